@@ -1,0 +1,3 @@
+#include "core/ZuObject.h"
+
+ZuObject::~ZuObject() = default;

@@ -162,10 +162,25 @@ void ZuString::InitFromText(const char* text) {
 
 void ZuString::InitFromWideText(const wchar_t* text) {
     if (!text) { Empty(); return; }
-    int32_t n = static_cast<int32_t>(std::wcslen(text));
+    // wchar_t holds whole code points here; those beyond U+FFFF take a surrogate pair.
+    int32_t n = 0;
+    for (const wchar_t* p = text; *p; ++p) {
+        uint32_t c = static_cast<uint32_t>(*p);
+        n += (c >= 0x10000 && c < 0x110000) ? 2 : 1;
+    }
     Buffer* b = NewBuffer(n + 1);
     char16_t* out = b->Characters();
-    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(text[i]);
+    int32_t o = 0;
+    for (const wchar_t* p = text; *p; ++p) {
+        uint32_t c = static_cast<uint32_t>(*p);
+        if (c >= 0x10000 && c < 0x110000) {
+            c -= 0x10000;
+            out[o++] = static_cast<char16_t>(0xD800 + (c >> 10));
+            out[o++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out[o++] = static_cast<char16_t>(c);
+        }
+    }
     BecomeBuffer(b, n);
 }
 
@@ -441,14 +456,16 @@ void ZuString::Filter(const ZuCharFilter::Interface& filter) {
     RemoveWhere(*this, [&filter](char16_t c) { return !filter.Accepts(c); });
 }
 
+// Both assignments build the new text before releasing the old one: the buffer may view
+// this string's own characters (ToASCII, ToWide).
 void ZuString::AssignFromByteBuffer(const ZuSharedBuffer& buffer) {
     const uint8_t* data = buffer.Data();
     int32_t n = 0, size = buffer.Size();
     while (n < size && data[n]) ++n;
-    Clear();
-    if (n == 0) return;
+    if (n == 0) { Clear(); return; }
     Buffer* b = NewBuffer(n + 1);
     for (int32_t i = 0; i < n; ++i) b->Characters()[i] = Widen(static_cast<char>(data[i]));
+    Release();
     BecomeBuffer(b, n);
 }
 
@@ -457,10 +474,10 @@ void ZuString::AssignFromUTF16Buffer(const ZuSharedBuffer& buffer) {
     int32_t units = buffer.Size() / 2, n = 0;
     auto unit = [data](int32_t i) { return static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)); };
     while (n < units && unit(n)) ++n;
-    Clear();
-    if (n == 0) return;
+    if (n == 0) { Clear(); return; }
     Buffer* b = NewBuffer(n + 1);
     for (int32_t i = 0; i < n; ++i) b->Characters()[i] = unit(i);
+    Release();
     BecomeBuffer(b, n);
 }
 
@@ -514,6 +531,7 @@ ZuString ZuString::Mid(int32_t index, int32_t count) const {
 }
 
 ZuString ZuString::Concat(const ZuString& other) const {
+    if (length_ + other.length_ == 0) return ZuString();
     ZuString s;
     s.Reserve(length_ + other.length_ + 1);
     s.Append(*this);
@@ -608,11 +626,18 @@ char16_t ZuString::BaseLetter(char16_t c) noexcept {
 }
 
 namespace {
+inline char16_t CharOrZero(const ZuString& s, int32_t i) noexcept {
+    return (i >= 0 && i < s.Length()) ? s.At(i) : char16_t(0);
+}
+
 template <bool NoCase>
 int32_t CompareImpl(const ZuString& a, int32_t i, const ZuString& b, int32_t j, int32_t n) noexcept {
     while (n > 0) {
-        char16_t x = ZuString::BaseLetter(a.At(i));
-        char16_t y = ZuString::BaseLetter(b.At(j));
+        char16_t x = CharOrZero(a, i);
+        char16_t y = CharOrZero(b, j);
+        // Only characters from 0xC0 up can have a base letter: ASCII never reaches the table.
+        if (x >= 0xC0) x = ZuString::BaseLetter(x);
+        if (y >= 0xC0) y = ZuString::BaseLetter(y);
         if (NoCase) {
             x = FoldLower(x);
             y = FoldLower(y);
@@ -667,16 +692,52 @@ ZuSharedBuffer ZuString::ToWide(bool zeroTerminated) const {
     return out;
 }
 
+namespace {
+// The UTF-8 encoding of the system's codec: a surrogate pair makes one code point, a high
+// surrogate not followed by a low one is dropped with that next character, a lone low
+// surrogate is dropped; U+10FE01..U+10FEFF stand for the raw byte of their low 8 bits.
+template <typename Put>
+void EncodeUTF8(const ZuString& s, Put put) noexcept {
+    const int32_t n = s.Length();
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t c = s.At(i);
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (i + 1 >= n) return;
+            uint32_t low = s.At(++i);
+            if (low < 0xDC00 || low >= 0xE000) continue;
+            c = (c - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000;
+        } else if (c >= 0xDC00 && c < 0xE000) {
+            continue;
+        }
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
+            put(c & 0xFF);
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+}
+} // namespace
+
 ZuSharedBuffer ZuString::ToUTF8(bool zeroTerminated) const {
-    // At most 3 bytes per 16-bit unit (a surrogate pair gives 4 bytes for 2 units).
+    // The worst case once (3 bytes a unit; a pair gives 4 for 2), then trimmed once.
     ZuSharedBuffer out = ZuSharedBuffer::Allocate(length_ * 3 + 1);
-    char* d = reinterpret_cast<char*>(out.Data());
-    d[0] = 0;
-    AppendUTF8To(d, static_cast<size_t>(length_) * 3 + 1);
-    int32_t n = static_cast<int32_t>(std::strlen(d));
-    ZuSharedBuffer exact = ZuSharedBuffer::Allocate(n + (zeroTerminated ? 1 : 0));
-    std::memcpy(exact.Data(), d, static_cast<size_t>(n));
-    return exact;
+    uint8_t* d = out.Data();
+    int32_t n = 0;
+    EncodeUTF8(*this, [&](uint32_t byte) { d[n++] = static_cast<uint8_t>(byte); });
+    out.Resize(n + (zeroTerminated ? 1 : 0));
+    return out;
 }
 
 uint32_t ZuString::ToTag() const noexcept {
@@ -690,35 +751,16 @@ uint32_t ZuString::ToTag() const noexcept {
 
 void ZuString::AppendUTF8To(char* out, size_t outSize) const noexcept {
     if (!out || outSize == 0) return;
-    size_t used = std::strlen(out);
-    auto put = [&](uint32_t byte) {
+    size_t used = ::strnlen(out, outSize - 1);
+    EncodeUTF8(*this, [&](uint32_t byte) {
         if (used + 1 < outSize) out[used++] = static_cast<char>(byte);
-    };
-    for (int32_t i = 0; i < length_; ++i) {
-        uint32_t c = At(i);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length_ && At(i + 1) >= 0xDC00 && At(i + 1) < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (At(i + 1) - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else {
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        }
-    }
+    });
     out[used] = 0;
 }
 
+// Decoding as the system's UTF-8 codec does: a zero byte ends the text, stray bytes are
+// dropped, a broken sequence gives U+0001 in place of itself and the byte that broke it, a
+// sequence cut off at the end is dropped, the byte-order mark vanishes.
 ZuString ZuString::FromUTF8(const char* bytes, int32_t count) {
     ZuString s;
     if (!bytes) return s;
@@ -729,25 +771,33 @@ ZuString ZuString::FromUTF8(const char* bytes, int32_t count) {
     int32_t o = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const auto* end = p + n;
+    uint32_t value = 0;
+    int pending = 0;
     while (p < end) {
-        uint32_t c = *p++;
-        int extra = 0;
-        if (c >= 0xF0 && c < 0xF8) { c &= 0x07; extra = 3; }
-        else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
-        else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
-        else if (c >= 0x80) { c = 0xFFFD; }
-        for (; extra > 0; --extra) {
-            if (p >= end || (*p & 0xC0) != 0x80) { c = 0xFFFD; break; }
-            c = (c << 6) | (*p++ & 0x3F);
+        uint32_t b = *p++;
+        if (pending > 0) {
+            if (b >= 0x80 && b <= 0xBF) {
+                value = (value << 6) | (b & 0x3F);
+                if (--pending > 0) continue;
+                if (value > 0xFFFF) {
+                    out[o++] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+                    out[o++] = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+                } else if (value != 0xFEFF) {
+                    out[o++] = static_cast<char16_t>(value);
+                }
+            } else {
+                pending = 0;
+                out[o++] = 1;
+            }
+            continue;
         }
-        if (c >= 0x10000 && c < 0x110000) {
-            c -= 0x10000;
-            out[o++] = static_cast<char16_t>(0xD800 + (c >> 10));
-            out[o++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out[o++] = static_cast<char16_t>(c > 0xFFFF ? 0xFFFD : c);
-        }
+        if (b == 0) break;
+        if (b < 0x80) out[o++] = static_cast<char16_t>(b);
+        else if (b >= 0xC0 && b <= 0xDF) { value = b & 0x1F; pending = 1; }
+        else if (b >= 0xE0 && b <= 0xEF) { value = b & 0x0F; pending = 2; }
+        else if (b >= 0xF0 && b <= 0xF7) { value = b & 0x07; pending = 3; }
     }
+    if (o == 0) return ZuString();
     s.SetLength(o);
     return s;
 }
@@ -846,14 +896,20 @@ double ZuString::ToDouble() const noexcept {
 }
 
 int64_t ZuString::ToInteger(int32_t base, int32_t* count) const noexcept {
-    int32_t i = 0;
+    return ToIntegerAt(0, length_, base, count);
+}
+
+int64_t ZuString::ToIntegerAt(int32_t start, int32_t maxCount, int32_t base, int32_t* count) const noexcept {
+    if (start < 0) start = 0;
+    int32_t end = start >= length_ ? start : (maxCount < length_ - start ? start + maxCount : length_);
+    int32_t i = start;
     bool negative = false;
-    if (i < length_ && At(i) == '-') {
+    if (i < end && At(i) == '-') {
         negative = true;
         ++i;
     }
     uint64_t value = 0;
-    for (; i < length_; ++i) {
+    for (; i < end; ++i) {
         char16_t c = At(i);
         int32_t d;
         if (c >= '0' && c <= '9') d = c - '0';
@@ -863,6 +919,6 @@ int64_t ZuString::ToInteger(int32_t base, int32_t* count) const noexcept {
         if (d >= base) break;
         value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
     }
-    if (count) *count = i;
+    if (count) *count = i - start;
     return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }

@@ -143,10 +143,13 @@ public:
     static ZuString Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
     double ToDouble() const noexcept;
     int64_t ToInteger(int32_t base = 10, int32_t* count = nullptr) const noexcept;
+    // ToInteger over at most maxCount characters from start (placeholder numbers and widths).
+    int64_t ToIntegerAt(int32_t start, int32_t maxCount, int32_t base = 10, int32_t* count = nullptr) const noexcept;
 
     // Texts from the platform (paths, system messages) arrive as UTF-8; count -1: zero-terminated.
     static ZuString FromUTF8(const char* bytes, int32_t count = -1);
-    // UTF-8 bytes of the text, for the platform layer and tests (no codec registry needed).
+    // UTF-8 bytes of the text appended to the zero-terminated out (cut at outSize - 1 bytes),
+    // for the platform layer and tests (no codec registry needed).
     void AppendUTF8To(char* out, size_t outSize) const noexcept;
 
 private:

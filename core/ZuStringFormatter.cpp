@@ -27,9 +27,8 @@ private:
 
 // Reads up to maxDigits characters as a base-10 number; p moves past what was read.
 int32_t ReadNumber(const ZuString& format, int32_t& p, int32_t maxDigits) {
-    ZuString piece = format.Mid(p, maxDigits);
     int32_t read = 0;
-    int64_t v = piece.ToInteger(10, &read);
+    int64_t v = format.ToIntegerAt(p, maxDigits, 10, &read);
     p += read;
     return static_cast<int32_t>(v);
 }
@@ -91,7 +90,9 @@ void ZuStringFormatter::Parse(const ZuString& format) {
         const int32_t open = p;
         ++p;
         int32_t number = ReadNumber(format, p, 3);
-        Placeholder rec;
+        const bool inRange = number >= 0 && number < MaxArguments;
+        // Options of a repeated number add to its record; the position is the last one's.
+        Placeholder rec = inRange ? b.placeholders[number] : Placeholder();
         for (;;) {
             if (p >= n) ZuRaiseFixed(ZuException::Failure, "Formatting string ends in an argument specification.");
             char16_t o = static_cast<char16_t>(format.At(p) & 0xFF);
@@ -115,7 +116,7 @@ void ZuStringFormatter::Parse(const ZuString& format) {
             default: break;
             }
         }
-        if (number < 0 || number >= MaxArguments) {
+        if (!inRange) {
             // Format texts may come from definition files: an out-of-range number stays literal.
             for (int32_t i = open; i < p; ++i) sink.Put(format.At(i));
             continue;

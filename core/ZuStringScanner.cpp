@@ -74,7 +74,7 @@ void ZuStringScanner::Scan(const ZuString& pattern, const ZuString& text) {
         const int32_t open = j;
         ++j;
         int32_t read = 0;
-        int64_t number = pattern.Mid(j, 3).ToInteger(10, &read);
+        int64_t number = pattern.ToIntegerAt(j, 3, 10, &read);
         j += read;
         uint8_t flags = 0;
         for (;;) {
@@ -108,8 +108,14 @@ void ZuStringScanner::Scan(const ZuString& pattern, const ZuString& text) {
         }
         Record& r = d.records[number];
         r.text = text.Mid(start, i - start);
-        r.flags = flags;
+        r.flags |= flags;
     }
+}
+
+const ZuString& ZuStringScanner::Captured(int32_t i) const noexcept {
+    static const ZuString kNone;
+    if (!data_ || i < 0 || i >= MaxArguments) return kNone;
+    return data_->records[i].text;
 }
 
 ZuStringScanner& ZuStringScanner::ReadDouble(double& out) {

@@ -42,7 +42,8 @@ public:
 
     int32_t CapturedCount() const noexcept { return data_ ? data_->captured : 0; }
     int32_t ArgumentLimit() const noexcept { return data_ ? data_->limit : 0; }
-    const ZuString& Captured(int32_t i) const noexcept { return data_->records[i].text; }
+    // The text record i captured; the empty text outside 0..31.
+    const ZuString& Captured(int32_t i) const noexcept;
 
 private:
     explicit ZuStringScanner(Data* data) noexcept : data_(data) {}

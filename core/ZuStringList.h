@@ -1,16 +1,26 @@
 #pragma once
 
+#include "core/ZuList.h"
 #include "core/ZuString.h"
 
-#include <vector>
-
-// Interim list of texts; replaced by the ZuList-based string list.
-class ZuStringList {
+// The list of texts passed around the system. Sorting, sorted insertion and searching use
+// text order: ZuString::CompareNoCase over whole texts (ASCII case and accents ignored).
+class ZuStringList : public ZuList<ZuString, 2> {
 public:
-    void Append(const ZuString& s) { items_.push_back(s); }
-    int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-    const ZuString& operator[](int32_t i) const { return items_[static_cast<size_t>(i)]; }
+    ZuStringList() noexcept = default;
+    ZuStringList(const ZuStringList& other) = default;
+    ZuStringList(ZuStringList&& other) noexcept = default;
+    ZuStringList& operator=(const ZuStringList& other) = default;
+    ZuStringList& operator=(ZuStringList&& other) noexcept = default;
 
-private:
-    std::vector<ZuString> items_;
+    int32_t InsertSorted(const ZuString& text) { return ZuList::InsertSorted(text); }
+    int32_t FindSorted(int32_t first, int32_t last, const ZuString& text) const {
+        return ZuList::FindSorted(first, last, text);
+    }
+    int32_t FindSorted(const ZuString& text) const { return ZuList::FindSorted(text); }
+    void Sort(int32_t first, int32_t last) { ZuList::Sort(first, last); }
+    void Sort() { ZuList::Sort(); }
+
+    // The elements joined by separator; the empty string for an empty list.
+    ZuString Join(const ZuString& separator) const;
 };

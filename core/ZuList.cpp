@@ -1,0 +1,5 @@
+#include "core/ZuList.h"
+
+#include "core/ZuException.h"
+
+void ZuListIndexOutOfRange() { ZuRaise(ZuException::Failure, "Index out of range."); }

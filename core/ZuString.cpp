@@ -116,11 +116,15 @@ ZuString::ZuString(ZuString&& other) noexcept : text_(other.text_), length_(othe
 ZuString::~ZuString() { Release(); }
 
 ZuString& ZuString::operator=(const ZuString& other) noexcept {
+    // Take the other's fields before releasing: other may be this very object.
+    const void* text = other.text_;
+    const int32_t length = other.length_;
+    const uint8_t literal = other.literal_;
     if (Buffer* b = other.SharedBuffer()) b->references.fetch_add(1, std::memory_order_relaxed);
     Release();
-    text_ = other.text_;
-    length_ = other.length_;
-    literal_ = other.literal_;
+    text_ = text;
+    length_ = length;
+    literal_ = literal;
     return *this;
 }
 

@@ -50,9 +50,10 @@ ZuStringFormatter::ZuStringFormatter(const ZuStringFormatter& other) noexcept : 
 }
 
 ZuStringFormatter& ZuStringFormatter::operator=(const ZuStringFormatter& other) noexcept {
-    if (other.block_) other.block_->references.fetch_add(1, std::memory_order_relaxed);
+    auto* incoming = other.block_; // other may be this handle
+    if (incoming) incoming->references.fetch_add(1, std::memory_order_relaxed);
     Release();
-    block_ = other.block_;
+    block_ = incoming;
     return *this;
 }
 

@@ -17,9 +17,10 @@ ZuStringScanner::ZuStringScanner(const ZuStringScanner& other) noexcept : data_(
 }
 
 ZuStringScanner& ZuStringScanner::operator=(const ZuStringScanner& other) noexcept {
-    if (other.data_) other.data_->references.fetch_add(1, std::memory_order_relaxed);
+    auto* incoming = other.data_; // other may be this handle
+    if (incoming) incoming->references.fetch_add(1, std::memory_order_relaxed);
     Release();
-    data_ = other.data_;
+    data_ = incoming;
     return *this;
 }
 

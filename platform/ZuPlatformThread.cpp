@@ -1,0 +1,155 @@
+#include "platform/ZuPlatformThread.h"
+
+#include <cerrno>
+#include <new>
+#include <ctime>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace ZuPlatform {
+
+// Shared by the owner's handle and the running thread; the last of the two frees it.
+class Thread {
+public:
+    ThreadEntry entry = nullptr;
+    void* argument = nullptr;
+    pthread_t id{};
+    pthread_mutex_t mutex;
+    pthread_cond_t cond;
+    pid_t tid = 0;
+    int references = 2;
+    int32_t exitCode = 0;
+    bool open = false;      // the gate
+    bool cancelled = false; // closed before the gate opened
+    bool ended = false;
+
+    Thread() {
+        pthread_mutex_init(&mutex, nullptr);
+        pthread_condattr_t attr;
+        pthread_condattr_init(&attr);
+        pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+        pthread_cond_init(&cond, &attr);
+        pthread_condattr_destroy(&attr);
+    }
+    ~Thread() {
+        pthread_cond_destroy(&cond);
+        pthread_mutex_destroy(&mutex);
+    }
+
+    // Called with the mutex held; unlocks it.
+    void DropReference() noexcept {
+        const bool last = --references == 0;
+        pthread_mutex_unlock(&mutex);
+        if (last) delete this;
+    }
+};
+
+namespace {
+
+void* Trampoline(void* parameter) {
+    Thread* t = static_cast<Thread*>(parameter);
+    pthread_mutex_lock(&t->mutex);
+    t->tid = gettid();
+    pthread_cond_broadcast(&t->cond);
+    while (!t->open && !t->cancelled) pthread_cond_wait(&t->cond, &t->mutex);
+    const bool run = !t->cancelled;
+    pthread_mutex_unlock(&t->mutex);
+
+    const int32_t code = run ? t->entry(t->argument) : 0;
+
+    pthread_mutex_lock(&t->mutex);
+    t->exitCode = code;
+    t->ended = true;
+    pthread_cond_broadcast(&t->cond);
+    t->DropReference();
+    return nullptr;
+}
+
+} // namespace
+
+Thread* ThreadCreate(ThreadEntry entry, void* argument) noexcept {
+    Thread* t = new (std::nothrow) Thread;
+    if (!t) return nullptr;
+    t->entry = entry;
+    t->argument = argument;
+    if (pthread_create(&t->id, nullptr, Trampoline, t) != 0) {
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void ThreadResume(Thread* t) noexcept {
+    pthread_mutex_lock(&t->mutex);
+    t->open = true;
+    pthread_cond_broadcast(&t->cond);
+    pthread_mutex_unlock(&t->mutex);
+}
+
+bool ThreadWait(Thread* t, int32_t timeout) noexcept {
+    pthread_mutex_lock(&t->mutex);
+    if (timeout < 0) {
+        while (!t->ended) pthread_cond_wait(&t->cond, &t->mutex);
+    } else if (!t->ended && timeout > 0) {
+        timespec until{};
+        clock_gettime(CLOCK_MONOTONIC, &until);
+        until.tv_sec += timeout / 1000;
+        until.tv_nsec += static_cast<long>(timeout % 1000) * 1000000;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_nsec -= 1000000000L;
+            ++until.tv_sec;
+        }
+        while (!t->ended) {
+            if (pthread_cond_timedwait(&t->cond, &t->mutex, &until) == ETIMEDOUT) break;
+        }
+    }
+    const bool ended = t->ended;
+    pthread_mutex_unlock(&t->mutex);
+    return ended;
+}
+
+int32_t ThreadExitCode(Thread* t) noexcept {
+    pthread_mutex_lock(&t->mutex);
+    const int32_t code = t->exitCode;
+    pthread_mutex_unlock(&t->mutex);
+    return code;
+}
+
+bool ThreadIsCurrent(Thread* t) noexcept {
+    pthread_mutex_lock(&t->mutex);
+    const bool current = t->tid != 0 && t->tid == gettid();
+    pthread_mutex_unlock(&t->mutex);
+    return current;
+}
+
+void ThreadClose(Thread* t) noexcept {
+    pthread_mutex_lock(&t->mutex);
+    if (!t->open) {
+        t->cancelled = true;
+        pthread_cond_broadcast(&t->cond);
+    }
+    const bool current = t->tid != 0 && t->tid == gettid();
+    if (t->ended && !current) {
+        // Only the last few instructions of the thread remain.
+        pthread_mutex_unlock(&t->mutex);
+        pthread_join(t->id, nullptr);
+        pthread_mutex_lock(&t->mutex);
+    } else {
+        pthread_detach(t->id);
+    }
+    t->DropReference();
+}
+
+PriorityResult ThreadSetNice(Thread* t, int nice) noexcept {
+    pthread_mutex_lock(&t->mutex);
+    while (t->tid == 0) pthread_cond_wait(&t->cond, &t->mutex);
+    PriorityResult result = PriorityResult::Applied;
+    // While "ended" is clear under the mutex the kernel thread is still there.
+    if (!t->ended && setpriority(PRIO_PROCESS, static_cast<id_t>(t->tid), nice) != 0)
+        result = (errno == EPERM || errno == EACCES) ? PriorityResult::Refused : PriorityResult::Failed;
+    pthread_mutex_unlock(&t->mutex);
+    return result;
+}
+
+} // namespace ZuPlatform

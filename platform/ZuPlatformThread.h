@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+// Threads of the system, with plain return codes.
+namespace ZuPlatform {
+
+// A system thread. It is created held at a start gate, so that its owner can set it up
+// (and even give up on it) before its entry runs.
+class Thread;
+
+using ThreadEntry = int32_t (*)(void* argument);
+
+enum class PriorityResult { Applied, Refused, Failed };
+
+// A new thread waiting at its gate; null when the system cannot create one.
+Thread* ThreadCreate(ThreadEntry entry, void* argument) noexcept;
+// Opens the gate; the entry then runs. Opening it again does nothing.
+void ThreadResume(Thread* thread) noexcept;
+// True once the entry has returned (or was skipped); a negative time-out waits for ever.
+bool ThreadWait(Thread* thread, int32_t timeout) noexcept;
+// The entry's result; meaningful once ThreadWait returned true.
+int32_t ThreadExitCode(Thread* thread) noexcept;
+// True on the thread itself.
+bool ThreadIsCurrent(Thread* thread) noexcept;
+// Gives up the handle: an ended thread is joined, a running one carries on detached, and one
+// still at its gate leaves without running its entry. The handle is invalid afterwards.
+void ThreadClose(Thread* thread) noexcept;
+// Sets the scheduling niceness (-20 … 19). An unprivileged process may only lower its
+// threads' priority; a raise it may not make is Refused.
+PriorityResult ThreadSetNice(Thread* thread, int nice) noexcept;
+
+} // namespace ZuPlatform

@@ -304,6 +304,21 @@ void ZuString::AppendWide(const char16_t* wide, int32_t count) {
     SetLength(length_ + count);
 }
 
+void ZuString::AppendChar(char16_t c) {
+    // The common case of a private buffer with room needs no Reserve.
+    if (!IsLiteral()) {
+        Buffer* b = SharedBuffer();
+        if (b->references.load(std::memory_order_acquire) == 1 &&
+            static_cast<int64_t>(length_) * 2 + 12 <= b->capacity) {
+            char16_t* text = WritableText();
+            text[length_] = c;
+            text[++length_] = 0;
+            return;
+        }
+    }
+    AppendWide(&c, 1);
+}
+
 void ZuString::AppendRepeated(char16_t c, int32_t count) {
     if (count <= 0) return;
     Reserve(length_ + count + 1);
@@ -630,15 +645,16 @@ char16_t ZuString::BaseLetter(char16_t c) noexcept {
 }
 
 namespace {
-inline char16_t CharOrZero(const ZuString& s, int32_t i) noexcept {
-    return (i >= 0 && i < s.Length()) ? s.At(i) : char16_t(0);
-}
+inline char16_t Unit(const char* p) noexcept { return static_cast<char16_t>(static_cast<int8_t>(*p)); }
+inline char16_t Unit(const char16_t* p) noexcept { return *p; }
 
-template <bool NoCase>
-int32_t CompareImpl(const ZuString& a, int32_t i, const ZuString& b, int32_t j, int32_t n) noexcept {
-    while (n > 0) {
-        char16_t x = CharOrZero(a, i);
-        char16_t y = CharOrZero(b, j);
+// Both texts end in a zero unit and the loop stops at the first zero of either side, so
+// it reads by pointer without bounds checks.
+template <bool NoCase, typename A, typename B>
+int32_t CompareUnits(const A* a, const B* b, int32_t n) noexcept {
+    for (; n > 0; --n, ++a, ++b) {
+        char16_t x = Unit(a);
+        char16_t y = Unit(b);
         // Only characters from 0xC0 up can have a base letter: ASCII never reaches the table.
         if (x >= 0xC0) x = ZuString::BaseLetter(x);
         if (y >= 0xC0) y = ZuString::BaseLetter(y);
@@ -648,11 +664,21 @@ int32_t CompareImpl(const ZuString& a, int32_t i, const ZuString& b, int32_t j, 
         }
         if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
         if (x == 0) return 0;
-        ++i;
-        ++j;
-        --n;
     }
     return 0;
+}
+
+template <bool NoCase>
+int32_t CompareImpl(const ZuString& a, int32_t i, const ZuString& b, int32_t j, int32_t n) noexcept {
+    // A start outside the text reads as its end.
+    static const char kEnd[1] = {0};
+    const bool aEnd = i < 0 || i > a.Length(), bEnd = j < 0 || j > b.Length();
+    const char* al = aEnd ? kEnd : (a.IsLiteral() ? a.LiteralText() + i : nullptr);
+    const char* bl = bEnd ? kEnd : (b.IsLiteral() ? b.LiteralText() + j : nullptr);
+    const char16_t* aw = al ? nullptr : a.WideText() + i;
+    const char16_t* bw = bl ? nullptr : b.WideText() + j;
+    if (al) return bl ? CompareUnits<NoCase>(al, bl, n) : CompareUnits<NoCase>(al, bw, n);
+    return bl ? CompareUnits<NoCase>(aw, bl, n) : CompareUnits<NoCase>(aw, bw, n);
 }
 } // namespace
 

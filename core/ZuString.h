@@ -74,7 +74,7 @@ public:
     void Append(const ZuString& other);
     void AppendText(const char* text);
     void AppendWide(const char16_t* wide, int32_t count);
-    void AppendChar(char16_t c) { AppendWide(&c, 1); }
+    void AppendChar(char16_t c);
     void AppendRepeated(char16_t c, int32_t count);
     void AppendLineFeed() { AppendChar(10); }
     ZuString& operator+=(const ZuString& other) { Append(other); return *this; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -26,15 +27,21 @@
 [[noreturn]] void ZuListIndexOutOfRange();
 
 // Element order of the sorted operations: texts with ZuString::CompareNoCase, integers by
-// value. An element type may expose its key as ListKey(); pointers are followed.
+// value. An element type may expose its key as ListKey() (also through a pointer); other
+// pointers compare by identity.
 namespace ZuListDetail {
 template <typename E>
 decltype(auto) KeyOf(const E& e) {
-    if constexpr (std::is_pointer_v<E>) return KeyOf(*e);
+    if constexpr (std::is_pointer_v<E> && requires { e->ListKey(); }) return e->ListKey();
     else if constexpr (requires { e.ListKey(); }) return e.ListKey();
     else return (e);
 }
 inline int32_t CompareKeys(const ZuString& a, const ZuString& b) noexcept { return ZuString::CompareNoCase(a, b); }
+// Pointers without a key compare by identity.
+template <typename P>
+int32_t CompareKeys(const P* a, const P* b) noexcept {
+    return std::less<const P*>()(a, b) ? -1 : (std::less<const P*>()(b, a) ? 1 : 0);
+}
 template <typename A, typename B>
     requires(std::is_arithmetic_v<A> && std::is_arithmetic_v<B>)
 int32_t CompareKeys(A a, B b) noexcept {

@@ -201,6 +201,24 @@ TEST(List, FindIgnoresCaseAndAccents) {
     for (int32_t v : {5, -1, 7, -1}) numbers.Append(v);
     EXPECT_EQ(numbers.Find(-1), 1);
     EXPECT_EQ(numbers.Find(9), -1);
+
+    // Pointers the list does not own are found by identity; keyed records through the pointer.
+    Tracked a(1), b(2);
+    ZuList<Tracked*> targets;
+    targets.Append(&a);
+    targets.Append(&b);
+    EXPECT_EQ(targets.Find(&b), 1);
+    EXPECT_EQ(targets.Find(static_cast<Tracked*>(nullptr)), -1);
+    struct Named {
+        ZuString name;
+        const ZuString& ListKey() const { return name; }
+    };
+    Named x{"Xylo"}, y{"yew"};
+    ZuList<Named*> named;
+    named.Append(&x);
+    named.Append(&y);
+    EXPECT_EQ(named.Find(ZuString("YEW")), 1);
+    EXPECT_EQ(named.InsertSorted(&y), 1);
 }
 
 TEST(List, InsertSortedAndFindSorted) {

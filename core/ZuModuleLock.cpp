@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<ZuSynchronizer*> g_current{nullptr};
+std::atomic<bool> g_unloading{false};
 
 } // namespace
 
@@ -26,3 +27,7 @@ void ZuGlobalLock::Set(ZuSynchronizer* lock) noexcept { g_current.store(lock, st
 void ZuGlobalLock::Enter() noexcept { Get()->Lock(-1); }
 
 void ZuGlobalLock::Leave() noexcept { Get()->Unlock(); }
+
+void ZuSetModuleUnloading(bool unloading) noexcept { g_unloading.store(unloading, std::memory_order_release); }
+
+bool ZuIsModuleUnloading() noexcept { return g_unloading.load(std::memory_order_acquire); }

@@ -27,3 +27,8 @@ public:
 private:
     ZuSynchronizer* lock_;
 };
+
+// Set while the module is being unloaded: threads are then stopped with a bounded wait
+// instead of being waited for.
+void ZuSetModuleUnloading(bool unloading) noexcept;
+bool ZuIsModuleUnloading() noexcept;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/ZuEventTarget.h"
+#include "core/ZuList.h"
+#include "core/ZuObject.h"
+
+// The first-in first-out queue of posted events: one entry per posted record. The GUI
+// thread drains it; handlers run without the module-wide lock, so they may post, connect,
+// disconnect and drain it again.
+class ZuEventProcessor : public ZuObject {
+public:
+    ZuEventProcessor() = default;
+    ZuEventProcessor(const ZuEventProcessor&) = delete;
+    ZuEventProcessor& operator=(const ZuEventProcessor&) = delete;
+    ~ZuEventProcessor() override;
+
+    // Both under the module-wide lock.
+    void Post(ZuEventBase* event);
+    // Removes every entry of the event.
+    void Remove(ZuEventBase* event);
+    // Runs queued events until the queue is empty. An exception from a handler leaves the
+    // remaining entries queued for the next call.
+    void Process();
+    // Called after a worker thread has posted.
+    virtual void WakeUp();
+
+    int32_t QueuedCount() const;
+
+    // The process's one processor; never destroyed, so that events in static objects can
+    // still remove their entries at exit.
+    static ZuEventProcessor& Global();
+
+private:
+    ZuList<ZuEventBase*, 2> queue_;
+};

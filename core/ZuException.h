@@ -4,6 +4,7 @@
 #include "core/ZuStringFormatter.h"
 
 #include <cstdint>
+#include <cxxabi.h>
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -85,12 +86,15 @@ template <typename... Args>
 void ZuReportUnexpected(const char* place) noexcept;
 
 // The guard of every entry reached from outside: a ZuException is dropped silently, any other
-// exception is reported; either way the entry returns its failure result.
+// exception is reported; either way the entry returns its failure result. The unwinding of a
+// cancelled thread passes on, as it must.
 template <typename R, typename Body>
-R ZuGuarded(const char* place, R failure, Body&& body) noexcept {
+R ZuGuarded(const char* place, R failure, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const ZuException&) {
+    } catch (abi::__forced_unwind&) {
+        throw;
     } catch (...) {
         ZuReportUnexpected(place);
     }
@@ -98,10 +102,12 @@ R ZuGuarded(const char* place, R failure, Body&& body) noexcept {
 }
 
 template <typename Body>
-void ZuGuardedVoid(const char* place, Body&& body) noexcept {
+void ZuGuardedVoid(const char* place, Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const ZuException&) {
+    } catch (abi::__forced_unwind&) {
+        throw;
     } catch (...) {
         ZuReportUnexpected(place);
     }

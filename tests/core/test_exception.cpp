@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <mutex>
+#include <pthread.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -169,4 +172,34 @@ TEST_F(Guard, ThreadBodies) {
         });
     for (auto& t : threads) t.join();
     EXPECT_EQ(gReports, (std::vector<std::u16string>{u"SYSTEM EXCEPTION! ZuThread::Run", u"SYSTEM EXCEPTION! ZuThread::Run"}));
+}
+
+// A thread ended by cancellation unwinds through the guard instead of being stopped by it.
+TEST_F(Guard, CancelledThreadUnwindsThroughTheGuard) {
+    static std::atomic<bool> started{false};
+    static std::atomic<bool> unwound{false};
+    started = false;
+    unwound = false;
+    pthread_t thread;
+    auto body = [](void*) -> void* {
+        ZuGuardedVoid("ZuThread::Run", [] {
+            struct Flag {
+                ~Flag() { unwound = true; }
+            } flag;
+            started = true;
+            for (;;) {
+                pthread_testcancel();
+                usleep(1000);
+            }
+        });
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, nullptr, body, nullptr), 0);
+    while (!started) usleep(1000);
+    pthread_cancel(thread);
+    void* result = nullptr;
+    pthread_join(thread, &result);
+    EXPECT_EQ(result, PTHREAD_CANCELED);
+    EXPECT_TRUE(unwound);
+    EXPECT_TRUE(gReports.empty());
 }

@@ -45,12 +45,14 @@ function(zu_tests name)
 endfunction()
 
 # zu_benchmarks(<name> [DEPS targets...])
-# One Google Benchmark program bench_<stem> for every .cpp in the calling folder.
+# One Google Benchmark program bench_<stem> for every .cpp in the calling folder
+# (a file already named bench_<stem>.cpp keeps its name).
 function(zu_benchmarks name)
   cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(src IN LISTS srcs)
     get_filename_component(stem ${src} NAME_WE)
+    string(REGEX REPLACE "^bench_" "" stem ${stem})
     add_executable(bench_${stem} ${src})
     target_link_libraries(bench_${stem} PRIVATE zu_${name} ${Z_DEPS} benchmark::benchmark benchmark::benchmark_main)
   endforeach()

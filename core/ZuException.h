@@ -87,9 +87,10 @@ void ZuReportUnexpected(const char* place) noexcept;
 
 // The guard of every entry reached from outside: a ZuException is dropped silently, any other
 // exception is reported; either way the entry returns its failure result. The unwinding of a
-// cancelled thread passes on, as it must.
+// cancelled thread passes on, as it must (its exception object is null by design, which the
+// null-reference check would flag).
 template <typename R, typename Body>
-R ZuGuarded(const char* place, R failure, Body&& body) {
+__attribute__((no_sanitize("null"))) R ZuGuarded(const char* place, R failure, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const ZuException&) {
@@ -102,7 +103,7 @@ R ZuGuarded(const char* place, R failure, Body&& body) {
 }
 
 template <typename Body>
-void ZuGuardedVoid(const char* place, Body&& body) {
+__attribute__((no_sanitize("null"))) void ZuGuardedVoid(const char* place, Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const ZuException&) {

@@ -58,3 +58,6 @@ struct ZuVector2DT {
     T x{}, y{};
     static ZuVector2DT FromText(const ZuString& text);
 };
+
+template <>
+ZuVector2DT<int> ZuVector2DT<int>::FromText(const ZuString& text);

@@ -1,0 +1,483 @@
+#include "io/ZuEncoding.h"
+
+#include "core/ZuException.h"
+#include "core/ZuStringHashTable.h"
+#include "io/ZuStream.h"
+
+#include <mutex>
+#include <utility>
+
+namespace ZuEncoding {
+
+namespace {
+
+const CodePage kPages[] = {
+#include "io/ZuCodePages.inc"
+};
+constexpr int32_t kPageCount = static_cast<int32_t>(sizeof kPages / sizeof kPages[0]);
+static_assert(kPageCount == 28);
+
+// ---------------------------------------------------------------------------------------------
+// Shared pieces
+
+// Appends text units to a line in runs of 64.
+class LineBuilder {
+public:
+    explicit LineBuilder(ZuString& line) : line_(line) { line_.Clear(); }
+    void Add(char16_t c) {
+        run_[n_++] = c;
+        if (n_ == 64) Flush();
+    }
+    void Flush() {
+        if (n_) line_.AppendWide(run_, n_);
+        n_ = 0;
+    }
+
+private:
+    ZuString& line_;
+    char16_t run_[64];
+    int32_t n_ = 0;
+};
+
+// The line rules of every codec over a decoder: next(source, out) gives 0..2 units, or -1
+// for a zero byte. A zero unit or a line feed ends the line, carriage returns are skipped,
+// and the end of the data (or an error of the stream) ends the line quietly.
+template <typename Next>
+bool DecodeLineWith(ByteSource& source, ZuString& line, Next next) {
+    LineBuilder builder(line);
+    try {
+        for (;;) {
+            char16_t units[2];
+            int k = next(source, units);
+            if (k < 0) break;
+            for (int i = 0; i < k; ++i) {
+                char16_t c = units[i];
+                if (c == 0 || c == 0x0A) {
+                    builder.Flush();
+                    return true;
+                }
+                if (c != 0x0D) builder.Add(c);
+            }
+        }
+    } catch (const ZuException&) {
+        builder.Flush();
+        return !line.IsEmpty();
+    }
+    builder.Flush();
+    return true;
+}
+
+bool EqualsASCIINoCase(const ZuString& a, const char* b) noexcept {
+    int32_t i = 0;
+    for (; b[i]; ++i) {
+        if (i >= a.Length()) return false;
+        char16_t x = a[i], y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<char16_t>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
+        if (x != y) return false;
+    }
+    return i == a.Length();
+}
+
+// Builds a string of at most capacity units through fill(out) → units written.
+template <typename Fill>
+ZuString BuildString(int32_t capacity, Fill fill) {
+    ZuString s;
+    if (capacity <= 0) return s;
+    s.Reserve(capacity + 1);
+    int32_t n = fill(s.WritableText());
+    if (n == 0) return ZuString();
+    s.SetLength(n);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UTF-8
+
+class UTF8Decoder {
+public:
+    // Units produced by byte b (0..2), or -1 for a zero byte outside a sequence.
+    int Feed(uint32_t b, char16_t* out) noexcept {
+        if (pending_ > 0) {
+            if (b < 0x80 || b > 0xBF) {
+                pending_ = 0;
+                out[0] = 1;
+                return 1;
+            }
+            value_ = (value_ << 6) | (b & 0x3F);
+            if (--pending_ > 0) return 0;
+            if (value_ > 0xFFFF) {
+                out[0] = static_cast<char16_t>(0xD800 + ((value_ - 0x10000) >> 10));
+                out[1] = static_cast<char16_t>(0xDC00 + ((value_ - 0x10000) & 0x3FF));
+                return 2;
+            }
+            if (value_ == 0xFEFF) return 0;
+            out[0] = static_cast<char16_t>(value_);
+            return 1;
+        }
+        if (b == 0) return -1;
+        if (b < 0x80) {
+            out[0] = static_cast<char16_t>(b);
+            return 1;
+        }
+        if (b >= 0xC0 && b <= 0xDF) { value_ = b & 0x1F; pending_ = 1; }
+        else if (b >= 0xE0 && b <= 0xEF) { value_ = b & 0x0F; pending_ = 2; }
+        else if (b >= 0xF0 && b <= 0xF7) { value_ = b & 0x07; pending_ = 3; }
+        return 0;
+    }
+
+private:
+    uint32_t value_ = 0;
+    int pending_ = 0;
+};
+
+// Surrogate pairs join; a high surrogate not followed by a low one is dropped with that next
+// unit; a lone low surrogate is dropped; U+10FE01..U+10FEFF stand for the byte of their low bits.
+template <typename Put>
+void EncodeUTF8(const ZuString& s, Put put) {
+    const int32_t n = s.Length();
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t c = s.At(i);
+        if (c >= 0xD800 && c < 0xDC00) {
+            if (i + 1 >= n) return;
+            uint32_t low = s.At(++i);
+            if (low < 0xDC00 || low >= 0xE000) continue;
+            c = (c - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000;
+        } else if (c >= 0xDC00 && c < 0xE000) {
+            continue;
+        }
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
+            put(c & 0xFF);
+        } else {
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The process-wide codecs and the registry of names
+
+template <size_t... I>
+struct TableCodecs {
+    explicit TableCodecs(std::index_sequence<I...>) : items{TableCodec(kPages[I])...} {}
+    TableCodec items[sizeof...(I)];
+};
+
+const ASCIICodec kASCII;
+const UTF8Codec kUTF8;
+const UTF16Codec kUTF16;
+
+auto& Tables() {
+    static TableCodecs tables(std::make_index_sequence<kPageCount>{});
+    return tables;
+}
+
+struct RegistryEntry {
+    ZuString key;
+    const Codec* codec;
+    const ZuString& ListKey() const noexcept { return key; }
+};
+
+struct Registry {
+    std::shared_mutex lock;
+    bool filled = false;
+    ZuStringHashTable<RegistryEntry, 32> names;
+};
+
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+void FillRegistry(Registry& r) {
+    auto& tables = Tables();
+    for (int32_t t = 0; t < kPageCount; ++t)
+        for (const char* name : kPages[t].names)
+            if (name) r.names.Insert(RegistryEntry{ZuString(name), &tables.items[t]});
+    r.filled = true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Byte source and sink
+
+void ByteSource::Refill() {
+    int32_t got = stream ? stream->Read(block, blockSize) : 0;
+    if (got <= 0) ZuRaise(ZuException::StreamError, "No more data in source stream.");
+    count = got;
+    position = 0;
+}
+
+void ByteSink::Drain() {
+    if (length > 0 && target) target->Write(block, length);
+    length = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Codec
+
+Codec::~Codec() = default;
+void Codec::ReadHeader(ZuStream&) const {}
+void Codec::WriteHeader(ZuStream&) const {}
+
+void Codec::EncodeLine(ByteSink& sink, const ZuString& text) const {
+    ZuString line(text);
+    line.AppendLineFeed();
+    EncodeText(sink, line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ASCII
+
+ZuString ASCIICodec::Decode(const ZuSharedBuffer& bytes) const {
+    const uint8_t* d = bytes.Data();
+    return BuildString(bytes.Size(), [&](char16_t* out) {
+        int32_t n = 0;
+        while (n < bytes.Size() && d[n]) {
+            out[n] = static_cast<char16_t>(static_cast<int8_t>(d[n]));
+            ++n;
+        }
+        return n;
+    });
+}
+
+ZuSharedBuffer ASCIICodec::Encode(const ZuString& text, bool addTerminator) const {
+    return text.ToNarrow(addTerminator);
+}
+
+bool ASCIICodec::DecodeLine(ByteSource& source, ZuString& line) const {
+    return DecodeLineWith(source, line, [](ByteSource& s, char16_t* out) {
+        out[0] = static_cast<char16_t>(static_cast<int8_t>(s.NextByte()));
+        return 1;
+    });
+}
+
+void ASCIICodec::EncodeText(ByteSink& sink, const ZuString& text) const {
+    for (int32_t i = 0; i < text.Length(); ++i) sink.Put(static_cast<uint8_t>(text[i] & 0xFF));
+}
+
+// ---------------------------------------------------------------------------------------------
+// UTF-8
+
+ZuString UTF8Codec::DecodeBytes(const uint8_t* bytes, int32_t count) {
+    return BuildString(count, [&](char16_t* out) {
+        UTF8Decoder decoder;
+        int32_t n = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            int k = decoder.Feed(bytes[i], out + n);
+            if (k < 0) break;
+            n += k;
+        }
+        return n;
+    });
+}
+
+ZuString UTF8Codec::Decode(const ZuSharedBuffer& bytes) const { return DecodeBytes(bytes.Data(), bytes.Size()); }
+
+ZuSharedBuffer UTF8Codec::Encode(const ZuString& text, bool addTerminator) const {
+    ZuSharedBuffer out = ZuSharedBuffer::Allocate(3 * text.Length() + 1);
+    uint8_t* d = out.Data();
+    int32_t n = 0;
+    EncodeUTF8(text, [&](uint32_t b) { d[n++] = static_cast<uint8_t>(b); });
+    if (addTerminator) d[n++] = 0;
+    out.Resize(n);
+    return out;
+}
+
+bool UTF8Codec::DecodeLine(ByteSource& source, ZuString& line) const {
+    UTF8Decoder decoder;
+    return DecodeLineWith(source, line, [&decoder](ByteSource& s, char16_t* out) {
+        int k;
+        while ((k = decoder.Feed(s.NextByte(), out)) == 0) {}
+        return k;
+    });
+}
+
+void UTF8Codec::EncodeText(ByteSink& sink, const ZuString& text) const {
+    EncodeUTF8(text, [&sink](uint32_t b) { sink.Put(static_cast<uint8_t>(b)); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// UTF-16
+
+ZuString UTF16Codec::Decode(const ZuSharedBuffer& bytes) const { return ZuString::FromUTF16Buffer(bytes); }
+
+ZuSharedBuffer UTF16Codec::Encode(const ZuString& text, bool addTerminator) const {
+    int32_t units = text.Length() + (addTerminator ? 1 : 0);
+    ZuSharedBuffer out = ZuSharedBuffer::Allocate(2 * units);
+    uint8_t* d = out.Data();
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        char16_t c = text[i];
+        d[2 * i] = static_cast<uint8_t>(c & 0xFF);
+        d[2 * i + 1] = static_cast<uint8_t>(c >> 8);
+    }
+    return out;
+}
+
+void UTF16Codec::ReadHeader(ZuStream& stream) const {
+    uint8_t first = 0, second = 0;
+    if (stream.Read(&first, 1) < 1 || stream.Read(&second, 1) < 1) ZuStream::ThrowReadError();
+    if (first != 0xFF || second != 0xFE)
+        ZuRaise(ZuException::Failure, "The text does not begin with the UTF-16 byte-order mark.");
+}
+
+void UTF16Codec::WriteHeader(ZuStream& stream) const {
+    const uint8_t first = 0xFF, second = 0xFE;
+    stream.Write(&first, 1);
+    stream.Write(&second, 1);
+}
+
+bool UTF16Codec::DecodeLine(ByteSource& source, ZuString& line) const {
+    return DecodeLineWith(source, line, [](ByteSource& s, char16_t* out) {
+        uint8_t low = s.NextByte();
+        uint8_t high = s.NextByte();
+        out[0] = static_cast<char16_t>(low | (high << 8));
+        return 1;
+    });
+}
+
+void UTF16Codec::EncodeText(ByteSink& sink, const ZuString& text) const {
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        char16_t c = text[i];
+        sink.Put(static_cast<uint8_t>(c & 0xFF));
+        sink.Put(static_cast<uint8_t>(c >> 8));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Code pages
+
+TableCodec::~TableCodec() = default;
+
+ZuString TableCodec::Decode(const ZuSharedBuffer& bytes) const {
+    const uint8_t* d = bytes.Data();
+    return BuildString(bytes.Size(), [&](char16_t* out) {
+        int32_t n = 0;
+        for (; n < bytes.Size() && d[n]; ++n) out[n] = d[n] < 0x80 ? d[n] : page_.characters[d[n] - 0x80];
+        return n;
+    });
+}
+
+bool TableCodec::DecodeLine(ByteSource& source, ZuString& line) const {
+    return DecodeLineWith(source, line, [this](ByteSource& s, char16_t* out) {
+        uint8_t b = s.NextByte();
+        out[0] = b < 0x80 ? b : page_.characters[b - 0x80];
+        return 1;
+    });
+}
+
+template <typename Body>
+void TableCodec::WithReverseMap(Body&& body) const {
+    for (;;) {
+        {
+            std::shared_lock<std::shared_mutex> reading(lock_);
+            if (reverseCount_.load(std::memory_order_acquire) > 0) {
+                body();
+                return;
+            }
+        }
+        std::unique_lock<std::shared_mutex> building(lock_);
+        if (reverseCount_.load(std::memory_order_relaxed) > 0) continue;
+        int32_t count = 0;
+        for (int32_t b = 0x80; b < 0x100; ++b) {
+            char16_t c = page_.characters[b - 0x80];
+            reverse_[c % 32].InsertSorted(Reverse{c, static_cast<uint8_t>(b)});
+            ++count;
+        }
+        reverseCount_.store(count, std::memory_order_release);
+    }
+}
+
+int32_t TableCodec::ByteOf(char16_t c) const noexcept {
+    const auto& bucket = reverse_[c % 32];
+    int32_t i = bucket.FindSorted(c);
+    return i < 0 ? -1 : bucket[i].byte;
+}
+
+void TableCodec::FlushReverseMap() {
+    std::unique_lock<std::shared_mutex> flushing(lock_);
+    for (auto& bucket : reverse_) bucket.RemoveAll();
+    reverseCount_.store(0, std::memory_order_release);
+}
+
+ZuSharedBuffer TableCodec::Encode(const ZuString& text, bool addTerminator) const {
+    ZuSharedBuffer out = ZuSharedBuffer::Allocate(text.Length() + 1);
+    uint8_t* d = out.Data();
+    int32_t n = 0;
+    WithReverseMap([&] {
+        for (int32_t i = 0; i < text.Length(); ++i) {
+            char16_t c = text[i];
+            int32_t b = c < 0x80 ? c : ByteOf(c);
+            if (b >= 0) d[n++] = static_cast<uint8_t>(b);
+        }
+    });
+    if (addTerminator) d[n++] = 0;
+    out.Resize(n);
+    return out;
+}
+
+void TableCodec::EncodeText(ByteSink& sink, const ZuString& text) const {
+    // The bytes are gathered first: the sink may write to its target, which must not happen
+    // with the map held.
+    ZuSharedBuffer bytes = Encode(text, false);
+    for (int32_t i = 0; i < bytes.Size(); ++i) sink.Put(bytes.Data()[i]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup
+
+const Codec* GetASCIICodec() noexcept { return &kASCII; }
+const Codec* GetUTF8Codec() noexcept { return &kUTF8; }
+const Codec* GetUTF16Codec() noexcept { return &kUTF16; }
+int32_t GetTableCodecCount() noexcept { return kPageCount; }
+
+const TableCodec* GetTableCodec(int32_t index) noexcept {
+    return index >= 0 && index < kPageCount ? &Tables().items[index] : nullptr;
+}
+
+const Codec* GetCodec(const ZuString& name) {
+    if (name.IsEmpty()) return &kASCII;
+    if (EqualsASCIINoCase(name, "utf8") || EqualsASCIINoCase(name, "utf-8")) return &kUTF8;
+    if (EqualsASCIINoCase(name, "utf16") || EqualsASCIINoCase(name, "utf-16")) return &kUTF16;
+    Registry& r = TheRegistry();
+    const Codec* found = nullptr;
+    bool filled;
+    {
+        std::shared_lock<std::shared_mutex> reading(r.lock);
+        filled = r.filled;
+        if (filled)
+            if (const RegistryEntry* e = r.names.Find(name)) found = e->codec;
+    }
+    if (!filled) {
+        std::unique_lock<std::shared_mutex> filling(r.lock);
+        if (!r.filled) FillRegistry(r);
+        if (const RegistryEntry* e = r.names.Find(name)) found = e->codec;
+    }
+    if (!found) ZuRaise(ZuException::Failure, "No codec found for encoding {0}.", name);
+    return found;
+}
+
+void FlushCaches() {
+    {
+        Registry& r = TheRegistry();
+        std::unique_lock<std::shared_mutex> flushing(r.lock);
+        r.names.Clear();
+        r.filled = false;
+    }
+    for (int32_t t = 0; t < kPageCount; ++t) Tables().items[t].FlushReverseMap();
+}
+
+} // namespace ZuEncoding

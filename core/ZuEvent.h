@@ -7,6 +7,7 @@
 #include "core/ZuModuleLock.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -81,10 +82,14 @@ private:
         return false;
     }
     void RunHandlers(P& record);
+    P TakeOldest();
+    void DropPending() noexcept;
 
     ZuEventProcessor* processor_ = nullptr;
     ZuList<H, 2> handlers_;
+    // Records before pendingHead_ are taken (their slots hold nothing); see TakeOldest.
     ZuList<P, 2> pending_;
+    int32_t pendingHead_ = 0;
     // Handler loops of Dispatch in progress, and the thread running them: the destructor
     // on another thread waits for them to end.
     std::atomic<int32_t> dispatching_{0};
@@ -105,7 +110,7 @@ ZuEvent<P, H>::~ZuEvent() {
     }
     for (const H& h : handlers_) h.Target()->RemoveEvent(this);
     handlers_.RemoveAll();
-    pending_.RemoveAll();
+    DropPending();
     lock->Unlock();
 }
 
@@ -189,9 +194,7 @@ void ZuEvent<P, H>::DispatchHeld(ZuSynchronizer* held) {
             if (lock) lock->Unlock();
         }
     } hold{held};
-    if (pending_.IsEmpty()) ZuEventNothingPending();
-    P record = pending_[0];
-    pending_.RemoveAt(0);
+    P record = TakeOldest();
     if constexpr (kShortcut) record.modifiers = static_cast<uint8_t>(record.modifiers & ~7u);
     dispatching_.fetch_add(1, std::memory_order_relaxed);
     dispatcher_ = std::this_thread::get_id();
@@ -208,9 +211,39 @@ void ZuEvent<P, H>::DispatchHeld(ZuSynchronizer* held) {
 template <typename P, typename H>
 void ZuEvent<P, H>::CancelPending() {
     ZuGlobalLockScope scope;
-    if (pending_.IsEmpty()) return;
+    if (pendingHead_ >= pending_.Count()) return;
     if (processor_) processor_->Remove(this);
-    pending_.RemoveAll();
+    DropPending();
+}
+
+// Called under the module-wide lock. Taking a record moves nothing; the taken slots are
+// dropped once they are half the list, so that a long queue drains in linear time.
+template <typename P, typename H>
+P ZuEvent<P, H>::TakeOldest() {
+    const int32_t count = pending_.Count();
+    if (pendingHead_ >= count) ZuEventNothingPending();
+    P* slot = pending_.Data() + pendingHead_;
+    P record(std::move(*slot));
+    slot->~P();
+    ++pendingHead_;
+    if (pendingHead_ == count) {
+        pendingHead_ = 0;
+        pending_.SetCount(0, true);
+    } else if (pendingHead_ >= 32 && pendingHead_ * 2 >= count) {
+        // Records move as raw bytes, as everywhere in lists.
+        std::memmove(static_cast<void*>(pending_.Data()), static_cast<const void*>(pending_.Data() + pendingHead_),
+                     sizeof(P) * static_cast<size_t>(count - pendingHead_));
+        pending_.SetCount(count - pendingHead_, true);
+        pendingHead_ = 0;
+    }
+    return record;
+}
+
+template <typename P, typename H>
+void ZuEvent<P, H>::DropPending() noexcept {
+    for (int32_t i = pendingHead_; i < pending_.Count(); ++i) pending_.Data()[i].~P();
+    pending_.RemoveAll(true);
+    pendingHead_ = 0;
 }
 
 template <typename P, typename H>
@@ -222,7 +255,7 @@ int32_t ZuEvent<P, H>::HandlerCount() const {
 template <typename P, typename H>
 int32_t ZuEvent<P, H>::PendingCount() const {
     ZuGlobalLockScope scope;
-    return pending_.Count();
+    return pending_.Count() - pendingHead_;
 }
 
 // The send-only form: no queue, and targets keep no record of it, so the owner must

@@ -2,6 +2,8 @@
 
 #include "core/ZuModuleLock.h"
 
+#include <cstring>
+
 ZuEventProcessor::~ZuEventProcessor() = default;
 
 void ZuEventProcessor::Post(ZuEventBase* event) {
@@ -11,23 +13,33 @@ void ZuEventProcessor::Post(ZuEventBase* event) {
 
 void ZuEventProcessor::Remove(ZuEventBase* event) {
     ZuGlobalLockScope scope;
-    for (int32_t i = 0; i < queue_.Count();) {
-        if (queue_[i] == event) queue_.RemoveAt(i);
-        else ++i;
-    }
+    int32_t kept = 0;
+    for (int32_t i = head_; i < queue_.Count(); ++i)
+        if (queue_[i] != event) queue_[kept++] = queue_[i];
+    head_ = 0;
+    queue_.SetCount(kept, true);
 }
 
 void ZuEventProcessor::Process() {
     for (;;) {
         ZuSynchronizer* lock = ZuGlobalLock::Get();
         lock->Lock(-1);
-        if (queue_.IsEmpty()) {
+        const int32_t count = queue_.Count();
+        if (head_ >= count) {
             lock->Unlock();
             return;
         }
-        ZuEventBase* event = queue_[0];
+        ZuEventBase* event = queue_[head_++];
         try {
-            queue_.RemoveAt(0);
+            if (head_ == count) {
+                head_ = 0;
+                queue_.SetCount(0, true);
+            } else if (head_ >= 32 && head_ * 2 >= count) {
+                std::memmove(static_cast<void*>(queue_.Data()), static_cast<const void*>(queue_.Data() + head_),
+                             sizeof(ZuEventBase*) * static_cast<size_t>(count - head_));
+                queue_.SetCount(count - head_, true);
+                head_ = 0;
+            }
         } catch (...) {
             lock->Unlock();
             throw;
@@ -41,7 +53,7 @@ void ZuEventProcessor::WakeUp() {}
 
 int32_t ZuEventProcessor::QueuedCount() const {
     ZuGlobalLockScope scope;
-    return queue_.Count();
+    return queue_.Count() - head_;
 }
 
 ZuEventProcessor& ZuEventProcessor::Global() {

@@ -31,5 +31,8 @@ public:
     static ZuEventProcessor& Global();
 
 private:
+    // Entries before head_ are taken: popping moves nothing, and the taken part is dropped
+    // once it is half the list, so that draining stays linear.
     ZuList<ZuEventBase*, 2> queue_;
+    int32_t head_ = 0;
 };

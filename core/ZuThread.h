@@ -18,6 +18,8 @@ int32_t ZuThreadProc(void* parameter);
 // A worker thread. Subclasses put their body in Thread(); the body polls IsStopping and
 // waits with Sleep, which Stop cuts short. When a processor is set, the finish event is
 // posted to it after the body, so that its handlers run on the thread that drains it.
+// The base destructor stops and waits for the body only after a subclass's own members are
+// gone: a subclass whose body uses them stops and waits in its own destructor first.
 class ZuThread : public ZuObject {
 public:
     enum Priority : int32_t { Idle, Lowest, Low, Normal, High, Highest, Critical };

@@ -516,3 +516,53 @@ TEST(EventHandlers, MethodOfABaseOnAnOffsetTarget) {
     EXPECT_EQ(e.HandlerCount(), 0);
     EXPECT_EQ(d.ConnectedEventCount(), 0);
 }
+
+namespace {
+
+class Canceller : public ZuEventTarget {
+public:
+    Canceller(Log& log, ItemEvent& victim) : log_(log), victim_(victim) {}
+    void OnItem(ItemParams* p) {
+        log_.Add("a", p->item);
+        if (p->item == 151) victim_.CancelPending();
+    }
+    Log& log_;
+    ItemEvent& victim_;
+};
+
+} // namespace
+
+TEST_F(Events, LongQueuesKeepTheirOrder) {
+    ItemEvent a, b;
+    Canceller ra(log, b);
+    Receiver rb(log, "b");
+    a.Connect(&ra, &Canceller::OnItem);
+    b.Connect(&rb, &Receiver::OnItem);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        (i % 3 == 0 ? b : a).Post(&processor, nullptr, i);
+        if (i % 3 != 0) expected.push_back("a" + std::to_string(i));
+        else if (i < 151) expected.push_back("b" + std::to_string(i));
+    }
+    processor.Process();
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_EQ(b.PendingCount(), 0);
+    EXPECT_EQ(processor.QueuedCount(), 0);
+}
+
+TEST_F(Events, PendingTextRecordsAreReleasedOnceEach) {
+    ZuString text = ZuString::CopyOf("shared");
+    TextReceiver r;
+    {
+        StringEvent e;
+        e.Connect(&r, &TextReceiver::OnText);
+        for (int i = 0; i < 100; ++i) e.Post(&processor, nullptr, text);
+        EXPECT_EQ(text.References(), 101);
+        for (int i = 0; i < 70; ++i) e.Dispatch();
+        EXPECT_EQ(r.texts.size(), 70u);
+        EXPECT_EQ(text.References(), 101); // 30 pending, 70 kept by the receiver
+    }
+    EXPECT_EQ(processor.QueuedCount(), 0);
+    r.texts.clear();
+    EXPECT_EQ(text.References(), 1);
+}

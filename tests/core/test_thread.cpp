@@ -47,8 +47,9 @@ public:
         case Body::ThrowOther:
             throw std::runtime_error("not ours");
         case Body::SleepForever:
+            // Woken by the base destructor: this object's own members are gone by then.
             Sleep(-1);
-            return value_;
+            return 3;
         }
         return 0;
     }

@@ -63,7 +63,7 @@ int32_t ScriptedStream::Read(void* buffer, int32_t count) {
     if (failReads) ZuRaise(ZuException::StreamError, "Scripted read failure.");
     size_t n = std::min<size_t>({static_cast<size_t>(count < 0 ? 0 : count), static_cast<size_t>(chunk_),
                                  data_.size() - position_});
-    std::memcpy(buffer, data_.data() + position_, n);
+    if (n) std::memcpy(buffer, data_.data() + position_, n);
     position_ += n;
     return static_cast<int32_t>(n);
 }

@@ -39,6 +39,7 @@ void ZuZLibStream::Open(ZuStream* target, bool compress, int32_t quality) {
     compress_ = compress;
     target_ = target;
     total_ = 0;
+    ended_ = false;
     if (!target_) return;
     state_ = new z_stream{};
     int result = compress_ ? deflateInit(state_, LevelOf(quality)) : inflateInit(state_);
@@ -90,6 +91,9 @@ void ZuZLibStream::Finish() {
 int32_t ZuZLibStream::Read(void* buffer, int32_t count) {
     if (count <= 0) return 0;
     if (compress_ || !state_) RaiseNotImplemented("read from stream");
+    // Once the data has ended every read gives 0: asking the target again would report a
+    // stream read to its exact end as invalid.
+    if (ended_) return 0;
     state_->next_out = static_cast<Bytef*>(buffer);
     state_->avail_out = static_cast<uInt>(count);
     do {
@@ -101,6 +105,7 @@ int32_t ZuZLibStream::Read(void* buffer, int32_t count) {
         }
         int result = inflate(state_, Z_SYNC_FLUSH);
         if (result == Z_STREAM_END) {
+            ended_ = true;
             int32_t produced = count - static_cast<int32_t>(state_->avail_out);
             total_ += static_cast<uint64_t>(produced);
             return produced;

@@ -34,6 +34,7 @@ private:
     void FreeState() noexcept;
 
     bool compress_ = false;
+    bool ended_ = false;
     ZuStream* target_ = nullptr;
     z_stream_s* state_ = nullptr;
     uint64_t total_ = 0;

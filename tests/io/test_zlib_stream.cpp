@@ -96,7 +96,7 @@ TEST(ZLibStream, ReadsPythonOutputAtEveryLevel) {
         Bytes c(all.begin() + static_cast<ptrdiff_t>(at + 4), all.begin() + static_cast<ptrdiff_t>(at + 4 + n));
         at += 4 + n;
         EXPECT_EQ(Decompress(c), data) << "level " << level;
-        EXPECT_EQ(Decompress(c, 4096), data) << "level " << level;
+        EXPECT_EQ(Decompress(c, 1), data) << "level " << level;
     }
 }
 
@@ -157,15 +157,16 @@ TEST(ZLibStream, EmptyStreamAndShortReads) {
     EXPECT_EQ(r.GetSubStream(), &s4);
     EXPECT_EQ(r.Read(buffer, 10), 0);
     EXPECT_EQ(Raised([&] { r.Write("x", 1); }).second, 1);
-    // Past the end with nothing left in the input block, the empty target is the error of
-    // truncated data.
+    // Read to its exact end, a stream gives 0 afterwards and leaves the target alone.
     Bytes exact = Compress(BytesOf("abcd"), 100);
     ZuMemoryStream s5;
     s5.Write(exact.data(), static_cast<int32_t>(exact.size()));
     s5.Seek(0, 0);
     ZuZLibStream e(&s5, false);
     EXPECT_EQ(e.Read(buffer, 4), 4);
-    EXPECT_EQ(Raised([&] { e.Read(buffer, 4); }).second, 0);
+    EXPECT_EQ(e.Read(buffer, 4), 0);
+    EXPECT_EQ(e.Read(buffer, 4), 0);
+    EXPECT_EQ(e.GetPosition(), 4);
     EXPECT_EQ(Raised([&] { r.GetSize(); }).second, 1);
 }
 
@@ -218,7 +219,7 @@ TEST(ZLibStream, RoundTripsAcrossBlockSizes) {
     for (size_t n : {size_t{1}, size_t{4095}, size_t{4096}, size_t{4097}, size_t{300000}}) {
         Bytes data = RandomBytes(n, static_cast<uint32_t>(n)); // incompressible: output blocks fill up
         Bytes c = Compress(data, 100, 5000);
-        EXPECT_EQ(Decompress(c, 4001), data) << n;
+        EXPECT_EQ(Decompress(c, 4096), data) << n; // exact multiples included
         // zlib itself agrees with what we wrote.
         std::vector<uint8_t> out(n);
         uLongf outLen = static_cast<uLongf>(n);

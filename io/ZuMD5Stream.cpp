@@ -14,7 +14,7 @@ inline uint32_t LoadLE(const uint8_t* p) {
 }
 
 // The 64 additive constants and shift amounts of the four rounds.
-const uint32_t kT[64] = {
+constexpr uint32_t kT[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
     0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
@@ -24,7 +24,7 @@ const uint32_t kT[64] = {
     0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
 };
-const int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 } // namespace
 
 ZuMD5Stream::ZuMD5Stream() noexcept { Init(); }
@@ -42,22 +42,31 @@ void ZuMD5Stream::Transform(const uint8_t* block) noexcept {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = LoadLE(block + 4 * i);
     uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-    for (int i = 0; i < 64; ++i) {
-        int round = i / 16;
-        uint32_t f;
-        int k;
-        switch (round) {
-        case 0: f = F(b, c, d); k = i; break;
-        case 1: f = G(b, c, d); k = (1 + 5 * i) & 15; break;
-        case 2: f = H(b, c, d); k = (5 + 3 * i) & 15; break;
-        default: f = I(b, c, d); k = (7 * i) & 15; break;
-        }
-        uint32_t t = d;
-        d = c;
-        c = b;
-        b = b + RotateLeft(a + f + kT[i] + x[k], kShift[round][i & 3]);
-        a = t;
-    }
+    // The 64 steps unrolled: each round's function, word order and shifts are constants.
+#define ZU_MD5_STEP(f, a, b, c, d, k, s, i) a = b + RotateLeft(a + f(b, c, d) + x[k] + kT[i], s)
+#define ZU_MD5_ROUND(f, k0, dk, r, i0)                                                   \
+    ZU_MD5_STEP(f, a, b, c, d, (k0) & 15, kShift[r][0], i0);                             \
+    ZU_MD5_STEP(f, d, a, b, c, ((k0) + (dk)) & 15, kShift[r][1], i0 + 1);               \
+    ZU_MD5_STEP(f, c, d, a, b, ((k0) + 2 * (dk)) & 15, kShift[r][2], i0 + 2);           \
+    ZU_MD5_STEP(f, b, c, d, a, ((k0) + 3 * (dk)) & 15, kShift[r][3], i0 + 3)
+    ZU_MD5_ROUND(F, 0, 1, 0, 0);
+    ZU_MD5_ROUND(F, 4, 1, 0, 4);
+    ZU_MD5_ROUND(F, 8, 1, 0, 8);
+    ZU_MD5_ROUND(F, 12, 1, 0, 12);
+    ZU_MD5_ROUND(G, 1, 5, 1, 16);
+    ZU_MD5_ROUND(G, 5 * 4 + 1, 5, 1, 20);
+    ZU_MD5_ROUND(G, 5 * 8 + 1, 5, 1, 24);
+    ZU_MD5_ROUND(G, 5 * 12 + 1, 5, 1, 28);
+    ZU_MD5_ROUND(H, 5, 3, 2, 32);
+    ZU_MD5_ROUND(H, 3 * 4 + 5, 3, 2, 36);
+    ZU_MD5_ROUND(H, 3 * 8 + 5, 3, 2, 40);
+    ZU_MD5_ROUND(H, 3 * 12 + 5, 3, 2, 44);
+    ZU_MD5_ROUND(I, 0, 7, 3, 48);
+    ZU_MD5_ROUND(I, 7 * 4, 7, 3, 52);
+    ZU_MD5_ROUND(I, 7 * 8, 7, 3, 56);
+    ZU_MD5_ROUND(I, 7 * 12, 7, 3, 60);
+#undef ZU_MD5_ROUND
+#undef ZU_MD5_STEP
     state_[0] += a;
     state_[1] += b;
     state_[2] += c;

@@ -74,7 +74,6 @@ int32_t ZuStdFileStream::Read(void* buffer, int32_t count) {
 
 void ZuStdFileStream::Seek(int64_t offset, int32_t origin) {
     CheckOpen();
-    if (origin < FromStart || origin > FromEnd) ZuRaise(ZuException::InvalidArgument, "Invalid seek origin.");
     std::FILE* file = read_ ? read_ : write_;
     if (!ZuPlatform::FileSeek(file, offset, origin)) ZuRaise(ZuException::StreamError, "Could not perform file seek.");
     last_ = None;

@@ -190,8 +190,9 @@ TEST_F(FileStreamTest, SeekTellAndSizeAreSixtyFourBit) {
     f.Seek(100, ZuStream::FromStart);
     f.Truncate();
     EXPECT_EQ(f.GetSize(), 100);
-    EXPECT_EQ(Raised([&] { f.Seek(-1000, ZuStream::FromStart); }),
-              std::make_pair(std::string("Could not perform file seek."), 256));
+    for (auto [offset, origin] : {std::pair<int64_t, int32_t>{-1000, 0}, {0, 3}})
+        EXPECT_EQ(Raised([&] { f.Seek(offset, origin); }),
+                  std::make_pair(std::string("Could not perform file seek."), 256));
 }
 
 TEST_F(FileStreamTest, IsEndComparesWithTheSizeAtOpen) {

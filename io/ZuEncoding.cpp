@@ -175,9 +175,10 @@ struct TableCodecs {
     TableCodec items[sizeof...(I)];
 };
 
-const ASCIICodec kASCII;
-const UTF8Codec kUTF8;
-const UTF16Codec kUTF16;
+// Constant-initialised: usable from any static initialiser.
+constinit const ASCIICodec kASCII;
+constinit const UTF8Codec kUTF8;
+constinit const UTF16Codec kUTF16;
 
 auto& Tables() {
     static TableCodecs tables(std::make_index_sequence<kPageCount>{});

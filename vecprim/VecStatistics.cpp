@@ -1,6 +1,7 @@
 // The statistics primitives: the generic level (the reference) and the dispatch entries.
 // The generic arithmetic keeps denormal numbers even when the calling thread flushes them,
-// as the x87 unit it stands for does, so it runs under a VecDenormalScope.
+// as the x87 unit it stands for does, so it runs under a VecDenormalScope. Arrays may lie
+// off the 4-byte grid, hence the unaligned loads.
 
 #include "vecprim/VecStatistics.h"
 
@@ -31,8 +32,6 @@ VecStatus MinMaxGeneric(const float* src, int32_t n, float* min, float* max) {
   *max = hi;
   return VecStsOk;
 }
-
-// Arrays may lie off the 4-byte grid, hence the unaligned loads.
 
 // One running sum of the exact products (a float product is exact in double), in index
 // order, rounded to float once.

@@ -3,11 +3,12 @@
 // uses SSE2 instructions only, so every SIMD level gives bit-identical results.
 //
 // A chunk of N samples (at most IirWorkLength) through a cascade of n sections:
-//   N <= 4n: every sample through every section (IirBiquadSampleStep);
+//   N <= 4n: every sample through every section (BiquadSampleStep);
 //   else, section by section over the whole chunk: the feed-forward sums into work1, the
 //   first two outputs from the carried state, the recursion four outputs per dependent
 //   step from the look-ahead table into work2 (the float output for the last section),
-//   and the new state from the chunk's last inputs and outputs.
+//   and the new state from the chunk's last inputs and outputs. Sections run in pairs
+//   whose two recursions share one loop (BiquadPair), with the same arithmetic.
 // Everything between sections stays double; only the last section rounds to float.
 
 #ifndef ZU_KERNEL_TARGET
@@ -139,17 +140,132 @@ ZU_KERNEL_TARGET inline float BiquadSampleStep(float x, IirState* s) {
   return float(_mm_cvtsd_f64(v));
 }
 
-// One chunk of 1 .. IirWorkLength samples.
-ZU_KERNEL_TARGET void BiquadBlock(const float* src, float* dst, int32_t N, IirState* s) {
-  const int32_t sections = s->sections;
-  if (int64_t(4) * sections >= N) {
-    for (int32_t i = 0; i < N; ++i) dst[i] = BiquadSampleStep(src[i], s);
-    return;
-  }
+// One step of the recursion: (y[n], y[n+1]) into R0 and (y[n+2], y[n+3]) into R1 from
+// Y1 = y[n-1] and Y2 = y[n-2] in both lanes and the feed-forward pairs (w[n], w[n+1]),
+// (w[n+2], w[n+3]); then Y1, Y2 move on to y[n+3], y[n+2].
+struct LookAhead {
+  __m128d g1lo, g1hi, g2lo, g2hi, h01, h23, h12;
+};
+
+ZU_KERNEL_TARGET inline LookAhead LoadLookAhead(const double* la) {
+  return {_mm_load_pd(la),     _mm_load_pd(la + 2),  _mm_load_pd(la + 4), _mm_load_pd(la + 6),
+          _mm_load_pd(la + 8), _mm_load_pd(la + 10), _mm_loadu_pd(la + 9)};
+}
+
+ZU_KERNEL_TARGET inline void Step(const LookAhead& c, __m128d W01, __m128d W23, __m128d& Y1, __m128d& Y2,
+                                  __m128d& R0, __m128d& R1) {
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d W0 = Lo(W01), W1 = Hi(W01), W2 = Lo(W23);
+  R0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y1, c.g1lo), _mm_mul_pd(Y2, c.g2lo)),
+                  _mm_add_pd(_mm_unpackhi_pd(zero, W01), _mm_mul_pd(W0, c.h01)));
+  R1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y2, c.g2hi), _mm_mul_pd(Y1, c.g1hi)),
+                  _mm_add_pd(_mm_add_pd(_mm_mul_pd(W1, c.h12), _mm_mul_pd(W0, c.h23)),
+                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_unpackhi_pd(zero, W23))));
+  Y1 = Hi(R1);
+  Y2 = Lo(R1);
+}
+
+// Two consecutive sections A and B over a chunk of N > 4 samples, with exactly the
+// arithmetic of running them one after the other: A's feed-forward pass first, then one
+// loop that advances A's recursion and, from the outputs A has just produced, B's
+// feed-forward sums and recursion. The two recursions are independent chains, so the
+// processor overlaps them. A's outputs replace its feed-forward sums in work1 (shifted by
+// two); B's go to work2 and, when B is the last section, rounded to dst.
+template <class In>
+ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s, int32_t k) {
   const int32_t K = N - 2;
   double* w = s->work1;
   double* y = s->work2;
-  for (int32_t k = 0; k < sections; ++k) {
+  const double* ta = s->taps + 5 * k;
+  const double* tb = ta + 5;
+  const double* firA = s->firTaps + 6 * k;
+  const double* laA = s->lookAhead + IirLookAheadLength * k;
+  const double* laB = laA + IirLookAheadLength;
+  double* da = s->delay + 2 * k;
+  double* db = da + 2;
+  const double b0A = ta[0], b1A = ta[1], b2A = ta[2], a1A = ta[3], c1A = laA[0], c2A = laA[4];
+  const double b0B = tb[0], b1B = tb[1], b2B = tb[2], a1B = tb[3], c1B = laB[0], c2B = laB[4];
+
+  if constexpr (sizeof(In) == sizeof(float))
+    FirFloatBlock(u, w, K, firA);
+  else
+    FirDoubleBlock(u, w, K, firA);
+  const double u0 = u[0], u1 = u[1], uN2 = u[N - 2], uN1 = u[N - 1];
+  const double yA0 = b0A * u0 + da[0];
+  const double yA1 = ((da[1] - a1A * yA0) + b0A * u1) + b1A * u0;
+  const double s1A = b2A * uN2 + b1A * uN1;
+  const double s2A = b2A * uN1;
+  const double yB0 = b0B * yA0 + db[0];
+  const double yB1 = ((db[1] - a1B * yB0) + b0B * yA1) + b1B * yA0;
+  y[0] = yB0;
+  y[1] = yB1;
+  if (dst) {
+    dst[0] = float(yB0);
+    dst[1] = float(yB1);
+  }
+
+  int32_t j = 0;
+  double ymA1 = yA1, ymA2 = yA0, ymB1 = yB1, ymB2 = yB0;
+  if (K >= 4) {
+    const LookAhead A = LoadLookAhead(laA), B = LoadLookAhead(laB);
+    const __m128d F0 = _mm_load_pd(s->firTaps + 6 * (k + 1)), F1 = _mm_load_pd(s->firTaps + 6 * (k + 1) + 2),
+                  F2 = _mm_load_pd(s->firTaps + 6 * (k + 1) + 4);
+    __m128d YA1 = _mm_set1_pd(yA1), YA2 = _mm_set1_pd(yA0), YB1 = _mm_set1_pd(yB1), YB2 = _mm_set1_pd(yB0);
+    __m128d prevA = _mm_set_pd(yA1, yA0);
+    for (; j + 4 <= K; j += 4) {
+      __m128d RA0, RA1, RB0, RB1;
+      Step(A, _mm_load_pd(w + j), _mm_load_pd(w + j + 2), YA1, YA2, RA0, RA1);
+      _mm_store_pd(w + j, RA0);
+      _mm_store_pd(w + j + 2, RA1);
+      // B's feed-forward sums for the same four outputs, grouped as FirDoubleBlock does.
+      const __m128d WB01 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(F0, RA0), _mm_mul_pd(F1, _mm_shuffle_pd(prevA, RA0, 1))), _mm_mul_pd(F2, prevA));
+      const __m128d WB23 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(F0, RA1), _mm_mul_pd(F1, _mm_shuffle_pd(RA0, RA1, 1))), _mm_mul_pd(F2, RA0));
+      prevA = RA1;
+      Step(B, WB01, WB23, YB1, YB2, RB0, RB1);
+      _mm_store_pd(y + 2 + j, RB0);
+      _mm_store_pd(y + 4 + j, RB1);
+      if (dst) _mm_storeu_ps(dst + 2 + j, _mm_movelh_ps(_mm_cvtpd_ps(RB0), _mm_cvtpd_ps(RB1)));
+    }
+    ymA1 = _mm_cvtsd_f64(YA1);
+    ymA2 = _mm_cvtsd_f64(YA2);
+    ymB1 = _mm_cvtsd_f64(YB1);
+    ymB2 = _mm_cvtsd_f64(YB2);
+  }
+  // A's output m, wherever it is kept now.
+  auto yA = [&](int32_t m) { return m == 0 ? yA0 : m == 1 ? yA1 : w[m - 2]; };
+  for (int32_t i = j; i < K; ++i) {
+    const double v = (c1A * ymA1 + w[i]) + c2A * ymA2;
+    w[i] = v;
+    ymA2 = ymA1;
+    ymA1 = v;
+  }
+  for (int32_t i = j; i < K; ++i) {
+    const double wb = (b0B * yA(i + 2) + b1B * yA(i + 1)) + b2B * yA(i);
+    const double v = (c1B * ymB1 + wb) + c2B * ymB2;
+    y[2 + i] = v;
+    if (dst) dst[2 + i] = float(v);
+    ymB2 = ymB1;
+    ymB1 = v;
+  }
+  const double aN2 = yA(N - 2), aN1 = yA(N - 1);
+  da[0] = (c2A * aN2 + c1A * aN1) + s1A;
+  da[1] = c2A * aN1 + s2A;
+  const double s1B = b2B * aN2 + b1B * aN1;
+  const double s2B = b2B * aN1;
+  db[0] = (c2B * y[N - 2] + c1B * y[N - 1]) + s1B;
+  db[1] = c2B * y[N - 1] + s2B;
+}
+
+// One section over a chunk of N > 4 samples: the feed-forward pass, the first two outputs
+// from the carried state, the recursion, the new state.
+ZU_KERNEL_TARGET void BiquadSection(const float* src, float* dst, int32_t N, IirState* s, int32_t k) {
+  const int32_t K = N - 2;
+  double* w = s->work1;
+  double* y = s->work2;
+  const int32_t sections = s->sections;
+  {
     const double* t = s->taps + 5 * k;
     const double* fir = s->firTaps + 6 * k;
     const double* la = s->lookAhead + IirLookAheadLength * k;
@@ -182,6 +298,25 @@ ZU_KERNEL_TARGET void BiquadBlock(const float* src, float* dst, int32_t N, IirSt
     d[0] = (c2 * y[N - 2] + c1 * y[N - 1]) + s1;
     d[1] = c2 * y[N - 1] + s2;
   }
+}
+
+// One chunk of 1 .. IirWorkLength samples.
+ZU_KERNEL_TARGET void BiquadBlock(const float* src, float* dst, int32_t N, IirState* s) {
+  const int32_t sections = s->sections;
+  if (int64_t(4) * sections >= N) {
+    for (int32_t i = 0; i < N; ++i) dst[i] = BiquadSampleStep(src[i], s);
+    return;
+  }
+  // Sections in pairs (the overlapped form), a last odd one alone.
+  int32_t k = 0;
+  for (; k + 1 < sections; k += 2) {
+    float* out = k + 2 == sections ? dst : nullptr;
+    if (k == 0)
+      BiquadPair(src, out, N, s, k);
+    else
+      BiquadPair(static_cast<const double*>(s->work2), out, N, s, k);
+  }
+  if (k < sections) BiquadSection(src, dst, N, s, k);
 }
 
 ZU_KERNEL_TARGET VecStatus Filter(const float* src, float* dst, int32_t n, IirState* state) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <unistd.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -309,8 +310,9 @@ TEST(IirFilter, MatchesScipySosfilt) {
   std::mt19937 rng(2024);
   std::vector<std::vector<double>> cascades;
   std::vector<std::vector<float>> inputs;
-  const std::string inPath = testing::TempDir() + "iir_sosfilt_in.txt";
-  const std::string outPath = testing::TempDir() + "iir_sosfilt_out.txt";
+  // Named by process: other builds of this test may run at the same time.
+  const std::string stem = testing::TempDir() + "iir_sosfilt_" + std::to_string(getpid());
+  const std::string inPath = stem + "_in.txt", outPath = stem + "_out.txt";
   {
     std::ofstream f(inPath);
     f.precision(17);

@@ -31,11 +31,15 @@ inline __m128 AbsV(__m128 v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_ep
 // 16-byte aligned, blocks of 16, optionally blocks of 4, a scalar tail. Op::One(i) does
 // one element and Op::Four(i, aligned) four, the lead array accessed aligned.
 template <bool Fours, class Op>
-void Run(const Op& op, const float* lead, uint32_t n) {
-  uint32_t i = 0;
+void Run(const Op& op, const float* lead, size_t n) {
+  size_t i = 0;
   for (; i < n && !Aligned16(lead + i); ++i) op.One(i);
-  for (; n - i >= 16; i += 16)
-    for (uint32_t k = 0; k < 16; k += 4) op.Four(i + k);
+  for (; n - i >= 16; i += 16) {
+    op.Four(i);
+    op.Four(i + 4);
+    op.Four(i + 8);
+    op.Four(i + 12);
+  }
   if constexpr (Fours)
     for (; n - i >= 4; i += 4) op.Four(i);
   for (; i < n; ++i) op.One(i);
@@ -43,8 +47,8 @@ void Run(const Op& op, const float* lead, uint32_t n) {
 
 // Reductions into four lane accumulators; head and tail elements go into lane 0.
 template <class Reduce>
-float Reduction(const float* src, uint32_t n, __m128 acc) {
-  uint32_t i = 0;
+float Reduction(const float* src, size_t n, __m128 acc) {
+  size_t i = 0;
   for (; i < n && !Aligned16(src + i); ++i) acc = Reduce::Scalar(acc, _mm_set_ss(VecLoadF(src + i)));
   for (; n - i >= 16; i += 16) {
     acc = Reduce::Vector(acc, _mm_load_ps(src + i));
@@ -74,45 +78,49 @@ struct SumReduce {
 
 void SseMaxAbs(const float* src, int32_t n, float* out) {
   // The lanes start with the first four elements, read without alignment; the lead is src + 4.
-  *out = Reduction<MaxAbsReduce>(src + 4, uint32_t(n) - 4, AbsV(_mm_loadu_ps(src)));
+  *out = Reduction<MaxAbsReduce>(src + 4, size_t(n) - 4, AbsV(_mm_loadu_ps(src)));
 }
 
 void SseSum(const float* src, int32_t n, float* out) {
-  *out = Reduction<SumReduce>(src, uint32_t(n), _mm_setzero_ps());
+  *out = Reduction<SumReduce>(src, size_t(n), _mm_setzero_ps());
 }
 
 void SseClip(float* v, int32_t n, float low, float high) {
   struct Op {
     float* v;
     __m128 lo, hi;
-    void One(uint32_t i) const {
+    void One(size_t i) const {
       VecStoreF(v + i, _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(VecLoadF(v + i)), lo), hi)));
     }
-    void Four(uint32_t i) const { _mm_store_ps(v + i, _mm_min_ps(_mm_max_ps(_mm_load_ps(v + i), lo), hi)); }
+    void Four(size_t i) const { _mm_store_ps(v + i, _mm_min_ps(_mm_max_ps(_mm_load_ps(v + i), lo), hi)); }
   };
-  Run<true>(Op{v, _mm_set1_ps(low), _mm_set1_ps(high)}, v, uint32_t(n));
+  Run<true>(Op{v, _mm_set1_ps(low), _mm_set1_ps(high)}, v, size_t(n));
 }
 
 void SseScale(float* v, int32_t n, float c) {
   struct Op {
     float* v;
     float c;
-    void One(uint32_t i) const { VecStoreF(v + i, VecLoadF(v + i) * c); }
-    void Four(uint32_t i) const { _mm_store_ps(v + i, _mm_mul_ps(_mm_load_ps(v + i), _mm_set1_ps(c))); }
+    void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) * c); }
+    void Four(size_t i) const { _mm_store_ps(v + i, _mm_mul_ps(_mm_load_ps(v + i), _mm_set1_ps(c))); }
   };
-  Run<true>(Op{v, c}, v, uint32_t(n));
+  Run<true>(Op{v, c}, v, size_t(n));
 }
 
 namespace {
 // The kernels whose lead is dst, with blocks of 16 and 1 only; the other arrays are loaded
 // aligned when they are aligned where the blocks start.
 template <class Op>
-void RunDst(const Op& op, float* dst, uint32_t n) {
-  uint32_t i = 0;
+void RunDst(const Op& op, float* dst, size_t n) {
+  size_t i = 0;
   for (; i < n && !Aligned16(dst + i); ++i) op.One(i);
   const bool aligned = op.SourcesAligned(i);
-  for (; n - i >= 16; i += 16)
-    for (uint32_t k = 0; k < 16; k += 4) op.Four(i + k, aligned);
+  for (; n - i >= 16; i += 16) {
+    op.Four(i, aligned);
+    op.Four(i + 4, aligned);
+    op.Four(i + 8, aligned);
+    op.Four(i + 12, aligned);
+  }
   for (; i < n; ++i) op.One(i);
 }
 } // namespace
@@ -122,11 +130,11 @@ void SseScaleCopy(float* dst, const float* src, int32_t n, float c) {
     float* d;
     const float* s;
     float c;
-    bool SourcesAligned(uint32_t i) const { return Aligned16(s + i); }
-    void One(uint32_t i) const { VecStoreF(d + i, VecLoadF(s + i) * c); }
-    void Four(uint32_t i, bool al) const { _mm_store_ps(d + i, _mm_mul_ps(Load(s + i, al), _mm_set1_ps(c))); }
+    bool SourcesAligned(size_t i) const { return Aligned16(s + i); }
+    void One(size_t i) const { VecStoreF(d + i, VecLoadF(s + i) * c); }
+    void Four(size_t i, bool al) const { _mm_store_ps(d + i, _mm_mul_ps(Load(s + i, al), _mm_set1_ps(c))); }
   };
-  RunDst(Op{dst, src, c}, dst, uint32_t(n));
+  RunDst(Op{dst, src, c}, dst, size_t(n));
 }
 
 void SseAddScaled(float* dst, const float* src, int32_t n, float c) {
@@ -134,24 +142,24 @@ void SseAddScaled(float* dst, const float* src, int32_t n, float c) {
     float* d;
     const float* s;
     float c;
-    bool SourcesAligned(uint32_t i) const { return Aligned16(s + i); }
-    void One(uint32_t i) const { VecStoreF(d + i, VecLoadF(s + i) * c + VecLoadF(d + i)); }
-    void Four(uint32_t i, bool al) const {
+    bool SourcesAligned(size_t i) const { return Aligned16(s + i); }
+    void One(size_t i) const { VecStoreF(d + i, VecLoadF(s + i) * c + VecLoadF(d + i)); }
+    void Four(size_t i, bool al) const {
       _mm_store_ps(d + i, _mm_add_ps(_mm_mul_ps(Load(s + i, al), _mm_set1_ps(c)), _mm_load_ps(d + i)));
     }
   };
-  RunDst(Op{dst, src, c}, dst, uint32_t(n));
+  RunDst(Op{dst, src, c}, dst, size_t(n));
 }
 
 void SseMultiply(float* dst, const float* a, const float* b, int32_t n) {
   struct Op {
     float* d;
     const float *a, *b;
-    bool SourcesAligned(uint32_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
-    void One(uint32_t i) const { VecStoreF(d + i, VecLoadF(a + i) * VecLoadF(b + i)); }
-    void Four(uint32_t i, bool al) const { _mm_store_ps(d + i, _mm_mul_ps(Load(a + i, al), Load(b + i, al))); }
+    bool SourcesAligned(size_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
+    void One(size_t i) const { VecStoreF(d + i, VecLoadF(a + i) * VecLoadF(b + i)); }
+    void Four(size_t i, bool al) const { _mm_store_ps(d + i, _mm_mul_ps(Load(a + i, al), Load(b + i, al))); }
   };
-  RunDst(Op{dst, a, b}, dst, uint32_t(n));
+  RunDst(Op{dst, a, b}, dst, size_t(n));
 }
 
 void SseMultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float c) {
@@ -159,13 +167,13 @@ void SseMultiplyScaled(float* dst, const float* a, const float* b, int32_t n, fl
     float* d;
     const float *a, *b;
     float c;
-    bool SourcesAligned(uint32_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
-    void One(uint32_t i) const { VecStoreF(d + i, (VecLoadF(a + i) * VecLoadF(b + i)) * c); }
-    void Four(uint32_t i, bool al) const {
+    bool SourcesAligned(size_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
+    void One(size_t i) const { VecStoreF(d + i, (VecLoadF(a + i) * VecLoadF(b + i)) * c); }
+    void Four(size_t i, bool al) const {
       _mm_store_ps(d + i, _mm_mul_ps(_mm_mul_ps(Load(a + i, al), Load(b + i, al)), _mm_set1_ps(c)));
     }
   };
-  RunDst(Op{dst, a, b, c}, dst, uint32_t(n));
+  RunDst(Op{dst, a, b, c}, dst, size_t(n));
 }
 
 void SseMix(float* dst, const float* a, float ca, const float* b, float cb, int32_t n) {
@@ -175,14 +183,14 @@ void SseMix(float* dst, const float* a, float ca, const float* b, float cb, int3
     float ca;
     const float* b;
     float cb;
-    bool SourcesAligned(uint32_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
-    void One(uint32_t i) const { VecStoreF(d + i, VecLoadF(a + i) * ca + VecLoadF(b + i) * cb); }
-    void Four(uint32_t i, bool al) const {
+    bool SourcesAligned(size_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
+    void One(size_t i) const { VecStoreF(d + i, VecLoadF(a + i) * ca + VecLoadF(b + i) * cb); }
+    void Four(size_t i, bool al) const {
       _mm_store_ps(d + i, _mm_add_ps(_mm_mul_ps(Load(a + i, al), _mm_set1_ps(ca)),
                                      _mm_mul_ps(Load(b + i, al), _mm_set1_ps(cb))));
     }
   };
-  RunDst(Op{dst, a, ca, b, cb}, dst, uint32_t(n));
+  RunDst(Op{dst, a, ca, b, cb}, dst, size_t(n));
 }
 
 void SseAddMultiplyScaled(float* dst, const float* a, const float* b, int32_t n, float c) {
@@ -190,14 +198,14 @@ void SseAddMultiplyScaled(float* dst, const float* a, const float* b, int32_t n,
     float* d;
     const float *a, *b;
     float c;
-    bool SourcesAligned(uint32_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
-    void One(uint32_t i) const { VecStoreF(d + i, (VecLoadF(a + i) * VecLoadF(b + i)) * c + VecLoadF(d + i)); }
-    void Four(uint32_t i, bool al) const {
+    bool SourcesAligned(size_t i) const { return Aligned16(a + i) && Aligned16(b + i); }
+    void One(size_t i) const { VecStoreF(d + i, (VecLoadF(a + i) * VecLoadF(b + i)) * c + VecLoadF(d + i)); }
+    void Four(size_t i, bool al) const {
       const __m128 p = _mm_mul_ps(_mm_mul_ps(Load(a + i, al), Load(b + i, al)), _mm_set1_ps(c));
       _mm_store_ps(d + i, _mm_add_ps(p, _mm_load_ps(d + i)));
     }
   };
-  RunDst(Op{dst, a, b, c}, dst, uint32_t(n));
+  RunDst(Op{dst, a, b, c}, dst, size_t(n));
 }
 
 namespace {
@@ -242,7 +250,7 @@ template <class T, class F>
 void Ramp(const F& f, T* out, const double* x0, const double* dx, int32_t n) {
   double x = *x0;
   const double step = *dx;
-  for (uint32_t i = 0; i < uint32_t(n); ++i, x += step) Put(out + i, f(x));
+  for (size_t i = 0; i < size_t(n); ++i, x += step) Put(out + i, f(x));
 }
 
 } // namespace

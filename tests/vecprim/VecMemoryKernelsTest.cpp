@@ -102,6 +102,36 @@ TEST(VecMemoryKernels, ZeroSetAndCopyElementsEverySizeAndOffset) {
       }
 }
 
+// Around the 4 KiB from which level 5 uses the string instructions, at every offset.
+TEST(VecMemoryKernels, MidSizesAtEveryOffset) {
+  const std::vector<uint8_t> src = RandomBytes(9000, 4);
+  const uint32_t v32 = 0x8899AABBu;
+  const uint64_t v64 = 0x0F1E2D3C4B5A6978ull;
+  for (int level = 0; level < VecLevelCount; ++level)
+    for (size_t n : {4092, 4095, 4096, 4097, 4100, 6001})
+      for (size_t off = 0; off < 32; ++off) {
+        const std::string where = "level " + std::to_string(level) + " n " + std::to_string(n) + " +" +
+                                  std::to_string(off);
+        Guarded d(n, off), want(n, off);
+        std::memcpy(want.At(), src.data() + (off * 5) % 32, n);
+        Row(level).CopyBytes(src.data() + (off * 5) % 32, d.At(), n);
+        ASSERT_EQ(0, std::memcmp(d.Raw(), want.Raw(), d.RawSize())) << "copy " << where;
+        Guarded z(n, off), zwant(n, off);
+        std::memset(zwant.At(), 0, n);
+        Row(level).ZeroBytes(z.At(), n);
+        ASSERT_EQ(0, std::memcmp(z.Raw(), zwant.Raw(), z.RawSize())) << "zero " << where;
+        const int32_t n32 = int32_t(n / 4), n64 = int32_t(n / 8);
+        Guarded f(4 * size_t(n32), off), fwant(4 * size_t(n32), off);
+        for (int32_t i = 0; i < n32; ++i) std::memcpy(fwant.At() + 4 * i, &v32, 4);
+        Row(level).Set32(v32, f.At(), n32);
+        ASSERT_EQ(0, std::memcmp(f.Raw(), fwant.Raw(), f.RawSize())) << "set32 " << where;
+        Guarded g(8 * size_t(n64), off), gwant(8 * size_t(n64), off);
+        for (int32_t i = 0; i < n64; ++i) std::memcpy(gwant.At() + 8 * i, &v64, 8);
+        Row(level).Set64(v64, g.At(), n64);
+        ASSERT_EQ(0, std::memcmp(g.Raw(), gwant.Raw(), g.RawSize())) << "set64 " << where;
+      }
+}
+
 TEST(VecMemoryKernels, ZeroBytesCounts1To80AtOffsets0To15) {
   for (int level = 0; level < VecLevelCount; ++level)
     for (size_t n = 1; n <= 80; ++n)

@@ -4,7 +4,11 @@
 // templates with its level number L:
 //   L = 1  SSE2 and SSE3 share most memory code; SSE2 loads unaligned data in halves
 //   L = 2  SSE3: LDDQU for unaligned loads, its own thresholds
-//   L = 3  SSSE3, also serving SSE4.1 and AVX: PALIGNR for 4-byte aligned copy sources
+//   L = 3  SSSE3: PALIGNR for 4-byte aligned copy sources
+//   L = 4  SSE4.1: the SSSE3 code
+//   L = 5  AVX: the SSSE3 code, with the string instructions (REP MOVSB, REP STOS) for
+//          copies and fills of 4 KiB and more that stay in the caches; processors of this
+//          level run them at full cache bandwidth.
 // Everything here has internal linkage, so each level file gets its own code.
 //
 // Kernels trust their callers: pointers are valid and counts are at least 1. Results never
@@ -88,8 +92,31 @@ ZU_VEC_TARGET inline void TouchBackward(const Byte* p, size_t n, size_t stride) 
   for (size_t i = n; i >= stride; i -= stride) (void)*reinterpret_cast<const volatile Byte*>(p + i - stride);
 }
 
+// The string instructions of level 5, and the count in bytes from which it uses them.
+constexpr size_t kStringMinimum = 4096;
+
+template <int L>
+ZU_VEC_TARGET inline void RepMovsb(const Byte* s, Byte* d, size_t n) {
+  __asm__ volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+}
+
+template <int L>
+ZU_VEC_TARGET inline void RepStosb(Byte* d, size_t n) {
+  __asm__ volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(0) : "memory");
+}
+
+template <int L>
+ZU_VEC_TARGET inline void RepStosd(uint32_t value, Byte* d, size_t n) {
+  __asm__ volatile("rep stosl" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+}
+
+template <int L>
+ZU_VEC_TARGET inline void RepStosq(uint64_t value, Byte* d, size_t n) {
+  __asm__ volatile("rep stosq" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+}
+
 // ---------------------------------------------------------------------------------------
-// VecZeroBytes: the same code at every SIMD level.
+// VecZeroBytes: the same code at every SIMD level (level 5 adds the string path).
 
 template <int L>
 ZU_VEC_TARGET inline void ZeroSmall(Byte* d, size_t n) {
@@ -104,6 +131,37 @@ ZU_VEC_TARGET inline void ZeroSmall(Byte* d, size_t n) {
   }
 }
 
+// More than 512 KiB from a 16-byte boundary: non-temporal when the largest cache that the
+// processor names is no larger. Out of line, so that the common path makes no call.
+template <int L>
+[[gnu::noinline]] ZU_VEC_TARGET void ZeroLarge(Byte* d, size_t n) {
+  const __m128i z = _mm_setzero_si128();
+  const int32_t cache = VecKernelCacheSize();
+  if (cache > 0 && n >= size_t(cache)) {
+    VecNotePath(VecPath::ZeroNonTemporal);
+    for (; n >= 64; n -= 64, d += 64) {
+      StoreNT<L>(d, z);
+      StoreNT<L>(d + 16, z);
+      StoreNT<L>(d + 32, z);
+      StoreNT<L>(d + 48, z);
+    }
+    for (; n >= 16; n -= 16, d += 16) StoreNT<L>(d, z);
+    _mm_sfence();
+  } else if constexpr (L == 5) {
+    RepStosb<L>(d, n);
+    return;
+  } else {
+    for (; n >= 64; n -= 64, d += 64) {
+      StoreA<L>(d, z);
+      StoreA<L>(d + 16, z);
+      StoreA<L>(d + 32, z);
+      StoreA<L>(d + 48, z);
+    }
+    for (; n >= 16; n -= 16, d += 16) StoreA<L>(d, z);
+  }
+  ZeroSmall<L>(d, n);
+}
+
 template <int L>
 ZU_VEC_TARGET void* ZeroBytes(void* dst, size_t n) {
   Byte* d = static_cast<Byte*>(dst);
@@ -115,23 +173,17 @@ ZU_VEC_TARGET void* ZeroBytes(void* dst, size_t n) {
   if (VecAddr(d) & 2) VecStore16(d, 0), d += 2, n -= 2;
   if (VecAddr(d) & 4) VecStore32(d, 0), d += 4, n -= 4;
   if (VecAddr(d) & 8) VecStore64(d, 0), d += 8, n -= 8;
-  const __m128i z = _mm_setzero_si128();
-  if (n > 524288) {
-    const int32_t cache = VecKernelCacheSize();
-    if (cache > 0 && n >= size_t(cache)) {
-      VecNotePath(VecPath::ZeroNonTemporal);
-      for (; n >= 64; n -= 64, d += 64) {
-        StoreNT<L>(d, z);
-        StoreNT<L>(d + 16, z);
-        StoreNT<L>(d + 32, z);
-        StoreNT<L>(d + 48, z);
-      }
-      for (; n >= 16; n -= 16, d += 16) StoreNT<L>(d, z);
-      _mm_sfence();
-      ZeroSmall<L>(d, n);
+  if (n > 524288) [[unlikely]] {
+    ZeroLarge<L>(d, n);
+    return dst;
+  }
+  if constexpr (L == 5) {
+    if (n >= kStringMinimum) {
+      RepStosb<L>(d, n);
       return dst;
     }
   }
+  const __m128i z = _mm_setzero_si128();
   for (; n >= 64; n -= 64, d += 64) {
     StoreA<L>(d, z);
     StoreA<L>(d + 16, z);
@@ -358,6 +410,24 @@ constexpr size_t CopyLargeThreshold() {
   return L == 1 ? 131073 : L == 2 ? 524288 : 1048576; // the first count that takes the step
 }
 
+// Step 3, the large-block step, and what follows it; out of line, so that the common path
+// makes no call.
+template <int L>
+[[gnu::noinline]] ZU_VEC_TARGET void CopyLarge(const Byte* s, Byte* d, size_t n) {
+  VecNotePath(VecPath::CopyLargeQuery);
+  const int32_t cache = VecKernelCacheSize();
+  if (cache > 0 && n >= size_t(cache) / 2) {
+    VecNotePath(VecPath::CopyNonTemporal);
+    CopyNonTemporal<L>(s, d, n);
+  } else if (L == 5) {
+    RepMovsb<L>(s, d, n);
+  } else if ((VecAddr(s) & 15) == 0) {
+    CopyBothAligned<L>(s, d, n);
+  } else {
+    CopyDstAligned<L>(s, d, n);
+  }
+}
+
 template <int L>
 ZU_VEC_TARGET void* CopyBytes(const void* src, void* dst, size_t n) {
   const Byte* s = static_cast<const Byte*>(src);
@@ -377,17 +447,19 @@ ZU_VEC_TARGET void* CopyBytes(const void* src, void* dst, size_t n) {
     stepped = true;
   }
   const bool srcAligned = (VecAddr(s) & 15) == 0;
-  const bool large = n >= CopyLargeThreshold<L>();
-  if (large && !(L >= 2 && stepped && srcAligned)) {
-    VecNotePath(VecPath::CopyLargeQuery);
-    const int32_t cache = VecKernelCacheSize();
-    if (cache > 0 && n >= size_t(cache) / 2) {
-      VecNotePath(VecPath::CopyNonTemporal);
-      CopyNonTemporal<L>(s, d, n);
+  // From SSE3 on, a source that the destination's alignment step aligned as well skips the
+  // large-block step; at SSE2 a copy that took that step stays on assembled loads.
+  if (n >= CopyLargeThreshold<L>() && !(L >= 2 && stepped && srcAligned)) [[unlikely]] {
+    CopyLarge<L>(s, d, n);
+    return dst;
+  }
+  if constexpr (L == 5) {
+    if (n >= kStringMinimum) {
+      RepMovsb<L>(s, d, n);
       return dst;
     }
   }
-  if (L == 1 && stepped && !large)
+  if (L == 1 && stepped)
     CopyDstAligned<L>(s, d, n);
   else if (srcAligned)
     CopyBothAligned<L>(s, d, n);
@@ -432,19 +504,30 @@ ZU_VEC_TARGET inline void Set32Plain(uint32_t value, Byte* d, size_t n) {
   else if (rest == 12) VecStore64(end - 12, pair), VecStore64(end - 8, pair);
 }
 
+// More than 262144 elements: non-temporal when they cover more bytes than the largest cache
+// the processor names. Out of line, so that the common path makes no call.
+template <int L>
+[[gnu::noinline]] ZU_VEC_TARGET void Set32Large(uint32_t value, Byte* d, size_t n) {
+  for (; VecAddr(d) & 15; d += 4, --n) VecStore32(d, value);
+  const int32_t cache = VecKernelCacheSize();
+  if (cache > 0 && n > size_t(cache) / 4) {
+    VecNotePath(VecPath::Set32NonTemporal);
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; n >= 4; n -= 4, d += 16) StoreNT<L>(d, v);
+    _mm_sfence();
+  } else if constexpr (L == 5) {
+    RepStosd<L>(value, d, n);
+    return;
+  }
+  Set32Plain<L>(value, d, n);
+}
+
 template <int L>
 ZU_VEC_TARGET inline void Set32Aligned(uint32_t value, Byte* d, size_t n) {
-  if (n > 262144) {
-    for (; VecAddr(d) & 15; d += 4, --n) VecStore32(d, value);
-    const int32_t cache = VecKernelCacheSize();
-    if (cache > 0 && n > size_t(cache) / 4) {
-      VecNotePath(VecPath::Set32NonTemporal);
-      const __m128i v = _mm_set1_epi32(int(value));
-      for (; n >= 4; n -= 4, d += 16) StoreNT<L>(d, v);
-      _mm_sfence();
-      Set32Plain<L>(value, d, n);
-      return;
-    }
+  if (n > 262144) [[unlikely]]
+    return Set32Large<L>(value, d, n);
+  if constexpr (L == 5) {
+    if (4 * n >= kStringMinimum) return RepStosd<L>(value, d, n);
   }
   Set32Plain<L>(value, d, n);
 }
@@ -469,27 +552,45 @@ ZU_VEC_TARGET void Set32Kernel(uint32_t value, void* dst, size_t n) {
 }
 
 template <int L>
-ZU_VEC_TARGET inline void Set64Aligned(uint64_t value, Byte* d, size_t n) {
-  const __m128i v = _mm_set1_epi64x(int64_t(value));
-  if (n > 131072) {
-    if (VecAddr(d) & 15) VecStore64(d, value), d += 8, --n;
-    const int32_t cache = VecKernelCacheSize();
-    if (cache > 0 && n > size_t(cache) / 8) {
-      VecNotePath(VecPath::Set64NonTemporal);
-      for (; n >= 2; n -= 2, d += 16) StoreNT<L>(d, v);
-      _mm_sfence();
-      if (n) VecStore64(d, value);
-      return;
-    }
-  }
+ZU_VEC_TARGET inline void Set64Plain(uint64_t value, Byte* d, size_t n) {
+  if (n == 0) return;
   if (n == 1) {
     VecStore64(d, value);
     return;
   }
+  const __m128i v = _mm_set1_epi64x(int64_t(value));
   Byte* end = d + 8 * n;
   StoreU<L>(d, v);
   Byte* p = FillAlignedBlocks<L>(reinterpret_cast<Byte*>((VecAddr(d) + 16) & ~uintptr_t(15)), end, v);
   if (end - p == 8) VecStore64(end - 8, value);
+}
+
+// More than 131072 elements: non-temporal when they cover more bytes than the largest cache
+// the processor names. Out of line, so that the common path makes no call.
+template <int L>
+[[gnu::noinline]] ZU_VEC_TARGET void Set64Large(uint64_t value, Byte* d, size_t n) {
+  if (VecAddr(d) & 15) VecStore64(d, value), d += 8, --n;
+  const int32_t cache = VecKernelCacheSize();
+  if (cache > 0 && n > size_t(cache) / 8) {
+    VecNotePath(VecPath::Set64NonTemporal);
+    const __m128i v = _mm_set1_epi64x(int64_t(value));
+    for (; n >= 2; n -= 2, d += 16) StoreNT<L>(d, v);
+    _mm_sfence();
+  } else if constexpr (L == 5) {
+    RepStosq<L>(value, d, n);
+    return;
+  }
+  Set64Plain<L>(value, d, n);
+}
+
+template <int L>
+ZU_VEC_TARGET inline void Set64Aligned(uint64_t value, Byte* d, size_t n) {
+  if (n > 131072) [[unlikely]]
+    return Set64Large<L>(value, d, n);
+  if constexpr (L == 5) {
+    if (8 * n >= kStringMinimum) return RepStosq<L>(value, d, n);
+  }
+  Set64Plain<L>(value, d, n);
 }
 
 template <int L>

@@ -3,7 +3,7 @@
 // uses SSE2 instructions only, so every SIMD level gives bit-identical results.
 //
 // A chunk of N samples (at most IirWorkLength) through a cascade of n sections:
-//   N <= 4n: every sample through every section (BiquadSampleStep);
+//   N <= 4n: every sample through every section (BiquadSampleSteps);
 //   else, section by section over the whole chunk: the feed-forward sums into work1, the
 //   first two outputs from the carried state, the recursion four outputs per dependent
 //   step from the look-ahead table into work2 (the float output for the last section),
@@ -124,20 +124,26 @@ ZU_KERNEL_TARGET void Recurse(const double* w, double* y, int32_t K, const doubl
   }
 }
 
-// One sample through every section, with the per-sample table (b0, b0), (b1, b2), (-a1, -a2).
-ZU_KERNEL_TARGET inline float BiquadSampleStep(float x, IirState* s) {
-  const double* ps = s->perSample;
-  double* d = s->delay;
+// Each sample in turn through every section, with the per-sample table (b0, b0), (b1, b2),
+// (-a1, -a2).
+ZU_KERNEL_TARGET void BiquadSampleSteps(const float* src, float* dst, int32_t N, IirState* s) {
+  const double* const table = s->perSample;
+  double* const delay = s->delay;
+  const int32_t sections = s->sections;
   const __m128d zero = _mm_setzero_pd();
-  __m128d v = _mm_set1_pd(double(x));
-  for (int32_t k = 0; k < s->sections; ++k, ps += 6, d += 2) {
-    const __m128d S = _mm_load_pd(d);
-    const __m128d Y = _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps)), _mm_unpacklo_pd(S, S));
-    const __m128d T = _mm_add_pd(_mm_mul_pd(Y, _mm_load_pd(ps + 4)), _mm_unpackhi_pd(S, zero));
-    _mm_store_pd(d, _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps + 2)), T));
-    v = Y;
+  for (int32_t i = 0; i < N; ++i) {
+    const double* ps = table;
+    double* d = delay;
+    __m128d v = _mm_set1_pd(double(src[i]));
+    for (int32_t k = 0; k < sections; ++k, ps += 6, d += 2) {
+      const __m128d S = _mm_load_pd(d);
+      const __m128d Y = _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps)), _mm_unpacklo_pd(S, S));
+      const __m128d T = _mm_add_pd(_mm_mul_pd(Y, _mm_load_pd(ps + 4)), _mm_unpackhi_pd(S, zero));
+      _mm_store_pd(d, _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps + 2)), T));
+      v = Y;
+    }
+    dst[i] = float(_mm_cvtsd_f64(v));
   }
-  return float(_mm_cvtsd_f64(v));
 }
 
 // One step of the recursion: (y[n], y[n+1]) into R0 and (y[n+2], y[n+3]) into R1 from
@@ -304,7 +310,7 @@ ZU_KERNEL_TARGET void BiquadSection(const float* src, float* dst, int32_t N, Iir
 ZU_KERNEL_TARGET void BiquadBlock(const float* src, float* dst, int32_t N, IirState* s) {
   const int32_t sections = s->sections;
   if (int64_t(4) * sections >= N) {
-    for (int32_t i = 0; i < N; ++i) dst[i] = BiquadSampleStep(src[i], s);
+    BiquadSampleSteps(src, dst, N, s);
     return;
   }
   // Sections in pairs (the overlapped form), a last odd one alone.

@@ -302,6 +302,38 @@ TEST(IirFilter, RefusedSetTapsLeavesEarlierSectionsUpdated) {
   }
 }
 
+// A state keeps working when the level changes under it (only the test seam does that): a
+// generic-level state has no tables for the block method, and taps set at the generic level
+// still reach the tables of a SIMD-level state.
+TEST(IirFilter, StatesSurviveALevelChange) {
+  std::mt19937 rng(12);
+  const std::vector<double> before = RandomCascade(2, rng), after = RandomCascade(2, rng);
+  const std::vector<float> in = RandomSignal(800, rng);
+  Model model(before);
+  std::vector<float> want(in.size());
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (i == 400) model.Set(after);
+    want[i] = model.Step(in[i]);
+  }
+  for (int made : {0, 1}) {
+    SCOPED_TRACE(made);
+    Owned st;
+    std::vector<float> out(in.size());
+    {
+      LevelScope scope(made);
+      ASSERT_EQ(IirInitBiquad64(&st.s, before.data(), 2, nullptr), 0);
+    }
+    {
+      LevelScope scope(1 - made);
+      ASSERT_EQ(IirFilter64(in.data(), out.data(), 400, st.s), 0);
+      ASSERT_EQ(IirSetTaps64(after.data(), st.s), 0);
+    }
+    LevelScope scope(5);
+    ASSERT_EQ(IirFilter64(in.data() + 400, out.data() + 400, 400, st.s), 0);
+    ExpectClose(out, want);
+  }
+}
+
 // Random cascades of 1 to 10 sections against scipy.signal.sosfilt, cut into calls of
 // random lengths. Tolerance: one unit in the last place of the float output plus 1e-10 of
 // the signal's peak (the coefficients are normalised by a0 on both sides, with different

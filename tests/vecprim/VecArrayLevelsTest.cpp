@@ -209,3 +209,66 @@ TEST(VecArrayLevels, AddProductRoundingOfEachLevel) {
 }
 
 } // namespace
+
+namespace {
+
+// The switch points of the loops whose large-array form changes only memory traffic. With a
+// faked cache that the arrays exceed, they fall where the block counts say; with a cache
+// that holds the arrays, or none known (this machine's vendor), never.
+TEST(VecArrayLevels, LargeArraySwitchPointsWithAFakedCache) {
+  std::vector<float> a(270000, 1.5f), b(270000, 2.5f);
+  std::vector<float> d(270000 + 8);
+  float* dst = d.data() + ((16 - reinterpret_cast<uintptr_t>(d.data()) % 16) % 16) / 4; // 16-byte aligned
+  struct Case {
+    int level;
+    int32_t cache;
+    int32_t below, above; // element counts either side of the switch
+    bool switches;
+  };
+  const Case addCases[] = {
+      {1, 524288, 43688, 43696, true},   {2, 1048576, 87376, 87384, true},  {5, 1048576, 87376, 87384, true},
+      {1, 4194304, 43688, 43696, false}, {5, 4194304, 87376, 87384, false},
+  };
+  for (const Case& c : addCases) {
+    FakeCpu cpu = FakeCpu::IntelWithCache(c.cache);
+    FakeCpuScope scope(cpu);
+    PathCounter paths;
+    Row(c.level).Add(a.data(), b.data(), dst, c.below);
+    Row(c.level).Sub(a.data(), b.data(), dst, c.below);
+    EXPECT_EQ(paths.Count(VecPath::AddSubNonTemporal), 0) << c.level;
+    Row(c.level).Add(a.data(), b.data(), dst, c.above);
+    EXPECT_EQ(dst[c.above - 1], 4.0f);
+    Row(c.level).Sub(a.data(), b.data(), dst, c.above);
+    EXPECT_EQ(dst[c.above - 1], 1.0f);
+    EXPECT_EQ(paths.Count(VecPath::AddSubNonTemporal), c.switches ? 2 : 0) << c.level << " " << c.cache;
+    // A destination that is not 16-byte aligned never stores non-temporally.
+    paths.Clear();
+    Row(c.level).Add(a.data(), b.data(), dst + 1, c.above);
+    EXPECT_EQ(paths.Count(VecPath::AddSubNonTemporal), 0);
+  }
+  const Case mulCases[] = {
+      {1, 524288, 131072, 131080, true}, {2, 524288, 262144, 262152, true}, {5, 524288, 262144, 262152, true},
+      {5, 4194304, 262144, 262152, false},
+  };
+  for (const Case& c : mulCases) {
+    FakeCpu cpu = FakeCpu::IntelWithCache(c.cache);
+    FakeCpuScope scope(cpu);
+    PathCounter paths;
+    Row(c.level).MulConstInPlace(1.0001f, dst, c.below);
+    Row(c.level).AddConstInPlace(0.5f, dst, c.below);
+    EXPECT_EQ(paths.Count(VecPath::MulConstPrefetchNta), 0) << c.level;
+    Row(c.level).MulConstInPlace(1.0001f, dst, c.above);
+    EXPECT_EQ(paths.Count(VecPath::MulConstPrefetchNta), c.switches ? 1 : 0) << c.level;
+    if (c.level >= 2) {
+      Row(c.level).AddConstInPlace(0.5f, dst, c.above);
+      EXPECT_EQ(paths.Count(VecPath::AddConstInPlacePrefetchNta), c.switches ? 1 : 0) << c.level;
+    }
+  }
+  // The real processor of this machine: whatever it is, the results are the same.
+  for (int level = 1; level < VecLevelCount; ++level) {
+    Row(level).Add(a.data(), b.data(), dst, 100000);
+    EXPECT_EQ(dst[99999], 4.0f);
+  }
+}
+
+} // namespace

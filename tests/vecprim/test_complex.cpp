@@ -207,10 +207,11 @@ TEST(VecComplex, MagnitudeGroupsAndTails) {
         SCOPED_TRACE(testing::Message() << "level " << level << " n " << n << " offset " << off);
         ASSERT_EQ(VecMagnitude(src.data(), d.get(), int32_t(n)), 0);
         ASSERT_TRUE(d.GuardsIntact());
-        // The group holding element 4 (eight elements from the first aligned destination).
+        // Up to three single elements bring the destination to 16 bytes; element 4, the
+        // zero, then lies in the first group of eight.
         const size_t head = std::min(n, (16 - off) % 16 / 4);
         for (size_t i = 0; i < n; ++i) {
-          const bool exactGroup = n >= 5 && i >= head && (i - head) / 8 == (4 - head) / 8 && 4 >= head;
+          const bool exactGroup = n >= 5 && i >= head && i - head < 8;
           if (exactGroup) {
             ASSERT_EQ(FloatBits(d.get()[i]), FloatBits(ref[i])) << i;
           } else {

@@ -1,7 +1,7 @@
 // The kernels of the SIMD levels, written once and compiled by each level's file for its own
 // instruction set. Before including it a level file defines ZU_VEC_TARGET (the function
-// attribute of its level, empty for SSE2, the x86-64 baseline); it then instantiates the
-// templates with its level number L:
+// attribute of its level, empty for SSE2, the x86-64 baseline); it then fills its row of
+// the dispatch table with simd::MakeRow<L>() (VecArraySimdRow.inl), L its level number:
 //   L = 1  SSE2 and SSE3 share most memory code; SSE2 loads unaligned data in halves
 //   L = 2  SSE3: LDDQU for unaligned loads, its own thresholds
 //   L = 3  SSSE3: PALIGNR for 4-byte aligned copy sources
@@ -29,6 +29,7 @@
 #include "vecprim/VecInternal.h"
 #include "vecprim/VecProcessor.h"
 #include "vecprim/array/VecArrayChecks.h"
+#include "vecprim/array/VecArrayLevels.h"
 
 namespace {
 namespace simd {
@@ -728,3 +729,7 @@ ZU_VEC_TARGET void MoveBytes(const void* src, void* dst, size_t n) {
 
 } // namespace simd
 } // namespace
+
+#include "vecprim/array/VecArraySimdElement.inl"
+#include "vecprim/array/VecArraySimdImage.inl"
+#include "vecprim/array/VecArraySimdRow.inl"

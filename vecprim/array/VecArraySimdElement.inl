@@ -8,8 +8,9 @@
 namespace {
 namespace simd {
 
-// How a block loop treats memory: plain, non-temporal stores, or prefetching ahead.
-enum class Traffic { Plain, Stream, PrefetchT0, PrefetchNta };
+// How a block loop treats memory: plain, non-temporal stores, or a non-temporal prefetch
+// ahead of the array.
+enum class Traffic { Plain, Stream, PrefetchNta };
 
 template <int L>
 ZU_VEC_TARGET inline __m128 LoadUF(const float* p) {
@@ -39,14 +40,13 @@ ZU_VEC_TARGET inline void StoreDst(float* p, __m128 v) {
 
 template <int L, Traffic T>
 ZU_VEC_TARGET inline void Prefetch(const float* p) {
-  if constexpr (T == Traffic::PrefetchT0)
-    _mm_prefetch(reinterpret_cast<const char*>(p) + 64, _MM_HINT_T0);
-  else if constexpr (T == Traffic::PrefetchNta)
+  if constexpr (T == Traffic::PrefetchNta)
     _mm_prefetch(reinterpret_cast<const char*>(p) + 64, _MM_HINT_NTA);
 }
 
 // Shape A (add in place, add a constant, add, subtract, multiply by a constant, add a
-// product): up to 10 elements singly; a 4-byte aligned destination is brought to a 16-byte
+// product): up to 10 elements in unaligned groups of four and singly; a 4-byte aligned
+// destination is brought to a 16-byte
 // boundary with at most 3 single elements, then blocks of 8 with aligned destination
 // access (two blocks a round); a destination that is not 4-byte aligned runs the blocks
 // unaligned; the rest singly. An Op supplies One(i), Eight<L, Aligned, Traffic>(i),
@@ -75,7 +75,6 @@ template <int L, class Op, bool Aligned>
   switch (op.template Choose<L>(blocks, Aligned)) {
     case Traffic::Plain: ShapeABlocks<L, Op, Aligned, Traffic::Plain>(op, i, end); break;
     case Traffic::Stream: ShapeABlocks<L, Op, Aligned, Traffic::Stream>(op, i, end); break;
-    case Traffic::PrefetchT0: ShapeABlocks<L, Op, Aligned, Traffic::PrefetchT0>(op, i, end); break;
     case Traffic::PrefetchNta: ShapeABlocks<L, Op, Aligned, Traffic::PrefetchNta>(op, i, end); break;
   }
   for (; i < n; ++i) op.One(i);
@@ -497,11 +496,12 @@ ZU_VEC_TARGET VecStatus AddConstInPlace(float c, float* v, int32_t n) {
   return VecStsOk;
 }
 
-template <int L>
+// K: the level of the kernel, which SSE3 takes from SSE2; the shortcut stays on level L.
+template <int L, int K = L>
 ZU_VEC_TARGET VecStatus AddConst(const float* src, float c, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, src, dst)) return st;
   if (c == 0.0f) return Copy32<L>(src, dst, n);
-  ShapeA<L>(AddConstOp{src, c, dst}, dst, size_t(n));
+  ShapeA<K>(AddConstOp{src, c, dst}, dst, size_t(n));
   return VecStsOk;
 }
 

@@ -46,10 +46,9 @@ ZU_VEC_TARGET inline void Prefetch(const float* p) {
 
 // Shape A (add in place, add a constant, add, subtract, multiply by a constant, add a
 // product): up to 10 elements in unaligned groups of four and singly; a 4-byte aligned
-// destination is brought to a 16-byte
-// boundary with at most 3 single elements, then blocks of 8 with aligned destination
-// access (two blocks a round); a destination that is not 4-byte aligned runs the blocks
-// unaligned; the rest singly. An Op supplies One(i), Eight<L, Aligned, Traffic>(i),
+// destination is brought to a 16-byte boundary with at most 3 single elements, then blocks
+// of 8 with aligned destination access (two blocks a round); a destination that is not
+// 4-byte aligned runs the blocks unaligned; the rest singly. An Op supplies One(i), Eight<L, Aligned, Traffic>(i),
 // Ahead(i) (the array a prefetch reads ahead in) and Choose<L>(blocks, aligned).
 template <int L, class Op, bool Aligned, Traffic T>
 ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {

@@ -44,6 +44,8 @@ const Prim kPrims[] = {
 #undef F
 #undef CF
 
+void PrintTo(const Prim& p, std::ostream* os) { *os << p.name; }
+
 // Runs one primitive at the generic level and at every SIMD level on the same inputs and
 // compares the whole destination buffer (guards included). With flushToZero the SIMD levels
 // may give a zero of the same sign where the generic result is denormal.

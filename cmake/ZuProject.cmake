@@ -32,7 +32,7 @@ function(zu_tests name)
   cmake_parse_arguments(Z "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(zu_${name}_tests ${srcs})
-  target_link_libraries(zu_${name}_tests PRIVATE zu_${name} ${Z_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(zu_${name}_tests PRIVATE zu_${name} ${Z_DEPS} zu_test_support GTest::gtest_main GTest::gmock)
   target_compile_definitions(zu_${name}_tests PRIVATE
     ZU_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     ZU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

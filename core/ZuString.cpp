@@ -2,6 +2,7 @@
 
 #include "core/ZuSharedBuffer.h"
 #include "core/ZuStringList.h"
+#include "core/ZuUTF8.h"
 #include "core/ZuCharFilter.h"
 
 #include <algorithm>
@@ -722,50 +723,13 @@ ZuSharedBuffer ZuString::ToWide(bool zeroTerminated) const {
     return out;
 }
 
-namespace {
-// The UTF-8 encoding of the system's codec: a surrogate pair makes one code point, a high
-// surrogate not followed by a low one is dropped with that next character, a lone low
-// surrogate is dropped; U+10FE01..U+10FEFF stand for the raw byte of their low 8 bits.
-template <typename Put>
-void EncodeUTF8(const ZuString& s, Put put) noexcept {
-    const int32_t n = s.Length();
-    for (int32_t i = 0; i < n; ++i) {
-        uint32_t c = s.At(i);
-        if (c >= 0xD800 && c < 0xDC00) {
-            if (i + 1 >= n) return;
-            uint32_t low = s.At(++i);
-            if (low < 0xDC00 || low >= 0xE000) continue;
-            c = (c - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000;
-        } else if (c >= 0xDC00 && c < 0xE000) {
-            continue;
-        }
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
-            put(c & 0xFF);
-        } else {
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        }
-    }
-}
-} // namespace
 
 ZuSharedBuffer ZuString::ToUTF8(bool zeroTerminated) const {
     // The worst case once (3 bytes a unit; a pair gives 4 for 2), then trimmed once.
     ZuSharedBuffer out = ZuSharedBuffer::Allocate(length_ * 3 + 1);
     uint8_t* d = out.Data();
     int32_t n = 0;
-    EncodeUTF8(*this, [&](uint32_t byte) { d[n++] = static_cast<uint8_t>(byte); });
+    ZuUTF8::Encode(*this, [&](uint32_t byte) { d[n++] = static_cast<uint8_t>(byte); });
     out.Resize(n + (zeroTerminated ? 1 : 0));
     return out;
 }
@@ -782,7 +746,7 @@ uint32_t ZuString::ToTag() const noexcept {
 void ZuString::AppendUTF8To(char* out, size_t outSize) const noexcept {
     if (!out || outSize == 0) return;
     size_t used = ::strnlen(out, outSize - 1);
-    EncodeUTF8(*this, [&](uint32_t byte) {
+    ZuUTF8::Encode(*this, [&](uint32_t byte) {
         if (used + 1 < outSize) out[used++] = static_cast<char>(byte);
     });
     out[used] = 0;
@@ -801,31 +765,11 @@ ZuString ZuString::FromUTF8(const char* bytes, int32_t count) {
     int32_t o = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     const auto* end = p + n;
-    uint32_t value = 0;
-    int pending = 0;
+    ZuUTF8::Decoder decoder;
     while (p < end) {
-        uint32_t b = *p++;
-        if (pending > 0) {
-            if (b >= 0x80 && b <= 0xBF) {
-                value = (value << 6) | (b & 0x3F);
-                if (--pending > 0) continue;
-                if (value > 0xFFFF) {
-                    out[o++] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
-                    out[o++] = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
-                } else if (value != 0xFEFF) {
-                    out[o++] = static_cast<char16_t>(value);
-                }
-            } else {
-                pending = 0;
-                out[o++] = 1;
-            }
-            continue;
-        }
-        if (b == 0) break;
-        if (b < 0x80) out[o++] = static_cast<char16_t>(b);
-        else if (b >= 0xC0 && b <= 0xDF) { value = b & 0x1F; pending = 1; }
-        else if (b >= 0xE0 && b <= 0xEF) { value = b & 0x0F; pending = 2; }
-        else if (b >= 0xF0 && b <= 0xF7) { value = b & 0x07; pending = 3; }
+        int k = decoder.Feed(*p++, out + o);
+        if (k < 0) break;
+        o += k;
     }
     if (o == 0) return ZuString();
     s.SetLength(o);

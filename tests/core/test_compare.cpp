@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuTestSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,24 +23,6 @@ std::u16string U(const ZuString& s) {
 
 std::vector<uint8_t> Bytes(const ZuSharedBuffer& b) { return std::vector<uint8_t>(b.Data(), b.Data() + b.Size()); }
 
-// Runs a Python program with Debian's interpreter and returns what it printed.
-bool RunPython(const std::string& program, std::string& output) {
-    char path[] = "/tmp/zu_compare_XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return false;
-    bool written = write(fd, program.data(), program.size()) == static_cast<ssize_t>(program.size());
-    close(fd);
-    if (!written) return false;
-    std::string command = std::string(ZU_PYTHON) + " " + path;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = pclose(p);
-    unlink(path);
-    return status == 0;
-}
 
 } // namespace
 
@@ -102,7 +85,7 @@ for cp in range(0xC0, 0x10000):
     print('%04X %04X' % (cp, ord(u.normalize('NFD', chr(cp))[0])))
 )";
     std::string out;
-    ASSERT_TRUE(RunPython(program, out)) << "python3 with unicodedata is needed";
+    ASSERT_FALSE((out = ZuTest::RunPython(program)).empty()) << "python3 with unicodedata is needed";
     std::map<uint32_t, uint32_t> expected;
     std::istringstream in(out);
     std::string a, b;
@@ -225,7 +208,7 @@ for _ in range(400):
     print(' '.join('%04X' % u for u in units) + '|' + s.encode('utf-8').hex())
 )";
     std::string out;
-    ASSERT_TRUE(RunPython(program, out));
+    ASSERT_FALSE((out = ZuTest::RunPython(program)).empty());
     std::istringstream in(out);
     std::string line;
     int lines = 0;

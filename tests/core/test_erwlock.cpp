@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuTestSupport.h"
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -16,14 +18,7 @@ constexpr uint32_t S = ZuSynchronizationObject::kShared;
 constexpr uint32_t X = ZuSynchronizationObject::kExclusive;
 
 // Polls until the condition holds (or a generous limit passes, failing the test).
-template <typename F>
-bool Eventually(F condition) {
-    for (int i = 0; i < 20000; ++i) {
-        if (condition()) return true;
-        ZuPlatform::SleepMilliseconds(1);
-    }
-    return false;
-}
+using ZuTest::Eventually;
 
 int32_t AcquireElsewhere(ZuERWLock& lock, uint32_t mode, int32_t timeout) {
     int32_t result = -99;

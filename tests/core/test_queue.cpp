@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuTestSupport.h"
+
+#include <sstream>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -126,13 +130,10 @@ TEST(ArrayQueue, ResampleMatchesNumpyInterp) {
         for (float v : values) script += std::to_string(v) + ",";
         script += "],dtype=np.float64); n=len(v); m=" + std::to_string(m) +
                   "; r=np.interp(np.arange(m)*((n-1)/(m-1)), np.arange(n), v); print(' '.join('%.9g'%x for x in r))";
-        std::string command = std::string(ZU_PYTHON) + " -c \"" + script + "\"";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
+        std::istringstream printed(ZuTest::RunPython(script));
         std::vector<double> reference;
         double x;
-        while (fscanf(pipe, "%lf", &x) == 1) reference.push_back(x);
-        pclose(pipe);
+        while (printed >> x) reference.push_back(x);
         ASSERT_EQ(reference.size(), static_cast<size_t>(m));
 
         // std::to_string rounds to 6 decimals: feed the queue the very values numpy saw.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuTestSupport.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -21,23 +22,6 @@ std::string A(const ZuString& s) {
     return r;
 }
 
-bool RunPython(const std::string& program, std::string& output) {
-    char path[] = "/tmp/zu_numbers_XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return false;
-    bool written = write(fd, program.data(), program.size()) == static_cast<ssize_t>(program.size());
-    close(fd);
-    if (!written) return false;
-    std::string command = std::string(ZU_PYTHON) + " " + path;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output.append(buf, n);
-    int status = pclose(p);
-    unlink(path);
-    return status == 0;
-}
 
 } // namespace
 
@@ -161,7 +145,7 @@ for _ in range(3000):
     print('I', v, base, width, 'Z' if pad == '0' else 'S', text.replace(' ', '_'))
 )";
     std::string out;
-    ASSERT_TRUE(RunPython(program, out)) << "python3 with numpy is needed";
+    ASSERT_FALSE((out = ZuTest::RunPython(program)).empty()) << "python3 with numpy is needed";
     std::istringstream in(out);
     std::string kind;
     int doubles = 0, integers = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuTestSupport.h"
+
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -16,14 +18,7 @@
 
 namespace {
 
-template <typename F>
-bool Eventually(F condition) {
-    for (int i = 0; i < 20000; ++i) {
-        if (condition()) return true;
-        ZuPlatform::SleepMilliseconds(1);
-    }
-    return false;
-}
+using ZuTest::Eventually;
 
 enum class Body { Return, Loop, Throw, ThrowOther, SleepForever };
 

@@ -1,29 +1,15 @@
 #include "IoTestSupport.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace ZuIoTest {
 
 Bytes RunCommand(const std::string& command, const Bytes& input) {
-    TempDir dir;
-    std::string in = dir.Path("in"), out = dir.Path("out");
-    WriteFile(in, input);
-    std::string full = "(" + command + ") < '" + in + "' > '" + out + "'";
-    int status = std::system(full.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return ReadFile(out);
+    return BytesOf(ZuTest::RunCommand(command, Text(input)));
 }
 
 Bytes RunPython(const std::string& program, const Bytes& input) {
-    TempDir dir;
-    std::string script = dir.Path("script.py");
-    WriteFile(script, BytesOf(program));
-    return RunCommand(std::string(ZU_PYTHON) + " '" + script + "'", input);
+    return BytesOf(ZuTest::RunPython(program, Text(input)));
 }
 
 std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
@@ -36,27 +22,9 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
     return b;
 }
 
-TempDir::TempDir() {
-    char pattern[] = "/tmp/zu_io_test_XXXXXX";
-    char* made = ::mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    dir_ = made ? made : "/tmp";
-}
+void WriteFile(const std::string& path, const Bytes& data) { ZuTest::WriteFile(path, Text(data)); }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-}
-
-void WriteFile(const std::string& path, const Bytes& data) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+Bytes ReadFile(const std::string& path) { return BytesOf(ZuTest::ReadFile(path)); }
 
 int32_t ScriptedStream::Read(void* buffer, int32_t count) {
     ++reads;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuTestSupport.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -23,16 +25,7 @@ std::string Text(const Bytes& b);
 Bytes BytesOf(const std::string& s);
 Bytes RandomBytes(size_t n, uint32_t seed);
 
-// A file name in a fresh temporary folder, removed with the fixture.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-private:
-    std::string dir_;
-};
+using ZuTest::TempDir;
 void WriteFile(const std::string& path, const Bytes& data);
 Bytes ReadFile(const std::string& path);
 

@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers every test binary shares: running reference programs, temporary folders, polling.
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace ZuTest {
+
+// Runs a shell command with input on its standard input; returns its standard output.
+// A non-zero exit fails the calling test.
+std::string RunCommand(const std::string& command, const std::string& input = {});
+// Runs a Python program (given as text) with Debian's interpreter, input on stdin.
+std::string RunPython(const std::string& program, const std::string& input = {});
+
+// A fresh temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+void WriteFile(const std::string& path, const std::string& data);
+std::string ReadFile(const std::string& path);
+
+// Polls until the condition holds; false when a generous limit (20 s) passed first.
+template <typename F>
+bool Eventually(F condition) {
+    for (int i = 0; i < 20000; ++i) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+} // namespace ZuTest

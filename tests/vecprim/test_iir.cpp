@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -399,6 +400,101 @@ TEST(IirFilter, FlushToZeroFlushesOnlyAtTheSimdLevels) {
   VecSetFlushToZero(0, &mask);
   EXPECT_EQ(outs[0][130], std::ldexp(1.0f, -130));  // a denormal float, kept
   for (int level = 1; level < kLevels; ++level) EXPECT_EQ(outs[level][130], 0.0f) << level;
+}
+
+// The SIMD levels filter calls of at most 4 x sections samples sample by sample with the
+// per-sample table, in this grouping of the operations; their output and delay line must be
+// these bits exactly, whatever the number of sections (the cascade is cut into groups of
+// at most eight, two sections per register) and the chunk length.
+class SampleStepModel {
+ public:
+  SampleStepModel(const std::vector<double>& taps, const std::vector<double>& delay) : s_(delay) {
+    for (size_t k = 0; k < taps.size() / 6; ++k) {
+      const double* c = &taps[6 * k];
+      const double r = 1.0 / c[3];
+      const double row[5] = {c[0] * r, c[1] * r, c[2] * r, -(c[4] * r), -(c[5] * r)};
+      t_.insert(t_.end(), row, row + 5);
+    }
+  }
+  float Step(float in) {
+    double v = in;
+    for (size_t k = 0; k < t_.size() / 5; ++k) {
+      const double* t = &t_[5 * k];
+      double* s = &s_[2 * k];
+      const double y = v * t[0] + s[0];
+      const double t1 = y * t[3] + s[1];
+      const double t2 = y * t[4] + 0.0;
+      s[0] = v * t[1] + t1;
+      s[1] = v * t[2] + t2;
+      v = y;
+    }
+    return float(v);
+  }
+  const std::vector<double>& Delay() const { return s_; }
+
+ private:
+  std::vector<double> t_, s_;
+};
+
+// Runs in through a new state of every SIMD level in the given calls, every other one in
+// place, and compares output and final delay line bit for bit with the model.
+void ExpectSampleSteps(const std::vector<double>& taps, const std::vector<double>& delay, const std::vector<float>& in,
+                       const std::vector<int>& calls) {
+  SampleStepModel model(taps, delay);
+  std::vector<float> want(in.size());
+  for (size_t i = 0; i < in.size(); ++i) want[i] = model.Step(in[i]);
+  const int32_t sections = int32_t(taps.size() / 6);
+  for (int level = 1; level < kLevels; ++level) {
+    LevelScope scope(level);
+    SCOPED_TRACE(testing::Message() << "level " << level << ", " << sections << " sections");
+    Owned st;
+    ASSERT_EQ(IirInitBiquad64(&st.s, taps.data(), sections, delay.data()), 0);
+    std::vector<float> out(in.size()), buf = in;
+    size_t done = 0;
+    for (size_t c = 0; c < calls.size(); ++c) {
+      const int len = calls[c];
+      float* to = c % 2 ? buf.data() + done : out.data() + done;
+      ASSERT_EQ(IirFilter64(buf.data() + done, to, len, st.s), 0);
+      if (c % 2) std::copy(to, to + len, out.data() + done);
+      done += size_t(len);
+    }
+    ExpectBitIdentical(out, want);
+    for (size_t i = 0; i < delay.size(); ++i) {
+      uint64_t got, exp;
+      std::memcpy(&got, &st.s->delay[i], 8);
+      std::memcpy(&exp, &model.Delay()[i], 8);
+      ASSERT_EQ(got, exp) << "delay " << i;
+    }
+  }
+}
+
+TEST(IirFilter, ShortCallsRepeatThePerSampleArithmeticBitForBit) {
+  std::mt19937 rng(77);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int sections : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17, 23}) {
+    const std::vector<double> taps = RandomCascade(sections, rng);
+    // Every call length from 1 to 4 x sections, twice.
+    const int q = 4 * sections;
+    std::vector<int> calls;
+    for (int r = 0; r < 2; ++r)
+      for (int len = 1; len <= q; ++len) calls.push_back(len);
+    size_t total = 0;
+    for (int len : calls) total += size_t(len);
+
+    // A random delay line and signal, with zeros of both signs and denormal floats.
+    std::vector<double> delay(2 * size_t(sections));
+    for (auto& d : delay) d = unit(rng);
+    std::vector<float> in = RandomSignal(total, rng);
+    for (size_t i = 0; i < in.size(); i += 13) in[i] = i % 2 ? -0.0f : 0.0f;
+    for (size_t i = 5; i < in.size(); i += 29) in[i] = std::ldexp(in[i], -130);
+    ExpectSampleSteps(taps, delay, in, calls);
+
+    // Signed zeros into a cleared delay line: the signs of the zero results show the
+    // order of the additions.
+    std::vector<float> zeros(total);
+    for (size_t i = 0; i < zeros.size(); ++i) zeros[i] = rng() % 2 ? -0.0f : 0.0f;
+    ExpectSampleSteps(taps, std::vector<double>(delay.size(), 0.0), zeros, calls);
+  }
 }
 
 // Counting allocator hooks: what IirInitBiquad64 asks for and gives back.

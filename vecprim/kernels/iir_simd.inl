@@ -3,7 +3,7 @@
 // uses SSE2 instructions only, so every SIMD level gives bit-identical results.
 //
 // A chunk of N samples (at most IirWorkLength) through a cascade of n sections:
-//   N <= 4n: every sample through every section (BiquadSampleSteps);
+//   N <= 4n: every sample through every section (BiquadSampleSteps, as a wavefront);
 //   else, section by section over the whole chunk: the feed-forward sums into work1, the
 //   first two outputs from the carried state, the recursion four outputs per dependent
 //   step from the look-ahead table into work2 (the float output for the last section),
@@ -18,12 +18,18 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "vecprim/VecInternal.h"
 #include "vecprim/kernels/iir_levels.h"
 
 namespace {
 namespace iir {
+
+// The helpers of a kernel share its registers only when inlined into it.
+#ifndef ZU_IIR_INLINE
+#define ZU_IIR_INLINE __attribute__((always_inline))
+#endif
 
 // Two floats at p (any 4-byte aligned address) widened to two doubles.
 ZU_KERNEL_TARGET inline __m128d Load2f(const float* p) {
@@ -124,25 +130,147 @@ ZU_KERNEL_TARGET void Recurse(const double* w, double* y, int32_t K, const doubl
   }
 }
 
-// Each sample in turn through every section, with the per-sample table (b0, b0), (b1, b2),
-// (-a1, -a2).
-ZU_KERNEL_TARGET void BiquadSampleSteps(const float* src, float* dst, int32_t N, IirState* s) {
-  const double* const table = s->perSample;
-  double* const delay = s->delay;
-  const int32_t sections = s->sections;
+// Sections k0 .. k0+G-1 of the cascade over a chunk of N >= G - 1 samples, each sample
+// through every one of them, as a wavefront: at step t the group's section j takes sample
+// t - j from what section j - 1 produced one step earlier, so the sections of one step are
+// independent and a step costs about one section's latency instead of G of them. Pair p
+// holds sections 2p (low lane) and 2p + 1 (high lane) with the per-sample table (b0, b1,
+// b2, -a1, -a2) split by lane, and each section does exactly the operations, in the order,
+// of one section with the table ((b0, b0), (b1, b2), (-a1, -a2)):
+//   y = v*b0 + s1;  s1 = v*b1 + (y*-a1 + s2);  s2 = v*b2 + (y*-a2 + 0)
+// G = 2P, or 2P - 1 when Odd: the missing section then sees a zero input and zero taps and
+// stays zero. The first G - 1 steps run only the sections that have a sample already, the
+// last G - 1 only those that have one left. out may be in: every step writes a sample the
+// group has read already.
+template <int P, bool Odd, class In, class Out>
+ZU_KERNEL_TARGET void SampleWave(const In* in, Out* out, int32_t N, IirState* s, int32_t k0) {
+  constexpr int G = 2 * P - (Odd ? 1 : 0);
   const __m128d zero = _mm_setzero_pd();
-  for (int32_t i = 0; i < N; ++i) {
-    const double* ps = table;
-    double* d = delay;
-    __m128d v = _mm_set1_pd(double(src[i]));
-    for (int32_t k = 0; k < sections; ++k, ps += 6, d += 2) {
-      const __m128d S = _mm_load_pd(d);
-      const __m128d Y = _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps)), _mm_unpacklo_pd(S, S));
-      const __m128d T = _mm_add_pd(_mm_mul_pd(Y, _mm_load_pd(ps + 4)), _mm_unpackhi_pd(S, zero));
-      _mm_store_pd(d, _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps + 2)), T));
-      v = Y;
-    }
-    dst[i] = float(_mm_cvtsd_f64(v));
+  alignas(16) double c[P][5][2];  // b0, b1, b2, -a1, -a2 of the two lanes
+  __m128d S1[P], S2[P], Y[P];
+  for (int p = 0; p < P; ++p) {
+    const int32_t j = k0 + 2 * p;
+    const double* lo = s->perSample + 6 * j;
+    const double* hi = lo + 6;
+    const bool pair = !Odd || p + 1 < P;
+    const __m128d b0 = _mm_load_pd(lo), b12 = _mm_load_pd(lo + 2), c12 = _mm_load_pd(lo + 4);
+    const __m128d b0h = pair ? _mm_load_pd(hi) : zero, b12h = pair ? _mm_load_pd(hi + 2) : zero,
+                  c12h = pair ? _mm_load_pd(hi + 4) : zero;
+    _mm_store_pd(c[p][0], _mm_unpacklo_pd(b0, b0h));
+    _mm_store_pd(c[p][1], _mm_unpacklo_pd(b12, b12h));
+    _mm_store_pd(c[p][2], _mm_unpackhi_pd(b12, b12h));
+    _mm_store_pd(c[p][3], _mm_unpacklo_pd(c12, c12h));
+    _mm_store_pd(c[p][4], _mm_unpackhi_pd(c12, c12h));
+    const __m128d d0 = _mm_load_pd(s->delay + 2 * j), d1 = pair ? _mm_load_pd(s->delay + 2 * j + 2) : zero;
+    S1[p] = _mm_unpacklo_pd(d0, d1);
+    S2[p] = _mm_unpackhi_pd(d0, d1);
+    Y[p] = zero;
+  }
+  const __m128d lowLane = _mm_castsi128_pd(_mm_set_epi64x(0, -1));
+
+  auto load = [&](int32_t t) ZU_IIR_INLINE {
+    if constexpr (sizeof(In) == sizeof(float))
+      return _mm_set_sd(double(VecLoadF(in + t)));
+    else
+      return _mm_load_sd(in + t);
+  };
+  // The last section's output of step t, sample i = t - (G - 1).
+  auto emit = [&](int32_t i) ZU_IIR_INLINE {
+    const __m128d last = Odd ? Y[P - 1] : _mm_unpackhi_pd(Y[P - 1], Y[P - 1]);
+    if constexpr (sizeof(Out) == sizeof(float))
+      VecStoreF(out + i, float(_mm_cvtsd_f64(last)));
+    else
+      _mm_store_sd(out + i, last);
+  };
+  // One step of sections First .. Last; the others keep their state (and what they pass on
+  // is never read).
+  auto step = [&]<int First, int Last>(__m128d X) ZU_IIR_INLINE {
+    __m128d V[P];
+    V[0] = _mm_unpacklo_pd(X, Y[0]);
+    for (int p = 1; p < P; ++p) V[p] = _mm_shuffle_pd(Y[p - 1], Y[p], 1);
+    if constexpr (Odd) V[P - 1] = _mm_and_pd(V[P - 1], lowLane);
+    [&]<int... p>(std::integer_sequence<int, p...>) ZU_IIR_INLINE {
+      (
+          [&] ZU_IIR_INLINE {
+            constexpr int j = 2 * p;
+            if constexpr (j + 1 >= First && j <= Last) {
+              const __m128d y = _mm_add_pd(_mm_mul_pd(V[p], _mm_load_pd(c[p][0])), S1[p]);
+              const __m128d t1 = _mm_add_pd(_mm_mul_pd(y, _mm_load_pd(c[p][3])), S2[p]);
+              const __m128d t2 = _mm_add_pd(_mm_mul_pd(y, _mm_load_pd(c[p][4])), zero);
+              const __m128d n1 = _mm_add_pd(_mm_mul_pd(V[p], _mm_load_pd(c[p][1])), t1);
+              const __m128d n2 = _mm_add_pd(_mm_mul_pd(V[p], _mm_load_pd(c[p][2])), t2);
+              if constexpr (j < First) {  // the high lane only
+                S1[p] = _mm_move_sd(n1, S1[p]);
+                S2[p] = _mm_move_sd(n2, S2[p]);
+              } else if constexpr (j == Last) {  // the low lane only
+                S1[p] = _mm_move_sd(S1[p], n1);
+                S2[p] = _mm_move_sd(S2[p], n2);
+              } else {
+                S1[p] = n1;
+                S2[p] = n2;
+              }
+              Y[p] = y;
+            }
+          }(),
+          ...);
+    }(std::make_integer_sequence<int, P>{});
+  };
+
+  // Steps 0 .. G-2: sections 0 .. t.
+  [&]<int... t>(std::integer_sequence<int, t...>) ZU_IIR_INLINE {
+    (step.template operator()<0, t>(load(t)), ...);
+  }(std::make_integer_sequence<int, G - 1>{});
+  for (int32_t t = G - 1; t < N; ++t) {
+    step.template operator()<0, G - 1>(load(t));
+    emit(t - (G - 1));
+  }
+  // Steps N-1+e for e = 1 .. G-1: sections e .. G-1.
+  [&]<int... e>(std::integer_sequence<int, e...>) ZU_IIR_INLINE {
+    ((step.template operator()<e + 1, G - 1>(zero), emit(N - G + e + 1)), ...);
+  }(std::make_integer_sequence<int, G - 1>{});
+
+  for (int p = 0; p < P; ++p) {
+    double* d = s->delay + 2 * (k0 + 2 * p);
+    _mm_store_pd(d, _mm_unpacklo_pd(S1[p], S2[p]));
+    if (!Odd || p + 1 < P) _mm_store_pd(d + 2, _mm_unpackhi_pd(S1[p], S2[p]));
+  }
+}
+
+template <class In, class Out>
+ZU_KERNEL_TARGET void SampleWaveOf(const In* in, Out* out, int32_t N, IirState* s, int32_t k0, int32_t G) {
+  switch (G) {
+    case 1: return SampleWave<1, true>(in, out, N, s, k0);
+    case 2: return SampleWave<1, false>(in, out, N, s, k0);
+    case 3: return SampleWave<2, true>(in, out, N, s, k0);
+    case 4: return SampleWave<2, false>(in, out, N, s, k0);
+    case 5: return SampleWave<3, true>(in, out, N, s, k0);
+    case 6: return SampleWave<3, false>(in, out, N, s, k0);
+    case 7: return SampleWave<4, true>(in, out, N, s, k0);
+    default: return SampleWave<4, false>(in, out, N, s, k0);
+  }
+}
+
+// Each sample in turn through every section, the cascade cut into groups of about equal
+// size, at most eight sections (four pairs are enough independent work per step) and at
+// most N + 1; the groups after the first take doubles from work1 and the ones before the
+// last leave theirs there, in place.
+ZU_KERNEL_TARGET void BiquadSampleSteps(const float* src, float* dst, int32_t N, IirState* s) {
+  const int32_t sections = s->sections;
+  const int32_t most = N < 7 ? N + 1 : 8;
+  const int32_t groups = (sections + most - 1) / most;
+  double* w = s->work1;
+  for (int32_t g = 0, k = 0; g < groups; ++g) {
+    const int32_t G = sections / groups + (g < sections % groups ? 1 : 0);
+    const bool first = g == 0, last = g + 1 == groups;
+    if (first && last)
+      SampleWaveOf(src, dst, N, s, k, G);
+    else if (first)
+      SampleWaveOf(src, w, N, s, k, G);
+    else if (last)
+      SampleWaveOf(static_cast<const double*>(w), dst, N, s, k, G);
+    else
+      SampleWaveOf(static_cast<const double*>(w), w, N, s, k, G);
+    k += G;
   }
 }
 

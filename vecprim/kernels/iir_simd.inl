@@ -3,7 +3,8 @@
 // uses SSE2 instructions only, so every SIMD level gives bit-identical results.
 //
 // A chunk of N samples (at most IirWorkLength) through a cascade of n sections:
-//   N <= 4n: every sample through every section (BiquadSampleSteps, as a wavefront);
+//   N <= 4n: every sample through every section (BiquadSampleSteps, as a wavefront from
+//   kWaveMin samples on);
 //   else, section by section over the whole chunk: the feed-forward sums into work1, the
 //   first two outputs from the carried state, the recursion four outputs per dependent
 //   step from the look-ahead table into work2 (the float output for the last section),
@@ -130,6 +131,28 @@ ZU_KERNEL_TARGET void Recurse(const double* w, double* y, int32_t K, const doubl
   }
 }
 
+// Each sample in turn through every section, with the per-sample table (b0, b0), (b1, b2),
+// (-a1, -a2); the arithmetic SampleWave repeats, for chunks too short to fill a wavefront.
+ZU_KERNEL_TARGET void SampleBySample(const float* src, float* dst, int32_t N, IirState* s) {
+  const double* const table = s->perSample;
+  double* const delay = s->delay;
+  const int32_t sections = s->sections;
+  const __m128d zero = _mm_setzero_pd();
+  for (int32_t i = 0; i < N; ++i) {
+    const double* ps = table;
+    double* d = delay;
+    __m128d v = _mm_set1_pd(double(VecLoadF(src + i)));
+    for (int32_t k = 0; k < sections; ++k, ps += 6, d += 2) {
+      const __m128d S = _mm_load_pd(d);
+      const __m128d Y = _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps)), _mm_unpacklo_pd(S, S));
+      const __m128d T = _mm_add_pd(_mm_mul_pd(Y, _mm_load_pd(ps + 4)), _mm_unpackhi_pd(S, zero));
+      _mm_store_pd(d, _mm_add_pd(_mm_mul_pd(v, _mm_load_pd(ps + 2)), T));
+      v = Y;
+    }
+    VecStoreF(dst + i, float(_mm_cvtsd_f64(v)));
+  }
+}
+
 // Sections k0 .. k0+G-1 of the cascade over a chunk of N >= G - 1 samples, each sample
 // through every one of them, as a wavefront: at step t the group's section j takes sample
 // t - j from what section j - 1 produced one step earlier, so the sections of one step are
@@ -250,14 +273,21 @@ ZU_KERNEL_TARGET void SampleWaveOf(const In* in, Out* out, int32_t N, IirState* 
   }
 }
 
-// Each sample in turn through every section, the cascade cut into groups of about equal
-// size, at most eight sections (four pairs are enough independent work per step) and at
-// most N + 1; the groups after the first take doubles from work1 and the ones before the
-// last leave theirs there, in place.
+// Each sample in turn through every section. From kWaveMin samples on, the cascade is cut
+// into groups of about equal size, at most eight sections (four pairs are enough
+// independent work per step); the groups after the first take doubles from work1 and the
+// ones before the last leave theirs there, in place. Shorter chunks lose more to the
+// wavefront's ramps than they gain.
+inline constexpr int32_t kWaveMin = 8;
+static_assert(kWaveMin >= 8 - 1, "SampleWave needs N >= G - 1 for groups of up to eight");
+
 ZU_KERNEL_TARGET void BiquadSampleSteps(const float* src, float* dst, int32_t N, IirState* s) {
+  if (N < kWaveMin) {
+    SampleBySample(src, dst, N, s);
+    return;
+  }
   const int32_t sections = s->sections;
-  const int32_t most = N < 7 ? N + 1 : 8;
-  const int32_t groups = (sections + most - 1) / most;
+  const int32_t groups = (sections + 7) / 8;
   double* w = s->work1;
   for (int32_t g = 0, k = 0; g < groups; ++g) {
     const int32_t G = sections / groups + (g < sections % groups ? 1 : 0);

@@ -161,8 +161,8 @@ ZU_KERNEL_TARGET void SampleBySample(const float* src, float* dst, int32_t N, Ii
 // b2, -a1, -a2) split by lane, and each section does exactly the operations, in the order,
 // of one section with the table ((b0, b0), (b1, b2), (-a1, -a2)):
 //   y = v*b0 + s1;  s1 = v*b1 + (y*-a1 + s2);  s2 = v*b2 + (y*-a2 + 0)
-// G = 2P, or 2P - 1 when Odd: the missing section then sees a zero input and zero taps and
-// stays zero. The first G - 1 steps run only the sections that have a sample already, the
+// G = 2P, or 2P - 1 when Odd: the missing section then sees a zero input, zero taps and a
+// zero state, and so keeps it. The first G - 1 steps run only the sections that have a sample already, the
 // last G - 1 only those that have one left. out may be in: every step writes a sample the
 // group has read already.
 template <int P, bool Odd, class In, class Out>
@@ -225,7 +225,7 @@ ZU_KERNEL_TARGET void SampleWave(const In* in, Out* out, int32_t N, IirState* s,
               if constexpr (j < First) {  // the high lane only
                 S1[p] = _mm_move_sd(n1, S1[p]);
                 S2[p] = _mm_move_sd(n2, S2[p]);
-              } else if constexpr (j == Last) {  // the low lane only
+              } else if constexpr (j == Last && j + 1 < G) {  // the low lane only
                 S1[p] = _mm_move_sd(S1[p], n1);
                 S2[p] = _mm_move_sd(S2[p], n2);
               } else {

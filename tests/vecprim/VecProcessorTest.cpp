@@ -226,9 +226,10 @@ TEST(VecProcessor, SetMxcsrWritesOnlyTheMask) {
 
 TEST(VecProcessor, DescriptorTableOrderAndCompactForm) {
   int count = 0;
-  for (const VecCacheDescriptor* row = VecCacheDescriptorTable; row->descriptor; ++row, ++count)
+  for (; VecCacheDescriptorTable[count].descriptor; ++count)
     if (count) {
-      EXPECT_LE(row->size, (row - 1)->size);
+      const int32_t size = VecCacheDescriptorTable[count].size, previous = VecCacheDescriptorTable[count - 1].size;
+      EXPECT_LE(size, previous);
     }
   EXPECT_EQ(count, VecCacheDescriptorCount);
   std::set<uint32_t> distinct;

@@ -214,7 +214,7 @@ ZU_KERNEL_TARGET void SampleWave(const In* in, Out* out, int32_t N, IirState* s,
     if constexpr (Odd) V[P - 1] = _mm_and_pd(V[P - 1], lowLane);
     [&]<int... p>(std::integer_sequence<int, p...>) ZU_IIR_INLINE {
       (
-          [&] ZU_IIR_INLINE {
+          [&]() ZU_IIR_INLINE {
             constexpr int j = 2 * p;
             if constexpr (j + 1 >= First && j <= Last) {
               const __m128d y = _mm_add_pd(_mm_mul_pd(V[p], _mm_load_pd(c[p][0])), S1[p]);

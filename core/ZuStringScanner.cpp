@@ -71,7 +71,7 @@ void ZuStringScanner::Scan(const ZuString& pattern, const ZuString& text) {
             continue;
         }
 
-        // Argument specification.
+        // A placeholder.
         const int32_t open = j;
         ++j;
         int32_t read = 0;

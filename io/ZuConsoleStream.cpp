@@ -1,7 +1,5 @@
 #include "io/ZuConsoleStream.h"
 
-#include "core/ZuSharedBuffer.h"
-
 #include <cstring>
 
 ZuConsoleStream::ZuConsoleStream() noexcept {
@@ -41,14 +39,4 @@ int32_t ZuConsoleStream::ReadLineBuffer(char* buffer, int32_t capacity) {
     if (char* cr = std::strrchr(buffer, '\r')) *cr = 0;
     if (char* lf = std::strrchr(buffer, '\n')) *lf = 0;
     return LineRead;
-}
-
-void ZuConsoleStream::WriteString(const ZuString& text) {
-    ZuSharedBuffer bytes = text.ToUTF8(false);
-    if (bytes.Size() > 0) Write(bytes.Data(), bytes.Size());
-}
-
-void ZuConsoleStream::WriteLine(const ZuString& text) {
-    WriteString(text);
-    Write("\n", 1);
 }

@@ -13,6 +13,4 @@ public:
     void Write(const void* data, int32_t count) override;
     int32_t Read(void* buffer, int32_t count) override;
     int32_t ReadLineBuffer(char* buffer, int32_t capacity) override;
-    void WriteString(const ZuString& text) override;
-    void WriteLine(const ZuString& text) override;
 };

@@ -64,27 +64,25 @@ void ZuZLibStream::Write(const void* data, int32_t count) {
     if (!compress_ || !state_) RaiseNotImplemented("write to stream");
     state_->next_in = static_cast<Bytef*>(const_cast<void*>(data));
     state_->avail_in = static_cast<uInt>(count);
+    Deflate(Z_NO_FLUSH);
+    total_ += static_cast<uint64_t>(count);
+}
+
+void ZuZLibStream::Deflate(int flush) {
     do {
         state_->next_out = output_;
         state_->avail_out = sizeof output_;
-        deflate(state_, Z_NO_FLUSH);
+        deflate(state_, flush);
         uInt produced = static_cast<uInt>(sizeof output_) - state_->avail_out;
         if (produced) target_->Write(output_, static_cast<int32_t>(produced));
     } while (state_->avail_out == 0);
-    total_ += static_cast<uint64_t>(count);
 }
 
 void ZuZLibStream::Finish() {
     if (!compress_ || !state_) return;
     state_->next_in = nullptr;
     state_->avail_in = 0;
-    do {
-        state_->next_out = output_;
-        state_->avail_out = sizeof output_;
-        deflate(state_, Z_FINISH);
-        uInt produced = static_cast<uInt>(sizeof output_) - state_->avail_out;
-        if (produced) target_->Write(output_, static_cast<int32_t>(produced));
-    } while (state_->avail_out == 0);
+    Deflate(Z_FINISH);
     FreeState();
 }
 

@@ -32,6 +32,8 @@ public:
 
 private:
     void FreeState() noexcept;
+    // Runs deflate with flush until it leaves output room; what it produces goes to the target.
+    void Deflate(int flush);
 
     bool compress_ = false;
     bool ended_ = false;

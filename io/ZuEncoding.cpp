@@ -93,11 +93,6 @@ ZuString BuildString(int32_t capacity, Fill fill) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// UTF-8
-
-using UTF8Decoder = ZuUTF8::Decoder;
-
-// ---------------------------------------------------------------------------------------------
 // The process-wide codecs and the registry of names
 
 template <size_t... I>
@@ -175,15 +170,9 @@ void Codec::EncodeLine(ByteSink& sink, const ZuString& text) const {
 // ASCII
 
 ZuString ASCIICodec::Decode(const ZuSharedBuffer& bytes) const {
-    const uint8_t* d = bytes.Data();
-    return BuildString(bytes.Size(), [&](char16_t* out) {
-        int32_t n = 0;
-        while (n < bytes.Size() && d[n]) {
-            out[n] = static_cast<char16_t>(static_cast<int8_t>(d[n]));
-            ++n;
-        }
-        return n;
-    });
+    ZuString text;
+    text.AssignFromByteBuffer(bytes);
+    return text;
 }
 
 ZuSharedBuffer ASCIICodec::Encode(const ZuString& text, bool addTerminator) const {
@@ -206,7 +195,7 @@ void ASCIICodec::EncodeText(ByteSink& sink, const ZuString& text) const {
 
 ZuString UTF8Codec::DecodeBytes(const uint8_t* bytes, int32_t count) {
     return BuildString(count, [&](char16_t* out) {
-        UTF8Decoder decoder;
+        ZuUTF8::Decoder decoder;
         int32_t n = 0;
         for (int32_t i = 0; i < count; ++i) {
             int k = decoder.Feed(bytes[i], out + n);
@@ -220,17 +209,11 @@ ZuString UTF8Codec::DecodeBytes(const uint8_t* bytes, int32_t count) {
 ZuString UTF8Codec::Decode(const ZuSharedBuffer& bytes) const { return DecodeBytes(bytes.Data(), bytes.Size()); }
 
 ZuSharedBuffer UTF8Codec::Encode(const ZuString& text, bool addTerminator) const {
-    ZuSharedBuffer out = ZuSharedBuffer::Allocate(3 * text.Length() + 1);
-    uint8_t* d = out.Data();
-    int32_t n = 0;
-    ZuUTF8::Encode(text, [&](uint32_t b) { d[n++] = static_cast<uint8_t>(b); });
-    if (addTerminator) d[n++] = 0;
-    out.Resize(n);
-    return out;
+    return text.ToUTF8(addTerminator);
 }
 
 bool UTF8Codec::DecodeLine(ByteSource& source, ZuString& line) const {
-    UTF8Decoder decoder;
+    ZuUTF8::Decoder decoder;
     return DecodeLineWith(source, line, [&decoder](ByteSource& s, char16_t* out) {
         int k;
         while ((k = decoder.Feed(s.NextByte(), out)) == 0) {}

@@ -1,20 +1,14 @@
 #include "io/ZuStreamTextReader.h"
 
 ZuStreamTextReader::ZuStreamTextReader(ZuStream* stream, const ZuString& encoding, int32_t blockSize)
-    : stream_(stream), codec_(ZuEncoding::GetCodec(encoding)) {
-    if (stream_) codec_->ReadHeader(*stream_);
-    source_.stream = stream_;
+    : codec_(ZuEncoding::GetCodec(encoding)) {
+    if (stream) codec_->ReadHeader(*stream);
+    source_.stream = stream;
     source_.blockSize = blockSize < 1 ? 1 : blockSize;
     source_.block = new uint8_t[static_cast<size_t>(source_.blockSize)];
 }
 
-ZuStreamTextReader::~ZuStreamTextReader() {
-    stream_ = nullptr;
-    source_.stream = nullptr;
-    source_.position = source_.count = 0;
-    codec_ = nullptr;
-    FreeBuffer();
-}
+ZuStreamTextReader::~ZuStreamTextReader() { FreeBuffer(); }
 
 bool ZuStreamTextReader::ReadLine(ZuString& line) {
     if (!codec_ || !source_.block) {

@@ -17,11 +17,10 @@ public:
     const ZuEncoding::Codec* GetCodec() const noexcept { return codec_; }
     // The next line is decoded with codec, from the current position inside the block.
     void SetCodec(const ZuEncoding::Codec* codec) noexcept { codec_ = codec; }
-    ZuStream* GetStream() const noexcept { return stream_; }
+    ZuStream* GetStream() const noexcept { return source_.stream; }
     void FreeBuffer() noexcept;
 
 private:
-    ZuStream* stream_;
     ZuEncoding::ByteSource source_;
     const ZuEncoding::Codec* codec_;
 };

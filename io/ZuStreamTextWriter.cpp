@@ -4,9 +4,9 @@
 #include "io/ZuStream.h"
 
 ZuStreamTextWriter::ZuStreamTextWriter(ZuStream* stream, const ZuString& encoding)
-    : stream_(stream), codec_(ZuEncoding::GetCodec(encoding)) {
-    if (stream_) codec_->WriteHeader(*stream_);
-    sink_.target = stream_;
+    : codec_(ZuEncoding::GetCodec(encoding)) {
+    if (stream) codec_->WriteHeader(*stream);
+    sink_.target = stream;
     sink_.capacity = 1024;
     sink_.block = new uint8_t[1024];
 }
@@ -40,12 +40,8 @@ void ZuStreamTextWriter::WriteLine(const ZuString& text) {
 
 void ZuStreamTextWriter::Close() {
     ZuStream* target = sink_.target;
+    int32_t length = sink_.length;
     sink_.target = nullptr;
-    stream_ = nullptr;
-    if (target && sink_.length > 0) {
-        int32_t length = sink_.length;
-        sink_.length = 0;
-        target->Write(sink_.block, length);
-    }
     sink_.length = 0;
+    if (target && length > 0) target->Write(sink_.block, length);
 }

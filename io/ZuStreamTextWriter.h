@@ -21,7 +21,6 @@ public:
     const ZuEncoding::Codec* GetCodec() const noexcept { return codec_; }
 
 private:
-    ZuStream* stream_;
     ZuEncoding::ByteSink sink_;
     const ZuEncoding::Codec* codec_;
 };

@@ -157,36 +157,18 @@ ZuStringScanner& ZuStringScanner::ReadInt64(int64_t& out) {
     return *this;
 }
 
-namespace {
 template <typename T>
-void ReadNarrow(ZuStringScanner::Data* d, bool available, bool ok, int64_t v, T& out) {
-    if (!available) return;
+ZuStringScanner& ZuStringScanner::ReadNarrow(T& out) {
+    bool available = false;
+    int64_t v = 0;
+    const bool ok = NextInteger(v, available);
+    if (!available) return *this;
     out = static_cast<T>(v);
-    if (!ok) d->captured = d->cursor; // ends the argument list
-    else d->cursor += 1;
-}
-} // namespace
-
-ZuStringScanner& ZuStringScanner::ReadInt(int32_t& out) {
-    bool available = false;
-    int64_t v = 0;
-    bool ok = NextInteger(v, available);
-    ReadNarrow(data_, available, ok, v, out);
+    if (!ok) data_->captured = data_->cursor; // ends the argument list
+    else data_->cursor += 1;
     return *this;
 }
 
-ZuStringScanner& ZuStringScanner::ReadShort(int16_t& out) {
-    bool available = false;
-    int64_t v = 0;
-    bool ok = NextInteger(v, available);
-    ReadNarrow(data_, available, ok, v, out);
-    return *this;
-}
-
-ZuStringScanner& ZuStringScanner::ReadByte(int8_t& out) {
-    bool available = false;
-    int64_t v = 0;
-    bool ok = NextInteger(v, available);
-    ReadNarrow(data_, available, ok, v, out);
-    return *this;
-}
+ZuStringScanner& ZuStringScanner::ReadInt(int32_t& out) { return ReadNarrow(out); }
+ZuStringScanner& ZuStringScanner::ReadShort(int16_t& out) { return ReadNarrow(out); }
+ZuStringScanner& ZuStringScanner::ReadByte(int8_t& out) { return ReadNarrow(out); }

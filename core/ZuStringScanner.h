@@ -50,6 +50,9 @@ private:
     void Scan(const ZuString& pattern, const ZuString& text);
     // The integer conversion of the next record; false when it read no character.
     bool NextInteger(int64_t& value, bool& available);
+    // Integers narrower than 64 bits; an unreadable one ends the argument list.
+    template <typename T>
+    ZuStringScanner& ReadNarrow(T& out);
 
     Data* data_;
 };

@@ -386,25 +386,22 @@ int32_t ZuString::Replace(const ZuString& find, const ZuString& replacement) {
     return count;
 }
 
-ZuString ZuString::ToUpper() const {
-    if (length_ == 0) return ZuString();
+namespace {
+template <char16_t (*Fold)(char16_t) noexcept>
+ZuString Folded(const ZuString& from) {
+    const int32_t n = from.Length();
+    if (n == 0) return ZuString();
     ZuString s;
-    s.Reserve(length_ + 1);
+    s.Reserve(n + 1);
     char16_t* out = s.WritableText();
-    for (int32_t i = 0; i < length_; ++i) out[i] = FoldUpper(At(i));
-    s.SetLength(length_);
+    for (int32_t i = 0; i < n; ++i) out[i] = Fold(from.At(i));
+    s.SetLength(n);
     return s;
 }
+} // namespace
 
-ZuString ZuString::ToLower() const {
-    if (length_ == 0) return ZuString();
-    ZuString s;
-    s.Reserve(length_ + 1);
-    char16_t* out = s.WritableText();
-    for (int32_t i = 0; i < length_; ++i) out[i] = FoldLower(At(i));
-    s.SetLength(length_);
-    return s;
-}
+ZuString ZuString::ToUpper() const { return Folded<FoldUpper>(*this); }
+ZuString ZuString::ToLower() const { return Folded<FoldLower>(*this); }
 
 void ZuString::TrimLeft() {
     int32_t i = 0;

@@ -33,6 +33,16 @@ int32_t ReadNumber(const ZuString& format, int32_t& p, int32_t maxDigits) {
     return static_cast<int32_t>(v);
 }
 
+int32_t Base(const ZuStringFormatter::Placeholder& r) { return (r.flags & ZuStringFormatter::FlagHex) ? 16 : 10; }
+
+// The number's text, after a "+" when the placeholder asks for it and the value counts as positive.
+ZuString WithSign(const ZuStringFormatter::Placeholder& r, bool positive, const ZuString& digits) {
+    if (!(r.flags & ZuStringFormatter::FlagSign) || !positive) return digits;
+    ZuString s("+");
+    s.Append(digits);
+    return s;
+}
+
 } // namespace
 
 ZuStringFormatter::ZuStringFormatter(const ZuString& format) : block_(new Block) {
@@ -158,11 +168,7 @@ void ZuStringFormatter::Insert(const ZuString& text) {
 }
 
 ZuStringFormatter& ZuStringFormatter::AddText(const char* text) {
-    if (!text) {
-        Insert(ZuString());
-        return *this;
-    }
-    Insert(ZuString(text));
+    Insert(ZuString(text)); // a null text is the empty one
     return *this;
 }
 
@@ -173,40 +179,19 @@ ZuStringFormatter& ZuStringFormatter::AddString(const ZuString& text) {
 
 ZuStringFormatter& ZuStringFormatter::AddInteger(int64_t value) {
     const Placeholder* r = Current();
-    if (!r) {
-        Insert(ZuString());
-        return *this;
-    }
-    ZuString s;
-    if ((r->flags & FlagSign) && value > 0) s = "+";
-    s.Append(ZuString::FromInteger(value, (r->flags & FlagHex) ? 16 : 10, r->width, r->pad));
-    Insert(s);
+    Insert(r ? WithSign(*r, value > 0, ZuString::FromInteger(value, Base(*r), r->width, r->pad)) : ZuString());
     return *this;
 }
 
 ZuStringFormatter& ZuStringFormatter::AddUnsigned(uint64_t value) {
     const Placeholder* r = Current();
-    if (!r) {
-        Insert(ZuString());
-        return *this;
-    }
-    ZuString s;
-    if ((r->flags & FlagSign) && value != 0) s = "+";
-    s.Append(ZuString::FromUnsigned(value, (r->flags & FlagHex) ? 16 : 10, r->width, r->pad));
-    Insert(s);
+    Insert(r ? WithSign(*r, value != 0, ZuString::FromUnsigned(value, Base(*r), r->width, r->pad)) : ZuString());
     return *this;
 }
 
 ZuStringFormatter& ZuStringFormatter::AddDouble(double value) {
     const Placeholder* r = Current();
-    if (!r) {
-        Insert(ZuString());
-        return *this;
-    }
-    ZuString s;
-    if ((r->flags & FlagSign) && value > 1e-20) s = "+";
-    s.Append(ZuString::FromDouble(value, r->precision));
-    Insert(s);
+    Insert(r ? WithSign(*r, value > 1e-20, ZuString::FromDouble(value, r->precision)) : ZuString());
     return *this;
 }
 

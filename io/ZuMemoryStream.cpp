@@ -8,7 +8,7 @@
 
 ZuMemoryStream::ZuMemoryStream() = default;
 
-ZuMemoryStream::~ZuMemoryStream() { Reset(); }
+ZuMemoryStream::~ZuMemoryStream() = default;
 
 void ZuMemoryStream::Reset() {
     buffer_ = ZuSharedBuffer();
@@ -65,8 +65,9 @@ void ZuMemoryStream::Write(const void* data, int32_t count) {
     const uint8_t* old = buffer_.Data();
     bool inside = old && source >= old && source < old + buffer_.Size();
     ptrdiff_t offset = inside ? source - old : 0;
-    MakePrivate();
+    // Growing makes the block private too, in the same copy.
     if (buffer_.Size() < needed) Reserve(static_cast<int32_t>(needed));
+    else MakePrivate();
     if (inside) source = buffer_.Data() + offset;
     std::memmove(buffer_.Data() + position_, source, static_cast<size_t>(count));
     position_ += count;

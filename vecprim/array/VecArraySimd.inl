@@ -273,7 +273,8 @@ ZU_VEC_TARGET inline void PiecesBackward(const Byte* s, Byte* d, size_t e, size_
   }
 }
 
-// Both 16-byte aligned, n >= 64 bytes.
+// Both 16-byte aligned, n >= 64 bytes. Every block is loaded whole before it is stored, so
+// the movers take these for overlapping arrays too, each in its own direction.
 template <int L>
 ZU_VEC_TARGET inline void CopyAlignedForward(const Byte* s, Byte* d, size_t n) {
   for (; n >= 64; n -= 64, s += 64, d += 64) {
@@ -302,7 +303,7 @@ ZU_VEC_TARGET inline void CopyAlignedBackward(const Byte* s, Byte* d, size_t n) 
 
 enum class Direction { CopyRule, ImageRule };
 
-// Step 4: source and destination both 16-byte aligned, n >= 64.
+// Source and destination both 16-byte aligned, n >= 64.
 template <int L, Direction R = Direction::CopyRule>
 ZU_VEC_TARGET inline void CopyBothAligned(const Byte* s, Byte* d, size_t n) {
   if constexpr (L == 1) {
@@ -348,7 +349,7 @@ ZU_VEC_TARGET inline void CopyJoined(const Byte*& s, Byte*& d, size_t& n) {
   }
 }
 
-// Step 5: destination aligned, source not, n >= 64.
+// Destination aligned, source not, n >= 64.
 template <int L>
 ZU_VEC_TARGET inline void CopyDstAligned(const Byte* s, Byte* d, size_t n) {
   if constexpr (L == 1) {
@@ -382,7 +383,7 @@ ZU_VEC_TARGET inline void CopyDstAligned(const Byte* s, Byte* d, size_t n) {
   if (n) CopySmall<L>(s, d, n);
 }
 
-// Step 6: destination aligned; the source is read ahead in 256 KiB chunks.
+// Non-temporal copy, destination aligned; the source is read ahead in 256 KiB chunks.
 template <int L>
 ZU_VEC_TARGET inline void CopyNonTemporal(const Byte* s, Byte* d, size_t n) {
   constexpr size_t chunk = 262144;
@@ -411,8 +412,8 @@ constexpr size_t CopyLargeThreshold() {
   return L == 1 ? 131073 : L == 2 ? 524288 : 1048576; // the first count that takes the step
 }
 
-// Step 3, the large-block step, and what follows it; out of line, so that the common path
-// makes no call.
+// The large-block step and what follows it; out of line, so that the common path makes
+// no call.
 template <int L>
 [[gnu::noinline]] ZU_VEC_TARGET void CopyLarge(const Byte* s, Byte* d, size_t n) {
   VecNotePath(VecPath::CopyLargeQuery);
@@ -485,7 +486,7 @@ ZU_VEC_TARGET inline Byte* FillAlignedBlocks(Byte* p, const Byte* end, __m128i v
   return p;
 }
 
-// Step 4 of the 32-bit fill: dst 4-byte aligned.
+// The 32-bit fill once dst is 4-byte aligned.
 template <int L>
 ZU_VEC_TARGET inline void Set32Plain(uint32_t value, Byte* d, size_t n) {
   const uint64_t pair = (uint64_t(value) << 32) | value;
@@ -637,17 +638,7 @@ ZU_VEC_TARGET inline void MoveForward(const Byte* s, Byte* d, size_t n) {
     return;
   }
   if constexpr (L >= 3) {
-    if (((VecAddr(s) | VecAddr(d)) & 15) == 0) {
-      for (; n >= 64; n -= 64, s += 64, d += 64) {
-        const __m128i a = LoadA<L>(s), b = LoadA<L>(s + 16), c = LoadA<L>(s + 32), e = LoadA<L>(s + 48);
-        StoreA<L>(d, a);
-        StoreA<L>(d + 16, b);
-        StoreA<L>(d + 32, c);
-        StoreA<L>(d + 48, e);
-      }
-      PiecesForward<L>(s, d, n);
-      return;
-    }
+    if (((VecAddr(s) | VecAddr(d)) & 15) == 0) return CopyAlignedForward<L>(s, d, n);
   }
   // The start of the destination to a 16-byte boundary.
   if constexpr (L == 1) {
@@ -681,19 +672,7 @@ ZU_VEC_TARGET inline void MoveBackward(const Byte* s, Byte* d, size_t n) {
     return;
   }
   if constexpr (L >= 3) {
-    if (((VecAddr(s) | VecAddr(d)) & 15) == 0) {
-      PiecesBackward<L>(s, d, n, n & 63);
-      for (size_t e = n & ~size_t(63); e >= 64; e -= 64) {
-        const Byte* sp = s + e - 64;
-        Byte* dp = d + e - 64;
-        const __m128i a = LoadA<L>(sp), b = LoadA<L>(sp + 16), c = LoadA<L>(sp + 32), f = LoadA<L>(sp + 48);
-        StoreA<L>(dp + 48, f);
-        StoreA<L>(dp + 32, c);
-        StoreA<L>(dp + 16, b);
-        StoreA<L>(dp, a);
-      }
-      return;
-    }
+    if (((VecAddr(s) | VecAddr(d)) & 15) == 0) return CopyAlignedBackward<L>(s, d, n);
   }
   // The end of the destination to a 16-byte boundary; e is the length still to move.
   size_t e = n;

@@ -66,8 +66,8 @@ ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {
 }
 
 // The blocks and the tail of an array long enough for its op to consider bypassing the
-// caches. Kept out of line, so that the common path makes no call and needs no saved
-// registers.
+// caches (Large holds, so Choose need not test the length again). Kept out of line, so
+// that the common path makes no call and needs no saved registers.
 template <int L, class Op, bool Aligned>
 [[gnu::noinline]] ZU_VEC_TARGET void ShapeALarge(const Op op, size_t i, size_t n) {
   const size_t blocks = (n - i) / 8, end = i + 8 * blocks;
@@ -188,7 +188,7 @@ struct AddConstInPlaceOp { // srcdst[i] = srcdst[i] + c
   }
   template <int L>
   ZU_VEC_TARGET Traffic Choose(size_t blocks, bool) const {
-    if (8 * blocks > 262144 && ExceedsCache(32 * blocks)) {
+    if (ExceedsCache(32 * blocks)) {
       VecNotePath(VecPath::AddConstInPlacePrefetchNta);
       return Traffic::PrefetchNta;
     }
@@ -235,7 +235,7 @@ struct AddSubOp { // dst[i] = a[i] + b[i], or b[i] - a[i]
   }
   template <int L>
   ZU_VEC_TARGET Traffic Choose(size_t blocks, bool aligned) const {
-    if (aligned && blocks > AddSubStreamBlocks<L>() && ExceedsCache(96 * blocks)) {
+    if (aligned && ExceedsCache(96 * blocks)) {
       VecNotePath(VecPath::AddSubNonTemporal);
       return Traffic::Stream;
     }
@@ -265,7 +265,7 @@ struct MulConstInPlaceOp { // srcdst[i] = srcdst[i] * c
   }
   template <int L>
   ZU_VEC_TARGET Traffic Choose(size_t blocks, bool) const {
-    if (8 * blocks > (L == 1 ? 131072u : 262144u) && ExceedsCache(32 * blocks)) {
+    if (ExceedsCache(32 * blocks)) {
       VecNotePath(VecPath::MulConstPrefetchNta);
       return Traffic::PrefetchNta;
     }

@@ -92,7 +92,6 @@ VecStatus IirInitBiquad64Level(IirState** out, const double* taps, int32_t n, co
   s->delay = reinterpret_cast<double*>(start + kHeaderBytes + Round16(40 * int64_t(n)));
   s->delayLength = 2 * n;
   s->sections = n;
-  s->ownsMemory = 0;
   const VecArrayRow& row = *VecArrayTable[level];
   if (delay)
     row.Copy64(delay, s->delay, 2 * n);

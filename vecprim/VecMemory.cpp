@@ -22,6 +22,6 @@ void VecAlignedFree(void* block) {
   VecAllocHooks.release(raw);
 }
 
-void* VecMalloc(int32_t size) { return size <= 0 ? nullptr : VecAlignedAlloc(size); }
+void* VecMalloc(int32_t size) { return VecAlignedAlloc(size); }
 
 void VecFree(void* block) { VecAlignedFree(block); }

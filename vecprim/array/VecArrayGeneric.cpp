@@ -3,10 +3,7 @@
 // flush to zero (the SSE levels flush them): each arithmetic variant runs its loop under a
 // VecDenormalScope.
 
-#include <cstring>
-
 #include "vecprim/VecInternal.h"
-#include "vecprim/VecProcessor.h"
 #include "vecprim/array/VecArrayLevels.h"
 #include "vecprim/array/VecArrayChecks.h"
 

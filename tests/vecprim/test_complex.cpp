@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/vecprim/ArrayTestSupport.h"
 #include "tests/vecprim/FakeCpu.h"
 #include "vecprim/VecComplex.h"
 
@@ -19,18 +20,6 @@ namespace {
 constexpr int kLevels = 6;
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNan = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t FloatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-
-float FromBits(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
 
 // Distance in units in the last place of want (NaNs: 0 when both are NaN).
 double Ulps(float got, float want) {
@@ -123,8 +112,8 @@ TEST(VecComplex, ProductRoundsAsStated) {
             re = p1 - p2;
             im = p3 + p4;
           }
-          ASSERT_EQ(FloatBits(pd.get()[2 * i]), FloatBits(re)) << i;
-          ASSERT_EQ(FloatBits(pd.get()[2 * i + 1]), FloatBits(im)) << i;
+          ASSERT_EQ(Bits(pd.get()[2 * i]), Bits(re)) << i;
+          ASSERT_EQ(Bits(pd.get()[2 * i + 1]), Bits(im)) << i;
         }
         // In place, all three arrays the same: the squares.
         std::vector<float> sq = a, want(2 * n);
@@ -180,7 +169,7 @@ TEST(VecComplex, MagnitudeSpecialValues) {
         ASSERT_EQ(VecMagnitude(src.data(), dst.data(), int32_t(n)), 0);
         EXPECT_LE(Ulps(dst[0], c.want), level ? kMagnitudeUlps : 0.0) << "level " << level << ": " << c.re << ", " << c.im;
         if (c.want == 0) {
-          EXPECT_EQ(FloatBits(dst[0]), 0u);
+          EXPECT_EQ(Bits(dst[0]), 0u);
         }
       }
     }
@@ -213,7 +202,7 @@ TEST(VecComplex, MagnitudeGroupsAndTails) {
         for (size_t i = 0; i < n; ++i) {
           const bool exactGroup = n >= 5 && i >= head && i - head < 8;
           if (exactGroup) {
-            ASSERT_EQ(FloatBits(d.get()[i]), FloatBits(ref[i])) << i;
+            ASSERT_EQ(Bits(d.get()[i]), Bits(ref[i])) << i;
           } else {
             ASSERT_LE(Ulps(d.get()[i], ref[i]), kMagnitudeUlps) << i;
           }
@@ -247,7 +236,7 @@ TEST(VecComplex, PhaseSpecialValuesAtEveryLevel) {
         std::vector<float> src(2 * n, 1.0f), dst(n);
         src[0] = c.re, src[1] = c.im;
         ASSERT_EQ(VecPhase(src.data(), dst.data(), int32_t(n)), 0);
-        EXPECT_EQ(FloatBits(dst[0]), FloatBits(c.want)) << "level " << level << ": " << c.re << ", " << c.im;
+        EXPECT_EQ(Bits(dst[0]), Bits(c.want)) << "level " << level << ": " << c.re << ", " << c.im;
       }
       for (const Case& c : close) {
         std::vector<float> src(2 * n, 1.0f), dst(n);
@@ -292,7 +281,7 @@ TEST(VecComplex, PhaseAgreesWithAtan2) {
         ASSERT_TRUE(d.GuardsIntact());
         std::vector<uint32_t> bits(n);
         for (size_t i = 0; i < n; ++i) {
-          bits[i] = FloatBits(d.get()[i]);
+          bits[i] = Bits(d.get()[i]);
           ASSERT_LE(Ulps(d.get()[i], float(std::atan2(double(src[2 * i + 1]), double(src[2 * i])))), kPhaseUlps) << i;
         }
         if (first.empty()) first = bits;

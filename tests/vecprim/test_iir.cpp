@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/vecprim/ArrayTestSupport.h"
 #include "tests/vecprim/FakeCpu.h"
 #include "vecprim/VecIir.h"
 #include "vecprim/VecMemory.h"
@@ -24,12 +25,6 @@
 namespace {
 
 constexpr int kLevels = 6;
-
-uint32_t FloatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
 // Frees the state at the end of a test, whatever happens.
 struct Owned {
@@ -127,7 +122,7 @@ void ExpectClose(const std::vector<float>& got, const std::vector<float>& want, 
 
 void ExpectBitIdentical(const std::vector<float>& got, const std::vector<float>& want) {
   ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(FloatBits(got[i]), FloatBits(want[i])) << "sample " << i;
+  for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(Bits(got[i]), Bits(want[i])) << "sample " << i;
 }
 
 TEST(IirFilter, OnePoleImpulseIsExactWhateverTheCallSplit) {

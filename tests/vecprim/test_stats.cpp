@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/vecprim/ArrayTestSupport.h"
 #include "tests/vecprim/FakeCpu.h"
 #include "vecprim/VecStatistics.h"
 
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kLevels = 6;
 const float kNan = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t FloatBits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
 
 // Floats placed at a chosen byte offset from a 64-byte boundary.
 class Placed {
@@ -216,9 +211,9 @@ TEST(VecStats, NanAndSignedZeroFollowTheLaneOrder) {
           float mx, mn, mx2;
           ASSERT_EQ(VecMax(p.get(), int32_t(n), &mx), 0);
           ASSERT_EQ(VecMinMax(p.get(), int32_t(n), &mn, &mx2), 0);
-          ASSERT_EQ(FloatBits(mx), FloatBits(level ? wantMax : gmax));
-          ASSERT_EQ(FloatBits(mx2), FloatBits(level ? mmax : gmax));
-          ASSERT_EQ(FloatBits(mn), FloatBits(level ? mmin : gmin));
+          ASSERT_EQ(Bits(mx), Bits(level ? wantMax : gmax));
+          ASSERT_EQ(Bits(mx2), Bits(level ? mmax : gmax));
+          ASSERT_EQ(Bits(mn), Bits(level ? mmin : gmin));
         }
       }
     }
@@ -281,7 +276,7 @@ TEST(VecStats, DotProductAccumulationOrder) {
       LevelScope scope(level);
       float r;
       ASSERT_EQ(VecDotProduct(pa.get(), pb.get(), int32_t(n), &r), 0);
-      ASSERT_EQ(FloatBits(r), FloatBits(want)) << "level " << level << " n " << n;
+      ASSERT_EQ(Bits(r), Bits(want)) << "level " << level << " n " << n;
     }
   }
   // Both arrays 16-byte aligned: four accumulators of four lanes over steps of sixteen,
@@ -304,7 +299,7 @@ TEST(VecStats, DotProductAccumulationOrder) {
       LevelScope scope(level);
       float r;
       ASSERT_EQ(VecDotProduct(pa.get(), pb.get(), int32_t(n), &r), 0);
-      ASSERT_EQ(FloatBits(r), FloatBits(want)) << "level " << level << " n " << n;
+      ASSERT_EQ(Bits(r), Bits(want)) << "level " << level << " n " << n;
     }
   }
 }

@@ -55,6 +55,22 @@ Bytes Decompress(const Bytes& compressed, int32_t piece = 777) {
     return out;
 }
 
+// Python's output of several pieces, each preceded by its length (4 bytes, little-endian).
+std::vector<Bytes> Pieces(const Bytes& all) {
+    std::vector<Bytes> pieces;
+    for (size_t at = 0; at + 4 <= all.size();) {
+        uint32_t n;
+        std::memcpy(&n, all.data() + at, 4);
+        if (at + 4 + n > all.size()) {
+            ADD_FAILURE() << "piece at " << at << " runs past the output";
+            break;
+        }
+        pieces.emplace_back(all.begin() + static_cast<ptrdiff_t>(at + 4), all.begin() + static_cast<ptrdiff_t>(at + 4 + n));
+        at += 4 + n;
+    }
+    return pieces;
+}
+
 const char kDecompressInPython[] = "import sys, zlib; sys.stdout.buffer.write(zlib.decompress(sys.stdin.buffer.read()))";
 
 } // namespace
@@ -88,15 +104,11 @@ TEST(ZLibStream, ReadsPythonOutputAtEveryLevel) {
                           "    c = zlib.compress(d, level)\n"
                           "    sys.stdout.buffer.write(struct.pack('<I', len(c)) + c)\n",
                           data);
-    size_t at = 0;
+    std::vector<Bytes> pieces = Pieces(all);
+    ASSERT_EQ(pieces.size(), 10u);
     for (int level = 0; level < 10; ++level) {
-        ASSERT_LE(at + 4, all.size());
-        uint32_t n;
-        std::memcpy(&n, all.data() + at, 4);
-        Bytes c(all.begin() + static_cast<ptrdiff_t>(at + 4), all.begin() + static_cast<ptrdiff_t>(at + 4 + n));
-        at += 4 + n;
-        EXPECT_EQ(Decompress(c), data) << "level " << level;
-        EXPECT_EQ(Decompress(c, 1), data) << "level " << level;
+        EXPECT_EQ(Decompress(pieces[level]), data) << "level " << level;
+        EXPECT_EQ(Decompress(pieces[level], 1), data) << "level " << level;
     }
 }
 
@@ -109,16 +121,13 @@ TEST(ZLibStream, RejectsRawDeflateGzipAndCorruptData) {
                             "    c = o.compress(d) + o.flush()\n"
                             "    sys.stdout.buffer.write(struct.pack('<I', len(c)) + c)\n",
                             data);
-    size_t at = 0;
-    for (const char* form : {"raw deflate", "gzip"}) {
-        uint32_t n;
-        std::memcpy(&n, forms.data() + at, 4);
-        Bytes c(forms.begin() + static_cast<ptrdiff_t>(at + 4), forms.begin() + static_cast<ptrdiff_t>(at + 4 + n));
-        at += 4 + n;
-        EXPECT_EQ(Raised([&] { Decompress(c); }),
+    std::vector<Bytes> pieces = Pieces(forms);
+    ASSERT_EQ(pieces.size(), 2u);
+    const char* names[] = {"raw deflate", "gzip"};
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Raised([&] { Decompress(pieces[i]); }),
                   std::make_pair(std::string("Source compressed stream has invalid content."), 256))
-            << form;
-    }
+            << names[i];
     Bytes good = Compress(data, 100);
     Bytes corrupt = good;
     for (size_t i = 10; i < 40; ++i) corrupt[i] ^= 0x5A;

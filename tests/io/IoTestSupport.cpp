@@ -22,6 +22,15 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
     return b;
 }
 
+Bytes Content(ZuStream& s) {
+    int64_t keep = s.GetPosition();
+    s.Seek(0, ZuStream::FromStart);
+    Bytes b(static_cast<size_t>(s.GetSize()));
+    if (!b.empty()) s.Read(b.data(), static_cast<int32_t>(b.size()));
+    s.Seek(keep, ZuStream::FromStart);
+    return b;
+}
+
 void WriteFile(const std::string& path, const Bytes& data) { ZuTest::WriteFile(path, Text(data)); }
 
 Bytes ReadFile(const std::string& path) { return BytesOf(ZuTest::ReadFile(path)); }

@@ -25,6 +25,9 @@ std::string Text(const Bytes& b);
 Bytes BytesOf(const std::string& s);
 Bytes RandomBytes(size_t n, uint32_t seed);
 
+// Everything in a seekable stream; its position is kept.
+Bytes Content(ZuStream& s);
+
 using ZuTest::TempDir;
 void WriteFile(const std::string& path, const Bytes& data);
 Bytes ReadFile(const std::string& path);

@@ -7,17 +7,6 @@
 
 using namespace ZuIoTest;
 
-namespace {
-Bytes Content(ZuMemoryStream& s) {
-    int64_t keep = s.GetPosition();
-    s.Seek(0, ZuStream::FromStart);
-    Bytes b(static_cast<size_t>(s.GetSize()));
-    if (!b.empty()) s.Read(b.data(), static_cast<int32_t>(b.size()));
-    s.Seek(keep, ZuStream::FromStart);
-    return b;
-}
-} // namespace
-
 TEST(MemoryStream, CapacityDoublesFromTheFirstWrite) {
     ZuMemoryStream s;
     EXPECT_EQ(s.GetCapacity(), 0);

@@ -11,13 +11,6 @@ using namespace ZuIoTest;
 
 namespace {
 
-Bytes Content(ZuMemoryStream& s) {
-    s.Seek(0, ZuStream::FromStart);
-    Bytes b(static_cast<size_t>(s.GetSize()));
-    if (!b.empty()) s.Read(b.data(), static_cast<int32_t>(b.size()));
-    return b;
-}
-
 // Text-like data that compresses, with some noise.
 Bytes Compressible(size_t n, uint32_t seed) {
     Bytes noise = RandomBytes(n, seed);

@@ -88,9 +88,10 @@ void ZuReportUnexpected(const char* place) noexcept;
 // The guard of every entry reached from outside: a ZuException is dropped silently, any other
 // exception is reported; either way the entry returns its failure result. The unwinding of a
 // cancelled thread passes on, as it must (its exception object is null by design, which the
-// null-reference check would flag).
+// null-reference check would flag; kept out of line, since inlined into an unmarked caller
+// the check comes back).
 template <typename R, typename Body>
-__attribute__((no_sanitize("null"))) R ZuGuarded(const char* place, R failure, Body&& body) {
+__attribute__((no_sanitize("null"), noinline)) R ZuGuarded(const char* place, R failure, Body&& body) {
     try {
         return std::forward<Body>(body)();
     } catch (const ZuException&) {
@@ -103,7 +104,7 @@ __attribute__((no_sanitize("null"))) R ZuGuarded(const char* place, R failure, B
 }
 
 template <typename Body>
-__attribute__((no_sanitize("null"))) void ZuGuardedVoid(const char* place, Body&& body) {
+__attribute__((no_sanitize("null"), noinline)) void ZuGuardedVoid(const char* place, Body&& body) {
     try {
         std::forward<Body>(body)();
     } catch (const ZuException&) {

@@ -137,7 +137,7 @@ ZU_KERNEL_TARGET inline void Single(Acc& acc, const float* a, const float* b) {
   acc.a0 = _mm_add_ss(acc.a0, _mm_set_ss(VecLoadF(a) * VecLoadF(b)));
 }
 
-// R: pairs into lanes 0 and 1 of A0, then a last single into lane 0.
+// The remainder: pairs into lanes 0 and 1 of A0, then a last single into lane 0.
 ZU_KERNEL_TARGET inline void Remainder(Acc& acc, const float*& a, const float*& b, uint32_t& left) {
   for (; left >= 2; left -= 2, a += 2, b += 2) {
     const __m128 va = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
@@ -152,7 +152,7 @@ ZU_KERNEL_TARGET inline void Remainder(Acc& acc, const float*& a, const float*& 
   }
 }
 
-// M16 with the given load kinds.
+// Blocks of sixteen products, four into each accumulator, with the given load kinds.
 ZU_KERNEL_TARGET inline void Main16(Acc& acc, const float*& a, const float*& b, uint32_t& left, bool aAl, bool bAl) {
   for (; left >= 16; left -= 16, a += 16, b += 16) {
     acc.a0 = _mm_add_ps(acc.a0, Prod(a, b, aAl, bAl));
@@ -252,14 +252,9 @@ ZU_KERNEL_TARGET void DotKernel(const float* a, const float* b, int32_t n, float
       VecStoreF(out, Reduce(acc));
       return;
     }
-    bool alignA = false;
-    if (Aligned16(b)) {
-      alignA = false;
-    } else if (Aligned16(a)) {
-      alignA = true;
-    } else {
-      Peel(acc, a, b, left, false);
-    }
+    // The aligned operand leads; with neither aligned, b is peeled to its boundary.
+    const bool alignA = !Aligned16(b) && Aligned16(a);
+    if (!alignA && !Aligned16(b)) Peel(acc, a, b, left, false);
     if (Aligned16(a) && Aligned16(b)) {
       Main16(acc, a, b, left, true, true);
     } else if (left >= 4) {

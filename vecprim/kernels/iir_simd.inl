@@ -85,6 +85,31 @@ ZU_KERNEL_TARGET void FirDoubleBlock(const double* x, double* w, int32_t K, cons
   if (k < K) w[k] = (fir[0] * x[k + 2] + fir[2] * x[k + 1]) + fir[4] * x[k];
 }
 
+// One step of the recursion: (y[n], y[n+1]) into R0 and (y[n+2], y[n+3]) into R1 from
+// Y1 = y[n-1] and Y2 = y[n-2] in both lanes and the feed-forward pairs (w[n], w[n+1]),
+// (w[n+2], w[n+3]); then Y1, Y2 move on to y[n+3], y[n+2].
+struct LookAhead {
+  __m128d g1lo, g1hi, g2lo, g2hi, h01, h23, h12;
+};
+
+ZU_KERNEL_TARGET inline LookAhead LoadLookAhead(const double* la) {
+  return {_mm_load_pd(la),     _mm_load_pd(la + 2),  _mm_load_pd(la + 4), _mm_load_pd(la + 6),
+          _mm_load_pd(la + 8), _mm_load_pd(la + 10), _mm_loadu_pd(la + 9)};
+}
+
+ZU_KERNEL_TARGET inline void Step(const LookAhead& c, __m128d W01, __m128d W23, __m128d& Y1, __m128d& Y2,
+                                  __m128d& R0, __m128d& R1) {
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d W0 = Lo(W01), W1 = Hi(W01), W2 = Lo(W23);
+  R0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y1, c.g1lo), _mm_mul_pd(Y2, c.g2lo)),
+                  _mm_add_pd(_mm_unpackhi_pd(zero, W01), _mm_mul_pd(W0, c.h01)));
+  R1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y2, c.g2hi), _mm_mul_pd(Y1, c.g1hi)),
+                  _mm_add_pd(_mm_add_pd(_mm_mul_pd(W1, c.h12), _mm_mul_pd(W0, c.h23)),
+                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_unpackhi_pd(zero, W23))));
+  Y1 = Hi(R1);
+  Y2 = Lo(R1);
+}
+
 // y[2+k] = w[k] + c1*y[1+k] + c2*y[k] for k = 0 .. K-1, with y[0], y[1] given; four outputs
 // per step computed from the previous step's last two. ToFloat also rounds y[2+k] into
 // out[2+k] and keeps in y only the chunk's last two outputs (all a later step reads).
@@ -94,29 +119,17 @@ ZU_KERNEL_TARGET void Recurse(const double* w, double* y, int32_t K, const doubl
   double ym1 = y[1], ym2 = y[0];
   int32_t k = 0;
   if (K >= 4) {
-    const __m128d G1lo = _mm_load_pd(la), G1hi = _mm_load_pd(la + 2);
-    const __m128d G2lo = _mm_load_pd(la + 4), G2hi = _mm_load_pd(la + 6);
-    const __m128d H01 = _mm_load_pd(la + 8), H23 = _mm_load_pd(la + 10);
-    const __m128d H12 = _mm_loadu_pd(la + 9);
-    const __m128d zero = _mm_setzero_pd();
+    const LookAhead c = LoadLookAhead(la);
     __m128d Y1 = _mm_set1_pd(ym1), Y2 = _mm_set1_pd(ym2);
-    __m128d R1 = zero;
+    __m128d R0, R1 = _mm_setzero_pd();
     for (; k + 4 <= K; k += 4) {
-      const __m128d W01 = _mm_load_pd(w + k), W23 = _mm_load_pd(w + k + 2);
-      const __m128d W0 = Lo(W01), W1 = Hi(W01), W2 = Lo(W23);
-      const __m128d R0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y1, G1lo), _mm_mul_pd(Y2, G2lo)),
-                                    _mm_add_pd(_mm_unpackhi_pd(zero, W01), _mm_mul_pd(W0, H01)));
-      R1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y2, G2hi), _mm_mul_pd(Y1, G1hi)),
-                      _mm_add_pd(_mm_add_pd(_mm_mul_pd(W1, H12), _mm_mul_pd(W0, H23)),
-                                 _mm_add_pd(_mm_mul_pd(W2, H01), _mm_unpackhi_pd(zero, W23))));
+      Step(c, _mm_load_pd(w + k), _mm_load_pd(w + k + 2), Y1, Y2, R0, R1);
       if constexpr (ToFloat) {
         _mm_storeu_ps(out + 2 + k, _mm_movelh_ps(_mm_cvtpd_ps(R0), _mm_cvtpd_ps(R1)));
       } else {
         _mm_store_pd(y + 2 + k, R0);
         _mm_store_pd(y + 4 + k, R1);
       }
-      Y1 = Hi(R1);
-      Y2 = Lo(R1);
     }
     if constexpr (ToFloat) _mm_store_pd(y + k, R1);
     ym1 = _mm_cvtsd_f64(Y1);
@@ -304,31 +317,6 @@ ZU_KERNEL_TARGET void BiquadSampleSteps(const float* src, float* dst, int32_t N,
   }
 }
 
-// One step of the recursion: (y[n], y[n+1]) into R0 and (y[n+2], y[n+3]) into R1 from
-// Y1 = y[n-1] and Y2 = y[n-2] in both lanes and the feed-forward pairs (w[n], w[n+1]),
-// (w[n+2], w[n+3]); then Y1, Y2 move on to y[n+3], y[n+2].
-struct LookAhead {
-  __m128d g1lo, g1hi, g2lo, g2hi, h01, h23, h12;
-};
-
-ZU_KERNEL_TARGET inline LookAhead LoadLookAhead(const double* la) {
-  return {_mm_load_pd(la),     _mm_load_pd(la + 2),  _mm_load_pd(la + 4), _mm_load_pd(la + 6),
-          _mm_load_pd(la + 8), _mm_load_pd(la + 10), _mm_loadu_pd(la + 9)};
-}
-
-ZU_KERNEL_TARGET inline void Step(const LookAhead& c, __m128d W01, __m128d W23, __m128d& Y1, __m128d& Y2,
-                                  __m128d& R0, __m128d& R1) {
-  const __m128d zero = _mm_setzero_pd();
-  const __m128d W0 = Lo(W01), W1 = Hi(W01), W2 = Lo(W23);
-  R0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y1, c.g1lo), _mm_mul_pd(Y2, c.g2lo)),
-                  _mm_add_pd(_mm_unpackhi_pd(zero, W01), _mm_mul_pd(W0, c.h01)));
-  R1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y2, c.g2hi), _mm_mul_pd(Y1, c.g1hi)),
-                  _mm_add_pd(_mm_add_pd(_mm_mul_pd(W1, c.h12), _mm_mul_pd(W0, c.h23)),
-                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_unpackhi_pd(zero, W23))));
-  Y1 = Hi(R1);
-  Y2 = Lo(R1);
-}
-
 // Two consecutive sections A and B over a chunk of N > 4 samples, with exactly the
 // arithmetic of running them one after the other: A's feed-forward pass first, then one
 // loop that advances A's recursion and, from the outputs A has just produced, B's
@@ -429,39 +417,37 @@ ZU_KERNEL_TARGET void BiquadSection(const float* src, float* dst, int32_t N, Iir
   double* w = s->work1;
   double* y = s->work2;
   const int32_t sections = s->sections;
-  {
-    const double* t = s->taps + 5 * k;
-    const double* fir = s->firTaps + 6 * k;
-    const double* la = s->lookAhead + IirLookAheadLength * k;
-    const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[3], c1 = la[0], c2 = la[4];
-    double* d = s->delay + 2 * k;
-    const bool last = k == sections - 1;
-    double u0, u1, uN2, uN1;
-    if (k == 0) {
-      FirFloatBlock(src, w, K, fir);
-      u0 = src[0], u1 = src[1], uN2 = src[N - 2], uN1 = src[N - 1];
-    } else {
-      FirDoubleBlock(y, w, K, fir);
-      u0 = y[0], u1 = y[1], uN2 = y[N - 2], uN1 = y[N - 1];
-    }
-    // Everything read from the input before the outputs overwrite it (dst may be src,
-    // and work2 is both input and output of the later sections).
-    const double y0 = b0 * u0 + d[0];
-    const double y1 = ((d[1] - a1 * y0) + b0 * u1) + b1 * u0;
-    const double s1 = b2 * uN2 + b1 * uN1;
-    const double s2 = b2 * uN1;
-    y[0] = y0;
-    y[1] = y1;
-    if (last) {
-      dst[0] = float(y0);
-      dst[1] = float(y1);
-      Recurse<true>(w, y, K, la, dst);
-    } else {
-      Recurse<false>(w, y, K, la, nullptr);
-    }
-    d[0] = (c2 * y[N - 2] + c1 * y[N - 1]) + s1;
-    d[1] = c2 * y[N - 1] + s2;
+  const double* t = s->taps + 5 * k;
+  const double* fir = s->firTaps + 6 * k;
+  const double* la = s->lookAhead + IirLookAheadLength * k;
+  const double b0 = t[0], b1 = t[1], b2 = t[2], a1 = t[3], c1 = la[0], c2 = la[4];
+  double* d = s->delay + 2 * k;
+  const bool last = k == sections - 1;
+  double u0, u1, uN2, uN1;
+  if (k == 0) {
+    FirFloatBlock(src, w, K, fir);
+    u0 = src[0], u1 = src[1], uN2 = src[N - 2], uN1 = src[N - 1];
+  } else {
+    FirDoubleBlock(y, w, K, fir);
+    u0 = y[0], u1 = y[1], uN2 = y[N - 2], uN1 = y[N - 1];
   }
+  // Everything read from the input before the outputs overwrite it (dst may be src,
+  // and work2 is both input and output of the later sections).
+  const double y0 = b0 * u0 + d[0];
+  const double y1 = ((d[1] - a1 * y0) + b0 * u1) + b1 * u0;
+  const double s1 = b2 * uN2 + b1 * uN1;
+  const double s2 = b2 * uN1;
+  y[0] = y0;
+  y[1] = y1;
+  if (last) {
+    dst[0] = float(y0);
+    dst[1] = float(y1);
+    Recurse<true>(w, y, K, la, dst);
+  } else {
+    Recurse<false>(w, y, K, la, nullptr);
+  }
+  d[0] = (c2 * y[N - 2] + c1 * y[N - 1]) + s1;
+  d[1] = c2 * y[N - 1] + s2;
 }
 
 // One chunk of 1 .. IirWorkLength samples.

@@ -1,7 +1,6 @@
 #include "core/ZuIdentifierTable.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -9,13 +8,6 @@ namespace {
 inline int32_t FoldedByte(char16_t c) noexcept {
     if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + ('a' - 'A'));
     return static_cast<int32_t>(static_cast<int8_t>(c & 0xFF));
-}
-
-uint32_t HashBytes(const char* text, int32_t hashLength) noexcept {
-    uint32_t h = 1;
-    for (int32_t i = 0; i < hashLength && text[i]; ++i)
-        h ^= static_cast<uint32_t>(i + 5) * static_cast<uint32_t>(FoldedByte(static_cast<char16_t>(static_cast<int8_t>(text[i]))));
-    return h;
 }
 
 } // namespace
@@ -34,14 +26,18 @@ void ZuIdentifierTableBase::EnsureBuilt() const {
 
 void ZuIdentifierTableBase::Build() const {
     const int32_t n = count_;
-    auto nameAt = [this](int32_t k) { return names_[k] ? names_[k] : ""; };
+    // Literal views: hashed exactly as lookups hash their texts.
+    std::vector<ZuString> names(static_cast<size_t>(n));
     int32_t longest = 0;
-    for (int32_t k = 0; k < n; ++k) longest = std::max(longest, static_cast<int32_t>(std::strlen(nameAt(k))));
+    for (int32_t k = 0; k < n; ++k) {
+        names[k] = ZuString(names_[k]);
+        longest = std::max(longest, names[k].Length());
+    }
 
     std::vector<int32_t> home(static_cast<size_t>(n));
     std::vector<int32_t> used(static_cast<size_t>(n));
     auto computeHomes = [&](int32_t length) {
-        for (int32_t k = 0; k < n; ++k) home[k] = static_cast<int32_t>(HashBytes(nameAt(k), length) % static_cast<uint32_t>(n));
+        for (int32_t k = 0; k < n; ++k) home[k] = static_cast<int32_t>(Hash(names[k], length) % static_cast<uint32_t>(n));
     };
 
     // The shortest hash length whose largest bucket holds at most two identifiers, else the

@@ -36,6 +36,10 @@ int64_t MonotonicMilliseconds() noexcept {
 
 uint32_t TickCount() noexcept { return static_cast<uint32_t>(MonotonicMilliseconds()); }
 
+timespec MonotonicDeadline(int64_t milliseconds) noexcept {
+    return AddMilliseconds(ClockNow(CLOCK_MONOTONIC), milliseconds);
+}
+
 void YieldThread() noexcept { sched_yield(); }
 
 void SleepMilliseconds(int32_t milliseconds) noexcept {
@@ -145,7 +149,7 @@ bool CountingSemaphore::Wait(int32_t timeout) noexcept {
     if (timeout < 0) {
         while (count_ == 0) pthread_cond_wait(&cond_, &mutex_);
     } else if (count_ == 0 && timeout > 0) {
-        const timespec until = AddMilliseconds(ClockNow(CLOCK_MONOTONIC), timeout);
+        const timespec until = MonotonicDeadline(timeout);
         while (count_ == 0) {
             if (pthread_cond_timedwait(&cond_, &mutex_, &until) == ETIMEDOUT) break;
         }

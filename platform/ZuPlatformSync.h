@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <pthread.h>
 
 // Synchronisation primitives of the system, with plain return codes.
@@ -11,6 +12,8 @@ namespace ZuPlatform {
 int64_t MonotonicMilliseconds() noexcept;
 // The same clock as a wrapping 32-bit tick count.
 uint32_t TickCount() noexcept;
+// The moment that many milliseconds from now, for timed waits on monotonic condition variables.
+timespec MonotonicDeadline(int64_t milliseconds) noexcept;
 // Gives up the rest of the time slice.
 void YieldThread() noexcept;
 void SleepMilliseconds(int32_t milliseconds) noexcept;

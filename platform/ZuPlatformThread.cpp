@@ -1,5 +1,7 @@
 #include "platform/ZuPlatformThread.h"
 
+#include "platform/ZuPlatformSync.h"
+
 #include <cerrno>
 #include <new>
 #include <ctime>
@@ -92,14 +94,7 @@ bool ThreadWait(Thread* t, int32_t timeout) noexcept {
     if (timeout < 0) {
         while (!t->ended) pthread_cond_wait(&t->cond, &t->mutex);
     } else if (!t->ended && timeout > 0) {
-        timespec until{};
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_sec += timeout / 1000;
-        until.tv_nsec += static_cast<long>(timeout % 1000) * 1000000;
-        if (until.tv_nsec >= 1000000000L) {
-            until.tv_nsec -= 1000000000L;
-            ++until.tv_sec;
-        }
+        const timespec until = MonotonicDeadline(timeout);
         while (!t->ended) {
             if (pthread_cond_timedwait(&t->cond, &t->mutex, &until) == ETIMEDOUT) break;
         }

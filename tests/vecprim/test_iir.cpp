@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/support/ZuTestSupport.h"
 #include "tests/vecprim/ArrayTestSupport.h"
 #include "tests/vecprim/FakeCpu.h"
 #include "vecprim/VecIir.h"
@@ -338,9 +337,8 @@ TEST(IirFilter, MatchesScipySosfilt) {
   std::mt19937 rng(2024);
   std::vector<std::vector<double>> cascades;
   std::vector<std::vector<float>> inputs;
-  // Named by process: other builds of this test may run at the same time.
-  const std::string stem = testing::TempDir() + "iir_sosfilt_" + std::to_string(getpid());
-  const std::string inPath = stem + "_in.txt", outPath = stem + "_out.txt";
+  const ZuTest::TempDir dir;
+  const std::string inPath = dir.Path("in.txt"), outPath = dir.Path("out.txt");
   {
     std::ofstream f(inPath);
     f.precision(17);
@@ -368,8 +366,6 @@ TEST(IirFilter, MatchesScipySosfilt) {
     }
     refs.push_back(r);
   }
-  std::remove(inPath.c_str());
-  std::remove(outPath.c_str());
   for (int level = 0; level < kLevels; ++level) {
     LevelScope scope(level);
     for (size_t c = 0; c < cascades.size(); ++c) {

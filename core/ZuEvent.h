@@ -7,7 +7,6 @@
 #include "core/ZuModuleLock.h"
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -216,8 +215,7 @@ void ZuEvent<P, H>::CancelPending() {
     DropPending();
 }
 
-// Called under the module-wide lock. Taking a record moves nothing; the taken slots are
-// dropped once they are half the list, so that a long queue drains in linear time.
+// Called under the module-wide lock; see ZuDropTakenEntries.
 template <typename P, typename H>
 P ZuEvent<P, H>::TakeOldest() {
     const int32_t count = pending_.Count();
@@ -226,16 +224,7 @@ P ZuEvent<P, H>::TakeOldest() {
     P record(std::move(*slot));
     slot->~P();
     ++pendingHead_;
-    if (pendingHead_ == count) {
-        pendingHead_ = 0;
-        pending_.SetCount(0, true);
-    } else if (pendingHead_ >= 32 && pendingHead_ * 2 >= count) {
-        // Records move as raw bytes, as everywhere in lists.
-        std::memmove(static_cast<void*>(pending_.Data()), static_cast<const void*>(pending_.Data() + pendingHead_),
-                     sizeof(P) * static_cast<size_t>(count - pendingHead_));
-        pending_.SetCount(count - pendingHead_, true);
-        pendingHead_ = 0;
-    }
+    ZuDropTakenEntries(pending_, pendingHead_);
     return record;
 }
 

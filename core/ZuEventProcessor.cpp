@@ -2,8 +2,6 @@
 
 #include "core/ZuModuleLock.h"
 
-#include <cstring>
-
 ZuEventProcessor::~ZuEventProcessor() = default;
 
 void ZuEventProcessor::Post(ZuEventBase* event) {
@@ -31,15 +29,7 @@ void ZuEventProcessor::Process() {
         }
         ZuEventBase* event = queue_[head_++];
         try {
-            if (head_ == count) {
-                head_ = 0;
-                queue_.SetCount(0, true);
-            } else if (head_ >= 32 && head_ * 2 >= count) {
-                std::memmove(static_cast<void*>(queue_.Data()), static_cast<const void*>(queue_.Data() + head_),
-                             sizeof(ZuEventBase*) * static_cast<size_t>(count - head_));
-                queue_.SetCount(count - head_, true);
-                head_ = 0;
-            }
+            ZuDropTakenEntries(queue_, head_);
         } catch (...) {
             lock->Unlock();
             throw;

@@ -76,6 +76,10 @@ protected:
 private:
     bool AnyMatches(int32_t keyCode, uint8_t modifiers, bool release) const {
         ZuGlobalLockScope scope;
+        return AnyMatchesHeld(keyCode, modifiers, release);
+    }
+    // Under the module-wide lock.
+    bool AnyMatchesHeld(int32_t keyCode, uint8_t modifiers, bool release) const {
         for (const H& h : handlers_)
             if (h.Matches(keyCode, modifiers, release)) return true;
         return false;
@@ -162,14 +166,7 @@ bool ZuEvent<P, H>::PostRecord(ZuEventProcessor* processor, P record) {
     if (!processor || handlers_.IsEmpty()) return false;
     if constexpr (kShortcut) {
         record.modifiers = static_cast<uint8_t>(record.modifiers & ~7u);
-        bool any = false;
-        for (const H& h : handlers_) {
-            if (h.Matches(record.keyCode, record.modifiers, record.keyRelease != 0)) {
-                any = true;
-                break;
-            }
-        }
-        if (!any) return false;
+        if (!AnyMatchesHeld(record.keyCode, record.modifiers, record.keyRelease != 0)) return false;
     }
     record.processor = processor;
     processor_ = processor;

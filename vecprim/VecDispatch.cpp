@@ -29,7 +29,7 @@ void VecSetDispatchIndex(int32_t level) {
 }
 
 namespace {
-// What the DLL entry does on process attach: the SSE flags first, then the level.
+// What happens when the library is loaded: the SSE flags first, then the level.
 // This file holds VecDispatchIndex, which every entry reads, so it is always linked.
 const bool gChosenAtLoad = [] {
   ZuInitProcessorFeatures();

@@ -212,9 +212,10 @@ VecStatus VecGetCacheSize(int32_t* size) {
   int32_t status = gCacheStatus.load(std::memory_order_acquire);
   if (status == 1) {
     int32_t found = 0;
-    if (!VecHasCpuid() || VecCpuidMaxLeaf() < 2 || !VecIsGenuineIntel()) {
+    const uint32_t maxLeaf = VecHasCpuid() ? VecCpuidMaxLeaf() : 0;
+    if (maxLeaf < 2 || !VecIsGenuineIntel()) {
       status = VecStsUnsupported;
-    } else if (VecCpuidMaxLeaf() >= 4) {
+    } else if (maxLeaf >= 4) {
       for (uint32_t i = 0; i < 32; ++i) {
         uint32_t r[4];
         VecCpuid(r, 4, i);

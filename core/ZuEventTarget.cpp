@@ -6,19 +6,13 @@ ZuEventTarget::~ZuEventTarget() { Destroy(); }
 
 void ZuEventTarget::AddEvent(ZuEventBase* event) {
     ZuGlobalLockScope scope;
-    for (ZuEventBase* e : events_)
-        if (e == event) return;
-    events_.Append(event);
+    if (events_.Find(event) < 0) events_.Append(event);
 }
 
 void ZuEventTarget::RemoveEvent(ZuEventBase* event) {
     ZuGlobalLockScope scope;
-    for (int32_t i = 0; i < events_.Count(); ++i) {
-        if (events_[i] == event) {
-            events_.RemoveAt(i);
-            return;
-        }
-    }
+    const int32_t i = events_.Find(event);
+    if (i >= 0) events_.RemoveAt(i);
 }
 
 void ZuEventTarget::Destroy() {

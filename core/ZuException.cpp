@@ -15,10 +15,7 @@ ZuException::ZuException(const ZuException& other) = default;
 
 ZuException& ZuException::operator=(const ZuException& other) = default;
 
-ZuException::~ZuException() {
-    message_.Release();
-    title_.Release();
-}
+ZuException::~ZuException() = default;
 
 ZuString ZuTranslate(const ZuString& text, const ZuString&) { return text; }
 
@@ -40,9 +37,8 @@ void ZuRaiseFixed(int32_t code, const char* message) { throw ZuException(ZuStrin
 
 void ZuReportUnexpected(const char* place) noexcept {
     try {
-        ZuString report = ZuFormat(ZuString("SYSTEM EXCEPTION! {0}"), place);
-        ZuString copy = ZuString(report);
-        ZuReportSystemException(&copy);
+        const ZuString report = ZuFormat(ZuString("SYSTEM EXCEPTION! {0}"), place);
+        ZuReportSystemException(&report);
     } catch (...) {
     }
 }

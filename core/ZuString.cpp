@@ -6,7 +6,6 @@
 #include "core/ZuCharFilter.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

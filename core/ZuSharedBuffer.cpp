@@ -8,6 +8,13 @@ namespace {
 int32_t AtomicAdd(std::atomic<int32_t>& value, int32_t delta) noexcept {
     return value.fetch_add(delta, std::memory_order_acq_rel) + delta;
 }
+
+// Zeroed bytes; an empty block asks for one, since calloc(0) may answer null.
+uint8_t* NewData(int32_t size) {
+    auto* data = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+    if (!data) throw std::bad_alloc();
+    return data;
+}
 } // namespace
 
 ZuSharedBuffer::ZuSharedBuffer() : block_(new Block{1, nullptr, 0, 0}) {}
@@ -35,9 +42,7 @@ ZuSharedBuffer& ZuSharedBuffer::operator=(ZuSharedBuffer&& other) noexcept {
 
 ZuSharedBuffer ZuSharedBuffer::Allocate(int32_t size) {
     if (size < 0) size = 0;
-    auto* data = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
-    if (!data) throw std::bad_alloc();
-    return ZuSharedBuffer(new Block{1, data, size, 0});
+    return ZuSharedBuffer(new Block{1, NewData(size), size, 0});
 }
 
 ZuSharedBuffer ZuSharedBuffer::External(const void* data, int32_t size) {
@@ -55,8 +60,7 @@ void ZuSharedBuffer::Release() noexcept {
 
 void ZuSharedBuffer::Resize(int32_t size) {
     if (size < 0) size = 0;
-    auto* data = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
-    if (!data) throw std::bad_alloc();
+    uint8_t* data = NewData(size);
     int32_t keep = Size() < size ? Size() : size;
     if (keep > 0) std::memcpy(data, Data(), keep);
     if (block_ && block_->references == 1) {

@@ -48,7 +48,7 @@ public:
     // The entry of key, or null. Pointers to value entries stay valid until the next Insert or Clear.
     Record* Find(const ZuString& key) noexcept {
         Bucket& bucket = buckets_[BucketOf(key)];
-        int32_t i = bucket.FindSorted(0, bucket.Count() - 1, key);
+        int32_t i = bucket.FindSorted(key);
         if (i < 0) return nullptr;
         if constexpr (std::is_pointer_v<Entry>) return bucket[i];
         else return &bucket[i];

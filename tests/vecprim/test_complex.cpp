@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kLevels = 6;
+constexpr int kLevels = VecLevelCount;
 const float kInf = std::numeric_limits<float>::infinity();
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kLevels = 6;
+constexpr int kLevels = VecLevelCount;
 
 // Frees the state at the end of a test, whatever happens.
 struct Owned {

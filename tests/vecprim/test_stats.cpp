@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kLevels = 6;
+constexpr int kLevels = VecLevelCount;
 const float kNan = std::numeric_limits<float>::quiet_NaN();
 
 // Floats placed at a chosen byte offset from a 64-byte boundary.

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/ZuStringFormatter.h"
+#include "graphics/ZuColor.h"
+#include "graphics/images/ZuBaseBitmap.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ZuAlphaMask;
+// The window system's own view of a bitmap's pixels. This platform has none: a bitmap's
+// system bitmaps are always absent, and every road that needs one takes the software road.
+class ZuSysBitmap;
+struct png_struct_def;
+
+// The one image type: 32-bit B, G, R, A pixels (straight alpha) row after row, top row
+// first, row step = width; or 8-bit indices (rows of exactly width bytes) into a 256-entry
+// palette. Every per-pixel colour operation on an indexed bitmap runs on its palette.
+class ZuBitmap : public ZuBaseBitmap {
+public:
+    // The pen positions of the drawer's MoveTo/LineTo and of their fractional forms.
+    struct Pen {
+        int32_t x = 0, y = 0;
+        double fx = 0.0, fy = 0.0;
+    };
+    // The factor and offset of AdjustContrast.
+    struct Contrast {
+        int32_t factor = 255, offset = 0;
+    };
+
+    ZuBitmap() noexcept = default;
+    ZuBitmap(int32_t width, int32_t height, bool system = false);
+    explicit ZuBitmap(const ZuVector2DT<int>& size, bool system = false) : ZuBitmap(size.x, size.y, system) {}
+    ZuBitmap(const ZuBitmap& other);
+    ZuBitmap& operator=(const ZuBitmap& other) { return Assign(other); }
+    ~ZuBitmap() override;
+
+    // Forgets the pixels without freeing them (after a free or a transfer of ownership).
+    void Reset() noexcept;
+    // Frees the pixels and leaves the bitmap empty.
+    void Free() noexcept;
+    // Becomes a copy of source in memory of its own: size, indexed flag, palette, pixels.
+    virtual void CopyFrom(const ZuBitmap& source);
+    ZuBitmap& Assign(const ZuBitmap& source);
+    // Takes the other bitmap's pixels as they are and leaves the other empty.
+    void TakeOver(ZuBitmap& other) noexcept;
+
+    // 32-bit pixels of the size (content undefined); unchanged when the size is the same and
+    // the bitmap is 32-bit already. A size of 0 or less empties the bitmap. A size whose bytes
+    // cannot be counted or allocated throws and leaves the bitmap empty.
+    void SetSize(int32_t width, int32_t height, bool system);
+    void SetSize(const ZuVector2DT<int>& size, bool system) { SetSize(size.x, size.y, system); }
+    // Indexed pixels with a copy of the palette (null: a zeroed palette); unchanged when the
+    // bitmap is indexed at that size already. New index data is zeroed.
+    void SetSizeIndexed(int32_t width, int32_t height, const ZuColor* palette);
+
+    // The coverage mask of the alpha channel (of the palette entries when indexed).
+    virtual void ToAlphaMask(ZuAlphaMask& mask) const;
+    // Always none here: there is no system bitmap to make.
+    virtual ZuSysBitmap* CreateSystemBitmap();
+    // The premultiplied system copy is inert here; the arithmetic is Premultiply.
+    virtual void CreateAlphaSystemBitmap();
+    virtual void ReleaseAlphaSystemBitmap();
+    ZuSysBitmap* GetSystemBitmap() const noexcept { return nullptr; }
+    ZuSysBitmap* GetAlphaSystemBitmap() const noexcept { return nullptr; }
+
+    bool IsEmpty() const noexcept { return width_ <= 0 || height_ <= 0; }
+    bool IsIndexed() const noexcept { return indexed_; }
+    // 32-bit pixels; null when empty or indexed.
+    ZuColor* Pixels() noexcept { return indexed_ ? nullptr : static_cast<ZuColor*>(pixels_); }
+    const ZuColor* Pixels() const noexcept { return indexed_ ? nullptr : static_cast<const ZuColor*>(pixels_); }
+    ZuColor& PixelAt(int32_t x, int32_t y) noexcept {
+        return static_cast<ZuColor*>(pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    }
+    const ZuColor& PixelAt(int32_t x, int32_t y) const noexcept {
+        return static_cast<const ZuColor*>(pixels_)[static_cast<size_t>(y) * static_cast<size_t>(width_) +
+                                                    static_cast<size_t>(x)];
+    }
+    // The 256 palette entries and the index rows of an indexed bitmap; null otherwise.
+    ZuColor* Palette() noexcept;
+    const ZuColor* Palette() const noexcept { return const_cast<ZuBitmap*>(this)->Palette(); }
+    uint8_t* Indices() noexcept;
+    const uint8_t* Indices() const noexcept { return const_cast<ZuBitmap*>(this)->Indices(); }
+
+    Pen& GetPen() noexcept { return pen_; }
+
+    // Clamped to the bitmap; x1 > x2 (or y1 > y2) is kept and means nothing is drawn.
+    void SetClipRect(const ZuRect& r) noexcept;
+    void ResetClip() noexcept;
+
+    // Whole-bitmap operations; only AdjustContrast looks at the clip rectangle.
+    void Fill(ZuColor c) noexcept;
+    void SetAlpha(uint8_t alpha) noexcept;
+    void FlipVertical() noexcept;
+    void Colorize(ZuColor c) noexcept;
+    void ColorizeByValue(ZuColor c) noexcept;
+    void AdjustSaturation(int32_t offset, float factor) noexcept;
+    void AdjustContrast(const Contrast& contrast) noexcept;
+
+    // Cuts a block transfer (this bitmap the target, r inclusive in target coordinates, s the
+    // source pixel under r's top-left corner) to the clip and to the source; true when
+    // nothing is left.
+    bool ClipBlit(ZuRect& r, const ZuBitmap& source, int32_t& sx, int32_t& sy) const noexcept;
+    // The Copy-mode block transfer between 32-bit bitmaps (nothing when either is indexed).
+    void CopyBlock(const ZuRect& r, const ZuBitmap& source, int32_t sx, int32_t sy) noexcept;
+    // The colour's four bytes into the rectangle cut to the clip (32-bit bitmaps only).
+    void FillRect(const ZuRect& r, ZuColor c) noexcept;
+    // The bilinear sample at (x, y) of a 32-bit bitmap; callers keep x in 0..W-1, y in 0..H-1.
+    ZuColor SampleBilinear(float x, float y) const noexcept;
+
+    // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
+    static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;
+
+    // libpng's input and output over a ZuStream given as libpng's I/O pointer. A short read
+    // (or a failing stream) raises libpng's "read error".
+    static void PngRead(png_struct_def* png, unsigned char* data, size_t length);
+    static void PngWrite(png_struct_def* png, unsigned char* data, size_t length);
+    static void PngFlush(png_struct_def* png);
+
+private:
+    // Applies op to every pixel, or to every palette entry of an indexed bitmap.
+    template <typename Op>
+    void ForEachColor(Op op) noexcept;
+
+    bool indexed_ = false;
+    void* pixels_ = nullptr;
+    Pen pen_;
+};

@@ -24,11 +24,12 @@ struct IndexedBlock {
 
 const char* const DirectAccessFailed = "Could not create system bitmap with direct access.";
 
-// Pixel and index counts of a size, in size_t; false when they cannot be counted or when a
-// 32-bit row would not fit the primitives' 32-bit row step.
+// Pixel and index counts of a size, in size_t; false when a 32-bit row would not fit the
+// primitives' 32-bit row step or the pixels would pass ZuBitmap::MaxPixels.
 bool CountPixels(int32_t width, int32_t height, size_t& count) noexcept {
     if (width > INT32_MAX / 4) return false;
-    return !__builtin_mul_overflow(static_cast<size_t>(width), static_cast<size_t>(height), &count);
+    count = static_cast<size_t>(width) * static_cast<size_t>(height); // below 2^62
+    return count <= ZuBitmap::MaxPixels;
 }
 
 } // namespace
@@ -103,8 +104,10 @@ void ZuBitmap::SetSize(int32_t width, int32_t height, bool system) {
     if (width <= 0 || height <= 0) return;
     size_t count = 0, bytes = 0;
     void* pixels = nullptr;
-    if (CountPixels(width, height, count) && !__builtin_mul_overflow(count, sizeof(ZuColor), &bytes))
+    if (CountPixels(width, height, count)) {
+        bytes = count * sizeof(ZuColor);
         pixels = std::malloc(bytes);
+    }
     if (!pixels) {
         // The bitmap stays empty, so the next call of the same size tries again.
         if (system) ZuRaise(ZuException::Failure, DirectAccessFailed);
@@ -122,8 +125,10 @@ void ZuBitmap::SetSizeIndexed(int32_t width, int32_t height, const ZuColor* pale
     if (width <= 0 || height <= 0) return;
     size_t count = 0, bytes = 0;
     IndexedBlock* block = nullptr;
-    if (CountPixels(width, height, count) && !__builtin_add_overflow(count, sizeof(IndexedBlock), &bytes))
+    if (CountPixels(width, height, count)) {
+        bytes = count + sizeof(IndexedBlock);
         block = static_cast<IndexedBlock*>(std::calloc(1, bytes));
+    }
     if (!block) ZuRaise(ZuException::Failure, DirectAccessFailed);
     if (palette) std::memcpy(block->palette, palette, sizeof block->palette);
     block->indices = reinterpret_cast<uint8_t*>(block + 1);

@@ -28,6 +28,10 @@ public:
         int32_t factor = 255, offset = 0;
     };
 
+    // The most pixels a bitmap holds (2^36, 256 GiB of 32-bit pixels): sizes beyond are
+    // refused before any allocation is tried.
+    static constexpr size_t MaxPixels = size_t{1} << 36;
+
     ZuBitmap() noexcept = default;
     ZuBitmap(int32_t width, int32_t height, bool system = false);
     explicit ZuBitmap(const ZuVector2DT<int>& size, bool system = false) : ZuBitmap(size.x, size.y, system) {}

@@ -91,6 +91,7 @@ public:
     // Clamped to the bitmap; x1 > x2 (or y1 > y2) is kept and means nothing is drawn.
     void SetClipRect(const ZuRect& r) noexcept;
     void ResetClip() noexcept;
+    void ResetClipRect() noexcept { ResetClip(); }
 
     // Whole-bitmap operations; only AdjustContrast looks at the clip rectangle.
     void Fill(ZuColor c) noexcept;
@@ -107,6 +108,10 @@ public:
     bool ClipBlit(ZuRect& r, const ZuBitmap& source, int32_t& sx, int32_t& sy) const noexcept;
     // The Copy-mode block transfer between 32-bit bitmaps (nothing when either is indexed).
     void CopyBlock(const ZuRect& r, const ZuBitmap& source, int32_t sx, int32_t sy) noexcept;
+    void CopyRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx,
+                  int32_t sy) noexcept {
+        CopyBlock(ZuRect(x1, y1, x2, y2), source, sx, sy);
+    }
     // The colour's four bytes into the rectangle cut to the clip (32-bit bitmaps only).
     void FillRect(const ZuRect& r, ZuColor c) noexcept;
     // The bilinear sample at (x, y) of a 32-bit bitmap; callers keep x in 0..W-1, y in 0..H-1.

@@ -1,5 +1,6 @@
 #include "graphics/images/ZuAlphaMask.h"
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/images/ZuBitmapList.h"
 #include "graphics/images/ZuCursor.h"
 
 #include "core/ZuException.h"
@@ -467,4 +468,57 @@ TEST(Cursor, ReleaseDeletesImageAndOwnedAttachmentsOnce) {
         cursor.Attachments().Set(Tag("W3CD"), ZuOwnedObject::Owned, new Tracked(&deaths));
     }
     EXPECT_EQ(deaths, 2);
+}
+
+// libpng's output through the bitmap's callbacks reaches the stream, and reads back through
+// PngRead.
+TEST(Bitmap, PngWriteAndFlushReachTheStream) {
+    ZuMemoryStream stream;
+    PngFailure failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(failure.jump) == 0) {
+        png_set_write_fn(png, &stream, ZuBitmap::PngWrite, ZuBitmap::PngFlush);
+        png_set_IHDR(png, info, 2, 1, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        unsigned char row[2] = {0x11, 0xEE};
+        png_write_row(png, row);
+        png_write_end(png, nullptr);
+        png_write_flush(png);
+    }
+    png_destroy_write_struct(&png, &info);
+    EXPECT_EQ(failure.message, "");
+    EXPECT_GT(stream.GetSize(), 40);
+    stream.Seek(0, 0);
+    EXPECT_EQ(ReadImage(stream), "");
+}
+
+TEST(BitmapList, AssignCopiesItemsAndDeleteAllEmpties) {
+    ZuBitmapList list;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new ZuBitmapListItem;
+        item->values[5] = i + 10;
+        item->bitmap = Ramp(i + 1, 2);
+        list.Add(item);
+    }
+    ZuBitmapList copy;
+    copy.Add(new ZuBitmapListItem); // replaced by the assignment
+    copy.Assign(list);
+    ASSERT_EQ(copy.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy[i].values[5], i + 10);
+        EXPECT_EQ(copy[i].bitmap.GetWidth(), i + 1);
+        EXPECT_NE(copy[i].bitmap.Pixels(), list[i].bitmap.Pixels());
+    }
+    list.DeleteAll(false);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Capacity(), 0);
+    EXPECT_EQ(copy[2].bitmap.PixelAt(2, 1).Value(), ZuColor(2, 1, 3, 200).Value());
+
+    ZuBitmapListItem kept;
+    ZuBitmapList borrowed;
+    borrowed.Add(&kept);
+    borrowed.DeleteAll(true); // forgets the item without destroying it
+    EXPECT_EQ(borrowed.Count(), 0);
 }

@@ -1,6 +1,8 @@
 #include "graphics/raster/ZuPixelOps.h"
 
 #include "ZuTestSupport.h"
+#include "values/ZuEnumIdentifiers.h"
+#include "values/ZuEnumParser.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,17 @@ TEST(BlendModes, NoneAndOutOfRangeModesDrawNothing) {
     ZuColor p(1, 2, 3, 4);
     ZuSolidPixelOp<ZuColorOp::None>(ZuColor(255, 255, 255, 255)).ApplyTo(p, 255);
     EXPECT_TRUE(SameColor(p, ZuColor(1, 2, 3, 4)));
+}
+
+// The blend modes' text identifiers name the enumeration's values.
+TEST(BlendModes, IdentifiersNameTheValues) {
+    const char* names[] = {"None",     "Alphablend",  "Modulate",    "Copy",       "Overlay",
+                           "Color",    "Invert",      "Add",         "Subtract",   "Lighten",
+                           "Darken",   "Difference",  "IncContrast", "DecContrast", "LightenByContrast",
+                           "DarkenByContrast", "AddAndOverflow"};
+    ASSERT_EQ(ZuEnumColorOp.Count(), 17);
+    for (int32_t i = 0; i < 17; ++i) EXPECT_EQ(ZuEnumColorOp.Parse(ZuString(names[i])), i) << names[i];
+    EXPECT_EQ(static_cast<int32_t>(ZuColorOp::LightenByContrast), ZuEnumColorOp.Parse(ZuString("lightenbycontrast")));
 }
 
 TEST(BlendModes, OperationsWriteThePixelAtXPlusYTimesWidth) {

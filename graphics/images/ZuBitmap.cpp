@@ -307,6 +307,17 @@ void ZuBitmap::CopyBlock(const ZuRect& rect, const ZuBitmap& source, int32_t sx,
     if (indexed_ || source.indexed_ || !pixels_ || !source.pixels_) return;
     ZuRect r = rect;
     if (ClipBlit(r, source, sx, sy)) return;
+    if (&source == this) {
+        // Within one bitmap the two blocks may overlap (a scroll): rows move one by one, in
+        // the order that reads each row before it is overwritten.
+        size_t rowBytes = static_cast<size_t>(r.x2 - r.x1 + 1) * sizeof(ZuColor);
+        int32_t rows = r.y2 - r.y1 + 1;
+        for (int32_t i = 0; i < rows; ++i) {
+            int32_t k = r.y1 > sy ? rows - 1 - i : i;
+            std::memmove(&PixelAt(r.x1, r.y1 + k), &PixelAt(sx, sy + k), rowBytes);
+        }
+        return;
+    }
     ImgCopyPixels32(&source.PixelAt(sx, sy), source.width_ * 4, &PixelAt(r.x1, r.y1), width_ * 4, r.x2 - r.x1 + 1,
                     r.y2 - r.y1 + 1);
 }

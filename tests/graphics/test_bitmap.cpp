@@ -338,6 +338,24 @@ TEST(Bitmap, CopyBlockAndFillRect) {
     EXPECT_EQ(target.PixelAt(0, 0).Value(), 0u);
 }
 
+// A block moved within its own bitmap reads every source pixel before it is overwritten.
+TEST(Bitmap, CopyBlockWithinOneBitmap) {
+    struct Case {
+        int32_t dx, dy;
+    };
+    for (Case c : {Case{1, 1}, Case{-1, -1}, Case{2, 0}, Case{0, -1}, Case{-1, 1}}) {
+        ZuBitmap b = Ramp(6, 6);
+        const ZuBitmap before(b);
+        b.CopyBlock(ZuRect(1 + c.dx, 1 + c.dy, 4 + c.dx, 4 + c.dy), b, 1, 1);
+        for (int y = 1; y <= 4; ++y)
+            for (int x = 1; x <= 4; ++x)
+                if (x + c.dx <= 5 && y + c.dy <= 5) { // the clip cuts what falls off the bitmap
+                    EXPECT_EQ(b.PixelAt(x + c.dx, y + c.dy).Value(), before.PixelAt(x, y).Value())
+                        << c.dx << "," << c.dy << " at " << x << "," << y;
+                }
+    }
+}
+
 TEST(Bitmap, SampleBilinear) {
     ZuBitmap white(3, 3);
     white.Fill(ZuColor(255, 255, 255, 255));

@@ -184,3 +184,29 @@ private:
     ZuColor even_;
     ZuColor odd_;
 };
+
+// Resolves a blend mode once per primitive call: runs body.template operator()<M>() for the
+// mode M of op, and nothing for None or values outside 1..16.
+//     ZuDispatchColorOp(op, [&]<ZuColorOp M>() { bitmap.RasterFillRectangle<M>(r, colour); });
+template <typename Body>
+void ZuDispatchColorOp(ZuColorOp op, Body&& body) {
+    switch (op) {
+    case ZuColorOp::Alphablend: body.template operator()<ZuColorOp::Alphablend>(); break;
+    case ZuColorOp::Modulate: body.template operator()<ZuColorOp::Modulate>(); break;
+    case ZuColorOp::Copy: body.template operator()<ZuColorOp::Copy>(); break;
+    case ZuColorOp::Overlay: body.template operator()<ZuColorOp::Overlay>(); break;
+    case ZuColorOp::Color: body.template operator()<ZuColorOp::Color>(); break;
+    case ZuColorOp::Invert: body.template operator()<ZuColorOp::Invert>(); break;
+    case ZuColorOp::Add: body.template operator()<ZuColorOp::Add>(); break;
+    case ZuColorOp::Subtract: body.template operator()<ZuColorOp::Subtract>(); break;
+    case ZuColorOp::Lighten: body.template operator()<ZuColorOp::Lighten>(); break;
+    case ZuColorOp::Darken: body.template operator()<ZuColorOp::Darken>(); break;
+    case ZuColorOp::Difference: body.template operator()<ZuColorOp::Difference>(); break;
+    case ZuColorOp::IncContrast: body.template operator()<ZuColorOp::IncContrast>(); break;
+    case ZuColorOp::DecContrast: body.template operator()<ZuColorOp::DecContrast>(); break;
+    case ZuColorOp::LightenByContrast: body.template operator()<ZuColorOp::LightenByContrast>(); break;
+    case ZuColorOp::DarkenByContrast: body.template operator()<ZuColorOp::DarkenByContrast>(); break;
+    case ZuColorOp::AddAndOverflow: body.template operator()<ZuColorOp::AddAndOverflow>(); break;
+    default: break;
+    }
+}

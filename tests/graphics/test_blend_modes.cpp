@@ -141,6 +141,21 @@ TEST(BlendModes, IdentifiersNameTheValues) {
     EXPECT_EQ(static_cast<int32_t>(ZuColorOp::LightenByContrast), ZuEnumColorOp.Parse(ZuString("lightenbycontrast")));
 }
 
+TEST(BlendModes, DispatchRunsTheModesInstance) {
+    for (int32_t v = -1; v <= 18; ++v) {
+        int32_t ran = -100, calls = 0;
+        ZuDispatchColorOp(static_cast<ZuColorOp>(v), [&]<ZuColorOp M>() {
+            ran = static_cast<int32_t>(M);
+            ++calls;
+        });
+        bool draws = v >= 1 && v <= 16;
+        EXPECT_EQ(calls, draws ? 1 : 0) << v;
+        if (draws) {
+            EXPECT_EQ(ran, v);
+        }
+    }
+}
+
 TEST(BlendModes, OperationsWriteThePixelAtXPlusYTimesWidth) {
     ZuBitmap b(3, 2);
     b.Fill(ZuColor(0, 0, 0, 0));

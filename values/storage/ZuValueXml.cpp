@@ -1,17 +1,19 @@
 #include "values/storage/ZuValueXml.h"
 
-#include "core/ZuException.h"
-
-// Until the element tree is part of the build, storage reports that it is not available.
-namespace {
-[[noreturn]] void Unavailable() { ZuRaise(ZuException::NotImplemented, "Service \"{0}\" is not implemented.", "ZuXMLItem"); }
-} // namespace
+#include "io/xml/ZuXMLItem.h"
 
 namespace ZuValueXml {
-bool Find(ZuXMLItem&, const ZuString&, ZuString&) { Unavailable(); }
-void Set(ZuXMLItem&, const ZuString&, const ZuString&) { Unavailable(); }
-void SetDouble(ZuXMLItem&, const ZuString&, double) { Unavailable(); }
-void SetFloat(ZuXMLItem&, const ZuString&, float) { Unavailable(); }
-void SetInt(ZuXMLItem&, const ZuString&, int32_t) { Unavailable(); }
-void SetInt64(ZuXMLItem&, const ZuString&, int64_t) { Unavailable(); }
+
+bool Find(ZuXMLItem& item, const ZuString& name, ZuString& text) {
+    if (!item.HasAttribute(name)) return false;
+    text = item.GetCachedAttribute();
+    return true;
+}
+
+void Set(ZuXMLItem& item, const ZuString& name, const ZuString& text) { item.SetAttribute(name, text); }
+void SetDouble(ZuXMLItem& item, const ZuString& name, double value) { item.SetAttributeDouble(name, value); }
+void SetFloat(ZuXMLItem& item, const ZuString& name, float value) { item.SetAttributeFloat(name, value); }
+void SetInt(ZuXMLItem& item, const ZuString& name, int32_t value) { item.SetAttributeInt(name, value); }
+void SetInt64(ZuXMLItem& item, const ZuString& name, int64_t value) { item.SetAttributeInt64(name, value); }
+
 } // namespace ZuValueXml

@@ -38,6 +38,32 @@ TEST(ValueStorage, StorableAlone) {
     EXPECT_EQ(Attribute(*item, "value"), "");
 }
 
+// Records what the shared Load passes on.
+struct Recorder : ZuStorable {
+    std::string text = "<none>";
+    int defaults = 0;
+    void SetText(const ZuString& t) override { text = Utf8(t); }
+    bool SetDefault() override {
+        ++defaults;
+        return true;
+    }
+};
+
+TEST(ValueStorage, SharedLoad) {
+    Recorder r;
+    auto none = Element({{"other", "x"}});
+    r.Load(*none);
+    EXPECT_EQ(r.defaults, 1);
+    EXPECT_EQ(r.text, "<none>");
+    auto empty = Element({{"value", ""}});
+    r.Load(*empty); // present but empty: the empty text, not the default
+    EXPECT_EQ(r.defaults, 1);
+    EXPECT_EQ(r.text, "");
+    r.SetAttributeName(ZuString("other"));
+    r.Load(*none);
+    EXPECT_EQ(r.text, "x");
+}
+
 TEST(ValueStorage, NumbersStoreTypedText) {
     auto item = Element({});
     ZuValueDouble third(ZuValueBinding<double>::Own(1.0 / 3.0), 0, 1);

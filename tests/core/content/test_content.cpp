@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -138,6 +140,26 @@ TEST(Content, OwnedPartsGoWithTheLastHandleOnly) {
         EXPECT_FALSE(a.IsEmpty());
     }
     EXPECT_EQ(deletedBitmaps, 1);
+    EXPECT_EQ(markupDeleted, 1);
+}
+
+TEST(Content, HandlesCopiedAndReleasedOnManyThreads) {
+    int markupDeleted = 0;
+    ZuContent shared = ZuContent::FromText("shared", 0);
+    shared.MakePrivate().SetMarkup(new Markup(&markupDeleted));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([shared] {
+            for (int i = 0; i < 20000; ++i) {
+                ZuContent copy = shared;
+                ZuContent other;
+                other.Assign(copy);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(shared.References(), 1);
+    EXPECT_EQ(markupDeleted, 0);
+    shared.Release();
     EXPECT_EQ(markupDeleted, 1);
 }
 

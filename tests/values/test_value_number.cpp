@@ -226,3 +226,9 @@ TEST(ValueNumber, CustomTextCallback) {
 }
 
 } // namespace
+
+static_assert(std::is_same_v<ZuValueNumber<int>, ZuValueInt>);
+static_assert(std::is_same_v<ZuValueNumber<short>, ZuValueShort>);
+static_assert(std::is_same_v<ZuValueNumber<long long>, ZuValueInt64>);
+static_assert(std::is_same_v<ZuValueNumber<float>, ZuValueFloat>);
+static_assert(std::is_same_v<ZuValueNumber<double>, ZuValueDouble>);

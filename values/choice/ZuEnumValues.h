@@ -25,12 +25,6 @@ enum Language : int32_t;
 enum Country : int32_t;
 } // namespace ZuLocale
 
-#define ZU_ENUM_TRAITS(Type, parser)                                                                               \
-    template <>                                                                                                    \
-    struct ZuEnumTraits<Type> {                                                                                    \
-        static const ZuEnumParser& Parser() noexcept { return parser; }                                            \
-    }
-
 ZU_ENUM_TRAITS(ZuStdIcon, ZuEnumStdIcon);
 ZU_ENUM_TRAITS(ZuStdBitmap, ZuEnumStdBitmap);
 ZU_ENUM_TRAITS(ZuStdCursor, ZuEnumStdCursor);

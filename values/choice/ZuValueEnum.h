@@ -9,6 +9,13 @@
 template <typename T>
 struct ZuEnumTraits;
 
+// The owner of an enumeration names its parser once: ZU_ENUM_TRAITS(Type, parser);
+#define ZU_ENUM_TRAITS(Type, parser)                                                                               \
+    template <>                                                                                                    \
+    struct ZuEnumTraits<Type> {                                                                                    \
+        static const ZuEnumParser& Parser() noexcept { return parser; }                                            \
+    }
+
 // An item of a fixed enumeration, shown, stored and parsed by its identifier.
 template <typename T>
 class ZuValueEnum : public ZuValueChoice {

@@ -5,11 +5,18 @@
 #include <cstdint>
 #include <type_traits>
 
+// The arithmetic type of a stored number type: integers of up to 32 bits compute in int,
+// floating types in double.
+template <typename T>
+using ZuValueArithmetic =
+    std::conditional_t<std::is_floating_point_v<T>, double, std::conditional_t<(sizeof(T) > 4), long long, int>>;
+
 // A number bound to external or own storage with a range, a fine and a coarse step, a
 // default and a display pattern ("{0}" formatter syntax). T is the stored type, A the type
 // its arithmetic is done in; Integer marks the integer types; NormalizedIncrement makes
 // Increment move the normalised position instead of the value.
-template <typename T, typename A, int Integer, int NormalizedIncrement>
+template <typename T, typename A = ZuValueArithmetic<T>, int Integer = std::is_integral_v<T> ? 1 : 0,
+          int NormalizedIncrement = 0>
 class ZuValueNumber : public ZuValue {
     static_assert(std::is_arithmetic_v<T> && std::is_arithmetic_v<A>);
     static_assert((Integer != 0) == std::is_integral_v<T>);

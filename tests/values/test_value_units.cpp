@@ -196,6 +196,8 @@ TEST(ValueUnits, MidiNotes) {
     EXPECT_TRUE(n.FormatItem(-1).IsEmpty());
     EXPECT_EQ(Utf8(ZuValueMIDINote::NoteText(-1)), "B-1");
     EXPECT_EQ(Utf8(ZuValueMIDINote::NoteText(-12)), "C-1");
+    EXPECT_EQ(Utf8(ZuValueMIDINote::NoteText(-13)), "B-2");
+    EXPECT_EQ(Utf8(ZuValueMIDINote::NoteText(INT32_MIN)), "E-178956971");
     EXPECT_EQ(Utf8(n.FormatNormalized(0.5).GetText()), "64"); // the plain format
 }
 

@@ -252,10 +252,11 @@ ZuValueMIDINote::ZuValueMIDINote(const ZuValueBinding<int>& binding, int minimum
 
 ZuString ZuValueMIDINote::NoteText(int32_t note) {
     // Notes below 0 count down from C0 ("B-1" for -1).
-    int32_t octave = note >= 0 ? note / 12 : -((11 - note) / 12);
-    int32_t name = note - octave * 12;
+    int64_t n = note;
+    int64_t octave = n >= 0 ? n / 12 : -((11 - n) / 12);
+    int64_t name = n - octave * 12;
     ZuString text(NoteNames[name]);
-    text.Append(ZuString::FromInt(octave));
+    text.Append(ZuString::FromInteger(octave));
     return text;
 }
 

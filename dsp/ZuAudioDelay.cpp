@@ -94,15 +94,10 @@ void Delay<T>::ProcessInPlaceChunks(T* buffer, int32_t n, T* scratch, int32_t ch
 template <typename T>
 void Delay<T>::ProcessInPlace(T* buffer, int32_t n) noexcept {
     if (n <= 0 || length_ <= 0) return;
-    if (n >= 128 && length_ >= 128) {
-        T scratch[128];
-        ProcessInPlaceChunks(buffer, n, scratch, 128);
-    } else if (n < 16 || length_ < 16) {
-        Exchange(buffer, buffer, n);
-    } else {
-        T scratch[16];
-        ProcessInPlaceChunks(buffer, n, scratch, 16);
-    }
+    if (n < 16 || length_ < 16) return Exchange(buffer, buffer, n);
+    // Chunks as long as the ring allows, through a scratch area on the stack.
+    T scratch[128];
+    ProcessInPlaceChunks(buffer, n, scratch, length_ < 128 ? length_ : 128);
 }
 
 template <typename T>

@@ -33,10 +33,6 @@ constexpr ButterworthRow kButterworth[10] = {
 
 } // namespace
 
-const double* ZuButterworthQ(int32_t d) noexcept {
-    return d >= 1 && d <= 10 ? kButterworth[d - 1].q : nullptr;
-}
-
 const ZuFilterSectionEntry ZuPreFilterTable[4] = {
     {0.273167, ZuAudioFilters::HighPass, 1.973123, 0.0},
     {0.457839, ZuAudioFilters::LowShelf, 1.347759, -17.494531},

@@ -25,9 +25,6 @@ void DesignFromTable(ZuAudioFilters::Filter<double>* sections, int32_t count, do
                      const ZuFilterSectionEntry* entries);
 } // namespace ZuDetail
 
-// The Butterworth quality factors of d sections, largest first (row d - 1, ten decimals).
-const double* ZuButterworthQ(int32_t d) noexcept;
-
 // N designs and the number in use (N at construction, every section a pass-through).
 // Each channel and direction keeps its own N holders for Process.
 template <int32_t N>

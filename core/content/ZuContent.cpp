@@ -1,0 +1,192 @@
+#include "core/content/ZuContent.h"
+
+#include "core/ZuStringFormatter.h"
+
+ZuContentImageSource::~ZuContentImageSource() = default;
+
+ZuContentData::ZuContentData() { Reset(); }
+
+ZuContentData::ZuContentData(const ZuContentData& other)
+    : flags(other.flags & (HasText | HasImage)),
+      text(other.text),
+      textOptions(other.textOptions),
+      textCallback(other.textCallback),
+      imageOptions(other.imageOptions),
+      imageKind(other.imageKind),
+      image(other.image) {
+    // The copy borrows an image the original owns.
+    if (imageKind == Bitmap && (other.flags & OwnsImage)) imageKind = BorrowedBitmap;
+}
+
+ZuContentData::~ZuContentData() {
+    DropImage();
+    delete markup;
+    markup = nullptr;
+    owned.Reset();
+}
+
+void ZuContentData::Reset() noexcept {
+    DropImage();
+    delete markup;
+    markup = nullptr;
+    owned.Reset();
+    flags = 0;
+    text.AssignLiteral("");
+    textOptions = 0;
+    textCallback = nullptr;
+    imageOptions = 0;
+    imageKind = BorrowedBitmap;
+    image.bitmap = nullptr;
+}
+
+void ZuContentData::DropImage() noexcept {
+    if ((flags & OwnsImage) && imageDeleter && image.bitmap) imageDeleter(image.bitmap);
+    flags &= ~OwnsImage;
+    imageDeleter = nullptr;
+}
+
+void ZuContentData::SetText(const ZuString& value) {
+    text = value;
+    flags |= HasText;
+    textCallback = nullptr;
+}
+
+void ZuContentData::SetBorrowedBitmap(ZuBitmap* bitmap) noexcept {
+    DropImage();
+    image.bitmap = bitmap;
+    imageKind = BorrowedBitmap;
+    flags |= HasImage;
+}
+
+void ZuContentData::SetOwnedBitmap(ZuBitmap* bitmap, ImageDeleter deleter) noexcept {
+    DropImage();
+    image.bitmap = bitmap;
+    imageKind = Bitmap;
+    imageDeleter = deleter;
+    flags |= HasImage | OwnsImage;
+}
+
+void ZuContentData::SetStdIcon(int32_t value) noexcept {
+    DropImage();
+    image.number = value;
+    imageKind = StdIcon;
+    flags |= HasImage;
+}
+
+void ZuContentData::SetStdBitmap(int32_t value) noexcept {
+    DropImage();
+    image.number = value;
+    imageKind = StdBitmap;
+    flags |= HasImage;
+}
+
+void ZuContentData::SetImageFunction(ImageFunction value) noexcept {
+    DropImage();
+    image.function = value;
+    imageKind = BitmapFunction;
+    flags |= HasImage;
+}
+
+void ZuContentData::SetMarkup(ZuObject* document) noexcept {
+    if (document != markup) delete markup;
+    markup = document;
+    if (document) flags |= HasMarkup;
+    else flags &= ~HasMarkup;
+}
+
+bool ZuContentData::IsEmpty(const ZuContent& owner) const {
+    if (flags & (HasImage | HasMarkup | HasCustom)) return false;
+    if (!(flags & HasText)) return true;
+    return owner.GetText().IsEmpty();
+}
+
+ZuContent::ZuContent(const ZuContent& other) noexcept : block_(other.block_) {
+    if (block_) block_->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+ZuContent& ZuContent::operator=(ZuContent&& other) noexcept {
+    if (this != &other) {
+        Release();
+        block_ = other.block_;
+        other.block_ = nullptr;
+    }
+    return *this;
+}
+
+void ZuContent::Release() noexcept {
+    Block* block = block_;
+    block_ = nullptr;
+    if (block && block->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete block;
+}
+
+void ZuContent::Assign(const ZuContent& other) noexcept {
+    Block* incoming = other.block_; // other may be this handle
+    if (incoming) incoming->references.fetch_add(1, std::memory_order_relaxed);
+    Release();
+    block_ = incoming;
+}
+
+ZuContentData& ZuContent::MakePrivate() {
+    if (!block_) {
+        block_ = new Block;
+    } else if (block_->references.load(std::memory_order_acquire) > 1) {
+        Block* copy = new Block{1, ZuContentData(block_->content)};
+        Release();
+        block_ = copy;
+    }
+    return block_->content;
+}
+
+ZuContent ZuContent::FromString(const ZuString& text, uint32_t textOptions) {
+    ZuContent c; // released by its destructor when a step throws
+    ZuContentData& d = c.MakePrivate();
+    d.SetText(text);
+    c.MakePrivate().textOptions = textOptions;
+    return c;
+}
+
+ZuContent ZuContent::FromFormatter(const ZuStringFormatter& formatter, uint32_t textOptions) {
+    return FromString(formatter.GetText(), textOptions);
+}
+
+ZuContent ZuContent::FromText(const char* text, uint32_t textOptions) {
+    return FromString(ZuString(text ? text : ""), textOptions);
+}
+
+ZuContent ZuContent::FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions) {
+    ZuContent c;
+    c.MakePrivate().SetBorrowedBitmap(bitmap);
+    c.MakePrivate().imageOptions = imageOptions;
+    return c;
+}
+
+ZuContent ZuContent::FromStdIcon(int32_t number, uint8_t option) {
+    ZuContent c;
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdIcon(number);
+    ZuContentData& p = c.MakePrivate();
+    p.imageOptions = (p.imageOptions & ~0xFFu) | option;
+    return c;
+}
+
+ZuString ZuContent::GetText() const {
+    if (!block_) return ZuString();
+    const ZuContentData& d = block_->content;
+    if (d.textCallback) return d.textCallback(*this);
+    return d.text;
+}
+
+ZuBitmap* ZuContent::GetBitmap(const ZuContentImageSource& drawer) const {
+    if (!block_) return nullptr;
+    const ZuContentData& d = block_->content;
+    switch (d.imageKind) {
+    case ZuContentData::BorrowedBitmap:
+    case ZuContentData::Bitmap: return d.image.bitmap;
+    case ZuContentData::StdIcon: return drawer.GetStdIcon(d.image.number);
+    case ZuContentData::StdBitmap: return drawer.GetStdBitmap(d.image.number);
+    case ZuContentData::BitmapFunction: return d.image.function ? d.image.function(*this) : nullptr;
+    default: return nullptr;
+    }
+}
+
+bool ZuContent::IsEmpty() const { return !block_ || block_->content.IsEmpty(*this); }

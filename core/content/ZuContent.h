@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/ZuObject.h"
+#include "core/ZuOwnedObject.h"
+#include "core/ZuString.h"
+
+#include <atomic>
+#include <cstdint>
+
+class ZuBitmap;
+class ZuContent;
+class ZuStringFormatter;
+
+// What a content asks of the drawer that paints it: the style's standard images.
+class ZuContentImageSource {
+public:
+    virtual ~ZuContentImageSource();
+    virtual ZuBitmap* GetStdIcon(int32_t number) const = 0;
+    virtual ZuBitmap* GetStdBitmap(int32_t number) const = 0;
+};
+
+// What a control shows: a text with its options and optional text callback, an image by
+// kind, a markup document. Held by ZuContent handles.
+class ZuContentData {
+public:
+    enum Flags : uint32_t {
+        HasText = 1,
+        HasImage = 2,
+        HasMarkup = 4,
+        HasCustom = 8,
+        OwnsImage = 16,
+    };
+    enum ImageKind : int32_t {
+        BorrowedBitmap = 0,
+        Bitmap = 1,
+        StdIcon = 2,
+        StdBitmap = 3,
+        BitmapFunction = 4,
+    };
+    using TextCallback = ZuString (*)(const ZuContent& content);
+    using ImageFunction = ZuBitmap* (*)(const ZuContent& content);
+    using ImageDeleter = void (*)(ZuBitmap* bitmap);
+
+    ZuContentData();
+    // A private copy of a shared record: text (shared), options and image; ownership of an
+    // image, the markup document and the owned slot stay with the original.
+    ZuContentData(const ZuContentData& other);
+    ZuContentData& operator=(const ZuContentData&) = delete;
+    virtual ~ZuContentData();
+
+    void Reset() noexcept;
+    void SetText(const ZuString& text);
+    void SetTextCallback(TextCallback callback) noexcept { textCallback = callback; }
+    void SetBorrowedBitmap(ZuBitmap* bitmap) noexcept;
+    // The record deletes the bitmap with deleter when it goes.
+    void SetOwnedBitmap(ZuBitmap* bitmap, ImageDeleter deleter) noexcept;
+    void SetStdIcon(int32_t number) noexcept;
+    void SetStdBitmap(int32_t number) noexcept;
+    void SetImageFunction(ImageFunction function) noexcept;
+    // The record deletes the document with itself.
+    void SetMarkup(ZuObject* document) noexcept;
+    void SetImageKind(int32_t kind) noexcept { imageKind = kind; }
+
+    // True when nothing would be drawn: no image, markup or custom part, and no text
+    // (the callback's text when there is one, asked through owner).
+    bool IsEmpty(const ZuContent& owner) const;
+
+    uint32_t flags = 0;
+    ZuString text;
+    uint32_t textOptions = 0;
+    TextCallback textCallback = nullptr;
+    uint32_t imageOptions = 0;
+    int32_t imageKind = BorrowedBitmap;
+    union {
+        ZuBitmap* bitmap;
+        int32_t number;
+        ImageFunction function;
+    } image{nullptr};
+    ImageDeleter imageDeleter = nullptr;
+    ZuObject* markup = nullptr;
+    ZuOwnedObject owned;
+
+private:
+    void DropImage() noexcept;
+};
+
+// Copy-on-write handle to a shared, reference-counted content record; null for none.
+class ZuContent {
+public:
+    struct Block {
+        std::atomic<int32_t> references{1};
+        ZuContentData content;
+    };
+
+    ZuContent() noexcept = default;
+    ZuContent(const ZuContent& other) noexcept;
+    ZuContent(ZuContent&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+    ZuContent& operator=(const ZuContent& other) noexcept {
+        Assign(other);
+        return *this;
+    }
+    ZuContent& operator=(ZuContent&& other) noexcept;
+    ~ZuContent() { Release(); }
+
+    static ZuContent FromString(const ZuString& text, uint32_t textOptions);
+    static ZuContent FromFormatter(const ZuStringFormatter& formatter, uint32_t textOptions);
+    static ZuContent FromText(const char* text, uint32_t textOptions);
+    static ZuContent FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions);
+    static ZuContent FromStdIcon(int32_t number, uint8_t option);
+
+    void Release() noexcept;
+    // Shares other's block; assigning a handle to itself keeps the content.
+    void Assign(const ZuContent& other) noexcept;
+    // Makes the block this handle's own (copying a shared one) and returns its record;
+    // a null handle gets a new empty block.
+    ZuContentData& MakePrivate();
+
+    // The text callback's text when there is one, else the stored text.
+    ZuString GetText() const;
+    ZuBitmap* GetBitmap(const ZuContentImageSource& drawer) const;
+    bool IsEmpty() const;
+
+    bool IsNull() const noexcept { return block_ == nullptr; }
+    const ZuContentData* Data() const noexcept { return block_ ? &block_->content : nullptr; }
+    int32_t References() const noexcept {
+        return block_ ? block_->references.load(std::memory_order_relaxed) : 0;
+    }
+
+private:
+    Block* block_ = nullptr;
+};

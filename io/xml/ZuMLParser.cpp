@@ -1,0 +1,414 @@
+#include "io/xml/ZuMLParser.h"
+
+#include "core/ZuException.h"
+#include "io/ZuStreamTextReader.h"
+
+#include <cstring>
+#include <string>
+
+// ---------------------------------------------------------------------------------------------
+// Entities
+
+namespace {
+const ZuXMLEntities::Entry kEntries[] = {
+    {'&', "amp"}, {'<', "lt"}, {'>', "gt"}, {'\'', "apos"}, {'"', "quot"}, {10, "#10"},
+};
+
+char16_t FoldASCII(char16_t c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c; }
+} // namespace
+
+struct ZuXMLEntities::Lookup {
+    uint8_t flags[256];
+    ZuString strings[256];
+};
+
+ZuXMLEntities::ZuXMLEntities() noexcept
+    : count_(static_cast<int32_t>(sizeof kEntries / sizeof kEntries[0])), entries_(kEntries) {}
+
+void ZuXMLEntities::BuildLookup() {
+    if (lookup_) return;
+    auto* lookup = new Lookup();
+    std::memset(lookup->flags, 0, sizeof lookup->flags);
+    for (int32_t i = 0; i < count_; ++i) {
+        char16_t c = entries_[i].character;
+        lookup->flags[c] = 1;
+        ZuString s("&");
+        s.AppendText(entries_[i].name);
+        s.AppendChar(';');
+        lookup->strings[c] = s;
+    }
+    lookup_ = lookup;
+}
+
+void ZuXMLEntities::FreeLookup() noexcept {
+    delete lookup_;
+    lookup_ = nullptr;
+}
+
+ZuString ZuXMLEntities::EscapeByTable(const ZuString& text) const {
+    const int32_t n = text.Length();
+    int32_t first = 0;
+    while (first < n) {
+        char16_t c = text.At(first);
+        if (c < 256 && lookup_->flags[c]) break;
+        ++first;
+    }
+    if (first == n) return text;
+    ZuString out;
+    out.Reserve(n + n / 4 + 16);
+    for (int32_t i = 0; i < first; ++i) out.AppendChar(text.At(i));
+    for (int32_t i = first; i < n; ++i) {
+        char16_t c = text.At(i);
+        if (c < 256 && lookup_->flags[c]) out.Append(lookup_->strings[c]);
+        else out.AppendChar(c);
+    }
+    return out;
+}
+
+ZuString ZuXMLEntities::Encode(const ZuString& text) const {
+    if (lookup_) return EscapeByTable(text);
+    // Entry by entry in table order: the ampersands an entry adds are never escaped again.
+    ZuString out(text);
+    for (int32_t i = 0; i < count_; ++i) {
+        if (out.Find(entries_[i].character) < 0) continue;
+        ZuString entity("&");
+        entity.AppendText(entries_[i].name);
+        entity.AppendChar(';');
+        out.ReplaceChar(entries_[i].character, entity);
+    }
+    return out;
+}
+
+ZuString ZuXMLEntities::Decode(const ZuString& text) const {
+    const int32_t n = text.Length();
+    int32_t at = text.Find('&');
+    if (at < 0) return text;
+    // One pass: what the replace-in-place reading gives, in linear time.
+    ZuString out;
+    out.Reserve(n + 1);
+    for (int32_t i = 0; i < at; ++i) out.AppendChar(text.At(i));
+    int32_t i = at;
+    while (i < n) {
+        char16_t c = text.At(i);
+        if (c != '&') {
+            out.AppendChar(c);
+            ++i;
+            continue;
+        }
+        int32_t match = -1, length = 0;
+        for (int32_t e = 0; e < count_ && match < 0; ++e) {
+            const char* name = entries_[e].name;
+            int32_t k = 0;
+            while (name[k] && i + 1 + k < n && FoldASCII(text.At(i + 1 + k)) == static_cast<char16_t>(name[k])) ++k;
+            if (!name[k]) {
+                match = e;
+                length = k;
+            }
+        }
+        if (match < 0) {
+            out.AppendChar('&');
+            ++i;
+            continue;
+        }
+        out.AppendChar(entries_[match].character);
+        i += 1 + length + 1; // the name and the one character taken for its ';'
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input
+
+void ZuMLParser::Input::SetDelimiters(const char* separators, const char* specials) noexcept {
+    for (int32_t c = 0; c < 256; ++c) classes[c] = c <= 32 ? Separator : Ordinary;
+    auto mark = [this](const char* set, uint8_t kind) {
+        if (!set) return;
+        for (const char* p = set; *p; ++p) {
+            int v = static_cast<signed char>(*p);
+            classes[v < 0 ? -v : v] = kind;
+        }
+    };
+    mark(separators, Separator);
+    mark(specials, Special);
+}
+
+void ZuMLParser::Input::SetLine(const ZuString& text) {
+    line = text;
+    position = 0;
+    atEnd = false;
+    View();
+}
+
+void ZuMLParser::Input::View() noexcept {
+    // The literal form keeps 8-bit characters: the scanning loops want 16-bit units.
+    if (line.IsLiteral() && line.Length() > 0) line.Reserve(line.Length() + 1);
+    text_ = line.WideText();
+    length_ = text_ ? line.Length() : 0;
+}
+
+bool ZuMLParser::Input::NextLine() {
+    if (!reader) return false;
+    bool got = reader->ReadLine(line);
+    View();
+    position = 0;
+    return got;
+}
+
+bool ZuMLParser::Input::Fill() {
+    if (length_ > 0 && position < length_) return true;
+    if (NextLine()) return true;
+    atEnd = true;
+    return false;
+}
+
+bool ZuMLParser::Input::SkipSeparators() {
+    for (;;) {
+        while (position < length_ && ClassOf(text_[position]) == Separator) ++position;
+        if (position < length_) return true;
+        if (!NextLine()) {
+            atEnd = true;
+            return false;
+        }
+    }
+}
+
+bool ZuMLParser::Input::SkipBlanks(bool& skipped) {
+    for (;;) {
+        while (position < length_ && text_[position] <= 32) {
+            ++position;
+            skipped = true;
+        }
+        if (position < length_) return true;
+        skipped = true; // the end of a line is blank
+        if (!NextLine()) {
+            atEnd = true;
+            return false;
+        }
+    }
+}
+
+ZuString ZuMLParser::Input::ReadToken() {
+    if (!Fill() || !SkipSeparators()) return ZuString();
+    char16_t c = text_[position];
+    if (ClassOf(c) == Special) return ZuString::FromChar(c);
+    int32_t start = position;
+    while (position < length_ && ClassOf(text_[position]) == Ordinary) ++position;
+    ZuString token(text_ + start, position - start);
+    if (position < length_ && ClassOf(text_[position]) == Separator) ++position;
+    return token;
+}
+
+char16_t ZuMLParser::Input::NextSpecial() {
+    if (!Fill() || !SkipSeparators()) return 0;
+    char16_t c = text_[position];
+    if (ClassOf(c) != Special) return 0;
+    ++position;
+    return c;
+}
+
+char16_t ZuMLParser::Input::NextNonBlank() {
+    for (;;) {
+        while (position < length_) {
+            char16_t c = text_[position++];
+            if (c > 32) return c;
+        }
+        if (!NextLine()) {
+            atEnd = true;
+            return 0;
+        }
+    }
+}
+
+namespace {
+// Collects the pieces of one text; most texts are a single piece and skip the copy.
+class Pieces {
+public:
+    void Space() { text_.push_back(u' '); }
+    void Add(const char16_t* p, int32_t n) { text_.append(p, static_cast<size_t>(n)); }
+    bool IsEmpty() const noexcept { return text_.empty(); }
+    ZuString Take() const {
+        return text_.empty() ? ZuString() : ZuString(text_.data(), static_cast<int32_t>(text_.size()));
+    }
+
+private:
+    std::u16string text_;
+};
+} // namespace
+
+ZuString ZuMLParser::Input::Collapse(char16_t delimiter, bool strict) {
+    Pieces text;
+    for (;;) {
+        bool skipped = false;
+        if (!SkipBlanks(skipped)) {
+            if (strict) RaiseSyntax("No ending delimiter found.");
+            return text.Take();
+        }
+        if (text_[position] == delimiter) {
+            ++position;
+            if (!skipped) return text.Take();
+            if (text.IsEmpty()) return ZuString(" ");
+            text.Space();
+            return text.Take();
+        }
+        if (skipped || !text.IsEmpty()) text.Space();
+        int32_t start = position;
+        while (position < length_ && text_[position] > 32 && text_[position] != delimiter) ++position;
+        if (text.IsEmpty() && position < length_ && text_[position] == delimiter) {
+            ++position;
+            return ZuString(text_ + start, position - 1 - start);
+        }
+        text.Add(text_ + start, position - start);
+        if (position < length_ && text_[position] == delimiter) {
+            ++position;
+            return text.Take();
+        }
+    }
+}
+
+ZuString ZuMLParser::Input::ReadText(char16_t delimiter) { return Collapse(delimiter, false); }
+
+ZuString ZuMLParser::Input::ReadUntil(char16_t delimiter, bool collapse) {
+    if (!Fill()) return ZuString();
+    if (collapse) return Collapse(delimiter, true);
+    Pieces text;
+    for (;;) {
+        int32_t start = position;
+        while (position < length_ && text_[position] != delimiter) ++position;
+        if (position < length_) {
+            ++position;
+            if (text.IsEmpty()) return ZuString(text_ + start, position - 1 - start);
+            text.Add(text_ + start, position - 1 - start);
+            return text.Take();
+        }
+        text.Add(text_ + start, position - start);
+        if (!NextLine()) {
+            atEnd = true;
+            RaiseSyntax("No ending delimiter found.");
+        }
+    }
+}
+
+ZuString ZuMLParser::Input::ReadUntilSequence(const char* sequence) {
+    if (!Fill()) return ZuString();
+    const int32_t m = static_cast<int32_t>(std::strlen(sequence));
+    Pieces text;
+    for (;;) {
+        bool skipped = false;
+        if (!SkipBlanks(skipped)) RaiseSyntax("No ending delimiter found.");
+        int32_t start = position;
+        while (position < length_ && text_[position] > 32) ++position;
+        // The first occurrence of the sequence inside this word.
+        int32_t found = -1;
+        for (int32_t k = start; k + m <= position && found < 0; ++k) {
+            int32_t j = 0;
+            while (j < m && text_[k + j] == static_cast<char16_t>(sequence[j])) ++j;
+            if (j == m) found = k;
+        }
+        int32_t end = found < 0 ? position : found;
+        if (end > start) {
+            if (!text.IsEmpty()) text.Space();
+            text.Add(text_ + start, end - start);
+        }
+        if (found >= 0) {
+            position = found + m;
+            return text.Take();
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parser
+
+ZuMLParser::~ZuMLParser() = default;
+
+bool ZuMLParser::OnText(const ZuString&) { return false; }
+
+void ZuMLParser::RaiseSyntax(const char* specific) {
+    ZuString message = ZuTranslate("Invalid file contents. ");
+    message.Append(ZuTranslate(specific));
+    throw ZuException(ZuString(), message, ZuException::StreamError);
+}
+
+bool ZuMLParser::Parse(Input& input) {
+    input.SetDelimiters(nullptr, "<>\"/!=");
+    input.View();
+    const ZuXMLEntities entities;
+    ZuAttributeList attributes;
+    int32_t count = 0;
+    for (;;) {
+        ZuString text = entities.Decode(input.ReadText('<'));
+        if (!text.IsEmpty() && OnText(text)) break;
+        if (input.atEnd) break;
+        char16_t c = input.NextSpecial();
+        if (c == 0) {
+            ZuString name = input.ReadToken();
+            if (name.IsEmpty()) RaiseSyntax("No element name found.");
+            bool closing = false;
+            for (;;) {
+                char16_t s = input.NextSpecial();
+                if (s == '/') {
+                    if (input.NextSpecial() != '>') RaiseSyntax("Invalid element finishing sequence.");
+                    ZuAttributes::SortAsInserted(attributes);
+                    if (OnElement(name, attributes, false)) return true;
+                    attributes.DeleteAll(false);
+                    closing = true;
+                    break;
+                }
+                if (s == '>') break;
+                if (s != 0) RaiseSyntax("Special character found where attribute expected.");
+                ZuString a = input.ReadToken();
+                if (a.Length() == 1 && a.At(0) == '?') {
+                    if (input.NextSpecial() != '>') RaiseSyntax("Invalid special element sequence.");
+                    closing = true;
+                    break;
+                }
+                if (input.NextSpecial() != '=') RaiseSyntax("Invalid character found where attribute expected.");
+                ZuString value;
+                char16_t quote = input.NextSpecial();
+                if (quote == '"') {
+                    value = input.ReadUntil('"', false);
+                } else if (quote == 0 && input.Peek() == '\'') {
+                    // Values in apostrophes, as other writers of XML put them.
+                    ++input.position;
+                    value = input.ReadUntil('\'', false);
+                } else {
+                    value = input.ReadToken();
+                }
+                if (attributes.Count() >= MaxAttributes) RaiseSyntax("An element has too many attributes.");
+                attributes.Append(new ZuAttribute(a, entities.Decode(value)));
+            }
+            if (name.At(0) != '?') {
+                ZuAttributes::SortAsInserted(attributes);
+                if (OnElement(name, attributes, closing)) return true;
+            } else if (input.reader) {
+                for (const ZuAttribute* pair : attributes)
+                    if (ZuString::CompareNoCase(pair->name, ZuString("encoding")) == 0) {
+                        input.reader->SetCodec(ZuEncoding::GetCodec(pair->value));
+                        break;
+                    }
+            }
+            attributes.DeleteAll(false);
+        } else if (c == '/') {
+            ZuString name = input.ReadToken();
+            if (input.NextSpecial() != '>') RaiseSyntax("Invalid closing element syntax.");
+            if (OnElement(name, attributes, true)) return true;
+            attributes.DeleteAll(false);
+        } else if (c == '!') {
+            char16_t ch = input.NextNonBlank();
+            if (ch == '-') {
+                input.ReadUntilSequence("-->");
+            } else if (ch == '[') {
+                ZuString word = input.ReadText('[');
+                ZuString body = input.ReadUntilSequence("]]>");
+                if (ZuString::CompareNoCase(word, ZuString("CDATA")) == 0) {
+                    body.Trim();
+                    if (!body.IsEmpty()) OnText(body);
+                }
+            } else {
+                input.ReadUntil('>', true);
+            }
+        }
+        ++count;
+    }
+    return count > 0;
+}

@@ -1,0 +1,196 @@
+#include "core/ZuException.h"
+#include "io/ZuHexaStream.h"
+#include "io/ZuMemoryStream.h"
+#include "io/ZuStdFileStream.h"
+#include "io/ZuStreamTextReader.h"
+#include "io/ZuZLibStream.h"
+#include "io/xml/ZuXMLItem.h"
+#include "io/xml/ZuXMLParser.h"
+
+namespace {
+
+[[noreturn]] void RaiseTooLarge() { ZuMLParser::RaiseSyntax("The document is too large."); }
+
+// Passes at most limit bytes of its source on; one more readable byte marks it exceeded and
+// reads as the end, so the text reader stops there.
+class LimitedSource : public ZuStream {
+public:
+    LimitedSource(ZuStream* source, int64_t limit) noexcept : source_(source), remaining_(limit) {}
+
+    int32_t Read(void* buffer, int32_t count) override {
+        if (count <= 0) return 0;
+        if (remaining_ <= 0) {
+            uint8_t probe;
+            if (!exceeded && source_->Read(&probe, 1) > 0) exceeded = true;
+            return 0;
+        }
+        if (count > remaining_) count = static_cast<int32_t>(remaining_);
+        int32_t got = source_->Read(buffer, count);
+        if (got > 0) remaining_ -= got;
+        return got;
+    }
+    bool IsOpen() override { return true; }
+
+    bool exceeded = false;
+
+private:
+    ZuStream* source_;
+    int64_t remaining_;
+};
+
+// The character span of text without the codes up to 32 at both ends.
+ZuString Trimmed(const ZuString& text) {
+    int32_t a = 0, b = text.Length();
+    while (a < b && text.At(a) <= 32) ++a;
+    while (b > a && text.At(b - 1) <= 32) --b;
+    if (a == 0 && b == text.Length()) return text;
+    return text.Mid(a, b - a);
+}
+
+// Decodes the hexadecimal text (of zlib data when compressed) into target; more than limit
+// bytes (limit >= 0) raise.
+void DecodeBinary(const ZuString& text, ZuStream& target, bool compressed, int64_t limit) {
+    if (!compressed) {
+        target.WriteHexText(text);
+        return;
+    }
+    ZuSharedBuffer narrow = text.ToNarrow(false);
+    ZuMemoryStream memory;
+    memory.SetBuffer(narrow);
+    ZuHexaStream hex(&memory);
+    ZuZLibStream inflate(&hex, false, 100);
+    uint8_t block[4096];
+    int64_t total = 0;
+    for (;;) {
+        int32_t n = inflate.Read(block, sizeof block);
+        if (n <= 0) break;
+        total += n;
+        if (limit >= 0 && total > limit) RaiseTooLarge();
+        target.Write(block, n);
+        if (n < static_cast<int32_t>(sizeof block)) break;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The handler
+
+namespace ZuLibraryInternals {
+
+bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, bool closing) {
+    if (closing) {
+        if (!current_ || ZuString::CompareNoCase(current_->Name(), name) != 0)
+            RaiseSyntax("Invalid closing element name.");
+        // The item being loaded may sit inside a larger tree: closing it ends the document.
+        current_ = current_ == root_ ? nullptr : current_->GetParent();
+        --depth_;
+        return current_ == nullptr;
+    }
+    if (current_) {
+        if (depth_ >= ZuXMLLimits::MaxDepth) RaiseSyntax("The elements are nested too deeply.");
+        current_ = current_->AppendChild(new ZuXMLItem(name));
+        ++depth_;
+    } else {
+        root_->SetName(name);
+        current_ = root_;
+        depth_ = 0;
+    }
+    nodes_ += 1 + attributes.Count();
+    if (nodes_ > ZuXMLLimits::MaxNodes) RaiseSyntax("The document has too many elements.");
+    attributes.MoveAllTo(current_->GetAttributes());
+    return false;
+}
+
+bool ZuXMLParser::OnText(const ZuString& text) {
+    ZuString trimmed = Trimmed(text);
+    if (trimmed.IsEmpty()) return false;
+    if (!current_) ZuRaise(ZuException::Failure, "Text outside of any element.");
+    current_->AppendTextRun(trimmed);
+    return false;
+}
+
+} // namespace ZuLibraryInternals
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+bool ZuXMLItem::LoadFromStream(ZuStream& stream) {
+    ClearContent();
+    LimitedSource source(&stream, ZuXMLLimits::MaxDocumentBytes);
+    ZuStreamTextReader reader(&source, "utf-8", 1024);
+    ZuLibraryInternals::ZuXMLParser handler(this);
+    ZuMLParser::Input input(&reader);
+    bool found;
+    try {
+        found = handler.Parse(input);
+    } catch (const ZuException&) {
+        // A document cut at the limit fails wherever the cut falls; the limit is the cause.
+        if (source.exceeded) RaiseTooLarge();
+        throw;
+    }
+    if (source.exceeded) RaiseTooLarge();
+    if (!found) return false;
+    // The data ended inside an element: a cut or damaged document, not a complete one.
+    if (handler.GetCurrent()) ZuMLParser::RaiseSyntax("The document ends inside an element.");
+    if (name_.IsEmpty()) ZuRaise(ZuException::Failure, "The XML does not contain any elements.");
+    return true;
+}
+
+void ZuXMLItem::LoadFromFile(const ZuString& path) {
+    ZuStdFileStream file(path, ZuStdFileStream::ModeRead);
+    LoadFromStream(file);
+    file.Close();
+}
+
+bool ZuXMLItem::LoadAutoCompressed(ZuStream& stream) {
+    const int64_t start = stream.GetPosition();
+    try {
+        ZuZLibStream inflate(&stream, false, 100);
+        if (LoadFromStream(inflate)) return true;
+    } catch (const ZuException&) {
+        // Not compressed (or not loadable as such): the plain form follows.
+    }
+    stream.Seek(start, ZuStream::FromStart);
+    return LoadFromStream(stream);
+}
+
+void ZuXMLItem::ReadEmbeddedDocument(ZuXMLItem& target, bool compressed) const {
+    ZuMemoryStream memory;
+    DecodeBinary(text_, memory, compressed, ZuXMLLimits::MaxDocumentBytes);
+    memory.Seek(0, ZuStream::FromStart);
+    target.LoadFromStream(memory);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binary values
+
+void ZuXMLItem::ReadBinaryValue(ZuStream& stream, bool compressed) const {
+    const int64_t position = stream.GetPosition();
+    DecodeBinary(text_, stream, compressed, -1);
+    stream.Seek(position, ZuStream::FromStart);
+}
+
+void ZuXMLItem::ReadBinaryBuffer(void* data, int32_t length, bool compressed) const {
+    auto* out = static_cast<uint8_t*>(data);
+    if (length <= 0) return;
+    if (!compressed) {
+        int32_t pairs = text_.Length() / 2;
+        if (pairs > length) pairs = length;
+        for (int32_t i = 0; i < pairs; ++i)
+            out[i] = static_cast<uint8_t>(ZuHexDigitValue(text_.At(2 * i)) * 16 + ZuHexDigitValue(text_.At(2 * i + 1)));
+        return;
+    }
+    ZuSharedBuffer narrow = text_.ToNarrow(false);
+    ZuMemoryStream memory;
+    memory.SetBuffer(narrow);
+    ZuHexaStream hex(&memory);
+    ZuZLibStream inflate(&hex, false, 100);
+    int32_t total = 0;
+    while (total < length) {
+        int32_t n = inflate.Read(out + total, length - total);
+        if (n <= 0) break;
+        total += n;
+    }
+    if (total < length) ZuRaiseFixed(ZuException::Failure, "Value doesn't have correct format.");
+}

@@ -1,0 +1,228 @@
+#include "core/ZuException.h"
+#include "io/ZuHexaStream.h"
+#include "io/ZuMemoryStream.h"
+#include "io/ZuStdFileStream.h"
+#include "io/ZuStreamTextWriter.h"
+#include "io/ZuZLibStream.h"
+#include "io/xml/ZuMLParser.h"
+#include "io/xml/ZuXMLItem.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t kMaxIndent = 32;
+// Indents are views into this text: kMaxIndent + 1 TABs, for the text lines one level deeper.
+const char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+static_assert(sizeof kTabs - 1 == kMaxIndent + 1);
+
+ZuString Tabs(int32_t n) { return ZuString(kTabs + (kMaxIndent + 1 - n)); }
+
+class TreeWriter {
+public:
+    TreeWriter(ZuStreamTextWriter& writer) : writer_(writer) { entities_.BuildLookup(); }
+
+    void Pretty(const ZuXMLItem& item, int32_t level) {
+        Head(item);
+        if (item.GetChildCount() == 0 && item.Text().IsEmpty()) {
+            Put("/>");
+            EndLine();
+            return;
+        }
+        Put(">");
+        EndLine();
+        if (!item.Text().IsEmpty()) {
+            // Lines of at least 60 characters, broken at a space, which is dropped.
+            ZuString text = entities_.Encode(item.Text());
+            ZuString inner = Tabs(level + 1);
+            int32_t start = 0;
+            while (start < text.Length()) {
+                Put(inner);
+                int32_t space = text.Find(' ', start + 60);
+                if (space < 0) {
+                    Put(start == 0 ? text : text.Mid(start));
+                    EndLine();
+                    break;
+                }
+                Put(text.Mid(start, space - start));
+                EndLine();
+                start = space + 1;
+            }
+        }
+        int32_t childLevel = level + 1 < kMaxIndent ? level + 1 : kMaxIndent;
+        for (const ZuXMLItem* child : item.GetChildren()) Pretty(*child, childLevel);
+        Put(Tabs(level));
+        Put("</");
+        Put(item.Name());
+        Put(">");
+        EndLine();
+    }
+
+    void Compact(const ZuXMLItem& item, int32_t level) {
+        Head(item);
+        if (item.GetChildCount() == 0 && item.Text().IsEmpty()) {
+            Put("/>");
+            if (level <= 1) EndLine();
+            return;
+        }
+        Put(">");
+        if (!item.Text().IsEmpty()) Put(entities_.Encode(item.Text()));
+        for (const ZuXMLItem* child : item.GetChildren()) Compact(*child, level + 1);
+        Put("</");
+        Put(item.Name());
+        Put(">");
+        if (level <= 1) EndLine();
+    }
+
+private:
+    void Put(const ZuString& text) { writer_.WriteText(text); }
+    void EndLine() { writer_.WriteText("\n"); }
+
+    // "<" + name and the attributes, each as ` name="escaped value"`.
+    void Head(const ZuXMLItem& item) {
+        if (item.Name().IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+        Put("<");
+        Put(item.Name());
+        for (const ZuAttribute* pair : item.GetAttributes()) {
+            Put(" ");
+            Put(pair->name);
+            Put("=\"");
+            Put(entities_.Encode(pair->value));
+            Put("\"");
+        }
+    }
+
+    ZuStreamTextWriter& writer_;
+    ZuXMLEntities entities_;
+};
+
+// The memory block's bytes up to its zero as 8-bit characters.
+ZuString TextOfZeroTerminated(ZuMemoryStream& memory) {
+    ZuSharedBuffer buffer = memory.GetSharedBuffer();
+    const uint8_t* bytes = buffer.Data();
+    int32_t n = 0;
+    const int32_t size = static_cast<int32_t>(memory.GetSize());
+    while (n < size && bytes[n]) ++n;
+    ZuString text;
+    if (n == 0) return text;
+    text.Reserve(n + 1);
+    char16_t* out = text.WritableText();
+    for (int32_t i = 0; i < n; ++i) out[i] = bytes[i];
+    text.SetLength(n);
+    return text;
+}
+
+std::atomic<uint32_t> gTemporaryCounter{0};
+
+// Writes through save into a new file beside path, then renames it over path, so that a
+// failing save leaves the old file whole.
+template <typename Save>
+void SaveReplacing(const ZuString& path, Save save) {
+    ZuString temporary(path);
+    temporary.Append(ZuString::Printf(".%ld.%u.tmp", static_cast<long>(getpid()),
+                                      gTemporaryCounter.fetch_add(1, std::memory_order_relaxed)));
+    char from[4096] = {}, to[4096] = {};
+    temporary.AppendUTF8To(from, sizeof from);
+    path.AppendUTF8To(to, sizeof to);
+    try {
+        ZuStdFileStream file(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
+        save(file);
+        file.Flush();
+        file.Close();
+    } catch (...) {
+        std::remove(from);
+        throw;
+    }
+    if (std::rename(from, to) != 0) {
+        ZuString reason = ZuSystemErrorText();
+        std::remove(from);
+        ZuString message = ZuFormat(ZuTranslate(
+            "File \"{0}\" could not be created. Make sure there is no write-protected file already existing."), path);
+        if (!reason.IsEmpty()) {
+            message.AppendChar(' ');
+            message.Append(reason);
+        }
+        throw ZuException(ZuString(), message, ZuException::OpenError);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void ZuXMLItem::SaveToStream(ZuStream& stream, bool compact, const ZuString& encoding) const {
+    ZuStreamTextWriter writer(&stream, encoding);
+    writer.WriteText("<?xml version=\"1.0\" encoding=\"");
+    writer.WriteText(encoding);
+    writer.WriteText("\"?>\n");
+    TreeWriter tree(writer);
+    if (compact) tree.Compact(*this, 0);
+    else tree.Pretty(*this, 0);
+    writer.Close();
+}
+
+void ZuXMLItem::SaveToFile(const ZuString& path, bool compact, const ZuString& encoding) const {
+    SaveReplacing(path, [&](ZuStream& file) { SaveToStream(file, compact, encoding); });
+}
+
+void ZuXMLItem::SaveCompressed(ZuStream& stream, const ZuString& encoding) const {
+    ZuZLibStream deflate(&stream, true, 100);
+    SaveToStream(deflate, true, encoding);
+    deflate.Finish();
+    deflate.Close();
+}
+
+void ZuXMLItem::SaveCompressedToFile(const ZuString& path, const ZuString& encoding) const {
+    SaveReplacing(path, [&](ZuStream& file) { SaveCompressed(file, encoding); });
+}
+
+void ZuXMLItem::WriteEmbeddedDocument(const ZuXMLItem& document, bool compressed) {
+    ZuMemoryStream memory;
+    document.SaveToStream(memory, false, "utf-8");
+    WriteBinaryValue(memory, compressed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Binary values
+
+void ZuXMLItem::WriteBinaryValue(ZuStream& stream, bool compressed) {
+    if (!compressed) {
+        text_ = stream.ToHexText(true);
+        return;
+    }
+    ZuMemoryStream memory;
+    {
+        ZuHexaStream hex(&memory);
+        ZuZLibStream deflate(&hex, true, 100);
+        stream.Seek(0, ZuStream::FromStart);
+        stream.CopyToStream(deflate);
+        deflate.Finish();
+        deflate.Close();
+    }
+    const uint8_t zero = 0;
+    memory.Write(&zero, 1);
+    text_ = TextOfZeroTerminated(memory);
+}
+
+void ZuXMLItem::WriteBinaryBuffer(const void* data, int32_t length, bool compressed) {
+    if (length < 0) length = 0;
+    ZuMemoryStream memory;
+    {
+        ZuHexaStream hex(&memory);
+        if (compressed) {
+            ZuZLibStream deflate(&hex, true, 100);
+            deflate.Write(data, length);
+            deflate.Finish();
+            deflate.Close();
+        } else {
+            hex.Write(data, length);
+        }
+    }
+    const uint8_t zero = 0;
+    memory.Write(&zero, 1);
+    text_ = TextOfZeroTerminated(memory);
+}

@@ -1,0 +1,166 @@
+#include "core/content/ZuContent.h"
+
+#include "core/ZuException.h"
+#include "core/ZuStringFormatter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const ZuString& s) {
+    char out[256] = {};
+    s.AppendUTF8To(out, sizeof out);
+    return out;
+}
+
+// Distinct addresses stand in for bitmaps; nothing dereferences them.
+ZuBitmap* FakeBitmap(int i) {
+    static char storage[16];
+    return reinterpret_cast<ZuBitmap*>(&storage[i]);
+}
+
+class FakeDrawer : public ZuContentImageSource {
+public:
+    ZuBitmap* GetStdIcon(int32_t number) const override { return FakeBitmap(number); }
+    ZuBitmap* GetStdBitmap(int32_t number) const override { return FakeBitmap(8 + number); }
+};
+
+ZuString CallbackText(const ZuContent&) { return ZuString("from callback"); }
+ZuString EmptyCallbackText(const ZuContent&) { return ZuString(); }
+ZuBitmap* ImageFromFunction(const ZuContent&) { return FakeBitmap(15); }
+
+TEST(Content, TextConstructors) {
+    ZuContent gain = ZuContent::FromText("Gain", 24);
+    EXPECT_EQ(Utf8(gain.GetText()), "Gain");
+    EXPECT_FALSE(gain.IsEmpty());
+    EXPECT_EQ(gain.Data()->textOptions, 24u);
+    EXPECT_EQ(gain.References(), 1);
+
+    EXPECT_TRUE(ZuContent::FromText("", 0).IsEmpty());
+    EXPECT_TRUE(ZuContent().IsEmpty());
+
+    ZuStringFormatter f(ZuString("{0} dB"));
+    f.AddInteger(-6);
+    ZuContent formatted = ZuContent::FromFormatter(f, 3);
+    EXPECT_EQ(Utf8(formatted.GetText()), "-6 dB");
+    EXPECT_EQ(formatted.Data()->textOptions, 3u);
+
+    ZuString shared = ZuString::CopyOf("shared text");
+    ZuContent s = ZuContent::FromString(shared, 0);
+    EXPECT_EQ(s.Data()->text.RawText(), shared.RawText()); // a shared copy, not a new buffer
+}
+
+TEST(Content, CallbackSuppliesTheText) {
+    ZuContent c = ZuContent::FromText("stored", 0);
+    c.MakePrivate().SetTextCallback(CallbackText);
+    EXPECT_EQ(Utf8(c.GetText()), "from callback");
+    EXPECT_FALSE(c.IsEmpty());
+    c.MakePrivate().SetTextCallback(EmptyCallbackText);
+    EXPECT_TRUE(c.IsEmpty()); // emptiness follows the callback's text
+    c.MakePrivate().SetText(ZuString("again"));
+    EXPECT_EQ(Utf8(c.GetText()), "again"); // SetText drops the callback
+}
+
+TEST(Content, ImagesByKind) {
+    FakeDrawer drawer;
+    ZuContent icon = ZuContent::FromStdIcon(5, 0x7F);
+    EXPECT_EQ(icon.GetBitmap(drawer), FakeBitmap(5));
+    EXPECT_FALSE(icon.IsEmpty());
+    EXPECT_EQ(icon.Data()->imageOptions & 0xFF, 0x7Fu);
+
+    ZuContent bitmap = ZuContent::FromBitmap(FakeBitmap(3), 9);
+    EXPECT_EQ(bitmap.GetBitmap(drawer), FakeBitmap(3));
+    EXPECT_EQ(bitmap.Data()->imageOptions, 9u);
+    EXPECT_EQ(bitmap.Data()->imageKind, ZuContentData::BorrowedBitmap);
+
+    ZuContent other;
+    other.MakePrivate().SetStdBitmap(2);
+    EXPECT_EQ(other.GetBitmap(drawer), FakeBitmap(10));
+    other.MakePrivate().SetImageFunction(ImageFromFunction);
+    EXPECT_EQ(other.GetBitmap(drawer), FakeBitmap(15));
+    other.MakePrivate().SetImageKind(7);
+    EXPECT_EQ(other.GetBitmap(drawer), nullptr);
+    EXPECT_EQ(ZuContent::FromText("x", 0).GetBitmap(drawer), nullptr);
+}
+
+int deletedBitmaps = 0;
+void CountDeletion(ZuBitmap*) { ++deletedBitmaps; }
+
+struct Markup : ZuObject {
+    explicit Markup(int* deleted) : deleted_(deleted) {}
+    ~Markup() override { ++*deleted_; }
+    int* deleted_;
+};
+
+TEST(Content, SharingAndCopyOnWrite) {
+    ZuContent a = ZuContent::FromText("one", 0);
+    ZuContent b = a;
+    EXPECT_EQ(a.References(), 2);
+    EXPECT_EQ(a.Data(), b.Data());
+
+    b.MakePrivate().SetText(ZuString("two")); // the writer gets its own block
+    EXPECT_EQ(Utf8(a.GetText()), "one");
+    EXPECT_EQ(Utf8(b.GetText()), "two");
+    EXPECT_EQ(a.References(), 1);
+    EXPECT_EQ(b.References(), 1);
+
+    a.Assign(a); // to itself: keeps the content
+    EXPECT_EQ(Utf8(a.GetText()), "one");
+    EXPECT_EQ(a.References(), 1);
+
+    a.Assign(b);
+    EXPECT_EQ(b.References(), 2);
+    a.Release();
+    EXPECT_TRUE(a.IsNull());
+    EXPECT_EQ(b.References(), 1);
+}
+
+TEST(Content, OwnedPartsGoWithTheLastHandleOnly) {
+    deletedBitmaps = 0;
+    int markupDeleted = 0;
+    {
+        ZuContent a;
+        ZuContentData& d = a.MakePrivate();
+        d.SetOwnedBitmap(FakeBitmap(1), CountDeletion);
+        d.SetMarkup(new Markup(&markupDeleted));
+        ZuContent b = a;
+        FakeDrawer drawer;
+        // A private copy borrows the owned image and leaves the markup with the original.
+        ZuContentData& copy = b.MakePrivate();
+        EXPECT_EQ(b.GetBitmap(drawer), FakeBitmap(1));
+        EXPECT_EQ(copy.flags & ZuContentData::OwnsImage, 0u);
+        EXPECT_EQ(copy.markup, nullptr);
+        b.Release();
+        EXPECT_EQ(deletedBitmaps, 0);
+        EXPECT_EQ(markupDeleted, 0);
+        EXPECT_FALSE(a.IsEmpty());
+    }
+    EXPECT_EQ(deletedBitmaps, 1);
+    EXPECT_EQ(markupDeleted, 1);
+}
+
+TEST(Content, HandlesCopiedAndReleasedOnManyThreads) {
+    int markupDeleted = 0;
+    ZuContent shared = ZuContent::FromText("shared", 0);
+    shared.MakePrivate().SetMarkup(new Markup(&markupDeleted));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([shared] {
+            for (int i = 0; i < 20000; ++i) {
+                ZuContent copy = shared;
+                ZuContent other;
+                other.Assign(copy);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(shared.References(), 1);
+    EXPECT_EQ(markupDeleted, 0);
+    shared.Release();
+    EXPECT_EQ(markupDeleted, 1);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "dsp/ZuBlockHelpers.h"
 
+#include "values/format/ZuValueFormats.h"
 #include "vecprim/SseKernels.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/VecStatistics.h"
@@ -113,4 +114,9 @@ void VectorNormalizeRange(float* dst, const float* src, int32_t n) noexcept {
     if (dst == src) VecAddConstInPlace(-lo, dst, n);
     else VecAddConst(src, -lo, dst, n);
     ZuFloatVector::Scale(dst, n, 1.0f / range);
+}
+
+ZuString ZuFormatTimeOrAuto(double seconds) {
+    if (std::fabs(seconds) < 1e-50) return ZuString("Auto");
+    return ZuFormatTimeMS(seconds);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Stateless operations on caller-owned float blocks: the output clamp, the mid/side
-// conversions, a gain ramp, copying resampling and range normalisation. None allocates.
+// conversions, a gain ramp, copying resampling and range normalisation (none allocates),
+// and the time text of settings whose zero means automatic.
+
+#include "core/ZuString.h"
 
 #include <cstdint>
 
@@ -27,3 +30,6 @@ void VectorResample(float* dst, int32_t dstCount, const float* src, int32_t srcC
 // dst = (src - min) / (max - min); a block whose range is below 1e-20 leaves dst unwritten.
 // dst may be src.
 void VectorNormalizeRange(float* dst, const float* src, int32_t n) noexcept;
+
+// "Auto" below 1e-50 in magnitude, else the time in milliseconds ("5.0 ms").
+ZuString ZuFormatTimeOrAuto(double seconds);

@@ -175,3 +175,11 @@ TEST(ValueTypes, ComplexNormalizeAndRectContains) {
     EXPECT_FALSE(r.Contains({0.999, 3}));
     EXPECT_FALSE(r.Contains({2, 4.001}));
 }
+
+TEST(TimeOrAuto, ZeroIsAuto) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0.0, "Auto"}, {-1e-60, "Auto"}, {0.005, "5.0 ms"}, {0.25, "250 ms"}, {0.00005, "0.050 ms"}};
+    for (const auto& c : cases) EXPECT_TRUE(ZuFormatTimeOrAuto(c.seconds) == c.text) << c.seconds;
+}

@@ -90,7 +90,10 @@ void AllPassPair::Design(double fs, const AllPassSection (&row)[8]) {
         s.cosW0 = std::cos(w0);
         s.alpha = std::sin(w0) / (2.0 * row[k].q);
         s.gain = 0.0;
-        s.ComputeCoefficients(1.0);
+        // At or above half the rate the section's poles would leave the unit circle; it
+        // passes the signal instead, which keeps both outputs flat.
+        if (row[k].frequency >= fs * 0.5) s.SetPassThrough();
+        else s.ComputeCoefficients(1.0);
     }
 }
 

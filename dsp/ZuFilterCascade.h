@@ -91,6 +91,7 @@ extern const AllPassSection AllPassTable[1][8];
 struct AllPassPair {
     Filter<double> sections[8];
 
+    // Sections at or above half the rate pass the signal through.
     void Design(double fs, const AllPassSection (&row)[8]);
     // x may be outputA but not outputB. states: eight holders owned by the caller.
     void Process(VectorFilter* states, const float* x, float* outputA, float* outputB, int32_t n) const noexcept;

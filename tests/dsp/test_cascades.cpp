@@ -177,6 +177,32 @@ for i in range(0, len(lines), 3):
     for (double w : worst) EXPECT_LT(w, 1e-4);
 }
 
+// At low rates the sections above half the rate pass through, so both outputs stay bounded
+// and flat instead of growing without limit.
+TEST(AllPassPair, LowRatesStayStable) {
+    for (double fs : {22050.0, 32000.0}) {
+        ZuAudioFilters::AllPassPair pair;
+        pair.Design(fs, ZuAudioFilters::AllPassTable[0]);
+        for (int k = 0; k < 8; ++k) {
+            const auto& s = pair.sections[k];
+            if (ZuAudioFilters::AllPassTable[0][k].frequency >= fs / 2) {
+                EXPECT_EQ(s.b0, 1.0) << k;
+                EXPECT_EQ(s.minusA2, 0.0) << k;
+            } else {
+                EXPECT_LT(std::fabs(s.minusA2), 1.0) << k;
+            }
+        }
+        VectorFilter states[8];
+        const std::vector<float> x = ZuTest::Noise(1 << 14, 21);
+        std::vector<float> a(x.size()), b(x.size());
+        pair.Process(states, x.data(), a.data(), b.data(), int32_t(x.size()));
+        double ex = 0, ea = 0, eb = 0;
+        for (size_t i = 0; i < x.size(); ++i) ex += x[i] * x[i], ea += a[i] * a[i], eb += b[i] * b[i];
+        EXPECT_NEAR(ea / ex, 1.0, 0.02) << fs;
+        EXPECT_NEAR(eb / ex, 1.0, 0.02) << fs;
+    }
+}
+
 // The input may be output A; the two outputs really differ in phase.
 TEST(AllPassPair, InPlaceOnOutputA) {
     ZuAudioFilters::AllPassPair pair;

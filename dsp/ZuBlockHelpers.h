@@ -1,0 +1,35 @@
+#pragma once
+// Stateless operations on caller-owned float blocks: the output clamp, the mid/side
+// conversions, a gain ramp, copying resampling and range normalisation (none allocates),
+// and the time text of settings whose zero means automatic.
+
+#include "core/ZuString.h"
+
+#include <cstdint>
+
+namespace ZuAudioFilters {
+
+// Every value becomes max(low, min(high, v)) in place; low wins when low > high.
+void ClampBlock(float* block, int32_t n, float low, float high) noexcept;
+
+// out1 = (in1 + in2) * 0.5, out2 = (in1 - in2) * 0.5. Any output may be any input.
+void MidSideEncode(float* out1, float* out2, const float* in1, const float* in2, int32_t n) noexcept;
+// out1 = in1 + in2, out2 = in1 - in2. Any output may be any input.
+void MidSideDecode(float* out1, float* out2, const float* in1, const float* in2, int32_t n) noexcept;
+
+} // namespace ZuAudioFilters
+
+// dst[i] = src[i] * g, g starting at startGain and growing by step after every sample (summed
+// in single precision). dst may be src.
+void VectorApplyGainRamp(float* dst, const float* src, int32_t n, float startGain, float step) noexcept;
+
+// dst holds the srcCount values of src stretched or shrunk to dstCount values by linear
+// interpolation, both end values kept. dst and src are apart.
+void VectorResample(float* dst, int32_t dstCount, const float* src, int32_t srcCount) noexcept;
+
+// dst = (src - min) / (max - min); a block whose range is below 1e-20 leaves dst unwritten.
+// dst may be src.
+void VectorNormalizeRange(float* dst, const float* src, int32_t n) noexcept;
+
+// "Auto" below 1e-50 in magnitude, else the time in milliseconds ("5.0 ms").
+ZuString ZuFormatTimeOrAuto(double seconds);

@@ -1,0 +1,31 @@
+#pragma once
+// The running sum of the last N values of a signal (or of its squares): a mean or mean
+// square over a sliding window at one subtraction and one addition per sample.
+
+#include "core/ZuList.h"
+
+#include <cstdint>
+
+class ZuMovingAverage {
+public:
+    ZuMovingAverage() { SetLength(1); }
+
+    // N = length truncated toward zero, at least 1; the window is cleared (sum 0, position 0).
+    void SetLength(double length);
+
+    void Add(const float* values, int32_t n) noexcept;
+    void AddSquares(const float* values, int32_t n) noexcept;
+
+    int32_t Length() const noexcept { return window_.Count(); }
+    int32_t Position() const noexcept { return position_; }
+    double Sum() const noexcept { return sum_; }
+    double ReciprocalLength() const noexcept { return reciprocal_; }
+    double Mean() const noexcept { return sum_ * reciprocal_; }
+    const float* Window() const noexcept { return window_.Data(); }
+
+private:
+    int32_t position_ = 0;
+    double sum_ = 0;
+    double reciprocal_ = 1;
+    ZuList<float> window_;
+};

@@ -1,0 +1,79 @@
+// The moving window: its length rule, the two feeding paths and the running sum against
+// a direct sum of the last N values.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "dsp/ZuMovingAverage.h"
+#include "tests/dsp/DspTestSupport.h"
+
+TEST(MovingWindow, LengthIsTruncatedAndAtLeastOne) {
+    ZuMovingAverage w;
+    EXPECT_EQ(w.Length(), 1);
+    const struct {
+        double length;
+        int32_t n;
+    } cases[] = {{0.7, 1}, {3.9, 3}, {0, 1}, {-5, 1}, {1.0, 1}, {4410.5, 4410}, {NAN, 1}};
+    for (const auto& c : cases) {
+        const float one = 1.0f;
+        w.Add(&one, 1);
+        w.SetLength(c.length);
+        EXPECT_EQ(w.Length(), c.n) << c.length;
+        EXPECT_EQ(w.Position(), 0);
+        EXPECT_EQ(w.Sum(), 0.0);
+        EXPECT_EQ(w.ReciprocalLength(), 1.0 / c.n);
+        for (int32_t i = 0; i < c.n; ++i) ASSERT_EQ(w.Window()[i], 0.0f);
+    }
+}
+
+TEST(MovingWindow, SingleValuesAndWholeBlocks) {
+    ZuMovingAverage w;
+    w.SetLength(4);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) w.Add(&v, 1);
+    EXPECT_EQ(w.Sum(), 14.0);
+    EXPECT_EQ(w.Position(), 1);
+    EXPECT_EQ(w.Mean(), 3.5);
+
+    const float ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    w.Add(ten, 10);
+    EXPECT_EQ(w.Position(), 0);
+    EXPECT_EQ(std::vector<float>(w.Window(), w.Window() + 4), (std::vector<float>{7, 8, 9, 10}));
+    EXPECT_EQ(w.Sum(), 34.0);
+
+    w.AddSquares(ten, 10);
+    EXPECT_EQ(std::vector<float>(w.Window(), w.Window() + 4), (std::vector<float>{49, 64, 81, 100}));
+    EXPECT_EQ(w.Sum(), 294.0);
+    const float three = 3.0f;
+    w.AddSquares(&three, 1);
+    EXPECT_EQ(w.Sum(), 294.0 - 49.0 + 9.0);
+    EXPECT_EQ(w.Position(), 1);
+}
+
+// Random blocks shorter and longer than the window, values and squares, against the sum of
+// the last N inputs.
+TEST(MovingWindow, RunningSumFollowsTheLastValues) {
+    const std::vector<float> x = ZuTest::Noise(20000, 12);
+    for (bool squares : {false, true}) {
+        for (int32_t n : {1, 5, 64, 441}) {
+            ZuMovingAverage w;
+            w.SetLength(n);
+            std::vector<float> fed;
+            size_t at = 0;
+            int k = 0;
+            const int32_t blocks[] = {1, 3, n, n + 1, 2 * n + 7, 17, 500, n - 1};
+            while (at < x.size()) {
+                const size_t m = std::min<size_t>(size_t(std::max(blocks[k++ % 8], 1)), x.size() - at);
+                if (squares) w.AddSquares(x.data() + at, int32_t(m));
+                else w.Add(x.data() + at, int32_t(m));
+                for (size_t i = 0; i < m; ++i) fed.push_back(squares ? x[at + i] * x[at + i] : x[at + i]);
+                at += m;
+                double want = 0;
+                for (size_t i = fed.size() - size_t(std::min<size_t>(fed.size(), size_t(n))); i < fed.size(); ++i)
+                    want += fed[i];
+                ASSERT_NEAR(w.Sum(), want, 1e-4 + 1e-5 * n) << "n " << n << " at " << at;
+            }
+        }
+    }
+}

@@ -45,11 +45,18 @@ int64_t ZuDate::DayNumber() const noexcept {
 }
 
 void ZuDate::SetDayNumber(int64_t n) noexcept {
+    // A first estimate of the year; it can be one off near the end of a year (December 31
+    // of a leap year came out as day 0 of the next year), so it is corrected below.
     int64_t b = n / 365 - 1;
     int64_t y = (b / 100 + n - b / 400 - b / 4) / 365 + 1;
-    int64_t d = y - 1;
+    auto yearStart = [](int64_t year) {
+        int64_t p = year - 1;
+        return p * 365 + p / 400 + p / 4 - p / 100;
+    };
+    while (y > 1 && n < yearStart(y)) --y;
+    while (n >= yearStart(y + 1)) ++y;
     year = static_cast<int16_t>(y);
-    SetDayOfYear(static_cast<int32_t>(n + d / 100 - y * 365 - d / 400 - d / 4 + 365));
+    SetDayOfYear(static_cast<int32_t>(n - yearStart(y)));
 }
 
 ZuString ZuDate::ToText() const { return ZuFormat(ZuString("{0:04}-{1:02}-{2:02}"), year, month, day); }

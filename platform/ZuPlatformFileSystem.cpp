@@ -61,11 +61,14 @@ PathKind GetPathKind(const char* path, bool follow) noexcept {
     return r == 0 ? KindOf(st.st_mode) : PathKind::None;
 }
 
-bool GetPathIdentity(const char* path, uint64_t& device, uint64_t& inode) noexcept {
-    struct stat st;
-    if (!path || ::lstat(path, &st) != 0) return false;
-    device = static_cast<uint64_t>(st.st_dev);
-    inode = static_cast<uint64_t>(st.st_ino);
+bool GetPathIdentity(const char* path, PathIdentity& identity) noexcept {
+    struct statx st;
+    if (!path || ::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0) return false;
+    identity.device = (static_cast<uint64_t>(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    identity.inode = st.stx_ino;
+    bool born = (st.stx_mask & STATX_BTIME) != 0;
+    identity.bornSeconds = born ? st.stx_btime.tv_sec : 0;
+    identity.bornNanoseconds = born ? st.stx_btime.tv_nsec : 0;
     return true;
 }
 

@@ -10,8 +10,14 @@ enum class PathKind { None, File, Directory, Link, Other };
 
 // The kind of the name itself (a symbolic link is Link) or, with follow, of what it names.
 PathKind GetPathKind(const char* path, bool follow) noexcept;
-// Identity of the name itself (not followed); false when it does not exist.
-bool GetPathIdentity(const char* path, uint64_t& device, uint64_t& inode) noexcept;
+// Identity of the name itself (not followed): device, inode and birth time (0 where the file
+// system keeps none), so that a folder made again under a reused inode still differs.
+struct PathIdentity {
+    uint64_t device, inode;
+    int64_t bornSeconds;
+    uint32_t bornNanoseconds;
+};
+bool GetPathIdentity(const char* path, PathIdentity& identity) noexcept;
 
 bool MakeDirectory(const char* path) noexcept;
 // Never replaces an existing target: fails with EEXIST instead.

@@ -55,13 +55,17 @@ void ZuClipboard::SetText(const ZuString& text) { SetData(FormatUnicodeText, tex
 
 void ZuClipboard::GetData(uint32_t format, ZuSharedBuffer& buffer) {
     ZuSharedBuffer found;
+    bool present = false;
     {
         Board& b = TheBoard();
         std::lock_guard<std::mutex> hold(b.lock);
         for (const Content& c : b.content)
-            if (c.format == format) found = c.data;
+            if (c.format == format) {
+                found = c.data;
+                present = true;
+            }
     }
-    if (found.IsNull()) ZuSystem::RaiseError(0, "No data present in clipboard. ");
+    if (!present) ZuSystem::RaiseError(0, "No data present in clipboard. ");
     buffer.Resize(found.Size());
     std::memcpy(buffer.Data(), found.Data(), static_cast<size_t>(found.Size()));
 }

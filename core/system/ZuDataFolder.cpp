@@ -17,12 +17,13 @@ bool IsPlainName(const ZuString& name) {
     return !name.IsEmpty() && name.Find('/') < 0 && !(name == ".") && !(name == "..");
 }
 
-// The old folder as the marker records it: its device and inode, so a folder made again
-// later under the same name is copied again.
+// The old folder as the marker records it (device, inode, birth time), so a folder made
+// again later under the same name is copied again.
 std::string Identity(const ZuString& path) {
-    uint64_t device = 0, inode = 0;
-    if (!ZuPlatform::GetPathIdentity(ZuSystem::ToPlatform(path).c_str(), device, inode)) return std::string();
-    return std::to_string(device) + " " + std::to_string(inode) + "\n";
+    ZuPlatform::PathIdentity id;
+    if (!ZuPlatform::GetPathIdentity(ZuSystem::ToPlatform(path).c_str(), id)) return std::string();
+    return std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.bornSeconds) + "." +
+           std::to_string(id.bornNanoseconds) + "\n";
 }
 
 void MoveOldFolder(const ZuString& previous, const ZuString& makerFolder, const ZuString& result) {

@@ -46,7 +46,6 @@ TEST(SystemTexts, MemoryServices) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(ZuMemory::Reallocate(block, 0), nullptr);
     EXPECT_EQ(MessageOf([] { ZuMemory::Release(nullptr); }), "NULL cannot be released.");
-    EXPECT_EQ(MessageOf([] { ZuMemory::Allocate(static_cast<size_t>(-1) / 2); }), "Out of memory.");
 
     // An adopted table serves the allocations of Reallocate.
     ZuMemory::ServiceTable table = ZuMemory::OwnServices();

@@ -21,7 +21,7 @@ bool IsPlainName(const ZuString& name) {
 // again later under the same name is copied again.
 std::string Identity(const ZuString& path) {
     ZuPlatform::PathIdentity id;
-    if (!ZuPlatform::GetPathIdentity(ZuSystem::ToPlatform(path).c_str(), id)) return std::string();
+    if (!ZuPlatform::GetPathIdentity(ZuSystem::ToPlatformPath(path).c_str(), id)) return std::string();
     return std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.bornSeconds) + "." +
            std::to_string(id.bornNanoseconds) + "\n";
 }
@@ -35,7 +35,7 @@ void MoveOldFolder(const ZuString& previous, const ZuString& makerFolder, const 
         } catch (const ZuException&) {
             // Already there, or on another file system: copy instead.
         }
-        const std::string marker = ZuSystem::ToPlatform(ZuPath::Join(result, ZuString(ZuFileSystem::kCopiedMarkerName)));
+        const std::string marker = ZuSystem::ToPlatformPath(ZuPath::Join(result, ZuString(ZuFileSystem::kCopiedMarkerName)));
         const std::string identity = Identity(previous);
         std::string recorded;
         bool copied = !identity.empty() && ZuPlatform::ReadWholeFile(marker.c_str(), recorded) && recorded == identity;

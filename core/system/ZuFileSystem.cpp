@@ -94,7 +94,7 @@ std::string PlatformPath(int32_t kind) {
     }
 }
 
-std::string P(const ZuString& path) { return ZuSystem::ToPlatform(path); }
+std::string P(const ZuString& path) { return ZuSystem::ToPlatformPath(path); }
 
 } // namespace
 

@@ -64,11 +64,11 @@ ZuString PercentEncode(const ZuString& text, const char* extra) {
 
 int32_t ZuFileSystem::Execute(const ZuString& file, const ZuStringList* arguments, const ZuString& workingFolder,
                               bool wait) {
-    std::vector<std::string> argv{ZuSystem::ToPlatform(file)};
+    std::vector<std::string> argv{ZuSystem::ToPlatformPath(file)};
     if (arguments)
         for (const ZuString& a : *arguments) argv.push_back(ZuSystem::ToPlatform(a));
     int error = 0;
-    int64_t result = Spawn(argv, ZuSystem::ToPlatform(workingFolder), wait, error);
+    int64_t result = Spawn(argv, ZuSystem::ToPlatformPath(workingFolder), wait, error);
     if (error == 0) return static_cast<int32_t>(result);
     // Not a program: an existing document or folder goes to the desktop's opener.
     ZuPlatform::PathKind kind = ZuPlatform::GetPathKind(argv[0].c_str(), true);

@@ -86,20 +86,20 @@ void CopyEntry(const std::string& from, const std::string& to, const ZuString& s
 void ZuSetDeleteTreeHook(ZuDeleteTreeHook hook) { gDeleteHook.store(hook); }
 
 void ZuFileSystem::WalkTree(const ZuString& path, TreeVisitor& visitor) {
-    std::string p = ZuSystem::ToPlatform(path);
+    std::string p = ZuSystem::ToPlatformPath(path);
     Walk(p, path, ZuPlatform::GetPathKind(p.c_str(), false), visitor);
 }
 
 void ZuFileSystem::DeleteTree(const ZuString& path) {
     if (ZuDeleteTreeHook hook = gDeleteHook.load(); hook && !hook(path))
         ZuSystem::RaiseError(EBUSY, "Could not remove directory \"{0}\".", path);
-    std::string p = ZuSystem::ToPlatform(path);
+    std::string p = ZuSystem::ToPlatformPath(path);
     Delete(p, path, ZuPlatform::GetPathKind(p.c_str(), false));
 }
 
 void ZuFileSystem::CopyFile(const ZuString& from, const ZuString& to) {
     ZuPlatform::CopyStage stage;
-    if (ZuPlatform::CopyFileReplacing(ZuSystem::ToPlatform(from).c_str(), ZuSystem::ToPlatform(to).c_str(), stage))
+    if (ZuPlatform::CopyFileReplacing(ZuSystem::ToPlatformPath(from).c_str(), ZuSystem::ToPlatformPath(to).c_str(), stage))
         return;
     int error = errno;
     switch (stage) {
@@ -133,7 +133,7 @@ void ZuFileSystem::CopyTree(const ZuString& from, const ZuString& to) {
         return;
     }
     CreatePath(to);
-    std::string f = ZuSystem::ToPlatform(from), t = ZuSystem::ToPlatform(to);
+    std::string f = ZuSystem::ToPlatformPath(from), t = ZuSystem::ToPlatformPath(to);
     for (const Item& item : ReadFolder(f)) {
         ZuString name = ZuSystem::FromPlatform(item.name);
         CopyEntry(Child(f, item.name), Child(t, item.name), ZuPath::Join(from, name), ZuPath::Join(to, name),

@@ -18,6 +18,12 @@ std::string ZuSystem::ToPlatform(const ZuString& text) {
     return out;
 }
 
+std::string ZuSystem::ToPlatformPath(const ZuString& path) {
+    std::string bytes = ToPlatform(path);
+    if (bytes.find('\0') != std::string::npos) bytes.clear();
+    return bytes;
+}
+
 ZuString ZuSystem::FromPlatform(const char* bytes, size_t count) {
     ZuString out;
     if (!bytes || count == 0) return out;

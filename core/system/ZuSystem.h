@@ -16,6 +16,9 @@ ZuString ErrorText(int code);
 
 // Names as the system takes them: UTF-8 bytes.
 std::string ToPlatform(const ZuString& text);
+// A path for a system call: empty (which every call refuses) when the text holds a zero
+// character, since the system would read only the part before it and act on another path.
+std::string ToPlatformPath(const ZuString& path);
 // Names as the system gives them. Bytes that are not UTF-8 (a name is any byte sequence)
 // become U+10FE00 + byte, which ToPlatform turns back into the same byte.
 ZuString FromPlatform(const char* bytes, size_t count);

@@ -303,6 +303,13 @@ TEST(FileSystem, QueriesAndSingleEntryErrors) {
     EXPECT_EQ(MessageOf([&] { ZuFileSystem::CopyFile(Z(missing), Z(d + "/x")); }, &code),
               "File \"" + missing + "\" could not be open. Make sure it exists. No such file or directory");
     EXPECT_EQ(code, ZuException::OpenError);
+    // A zero character never lets the system act on the part before it.
+    ZuString cut = Z(d);
+    cut.AppendChar(0);
+    cut.AppendText("/x");
+    EXPECT_FALSE(ZuFileSystem::Exists(cut));
+    EXPECT_NE(MessageOf([&] { ZuFileSystem::DeleteTree(cut); }), "");
+    EXPECT_TRUE(PathThere(d));
     ZuFileSystem::RemoveDirectory(Z(d));
     ZuFileSystem::DeleteFile(Z(f));
     EXPECT_FALSE(PathThere(d) || PathThere(f));

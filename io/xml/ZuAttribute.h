@@ -3,11 +3,13 @@
 #include "core/ZuList.h"
 #include "core/ZuString.h"
 
+#include <utility>
+
 // A name/value pair of markup attributes and reply headers.
 class ZuAttribute {
 public:
     ZuAttribute() = default;
-    ZuAttribute(const ZuString& name, const ZuString& value) : name(name), value(value) {}
+    ZuAttribute(ZuString name, ZuString value) noexcept : name(std::move(name)), value(std::move(value)) {}
 
     // Lists of attributes are ordered and searched by name, case and accents ignored.
     const ZuString& ListKey() const noexcept { return name; }

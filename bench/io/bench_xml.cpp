@@ -1,6 +1,7 @@
 // Loading (tree included) and saving of a 1 MB document, against expat parsing the same bytes
 // with empty handlers. Goals: loading within 1.5x of expat's parse, saving no slower than
-// loading.
+// loading. XmlLoad/1 returns the freed tree's memory to the system before each load, as a
+// fresh process meets it; XmlLoad/0 reuses the allocator's free blocks.
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -56,11 +57,10 @@ void XmlLoad(benchmark::State& state) {
         auto* root = new ZuXMLItem;
         root->LoadFromStream(stream);
         benchmark::DoNotOptimize(root->GetChildCount());
-        // Freeing the tree is no part of loading it; the trim settles the freed blocks, so that
-        // each load meets the heap as a fresh process would.
+        // Freeing the tree is no part of loading it.
         state.PauseTiming();
         delete root;
-        malloc_trim(0);
+        if (state.range(0)) malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -112,6 +112,6 @@ void XmlSave(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(XmlLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpatParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

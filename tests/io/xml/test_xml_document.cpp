@@ -482,6 +482,23 @@ TEST(XmlBinary, EmbeddedDocuments) {
     EXPECT_EQ(Text(bytes), kDeclaration + "<a/>\n");
 }
 
+TEST(XmlBinary, EmbeddedDocumentBombIsRefused) {
+    // A compressed value that inflates past the document limit: refused while decoding.
+    const std::string program =
+        "import sys, zlib\n"
+        "z = zlib.compressobj(9)\n"
+        "block = b' ' * (1 << 20)\n"
+        "out = [z.compress(block) for i in range(" + std::to_string((ZuXMLLimits::MaxDocumentBytes >> 20) + 1) + ")]\n"
+        "out.append(z.flush())\n"
+        "sys.stdout.write(b''.join(out).hex().upper())\n";
+    Bytes hex = RunPython(program);
+    ZuXMLItem holder("DefaultSettings");
+    holder.SetText(ZuString::FromUTF8(Text(hex).c_str()));
+    ZuXMLItem target;
+    EXPECT_EQ(Raised([&] { holder.ReadEmbeddedDocument(target, true); }).first,
+              "Invalid file contents. The document is too large.");
+}
+
 TEST(XmlFiles, SaveReplacesWholeFilesAndLoadReadsThem) {
     TempDir dir;
     const std::string path = dir.Path("Style.cfg");

@@ -440,6 +440,7 @@ bool ZuMLParser::Parse(Input& input) {
                 ZuAttributes::SortAsInserted(attributes);
                 if (OnElement(name, attributes, closing)) return true;
             } else if (input.reader) {
+                ZuAttributes::SortAsInserted(attributes);
                 for (const ZuAttribute* pair : attributes)
                     if (ZuString::CompareNoCase(pair->name, ZuString("encoding")) == 0) {
                         input.reader->SetCodec(ZuEncoding::GetCodec(pair->value));

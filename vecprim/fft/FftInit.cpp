@@ -8,6 +8,7 @@
 #include "vecprim/VecMemory.h"
 #include "vecprim/array/VecArrayLevels.h"
 #include "vecprim/fft/FftInternal.h"
+#include "vecprim/fft/FftSimdKernels.h"
 
 namespace {
 
@@ -367,3 +368,9 @@ VecStatus FftRealForwardInPlace(float* data, const FftRealSpec* spec, uint8_t* b
 VecStatus FftRealInverseInPlace(float* data, const FftRealSpec* spec, uint8_t* buffer) {
   return Current().Inverse(data, data, spec, buffer);
 }
+
+extern const FftSimdKernelRow FftSimdKernelsSse2, FftSimdKernelsSse3, FftSimdKernelsSsse3, FftSimdKernelsSse41,
+    FftSimdKernelsAvx;
+const FftSimdKernelRow* const FftSimdKernelTable[VecLevelCount] = {
+    nullptr, &FftSimdKernelsSse2, &FftSimdKernelsSse3, &FftSimdKernelsSsse3, &FftSimdKernelsSse41, &FftSimdKernelsAvx,
+};

@@ -164,11 +164,14 @@ TEST(FftRealRecord, BufferSizesOfEveryLevel) {
 
 TEST(FftRealRecord, HintChangesNothing) {
   const std::vector<float> x = RandomSignal(1 << 12, 5);
-  std::vector<float> a = x, b = x;
-  Spec s1(0, 12, 8, 0), s2(0, 12, 8, 12345);
-  ASSERT_EQ(FftRealForwardInPlace(a.data(), s1.spec, nullptr), VecStsOk);
-  ASSERT_EQ(FftRealForwardInPlace(b.data(), s2.spec, nullptr), VecStsOk);
-  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * 4), 0);
+  for (int level = 0; level <= VecCurrentLevel(); ++level) {
+    LevelScope scope(level);
+    std::vector<float> a = x, b = x;
+    Spec s1(level, 12, 8, 0), s2(level, 12, 8, 12345);
+    ASSERT_EQ(FftRealForwardInPlace(a.data(), s1.spec, nullptr), VecStsOk);
+    ASSERT_EQ(FftRealForwardInPlace(b.data(), s2.spec, nullptr), VecStsOk);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * 4), 0) << LevelName(level);
+  }
 }
 
 TEST(FftRealTables, BitReverseTablesAndSwapLists) {

@@ -51,7 +51,7 @@ TEST(FftRealTransform, ScalingFlagsAndRoundTrips) {
   const Case cases[] = {{FftScaleForward, -1, 0}, {FftScaleInverse, 0, -1}, {FftScaleBoth, -0.5, -0.5}, {FftScaleNone, 0, 0}};
   for (int level : Levels())
     for (const Case& c : cases)
-      for (int order : {0, 1, 2, 3, 5, 6, 7, 11, 12, 13, 14, 17}) {
+      for (int order : {0, 1, 2, 3, 5, 6, 7, 11, 12, 13, 14, 17, 18, 20}) {
         LevelScope scope(level);
         const size_t n = size_t(1) << order;
         Spec s(level, order, c.flag);

@@ -95,8 +95,24 @@ enum class Out { Split, Interleaved };
 // twiddle blocks at tw (24 floats per four k, restarting for every group). The results go
 // back to w, or to dst (split or interleaved) for the last stage.
 template <bool Fwd>
-ZU_FFT_TARGET void Radix4Stage(float* w, int64_t count, int64_t L, const float* tw, float* dst, Out out) {
+ZU_FFT_TARGET void Radix4Stage(float* w, int64_t count, int64_t L, const float* __restrict tw, float* dst, Out out) {
   const int64_t q = L / 4;
+  if (L == 16 && !dst) {
+    // One twiddle block serves every group.
+    const __m128 w1r = _mm_load_ps(tw), w1i = _mm_load_ps(tw + 4), w2r = _mm_load_ps(tw + 8),
+                 w2i = _mm_load_ps(tw + 12), w3r = _mm_load_ps(tw + 16), w3i = _mm_load_ps(tw + 20);
+    for (int64_t g = 0; g < count; g += 16) {
+      float* p0 = w + 2 * g;
+      const V b0 = LoadBlock(p0), b1 = LoadBlock(p0 + 8), b2 = LoadBlock(p0 + 16), b3 = LoadBlock(p0 + 24);
+      const V B1 = Mul<Fwd>(b1, w2r, w2i), B2 = Mul<Fwd>(b2, w1r, w1i), B3 = Mul<Fwd>(b3, w3r, w3i);
+      const V s = Add(B2, B3), d = Sub(B2, B3), u = Add(b0, B1), v = Sub(b0, B1);
+      StoreBlock(p0, Add(u, s));
+      StoreBlock(p0 + 8, MinusI<Fwd>(v, d));
+      StoreBlock(p0 + 16, Sub(u, s));
+      StoreBlock(p0 + 24, PlusI<Fwd>(v, d));
+    }
+    return;
+  }
   for (int64_t g = 0; g < count; g += L)
     for (int64_t k = 0; k < q; k += 4) {
       const float* t = tw + 6 * k;

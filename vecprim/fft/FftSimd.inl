@@ -45,9 +45,6 @@ inline Cx Ld(const float* p) { return {p[0], p[1]}; }
 inline Cx operator+(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
 inline Cx operator-(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
 
-// Split-block position of point p.
-inline float& Re(float* w, int64_t p) { return w[8 * (p >> 2) + (p & 3)]; }
-inline float& Im(float* w, int64_t p) { return w[8 * (p >> 2) + 4 + (p & 3)]; }
 
 // ---- Four lanes ------------------------------------------------------------------------
 
@@ -167,17 +164,6 @@ ZU_FFT_TARGET void Radix2Stage(float* w, int64_t n, const float* tw, float* dst,
       StoreBlockU(o + 2 * h, y1);
     }
   }
-}
-
-// The 4-point transform of (A, B, C, D) = points in bit-reversed order, into split block w.
-template <bool Fwd>
-inline void Four(Cx A, Cx B, Cx C, Cx D, float* w) {
-  const Cx apb = A + B, amb = A - B, cpd = C + D, cmd = C - D;
-  const Cx y0 = apb + cpd, y2 = apb - cpd;
-  const Cx mi = Fwd ? Cx{amb.re + cmd.im, amb.im - cmd.re} : Cx{amb.re - cmd.im, amb.im + cmd.re};
-  const Cx pi = Fwd ? Cx{amb.re - cmd.im, amb.im + cmd.re} : Cx{amb.re + cmd.im, amb.im - cmd.re};
-  w[0] = y0.re, w[1] = mi.re, w[2] = y2.re, w[3] = pi.re;
-  w[4] = y0.im, w[5] = mi.im, w[6] = y2.im, w[7] = pi.im;
 }
 
 // SSE2, odd orders: blocks P and Q (two 4-point transforms) become one 8-point transform.

@@ -14,6 +14,7 @@ namespace ZuAudioFilters {
 
 template <typename T>
 void Delay<T>::Read(T* output, int32_t n) const noexcept {
+    if (n > length_) n = length_;
     if (n <= 0) return;
     const T* ring = storage_.Data();
     const int32_t first = length_ - position_ < n ? length_ - position_ : n;
@@ -23,7 +24,14 @@ void Delay<T>::Read(T* output, int32_t n) const noexcept {
 
 template <typename T>
 void Delay<T>::Write(const T* input, int32_t n) noexcept {
-    if (n <= 0) return;
+    if (n <= 0 || length_ <= 0) return;
+    if (n > length_) {
+        // Only the last length samples stay; the position ends where n writes would leave it.
+        const int32_t skip = n - length_;
+        position_ = static_cast<int32_t>((static_cast<int64_t>(position_) + skip) % length_);
+        input += skip;
+        n = length_;
+    }
     T* ring = storage_.Data();
     const int32_t first = length_ - position_ < n ? length_ - position_ : n;
     VecCopy32(input, ring + position_, first);

@@ -36,9 +36,10 @@ public:
     // A delay of length 0 copies.
     void Process(const T* input, T* output, int32_t n) noexcept;
     void ProcessInPlace(T* buffer, int32_t n) noexcept;
-    // The n oldest samples (n <= length), ring unchanged.
+    // The n oldest samples (at most length), ring unchanged.
     void Read(T* output, int32_t n) const noexcept;
-    // n samples (n <= length) into the ring at the position, which advances by n.
+    // n samples into the ring at the position, which advances by n (modulo the length); of
+    // more than length samples the last length stay.
     void Write(const T* input, int32_t n) noexcept;
     // Rotates the ring so that the oldest sample is element 0.
     void Linearize();

@@ -114,6 +114,20 @@ TEST(DelayLine, NewLengthHoldsZerosAndLinearizeKeepsOrder) {
     EXPECT_EQ(std::vector<float>(d.Storage().Data(), d.Storage().Data() + 6), before);
 }
 
+TEST(DelayLine, WritingMoreThanTheRingKeepsTheLastSamples) {
+    Delay<float> d;
+    d.Resample(4);
+    const float one = 5.0f;
+    d.Write(&one, 1);
+    const float in[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    d.Write(in, 10);
+    EXPECT_EQ(d.Position(), 3);
+    EXPECT_EQ(Ring(d), (std::vector<float>{6, 7, 8, 9}));
+    std::vector<float> out(8, -1.0f);
+    d.Read(out.data(), 8);
+    EXPECT_EQ(out, (std::vector<float>{6, 7, 8, 9, -1, -1, -1, -1}));
+}
+
 TEST(DelayLine, LengthZeroPassesThrough) {
     Delay<float> d;
     const std::vector<float> x = ZuTest::Noise(40, 8);

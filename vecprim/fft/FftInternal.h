@@ -82,8 +82,26 @@ uint8_t* FftBuildSineTable(int32_t order, float* table);
 
 // Twiddles of an L = 2^m point transform read from T (order t >= m): cos(2*pi*x/L) and
 // -sin(2*pi*x/L), for any x (reduced modulo L).
-float FftTwiddleCos(const float* T, int32_t t, int32_t m, int64_t x);
-float FftTwiddleNegSin(const float* T, int32_t t, int32_t m, int64_t x);
+inline float FftTwiddleCos(const float* T, int32_t t, int32_t m, int64_t x) {
+  const int64_t L = int64_t(1) << m;
+  x &= L - 1;
+  if (m < 2) return x == 0 ? 1.0f : -1.0f;
+  const int64_t d = int64_t(1) << (t - m), q = L / 4;
+  if (x <= q) return T[(q - x) * d];
+  if (x <= 2 * q) return -T[(x - q) * d];
+  if (x <= 3 * q) return -T[(3 * q - x) * d];
+  return T[(x - 3 * q) * d];
+}
+inline float FftTwiddleNegSin(const float* T, int32_t t, int32_t m, int64_t x) {
+  const int64_t L = int64_t(1) << m;
+  x &= L - 1;
+  if (m < 2) return 0.0f;
+  const int64_t d = int64_t(1) << (t - m), q = L / 4;
+  if (x <= q) return -T[x * d];
+  if (x <= 2 * q) return -T[(2 * q - x) * d];
+  if (x <= 3 * q) return T[(x - 2 * q) * d];
+  return T[(4 * q - x) * d];
+}
 
 // 2^(c-2) + 1 entries: entry j = 2*rev_(c-2)(j), last entry 0.
 uint8_t* FftBuildBitReverseTable(int32_t c, int32_t* table);

@@ -45,9 +45,6 @@ inline Cx Ld(const float* p) { return {p[0], p[1]}; }
 inline Cx operator+(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
 inline Cx operator-(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
 
-// Split-block position of point p.
-inline float& Re(float* w, int64_t p) { return w[8 * (p >> 2) + (p & 3)]; }
-inline float& Im(float* w, int64_t p) { return w[8 * (p >> 2) + 4 + (p & 3)]; }
 
 // ---- Four lanes ------------------------------------------------------------------------
 
@@ -95,8 +92,24 @@ enum class Out { Split, Interleaved };
 // twiddle blocks at tw (24 floats per four k, restarting for every group). The results go
 // back to w, or to dst (split or interleaved) for the last stage.
 template <bool Fwd>
-ZU_FFT_TARGET void Radix4Stage(float* w, int64_t count, int64_t L, const float* tw, float* dst, Out out) {
+ZU_FFT_TARGET void Radix4Stage(float* w, int64_t count, int64_t L, const float* __restrict tw, float* dst, Out out) {
   const int64_t q = L / 4;
+  if (L == 16 && !dst) {
+    // One twiddle block serves every group.
+    const __m128 w1r = _mm_load_ps(tw), w1i = _mm_load_ps(tw + 4), w2r = _mm_load_ps(tw + 8),
+                 w2i = _mm_load_ps(tw + 12), w3r = _mm_load_ps(tw + 16), w3i = _mm_load_ps(tw + 20);
+    for (int64_t g = 0; g < count; g += 16) {
+      float* p0 = w + 2 * g;
+      const V b0 = LoadBlock(p0), b1 = LoadBlock(p0 + 8), b2 = LoadBlock(p0 + 16), b3 = LoadBlock(p0 + 24);
+      const V B1 = Mul<Fwd>(b1, w2r, w2i), B2 = Mul<Fwd>(b2, w1r, w1i), B3 = Mul<Fwd>(b3, w3r, w3i);
+      const V s = Add(B2, B3), d = Sub(B2, B3), u = Add(b0, B1), v = Sub(b0, B1);
+      StoreBlock(p0, Add(u, s));
+      StoreBlock(p0 + 8, MinusI<Fwd>(v, d));
+      StoreBlock(p0 + 16, Sub(u, s));
+      StoreBlock(p0 + 24, PlusI<Fwd>(v, d));
+    }
+    return;
+  }
   for (int64_t g = 0; g < count; g += L)
     for (int64_t k = 0; k < q; k += 4) {
       const float* t = tw + 6 * k;
@@ -153,17 +166,6 @@ ZU_FFT_TARGET void Radix2Stage(float* w, int64_t n, const float* tw, float* dst,
   }
 }
 
-// The 4-point transform of (A, B, C, D) = points in bit-reversed order, into split block w.
-template <bool Fwd>
-inline void Four(Cx A, Cx B, Cx C, Cx D, float* w) {
-  const Cx apb = A + B, amb = A - B, cpd = C + D, cmd = C - D;
-  const Cx y0 = apb + cpd, y2 = apb - cpd;
-  const Cx mi = Fwd ? Cx{amb.re + cmd.im, amb.im - cmd.re} : Cx{amb.re - cmd.im, amb.im + cmd.re};
-  const Cx pi = Fwd ? Cx{amb.re - cmd.im, amb.im + cmd.re} : Cx{amb.re + cmd.im, amb.im - cmd.re};
-  w[0] = y0.re, w[1] = mi.re, w[2] = y2.re, w[3] = pi.re;
-  w[4] = y0.im, w[5] = mi.im, w[6] = y2.im, w[7] = pi.im;
-}
-
 // SSE2, odd orders: blocks P and Q (two 4-point transforms) become one 8-point transform.
 template <bool Fwd>
 ZU_FFT_TARGET inline void EightCombine(float* w) {
@@ -174,6 +176,34 @@ ZU_FFT_TARGET inline void EightCombine(float* w) {
   StoreBlock(w + 8, Sub(P, t));
 }
 
+// Four interleaved points at p (any alignment) as one block of lanes.
+ZU_FFT_TARGET inline V LoadPoints(const float* p) {
+  const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+  return {_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+// The 4-point transform of bit-reversed (A, B, C, D), one transform per lane.
+template <bool Fwd>
+ZU_FFT_TARGET inline void FourLanes(V A, V B, V C, V D, V* y) {
+  const V apb = Add(A, B), amb = Sub(A, B), cpd = Add(C, D), cmd = Sub(C, D);
+  y[0] = Add(apb, cpd);
+  y[1] = MinusI<Fwd>(amb, cmd);
+  y[2] = Sub(apb, cpd);
+  y[3] = PlusI<Fwd>(amb, cmd);
+}
+
+// Lane e of y[0..3] is the transform of group e: transposed into four split blocks.
+ZU_FFT_TARGET inline void StoreGroups(V* y, float* g0, float* g1, float* g2, float* g3) {
+  __m128 r0 = y[0].re, r1 = y[1].re, r2 = y[2].re, r3 = y[3].re;
+  __m128 i0 = y[0].im, i1 = y[1].im, i2 = y[2].im, i3 = y[3].im;
+  _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+  _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
+  StoreBlock(g0, {r0, i0});
+  StoreBlock(g1, {r1, i1});
+  StoreBlock(g2, {r2, i2});
+  StoreBlock(g3, {r3, i3});
+}
+
 // The complex DFT of n = 2^c points. With a bit-reverse table the first pass gathers from
 // src in bit-reversed order; without one src is already permuted. The stages run in the
 // work area wk (split blocks), the last one writes dst.
@@ -182,17 +212,30 @@ ZU_FFT_TARGET void Transform(const float* src, float* dst, int32_t c, const floa
                              Out out) {
   const int64_t n = int64_t(1) << c;
   const bool eightFirst = Level<Lv>::sse2Odd && (c & 1);
-  // First pass: the stage of length 4 (or 8).
+  // First pass: the stage of length 4 (or 8), four groups at a time.
   if (table) {
+    // Four adjacent points r .. r + 3 of each quarter (r = 4j) belong to the groups m0,
+    // m0 + n/8, m0 + n/16 and m0 + 3n/16, m0 = rev_(c-4)(j) = table[j] / 8.
     const int64_t q = n / 4;
-    for (int64_t m = 0; m < n / 4; ++m) {
-      const int64_t r = table[m] >> 1;
-      Four<Fwd>(Ld(src + 2 * r), Ld(src + 2 * (r + 2 * q)), Ld(src + 2 * (r + q)), Ld(src + 2 * (r + 3 * q)), wk + 8 * m);
+    for (int64_t j = 0; j < n / 16; ++j) {
+      const float* p = src + 8 * j;
+      const V A = LoadPoints(p), C = LoadPoints(p + 2 * q), B = LoadPoints(p + 4 * q), D = LoadPoints(p + 6 * q);
+      V y[4];
+      FourLanes<Fwd>(A, B, C, D, y);
+      const int64_t m0 = table[j] / 8;
+      StoreGroups(y, wk + 8 * m0, wk + 8 * (m0 + n / 8), wk + 8 * (m0 + n / 16), wk + 8 * (m0 + 3 * n / 16));
     }
   } else {
-    for (int64_t m = 0; m < n / 4; ++m) {
+    for (int64_t m = 0; m < n / 4; m += 4) {
+      // Groups m .. m + 3: lane e of A, B, C, D holds point 4(m + e) + 0 .. 3.
       const float* p = src + 8 * m;
-      Four<Fwd>(Ld(p), Ld(p + 2), Ld(p + 4), Ld(p + 6), wk + 8 * m);
+      V g[4] = {LoadPoints(p), LoadPoints(p + 8), LoadPoints(p + 16), LoadPoints(p + 24)};
+      _MM_TRANSPOSE4_PS(g[0].re, g[1].re, g[2].re, g[3].re);
+      _MM_TRANSPOSE4_PS(g[0].im, g[1].im, g[2].im, g[3].im);
+      V y[4];
+      FourLanes<Fwd>(g[0], g[1], g[2], g[3], y);
+      float* w = wk + 8 * m;
+      StoreGroups(y, w, w + 8, w + 16, w + 24);
     }
   }
   int64_t L = 16;
@@ -341,40 +384,72 @@ inline float FlipSign(float x) {
   return x;
 }
 
-void SplitPostPass(float* data, int32_t n, const float* table) {
-  for (int64_t k = 1; k < n / 2; ++k) {
-    float* zk = data + 2 * k;
-    float* zm = data + 2 * (n - k);
-    const float are = zk[0], aim = zk[1], bre = zm[0], bim = zm[1];
-    const float A = table[SplitSlot(k)], B = table[SplitSlot(k) + 4];
-    const float s = aim + bim, d = are - bre;
-    const float U = B * s - A * d, Vv = A * s + B * d;
-    zk[0] = bre + Vv;
-    zk[1] = U - bim;
-    zm[0] = are - Vv;
-    zm[1] = U - aim;
+ZU_FFT_TARGET inline __m128 Reverse(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+// Table lanes k = 4j+2, 4j+1, 4j+4, 4j+3 into natural order.
+ZU_FFT_TARGET inline __m128 Natural(const float* t) {
+  const __m128 v = _mm_load_ps(t);
+  return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1));
+}
+// Stores lanes 0 .. count-1 of v as interleaved points at p.
+ZU_FFT_TARGET inline void StorePoints(float* p, V v, int count) {
+  if (count == 4) {
+    StoreInterleaved(p, v);
+    return;
+  }
+  alignas(16) float tmp[8];
+  StoreInterleaved(tmp, v);
+  std::memcpy(p, tmp, size_t(count) * 8);
+}
+
+// For k = 4j+1 .. 4j+4 and their partners n - k; the lane of k = n/2 is never stored.
+ZU_FFT_TARGET void SplitPostPass(float* data, int32_t n, const float* table) {
+  for (int64_t j = 0; j < n / 8; ++j) {
+    float* lo = data + 2 * (4 * j + 1);
+    float* hi = data + 2 * (n - 4 * j - 4);
+    const V a = LoadPoints(lo);
+    V b = LoadPoints(hi);
+    b = {Reverse(b.re), Reverse(b.im)};
+    const __m128 A = Natural(table + 8 * j), B = Natural(table + 8 * j + 4);
+    const __m128 s = _mm_add_ps(a.im, b.im), d = _mm_sub_ps(a.re, b.re);
+    const __m128 U = _mm_sub_ps(_mm_mul_ps(B, s), _mm_mul_ps(A, d));
+    const __m128 Vv = _mm_add_ps(_mm_mul_ps(A, s), _mm_mul_ps(B, d));
+    const V xk = {_mm_add_ps(b.re, Vv), _mm_sub_ps(U, b.im)};
+    const V xm = {_mm_sub_ps(a.re, Vv), _mm_sub_ps(U, a.im)};
+    const bool last = j == n / 8 - 1;
+    StorePoints(lo, xk, last ? 3 : 4);
+    const V xmr = {Reverse(xm.re), Reverse(xm.im)};
+    if (last) StorePoints(hi + 2, {_mm_shuffle_ps(xmr.re, xmr.re, _MM_SHUFFLE(0, 3, 2, 1)),
+                                   _mm_shuffle_ps(xmr.im, xmr.im, _MM_SHUFFLE(0, 3, 2, 1))}, 3);
+    else StorePoints(hi, xmr, 4);
   }
   data[n + 1] = FlipSign(data[n + 1]);
 }
 
-void SplitPrePass(const float* src, float* dst, int32_t n, const float* table) {
+ZU_FFT_TARGET void SplitPrePass(const float* src, float* dst, int32_t n, const float* table) {
   const float mre = src[n], mim = src[n + 1];
-  dst[n] = mre + mre;
-  dst[n + 1] = FlipSign(mim + mim);
-  for (int64_t k = 1; k < n / 2; ++k) {
-    const float* sk = src + 2 * k;
-    const float* sm = src + 2 * (n - k);
-    const float are = sk[0], aim = sk[1], bre = sm[0], bim = sm[1];
-    const float C = table[SplitSlot(k)], D = table[SplitSlot(k) + 4];
-    const float s = are + bre, d = are - bre, t = aim + bim, e = aim - bim;
-    const float P = D * t + C * d, Q = D * d - C * t;
-    float* dk = dst + 2 * k;
-    float* dm = dst + 2 * (n - k);
-    dk[0] = s + Q;
-    dk[1] = e + P;
-    dm[0] = s - Q;
-    dm[1] = P - e;
+  const float re2 = mre + mre, im2 = FlipSign(mim + mim);
+  for (int64_t j = 0; j < n / 8; ++j) {
+    const V a = LoadPoints(src + 2 * (4 * j + 1));
+    V b = LoadPoints(src + 2 * (n - 4 * j - 4));
+    b = {Reverse(b.re), Reverse(b.im)};
+    const __m128 C = Natural(table + 8 * j), D = Natural(table + 8 * j + 4);
+    const __m128 s = _mm_add_ps(a.re, b.re), d = _mm_sub_ps(a.re, b.re);
+    const __m128 t = _mm_add_ps(a.im, b.im), e = _mm_sub_ps(a.im, b.im);
+    const __m128 P = _mm_add_ps(_mm_mul_ps(D, t), _mm_mul_ps(C, d));
+    const __m128 Q = _mm_sub_ps(_mm_mul_ps(D, d), _mm_mul_ps(C, t));
+    const V xk = {_mm_add_ps(s, Q), _mm_add_ps(e, P)};
+    const V xm = {_mm_sub_ps(s, Q), _mm_sub_ps(P, e)};
+    const bool last = j == n / 8 - 1;
+    float* lo = dst + 2 * (4 * j + 1);
+    float* hi = dst + 2 * (n - 4 * j - 4);
+    StorePoints(lo, xk, last ? 3 : 4);
+    const V xmr = {Reverse(xm.re), Reverse(xm.im)};
+    if (last) StorePoints(hi + 2, {_mm_shuffle_ps(xmr.re, xmr.re, _MM_SHUFFLE(0, 3, 2, 1)),
+                                   _mm_shuffle_ps(xmr.im, xmr.im, _MM_SHUFFLE(0, 3, 2, 1))}, 3);
+    else StorePoints(hi, xmr, 4);
   }
+  dst[n] = re2;
+  dst[n + 1] = im2;
 }
 
 // ---- Small kernels -----------------------------------------------------------------------

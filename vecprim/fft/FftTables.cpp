@@ -23,28 +23,6 @@ uint8_t* FftBuildSineTable(int32_t order, float* table) {
   return End(table, size_t(n / 4 + 1) * sizeof(float));
 }
 
-float FftTwiddleCos(const float* T, int32_t t, int32_t m, int64_t x) {
-  const int64_t L = int64_t(1) << m;
-  x &= L - 1;
-  if (m < 2) return x == 0 ? 1.0f : -1.0f;
-  const int64_t d = int64_t(1) << (t - m), q = L / 4;
-  if (x <= q) return T[(q - x) * d];
-  if (x <= 2 * q) return -T[(x - q) * d];
-  if (x <= 3 * q) return -T[(3 * q - x) * d];
-  return T[(x - 3 * q) * d];
-}
-
-float FftTwiddleNegSin(const float* T, int32_t t, int32_t m, int64_t x) {
-  const int64_t L = int64_t(1) << m;
-  x &= L - 1;
-  if (m < 2) return 0.0f;
-  const int64_t d = int64_t(1) << (t - m), q = L / 4;
-  if (x <= q) return -T[x * d];
-  if (x <= 2 * q) return -T[(2 * q - x) * d];
-  if (x <= 3 * q) return T[(x - 2 * q) * d];
-  return T[(4 * q - x) * d];
-}
-
 uint8_t* FftBuildBitReverseTable(int32_t c, int32_t* table) {
   if (c < 2) return reinterpret_cast<uint8_t*>(table);
   const int32_t K = 1 << (c - 2);

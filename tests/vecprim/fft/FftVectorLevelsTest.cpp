@@ -271,4 +271,29 @@ TEST(FftVectorLevels, SplitPassesAndSmallKernels) {
   }
 }
 
+// Order 24: AVX and SSE4.1 split it 7 + 16 (a radix-2 pass ends each column block), SSSE3 and
+// SSE3 8 + 15; order 25 at SSE2 splits its rows once more.
+TEST(FftVectorLevels, LargestOrders) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "too slow unoptimised";
+#endif
+  for (int order : {24, 25}) {
+    const size_t n = size_t(1) << order;
+    const std::vector<float> x = RandomSignal(n, order);
+    const std::vector<double> want = ReferenceForward(x);
+    for (int level : VectorLevels()) {
+      if (order == 25 && level != 1) continue;
+      Spec s(level, order, FftScaleInverse);
+      ASSERT_EQ(s.status, VecStsOk);
+      EXPECT_EQ(s.spec->stageTwiddles[1] != nullptr, order == 25);
+      std::vector<float> d = x;
+      ASSERT_EQ(FftRealTable[level]->Forward(d.data(), d.data(), s.spec, nullptr), VecStsOk);
+      EXPECT_LT(RelativeError(d.data(), want), Tolerance(order)) << LevelName(level) << " order " << order;
+      ASSERT_EQ(FftRealTable[level]->Inverse(d.data(), d.data(), s.spec, nullptr), VecStsOk);
+      EXPECT_LT(RelativeError(d.data(), std::vector<double>(x.begin(), x.end())), 2 * Tolerance(order))
+          << LevelName(level) << " order " << order;
+    }
+  }
+}
+
 } // namespace

@@ -3,6 +3,34 @@
 #include "core/ZuException.h"
 
 namespace {
+// The guard of every MIDI operation, inline so that the normal path costs nothing: a
+// ZuException is dropped, anything else reported, and the failure result returned. MIDI is
+// never delivered on a thread being cancelled, so the cancellation unwinding only passes.
+template <typename R, typename Body>
+inline __attribute__((always_inline)) R Guarded(const char* place, R failure, Body&& body) {
+    try {
+        return body();
+    } catch (const ZuException&) {
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (...) {
+        ZuReportUnexpected(place);
+    }
+    return failure;
+}
+
+template <typename Body>
+inline __attribute__((always_inline)) void GuardedVoid(const char* place, Body&& body) {
+    try {
+        body();
+    } catch (const ZuException&) {
+    } catch (abi::__forced_unwind&) {
+        throw;
+    } catch (...) {
+        ZuReportUnexpected(place);
+    }
+}
+
 constexpr double By127 = 0.007874015748031496;
 constexpr double BendFactor = 6.103701895199438e-05;
 
@@ -17,15 +45,33 @@ inline int32_t Slot(int32_t channel, int32_t note) noexcept {
 
 ZuMIDIProcessor::ZuMIDIProcessor() noexcept : sustained_{}, sounding_{} {}
 
+// The body of ProcessNotePerform, inline on the decoding path.
+inline __attribute__((always_inline)) void ZuMIDIProcessor::NotePerform(int32_t o, double t, int32_t channel,
+                                                                         int32_t note, double velocity, bool on) {
+    GuardedVoid("ZuMIDIProcessor::ProcessNotePerform", [&] {
+        int32_t s = Slot(channel, note);
+        if (s < 0) return;
+        if (on) {
+            ++sounding_[s];
+            ProcessNote(o, t, channel, note, velocity, true);
+        } else if (sustain_) {
+            ++sustained_[s];
+        } else {
+            --sounding_[s];
+            ProcessNote(o, t, channel, note, velocity, false);
+        }
+    });
+}
+
 void ZuMIDIProcessor::ProcessNote(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessNote", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessNote", [&] {
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessNote(o, t, channel, note, velocity, on);
     });
 }
 
 void ZuMIDIProcessor::ProcessAllNotesOff(int32_t o, double t) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessAllNotesOff", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessAllNotesOff", [&] {
         for (ZuMIDIProcessor* p : subProcessors_) p->ProcessAllNotesOff(o, t);
         for (int32_t channel = 0; channel < CounterChannels; ++channel) {
             for (int32_t note = 0; note < Notes; ++note) {
@@ -41,7 +87,7 @@ void ZuMIDIProcessor::ProcessAllNotesOff(int32_t o, double t) {
 }
 
 void ZuMIDIProcessor::ProcessMonoMode(int32_t o, double t, int32_t channel) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessMonoMode", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessMonoMode", [&] {
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessMonoMode(o, t, channel);
         ProcessAllNotesOff(o, t);
@@ -49,21 +95,21 @@ void ZuMIDIProcessor::ProcessMonoMode(int32_t o, double t, int32_t channel) {
 }
 
 void ZuMIDIProcessor::ProcessAftertouch(int32_t o, double t, int32_t channel, int32_t note, double value) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessAftertouch", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessAftertouch", [&] {
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessAftertouch(o, t, channel, note, value);
     });
 }
 
 void ZuMIDIProcessor::ProcessProgramChange(int32_t o, double t, int32_t channel, int32_t program) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessProgramChange", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessProgramChange", [&] {
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessProgramChange(o, t, channel, program);
     });
 }
 
 void ZuMIDIProcessor::ProcessVolume(int32_t o, double t, int32_t channel, double value) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessVolume", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessVolume", [&] {
         lastVolume_ = value;
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessVolume(o, t, channel, value);
@@ -71,7 +117,7 @@ void ZuMIDIProcessor::ProcessVolume(int32_t o, double t, int32_t channel, double
 }
 
 void ZuMIDIProcessor::ProcessPan(int32_t o, double t, int32_t channel, double value) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessPan", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessPan", [&] {
         lastPan_ = value;
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessPan(o, t, channel, value);
@@ -79,7 +125,7 @@ void ZuMIDIProcessor::ProcessPan(int32_t o, double t, int32_t channel, double va
 }
 
 void ZuMIDIProcessor::ProcessPitchBend(int32_t o, double t, int32_t channel, double value) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessPitchBend", [&] {
+    GuardedVoid("ZuMIDIProcessor::ProcessPitchBend", [&] {
         lastPitchBend_ = value;
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessPitchBend(o, t, channel, value);
@@ -87,7 +133,7 @@ void ZuMIDIProcessor::ProcessPitchBend(int32_t o, double t, int32_t channel, dou
 }
 
 bool ZuMIDIProcessor::ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) {
-    return ZuGuarded<bool>("ZuMIDIProcessor::ProcessMIDIController", false, [&] {
+    return Guarded<bool>("ZuMIDIProcessor::ProcessMIDIController", false, [&] {
         for (ZuMIDIProcessor* p : subProcessors_)
             if (p->Accepts(channel)) p->ProcessMIDIController(o, t, channel, controller, value);
         switch (controller) {
@@ -117,23 +163,11 @@ bool ZuMIDIProcessor::ProcessMIDIController(int32_t o, double t, int32_t channel
 
 void ZuMIDIProcessor::ProcessNotePerform(int32_t o, double t, int32_t channel, int32_t note, double velocity,
                                          bool on) {
-    ZuGuardedVoid("ZuMIDIProcessor::ProcessNotePerform", [&] {
-        int32_t s = Slot(channel, note);
-        if (s < 0) return;
-        if (on) {
-            ++sounding_[s];
-            ProcessNote(o, t, channel, note, velocity, true);
-        } else if (sustain_) {
-            ++sustained_[s];
-        } else {
-            --sounding_[s];
-            ProcessNote(o, t, channel, note, velocity, false);
-        }
-    });
+    NotePerform(o, t, channel, note, velocity, on);
 }
 
 bool ZuMIDIProcessor::ProcessMIDIEvent(int32_t o, const uint8_t* bytes) {
-    return ZuGuarded<bool>("ZuMIDIProcessor::ProcessMIDIEvent", false, [&] {
+    return Guarded<bool>("ZuMIDIProcessor::ProcessMIDIEvent", false, [&] {
         if (o > 0) --o;
         double t = TimeAt(o);
         uint32_t status = bytes[0];
@@ -147,7 +181,7 @@ bool ZuMIDIProcessor::ProcessMIDIEvent(int32_t o, const uint8_t* bytes) {
         case 0x90: {
             d2 = bytes[2] & 0x7F;
             double velocity = d2 > 0 ? (d2 - 1) * By127 : 0;
-            ProcessNotePerform(o, t, channel, d1, velocity, (status & 0xF0) == 0x90 && d2 != 0);
+            NotePerform(o, t, channel, d1, velocity, (status & 0xF0) == 0x90 && d2 != 0);
             return true;
         }
         case 0xA0:
@@ -169,7 +203,7 @@ bool ZuMIDIProcessor::ProcessMIDIEvent(int32_t o, const uint8_t* bytes) {
 }
 
 void ZuMIDIProcessor::GenerateNote(int32_t o, int32_t channel, int32_t note, double velocity, bool on) {
-    ZuGuardedVoid("ZuMIDIProcessor::GenerateNote", [&] {
+    GuardedVoid("ZuMIDIProcessor::GenerateNote", [&] {
         uint8_t bytes[4] = {static_cast<uint8_t>((on ? 0x90 : 0x80) | channel), static_cast<uint8_t>(note),
                             static_cast<uint8_t>(static_cast<int32_t>(velocity * 127)), 1};
         GenerateMIDIEvent(o, bytes);

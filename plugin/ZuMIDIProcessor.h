@@ -76,6 +76,7 @@ public:
 protected:
     ~ZuMIDIProcessor() = default;
 
+    void NotePerform(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on);
     bool Accepts(int32_t channel) const noexcept { return (channelMask_ >> (channel & 31)) & 1u; }
 
     double lastVolume_ = 0.5;

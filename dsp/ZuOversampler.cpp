@@ -5,6 +5,7 @@
 #include "vecprim/VecComplex.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace ZuAudioFilters {
@@ -125,9 +126,117 @@ void ZuOversampler::FirFilter::Process(FirState& state, const float* input, floa
 
 ZuOversampler::ZuOversampler() { Setup(); }
 
-ZuOversampler::~ZuOversampler() {
-    downBank_.Release();
-    upBank_.Release();
+ZuOversampler::~ZuOversampler() = default;
+
+void ZuOversampler::SectionPipeline::Load(const ZuFilterCascade<kSections>& design) noexcept {
+    count_ = design.count;
+    for (int32_t k = 0; k < count_; ++k) {
+        const ZuAudioFilters::Filter<double>& d = design.sections[k];
+        b0_[k] = d.b0;
+        b1_[k] = d.b1;
+        b2_[k] = d.b2;
+        a1_[k] = d.minusA1;
+        a2_[k] = d.minusA2;
+    }
+    Reset();
+}
+
+void ZuOversampler::SectionPipeline::Reset() noexcept {
+    for (int32_t k = 0; k < kSections; ++k) s0_[k] = s1_[k] = y_[k] = 0.0;
+}
+
+// Sections low .. high take their next sample: section 0 from x[t], the others from what the
+// section before them gave at the previous step (taken before it is overwritten: downwards).
+inline void ZuOversampler::SectionPipeline::Step(const float* x, int32_t t, int32_t low, int32_t high) noexcept {
+    for (int32_t k = high; k >= low; --k) {
+        const double in = k == 0 ? static_cast<double>(x[t]) : y_[k - 1];
+        const double y = b0_[k] * in + s0_[k];
+        s0_[k] = b1_[k] * in + a1_[k] * y + s1_[k];
+        s1_[k] = b2_[k] * in + a2_[k] * y;
+        y_[k] = y + ZuAudioFilters::kDenormalGuard;
+    }
+}
+
+void ZuOversampler::SectionPipeline::Serial(float* data, int32_t n) noexcept {
+    for (int32_t t = 0; t < n; ++t) {
+        double v = data[t];
+        for (int32_t k = 0; k < count_; ++k) {
+            const double y = b0_[k] * v + s0_[k];
+            s0_[k] = b1_[k] * v + a1_[k] * y + s1_[k];
+            s1_[k] = b2_[k] * v + a2_[k] * y;
+            v = y + ZuAudioFilters::kDenormalGuard;
+        }
+        data[t] = static_cast<float>(v);
+    }
+}
+
+namespace {
+
+// Two sections a lane pair; plain vector arithmetic, within the x86-64 baseline.
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairIndex __attribute__((vector_size(16)));
+
+inline Pair LoadPair(const double* p) noexcept {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StorePair(double* p, Pair v) noexcept { std::memcpy(p, &v, sizeof v); }
+
+} // namespace
+
+// Steps K - 1 .. n - 1, where every section is busy: the state stays in registers.
+void ZuOversampler::SectionPipeline::MainSteps(float* data, int32_t n) noexcept {
+    constexpr int32_t K = kSections, P = K / 2;
+    Pair b0[P], b1[P], b2[P], a1[P], a2[P], s0[P], s1[P], y[P];
+    for (int32_t j = 0; j < P; ++j) {
+        b0[j] = LoadPair(b0_ + 2 * j);
+        b1[j] = LoadPair(b1_ + 2 * j);
+        b2[j] = LoadPair(b2_ + 2 * j);
+        a1[j] = LoadPair(a1_ + 2 * j);
+        a2[j] = LoadPair(a2_ + 2 * j);
+        s0[j] = LoadPair(s0_ + 2 * j);
+        s1[j] = LoadPair(s1_ + 2 * j);
+        y[j] = LoadPair(y_ + 2 * j);
+    }
+    const Pair guard = {ZuAudioFilters::kDenormalGuard, ZuAudioFilters::kDenormalGuard};
+    const PairIndex across = {1, 2};
+    for (int32_t t = K - 1; t < n; ++t) {
+        Pair in[P];
+        const Pair first = {static_cast<double>(data[t]), 0.0};
+        in[0] = __builtin_shuffle(first, y[0], PairIndex{0, 2});
+        for (int32_t j = 1; j < P; ++j) in[j] = __builtin_shuffle(y[j - 1], y[j], across);
+        // The guard enters through s1 (off the critical path), so the output already holds it
+        // and feeds it back; the difference from adding it afterwards is far below float rounding.
+        for (int32_t j = 0; j < P; ++j) {
+            const Pair out = b0[j] * in[j] + s0[j];
+            s0[j] = (b1[j] * in[j] + s1[j]) + a1[j] * out;
+            s1[j] = (b2[j] * in[j] + guard) + a2[j] * out;
+            y[j] = out;
+        }
+        data[t - (K - 1)] = static_cast<float>(y[P - 1][1]);
+    }
+    for (int32_t j = 0; j < P; ++j) {
+        StorePair(s0_ + 2 * j, s0[j]);
+        StorePair(s1_ + 2 * j, s1[j]);
+        StorePair(y_ + 2 * j, y[j]);
+    }
+}
+
+void ZuOversampler::SectionPipeline::Process(float* data, int32_t n) noexcept {
+    constexpr int32_t K = kSections;
+    if (count_ != K || n < K) {
+        Serial(data, n);
+        return;
+    }
+    // data[t] is read at step t and output t - (K - 1) written at that step, so in place is safe.
+    for (int32_t t = 0; t < K - 1; ++t) Step(data, t, 0, t);
+    MainSteps(data, n);
+    for (int32_t t = n; t < n + K - 1; ++t) {
+        Step(data, t, t - n + 1, K - 1);
+        data[t - (K - 1)] = static_cast<float>(y_[K - 1]);
+    }
 }
 
 void ZuOversampler::Setup() {
@@ -149,10 +258,10 @@ void ZuOversampler::Setup() {
         }
         return;
     }
-    upBank_.Release();
-    downBank_.Release();
     cascade_.DesignButterworth(ZuAudioFilters::LowPass, baseRate * 0.45351473922902497,
                                static_cast<double>(baseRate) * factor, 10);
+    upPipeline_.Load(cascade_);
+    downPipeline_.Load(cascade_);
 }
 
 void ZuOversampler::Filter(bool upward, float* data, int32_t n) {
@@ -161,7 +270,7 @@ void ZuOversampler::Filter(bool upward, float* data, int32_t n) {
         else fir513_.Process(upward ? up513_ : down513_, data, data, n);
         return;
     }
-    cascade_.Process(upward ? upBank_.states : downBank_.states, data, data, n);
+    (upward ? upPipeline_ : downPipeline_).Process(data, n);
 }
 
 void ZuOversampler::Upsample(const float* input, int32_t n) {

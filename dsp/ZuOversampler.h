@@ -71,6 +71,29 @@ public:
         ZuRealFFT fft_;
     };
 
+    // One direction's run of the ten-section low pass: the sections advance together, each a
+    // sample behind the one before it, so they do not wait for each other; the block leaves the
+    // pipeline empty, so nothing is delayed. Double precision between sections, the guard added
+    // after each.
+    class SectionPipeline {
+    public:
+        static constexpr int32_t kSections = 10;
+        void Load(const ZuFilterCascade<kSections>& design) noexcept;
+        void Reset() noexcept;
+        void Process(float* data, int32_t n) noexcept;
+
+    private:
+        void Step(const float* x, int32_t t, int32_t low, int32_t high) noexcept;
+        void Serial(float* data, int32_t n) noexcept;
+        void MainSteps(float* data, int32_t n) noexcept;
+
+        int32_t count_ = 0;
+        double b0_[kSections] = {}, b1_[kSections] = {}, b2_[kSections] = {};
+        double a1_[kSections] = {}, a2_[kSections] = {}; // the negated feedback taps
+        double s0_[kSections] = {}, s1_[kSections] = {};
+        double y_[kSections] = {};
+    };
+
     ZuOversampler();
     ZuOversampler(const ZuOversampler&) = delete;
     ZuOversampler& operator=(const ZuOversampler&) = delete;
@@ -116,6 +139,6 @@ private:
     FirState up2049_{2048};
     FirState down2049_{2048};
     ZuFilterCascade<10> cascade_;
-    ZuAudioFilters::FilterBank upBank_;
-    ZuAudioFilters::FilterBank downBank_;
+    SectionPipeline upPipeline_;
+    SectionPipeline downPipeline_;
 };

@@ -174,7 +174,6 @@ namespace {
 
 // Two sections a lane pair; plain vector arithmetic, within the x86-64 baseline.
 typedef double Pair __attribute__((vector_size(16)));
-typedef long long PairIndex __attribute__((vector_size(16)));
 
 inline Pair LoadPair(const double* p) noexcept {
     Pair v;
@@ -201,12 +200,10 @@ void ZuOversampler::SectionPipeline::MainSteps(float* data, int32_t n) noexcept 
         y[j] = LoadPair(y_ + 2 * j);
     }
     const Pair guard = {ZuAudioFilters::kDenormalGuard, ZuAudioFilters::kDenormalGuard};
-    const PairIndex across = {1, 2};
     for (int32_t t = K - 1; t < n; ++t) {
         Pair in[P];
-        const Pair first = {static_cast<double>(data[t]), 0.0};
-        in[0] = __builtin_shuffle(first, y[0], PairIndex{0, 2});
-        for (int32_t j = 1; j < P; ++j) in[j] = __builtin_shuffle(y[j - 1], y[j], across);
+        in[0] = Pair{static_cast<double>(data[t]), y[0][0]};
+        for (int32_t j = 1; j < P; ++j) in[j] = Pair{y[j - 1][1], y[j][0]};
         // The guard enters through s1 (off the critical path), so the output already holds it
         // and feeds it back; the difference from adding it afterwards is far below float rounding.
         for (int32_t j = 0; j < P; ++j) {

@@ -1,4 +1,5 @@
 #include "plugin/ZuAudioPluginAutomation.h"
+#include "plugin/ZuMIDIProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,30 @@ TEST(AutomationInterface, SetIfChangedSkipsOnlyEqualValues) {
     a.SetParameterIfChanged(0, 0.25 + 1e-12, true);
     ASSERT_EQ(a.sets.size(), 1u);
     EXPECT_TRUE(a.lastQuiet);
+}
+
+// The plug-in object's shape: the MIDI operations first, the parameter operations after them.
+class HostIndexed : public ZuAudioPluginAutomation<ZuMIDIProcessor> {
+public:
+    virtual ~HostIndexed() = default;
+    int32_t GetParameterCount() override { return 2; }
+    ZuString GetParameterName(int32_t index) override { return index == 0 ? "Gain" : "Mix"; }
+    ZuString GetParameterSection(int32_t index) override { return index == 0 ? "" : "Output"; }
+    bool ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) override {
+        lastController = controller;
+        return ZuMIDIProcessor::ProcessMIDIController(o, t, channel, controller, value);
+    }
+    int32_t lastController = -1;
+};
+
+TEST(AutomationInterface, PluginShapeCarriesBothSetsOfOperations) {
+    HostIndexed p;
+    EXPECT_EQ(Narrow(p.GetParameterID(0)), "Gain");
+    EXPECT_EQ(Narrow(p.GetParameterID(1)), "Output Mix");
+    const uint8_t cc[3] = {0xB0, 7, 127};
+    EXPECT_TRUE(p.ProcessMIDIEvent(0, cc));
+    EXPECT_EQ(p.lastController, 7);
+    EXPECT_EQ(p.GetLastVolume(), 1.0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/ZuException.h"
 #include "plugin/ZuMIDIProcessor.h"
 
 #include <gtest/gtest.h>
@@ -254,8 +255,60 @@ TEST(MIDIProcessor, AHandlerExceptionStaysInside) {
     struct Throwing : Recorder {
         void ProcessNote(int32_t, double, int32_t, int32_t, double, bool) override { throw 42; }
     } m;
+    static std::string reported;
+    reported.clear();
+    ZuSetSystemExceptionWatcher([](const ZuString& text) {
+        char b[128] = {};
+        text.AppendUTF8To(b, sizeof b);
+        reported += b;
+    });
     EXPECT_TRUE(m.Event(0, 0x90, 60, 100)); // the note step is guarded on its own
+    ZuSetSystemExceptionWatcher(nullptr);
+    EXPECT_EQ(reported, "SYSTEM EXCEPTION! ZuMIDIProcessor::ProcessNotePerform");
     EXPECT_EQ(m.GetSoundingCount(0, 60), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Every value a decoded message carries stays in its documented range.
+class RangeChecker : public ZuMIDIProcessor {
+public:
+    void ProcessNote(int32_t, double, int32_t channel, int32_t note, double velocity, bool) override {
+        Check(channel >= 0 && channel < 16 && note >= 0 && note < 128 && velocity >= 0 && velocity <= 1);
+    }
+    void ProcessAftertouch(int32_t, double, int32_t channel, int32_t note, double value) override {
+        Check(channel < 16 && note >= -1 && note < 128 && value >= 0 && value <= 1);
+    }
+    void ProcessProgramChange(int32_t, double, int32_t channel, int32_t program) override {
+        Check(channel < 16 && program >= 0 && program < 128);
+    }
+    void ProcessPitchBend(int32_t, double, int32_t, double value) override { Check(value >= -1 && value <= 1); }
+    bool ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) override {
+        Check(controller >= 0 && controller < 128 && value >= 0 && value <= 1);
+        return ZuMIDIProcessor::ProcessMIDIController(o, t, channel, controller, value);
+    }
+    void Check(bool ok) { bad += ok ? 0 : 1; }
+    int64_t bad = 0;
+};
+
+TEST(MIDIProcessor, EveryThreeByteMessageDecodesInRange) {
+    RangeChecker m;
+    for (uint32_t status = 0; status < 256; ++status) {
+        if ((status & 0xF0) == 0xB0) continue; // controllers below, fewer: an all-notes-off walks every counter
+        for (uint32_t d1 = 0; d1 < 256; ++d1)
+            for (uint32_t d2 = 0; d2 < 256; d2 += (status & 0x80) ? 1 : 255) {
+                const uint8_t bytes[3] = {uint8_t(status), uint8_t(d1), uint8_t(d2)};
+                m.ProcessMIDIEvent(static_cast<int32_t>(d2), bytes);
+            }
+    }
+    for (uint32_t d1 = 0; d1 < 256; ++d1)
+        for (uint32_t d2 = 0; d2 < 256; d2 += 5) {
+            const uint8_t bytes[3] = {0xB4, uint8_t(d1), uint8_t(d2)};
+            m.ProcessMIDIEvent(0, bytes);
+        }
+    EXPECT_EQ(m.bad, 0);
 }
 
 } // namespace

@@ -84,7 +84,11 @@ void ZuTestEffect::StoreCustomSettings(const ZuStoreContext& context) {
 }
 
 void ZuTestEffect::AfterLoad() { ++afterLoadCount; }
-intptr_t ZuTestEffect::Reserved14(intptr_t a0) { return a0 * 2; }
+intptr_t ZuTestEffect::Reserved14(intptr_t a0) {
+    if (a0 == ThrowingArgument) ZuRaiseFixed(ZuException::Failure, "Test failure.");
+    if (a0 == ThrowingOtherArgument) throw 1;
+    return a0 * 2;
+}
 intptr_t ZuTestEffect::Reserved20(intptr_t a0, intptr_t a1) { return a0 + a1; }
 
 int32_t ZuTestEffect::SetProcessing(int32_t channels_, int32_t sampleRate_) {

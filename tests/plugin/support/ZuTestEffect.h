@@ -24,6 +24,9 @@ public:
     };
 
     static const char* const ModeNames[3];
+    // Code 14 with these raises a ZuException, or throws something else; any other a0 answers a0 * 2.
+    static constexpr intptr_t ThrowingArgument = -7;
+    static constexpr intptr_t ThrowingOtherArgument = -8;
 
     ZuTestEffect();
     ~ZuTestEffect() override;

@@ -10,9 +10,19 @@
 namespace {
 
 // Reads a pack's header word; fewer than 4 bytes is a truncated pack.
+// Reads count bytes, taking what each read gives; a read that gives nothing is a short pack.
+void ReadFully(ZuStream& source, uint8_t* buffer, int32_t count) {
+    while (count > 0) {
+        const int32_t got = source.Read(buffer, count);
+        if (got <= 0 || got > count) ZuStream::ThrowReadError();
+        buffer += got;
+        count -= got;
+    }
+}
+
 uint32_t ReadWord(ZuStream& source) {
     uint8_t b[4];
-    if (source.Read(b, 4) != 4) ZuStream::ThrowReadError();
+    ReadFully(source, b, 4);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
@@ -30,8 +40,7 @@ void ReadExactly(ZuStream& source, uint32_t length, std::vector<uint8_t>& out) {
         const uint32_t want = std::min<uint32_t>(kChunk, length - uint32_t(out.size()));
         const size_t at = out.size();
         out.resize(at + want);
-        const int32_t got = source.Read(out.data() + at, int32_t(want));
-        if (got != int32_t(want)) ZuStream::ThrowReadError();
+        ReadFully(source, out.data() + at, int32_t(want));
     }
 }
 

@@ -48,8 +48,9 @@ ZU_VEC_TARGET inline void Prefetch(const float* p) {
 // product): up to 10 elements in unaligned groups of four and singly; a 4-byte aligned
 // destination is brought to a 16-byte boundary with at most 3 single elements, then blocks
 // of 8 with aligned destination access (two blocks a round); a destination that is not
-// 4-byte aligned runs the blocks unaligned; the rest singly. An Op supplies One(i), Eight<L, Aligned, Traffic>(i),
-// Ahead(i) (the array a prefetch reads ahead in) and Choose<L>(blocks, aligned).
+// 4-byte aligned runs the blocks unaligned; then a group of four and the rest singly. An Op
+// supplies One(i), Four<L>(i), Eight<L, Aligned, Traffic>(i), Ahead(i) (the array a prefetch
+// reads ahead in), Choose<L>(blocks, aligned) and Fields(f) (f called with its members).
 template <int L, class Op, bool Aligned, Traffic T>
 ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {
   for (; end - i >= 16; i += 16) {
@@ -68,8 +69,11 @@ ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {
 // The blocks and the tail of an array long enough for its op to consider bypassing the
 // caches (Large holds, so Choose need not test the length again). Kept out of line, so
 // that the common path makes no call and needs no saved registers.
-template <int L, class Op, bool Aligned>
-[[gnu::noinline]] ZU_VEC_TARGET void ShapeALarge(const Op op, size_t i, size_t n) {
+// The op travels as its fields (Op::Fields), in registers: an op passed whole would be
+// built on the stack on every call, also when this path is not taken.
+template <int L, class Op, bool Aligned, class... F>
+[[gnu::noinline, gnu::cold]] ZU_VEC_TARGET void ShapeALarge(size_t i, size_t n, F... fields) {
+  const Op op{fields...};
   const size_t blocks = (n - i) / 8, end = i + 8 * blocks;
   switch (op.template Choose<L>(blocks, Aligned)) {
     case Traffic::Plain: ShapeABlocks<L, Op, Aligned, Traffic::Plain>(op, i, end); break;
@@ -88,14 +92,15 @@ ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
       for (; i < head; ++i) op.One(i);
       const size_t blocks = (n - i) / 8;
       if (op.template Large<L>(blocks)) [[unlikely]]
-        return ShapeALarge<L, Op, true>(op, i, n);
+        return op.Fields([&](auto... f) { ShapeALarge<L, Op, true>(i, n, f...); });
       ShapeABlocks<L, Op, true, Traffic::Plain>(op, i, i + 8 * blocks);
     } else {
       const size_t blocks = n / 8;
       if (op.template Large<L>(blocks)) [[unlikely]]
-        return ShapeALarge<L, Op, false>(op, i, n);
+        return op.Fields([&](auto... f) { ShapeALarge<L, Op, false>(i, n, f...); });
       ShapeABlocks<L, Op, false, Traffic::Plain>(op, i, 8 * blocks);
     }
+    if (n - i >= 4) op.template Four<L>(i), i += 4;
   } else if (n >= 4) {
     // Short arrays skip the alignment logic: one or two unaligned groups of four.
     op.template Four<L>(0);
@@ -115,6 +120,10 @@ inline bool ExceedsCache(size_t bytes) {
 struct AddInPlaceOp { // srcdst[i] = src[i] + srcdst[i]
   const float* s;
   float* v;
+  template <class F>
+  void Fields(F f) const {
+    f(s, v);
+  }
   const float* Ahead(size_t i) const { return s + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(s + i) + VecLoadF(v + i)); }
   template <int L>
@@ -144,6 +153,10 @@ struct AddConstOp { // dst[i] = src[i] + c
   const float* s;
   float c;
   float* d;
+  template <class F>
+  void Fields(F f) const {
+    f(s, c, d);
+  }
   const float* Ahead(size_t i) const { return s + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(d + i, VecLoadF(s + i) + c); }
   template <int L>
@@ -169,6 +182,10 @@ struct AddConstOp { // dst[i] = src[i] + c
 struct AddConstInPlaceOp { // srcdst[i] = srcdst[i] + c
   float c;
   float* v;
+  template <class F>
+  void Fields(F f) const {
+    f(c, v);
+  }
   const float* Ahead(size_t i) const { return v + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) + c); }
   template <int L>
@@ -210,6 +227,10 @@ struct AddSubOp { // dst[i] = a[i] + b[i], or b[i] - a[i]
   const float* a;
   const float* b;
   float* d;
+  template <class F>
+  void Fields(F f) const {
+    f(a, b, d);
+  }
   const float* Ahead(size_t i) const { return a + i; }
   ZU_VEC_TARGET static __m128 Op(__m128 x, __m128 y) {
     if constexpr (Subtract)
@@ -246,6 +267,10 @@ struct AddSubOp { // dst[i] = a[i] + b[i], or b[i] - a[i]
 struct MulConstInPlaceOp { // srcdst[i] = srcdst[i] * c
   float c;
   float* v;
+  template <class F>
+  void Fields(F f) const {
+    f(c, v);
+  }
   const float* Ahead(size_t i) const { return v + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) * c); }
   template <int L>
@@ -277,6 +302,10 @@ struct AddProductOp { // srcdst[i] = a[i] * b[i] + srcdst[i], the product rounde
   const float* a;
   const float* b;
   float* v;
+  template <class F>
+  void Fields(F f) const {
+    f(a, b, v);
+  }
   const float* Ahead(size_t i) const { return a + i; }
   ZU_VEC_TARGET void One(size_t i) const {
     const float p = VecLoadF(a + i) * VecLoadF(b + i);

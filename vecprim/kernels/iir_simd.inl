@@ -338,10 +338,11 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
   const double b0A = ta[0], b1A = ta[1], b2A = ta[2], a1A = ta[3], c1A = laA[0], c2A = laA[4];
   const double b0B = tb[0], b1B = tb[1], b2B = tb[2], a1B = tb[3], c1B = laB[0], c2B = laB[4];
 
-  if constexpr (sizeof(In) == sizeof(float))
-    FirFloatBlock(u, w, K, firA);
-  else
-    FirDoubleBlock(u, w, K, firA);
+  // A's feed-forward sums come from the input inside the loop; those of the outputs after
+  // the last step go to work1 first, while the input is intact (it may be dst, or work2,
+  // which the loop overwrites behind its reads).
+  const int32_t jEnd = K >= 4 ? K & ~3 : 0;
+  for (int32_t i = jEnd; i < K; ++i) w[i] = (firA[0] * double(u[i + 2]) + firA[2] * double(u[i + 1])) + firA[4] * double(u[i]);
   const double u0 = u[0], u1 = u[1], uN2 = u[N - 2], uN1 = u[N - 1];
   const double yA0 = b0A * u0 + da[0];
   const double yA1 = ((da[1] - a1A * yA0) + b0A * u1) + b1A * u0;
@@ -360,13 +361,31 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
   double ymA1 = yA1, ymA2 = yA0, ymB1 = yB1, ymB2 = yB0;
   if (K >= 4) {
     const LookAhead A = LoadLookAhead(laA), B = LoadLookAhead(laB);
+    const __m128d FA0 = _mm_load_pd(firA), FA1 = _mm_load_pd(firA + 2), FA2 = _mm_load_pd(firA + 4);
     const __m128d F0 = _mm_load_pd(s->firTaps + 6 * (k + 1)), F1 = _mm_load_pd(s->firTaps + 6 * (k + 1) + 2),
                   F2 = _mm_load_pd(s->firTaps + 6 * (k + 1) + 4);
     __m128d YA1 = _mm_set1_pd(yA1), YA2 = _mm_set1_pd(yA0), YB1 = _mm_set1_pd(yB1), YB2 = _mm_set1_pd(yB0);
     __m128d prevA = _mm_set_pd(yA1, yA0);
+    __m128d prevU = _mm_set_pd(u1, u0);  // u[j], u[j+1]
     for (; j + 4 <= K; j += 4) {
+      // u[j+2 .. j+5], read before this step stores anything.
+      __m128d U01, U23;
+      if constexpr (sizeof(In) == sizeof(float)) {
+        const __m128 x = _mm_loadu_ps(u + j + 2);
+        U01 = _mm_cvtps_pd(x);
+        U23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+      } else {
+        U01 = _mm_loadu_pd(u + j + 2);
+        U23 = _mm_loadu_pd(u + j + 4);
+      }
+      // A's feed-forward sums, grouped as FirFloatBlock and FirDoubleBlock do.
+      const __m128d WA01 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(FA0, U01), _mm_mul_pd(FA1, _mm_shuffle_pd(prevU, U01, 1))), _mm_mul_pd(FA2, prevU));
+      const __m128d WA23 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(FA0, U23), _mm_mul_pd(FA1, _mm_shuffle_pd(U01, U23, 1))), _mm_mul_pd(FA2, U01));
+      prevU = U23;
       __m128d RA0, RA1, RB0, RB1;
-      Step(A, _mm_load_pd(w + j), _mm_load_pd(w + j + 2), YA1, YA2, RA0, RA1);
+      Step(A, WA01, WA23, YA1, YA2, RA0, RA1);
       _mm_store_pd(w + j, RA0);
       _mm_store_pd(w + j + 2, RA1);
       // B's feed-forward sums for the same four outputs, grouped as FirDoubleBlock does.

@@ -72,7 +72,7 @@ ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {
 // The op travels as its fields (Op::Fields), in registers: an op passed whole would be
 // built on the stack on every call, also when this path is not taken.
 template <int L, class Op, bool Aligned, class... F>
-[[gnu::noinline, gnu::cold]] ZU_VEC_TARGET void ShapeALarge(size_t i, size_t n, F... fields) {
+[[gnu::noinline, gnu::cold]] ZU_VEC_TARGET VecStatus ShapeALarge(size_t i, size_t n, F... fields) {
   const Op op{fields...};
   const size_t blocks = (n - i) / 8, end = i + 8 * blocks;
   switch (op.template Choose<L>(blocks, Aligned)) {
@@ -81,10 +81,13 @@ template <int L, class Op, bool Aligned, class... F>
     case Traffic::PrefetchNta: ShapeABlocks<L, Op, Aligned, Traffic::PrefetchNta>(op, i, end); break;
   }
   for (; i < n; ++i) op.One(i);
+  return VecStsOk;
 }
 
+// Returns VecStsOk, so that a variant can end in the large-array step as a jump, and its
+// common path saves no registers.
 template <int L, class Op>
-ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
+ZU_VEC_TARGET inline VecStatus ShapeA(const Op& op, const float* dst, size_t n) {
   size_t i = 0;
   if (n > 10) {
     if ((VecAddr(dst) & 3) == 0) {
@@ -92,12 +95,12 @@ ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
       for (; i < head; ++i) op.One(i);
       const size_t blocks = (n - i) / 8;
       if (op.template Large<L>(blocks)) [[unlikely]]
-        return op.Fields([&](auto... f) { ShapeALarge<L, Op, true>(i, n, f...); });
+        return op.Fields([&](auto... f) { return ShapeALarge<L, Op, true>(i, n, f...); });
       ShapeABlocks<L, Op, true, Traffic::Plain>(op, i, i + 8 * blocks);
     } else {
       const size_t blocks = n / 8;
       if (op.template Large<L>(blocks)) [[unlikely]]
-        return op.Fields([&](auto... f) { ShapeALarge<L, Op, false>(i, n, f...); });
+        return op.Fields([&](auto... f) { return ShapeALarge<L, Op, false>(i, n, f...); });
       ShapeABlocks<L, Op, false, Traffic::Plain>(op, i, 8 * blocks);
     }
     if (n - i >= 4) op.template Four<L>(i), i += 4;
@@ -108,6 +111,7 @@ ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
     if (n >= 8) op.template Four<L>(4), i = 8;
   }
   for (; i < n; ++i) op.One(i);
+  return VecStsOk;
 }
 
 // Whether a loop over this many bytes should bypass the caches: only when the largest
@@ -121,8 +125,8 @@ struct AddInPlaceOp { // srcdst[i] = src[i] + srcdst[i]
   const float* s;
   float* v;
   template <class F>
-  void Fields(F f) const {
-    f(s, v);
+  auto Fields(F f) const {
+    return f(s, v);
   }
   const float* Ahead(size_t i) const { return s + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(s + i) + VecLoadF(v + i)); }
@@ -154,8 +158,8 @@ struct AddConstOp { // dst[i] = src[i] + c
   float c;
   float* d;
   template <class F>
-  void Fields(F f) const {
-    f(s, c, d);
+  auto Fields(F f) const {
+    return f(s, c, d);
   }
   const float* Ahead(size_t i) const { return s + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(d + i, VecLoadF(s + i) + c); }
@@ -183,8 +187,8 @@ struct AddConstInPlaceOp { // srcdst[i] = srcdst[i] + c
   float c;
   float* v;
   template <class F>
-  void Fields(F f) const {
-    f(c, v);
+  auto Fields(F f) const {
+    return f(c, v);
   }
   const float* Ahead(size_t i) const { return v + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) + c); }
@@ -228,8 +232,8 @@ struct AddSubOp { // dst[i] = a[i] + b[i], or b[i] - a[i]
   const float* b;
   float* d;
   template <class F>
-  void Fields(F f) const {
-    f(a, b, d);
+  auto Fields(F f) const {
+    return f(a, b, d);
   }
   const float* Ahead(size_t i) const { return a + i; }
   ZU_VEC_TARGET static __m128 Op(__m128 x, __m128 y) {
@@ -268,8 +272,8 @@ struct MulConstInPlaceOp { // srcdst[i] = srcdst[i] * c
   float c;
   float* v;
   template <class F>
-  void Fields(F f) const {
-    f(c, v);
+  auto Fields(F f) const {
+    return f(c, v);
   }
   const float* Ahead(size_t i) const { return v + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) * c); }
@@ -303,8 +307,8 @@ struct AddProductOp { // srcdst[i] = a[i] * b[i] + srcdst[i], the product rounde
   const float* b;
   float* v;
   template <class F>
-  void Fields(F f) const {
-    f(a, b, v);
+  auto Fields(F f) const {
+    return f(a, b, v);
   }
   const float* Ahead(size_t i) const { return a + i; }
   ZU_VEC_TARGET void One(size_t i) const {
@@ -520,8 +524,7 @@ template <int L>
 ZU_VEC_TARGET VecStatus AddConstInPlace(float c, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, v)) return st;
   if (c == 0.0f) return VecStsOk;
-  ShapeA<L>(AddConstInPlaceOp{c, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddConstInPlaceOp{c, v}, v, size_t(n));
 }
 
 // K: the level of the kernel, which SSE3 takes from SSE2; the shortcut stays on level L.
@@ -529,29 +532,25 @@ template <int L, int K = L>
 ZU_VEC_TARGET VecStatus AddConst(const float* src, float c, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, src, dst)) return st;
   if (c == 0.0f) return Copy32<L>(src, dst, n);
-  ShapeA<K>(AddConstOp{src, c, dst}, dst, size_t(n));
-  return VecStsOk;
+  return ShapeA<K>(AddConstOp{src, c, dst}, dst, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus Add(const float* a, const float* b, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, a, b, dst)) return st;
-  ShapeA<L>(AddSubOp<false>{a, b, dst}, dst, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddSubOp<false>{a, b, dst}, dst, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus Sub(const float* a, const float* b, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, a, b, dst)) return st;
-  ShapeA<L>(AddSubOp<true>{a, b, dst}, dst, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddSubOp<true>{a, b, dst}, dst, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus AddInPlace(const float* src, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, src, v)) return st;
-  ShapeA<L>(AddInPlaceOp{src, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddInPlaceOp{src, v}, v, size_t(n));
 }
 
 template <int L>
@@ -559,15 +558,13 @@ ZU_VEC_TARGET VecStatus MulConstInPlace(float c, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, v)) return st;
   if (c == 1.0f) return VecStsOk;
   if (c == 0.0f) return Zero32<L>(v, n);
-  ShapeA<L>(MulConstInPlaceOp{c, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(MulConstInPlaceOp{c, v}, v, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus AddProduct(const float* a, const float* b, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, a, b, v)) return st;
-  ShapeA<L>(AddProductOp{a, b, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddProductOp{a, b, v}, v, size_t(n));
 }
 
 template <int L>

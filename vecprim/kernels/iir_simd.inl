@@ -367,16 +367,18 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
     __m128d YA1 = _mm_set1_pd(yA1), YA2 = _mm_set1_pd(yA0), YB1 = _mm_set1_pd(yB1), YB2 = _mm_set1_pd(yB0);
     __m128d prevA = _mm_set_pd(yA1, yA0);
     __m128d prevU = _mm_set_pd(u1, u0);  // u[j], u[j+1]
-    for (; j + 4 <= K; j += 4) {
-      // u[j+2 .. j+5], read before this step stores anything.
+    // A's step at j; B runs one step behind, on outputs A produced in the iteration before,
+    // so that the two recursions of one iteration do not wait for each other.
+    auto stepA = [&](int32_t at, __m128d& RA0, __m128d& RA1) ZU_IIR_INLINE {
+      // u[at+2 .. at+5], read before anything behind them is stored.
       __m128d U01, U23;
       if constexpr (sizeof(In) == sizeof(float)) {
-        const __m128 x = _mm_loadu_ps(u + j + 2);
+        const __m128 x = _mm_loadu_ps(u + at + 2);
         U01 = _mm_cvtps_pd(x);
         U23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
       } else {
-        U01 = _mm_loadu_pd(u + j + 2);
-        U23 = _mm_loadu_pd(u + j + 4);
+        U01 = _mm_loadu_pd(u + at + 2);
+        U23 = _mm_loadu_pd(u + at + 4);
       }
       // A's feed-forward sums, grouped as FirFloatBlock and FirDoubleBlock do.
       const __m128d WA01 = _mm_add_pd(
@@ -384,21 +386,33 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
       const __m128d WA23 = _mm_add_pd(
           _mm_add_pd(_mm_mul_pd(FA0, U23), _mm_mul_pd(FA1, _mm_shuffle_pd(U01, U23, 1))), _mm_mul_pd(FA2, U01));
       prevU = U23;
-      __m128d RA0, RA1, RB0, RB1;
       Step(A, WA01, WA23, YA1, YA2, RA0, RA1);
-      _mm_store_pd(w + j, RA0);
-      _mm_store_pd(w + j + 2, RA1);
+      _mm_store_pd(w + at, RA0);
+      _mm_store_pd(w + at + 2, RA1);
+    };
+    auto stepB = [&](int32_t at, __m128d RA0, __m128d RA1) ZU_IIR_INLINE {
       // B's feed-forward sums for the same four outputs, grouped as FirDoubleBlock does.
       const __m128d WB01 = _mm_add_pd(
           _mm_add_pd(_mm_mul_pd(F0, RA0), _mm_mul_pd(F1, _mm_shuffle_pd(prevA, RA0, 1))), _mm_mul_pd(F2, prevA));
       const __m128d WB23 = _mm_add_pd(
           _mm_add_pd(_mm_mul_pd(F0, RA1), _mm_mul_pd(F1, _mm_shuffle_pd(RA0, RA1, 1))), _mm_mul_pd(F2, RA0));
       prevA = RA1;
+      __m128d RB0, RB1;
       Step(B, WB01, WB23, YB1, YB2, RB0, RB1);
-      _mm_store_pd(y + 2 + j, RB0);
-      _mm_store_pd(y + 4 + j, RB1);
-      if (dst) _mm_storeu_ps(dst + 2 + j, _mm_movelh_ps(_mm_cvtpd_ps(RB0), _mm_cvtpd_ps(RB1)));
+      _mm_store_pd(y + 2 + at, RB0);
+      _mm_store_pd(y + 4 + at, RB1);
+      if (dst) _mm_storeu_ps(dst + 2 + at, _mm_movelh_ps(_mm_cvtpd_ps(RB0), _mm_cvtpd_ps(RB1)));
+    };
+    __m128d QA0, QA1;
+    stepA(0, QA0, QA1);
+    for (j = 4; j + 4 <= K; j += 4) {
+      __m128d RA0, RA1;
+      stepA(j, RA0, RA1);
+      stepB(j - 4, QA0, QA1);
+      QA0 = RA0;
+      QA1 = RA1;
     }
+    stepB(j - 4, QA0, QA1);
     ymA1 = _mm_cvtsd_f64(YA1);
     ymA2 = _mm_cvtsd_f64(YA2);
     ymB1 = _mm_cvtsd_f64(YB1);

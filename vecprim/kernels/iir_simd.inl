@@ -99,13 +99,14 @@ ZU_KERNEL_TARGET inline LookAhead LoadLookAhead(const double* la) {
 
 ZU_KERNEL_TARGET inline void Step(const LookAhead& c, __m128d W01, __m128d W23, __m128d& Y1, __m128d& Y2,
                                   __m128d& R0, __m128d& R1) {
-  const __m128d zero = _mm_setzero_pd();
+  // (+0, w[n+1]) and (+0, w[n+3]) by a mask, off the shuffle units.
+  const __m128d high = _mm_castsi128_pd(_mm_set_epi64x(-1, 0));
   const __m128d W0 = Lo(W01), W1 = Hi(W01), W2 = Lo(W23);
   R0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y1, c.g1lo), _mm_mul_pd(Y2, c.g2lo)),
-                  _mm_add_pd(_mm_unpackhi_pd(zero, W01), _mm_mul_pd(W0, c.h01)));
+                  _mm_add_pd(_mm_and_pd(W01, high), _mm_mul_pd(W0, c.h01)));
   R1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y2, c.g2hi), _mm_mul_pd(Y1, c.g1hi)),
                   _mm_add_pd(_mm_add_pd(_mm_mul_pd(W1, c.h12), _mm_mul_pd(W0, c.h23)),
-                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_unpackhi_pd(zero, W23))));
+                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_and_pd(W23, high))));
   Y1 = Hi(R1);
   Y2 = Lo(R1);
 }

@@ -9,7 +9,8 @@
 //   first two outputs from the carried state, the recursion four outputs per dependent
 //   step from the look-ahead table into work2 (the float output for the last section),
 //   and the new state from the chunk's last inputs and outputs. Sections run in pairs
-//   whose two recursions share one loop (BiquadPair), with the same arithmetic.
+//   whose two recursions share one loop (BiquadPair), the second one step behind the first,
+//   with the same arithmetic.
 // Everything between sections stays double; only the last section rounds to float.
 
 #ifndef ZU_KERNEL_TARGET
@@ -343,7 +344,8 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
   // the last step go to work1 first, while the input is intact (it may be dst, or work2,
   // which the loop overwrites behind its reads).
   const int32_t jEnd = K >= 4 ? K & ~3 : 0;
-  for (int32_t i = jEnd; i < K; ++i) w[i] = (firA[0] * double(u[i + 2]) + firA[2] * double(u[i + 1])) + firA[4] * double(u[i]);
+  for (int32_t i = jEnd; i < K; ++i)
+    w[i] = (firA[0] * double(u[i + 2]) + firA[2] * double(u[i + 1])) + firA[4] * double(u[i]);
   const double u0 = u[0], u1 = u[1], uN2 = u[N - 2], uN1 = u[N - 1];
   const double yA0 = b0A * u0 + da[0];
   const double yA1 = ((da[1] - a1A * yA0) + b0A * u1) + b1A * u0;

@@ -67,7 +67,8 @@ void BM_PlainMultiply(benchmark::State& s) { Run(s, 3, [](Arrays& x, int32_t n) 
 void BM_VecSqr(benchmark::State& s) { Run(s, 2, [](Arrays& x, int32_t n) { VecSqr(x.a, x.d, n); }); }
 void BM_PlainSqr(benchmark::State& s) { Run(s, 2, [](Arrays& x, int32_t n) { PlainSqr(x.a, x.d, n); }); }
 
-#define SIZES ->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->Arg(1 << 20)->Arg(1 << 22)
+#define SIZES \
+  ->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->Arg(1 << 20)->Arg(1 << 22)
 BENCHMARK(BM_VecAdd) SIZES;
 BENCHMARK(BM_PlainAdd) SIZES;
 BENCHMARK(BM_VecAddInPlace) SIZES;

@@ -1,6 +1,6 @@
 // IIR biquad cascades: IirFilter64 at the generic, SSE2 and AVX levels against a plain
 // double-precision transposed direct form II loop, for 2, 4 and 8 sections and blocks of
-// 32 and 512 samples. The counters report nanoseconds per sample per section.
+// 32, 512 and 4096 samples. The counters report nanoseconds per sample per section.
 
 #include <benchmark/benchmark.h>
 
@@ -94,12 +94,12 @@ void BM_PlainTdf2(benchmark::State& state) {
 void Levels(benchmark::internal::Benchmark* b) {
   for (int level : {VecLevelGeneric, VecLevelSse2, VecLevelAvx})
     for (int sections : {2, 4, 8})
-      for (int block : {32, 512}) b->Args({level, sections, block});
+      for (int block : {32, 512, 4096}) b->Args({level, sections, block});
 }
 
 void Plain(benchmark::internal::Benchmark* b) {
   for (int sections : {2, 4, 8})
-    for (int block : {32, 512}) b->Args({-1, sections, block});
+    for (int block : {32, 512, 4096}) b->Args({-1, sections, block});
 }
 
 }  // namespace

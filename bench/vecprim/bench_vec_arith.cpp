@@ -1,5 +1,6 @@
 // Element-wise arithmetic at the level this machine picks, against plain loops compiled at
-// -O3 (plain/PlainLoops.cpp). Arrays are 32-byte aligned; the sizes run from L1 to memory.
+// -O3 (plain/PlainLoops.cpp). Arrays are 32-byte aligned; the sizes run from 16 floats (the
+// cost of one call) to memory.
 
 #include <benchmark/benchmark.h>
 
@@ -66,7 +67,8 @@ void BM_PlainMultiply(benchmark::State& s) { Run(s, 3, [](Arrays& x, int32_t n) 
 void BM_VecSqr(benchmark::State& s) { Run(s, 2, [](Arrays& x, int32_t n) { VecSqr(x.a, x.d, n); }); }
 void BM_PlainSqr(benchmark::State& s) { Run(s, 2, [](Arrays& x, int32_t n) { PlainSqr(x.a, x.d, n); }); }
 
-#define SIZES ->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->Arg(1 << 20)->Arg(1 << 22)
+#define SIZES \
+  ->Arg(16)->Arg(64)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Arg(262144)->Arg(1 << 20)->Arg(1 << 22)
 BENCHMARK(BM_VecAdd) SIZES;
 BENCHMARK(BM_PlainAdd) SIZES;
 BENCHMARK(BM_VecAddInPlace) SIZES;

@@ -230,6 +230,31 @@ TEST(IirFilter, InPlaceEqualsSeparateBuffers) {
   }
 }
 
+// In place through cascades whose first pair of sections is also the last (its float output
+// overwrites the input it is still reading ahead in) and through two pairs.
+TEST(IirFilter, InPlaceThroughPairsEqualsSeparateBuffers) {
+  std::mt19937 rng(22);
+  for (int sections : {2, 4}) {
+    const std::vector<double> taps = RandomCascade(sections, rng);
+    const std::vector<float> in = RandomSignal(2100, rng);
+    for (int level = 1; level < kLevels; ++level) {
+      LevelScope scope(level);
+      SCOPED_TRACE(testing::Message() << "level " << level << ", " << sections << " sections");
+      const std::vector<int> calls = {1024, 37, 9, 1030};
+      const std::vector<float> want = Filter(taps, in, calls);
+      Owned st;
+      ASSERT_EQ(IirInitBiquad64(&st.s, taps.data(), sections, nullptr), 0);
+      std::vector<float> buf = in;
+      size_t done = 0;
+      for (int len : calls) {
+        ASSERT_EQ(IirFilter64(buf.data() + done, buf.data() + done, len, st.s), 0);
+        done += size_t(len);
+      }
+      ExpectBitIdentical(buf, want);
+    }
+  }
+}
+
 TEST(IirFilter, InitialDelayLineIsUsed) {
   const std::vector<double> taps = {1, 0, 0, 1, -0.5, 0, 1, 0, 0, 1, 0, 0};
   const double delay[4] = {2.0, 0.0, 0.25, 0.0};

@@ -1,6 +1,8 @@
 #pragma once
 // The argument checks every public variant starts with: null pointers first (-8, whichever
-// is null), then the count (-6).
+// is null), then the count (-6). The common case, every argument fine, costs one branch:
+// the tests are combined without short-circuit, and the status is sorted out only on
+// failure.
 
 #include <cstdint>
 
@@ -8,9 +10,9 @@
 
 template <class... P>
 inline VecStatus VecCheck(int32_t n, const P*... pointers) {
-  if ((!pointers || ...)) return VecStsNullPointer;
-  if (n <= 0) return VecStsBadLength;
-  return VecStsOk;
+  const bool present = ((pointers != nullptr) & ...);
+  if (present & (n > 0)) [[likely]] return VecStsOk;
+  return present ? VecStsBadLength : VecStsNullPointer;
 }
 
 template <class... P>

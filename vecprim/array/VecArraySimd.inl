@@ -117,6 +117,108 @@ ZU_VEC_TARGET inline void RepStosq(uint64_t value, Byte* d, size_t n) {
 }
 
 // ---------------------------------------------------------------------------------------
+// Blocks of up to kShortBytes, the common size of audio buffers: a few loads and stores that
+// may overlap, chosen by at most four tests of n, instead of block loops and tails by the
+// bits of n. Every load comes before the first store, so the movers take them too.
+
+constexpr size_t kShortBytes = 256;
+
+// The kernels whose common path must not pay for a call are inlined into the public variants.
+#define ZU_VEC_INLINE inline __attribute__((always_inline))
+
+// 0 .. 16 bytes.
+template <int L>
+ZU_VEC_TARGET ZU_VEC_INLINE void CopyTiny(const Byte* s, Byte* d, size_t n) {
+  if (n >= 8) {
+    const uint64_t a = VecLoad64(s), b = VecLoad64(s + n - 8);
+    VecStore64(d, a);
+    VecStore64(d + n - 8, b);
+  } else if (n >= 4) {
+    const uint32_t a = VecLoad32(s), b = VecLoad32(s + n - 4);
+    VecStore32(d, a);
+    VecStore32(d + n - 4, b);
+  } else if (n) {
+    const uint8_t a = VecLoad8(s), b = VecLoad8(s + n / 2), c = VecLoad8(s + n - 1);
+    VecStore8(d, a);
+    VecStore8(d + n / 2, b);
+    VecStore8(d + n - 1, c);
+  }
+}
+
+// 0 .. kShortBytes bytes.
+template <int L>
+ZU_VEC_TARGET ZU_VEC_INLINE void CopyShort(const Byte* s, Byte* d, size_t n) {
+  if (n <= 16) {
+    CopyTiny<L>(s, d, n);
+  } else if (n <= 32) {
+    const __m128i a = LoadU<L>(s), b = LoadU<L>(s + n - 16);
+    StoreU<L>(d, a);
+    StoreU<L>(d + n - 16, b);
+  } else if (n <= 64) {
+    const __m128i a = LoadU<L>(s), b = LoadU<L>(s + 16), c = LoadU<L>(s + n - 32), e = LoadU<L>(s + n - 16);
+    StoreU<L>(d, a);
+    StoreU<L>(d + 16, b);
+    StoreU<L>(d + n - 32, c);
+    StoreU<L>(d + n - 16, e);
+  } else if (n > 128) {
+    // Written out: the compiler would turn loops of these into a call or a string store.
+    const Byte* t = s + n - 128;
+    const __m128i a0 = LoadU<L>(s), a1 = LoadU<L>(s + 16), a2 = LoadU<L>(s + 32), a3 = LoadU<L>(s + 48),
+                  a4 = LoadU<L>(s + 64), a5 = LoadU<L>(s + 80), a6 = LoadU<L>(s + 96), a7 = LoadU<L>(s + 112);
+    const __m128i b0 = LoadU<L>(t), b1 = LoadU<L>(t + 16), b2 = LoadU<L>(t + 32), b3 = LoadU<L>(t + 48),
+                  b4 = LoadU<L>(t + 64), b5 = LoadU<L>(t + 80), b6 = LoadU<L>(t + 96), b7 = LoadU<L>(t + 112);
+    Byte* u = d + n - 128;
+    StoreU<L>(d, a0), StoreU<L>(d + 16, a1), StoreU<L>(d + 32, a2), StoreU<L>(d + 48, a3);
+    StoreU<L>(d + 64, a4), StoreU<L>(d + 80, a5), StoreU<L>(d + 96, a6), StoreU<L>(d + 112, a7);
+    StoreU<L>(u, b0), StoreU<L>(u + 16, b1), StoreU<L>(u + 32, b2), StoreU<L>(u + 48, b3);
+    StoreU<L>(u + 64, b4), StoreU<L>(u + 80, b5), StoreU<L>(u + 96, b6), StoreU<L>(u + 112, b7);
+  } else {
+    const __m128i a = LoadU<L>(s), b = LoadU<L>(s + 16), c = LoadU<L>(s + 32), e = LoadU<L>(s + 48);
+    const Byte* t = s + n - 64;
+    const __m128i f = LoadU<L>(t), g = LoadU<L>(t + 16), h = LoadU<L>(t + 32), k = LoadU<L>(t + 48);
+    StoreU<L>(d, a);
+    StoreU<L>(d + 16, b);
+    StoreU<L>(d + 32, c);
+    StoreU<L>(d + 48, e);
+    Byte* u = d + n - 64;
+    StoreU<L>(u, f);
+    StoreU<L>(u + 16, g);
+    StoreU<L>(u + 32, h);
+    StoreU<L>(u + 48, k);
+  }
+}
+
+// v into 16 .. kShortBytes bytes at d; every store starts a multiple of 16 bytes from d or
+// from the end, so a pattern of 4 or 8 bytes that divides n stays in step.
+template <int L>
+ZU_VEC_TARGET ZU_VEC_INLINE void StoreShort(Byte* d, size_t n, __m128i v) {
+  if (n <= 32) {
+    StoreU<L>(d, v);
+    StoreU<L>(d + n - 16, v);
+  } else if (n <= 64) {
+    StoreU<L>(d, v);
+    StoreU<L>(d + 16, v);
+    StoreU<L>(d + n - 32, v);
+    StoreU<L>(d + n - 16, v);
+  } else if (n > 128) {
+    Byte* u = d + n - 128;
+    StoreU<L>(d, v), StoreU<L>(d + 16, v), StoreU<L>(d + 32, v), StoreU<L>(d + 48, v);
+    StoreU<L>(d + 64, v), StoreU<L>(d + 80, v), StoreU<L>(d + 96, v), StoreU<L>(d + 112, v);
+    StoreU<L>(u, v), StoreU<L>(u + 16, v), StoreU<L>(u + 32, v), StoreU<L>(u + 48, v);
+    StoreU<L>(u + 64, v), StoreU<L>(u + 80, v), StoreU<L>(u + 96, v), StoreU<L>(u + 112, v);
+  } else {
+    StoreU<L>(d, v);
+    StoreU<L>(d + 16, v);
+    StoreU<L>(d + 32, v);
+    StoreU<L>(d + 48, v);
+    StoreU<L>(d + n - 64, v);
+    StoreU<L>(d + n - 48, v);
+    StoreU<L>(d + n - 32, v);
+    StoreU<L>(d + n - 16, v);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // VecZeroBytes: the same code at every SIMD level (level 5 adds the string path).
 
 template <int L>
@@ -127,8 +229,11 @@ ZU_VEC_TARGET inline void ZeroSmall(Byte* d, size_t n) {
   } else if (n >= 4) {
     VecStore32(d, 0);
     VecStore32(d + n - 4, 0);
-  } else {
-    for (size_t i = 0; i < n; ++i) VecStore8(d + i, 0);
+  } else if (n) {
+    // Not a loop, which the compiler would make a call.
+    VecStore8(d, 0);
+    VecStore8(d + n / 2, 0);
+    VecStore8(d + n - 1, 0);
   }
 }
 
@@ -164,10 +269,13 @@ template <int L>
 }
 
 template <int L>
-ZU_VEC_TARGET void* ZeroBytes(void* dst, size_t n) {
+ZU_VEC_TARGET ZU_VEC_INLINE void* ZeroBytes(void* dst, size_t n) {
   Byte* d = static_cast<Byte*>(dst);
-  if (n < 16) {
-    ZeroSmall<L>(d, n);
+  if (n <= kShortBytes) [[likely]] {
+    if (n < 16)
+      ZeroSmall<L>(d, n);
+    else
+      StoreShort<L>(d, n, _mm_setzero_si128());
     return dst;
   }
   if (VecAddr(d) & 1) VecStore8(d, 0), d += 1, n -= 1;
@@ -431,21 +539,19 @@ template <int L>
 }
 
 template <int L>
-ZU_VEC_TARGET void* CopyBytes(const void* src, void* dst, size_t n) {
+ZU_VEC_TARGET ZU_VEC_INLINE void* CopyBytes(const void* src, void* dst, size_t n) {
   const Byte* s = static_cast<const Byte*>(src);
   Byte* d = static_cast<Byte*>(dst);
-  if (n < 64) {
-    if (n) CopySmall<L>(s, d, n);
+  if (n <= kShortBytes) [[likely]] {
+    CopyShort<L>(s, d, n);
     return dst;
   }
+  const size_t total = n;
   bool stepped = false;
   if (const size_t mis = VecAddr(d) & 15) {
+    // More than kShortBytes - 16 bytes remain after this step.
     Move16<L>(s, d);
     s += 16 - mis, d += 16 - mis, n -= 16 - mis;
-    if (n < 64) {
-      CopySmall<L>(s, d, n);
-      return dst;
-    }
     stepped = true;
   }
   const bool srcAligned = (VecAddr(s) & 15) == 0;
@@ -456,7 +562,8 @@ ZU_VEC_TARGET void* CopyBytes(const void* src, void* dst, size_t n) {
     return dst;
   }
   if constexpr (L == 5) {
-    if (n >= kStringMinimum) {
+    // The count asked for decides, so that a misaligned destination changes nothing.
+    if (total >= kStringMinimum) {
       RepMovsb<L>(s, d, n);
       return dst;
     }
@@ -534,11 +641,37 @@ ZU_VEC_TARGET inline void Set32Aligned(uint32_t value, Byte* d, size_t n) {
   Set32Plain<L>(value, d, n);
 }
 
+// Up to kShortBytes at any address: stores at multiples of the element size from dst.
 template <int L>
-ZU_VEC_TARGET void Set32Kernel(uint32_t value, void* dst, size_t n) {
+ZU_VEC_TARGET ZU_VEC_INLINE void Set32Short(uint32_t value, Byte* d, size_t n) {
+  if (n >= 4) return StoreShort<L>(d, 4 * n, _mm_set1_epi32(int(value)));
+  const uint64_t pair = (uint64_t(value) << 32) | value;
+  if (n == 1) VecStore32(d, value);
+  else if (n == 2) VecStore64(d, pair);
+  else VecStore64(d, pair), VecStore64(d + 4, pair);
+}
+
+// Any address, n > 32: unaligned 16-byte stores of four elements, the last one from the end.
+template <int L>
+ZU_VEC_TARGET inline void FillUnaligned(Byte* d, size_t bytes, __m128i v) {
+  Byte* const last = d + bytes - 16;
+  for (; d + 64 <= last; d += 64) {
+    StoreU<L>(d, v);
+    StoreU<L>(d + 16, v);
+    StoreU<L>(d + 32, v);
+    StoreU<L>(d + 48, v);
+  }
+  for (; d < last; d += 16) StoreU<L>(d, v);
+  StoreU<L>(last, v);
+}
+
+template <int L>
+ZU_VEC_TARGET ZU_VEC_INLINE void Set32Kernel(uint32_t value, void* dst, size_t n) {
   Byte* d = static_cast<Byte*>(dst);
+  if (4 * n <= kShortBytes) [[likely]]
+    return Set32Short<L>(value, d, n);
   if (VecAddr(d) & 1) {
-    for (; n; --n, d += 4) VecStore32(d, value);
+    FillUnaligned<L>(d, 4 * n, _mm_set1_epi32(int(value)));
     return;
   }
   if (VecAddr(d) & 2) {
@@ -596,10 +729,17 @@ ZU_VEC_TARGET inline void Set64Aligned(uint64_t value, Byte* d, size_t n) {
 }
 
 template <int L>
-ZU_VEC_TARGET void Set64Kernel(uint64_t value, void* dst, size_t n) {
+ZU_VEC_TARGET ZU_VEC_INLINE void Set64Kernel(uint64_t value, void* dst, size_t n) {
   Byte* d = static_cast<Byte*>(dst);
+  if (8 * n <= kShortBytes) [[likely]] {
+    if (n == 1)
+      VecStore64(d, value);
+    else
+      StoreShort<L>(d, 8 * n, _mm_set1_epi64x(int64_t(value)));
+    return;
+  }
   if (VecAddr(d) & 3) {
-    for (; n; --n, d += 8) VecStore64(d, value);
+    FillUnaligned<L>(d, 8 * n, _mm_set1_epi64x(int64_t(value)));
     return;
   }
   if (VecAddr(d) & 4) {
@@ -649,6 +789,15 @@ ZU_VEC_TARGET inline void MoveForward(const Byte* s, Byte* d, size_t n) {
   }
   if (VecAddr(d) & 4) VecStore32(d, VecLoad32(s)), d += 4, s += 4, n -= 4;
   if (VecAddr(d) & 8) VecStore64(d, VecLoad64(s)), d += 8, s += 8, n -= 8;
+  if constexpr (L >= 3) {
+    for (; n >= 64; n -= 64, s += 64, d += 64) {
+      const __m128i a = LoadU<L>(s), b = LoadU<L>(s + 16), c = LoadU<L>(s + 32), e = LoadU<L>(s + 48);
+      StoreA<L>(d, a);
+      StoreA<L>(d + 16, b);
+      StoreA<L>(d + 32, c);
+      StoreA<L>(d + 48, e);
+    }
+  }
   for (; n >= 32; n -= 32, s += 32, d += 32) {
     const __m128i a = MoveLoad<L>(s), b = MoveLoad<L>(s + 16);
     StoreA<L>(d, a);
@@ -684,6 +833,16 @@ ZU_VEC_TARGET inline void MoveBackward(const Byte* s, Byte* d, size_t n) {
   }
   if (VecAddr(d + e) & 4) e -= 4, VecStore32(d + e, VecLoad32(s + e));
   if (VecAddr(d + e) & 8) e -= 8, VecStore64(d + e, VecLoad64(s + e));
+  if constexpr (L >= 3) {
+    for (; e >= 64; e -= 64) {
+      const Byte* p = s + e - 64;
+      const __m128i a = LoadU<L>(p), b = LoadU<L>(p + 16), c = LoadU<L>(p + 32), f = LoadU<L>(p + 48);
+      StoreA<L>(d + e - 16, f);
+      StoreA<L>(d + e - 32, c);
+      StoreA<L>(d + e - 48, b);
+      StoreA<L>(d + e - 64, a);
+    }
+  }
   for (; e >= 32; e -= 32) {
     const __m128i a = MoveLoad<L>(s + e - 32), b = MoveLoad<L>(s + e - 16);
     StoreA<L>(d + e - 16, b);
@@ -696,10 +855,20 @@ ZU_VEC_TARGET inline void MoveBackward(const Byte* s, Byte* d, size_t n) {
 }
 
 template <int L>
-ZU_VEC_TARGET void MoveBytes(const void* src, void* dst, size_t n) {
+ZU_VEC_TARGET ZU_VEC_INLINE void MoveBytes(const void* src, void* dst, size_t n) {
   const Byte* s = static_cast<const Byte*>(src);
   Byte* d = static_cast<Byte*>(dst);
-  if (s == d || n == 0) return;
+  if (n <= kShortBytes) [[likely]] {
+    CopyShort<L>(s, d, n);  // loads all, then stores: any overlap
+    return;
+  }
+  if (s == d) return;
+  // Blocks that do not overlap take the copy, below its large-block step (a move never
+  // stores non-temporally).
+  if (n < CopyLargeThreshold<1>() && VecAddr(d) - VecAddr(s) >= n && VecAddr(s) - VecAddr(d) >= n) {
+    CopyBytes<L>(s, d, n);
+    return;
+  }
   if (s > d)
     MoveForward<L>(s, d, n);
   else

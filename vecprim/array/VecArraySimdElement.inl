@@ -48,8 +48,9 @@ ZU_VEC_TARGET inline void Prefetch(const float* p) {
 // product): up to 10 elements in unaligned groups of four and singly; a 4-byte aligned
 // destination is brought to a 16-byte boundary with at most 3 single elements, then blocks
 // of 8 with aligned destination access (two blocks a round); a destination that is not
-// 4-byte aligned runs the blocks unaligned; the rest singly. An Op supplies One(i), Eight<L, Aligned, Traffic>(i),
-// Ahead(i) (the array a prefetch reads ahead in) and Choose<L>(blocks, aligned).
+// 4-byte aligned runs the blocks unaligned; then a group of four and the rest singly. An Op
+// supplies One(i), Four<L>(i), Eight<L, Aligned, Traffic>(i), Ahead(i) (the array a prefetch
+// reads ahead in), Choose<L>(blocks, aligned) and Fields(f) (f called with its members).
 template <int L, class Op, bool Aligned, Traffic T>
 ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {
   for (; end - i >= 16; i += 16) {
@@ -68,8 +69,11 @@ ZU_VEC_TARGET inline void ShapeABlocks(const Op& op, size_t& i, size_t end) {
 // The blocks and the tail of an array long enough for its op to consider bypassing the
 // caches (Large holds, so Choose need not test the length again). Kept out of line, so
 // that the common path makes no call and needs no saved registers.
-template <int L, class Op, bool Aligned>
-[[gnu::noinline]] ZU_VEC_TARGET void ShapeALarge(const Op op, size_t i, size_t n) {
+// The op travels as its fields (Op::Fields), in registers: an op passed whole would be
+// built on the stack on every call, also when this path is not taken.
+template <int L, class Op, bool Aligned, class... F>
+[[gnu::noinline, gnu::cold]] ZU_VEC_TARGET VecStatus ShapeALarge(size_t i, size_t n, F... fields) {
+  const Op op{fields...};
   const size_t blocks = (n - i) / 8, end = i + 8 * blocks;
   switch (op.template Choose<L>(blocks, Aligned)) {
     case Traffic::Plain: ShapeABlocks<L, Op, Aligned, Traffic::Plain>(op, i, end); break;
@@ -77,10 +81,13 @@ template <int L, class Op, bool Aligned>
     case Traffic::PrefetchNta: ShapeABlocks<L, Op, Aligned, Traffic::PrefetchNta>(op, i, end); break;
   }
   for (; i < n; ++i) op.One(i);
+  return VecStsOk;
 }
 
+// Returns VecStsOk, so that a variant can end in the large-array step as a jump, and its
+// common path saves no registers.
 template <int L, class Op>
-ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
+ZU_VEC_TARGET inline VecStatus ShapeA(const Op& op, const float* dst, size_t n) {
   size_t i = 0;
   if (n > 10) {
     if ((VecAddr(dst) & 3) == 0) {
@@ -88,14 +95,15 @@ ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
       for (; i < head; ++i) op.One(i);
       const size_t blocks = (n - i) / 8;
       if (op.template Large<L>(blocks)) [[unlikely]]
-        return ShapeALarge<L, Op, true>(op, i, n);
+        return op.Fields([&](auto... f) { return ShapeALarge<L, Op, true>(i, n, f...); });
       ShapeABlocks<L, Op, true, Traffic::Plain>(op, i, i + 8 * blocks);
     } else {
       const size_t blocks = n / 8;
       if (op.template Large<L>(blocks)) [[unlikely]]
-        return ShapeALarge<L, Op, false>(op, i, n);
+        return op.Fields([&](auto... f) { return ShapeALarge<L, Op, false>(i, n, f...); });
       ShapeABlocks<L, Op, false, Traffic::Plain>(op, i, 8 * blocks);
     }
+    if (n - i >= 4) op.template Four<L>(i), i += 4;
   } else if (n >= 4) {
     // Short arrays skip the alignment logic: one or two unaligned groups of four.
     op.template Four<L>(0);
@@ -103,6 +111,7 @@ ZU_VEC_TARGET inline void ShapeA(const Op& op, const float* dst, size_t n) {
     if (n >= 8) op.template Four<L>(4), i = 8;
   }
   for (; i < n; ++i) op.One(i);
+  return VecStsOk;
 }
 
 // Whether a loop over this many bytes should bypass the caches: only when the largest
@@ -115,6 +124,10 @@ inline bool ExceedsCache(size_t bytes) {
 struct AddInPlaceOp { // srcdst[i] = src[i] + srcdst[i]
   const float* s;
   float* v;
+  template <class F>
+  auto Fields(F f) const {
+    return f(s, v);
+  }
   const float* Ahead(size_t i) const { return s + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(s + i) + VecLoadF(v + i)); }
   template <int L>
@@ -144,6 +157,10 @@ struct AddConstOp { // dst[i] = src[i] + c
   const float* s;
   float c;
   float* d;
+  template <class F>
+  auto Fields(F f) const {
+    return f(s, c, d);
+  }
   const float* Ahead(size_t i) const { return s + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(d + i, VecLoadF(s + i) + c); }
   template <int L>
@@ -169,6 +186,10 @@ struct AddConstOp { // dst[i] = src[i] + c
 struct AddConstInPlaceOp { // srcdst[i] = srcdst[i] + c
   float c;
   float* v;
+  template <class F>
+  auto Fields(F f) const {
+    return f(c, v);
+  }
   const float* Ahead(size_t i) const { return v + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) + c); }
   template <int L>
@@ -210,6 +231,10 @@ struct AddSubOp { // dst[i] = a[i] + b[i], or b[i] - a[i]
   const float* a;
   const float* b;
   float* d;
+  template <class F>
+  auto Fields(F f) const {
+    return f(a, b, d);
+  }
   const float* Ahead(size_t i) const { return a + i; }
   ZU_VEC_TARGET static __m128 Op(__m128 x, __m128 y) {
     if constexpr (Subtract)
@@ -246,6 +271,10 @@ struct AddSubOp { // dst[i] = a[i] + b[i], or b[i] - a[i]
 struct MulConstInPlaceOp { // srcdst[i] = srcdst[i] * c
   float c;
   float* v;
+  template <class F>
+  auto Fields(F f) const {
+    return f(c, v);
+  }
   const float* Ahead(size_t i) const { return v + i; }
   ZU_VEC_TARGET void One(size_t i) const { VecStoreF(v + i, VecLoadF(v + i) * c); }
   template <int L>
@@ -277,6 +306,10 @@ struct AddProductOp { // srcdst[i] = a[i] * b[i] + srcdst[i], the product rounde
   const float* a;
   const float* b;
   float* v;
+  template <class F>
+  auto Fields(F f) const {
+    return f(a, b, v);
+  }
   const float* Ahead(size_t i) const { return a + i; }
   ZU_VEC_TARGET void One(size_t i) const {
     const float p = VecLoadF(a + i) * VecLoadF(b + i);
@@ -491,8 +524,7 @@ template <int L>
 ZU_VEC_TARGET VecStatus AddConstInPlace(float c, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, v)) return st;
   if (c == 0.0f) return VecStsOk;
-  ShapeA<L>(AddConstInPlaceOp{c, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddConstInPlaceOp{c, v}, v, size_t(n));
 }
 
 // K: the level of the kernel, which SSE3 takes from SSE2; the shortcut stays on level L.
@@ -500,29 +532,25 @@ template <int L, int K = L>
 ZU_VEC_TARGET VecStatus AddConst(const float* src, float c, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, src, dst)) return st;
   if (c == 0.0f) return Copy32<L>(src, dst, n);
-  ShapeA<K>(AddConstOp{src, c, dst}, dst, size_t(n));
-  return VecStsOk;
+  return ShapeA<K>(AddConstOp{src, c, dst}, dst, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus Add(const float* a, const float* b, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, a, b, dst)) return st;
-  ShapeA<L>(AddSubOp<false>{a, b, dst}, dst, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddSubOp<false>{a, b, dst}, dst, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus Sub(const float* a, const float* b, float* dst, int32_t n) {
   if (VecStatus st = VecCheck(n, a, b, dst)) return st;
-  ShapeA<L>(AddSubOp<true>{a, b, dst}, dst, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddSubOp<true>{a, b, dst}, dst, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus AddInPlace(const float* src, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, src, v)) return st;
-  ShapeA<L>(AddInPlaceOp{src, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddInPlaceOp{src, v}, v, size_t(n));
 }
 
 template <int L>
@@ -530,15 +558,13 @@ ZU_VEC_TARGET VecStatus MulConstInPlace(float c, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, v)) return st;
   if (c == 1.0f) return VecStsOk;
   if (c == 0.0f) return Zero32<L>(v, n);
-  ShapeA<L>(MulConstInPlaceOp{c, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(MulConstInPlaceOp{c, v}, v, size_t(n));
 }
 
 template <int L>
 ZU_VEC_TARGET VecStatus AddProduct(const float* a, const float* b, float* v, int32_t n) {
   if (VecStatus st = VecCheck(n, a, b, v)) return st;
-  ShapeA<L>(AddProductOp{a, b, v}, v, size_t(n));
-  return VecStsOk;
+  return ShapeA<L>(AddProductOp{a, b, v}, v, size_t(n));
 }
 
 template <int L>

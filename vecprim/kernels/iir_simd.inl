@@ -9,7 +9,8 @@
 //   first two outputs from the carried state, the recursion four outputs per dependent
 //   step from the look-ahead table into work2 (the float output for the last section),
 //   and the new state from the chunk's last inputs and outputs. Sections run in pairs
-//   whose two recursions share one loop (BiquadPair), with the same arithmetic.
+//   whose two recursions share one loop (BiquadPair), the second one step behind the first,
+//   with the same arithmetic.
 // Everything between sections stays double; only the last section rounds to float.
 
 #ifndef ZU_KERNEL_TARGET
@@ -99,13 +100,14 @@ ZU_KERNEL_TARGET inline LookAhead LoadLookAhead(const double* la) {
 
 ZU_KERNEL_TARGET inline void Step(const LookAhead& c, __m128d W01, __m128d W23, __m128d& Y1, __m128d& Y2,
                                   __m128d& R0, __m128d& R1) {
-  const __m128d zero = _mm_setzero_pd();
+  // (+0, w[n+1]) and (+0, w[n+3]) by a mask, off the shuffle units.
+  const __m128d high = _mm_castsi128_pd(_mm_set_epi64x(-1, 0));
   const __m128d W0 = Lo(W01), W1 = Hi(W01), W2 = Lo(W23);
   R0 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y1, c.g1lo), _mm_mul_pd(Y2, c.g2lo)),
-                  _mm_add_pd(_mm_unpackhi_pd(zero, W01), _mm_mul_pd(W0, c.h01)));
+                  _mm_add_pd(_mm_and_pd(W01, high), _mm_mul_pd(W0, c.h01)));
   R1 = _mm_add_pd(_mm_add_pd(_mm_mul_pd(Y2, c.g2hi), _mm_mul_pd(Y1, c.g1hi)),
                   _mm_add_pd(_mm_add_pd(_mm_mul_pd(W1, c.h12), _mm_mul_pd(W0, c.h23)),
-                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_unpackhi_pd(zero, W23))));
+                             _mm_add_pd(_mm_mul_pd(W2, c.h01), _mm_and_pd(W23, high))));
   Y1 = Hi(R1);
   Y2 = Lo(R1);
 }
@@ -338,10 +340,12 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
   const double b0A = ta[0], b1A = ta[1], b2A = ta[2], a1A = ta[3], c1A = laA[0], c2A = laA[4];
   const double b0B = tb[0], b1B = tb[1], b2B = tb[2], a1B = tb[3], c1B = laB[0], c2B = laB[4];
 
-  if constexpr (sizeof(In) == sizeof(float))
-    FirFloatBlock(u, w, K, firA);
-  else
-    FirDoubleBlock(u, w, K, firA);
+  // A's feed-forward sums come from the input inside the loop; those of the outputs after
+  // the last step go to work1 first, while the input is intact (it may be dst, or work2,
+  // which the loop overwrites behind its reads).
+  const int32_t jEnd = K >= 4 ? K & ~3 : 0;
+  for (int32_t i = jEnd; i < K; ++i)
+    w[i] = (firA[0] * double(u[i + 2]) + firA[2] * double(u[i + 1])) + firA[4] * double(u[i]);
   const double u0 = u[0], u1 = u[1], uN2 = u[N - 2], uN1 = u[N - 1];
   const double yA0 = b0A * u0 + da[0];
   const double yA1 = ((da[1] - a1A * yA0) + b0A * u1) + b1A * u0;
@@ -360,26 +364,58 @@ ZU_KERNEL_TARGET void BiquadPair(const In* u, float* dst, int32_t N, IirState* s
   double ymA1 = yA1, ymA2 = yA0, ymB1 = yB1, ymB2 = yB0;
   if (K >= 4) {
     const LookAhead A = LoadLookAhead(laA), B = LoadLookAhead(laB);
+    const __m128d FA0 = _mm_load_pd(firA), FA1 = _mm_load_pd(firA + 2), FA2 = _mm_load_pd(firA + 4);
     const __m128d F0 = _mm_load_pd(s->firTaps + 6 * (k + 1)), F1 = _mm_load_pd(s->firTaps + 6 * (k + 1) + 2),
                   F2 = _mm_load_pd(s->firTaps + 6 * (k + 1) + 4);
     __m128d YA1 = _mm_set1_pd(yA1), YA2 = _mm_set1_pd(yA0), YB1 = _mm_set1_pd(yB1), YB2 = _mm_set1_pd(yB0);
     __m128d prevA = _mm_set_pd(yA1, yA0);
-    for (; j + 4 <= K; j += 4) {
-      __m128d RA0, RA1, RB0, RB1;
-      Step(A, _mm_load_pd(w + j), _mm_load_pd(w + j + 2), YA1, YA2, RA0, RA1);
-      _mm_store_pd(w + j, RA0);
-      _mm_store_pd(w + j + 2, RA1);
+    __m128d prevU = _mm_set_pd(u1, u0);  // u[j], u[j+1]
+    // A's step at j; B runs one step behind, on outputs A produced in the iteration before,
+    // so that the two recursions of one iteration do not wait for each other.
+    auto stepA = [&](int32_t at, __m128d& RA0, __m128d& RA1) ZU_IIR_INLINE {
+      // u[at+2 .. at+5], read before anything behind them is stored.
+      __m128d U01, U23;
+      if constexpr (sizeof(In) == sizeof(float)) {
+        const __m128 x = _mm_loadu_ps(u + at + 2);
+        U01 = _mm_cvtps_pd(x);
+        U23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+      } else {
+        U01 = _mm_loadu_pd(u + at + 2);
+        U23 = _mm_loadu_pd(u + at + 4);
+      }
+      // A's feed-forward sums, grouped as FirFloatBlock and FirDoubleBlock do.
+      const __m128d WA01 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(FA0, U01), _mm_mul_pd(FA1, _mm_shuffle_pd(prevU, U01, 1))), _mm_mul_pd(FA2, prevU));
+      const __m128d WA23 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(FA0, U23), _mm_mul_pd(FA1, _mm_shuffle_pd(U01, U23, 1))), _mm_mul_pd(FA2, U01));
+      prevU = U23;
+      Step(A, WA01, WA23, YA1, YA2, RA0, RA1);
+      _mm_store_pd(w + at, RA0);
+      _mm_store_pd(w + at + 2, RA1);
+    };
+    auto stepB = [&](int32_t at, __m128d RA0, __m128d RA1) ZU_IIR_INLINE {
       // B's feed-forward sums for the same four outputs, grouped as FirDoubleBlock does.
       const __m128d WB01 = _mm_add_pd(
           _mm_add_pd(_mm_mul_pd(F0, RA0), _mm_mul_pd(F1, _mm_shuffle_pd(prevA, RA0, 1))), _mm_mul_pd(F2, prevA));
       const __m128d WB23 = _mm_add_pd(
           _mm_add_pd(_mm_mul_pd(F0, RA1), _mm_mul_pd(F1, _mm_shuffle_pd(RA0, RA1, 1))), _mm_mul_pd(F2, RA0));
       prevA = RA1;
+      __m128d RB0, RB1;
       Step(B, WB01, WB23, YB1, YB2, RB0, RB1);
-      _mm_store_pd(y + 2 + j, RB0);
-      _mm_store_pd(y + 4 + j, RB1);
-      if (dst) _mm_storeu_ps(dst + 2 + j, _mm_movelh_ps(_mm_cvtpd_ps(RB0), _mm_cvtpd_ps(RB1)));
+      _mm_store_pd(y + 2 + at, RB0);
+      _mm_store_pd(y + 4 + at, RB1);
+      if (dst) _mm_storeu_ps(dst + 2 + at, _mm_movelh_ps(_mm_cvtpd_ps(RB0), _mm_cvtpd_ps(RB1)));
+    };
+    __m128d QA0, QA1;
+    stepA(0, QA0, QA1);
+    for (j = 4; j + 4 <= K; j += 4) {
+      __m128d RA0, RA1;
+      stepA(j, RA0, RA1);
+      stepB(j - 4, QA0, QA1);
+      QA0 = RA0;
+      QA1 = RA1;
     }
+    stepB(j - 4, QA0, QA1);
     ymA1 = _mm_cvtsd_f64(YA1);
     ymA2 = _mm_cvtsd_f64(YA2);
     ymB1 = _mm_cvtsd_f64(YB1);

@@ -1,0 +1,435 @@
+// The vector mathematics of the SIMD levels, written once and compiled by each level's file
+// (VmSse2.cpp ... VmAvx.cpp) for its own instruction set. The level file defines
+// ZU_VEC_TARGET (its function attribute, empty for SSE2) and instantiates with L:
+//   square root  L = 1 masked estimate and a third-order correction; L = 2, 3 estimate, one
+//                Goldschmidt step and a split residual; L = 4, 5 the square-root instruction
+//   logarithm and power: one code for every level
+// Elements go in blocks (8, or 4 for the square-root instruction); a block holding an element
+// outside the ordinary class is done again element by element by the element routine, which
+// gives ordinary elements the same bits as the block would have. Everything has internal
+// linkage, so each level gets its own code and its own copy of the tables.
+
+#ifndef ZU_VEC_TARGET
+#error "Define ZU_VEC_TARGET before including VmSimd.inl"
+#endif
+
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+#include <cstdint>
+
+#include "vecprim/VecInternal.h"
+#include "vecprim/vecmath/VmFrame.h"
+#include "vecprim/vecmath/VmLevels.h"
+
+namespace {
+#include "vecprim/vecmath/VmTables.inc"
+
+namespace vmsimd {
+
+using namespace vm;
+
+template <int L>
+inline void SignalError(int32_t kind) {
+  if constexpr (L <= 3)
+    SignalErrorX87(kind);
+  else
+    SignalErrorSse(kind);
+}
+
+template <int L>
+inline void Fail(VecStatus* status, int32_t kind) {
+  *status = kind;
+  SignalError<L>(kind);
+}
+
+ZU_VEC_TARGET inline __m128i I32(uint32_t v) { return _mm_set1_epi32(int(v)); }
+ZU_VEC_TARGET inline __m128 F32(float v) { return _mm_set1_ps(v); }
+ZU_VEC_TARGET inline __m128 MaskF(uint32_t v) { return _mm_castsi128_ps(I32(v)); }
+ZU_VEC_TARGET inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+ZU_VEC_TARGET inline float Lane0(__m128 v) { return _mm_cvtss_f32(v); }
+
+// The ordinary class (positive, normal, finite) as a lane mask.
+ZU_VEC_TARGET inline __m128i OrdinaryMask(__m128i u) {
+  return _mm_cmplt_epi32(_mm_sub_epi32(u, I32(0x80800000u)), I32(0xFF000000u));
+}
+
+// A positive denormal times 2^s, computed from its integer significand so that the scaling
+// does not depend on the denormals-are-zero setting.
+inline float ScaleDenormal(uint32_t u, float twoToSMinus149) { return float(int32_t(u)) * twoToSMinus149; }
+
+// ---------------------------------------------------------------------------------------
+// Square root
+
+// SSE2: the estimate cut to 9 bits, one third-order correction with the input split in two.
+ZU_VEC_TARGET inline __m128 SqrtCore1(__m128 x, __m128* bad) {
+  const __m128 keep = MaskF(0xFFFF8000u);
+  __m128 y = _mm_and_ps(_mm_rsqrt_ps(x), keep);
+  y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), y);
+  const __m128 xh = _mm_and_ps(x, keep);
+  const __m128 xl = _mm_sub_ps(x, xh);
+  const __m128 y2 = _mm_mul_ps(y, y);
+  const __m128 e = _mm_add_ps(_mm_mul_ps(y2, xl), _mm_sub_ps(_mm_mul_ps(xh, y2), F32(1.0f)));
+  const __m128 c =
+      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32(-0.3125f), e), F32(0.375f)), e), F32(-0.5f)), e);
+  const __m128 xhy = _mm_mul_ps(xh, y);
+  const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, y), x), _mm_mul_ps(xl, y)), xhy);
+  *bad = _mm_castsi128_ps(
+      _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(xhy), I32(0x7FFFFFFFu)), I32(0x7F7FFFFFu)));
+  return _mm_or_ps(r, _mm_and_ps(x, MaskF(0x80000000u)));
+}
+
+// SSE3, SSSE3: the estimate, one Goldschmidt step, one correction with a split residual.
+ZU_VEC_TARGET inline __m128 SqrtCore2(__m128 x, __m128* bad) {
+  const __m128 y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), _mm_rsqrt_ps(x));
+  const __m128 g = _mm_mul_ps(x, y);
+  const __m128 h = _mm_mul_ps(y, F32(0.5f));
+  const __m128i ge = _mm_and_si128(_mm_castps_si128(g), I32(0x7F800000u));
+  *bad = _mm_castsi128_ps(_mm_cmpeq_epi32(ge, I32(0x7F800000u)));
+  const __m128 r = _mm_sub_ps(F32(0.5f), _mm_mul_ps(h, g));
+  const __m128 h1 = _mm_add_ps(h, _mm_mul_ps(h, r));
+  const __m128 g1 = _mm_add_ps(g, _mm_mul_ps(r, g));
+  const __m128 gh = _mm_and_ps(g1, MaskF(0xFFFF0000u));
+  const __m128 gl = _mm_sub_ps(g1, gh);
+  const __m128 d = _mm_add_ps(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(gh, gh), x), _mm_mul_ps(gh, gl)), _mm_mul_ps(gl, g1));
+  return _mm_sub_ps(_mm_or_ps(g1, _mm_and_ps(x, MaskF(0x80000000u))), _mm_mul_ps(h1, d));
+}
+
+template <int L>
+ZU_VEC_TARGET inline __m128 SqrtCore(__m128 x, __m128* bad) {
+  if constexpr (L == 1)
+    return SqrtCore1(x, bad);
+  else
+    return SqrtCore2(x, bad);
+}
+
+// The inputs outside the vector path's class: zeros, infinities, NaNs, negative numbers.
+template <int L>
+inline float SqrtSpecial(float x, VecStatus* status) {
+  const uint32_t u = Bits(x);
+  if ((u & 0x7FFFFFFFu) == 0 || u == kPosInf) return x;
+  if ((u & 0x7FFFFFFFu) > kPosInf) {
+    volatile float one = 1.0f;
+    return x * one;
+  }
+  Fail<L>(status, VmStsDomain);
+  return Float(kDefaultNan);
+}
+
+template <int L>
+ZU_VEC_TARGET float SqrtElement(float x, VecStatus* status) {
+  const uint32_t u = Bits(x);
+  if constexpr (L >= 4) {
+    if ((u >> 31) == 0 && u != 0 && u < kPosInf) return Lane0(_mm_sqrt_ss(_mm_set_ss(x)));
+  } else {
+    __m128 bad;
+    if (Ordinary(u)) return Lane0(_mm_mul_ss(SqrtCore<L>(_mm_set1_ps(x), &bad), _mm_set_ss(1.0f)));
+    if ((u >> 31) == 0 && u != 0 && u < 0x00800000u)
+      return Lane0(_mm_mul_ss(SqrtCore<L>(_mm_set1_ps(ScaleDenormal(u, 0x1p-123f)), &bad), _mm_set_ss(0x1p-13f)));
+  }
+  return SqrtSpecial<L>(x, status);
+}
+
+template <int L>
+ZU_VEC_TARGET VecStatus Sqrt(const float* src, float* dst, int32_t length) {
+  if (length <= 0) return VecStsBadLength;
+  if (!src || !dst) return VecStsNullPointer;
+  SseScope scope;
+  VecStatus status = VecStsOk;
+  int32_t i = 0;
+  if constexpr (L >= 4) {
+    for (; i + 4 <= length; i += 4) {
+      const __m128 x = _mm_loadu_ps(src + i);
+      const __m128 r = _mm_sqrt_ps(x);
+      if (_mm_movemask_ps(_mm_castsi128_ps(OrdinaryMask(_mm_castps_si128(x)))) == 15) {
+        _mm_storeu_ps(dst + i, r);
+      } else {
+        for (int k = 0; k < 4; ++k) VecStoreF(dst + i + k, SqrtElement<L>(VecLoadF(src + i + k), &status));
+      }
+    }
+  } else {
+    for (; i + 8 <= length; i += 8) {
+      const __m128 x0 = _mm_loadu_ps(src + i), x1 = _mm_loadu_ps(src + i + 4);
+      __m128 b0, b1;
+      const __m128 r0 = SqrtCore<L>(x0, &b0), r1 = SqrtCore<L>(x1, &b1);
+      if (_mm_movemask_ps(_mm_or_ps(b0, b1)) == 0) {
+        _mm_storeu_ps(dst + i, r0);
+        _mm_storeu_ps(dst + i + 4, r1);
+      } else {
+        for (int k = 0; k < 8; ++k) VecStoreF(dst + i + k, SqrtElement<L>(VecLoadF(src + i + k), &status));
+      }
+    }
+  }
+  for (; i < length; ++i) {
+    const float x = VecLoadF(src + i);
+    if constexpr (L == 2 || L == 3) {
+      // The tail takes the vector steps one element at a time; zeros stay with them.
+      __m128 bad;
+      const __m128 r = SqrtCore<L>(_mm_set1_ps(x), &bad);
+      if ((_mm_movemask_ps(bad) & 1) == 0) {
+        VecStoreF(dst + i, Lane0(r));
+        continue;
+      }
+    }
+    VecStoreF(dst + i, SqrtElement<L>(x, &status));
+  }
+  return status;
+}
+
+// ---------------------------------------------------------------------------------------
+// Base-10 logarithm: x = 2^k m, log10 x = k log10 2 + log10 r_j-part + E + E P(E) with
+// E = 0.43359375 (m/m_j - 1); single precision throughout.
+
+ZU_VEC_TARGET inline void GatherPairs(const float (*table)[2], __m128i index, __m128* first, __m128* second) {
+  const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 0)]));
+  const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 2)]));
+  const __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 4)]));
+  const __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 6)]));
+  const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(p0, p1));
+  const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(p2, p3));
+  *first = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+  *second = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// bias: 0 for ordinary inputs (the subtraction changes nothing), 23 log10 2 for denormals
+// scaled by 2^23.
+ZU_VEC_TARGET inline __m128 Log10Core(__m128i u, __m128 bias) {
+  const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(u, I32(0x007FFFFFu)), I32(0x3F800000u)));
+  const __m128 k = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_sub_epi32(u, I32(0x3F3F8000u)), 23));
+  const __m128i j = _mm_srli_epi32(
+      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32(0x007F8000u)), I32(0x8000u)), I32(0x00FF0000u)), 16);
+  const __m128 r = _mm_setr_ps(kLog10SimdTable[_mm_extract_epi16(j, 0)][0], kLog10SimdTable[_mm_extract_epi16(j, 2)][0],
+                               kLog10SimdTable[_mm_extract_epi16(j, 4)][0], kLog10SimdTable[_mm_extract_epi16(j, 6)][0]);
+  __m128 hi, lo;
+  GatherPairs(reinterpret_cast<const float(*)[2]>(&kLog10SimdTable[0][2]), _mm_slli_epi32(j, 1), &hi, &lo);
+  const __m128 mh = _mm_and_ps(m, MaskF(0xFFFF8000u));
+  const __m128 ml = _mm_sub_ps(m, mh);
+  const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), F32(0.43359375f));
+  const __m128 D = _mm_mul_ps(ml, r);
+  const __m128 A = _mm_add_ps(_mm_mul_ps(k, F32(0.3125f)), hi);
+  const __m128 B = _mm_add_ps(_mm_mul_ps(k, F32(-0.011470004f)), lo);
+  const __m128 E = _mm_add_ps(D, C);
+  __m128 S = _mm_add_ps(C, A);
+  const __m128 zeroB = _mm_cmpeq_ps(B, _mm_setzero_ps());
+  S = Select(zeroB, _mm_add_ps(S, D), S);
+  const __m128 D1 = _mm_andnot_ps(zeroB, D);
+  const __m128 P = _mm_add_ps(
+      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32(-3.07183266f), E), F32(1.77589786f)), E),
+                            F32(-1.15501678f)),
+                 E),
+      F32(0.00161610241f));
+  return _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(E, P), B), D1), bias), S);
+}
+
+template <int L>
+ZU_VEC_TARGET float Log10Element(float x, VecStatus* status) {
+  const uint32_t u = Bits(x);
+  if (Ordinary(u)) return Lane0(Log10Core(_mm_set1_epi32(int(u)), _mm_setzero_ps()));
+  if ((u & 0x7FFFFFFFu) == 0) {
+    Fail<L>(status, VmStsSingularity);
+    return Float(kNegInf);
+  }
+  if (u == kPosInf) return x;
+  if ((u & 0x7FFFFFFFu) > kPosInf) {
+    volatile float product = x * 1.0f;
+    (void)product;
+    return x;
+  }
+  if (u >> 31) {
+    Fail<L>(status, VmStsDomain);
+    return Float(kDefaultNan);
+  }
+  const float scaled = ScaleDenormal(u, 0x1p-126f);
+  return Lane0(Log10Core(_mm_set1_epi32(int(Bits(scaled))), F32(6.92368984f)));
+}
+
+template <int L>
+ZU_VEC_TARGET VecStatus Log10(const float* src, float* dst, int32_t length) {
+  if (length <= 0) return VecStsBadLength;
+  if (!src || !dst) return VecStsNullPointer;
+  SseScope scope;
+  VecStatus status = VecStsOk;
+  int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
+    const __m128 r0 = Log10Core(u0, _mm_setzero_ps()), r1 = Log10Core(u1, _mm_setzero_ps());
+    const __m128i ok = _mm_and_si128(OrdinaryMask(u0), OrdinaryMask(u1));
+    if (_mm_movemask_ps(_mm_castsi128_ps(ok)) == 15) {
+      _mm_storeu_ps(dst + i, r0);
+      _mm_storeu_ps(dst + i + 4, r1);
+    } else {
+      for (int k = 0; k < 8; ++k) VecStoreF(dst + i + k, Log10Element<L>(VecLoadF(src + i + k), &status));
+    }
+  }
+  for (; i < length; ++i) VecStoreF(dst + i, Log10Element<L>(VecLoadF(src + i), &status));
+  return status;
+}
+
+// ---------------------------------------------------------------------------------------
+// Power: ln x in double precision from a 257-row table, z = y ln x, and e^z in single
+// precision from a 128-row table; the element routine does all of it in double precision.
+
+constexpr double kLn2 = 0.69314718055994529;
+constexpr double kC2 = -0.49999999999924227;
+constexpr double kC3 = 0.33333333333238757;
+constexpr double kZLimit = 87.33380126953125;   // upper word 0x4055D55D
+constexpr double kInvLn2x128 = 184.66496523378731;
+constexpr double kLn2div128 = 0.0054152123481245725;
+constexpr double kRounder = 6755399441055744.0;
+constexpr double kE23 = 9744803446.2489033;
+
+// Two lanes of ln x for the significand bits, exponents and table indices of two elements.
+ZU_VEC_TARGET inline __m128d PowLog(__m128i fraction64, __m128d e, int k0, int k1) {
+  const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_slli_epi64(fraction64, 29), _mm_set1_epi64x(0x3FF0000000000000ll)));
+  const __m128d t0 = _mm_load_pd(kPowLogTable[k0]), t1 = _mm_load_pd(kPowLogTable[k1]);
+  const __m128d Lk = _mm_unpacklo_pd(t0, t1), Rk = _mm_unpackhi_pd(t0, t1);
+  const __m128d mk = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_setr_epi32(k0, k1, 0, 0)), _mm_set1_pd(1.0 / 256)),
+                                _mm_set1_pd(1.0));
+  const __m128d u = _mm_mul_pd(_mm_sub_pd(m, mk), Rk);
+  __m128d q = _mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(kC3), u), _mm_set1_pd(kC2)), u), u);
+  q = _mm_add_pd(q, u);
+  const __m128d h = _mm_add_pd(_mm_mul_pd(e, _mm_set1_pd(kLn2)), Lk);
+  return _mm_add_pd(q, h);
+}
+
+// Four elements through the vector path; *ok gets the lane mask of the elements that passed.
+ZU_VEC_TARGET inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
+  const __m128i okX = OrdinaryMask(X);
+  const __m128i okY = _mm_cmplt_epi32(_mm_and_si128(Y, I32(0x7FFFFFFFu)), I32(0x7F800001u));
+  const __m128i fraction = _mm_and_si128(X, I32(0x007FFFFFu));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i e32 = _mm_sub_epi32(_mm_srli_epi32(_mm_and_si128(X, I32(0x7F800000u)), 23), I32(127));
+  const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(X, 14), I32(0x1FFu)), I32(1)), 1);
+  const int k0 = _mm_extract_epi16(k, 0), k1 = _mm_extract_epi16(k, 2);
+  const int k2 = _mm_extract_epi16(k, 4), k3 = _mm_extract_epi16(k, 6);
+  const __m128d lnA = PowLog(_mm_unpacklo_epi32(fraction, zero), _mm_cvtepi32_pd(e32), k0, k1);
+  const __m128d lnB =
+      PowLog(_mm_unpackhi_epi32(fraction, zero), _mm_cvtepi32_pd(_mm_shuffle_epi32(e32, _MM_SHUFFLE(3, 2, 3, 2))), k2, k3);
+  const __m128 y = _mm_castsi128_ps(Y);
+  const __m128d zA = _mm_mul_pd(_mm_cvtps_pd(y), lnA);
+  const __m128d zB = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), lnB);
+  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  const __m128d okzA = _mm_cmplt_pd(_mm_and_pd(zA, absMask), _mm_set1_pd(kZLimit));
+  const __m128d okzB = _mm_cmplt_pd(_mm_and_pd(zB, absMask), _mm_set1_pd(kZLimit));
+  const __m128 okZ = _mm_shuffle_ps(_mm_castpd_ps(okzA), _mm_castpd_ps(okzB), _MM_SHUFFLE(2, 0, 2, 0));
+  *ok = _mm_and_ps(okZ, _mm_castsi128_ps(_mm_and_si128(okX, okY)));
+
+  const __m128d rA = _mm_add_pd(_mm_mul_pd(zA, _mm_set1_pd(kInvLn2x128)), _mm_set1_pd(kRounder));
+  const __m128d rB = _mm_add_pd(_mm_mul_pd(zB, _mm_set1_pd(kInvLn2x128)), _mm_set1_pd(kRounder));
+  const __m128d nA = _mm_sub_pd(rA, _mm_set1_pd(kRounder)), nB = _mm_sub_pd(rB, _mm_set1_pd(kRounder));
+  const __m128i n = _mm_castps_si128(
+      _mm_shuffle_ps(_mm_castpd_ps(rA), _mm_castpd_ps(rB), _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m128d tA = _mm_sub_pd(zA, _mm_mul_pd(nA, _mm_set1_pd(kLn2div128)));
+  const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, _mm_set1_pd(kLn2div128)));
+  const __m128 t = _mm_movelh_ps(_mm_cvtpd_ps(tA), _mm_cvtpd_ps(tB));
+  __m128 thi, tlo;
+  GatherPairs(kPowExpTable, _mm_slli_epi32(_mm_and_si128(n, I32(127)), 1), &thi, &tlo);
+  const __m128 scale =
+      _mm_castsi128_ps(_mm_and_si128(_mm_add_epi32(_mm_slli_epi32(n, 16), I32(0x3F800000u)), I32(0x7F800000u)));
+  const __m128 a = _mm_add_ps(tlo, t);
+  __m128 b = _mm_mul_ps(t, t);
+  b = _mm_mul_ps(b, F32(0.5f));
+  b = _mm_add_ps(b, a);
+  b = _mm_mul_ps(b, thi);
+  b = _mm_add_ps(b, thi);
+  return _mm_mul_ps(b, scale);
+}
+
+template <int L>
+inline void PowSpecialElement(uint32_t x, uint32_t y, float* dst, VecStatus* status) {
+  uint32_t result = kDefaultNan;
+  bool error = false;
+  PowSpecial(x, y, &result, &error);
+  VecStore32(dst, result);
+  if (error) Fail<L>(status, VmStsDomain);
+}
+
+// One element in double precision, rounded once.
+template <int L>
+void PowElement(const float* x, const float* y, float* dst, int32_t index, VecStatus* status) {
+  const uint32_t xb = VecLoad32(x + index), yb = VecLoad32(y + index);
+  const uint32_t ax = xb & 0x7FFFFFFFu, ay = yb & 0x7FFFFFFFu;
+  if (ay == 0 || ay >= kPosInf || ax == 0 || ax >= kPosInf) return PowSpecialElement<L>(xb, yb, dst + index, status);
+  double sign = 1.0;
+  if (xb >> 31) {
+    const int cls = IntegerClass(yb);
+    if (cls == 0) return PowSpecialElement<L>(xb, yb, dst + index, status);
+    if (cls == 2) sign = -1.0;
+  }
+  double v;
+  double c = 0.0;
+  if (ax < 0x00800000u) {
+    v = double(int32_t(ax)) * 0x1p-149 * kE23;
+    c = 23.0;
+  } else {
+    v = double(Float(ax));
+  }
+  const uint64_t vb = Bits(v);
+  const double e = double(int(vb >> 52) - 1023);
+  const int k = int((((vb >> 43) & 0x1FF) + 1) >> 1);
+  const double m = Double((vb & 0xFFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  const double mk = double(k) * (1.0 / 256) + 1.0;
+  const double u = (m - mk) * kPowLogTable[k][1];
+  double q = ((kC3 * u + kC2) * u) * u;
+  q = q + u;
+  const double h = e * kLn2 + kPowLogTable[k][0];
+  const double lnx = (q + h) - c;
+  const double z = double(Float(yb)) * lnx;
+  double result;
+  if ((Upper(z) & 0x7FFFFFFFu) > 0x4086232Bu) {
+    result = z < 0 ? 0.0 : double(Float(kPosInf));
+  } else {
+    const double r = z * kInvLn2x128 + kRounder;
+    const int32_t n = int32_t(uint32_t(Bits(r)));
+    const double t = z - (r - kRounder) * kLn2div128;
+    double p = ((0.16666666666666666 * t + 0.5) * t) * t;
+    p = p + t;
+    const double T = Double((uint64_t(int64_t((n >> 7) + 1023)) << 52) | kPowExpFraction[n & 127]);
+    result = T + T * p;
+  }
+  VecStoreF(dst + index, float(sign * result));
+}
+
+template <int L>
+ZU_VEC_TARGET VecStatus Pow(const float* x, const float* y, float* dst, int32_t length) {
+  if (length <= 0) return VecStsBadLength;
+  if (!x || !y || !dst) return VecStsNullPointer;
+  X87Scope x87;
+  SseScope scope;
+  VecStatus status = VecStsOk;
+  int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4));
+    const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+    const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 4));
+    __m128 ok0, ok1;
+    const __m128 r0 = PowCore(x0, y0, &ok0), r1 = PowCore(x1, y1, &ok1);
+    if (_mm_movemask_ps(_mm_and_ps(ok0, ok1)) == 15) {
+      _mm_storeu_ps(dst + i, r0);
+      _mm_storeu_ps(dst + i + 4, r1);
+    } else {
+      for (int32_t k = i; k < i + 8; ++k) PowElement<L>(x, y, dst, k, &status);
+    }
+  }
+  for (; i < length; ++i) {
+    __m128 ok;
+    const __m128 r = PowCore(_mm_set1_epi32(int(VecLoad32(x + i))), _mm_set1_epi32(int(VecLoad32(y + i))), &ok);
+    if (_mm_movemask_ps(ok) & 1)
+      VecStoreF(dst + i, Lane0(r));
+    else
+      PowElement<L>(x, y, dst, i, &status);
+  }
+  return status;
+}
+
+template <int L>
+constexpr VmRow MakeRow(void (*signal)(int32_t)) {
+  return VmRow{Sqrt<L>, Log10<L>, Pow<L>, signal};
+}
+
+} // namespace vmsimd
+} // namespace

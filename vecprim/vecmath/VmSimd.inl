@@ -326,7 +326,7 @@ ZU_VEC_TARGET inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
   const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, _mm_set1_pd(kLn2div128)));
   const __m128 t = _mm_movelh_ps(_mm_cvtpd_ps(tA), _mm_cvtpd_ps(tB));
   __m128 thi, tlo;
-  GatherPairs(kPowExpTable, _mm_slli_epi32(_mm_and_si128(n, I32(127)), 1), &thi, &tlo);
+  GatherPairs(kPowExpTable, _mm_and_si128(n, I32(127)), &thi, &tlo);
   const __m128 scale =
       _mm_castsi128_ps(_mm_and_si128(_mm_add_epi32(_mm_slli_epi32(n, 16), I32(0x3F800000u)), I32(0x7F800000u)));
   const __m128 a = _mm_add_ps(tlo, t);

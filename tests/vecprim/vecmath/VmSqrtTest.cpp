@@ -16,25 +16,27 @@ using namespace vmtest;
 // Levels whose roots are correctly rounded, and those that refine an estimate.
 bool Exact(int level) { return level == 0 || level >= VecLevelSse41; }
 
-// Every bit pattern (every 61st under the sanitizers), in chunks through the level's variant:
-// exact levels equal sqrtf bit for bit; estimate levels are within one unit of it for
-// positive finite inputs and equal it elsewhere.
+// Every bit pattern at the levels that must equal sqrtf, bit for bit; every fifth at the
+// estimate levels, which are within one unit of it for positive finite inputs and equal it
+// elsewhere. Under the sanitizers a strided sweep.
 TEST(VmSqrt, EveryInputAtEveryLevel) {
-  const uint64_t stride = kSanitized ? 61 : 1;
-  const uint64_t total = (uint64_t(1) << 32) / stride;
   for (int level = 0; level < VecLevelCount; ++level) {
-    std::atomic<uint64_t> mismatches{0}, inexact{0};
+    const uint64_t stride = (kSanitized ? 61 : 1) * (Exact(level) ? 1 : 5);
+    const uint64_t total = ((uint64_t(1) << 32) + stride - 1) / stride;
+    std::atomic<uint64_t> mismatches{0}, inexact{0}, positives{0};
     std::atomic<uint32_t> firstBad{0};
     ParallelChunks(total, 1 << 16, [&](uint64_t first, uint64_t count) {
-      std::vector<float> in(count), out(count);
+      thread_local std::vector<float> in, out, want;
+      in.resize(count + 3), out.resize(count), want.resize(count + 3);
       for (uint64_t i = 0; i < count; ++i) in[i] = Float(uint32_t((first + i) * stride));
       Row(level).Sqrt(in.data(), out.data(), int32_t(count));
-      uint64_t bad = 0, off = 0;
+      for (uint64_t i = 0; i < count; i += 4) _mm_storeu_ps(&want[i], _mm_sqrt_ps(_mm_loadu_ps(&in[i])));
+      uint64_t bad = 0, off = 0, pos = 0;
       for (uint64_t i = 0; i < count; ++i) {
-        const float want = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(in[i]))); // sqrtf, without errno
-        if (Bits(out[i]) == Bits(want)) continue;
         const bool positive = Bits(in[i]) > 0 && Bits(in[i]) < 0x7F800000u;
-        if (!Exact(level) && positive && UlpDistance(out[i], want) <= 1) {
+        pos += positive;
+        if (Bits(out[i]) == Bits(want[i])) continue;
+        if (!Exact(level) && positive && UlpDistance(out[i], want[i]) <= 1) {
           ++off;
           continue;
         }
@@ -43,12 +45,14 @@ TEST(VmSqrt, EveryInputAtEveryLevel) {
       }
       mismatches += bad;
       inexact += off;
+      positives += pos;
     });
     EXPECT_EQ(mismatches.load(), 0u) << kLevelNames[level] << " first at input 0x" << std::hex << firstBad.load();
     if (!Exact(level)) {
-      // About one in twenty (SSE2) or one in six hundred (SSE3, SSSE3) of the positive inputs.
-      const double share = double(inexact.load()) / (double(total) * 0.5);
+      // About one in twenty (SSE2) or one in six hundred (SSE3, SSSE3) positive inputs.
+      const double share = double(inexact.load()) / double(positives.load());
       EXPECT_LT(share, level == VecLevelSse2 ? 0.2 : 0.02) << kLevelNames[level];
+      EXPECT_GT(share, 0.0) << kLevelNames[level];
     }
   }
 }

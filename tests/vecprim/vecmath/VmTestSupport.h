@@ -51,53 +51,42 @@ inline int64_t UlpDistance(float a, float b) {
   return std::llabs(key(a) - key(b));
 }
 
-// Correctly rounded single-precision results from MPFR, subnormals included.
+// Correctly rounded single-precision results from MPFR, subnormals included: each function
+// rounds straight to 24 bits in the single exponent range.
 class Mpfr {
  public:
-  Mpfr() {
-    mpfr_inits2(160, x_, y_, r_, static_cast<mpfr_ptr>(nullptr));
-  }
+  Mpfr() { mpfr_inits2(24, x_, y_, r_, static_cast<mpfr_ptr>(nullptr)); }
   ~Mpfr() { mpfr_clears(x_, y_, r_, static_cast<mpfr_ptr>(nullptr)); }
   Mpfr(const Mpfr&) = delete;
   Mpfr& operator=(const Mpfr&) = delete;
 
   float Log10(float x) {
-    mpfr_set_flt(x_, x, MPFR_RNDN);
-    mpfr_log10(r_, x_, MPFR_RNDN);
-    return Round();
+    return Single(x, 0, [](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr) { return mpfr_log10(r, a, MPFR_RNDN); });
   }
   float Pow(float x, float y) {
-    mpfr_set_flt(x_, x, MPFR_RNDN);
-    mpfr_set_flt(y_, y, MPFR_RNDN);
-    mpfr_pow(r_, x_, y_, MPFR_RNDN);
-    return Round();
+    return Single(x, y, [](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b) { return mpfr_pow(r, a, b, MPFR_RNDN); });
   }
   float Sin(float x) {
-    mpfr_set_flt(x_, x, MPFR_RNDN);
-    mpfr_sin(r_, x_, MPFR_RNDN);
-    return Round();
+    return Single(x, 0, [](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr) { return mpfr_sin(r, a, MPFR_RNDN); });
   }
   float Cos(float x) {
-    mpfr_set_flt(x_, x, MPFR_RNDN);
-    mpfr_cos(r_, x_, MPFR_RNDN);
-    return Round();
+    return Single(x, 0, [](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr) { return mpfr_cos(r, a, MPFR_RNDN); });
   }
 
  private:
-  // To 24 bits in the single exponent range, then exactly representable as a float.
-  float Round() {
-    mpfr_t s;
-    mpfr_init2(s, 24);
+  template <class F>
+  float Single(float x, float y, F f) {
     const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
     mpfr_set_emin(-148);
     mpfr_set_emax(128);
-    const int t = mpfr_set(s, r_, MPFR_RNDN);
-    mpfr_subnormalize(s, t, MPFR_RNDN);
-    const float f = mpfr_get_flt(s, MPFR_RNDN);
+    mpfr_set_flt(x_, x, MPFR_RNDN);
+    mpfr_set_flt(y_, y, MPFR_RNDN);
+    const int t = f(r_, x_, y_);
+    mpfr_subnormalize(r_, t, MPFR_RNDN);
+    const float result = mpfr_get_flt(r_, MPFR_RNDN);
     mpfr_set_emin(emin);
     mpfr_set_emax(emax);
-    mpfr_clear(s);
-    return f;
+    return result;
   }
   mpfr_t x_, y_, r_;
 };
@@ -116,6 +105,17 @@ inline void ParallelChunks(uint64_t total, uint64_t chunk, const std::function<v
       }
     });
   for (auto& th : pool) th.join();
+}
+
+// out[i] = f(mpfr, i) for i in [0, n), on every core, each thread with its own Mpfr.
+template <class F>
+std::vector<float> MpfrReference(size_t n, F f) {
+  std::vector<float> out(n);
+  ParallelChunks(n, 4096, [&](uint64_t first, uint64_t count) {
+    Mpfr mpfr;
+    for (uint64_t i = first; i < first + count; ++i) out[i] = f(mpfr, i);
+  });
+  return out;
 }
 
 // The x87 status word's exception flags (invalid 0x01, zero divide 0x04).

@@ -64,7 +64,7 @@ inline float ScaleDenormal(uint32_t u, float twoToSMinus149) { return float(int3
 // Square root
 
 // SSE2: the estimate cut to 9 bits, one third-order correction with the input split in two.
-ZU_VEC_TARGET inline __m128 SqrtCore1(__m128 x, __m128* bad) {
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore1(__m128 x, __m128* bad) {
   const __m128 keep = MaskF(0xFFFF8000u);
   __m128 y = _mm_and_ps(_mm_rsqrt_ps(x), keep);
   y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), y);
@@ -82,7 +82,7 @@ ZU_VEC_TARGET inline __m128 SqrtCore1(__m128 x, __m128* bad) {
 }
 
 // SSE3, SSSE3: the estimate, one Goldschmidt step, one correction with a split residual.
-ZU_VEC_TARGET inline __m128 SqrtCore2(__m128 x, __m128* bad) {
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore2(__m128 x, __m128* bad) {
   const __m128 y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), _mm_rsqrt_ps(x));
   const __m128 g = _mm_mul_ps(x, y);
   const __m128 h = _mm_mul_ps(y, F32(0.5f));
@@ -98,7 +98,7 @@ ZU_VEC_TARGET inline __m128 SqrtCore2(__m128 x, __m128* bad) {
 }
 
 template <int L>
-ZU_VEC_TARGET inline __m128 SqrtCore(__m128 x, __m128* bad) {
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore(__m128 x, __m128* bad) {
   if constexpr (L == 1)
     return SqrtCore1(x, bad);
   else
@@ -182,28 +182,45 @@ ZU_VEC_TARGET VecStatus Sqrt(const float* src, float* dst, int32_t length) {
 // Base-10 logarithm: x = 2^k m, log10 x = k log10 2 + log10 r_j-part + E + E P(E) with
 // E = 0.43359375 (m/m_j - 1); single precision throughout.
 
-ZU_VEC_TARGET inline void GatherPairs(const float (*table)[2], __m128i index, __m128* first, __m128* second) {
-  const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 0)]));
-  const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 2)]));
-  const __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 4)]));
-  const __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table[_mm_extract_epi16(index, 6)]));
+// The four 32-bit lanes of an index vector (each below 2^16) as integers.
+struct Lanes {
+  uint32_t i0, i1, i2, i3;
+};
+ZU_VEC_TARGET __attribute__((always_inline)) inline Lanes Extract(__m128i v) {
+  const uint64_t lo = uint64_t(_mm_cvtsi128_si64(v)), hi = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+  return {uint32_t(lo), uint32_t(lo >> 32), uint32_t(hi), uint32_t(hi >> 32)};
+}
+
+// Pairs of floats at four byte offsets into a table, as a vector of firsts and of seconds.
+ZU_VEC_TARGET __attribute__((always_inline)) inline void GatherPairs(const void* table, Lanes at, __m128* first,
+                                                                     __m128* second) {
+  const char* base = static_cast<const char*>(table);
+  const __m128i p0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at.i0));
+  const __m128i p1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at.i1));
+  const __m128i p2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at.i2));
+  const __m128i p3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at.i3));
   const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(p0, p1));
   const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(p2, p3));
   *first = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
   *second = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
-// bias: 0 for ordinary inputs (the subtraction changes nothing), 23 log10 2 for denormals
-// scaled by 2^23.
-ZU_VEC_TARGET inline __m128 Log10Core(__m128i u, __m128 bias) {
+// Denormal: ordinary inputs, or denormals scaled by 2^23, which take 23 log10 2 off again.
+template <bool Denormal>
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) {
   const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(u, I32(0x007FFFFFu)), I32(0x3F800000u)));
   const __m128 k = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_sub_epi32(u, I32(0x3F3F8000u)), 23));
-  const __m128i j = _mm_srli_epi32(
-      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32(0x007F8000u)), I32(0x8000u)), I32(0x00FF0000u)), 16);
-  const __m128 r = _mm_setr_ps(kLog10SimdTable[_mm_extract_epi16(j, 0)][0], kLog10SimdTable[_mm_extract_epi16(j, 2)][0],
-                               kLog10SimdTable[_mm_extract_epi16(j, 4)][0], kLog10SimdTable[_mm_extract_epi16(j, 6)][0]);
-  __m128 hi, lo;
-  GatherPairs(reinterpret_cast<const float(*)[2]>(&kLog10SimdTable[0][2]), _mm_slli_epi32(j, 1), &hi, &lo);
+  // Row offsets in bytes: j = the leading 8 significand bits rounded to 7, rows of 16 bytes.
+  const Lanes j = Extract(_mm_srli_epi32(
+      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32(0x007F8000u)), I32(0x8000u)), I32(0x00FF0000u)), 12));
+  const char* table = reinterpret_cast<const char*>(kLog10SimdTable);
+  const __m128 row0 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i0));
+  const __m128 row1 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i1));
+  const __m128 row2 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i2));
+  const __m128 row3 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i3));
+  const __m128 r = _mm_movelh_ps(_mm_unpacklo_ps(row0, row1), _mm_unpacklo_ps(row2, row3));
+  const __m128 t01 = _mm_unpackhi_ps(row0, row1), t23 = _mm_unpackhi_ps(row2, row3);
+  const __m128 hi = _mm_movelh_ps(t01, t23), lo = _mm_movehl_ps(t23, t01);
   const __m128 mh = _mm_and_ps(m, MaskF(0xFFFF8000u));
   const __m128 ml = _mm_sub_ps(m, mh);
   const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), F32(0.43359375f));
@@ -211,22 +228,25 @@ ZU_VEC_TARGET inline __m128 Log10Core(__m128i u, __m128 bias) {
   const __m128 A = _mm_add_ps(_mm_mul_ps(k, F32(0.3125f)), hi);
   const __m128 B = _mm_add_ps(_mm_mul_ps(k, F32(-0.011470004f)), lo);
   const __m128 E = _mm_add_ps(D, C);
-  __m128 S = _mm_add_ps(C, A);
+  // Where B is zero D goes into S first; elsewhere S gains +0, which changes nothing as S
+  // (C + A, neither of them -0) is never -0.
   const __m128 zeroB = _mm_cmpeq_ps(B, _mm_setzero_ps());
-  S = Select(zeroB, _mm_add_ps(S, D), S);
+  const __m128 S = _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D));
   const __m128 D1 = _mm_andnot_ps(zeroB, D);
   const __m128 P = _mm_add_ps(
       _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32(-3.07183266f), E), F32(1.77589786f)), E),
                             F32(-1.15501678f)),
                  E),
       F32(0.00161610241f));
-  return _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(E, P), B), D1), bias), S);
+  __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(E, P), B), D1);
+  if constexpr (Denormal) sum = _mm_sub_ps(sum, F32(6.92368984f));
+  return _mm_add_ps(sum, S);
 }
 
 template <int L>
 ZU_VEC_TARGET float Log10Element(float x, VecStatus* status) {
   const uint32_t u = Bits(x);
-  if (Ordinary(u)) return Lane0(Log10Core(_mm_set1_epi32(int(u)), _mm_setzero_ps()));
+  if (Ordinary(u)) return Lane0(Log10Core<false>(_mm_set1_epi32(int(u))));
   if ((u & 0x7FFFFFFFu) == 0) {
     Fail<L>(status, VmStsSingularity);
     return Float(kNegInf);
@@ -242,7 +262,7 @@ ZU_VEC_TARGET float Log10Element(float x, VecStatus* status) {
     return Float(kDefaultNan);
   }
   const float scaled = ScaleDenormal(u, 0x1p-126f);
-  return Lane0(Log10Core(_mm_set1_epi32(int(Bits(scaled))), F32(6.92368984f)));
+  return Lane0(Log10Core<true>(_mm_set1_epi32(int(Bits(scaled)))));
 }
 
 template <int L>
@@ -255,7 +275,7 @@ ZU_VEC_TARGET VecStatus Log10(const float* src, float* dst, int32_t length) {
   for (; i + 8 <= length; i += 8) {
     const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-    const __m128 r0 = Log10Core(u0, _mm_setzero_ps()), r1 = Log10Core(u1, _mm_setzero_ps());
+    const __m128 r0 = Log10Core<false>(u0), r1 = Log10Core<false>(u1);
     const __m128i ok = _mm_and_si128(OrdinaryMask(u0), OrdinaryMask(u1));
     if (_mm_movemask_ps(_mm_castsi128_ps(ok)) == 15) {
       _mm_storeu_ps(dst + i, r0);
@@ -282,11 +302,11 @@ constexpr double kRounder = 6755399441055744.0;
 constexpr double kE23 = 9744803446.2489033;
 
 // Two lanes of ln x for the significand bits, exponents and table indices of two elements.
-ZU_VEC_TARGET inline __m128d PowLog(__m128i fraction64, __m128d e, int k0, int k1) {
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128d PowLog(__m128i fraction64, __m128d e, __m128d kd, uint32_t k0, uint32_t k1) {
   const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_slli_epi64(fraction64, 29), _mm_set1_epi64x(0x3FF0000000000000ll)));
   const __m128d t0 = _mm_load_pd(kPowLogTable[k0]), t1 = _mm_load_pd(kPowLogTable[k1]);
   const __m128d Lk = _mm_unpacklo_pd(t0, t1), Rk = _mm_unpackhi_pd(t0, t1);
-  const __m128d mk = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_setr_epi32(k0, k1, 0, 0)), _mm_set1_pd(1.0 / 256)),
+  const __m128d mk = _mm_add_pd(_mm_mul_pd(kd, _mm_set1_pd(1.0 / 256)),
                                 _mm_set1_pd(1.0));
   const __m128d u = _mm_mul_pd(_mm_sub_pd(m, mk), Rk);
   __m128d q = _mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(kC3), u), _mm_set1_pd(kC2)), u), u);
@@ -296,18 +316,19 @@ ZU_VEC_TARGET inline __m128d PowLog(__m128i fraction64, __m128d e, int k0, int k
 }
 
 // Four elements through the vector path; *ok gets the lane mask of the elements that passed.
-ZU_VEC_TARGET inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
   const __m128i okX = OrdinaryMask(X);
   const __m128i okY = _mm_cmplt_epi32(_mm_and_si128(Y, I32(0x7FFFFFFFu)), I32(0x7F800001u));
   const __m128i fraction = _mm_and_si128(X, I32(0x007FFFFFu));
   const __m128i zero = _mm_setzero_si128();
   const __m128i e32 = _mm_sub_epi32(_mm_srli_epi32(_mm_and_si128(X, I32(0x7F800000u)), 23), I32(127));
   const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(X, 14), I32(0x1FFu)), I32(1)), 1);
-  const int k0 = _mm_extract_epi16(k, 0), k1 = _mm_extract_epi16(k, 2);
-  const int k2 = _mm_extract_epi16(k, 4), k3 = _mm_extract_epi16(k, 6);
-  const __m128d lnA = PowLog(_mm_unpacklo_epi32(fraction, zero), _mm_cvtepi32_pd(e32), k0, k1);
-  const __m128d lnB =
-      PowLog(_mm_unpackhi_epi32(fraction, zero), _mm_cvtepi32_pd(_mm_shuffle_epi32(e32, _MM_SHUFFLE(3, 2, 3, 2))), k2, k3);
+  const Lanes kl = Extract(k);
+  const __m128i kHigh = _mm_shuffle_epi32(k, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m128d lnA = PowLog(_mm_unpacklo_epi32(fraction, zero), _mm_cvtepi32_pd(e32), _mm_cvtepi32_pd(k), kl.i0, kl.i1);
+  const __m128d lnB = PowLog(_mm_unpackhi_epi32(fraction, zero),
+                             _mm_cvtepi32_pd(_mm_shuffle_epi32(e32, _MM_SHUFFLE(3, 2, 3, 2))), _mm_cvtepi32_pd(kHigh),
+                             kl.i2, kl.i3);
   const __m128 y = _mm_castsi128_ps(Y);
   const __m128d zA = _mm_mul_pd(_mm_cvtps_pd(y), lnA);
   const __m128d zB = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), lnB);
@@ -326,7 +347,7 @@ ZU_VEC_TARGET inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
   const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, _mm_set1_pd(kLn2div128)));
   const __m128 t = _mm_movelh_ps(_mm_cvtpd_ps(tA), _mm_cvtpd_ps(tB));
   __m128 thi, tlo;
-  GatherPairs(kPowExpTable, _mm_and_si128(n, I32(127)), &thi, &tlo);
+  GatherPairs(kPowExpTable, Extract(_mm_slli_epi32(_mm_and_si128(n, I32(127)), 3)), &thi, &tlo);
   const __m128 scale =
       _mm_castsi128_ps(_mm_and_si128(_mm_add_epi32(_mm_slli_epi32(n, 16), I32(0x3F800000u)), I32(0x7F800000u)));
   const __m128 a = _mm_add_ps(tlo, t);

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#include <bit>
 #include <cstdint>
 
 #include "vecprim/VecInternal.h"
@@ -43,9 +44,27 @@ inline void Fail(VecStatus* status, int32_t kind) {
   SignalError<L>(kind);
 }
 
-ZU_VEC_TARGET inline __m128i I32(uint32_t v) { return _mm_set1_epi32(int(v)); }
-ZU_VEC_TARGET inline __m128 F32(float v) { return _mm_set1_ps(v); }
-ZU_VEC_TARGET inline __m128 MaskF(uint32_t v) { return _mm_castsi128_ps(I32(v)); }
+// The level's constant block: every vector operand 16-byte aligned, four copies of a single
+// or two of a double, so that it loads as one full vector (or serves as a memory operand).
+struct alignas(16) Quad {
+  uint32_t w[4];
+};
+template <uint32_t V>
+constexpr Quad kQuadI = {{V, V, V, V}};
+template <float V>
+constexpr Quad kQuadF = kQuadI<std::bit_cast<uint32_t>(V)>;
+template <double V>
+constexpr Quad kQuadD = {{uint32_t(std::bit_cast<uint64_t>(V)), uint32_t(std::bit_cast<uint64_t>(V) >> 32),
+                          uint32_t(std::bit_cast<uint64_t>(V)), uint32_t(std::bit_cast<uint64_t>(V) >> 32)}};
+
+template <uint32_t V>
+ZU_VEC_TARGET inline __m128i I32() { return _mm_load_si128(reinterpret_cast<const __m128i*>(kQuadI<V>.w)); }
+template <float V>
+ZU_VEC_TARGET inline __m128 F32() { return _mm_load_ps(reinterpret_cast<const float*>(kQuadF<V>.w)); }
+template <uint32_t V>
+ZU_VEC_TARGET inline __m128 MaskF() { return _mm_load_ps(reinterpret_cast<const float*>(kQuadI<V>.w)); }
+template <double V>
+ZU_VEC_TARGET inline __m128d F64() { return _mm_load_pd(reinterpret_cast<const double*>(kQuadD<V>.w)); }
 ZU_VEC_TARGET inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
   return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
@@ -53,7 +72,7 @@ ZU_VEC_TARGET inline float Lane0(__m128 v) { return _mm_cvtss_f32(v); }
 
 // The ordinary class (positive, normal, finite) as a lane mask.
 ZU_VEC_TARGET inline __m128i OrdinaryMask(__m128i u) {
-  return _mm_cmplt_epi32(_mm_sub_epi32(u, I32(0x80800000u)), I32(0xFF000000u));
+  return _mm_cmplt_epi32(_mm_sub_epi32(u, I32<0x80800000u>()), I32<0xFF000000u>());
 }
 
 // A positive denormal times 2^s, computed from its integer significand so that the scaling
@@ -65,36 +84,36 @@ inline float ScaleDenormal(uint32_t u, float twoToSMinus149) { return float(int3
 
 // SSE2: the estimate cut to 9 bits, one third-order correction with the input split in two.
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore1(__m128 x, __m128* bad) {
-  const __m128 keep = MaskF(0xFFFF8000u);
+  const __m128 keep = MaskF<0xFFFF8000u>();
   __m128 y = _mm_and_ps(_mm_rsqrt_ps(x), keep);
   y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), y);
   const __m128 xh = _mm_and_ps(x, keep);
   const __m128 xl = _mm_sub_ps(x, xh);
   const __m128 y2 = _mm_mul_ps(y, y);
-  const __m128 e = _mm_add_ps(_mm_mul_ps(y2, xl), _mm_sub_ps(_mm_mul_ps(xh, y2), F32(1.0f)));
+  const __m128 e = _mm_add_ps(_mm_mul_ps(y2, xl), _mm_sub_ps(_mm_mul_ps(xh, y2), F32<1.0f>()));
   const __m128 c =
-      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32(-0.3125f), e), F32(0.375f)), e), F32(-0.5f)), e);
+      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32<-0.3125f>(), e), F32<0.375f>()), e), F32<-0.5f>()), e);
   const __m128 xhy = _mm_mul_ps(xh, y);
   const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, y), x), _mm_mul_ps(xl, y)), xhy);
   *bad = _mm_castsi128_ps(
-      _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(xhy), I32(0x7FFFFFFFu)), I32(0x7F7FFFFFu)));
-  return _mm_or_ps(r, _mm_and_ps(x, MaskF(0x80000000u)));
+      _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(xhy), I32<0x7FFFFFFFu>()), I32<0x7F7FFFFFu>()));
+  return _mm_or_ps(r, _mm_and_ps(x, MaskF<0x80000000u>()));
 }
 
 // SSE3, SSSE3: the estimate, one Goldschmidt step, one correction with a split residual.
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore2(__m128 x, __m128* bad) {
   const __m128 y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), _mm_rsqrt_ps(x));
   const __m128 g = _mm_mul_ps(x, y);
-  const __m128 h = _mm_mul_ps(y, F32(0.5f));
-  const __m128i ge = _mm_and_si128(_mm_castps_si128(g), I32(0x7F800000u));
-  *bad = _mm_castsi128_ps(_mm_cmpeq_epi32(ge, I32(0x7F800000u)));
-  const __m128 r = _mm_sub_ps(F32(0.5f), _mm_mul_ps(h, g));
+  const __m128 h = _mm_mul_ps(y, F32<0.5f>());
+  const __m128i ge = _mm_and_si128(_mm_castps_si128(g), I32<0x7F800000u>());
+  *bad = _mm_castsi128_ps(_mm_cmpeq_epi32(ge, I32<0x7F800000u>()));
+  const __m128 r = _mm_sub_ps(F32<0.5f>(), _mm_mul_ps(h, g));
   const __m128 h1 = _mm_add_ps(h, _mm_mul_ps(h, r));
   const __m128 g1 = _mm_add_ps(g, _mm_mul_ps(r, g));
-  const __m128 gh = _mm_and_ps(g1, MaskF(0xFFFF0000u));
+  const __m128 gh = _mm_and_ps(g1, MaskF<0xFFFF0000u>());
   const __m128 gl = _mm_sub_ps(g1, gh);
   const __m128 d = _mm_add_ps(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(gh, gh), x), _mm_mul_ps(gh, gl)), _mm_mul_ps(gl, g1));
-  return _mm_sub_ps(_mm_or_ps(g1, _mm_and_ps(x, MaskF(0x80000000u))), _mm_mul_ps(h1, d));
+  return _mm_sub_ps(_mm_or_ps(g1, _mm_and_ps(x, MaskF<0x80000000u>())), _mm_mul_ps(h1, d));
 }
 
 template <int L>
@@ -208,11 +227,11 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline void GatherPairs(const void*
 // Denormal: ordinary inputs, or denormals scaled by 2^23, which take 23 log10 2 off again.
 template <bool Denormal>
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) {
-  const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(u, I32(0x007FFFFFu)), I32(0x3F800000u)));
-  const __m128 k = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_sub_epi32(u, I32(0x3F3F8000u)), 23));
+  const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(u, I32<0x007FFFFFu>()), I32<0x3F800000u>()));
+  const __m128 k = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_sub_epi32(u, I32<0x3F3F8000u>()), 23));
   // Row offsets in bytes: j = the leading 8 significand bits rounded to 7, rows of 16 bytes.
   const Lanes j = Extract(_mm_srli_epi32(
-      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32(0x007F8000u)), I32(0x8000u)), I32(0x00FF0000u)), 12));
+      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32<0x007F8000u>()), I32<0x8000u>()), I32<0x00FF0000u>()), 12));
   const char* table = reinterpret_cast<const char*>(kLog10SimdTable);
   const __m128 row0 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i0));
   const __m128 row1 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i1));
@@ -221,12 +240,12 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   const __m128 r = _mm_movelh_ps(_mm_unpacklo_ps(row0, row1), _mm_unpacklo_ps(row2, row3));
   const __m128 t01 = _mm_unpackhi_ps(row0, row1), t23 = _mm_unpackhi_ps(row2, row3);
   const __m128 hi = _mm_movelh_ps(t01, t23), lo = _mm_movehl_ps(t23, t01);
-  const __m128 mh = _mm_and_ps(m, MaskF(0xFFFF8000u));
+  const __m128 mh = _mm_and_ps(m, MaskF<0xFFFF8000u>());
   const __m128 ml = _mm_sub_ps(m, mh);
-  const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), F32(0.43359375f));
+  const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), F32<0.43359375f>());
   const __m128 D = _mm_mul_ps(ml, r);
-  const __m128 A = _mm_add_ps(_mm_mul_ps(k, F32(0.3125f)), hi);
-  const __m128 B = _mm_add_ps(_mm_mul_ps(k, F32(-0.011470004f)), lo);
+  const __m128 A = _mm_add_ps(_mm_mul_ps(k, F32<0.3125f>()), hi);
+  const __m128 B = _mm_add_ps(_mm_mul_ps(k, F32<-0.011470004f>()), lo);
   const __m128 E = _mm_add_ps(D, C);
   // Where B is zero D goes into S first; elsewhere S gains +0, which changes nothing as S
   // (C + A, neither of them -0) is never -0.
@@ -234,12 +253,12 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   const __m128 S = _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D));
   const __m128 D1 = _mm_andnot_ps(zeroB, D);
   const __m128 P = _mm_add_ps(
-      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32(-3.07183266f), E), F32(1.77589786f)), E),
-                            F32(-1.15501678f)),
+      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32<-3.07183266f>(), E), F32<1.77589786f>()), E),
+                            F32<-1.15501678f>()),
                  E),
-      F32(0.00161610241f));
+      F32<0.00161610241f>());
   __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(E, P), B), D1);
-  if constexpr (Denormal) sum = _mm_sub_ps(sum, F32(6.92368984f));
+  if constexpr (Denormal) sum = _mm_sub_ps(sum, F32<6.92368984f>());
   return _mm_add_ps(sum, S);
 }
 
@@ -303,26 +322,26 @@ constexpr double kE23 = 9744803446.2489033;
 
 // Two lanes of ln x for the significand bits, exponents and table indices of two elements.
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128d PowLog(__m128i fraction64, __m128d e, __m128d kd, uint32_t k0, uint32_t k1) {
-  const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_slli_epi64(fraction64, 29), _mm_set1_epi64x(0x3FF0000000000000ll)));
+  const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_slli_epi64(fraction64, 29), _mm_castpd_si128(F64<1.0>())));
   const __m128d t0 = _mm_load_pd(kPowLogTable[k0]), t1 = _mm_load_pd(kPowLogTable[k1]);
   const __m128d Lk = _mm_unpacklo_pd(t0, t1), Rk = _mm_unpackhi_pd(t0, t1);
-  const __m128d mk = _mm_add_pd(_mm_mul_pd(kd, _mm_set1_pd(1.0 / 256)),
-                                _mm_set1_pd(1.0));
+  const __m128d mk = _mm_add_pd(_mm_mul_pd(kd, F64<1.0 / 256>()),
+                                F64<1.0>());
   const __m128d u = _mm_mul_pd(_mm_sub_pd(m, mk), Rk);
-  __m128d q = _mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(kC3), u), _mm_set1_pd(kC2)), u), u);
+  __m128d q = _mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(F64<kC3>(), u), F64<kC2>()), u), u);
   q = _mm_add_pd(q, u);
-  const __m128d h = _mm_add_pd(_mm_mul_pd(e, _mm_set1_pd(kLn2)), Lk);
+  const __m128d h = _mm_add_pd(_mm_mul_pd(e, F64<kLn2>()), Lk);
   return _mm_add_pd(q, h);
 }
 
 // Four elements through the vector path; *ok gets the lane mask of the elements that passed.
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
   const __m128i okX = OrdinaryMask(X);
-  const __m128i okY = _mm_cmplt_epi32(_mm_and_si128(Y, I32(0x7FFFFFFFu)), I32(0x7F800001u));
-  const __m128i fraction = _mm_and_si128(X, I32(0x007FFFFFu));
+  const __m128i okY = _mm_cmplt_epi32(_mm_and_si128(Y, I32<0x7FFFFFFFu>()), I32<0x7F800001u>());
+  const __m128i fraction = _mm_and_si128(X, I32<0x007FFFFFu>());
   const __m128i zero = _mm_setzero_si128();
-  const __m128i e32 = _mm_sub_epi32(_mm_srli_epi32(_mm_and_si128(X, I32(0x7F800000u)), 23), I32(127));
-  const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(X, 14), I32(0x1FFu)), I32(1)), 1);
+  const __m128i e32 = _mm_sub_epi32(_mm_srli_epi32(_mm_and_si128(X, I32<0x7F800000u>()), 23), I32<127>());
+  const __m128i k = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(X, 14), I32<0x1FFu>()), I32<1>()), 1);
   const Lanes kl = Extract(k);
   const __m128i kHigh = _mm_shuffle_epi32(k, _MM_SHUFFLE(3, 2, 3, 2));
   const __m128d lnA = PowLog(_mm_unpacklo_epi32(fraction, zero), _mm_cvtepi32_pd(e32), _mm_cvtepi32_pd(k), kl.i0, kl.i1);
@@ -332,27 +351,27 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __
   const __m128 y = _mm_castsi128_ps(Y);
   const __m128d zA = _mm_mul_pd(_mm_cvtps_pd(y), lnA);
   const __m128d zB = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), lnB);
-  const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-  const __m128d okzA = _mm_cmplt_pd(_mm_and_pd(zA, absMask), _mm_set1_pd(kZLimit));
-  const __m128d okzB = _mm_cmplt_pd(_mm_and_pd(zB, absMask), _mm_set1_pd(kZLimit));
+  const __m128d absMask = _mm_castsi128_pd(_mm_srli_epi64(_mm_set1_epi32(-1), 1));
+  const __m128d okzA = _mm_cmplt_pd(_mm_and_pd(zA, absMask), F64<kZLimit>());
+  const __m128d okzB = _mm_cmplt_pd(_mm_and_pd(zB, absMask), F64<kZLimit>());
   const __m128 okZ = _mm_shuffle_ps(_mm_castpd_ps(okzA), _mm_castpd_ps(okzB), _MM_SHUFFLE(2, 0, 2, 0));
   *ok = _mm_and_ps(okZ, _mm_castsi128_ps(_mm_and_si128(okX, okY)));
 
-  const __m128d rA = _mm_add_pd(_mm_mul_pd(zA, _mm_set1_pd(kInvLn2x128)), _mm_set1_pd(kRounder));
-  const __m128d rB = _mm_add_pd(_mm_mul_pd(zB, _mm_set1_pd(kInvLn2x128)), _mm_set1_pd(kRounder));
-  const __m128d nA = _mm_sub_pd(rA, _mm_set1_pd(kRounder)), nB = _mm_sub_pd(rB, _mm_set1_pd(kRounder));
+  const __m128d rA = _mm_add_pd(_mm_mul_pd(zA, F64<kInvLn2x128>()), F64<kRounder>());
+  const __m128d rB = _mm_add_pd(_mm_mul_pd(zB, F64<kInvLn2x128>()), F64<kRounder>());
+  const __m128d nA = _mm_sub_pd(rA, F64<kRounder>()), nB = _mm_sub_pd(rB, F64<kRounder>());
   const __m128i n = _mm_castps_si128(
       _mm_shuffle_ps(_mm_castpd_ps(rA), _mm_castpd_ps(rB), _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m128d tA = _mm_sub_pd(zA, _mm_mul_pd(nA, _mm_set1_pd(kLn2div128)));
-  const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, _mm_set1_pd(kLn2div128)));
+  const __m128d tA = _mm_sub_pd(zA, _mm_mul_pd(nA, F64<kLn2div128>()));
+  const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, F64<kLn2div128>()));
   const __m128 t = _mm_movelh_ps(_mm_cvtpd_ps(tA), _mm_cvtpd_ps(tB));
   __m128 thi, tlo;
-  GatherPairs(kPowExpTable, Extract(_mm_slli_epi32(_mm_and_si128(n, I32(127)), 3)), &thi, &tlo);
+  GatherPairs(kPowExpTable, Extract(_mm_slli_epi32(_mm_and_si128(n, I32<127>()), 3)), &thi, &tlo);
   const __m128 scale =
-      _mm_castsi128_ps(_mm_and_si128(_mm_add_epi32(_mm_slli_epi32(n, 16), I32(0x3F800000u)), I32(0x7F800000u)));
+      _mm_castsi128_ps(_mm_and_si128(_mm_add_epi32(_mm_slli_epi32(n, 16), I32<0x3F800000u>()), I32<0x7F800000u>()));
   const __m128 a = _mm_add_ps(tlo, t);
   __m128 b = _mm_mul_ps(t, t);
-  b = _mm_mul_ps(b, F32(0.5f));
+  b = _mm_mul_ps(b, F32<0.5f>());
   b = _mm_add_ps(b, a);
   b = _mm_mul_ps(b, thi);
   b = _mm_add_ps(b, thi);

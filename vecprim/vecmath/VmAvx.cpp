@@ -9,5 +9,10 @@ VecStatus VmPowAvx(const float* x, const float* y, float* dst, int32_t length) {
   return vmsimd::Pow<5>(x, y, dst, length);
 }
 void VmSignalErrorAvx(int32_t kind) { vmsimd::SignalError<5>(kind); }
+VecStatus VmSinCosAvx(const float* src, float* sinDst, float* cosDst, int32_t length) {
+  return vmsimd::SinCos<5>(src, sinDst, cosDst, length);
+}
+int32_t VmSinCosReduceLargeAvx(double x, double* remainder) { return vmsimd::SinCosReduceLarge<5>(x, remainder); }
 
-extern const VmRow VmRowAvx = {VmSqrtAvx, VmLog10Avx, VmPowAvx, VmSignalErrorAvx};
+extern const VmRow VmRowAvx = {VmSqrtAvx,        VmLog10Avx,  VmPowAvx,
+                               VmSignalErrorAvx, VmSinCosAvx, VmSinCosReduceLargeAvx};

@@ -17,3 +17,7 @@ VecStatus VmLog10(const float* src, float* dst, int32_t length) {
 VecStatus VmPow(const float* x, const float* y, float* dst, int32_t length) {
   return VmTable[VecCurrentLevel()]->Pow(x, y, dst, length);
 }
+
+VecStatus VmSinCos(const float* src, float* sinDst, float* cosDst, int32_t length) {
+  return VmTable[VecCurrentLevel()]->SinCos(src, sinDst, cosDst, length);
+}

@@ -9,6 +9,7 @@
 
 namespace {
 #include "vecprim/vecmath/VmTables.inc"
+#include "vecprim/vecmath/VmSinCosScalar.inl"
 } // namespace
 
 using namespace vm;
@@ -272,4 +273,41 @@ VecStatus VmPowGeneric(const float* x, const float* y, float* dst, int32_t lengt
   return status;
 }
 
-extern const VmRow VmRowGeneric = {VmSqrtGeneric, VmLog10Generic, VmPowGeneric, VmSignalErrorGeneric};
+VecStatus VmSinCosGeneric(const float* src, float* sinDst, float* cosDst, int32_t length) {
+  if (length <= 0) return VecStsBadLength;
+  if (!src || !sinDst || !cosDst) return VecStsNullPointer;
+  GenericScope scope;
+  VecStatus status = VecStsOk;
+  for (int32_t i = 0; i < length; ++i) {
+    const float xf = VecLoadF(src + i);
+    const uint32_t u = Bits(xf);
+    float s, c;
+    if ((u & 0x7F800000u) == 0x7F800000u) {
+      if (u & 0x7FFFFFu) {
+        s = c = float(double(xf) * double(xf));
+      } else {
+        volatile double zero = 0.0;
+        s = c = float(double(xf) * zero);
+        status = VmStsDomain;
+        VmSignalErrorGeneric(VmStsDomain);
+      }
+    } else if ((u & 0x7FFFFFFFu) == 0) {
+      s = xf, c = 1.0f;
+    } else {
+      double sd, cd;
+      sincos::SinCosDouble(xf, &sd, &cd);
+      s = float(sd), c = float(cd);
+    }
+    VecStoreF(sinDst + i, s);
+    VecStoreF(cosDst + i, c);
+  }
+  return status;
+}
+
+int32_t VmSinCosReduceLargeGeneric(double x, double* remainder) {
+  GenericScope scope;
+  return sincos::ReduceLarge(x, remainder);
+}
+
+extern const VmRow VmRowGeneric = {VmSqrtGeneric,        VmLog10Generic,  VmPowGeneric,
+                                   VmSignalErrorGeneric, VmSinCosGeneric, VmSinCosReduceLargeGeneric};

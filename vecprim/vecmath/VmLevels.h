@@ -12,6 +12,9 @@ struct VmRow {
   VecStatus (*Log10)(const float* src, float* dst, int32_t length);
   VecStatus (*Pow)(const float* x, const float* y, float* dst, int32_t length);
   void (*SignalError)(int32_t kind);
+  VecStatus (*SinCos)(const float* src, float* sinDst, float* cosDst, int32_t length);
+  // The reduction of |x| >= 2^17: x = (4m + q) pi/2 + remainder[0] + remainder[1]; returns q.
+  int32_t (*SinCosReduceLarge)(double x, double* remainder);
 };
 
 #define ZU_VM_LEVEL_DECLS(Level)                                              \
@@ -19,6 +22,8 @@ struct VmRow {
   VecStatus VmLog10##Level(const float* src, float* dst, int32_t length);     \
   VecStatus VmPow##Level(const float* x, const float* y, float* dst, int32_t length); \
   void VmSignalError##Level(int32_t kind);                                    \
+  VecStatus VmSinCos##Level(const float* src, float* sinDst, float* cosDst, int32_t length); \
+  int32_t VmSinCosReduceLarge##Level(double x, double* remainder);            \
   extern const VmRow VmRow##Level;
 
 ZU_VM_LEVEL_DECLS(Generic)

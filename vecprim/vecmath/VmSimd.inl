@@ -3,7 +3,9 @@
 // ZU_VEC_TARGET (its function attribute, empty for SSE2) and instantiates with L:
 //   square root  L = 1 masked estimate and a third-order correction; L = 2, 3 estimate, one
 //                Goldschmidt step and a split residual; L = 4, 5 the square-root instruction
-//   logarithm and power: one code for every level
+//   logarithm, power, sine and cosine: one code for every level; the element routines of
+//   levels 1 to 3 read denormal inputs as numbers whatever the denormals-are-zero setting
+//   (the unit they stand for has none), those of levels 4 and 5 obey it
 // Elements go in blocks (8, or 4 for the square-root instruction); a block holding an element
 // outside the ordinary class is done again element by element by the element routine, which
 // gives ordinary elements the same bits as the block would have. Everything has internal
@@ -25,6 +27,7 @@
 
 namespace {
 #include "vecprim/vecmath/VmTables.inc"
+#include "vecprim/vecmath/VmSinCosScalar.inl"
 
 namespace vmsimd {
 
@@ -466,9 +469,129 @@ ZU_VEC_TARGET VecStatus Pow(const float* x, const float* y, float* dst, int32_t 
   return status;
 }
 
+// ---------------------------------------------------------------------------------------
+// Sine and cosine: the quadrant k = nearest(x 2/pi) in single precision, the remainder with
+// pi/2 in two parts and the polynomials in double precision. Blocks holding a magnitude above
+// 10000 (infinities and NaNs included) go to the table method of the element routine.
+
+// Tail: the sine polynomial as r + r (r2 P) on |x|, the sign put back afterwards.
+template <bool Tail>
+ZU_VEC_TARGET __attribute__((always_inline)) inline void SinCosCore(__m128 x, __m128* sine, __m128* cosine) {
+  const __m128 t = _mm_add_ps(_mm_mul_ps(x, F32<0.636619747f>()), F32<12582912.0f>());
+  const __m128 kf = _mm_sub_ps(t, F32<12582912.0f>());
+  const __m128d xs[2] = {_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))};
+  const __m128d ks[2] = {_mm_cvtps_pd(kf), _mm_cvtps_pd(_mm_movehl_ps(kf, kf))};
+  __m128 sr4[2], cr4[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128d r = _mm_sub_pd(_mm_add_pd(xs[h], _mm_mul_pd(ks[h], F64<-1.5707963267923333>())),
+                                 _mm_mul_pd(ks[h], F64<2.5633441515945189e-12>()));
+    const __m128d r2 = _mm_mul_pd(r, r);
+    const __m128d p = _mm_add_pd(
+        F64<-0.16666654612881793>(),
+        _mm_mul_pd(r2, _mm_add_pd(F64<0.0083321607615217657>(), _mm_mul_pd(r2, F64<-0.00019515283190447318>()))));
+    __m128d sr;
+    if constexpr (Tail)
+      sr = _mm_add_pd(r, _mm_mul_pd(r, _mm_mul_pd(r2, p)));
+    else
+      sr = _mm_mul_pd(r, _mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, p)));
+    const __m128d c = _mm_add_pd(
+        F64<-0.5>(),
+        _mm_mul_pd(r2, _mm_add_pd(F64<0.041666645682975567>(),
+                                  _mm_mul_pd(r2, _mm_add_pd(F64<-0.0013887316254360454>(),
+                                                            _mm_mul_pd(r2, F64<2.4433157058349041e-05>()))))));
+    const __m128d cr = _mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, c));
+    sr4[h] = _mm_cvtpd_ps(sr), cr4[h] = _mm_cvtpd_ps(cr);
+  }
+  const __m128 sr = _mm_movelh_ps(sr4[0], sr4[1]), cr = _mm_movelh_ps(cr4[0], cr4[1]);
+  const __m128i m = _mm_and_si128(_mm_castps_si128(t), I32<0x007FFFFFu>());
+  const __m128i odd = _mm_and_si128(m, I32<1>());
+  const __m128 oddMask = _mm_castsi128_ps(_mm_cmpeq_epi32(odd, I32<1>()));
+  const __m128 sineFlip = _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(_mm_sub_epi32(m, odd), I32<2>()), 30));
+  const __m128 cosineFlip = _mm_castsi128_ps(_mm_slli_epi32(_mm_and_si128(_mm_add_epi32(m, odd), I32<2>()), 30));
+  *sine = _mm_xor_ps(Select(oddMask, cr, sr), sineFlip);
+  *cosine = _mm_xor_ps(Select(oddMask, sr, cr), cosineFlip);
+}
+
+// Widens an input for the table method. Levels 1 to 3 read a denormal as a number whatever
+// the denormals-are-zero setting; levels 4 and 5 convert in the SSE unit, which obeys it.
+template <int L>
+inline double Widen(float x) {
+  const uint32_t u = Bits(x);
+  if constexpr (L <= 3) {
+    if ((u & 0x7F800000u) == 0 && (u & 0x7FFFFFu)) {
+      const double magnitude = double(int32_t(u & 0x7FFFFFu)) * 0x1p-149;
+      return (u >> 31) ? -magnitude : magnitude;
+    }
+  }
+  return double(x);
+}
+
+template <int L>
+void SinCosElement(int32_t index, const float* src, float* sinDst, float* cosDst, VecStatus* status) {
+  const float x = VecLoadF(src + index);
+  if ((Bits(x) & 0x7FFFFFFFu) == kPosInf) {
+    VecStore32(sinDst + index, kDefaultNan);
+    VecStore32(cosDst + index, kDefaultNan);
+    Fail<L>(status, VmStsDomain);
+    return;
+  }
+  double s, c;
+  sincos::SinCosDouble(Widen<L>(x), &s, &c);
+  VecStoreF(sinDst + index, float(s));
+  VecStoreF(cosDst + index, float(c));
+}
+
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128i SinCosOutside(__m128 x) {
+  return _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(x), I32<0x7FFFFFFFu>()), I32<0x461C4000u>());
+}
+
+template <int L>
+ZU_VEC_TARGET VecStatus SinCos(const float* src, float* sinDst, float* cosDst, int32_t length) {
+  if (length <= 0) return VecStsBadLength;
+  if (!src || !sinDst || !cosDst) return VecStsNullPointer;
+  X87Scope x87;
+  SseScope scope;
+  VecStatus status = VecStsOk;
+  int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const __m128 x0 = _mm_loadu_ps(src + i), x1 = _mm_loadu_ps(src + i + 4);
+    __m128 s0, c0, s1, c1;
+    SinCosCore<false>(x0, &s0, &c0);
+    SinCosCore<false>(x1, &s1, &c1);
+    if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(SinCosOutside(x0), SinCosOutside(x1)))) == 0) {
+      _mm_storeu_ps(sinDst + i, s0);
+      _mm_storeu_ps(sinDst + i + 4, s1);
+      _mm_storeu_ps(cosDst + i, c0);
+      _mm_storeu_ps(cosDst + i + 4, c1);
+    } else {
+      for (int32_t k = i; k < i + 8; ++k) SinCosElement<L>(k, src, sinDst, cosDst, &status);
+    }
+  }
+  for (; i < length; ++i) {
+    const __m128 x = _mm_set1_ps(VecLoadF(src + i));
+    if (_mm_movemask_ps(_mm_castsi128_ps(SinCosOutside(x))) & 1) {
+      SinCosElement<L>(i, src, sinDst, cosDst, &status);
+      continue;
+    }
+    __m128 s, c;
+    SinCosCore<true>(_mm_and_ps(x, MaskF<0x7FFFFFFFu>()), &s, &c);
+    s = _mm_xor_ps(s, _mm_and_ps(x, MaskF<0x80000000u>()));
+    VecStoreF(sinDst + i, Lane0(s));
+    VecStoreF(cosDst + i, Lane0(c));
+  }
+  return status;
+}
+
+template <int L>
+int32_t SinCosReduceLarge(double x, double* remainder) {
+  X87Scope x87;
+  SseScope scope;
+  return sincos::ReduceLarge(x, remainder);
+}
+
 template <int L>
 constexpr VmRow MakeRow(void (*signal)(int32_t)) {
-  return VmRow{Sqrt<L>, Log10<L>, Pow<L>, signal};
+  return VmRow{Sqrt<L>, Log10<L>, Pow<L>, signal, SinCos<L>, SinCosReduceLarge<L>};
 }
 
 } // namespace vmsimd

@@ -9,5 +9,10 @@ VecStatus VmPowSsse3(const float* x, const float* y, float* dst, int32_t length)
   return vmsimd::Pow<3>(x, y, dst, length);
 }
 void VmSignalErrorSsse3(int32_t kind) { vmsimd::SignalError<3>(kind); }
+VecStatus VmSinCosSsse3(const float* src, float* sinDst, float* cosDst, int32_t length) {
+  return vmsimd::SinCos<3>(src, sinDst, cosDst, length);
+}
+int32_t VmSinCosReduceLargeSsse3(double x, double* remainder) { return vmsimd::SinCosReduceLarge<3>(x, remainder); }
 
-extern const VmRow VmRowSsse3 = {VmSqrtSsse3, VmLog10Ssse3, VmPowSsse3, VmSignalErrorSsse3};
+extern const VmRow VmRowSsse3 = {VmSqrtSsse3,        VmLog10Ssse3,  VmPowSsse3,
+                                 VmSignalErrorSsse3, VmSinCosSsse3, VmSinCosReduceLargeSsse3};

@@ -523,7 +523,11 @@ inline double Widen(float x) {
       return (u >> 31) ? -magnitude : magnitude;
     }
   }
-  return double(x);
+  // The conversion itself, which the compiler would otherwise fold away on the way back to
+  // single precision (and so lose a zeroed denormal).
+  double d;
+  asm("cvtss2sd %1, %0" : "=x"(d) : "x"(x));
+  return d;
 }
 
 template <int L>

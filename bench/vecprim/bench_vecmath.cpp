@@ -1,7 +1,7 @@
 // The vector mathematics at the level this machine picks, against glibc's scalar functions in
 // a loop and glibc's 4-lane SSE vector functions (libmvec). Inputs are the dynamics
 // processor's: detector levels for the logarithm and the root, ten to the curve's output
-// for the power. Arrays are 32-byte aligned, the sizes stay in the caches.
+// for the power; the signal generator's phases times 2 pi for the sine and cosine. Arrays are 32-byte aligned, the sizes stay in the caches.
 
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
@@ -16,6 +16,8 @@
 extern "C" {
 __m128 _ZGVbN4v_log10f(__m128);
 __m128 _ZGVbN4vv_powf(__m128, __m128);
+__m128 _ZGVbN4v_sinf(__m128);
+__m128 _ZGVbN4v_cosf(__m128);
 }
 
 namespace {
@@ -59,6 +61,19 @@ __attribute__((noinline)) void PackedSqrt(const float* s, float* d, int32_t n) {
   for (; i < n; ++i) d[i] = sqrtf(s[i]);
 }
 
+__attribute__((noinline)) void ScalarSinCos(const float* s, float* sn, float* cs, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) sincosf(s[i], sn + i, cs + i);
+}
+__attribute__((noinline)) void MvecSinCos(const float* s, float* sn, float* cs, int32_t n) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(s + i);
+    _mm_storeu_ps(sn + i, _ZGVbN4v_sinf(x));
+    _mm_storeu_ps(cs + i, _ZGVbN4v_cosf(x));
+  }
+  for (; i < n; ++i) sincosf(s[i], sn + i, cs + i);
+}
+
 template <class F>
 void Run(benchmark::State& state, float lo, float hi, bool logScale, F f) {
   Arrays x(int32_t(state.range(0)), lo, hi, logScale);
@@ -91,6 +106,15 @@ void BM_VmPow(benchmark::State& s) { RunPow(s, [](Arrays& x) { VmPow(x.a, x.b, x
 void BM_ScalarPowf(benchmark::State& s) { RunPow(s, [](Arrays& x) { ScalarPow(x.a, x.b, x.d, x.n); }); }
 void BM_MvecPowf(benchmark::State& s) { RunPow(s, [](Arrays& x) { MvecPow(x.a, x.b, x.d, x.n); }); }
 
+// Phases of harmonics times 2 pi (b holds the cosines).
+void BM_VmSinCos(benchmark::State& s) { Run(s, 0, 6.2831855f, false, [](Arrays& x) { VmSinCos(x.a, x.d, x.b, x.n); }); }
+void BM_ScalarSinCosf(benchmark::State& s) {
+  Run(s, 0, 6.2831855f, false, [](Arrays& x) { ScalarSinCos(x.a, x.d, x.b, x.n); });
+}
+void BM_MvecSinCosf(benchmark::State& s) {
+  Run(s, 0, 6.2831855f, false, [](Arrays& x) { MvecSinCos(x.a, x.d, x.b, x.n); });
+}
+
 #define SIZES ->Arg(256)->Arg(4096)->Arg(65536)
 BENCHMARK(BM_VmLog10) SIZES;
 BENCHMARK(BM_ScalarLog10f) SIZES;
@@ -101,5 +125,8 @@ BENCHMARK(BM_PackedSqrt) SIZES;
 BENCHMARK(BM_VmPow) SIZES;
 BENCHMARK(BM_ScalarPowf) SIZES;
 BENCHMARK(BM_MvecPowf) SIZES;
+BENCHMARK(BM_VmSinCos) SIZES;
+BENCHMARK(BM_ScalarSinCosf) SIZES;
+BENCHMARK(BM_MvecSinCosf) SIZES;
 
 } // namespace

@@ -474,35 +474,39 @@ ZU_VEC_TARGET VecStatus Pow(const float* x, const float* y, float* dst, int32_t 
 // pi/2 in two parts and the polynomials in double precision. Blocks holding a magnitude above
 // 10000 (infinities and NaNs included) go to the table method of the element routine.
 
-// Tail: the sine polynomial as r + r (r2 P) on |x|, the sign put back afterwards.
+// Two lanes of the remainder and the polynomials, rounded to single precision (the low two
+// lanes of the results). Tail: the sine polynomial as r + r (r2 P).
+template <bool Tail>
+ZU_VEC_TARGET __attribute__((always_inline)) inline void SinCosHalf(__m128d x, __m128d k, __m128* sine,
+                                                                    __m128* cosine) {
+  const __m128d r =
+      _mm_sub_pd(_mm_add_pd(x, _mm_mul_pd(k, F64<-1.5707963267923333>())), _mm_mul_pd(k, F64<2.5633441515945189e-12>()));
+  const __m128d r2 = _mm_mul_pd(r, r);
+  const __m128d p = _mm_add_pd(
+      F64<-0.16666654612881793>(),
+      _mm_mul_pd(r2, _mm_add_pd(F64<0.0083321607615217657>(), _mm_mul_pd(r2, F64<-0.00019515283190447318>()))));
+  __m128d sr;
+  if constexpr (Tail)
+    sr = _mm_add_pd(r, _mm_mul_pd(r, _mm_mul_pd(r2, p)));
+  else
+    sr = _mm_mul_pd(r, _mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, p)));
+  const __m128d c = _mm_add_pd(
+      F64<-0.5>(),
+      _mm_mul_pd(r2, _mm_add_pd(F64<0.041666645682975567>(),
+                                _mm_mul_pd(r2, _mm_add_pd(F64<-0.0013887316254360454>(),
+                                                          _mm_mul_pd(r2, F64<2.4433157058349041e-05>()))))));
+  *sine = _mm_cvtpd_ps(sr);
+  *cosine = _mm_cvtpd_ps(_mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, c)));
+}
+
 template <bool Tail>
 ZU_VEC_TARGET __attribute__((always_inline)) inline void SinCosCore(__m128 x, __m128* sine, __m128* cosine) {
   const __m128 t = _mm_add_ps(_mm_mul_ps(x, F32<0.636619747f>()), F32<12582912.0f>());
   const __m128 kf = _mm_sub_ps(t, F32<12582912.0f>());
-  const __m128d xs[2] = {_mm_cvtps_pd(x), _mm_cvtps_pd(_mm_movehl_ps(x, x))};
-  const __m128d ks[2] = {_mm_cvtps_pd(kf), _mm_cvtps_pd(_mm_movehl_ps(kf, kf))};
-  __m128 sr4[2], cr4[2];
-  for (int h = 0; h < 2; ++h) {
-    const __m128d r = _mm_sub_pd(_mm_add_pd(xs[h], _mm_mul_pd(ks[h], F64<-1.5707963267923333>())),
-                                 _mm_mul_pd(ks[h], F64<2.5633441515945189e-12>()));
-    const __m128d r2 = _mm_mul_pd(r, r);
-    const __m128d p = _mm_add_pd(
-        F64<-0.16666654612881793>(),
-        _mm_mul_pd(r2, _mm_add_pd(F64<0.0083321607615217657>(), _mm_mul_pd(r2, F64<-0.00019515283190447318>()))));
-    __m128d sr;
-    if constexpr (Tail)
-      sr = _mm_add_pd(r, _mm_mul_pd(r, _mm_mul_pd(r2, p)));
-    else
-      sr = _mm_mul_pd(r, _mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, p)));
-    const __m128d c = _mm_add_pd(
-        F64<-0.5>(),
-        _mm_mul_pd(r2, _mm_add_pd(F64<0.041666645682975567>(),
-                                  _mm_mul_pd(r2, _mm_add_pd(F64<-0.0013887316254360454>(),
-                                                            _mm_mul_pd(r2, F64<2.4433157058349041e-05>()))))));
-    const __m128d cr = _mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, c));
-    sr4[h] = _mm_cvtpd_ps(sr), cr4[h] = _mm_cvtpd_ps(cr);
-  }
-  const __m128 sr = _mm_movelh_ps(sr4[0], sr4[1]), cr = _mm_movelh_ps(cr4[0], cr4[1]);
+  __m128 s0, c0, s1, c1;
+  SinCosHalf<Tail>(_mm_cvtps_pd(x), _mm_cvtps_pd(kf), &s0, &c0);
+  SinCosHalf<Tail>(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_cvtps_pd(_mm_movehl_ps(kf, kf)), &s1, &c1);
+  const __m128 sr = _mm_movelh_ps(s0, s1), cr = _mm_movelh_ps(c0, c1);
   const __m128i m = _mm_and_si128(_mm_castps_si128(t), I32<0x007FFFFFu>());
   const __m128i odd = _mm_and_si128(m, I32<1>());
   const __m128 oddMask = _mm_castsi128_ps(_mm_cmpeq_epi32(odd, I32<1>()));

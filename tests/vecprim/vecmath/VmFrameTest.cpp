@@ -55,18 +55,19 @@ TEST(VmFrame, FloatingPointStateAfterTheCall) {
   const float in[9] = {0.0f, 1e-40f, 2.0f, -3.0f, 10.0f, 0.5f, 100.0f, 1e-30f, 7.0f};
   for (int level = 0; level < VecLevelCount; ++level) {
     const VmRow& row = Row(level);
-    float ref[3][9], got[9];
+    float ref[4][9], got[9], cosines[9];
     {
       CsrScope clean(kCsrDefault);
       row.Sqrt(in, ref[0], 9);
       row.Log10(in, ref[1], 9);
       row.Pow(in, in, ref[2], 9);
+      row.SinCos(in, ref[3], cosines, 9);
     }
     for (uint32_t entry : {kCsrDefault | kCsrFtz, kCsrDefault | kCsrFtz | 0x6000u, kCsrDefault | 0x2000u,
                            kCsrDefault | kCsrFtz | kCsrDaz}) {
       const uint16_t cw = X87Control();
       SetX87Control(uint16_t((cw & ~0x0F00) | 0x0F00)); // extended precision, round to zero
-      uint32_t after[3];
+      uint32_t after[4];
       {
         CsrScope scope(entry);
         row.Sqrt(in, got, 9);
@@ -86,6 +87,12 @@ TEST(VmFrame, FloatingPointStateAfterTheCall) {
         for (int i = 0; i < 9; ++i)
           if (!(entry & kCsrDaz) || i != 1) {
             EXPECT_EQ(Bits(got[i]), Bits(ref[2][i])) << kLevelNames[level] << " pow " << i << " csr " << entry;
+          }
+        row.SinCos(in, got, cosines, 9);
+        after[3] = _mm_getcsr();
+        for (int i = 0; i < 9; ++i)
+          if (!(entry & kCsrDaz) || i != 1) {
+            EXPECT_EQ(Bits(got[i]), Bits(ref[3][i])) << kLevelNames[level] << " sin " << i << " csr " << entry;
           }
       }
       EXPECT_EQ(X87Control() & 0x0F00, 0x0F00) << kLevelNames[level];

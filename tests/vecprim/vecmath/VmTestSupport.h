@@ -112,8 +112,11 @@ template <class F>
 std::vector<float> MpfrReference(size_t n, F f) {
   std::vector<float> out(n);
   ParallelChunks(n, 4096, [&](uint64_t first, uint64_t count) {
-    Mpfr mpfr;
-    for (uint64_t i = first; i < first + count; ++i) out[i] = f(mpfr, i);
+    {
+      Mpfr mpfr;
+      for (uint64_t i = first; i < first + count; ++i) out[i] = f(mpfr, i);
+    }
+    mpfr_free_cache(); // the worker's constant caches (pi, log 2, ...) die with it
   });
   return out;
 }

@@ -297,7 +297,9 @@ ZU_VEC_TARGET VecStatus Log10(const float* src, float* dst, int32_t length) {
   for (; i + 8 <= length; i += 8) {
     const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-    const __m128 r0 = Log10Core<false>(u0), r1 = Log10Core<false>(u1);
+    __m128 r0 = Log10Core<false>(u0);
+    asm("" : "+x"(r0)); // one vector after the other: fewer live registers
+    const __m128 r1 = Log10Core<false>(u1);
     const __m128i ok = _mm_and_si128(OrdinaryMask(u0), OrdinaryMask(u1));
     if (_mm_movemask_ps(_mm_castsi128_ps(ok)) == 15) {
       _mm_storeu_ps(dst + i, r0);
@@ -450,7 +452,9 @@ ZU_VEC_TARGET VecStatus Pow(const float* x, const float* y, float* dst, int32_t 
     const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
     const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 4));
     __m128 ok0, ok1;
-    const __m128 r0 = PowCore(x0, y0, &ok0), r1 = PowCore(x1, y1, &ok1);
+    __m128 r0 = PowCore(x0, y0, &ok0);
+    asm("" : "+x"(r0), "+x"(ok0)); // one vector after the other: fewer live registers
+    const __m128 r1 = PowCore(x1, y1, &ok1);
     if (_mm_movemask_ps(_mm_and_ps(ok0, ok1)) == 15) {
       _mm_storeu_ps(dst + i, r0);
       _mm_storeu_ps(dst + i + 4, r1);

@@ -24,7 +24,11 @@ static_assert(kPageCount == 28);
 // Appends text units to a line in runs of 64.
 class LineBuilder {
 public:
-    explicit LineBuilder(ZuString& line) : line_(line) { line_.Clear(); }
+    // A line the caller alone holds keeps its block for the next line.
+    explicit LineBuilder(ZuString& line) : line_(line) {
+        if (line_.References() == 1) line_.SetLength(0);
+        else line_.Clear();
+    }
     void Add(char16_t c) {
         run_[n_++] = c;
         if (n_ == 64) Flush();
@@ -32,6 +36,27 @@ public:
     void Flush() {
         if (n_) line_.AppendWide(run_, n_);
         n_ = 0;
+    }
+    // Appends the leading bytes below 0x80 other than 0, line feed and carriage return, each
+    // its own unit; returns how many.
+    int32_t AddASCII(const uint8_t* bytes, int32_t available) {
+        static constexpr auto kPlain = [] {
+            struct Table { bool plain[256]; } t{};
+            for (int b = 1; b < 0x80; ++b) t.plain[b] = b != 0x0A && b != 0x0D;
+            return t;
+        }();
+        if (available <= 0 || !kPlain.plain[bytes[0]]) return 0;
+        Flush();
+        const int32_t length = line_.Length();
+        line_.Reserve(length + available + 1);
+        char16_t* out = line_.WritableText() + length;
+        int32_t n = 0;
+        while (n < available && kPlain.plain[bytes[n]]) {
+            out[n] = bytes[n];
+            ++n;
+        }
+        line_.SetLength(length + n);
+        return n;
     }
 
 private:
@@ -213,12 +238,36 @@ ZuSharedBuffer UTF8Codec::Encode(const ZuString& text, bool addTerminator) const
 }
 
 bool UTF8Codec::DecodeLine(ByteSource& source, ZuString& line) const {
+    // The line rules of DecodeLineWith, with runs of plain ASCII copied straight into the line:
+    // between characters the decoder holds no open sequence, and such bytes are their own units.
+    LineBuilder builder(line);
     ZuUTF8::Decoder decoder;
-    return DecodeLineWith(source, line, [&decoder](ByteSource& s, char16_t* out) {
-        int k;
-        while ((k = decoder.Feed(s.NextByte(), out)) == 0) {}
-        return k;
-    });
+    try {
+        for (;;) {
+            if (source.position >= source.count) source.Refill();
+            if (int32_t n = builder.AddASCII(source.block + source.position, source.count - source.position)) {
+                source.position += n;
+                continue;
+            }
+            char16_t units[2];
+            int k;
+            while ((k = decoder.Feed(source.NextByte(), units)) == 0) {}
+            if (k < 0) break;
+            for (int i = 0; i < k; ++i) {
+                char16_t c = units[i];
+                if (c == 0 || c == 0x0A) {
+                    builder.Flush();
+                    return true;
+                }
+                if (c != 0x0D) builder.Add(c);
+            }
+        }
+    } catch (const ZuException&) {
+        builder.Flush();
+        return !line.IsEmpty();
+    }
+    builder.Flush();
+    return true;
 }
 
 void UTF8Codec::EncodeText(ByteSink& sink, const ZuString& text) const {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Entities
@@ -83,15 +84,17 @@ ZuString ZuXMLEntities::Decode(const ZuString& text) const {
     const int32_t n = text.Length();
     int32_t at = text.Find('&');
     if (at < 0) return text;
-    // One pass: what the replace-in-place reading gives, in linear time.
+    // One pass: what the replace-in-place reading gives, in linear time (never longer).
     ZuString out;
     out.Reserve(n + 1);
-    for (int32_t i = 0; i < at; ++i) out.AppendChar(text.At(i));
+    char16_t* o = out.WritableText();
+    int32_t w = 0;
+    for (int32_t i = 0; i < at; ++i) o[w++] = text.At(i);
     int32_t i = at;
     while (i < n) {
         char16_t c = text.At(i);
         if (c != '&') {
-            out.AppendChar(c);
+            o[w++] = c;
             ++i;
             continue;
         }
@@ -106,13 +109,14 @@ ZuString ZuXMLEntities::Decode(const ZuString& text) const {
             }
         }
         if (match < 0) {
-            out.AppendChar('&');
+            o[w++] = '&';
             ++i;
             continue;
         }
-        out.AppendChar(entries_[match].character);
+        o[w++] = entries_[match].character;
         i += 1 + length + 1; // the name and the one character taken for its ';'
     }
+    out.SetLength(w);
     return out;
 }
 
@@ -319,6 +323,59 @@ ZuString ZuMLParser::Input::ReadUntilSequence(const char* sequence) {
 // ---------------------------------------------------------------------------------------------
 // Parser
 
+namespace {
+// The names of one parse, each kept once: elements and attributes repeat their names all
+// through a document, and the items then share one text instead of allocating their own.
+class NameTable {
+public:
+    ZuString Get(const char16_t* p, int32_t n) {
+        if (n > kMaxLength) return ZuString(p, n);
+        uint32_t h = 2166136261u;
+        for (int32_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+        for (uint32_t i = h & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.name.IsEmpty()) {
+                if (count_ >= kMaxEntries) return ZuString(p, n);
+                slot.name = ZuString(p, n);
+                slot.hash = h;
+                ++count_;
+                return slot.name;
+            }
+            if (slot.hash == h && slot.name.Length() == n &&
+                std::memcmp(slot.name.WideText(), p, static_cast<size_t>(n) * sizeof(char16_t)) == 0)
+                return slot.name;
+        }
+    }
+
+private:
+    // Small enough for the stack: a large block here would make the allocator sort its free
+    // lists on every load.
+    static constexpr uint32_t kSlots = 256;
+    static constexpr int32_t kMaxEntries = 192;
+    static constexpr int32_t kMaxLength = 64;
+    struct Slot {
+        ZuString name;
+        uint32_t hash = 0;
+    };
+    Slot slots_[kSlots];
+    int32_t count_ = 0;
+};
+} // namespace
+
+// ReadToken for names: the same reading, the text taken from the parse's name table.
+ZuString ZuMLParser::ReadName(Input& input, void* table) {
+    if (!input.Fill() || !input.SkipSeparators()) return ZuString();
+    const char16_t* text = input.text_;
+    int32_t& position = input.position;
+    char16_t c = text[position];
+    if (input.ClassOf(c) == Input::Special) return ZuString::FromChar(c);
+    int32_t start = position;
+    while (position < input.length_ && input.ClassOf(text[position]) == Input::Ordinary) ++position;
+    ZuString name = static_cast<NameTable*>(table)->Get(text + start, position - start);
+    if (position < input.length_ && input.ClassOf(text[position]) == Input::Separator) ++position;
+    return name;
+}
+
 ZuMLParser::~ZuMLParser() = default;
 
 bool ZuMLParser::OnText(const ZuString&) { return false; }
@@ -333,6 +390,7 @@ bool ZuMLParser::Parse(Input& input) {
     input.SetDelimiters(nullptr, "<>\"/!=");
     input.View();
     const ZuXMLEntities entities;
+    NameTable names;
     ZuAttributeList attributes;
     int32_t count = 0;
     for (;;) {
@@ -341,7 +399,7 @@ bool ZuMLParser::Parse(Input& input) {
         if (input.atEnd) break;
         char16_t c = input.NextSpecial();
         if (c == 0) {
-            ZuString name = input.ReadToken();
+            ZuString name = ReadName(input, &names);
             if (name.IsEmpty()) RaiseSyntax("No element name found.");
             bool closing = false;
             for (;;) {
@@ -356,7 +414,7 @@ bool ZuMLParser::Parse(Input& input) {
                 }
                 if (s == '>') break;
                 if (s != 0) RaiseSyntax("Special character found where attribute expected.");
-                ZuString a = input.ReadToken();
+                ZuString a = ReadName(input, &names);
                 if (a.Length() == 1 && a.At(0) == '?') {
                     if (input.NextSpecial() != '>') RaiseSyntax("Invalid special element sequence.");
                     closing = true;
@@ -375,12 +433,14 @@ bool ZuMLParser::Parse(Input& input) {
                     value = input.ReadToken();
                 }
                 if (attributes.Count() >= MaxAttributes) RaiseSyntax("An element has too many attributes.");
-                attributes.Append(new ZuAttribute(a, entities.Decode(value)));
+                if (value.Find('&') >= 0) value = entities.Decode(value);
+                attributes.Append(new ZuAttribute(std::move(a), std::move(value)));
             }
             if (name.At(0) != '?') {
                 ZuAttributes::SortAsInserted(attributes);
                 if (OnElement(name, attributes, closing)) return true;
             } else if (input.reader) {
+                ZuAttributes::SortAsInserted(attributes);
                 for (const ZuAttribute* pair : attributes)
                     if (ZuString::CompareNoCase(pair->name, ZuString("encoding")) == 0) {
                         input.reader->SetCodec(ZuEncoding::GetCodec(pair->value));
@@ -389,7 +449,7 @@ bool ZuMLParser::Parse(Input& input) {
             }
             attributes.DeleteAll(false);
         } else if (c == '/') {
-            ZuString name = input.ReadToken();
+            ZuString name = ReadName(input, &names);
             if (input.NextSpecial() != '>') RaiseSyntax("Invalid closing element syntax.");
             if (OnElement(name, attributes, true)) return true;
             attributes.DeleteAll(false);

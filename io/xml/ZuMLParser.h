@@ -111,4 +111,7 @@ public:
 
     // Raises "Invalid file contents. " followed by the specific text (each translated), code 256.
     [[noreturn]] static void RaiseSyntax(const char* specific);
+
+private:
+    static ZuString ReadName(Input& input, void* table);
 };

@@ -16,11 +16,11 @@ void ZuAttributes::SortAsInserted(ZuAttributeList& list) {
     ZuAttribute** data = list.Data();
     // Sorted already (the usual case of documents this system wrote): nothing to do.
     bool sorted = true;
-    for (int32_t i = 1; i < n && sorted; ++i) sorted = ZuString::CompareNoCase(data[i - 1]->name, data[i]->name) < 0;
+    for (int32_t i = 1; i < n && sorted; ++i) sorted = ZuAttributes::CompareNames(data[i - 1]->name, data[i]->name) < 0;
     if (sorted) return;
     std::reverse(data, data + n);
     std::stable_sort(data, data + n, [](const ZuAttribute* a, const ZuAttribute* b) {
-        return ZuString::CompareNoCase(a->name, b->name) < 0;
+        return ZuAttributes::CompareNames(a->name, b->name) < 0;
     });
 }
 
@@ -99,7 +99,7 @@ void ZuXMLItem::ClearContent() {
 
 int32_t ZuXMLItem::FindChildIndex(const ZuString& name, int32_t from) const {
     for (int32_t i = from < 0 ? 0 : from; i < children_.Count(); ++i)
-        if (ZuString::CompareNoCase(children_[i]->name_, name) == 0) return i;
+        if (ZuAttributes::CompareNames(children_[i]->name_, name) == 0) return i;
     return -1;
 }
 
@@ -170,7 +170,7 @@ void ZuXMLItem::SetAttribute(const ZuString& name, const ZuString& value) {
     int32_t low = 0, high = attributes_.Count();
     while (low < high) {
         int32_t middle = low + (high - low) / 2;
-        if (ZuString::CompareNoCase(attributes_[middle]->name, name) < 0) low = middle + 1;
+        if (ZuAttributes::CompareNames(attributes_[middle]->name, name) < 0) low = middle + 1;
         else high = middle;
     }
     auto* pair = new ZuAttribute(name, value);
@@ -315,7 +315,7 @@ ZuXMLItem* ZuXMLItemIterator::Next() {
     hold_ = false;
     const ZuXMLItemList& children = item_->GetChildren();
     for (; index_ < children.Count(); ++index_)
-        if (ZuString::CompareNoCase(children[index_]->Name(), name_) == 0) return current_ = children[index_];
+        if (ZuAttributes::CompareNames(children[index_]->Name(), name_) == 0) return current_ = children[index_];
     current_ = nullptr;
     return nullptr;
 }

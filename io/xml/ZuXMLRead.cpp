@@ -80,7 +80,7 @@ namespace ZuLibraryInternals {
 
 bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, bool closing) {
     if (closing) {
-        if (!current_ || ZuString::CompareNoCase(current_->Name(), name) != 0)
+        if (!current_ || ZuAttributes::CompareNames(current_->Name(), name) != 0)
             RaiseSyntax("Invalid closing element name.");
         // The item being loaded may sit inside a larger tree: closing it ends the document.
         current_ = current_ == root_ ? nullptr : current_->GetParent();

@@ -26,6 +26,8 @@ public:
     TreeWriter(ZuStreamTextWriter& writer) : writer_(writer) { entities_.BuildLookup(); }
 
     void Pretty(const ZuXMLItem& item, int32_t level) {
+        CheckName(item);
+        Put(Tabs(level));
         Head(item);
         if (item.GetChildCount() == 0 && item.Text().IsEmpty()) {
             Put("/>");
@@ -62,6 +64,7 @@ public:
     }
 
     void Compact(const ZuXMLItem& item, int32_t level) {
+        CheckName(item);
         Head(item);
         if (item.GetChildCount() == 0 && item.Text().IsEmpty()) {
             Put("/>");
@@ -81,9 +84,12 @@ private:
     void Put(const ZuString& text) { writer_.WriteText(text); }
     void EndLine() { writer_.WriteText("\n"); }
 
+    static void CheckName(const ZuXMLItem& item) {
+        if (item.Name().IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+    }
+
     // "<" + name and the attributes, each as ` name="escaped value"`.
     void Head(const ZuXMLItem& item) {
-        if (item.Name().IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
         Put("<");
         Put(item.Name());
         for (const ZuAttribute* pair : item.GetAttributes()) {

@@ -64,6 +64,23 @@ TEST(XmlItem, AttributesStaySortedAndReplaceIgnoringCase) {
     EXPECT_EQ(AttributeNames(item), (std::vector<std::string>{"Alpha", "zeta"}));
 }
 
+TEST(XmlItem, NameOrderIsTheStringsCaseFreeOrder) {
+    const char16_t* names[] = {u"a", u"A", u"ab", u"aB", u"b", u"_", u"Z", u"z", u"[", u"\u00e9t\u00e9", u"ete",
+                               u"Ete", u"\u00c9T\u00c9", u"\u00fc", u"u", u"", u"a\u0000b", u"a", u"\u4e2d"};
+    int sign[2] = {0, 0};
+    for (const char16_t* x : names)
+        for (const char16_t* y : names) {
+            ZuString a(x), b(y);
+            int32_t fast = ZuAttributes::CompareNames(a, b), slow = ZuString::CompareNoCase(a, b);
+            EXPECT_EQ((fast > 0) - (fast < 0), (slow > 0) - (slow < 0)) << Utf8(a) << " / " << Utf8(b);
+            ++sign[fast == 0];
+        }
+    EXPECT_GT(sign[0], 0);
+    EXPECT_GT(sign[1], 0);
+    // Literal and buffer forms of one name are one name.
+    EXPECT_EQ(ZuAttributes::CompareNames(ZuString("Gain"), ZuString(u"gAIN")), 0);
+}
+
 TEST(XmlItem, ManyAttributesFoundByHalving) {
     ZuXMLItem item("a");
     for (int i = 999; i >= 0; --i) item.SetAttributeInt(ZuString::Printf("k%04d", i), i);

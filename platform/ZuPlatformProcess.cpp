@@ -1,0 +1,58 @@
+#include "platform/ZuPlatformProcess.h"
+
+#include <cerrno>
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ZuPlatform {
+
+namespace {
+
+int WaitFor(pid_t pid, int64_t& result) noexcept {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return errno;
+    }
+    if (WIFEXITED(status)) result = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+    else result = -1;
+    return 0;
+}
+
+void* Reap(void* argument) {
+    int64_t ignored = 0;
+    WaitFor(static_cast<pid_t>(reinterpret_cast<intptr_t>(argument)), ignored);
+    return nullptr;
+}
+
+} // namespace
+
+int SpawnProgram(const char* const* argv, const char* workingFolder, bool wait, int64_t& result) noexcept {
+    if (!argv || !argv[0] || !argv[0][0]) return ENOENT;
+    posix_spawn_file_actions_t actions;
+    int r = ::posix_spawn_file_actions_init(&actions);
+    if (r != 0) return r;
+    if (workingFolder && *workingFolder) r = ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder);
+    pid_t pid = 0;
+    if (r == 0) r = ::posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) return r;
+    if (wait) return WaitFor(pid, result);
+    result = pid;
+    // A child nobody waits for would stay a zombie: a small detached thread collects it.
+    pthread_t reaper;
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) == 0) {
+        ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        ::pthread_create(&reaper, &attributes, Reap, reinterpret_cast<void*>(static_cast<intptr_t>(pid)));
+        ::pthread_attr_destroy(&attributes);
+    }
+    return 0;
+}
+
+} // namespace ZuPlatform

@@ -1,0 +1,24 @@
+#include "plugin/ZuAudioPluginAutomation.h"
+
+#include "plugin/ZuPluginRandom.h"
+
+#include <algorithm>
+
+ZuAudioPluginAutomationAdapter::~ZuAudioPluginAutomationAdapter() = default;
+
+void ZuAudioPluginAutomationAdapter::ConnectEditor() {}
+void ZuAudioPluginAutomationAdapter::UpdateEditor() {}
+bool ZuAudioPluginAutomationAdapter::IsRandomizable() { return true; }
+
+void ZuAudioPluginAutomationAdapter::Randomize(double amount) {
+    if (!IsRandomizable()) return;
+    for (int32_t i = 0; i < parameterCount; ++i) {
+        double r = ZuPluginRandom::Draw();
+        if (amount < 1) {
+            double v = std::clamp(GetParameter(i) + (r - 0.5) * 2 * amount, 0.0, 1.0);
+            SetParameter(i, v, true);
+        } else {
+            SetParameter(i, r, true);
+        }
+    }
+}

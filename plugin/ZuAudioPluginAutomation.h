@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/ZuObject.h"
+#include "core/ZuString.h"
+
+#include <cmath>
+#include <cstdint>
+
+class ZuAudioPlugin;
+
+// The parameter operations shared by the plug-in object (host indices) and every automation
+// adapter (local indices 0 .. count - 1), declared once after those of T. Values cross it
+// normalised to 0..1. quiet stores a value without telling the effect or the editor.
+template <typename T>
+class ZuAudioPluginAutomation : public T {
+public:
+    using T::T;
+
+    virtual int32_t GetParameterCount() { return 0; }
+    virtual void UpdateAllParameters() {}
+    virtual void SetParameter(int32_t, double, bool) {}
+    // Skips values that differ from the current one by less than 1e-50.
+    virtual void SetParameterIfChanged(int32_t index, double value, bool quiet) {
+        if (std::fabs(value - GetParameter(index)) < 1e-50) return;
+        SetParameter(index, value, quiet);
+    }
+    virtual double GetParameter(int32_t) { return 0; }
+    virtual ZuString GetParameterName(int32_t) { return ZuString(); }
+    virtual ZuString GetParameterNameWithoutSection(int32_t index) { return GetParameterName(index); }
+    virtual ZuString GetParameterSection(int32_t) { return ZuString(); }
+    // section + " " + name; just the name without a section.
+    virtual ZuString GetParameterID(int32_t index) {
+        ZuString section = GetParameterSection(index);
+        ZuString name = GetParameterName(index);
+        if (section.IsEmpty()) return name;
+        section += " ";
+        section += name;
+        return section;
+    }
+    virtual ZuString GetParameterValueName(int32_t) { return ZuString(); }
+    virtual ZuString GetParameterValueNameFrom01(int32_t, double) { return ZuString(); }
+    // The leading decimal number of the text (0 when there is none).
+    virtual double ParseParameterValueName(int32_t, const ZuString& text) { return text.ToDouble(); }
+    virtual ZuString GetParameterUnitsName(int32_t) { return ZuString(); }
+    virtual bool IsParameterSmoothed(int32_t) { return false; }
+    virtual void SetParameterAlternate(int32_t, bool) {}
+    // The record types: 1 float, 2 integer, 3 enumeration, 4 bool.
+    virtual int32_t GetParameterType(int32_t) { return 1; }
+    virtual double GetParameterDefaultValue(int32_t) { return 0.5; }
+};
+
+// The base of every automation adapter: a run of host parameters over local indices.
+// ZuAudioPlugin names it AutomationAdapter.
+class ZuAudioPluginAutomationAdapter : public ZuAudioPluginAutomation<ZuObject> {
+public:
+    ZuAudioPluginAutomationAdapter() = default;
+    ~ZuAudioPluginAutomationAdapter() override;
+
+    ZuString GetParameterSection(int32_t) override { return section; }
+
+    // Once the effect adapter's editor exists.
+    virtual void ConnectEditor();
+    // On the GUI thread, for adapters that asked for an editor update.
+    virtual void UpdateEditor();
+    virtual bool IsRandomizable();
+    // Below 1 every value moves by up to amount, from 1 on every value is drawn anew; each
+    // stored quietly (the caller updates everything afterwards).
+    virtual void Randomize(double amount);
+
+    int32_t parameterCount = 1;
+    int32_t firstHostIndex = 0;
+    bool owned = true;  // the plug-in deletes it with its adapter list
+    bool hidden = false; // takes host indices, left out of the count the host sees
+    ZuAudioPlugin* plugin = nullptr;
+    ZuString prefix;
+    ZuString section;
+    int32_t tag = 0; // the sort key of the plug-in's adapter list
+};

@@ -1,0 +1,248 @@
+#include "plugin/ZuPlugin.h"
+
+#include "core/ZuScopedLock.h"
+
+#include <algorithm>
+#include <cmath>
+
+ZuPlugin::ZuPlugin() : activeLock_(&lock_) {}
+
+ZuPlugin::~ZuPlugin() = default;
+
+intptr_t ZuPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
+    switch (code) {
+    case CodeSetHost:
+        return reinterpret_cast<intptr_t>(
+            SetHost(arguments.GetPointer<void>(0), reinterpret_cast<ZuPluginCallFunction>(arguments.Get(1))));
+    case CodeDelete: {
+        // A block still running holds the lock: it finishes before the effect goes.
+        { ZuScopedLock wait(activeLock_); }
+        delete this;
+        return 0;
+    }
+    case CodeDescription: return reinterpret_cast<intptr_t>(&description_);
+    case CodeReserved3: Reserved3(); return 0;
+    case CodeParameterChanged: {
+        int32_t index = static_cast<int32_t>(arguments.Get(0));
+        ParameterChanged(index);
+        ZuPluginParameter* record = description_.GetParameter(index);
+        if (!record || record->HasFlag(ZuPluginParameter::FlagNeedsPrepare)) PrepareProcessing();
+        return 0;
+    }
+    case CodeOpenEditor: OpenEditor(arguments.GetPointer<void>(0)); return 0;
+    case CodeCloseEditor: CloseEditor(arguments.GetPointer<void>(0)); return 0;
+    case CodeQuery: return reinterpret_cast<intptr_t>(this);
+    case CodeStore: return static_cast<intptr_t>(Store(arguments.GetPointer<ZuXMLItem>(0)));
+    case CodeLoad: return static_cast<intptr_t>(Load(arguments.GetPointer<ZuXMLItem>(0)));
+    case CodeReserved13: Reserved13(); return 0;
+    case CodeReserved14: return Reserved14(arguments.Get(0));
+    case CodeRandomize: {
+        const double* amount = arguments.GetPointer<const double>(0);
+        return amount ? Randomize(*amount) : -1;
+    }
+    case CodeReserved20: return Reserved20(arguments.Get(0), arguments.Get(1));
+    default: return -1;
+    }
+}
+
+void* ZuPlugin::SetHost(void* host, ZuPluginCallFunction function) {
+    host_.object = host;
+    host_.function = function;
+    return static_cast<ZuPlugin*>(this);
+}
+
+void ZuPlugin::Reserved3() {}
+
+void ZuPlugin::CommitValues() {
+    int32_t n = description_.GetParameterCount();
+    for (int32_t k = 0; k < n; ++k) {
+        ZuPluginParameter* p = description_.GetParameter(k);
+        if (p->type == ZuPluginParameter::TypeFloat) p->previous = p->f.current;
+    }
+}
+
+void ZuPlugin::ParameterChanged(int32_t) {}
+void ZuPlugin::PrepareProcessing() {}
+void ZuPlugin::OpenEditor(void*) {}
+void ZuPlugin::CloseEditor(void*) {}
+
+ZuString ZuPlugin::AttributeName(const ZuPluginParameter& record) {
+    return ZuString::ConcatText("parameter", record.identifier);
+}
+
+void ZuPlugin::StoreParameters(ZuXMLItem& item) const {
+    int32_t n = description_.GetParameterCount();
+    for (int32_t k = 0; k < n; ++k) {
+        const ZuPluginParameter& p = *description_.GetParameter(k);
+        ZuString name = AttributeName(p);
+        switch (p.type) {
+        case ZuPluginParameter::TypeFloat: item.SetAttributeDouble(name, p.f.current); break;
+        case ZuPluginParameter::TypeInteger: item.SetAttributeInt(name, p.i.current); break;
+        case ZuPluginParameter::TypeEnum:
+            // An index outside the names writes nothing rather than reading past them.
+            if (p.e.names && p.e.current >= 0 && p.e.current < p.e.count)
+                item.SetAttribute(name.Concat("Enum"), ZuString(p.e.names[p.e.current]));
+            break;
+        case ZuPluginParameter::TypeBool: item.SetAttributeInt(name, p.b.current ? 1 : 0); break;
+        case ZuPluginParameter::TypeGroup:
+            if (p.g.switchValue) item.SetAttributeInt(name, *p.g.switchValue ? 1 : 0);
+            break;
+        case ZuPluginParameter::TypeText: item.SetAttribute(name, p.text); break;
+        default: break;
+        }
+    }
+}
+
+namespace {
+int32_t ReadInteger(const ZuXMLItem& item, const ZuString& name, int32_t fallback, int64_t low, int64_t high) {
+    int64_t v = item.GetAttribute(name, ZuString::FromInt(fallback)).ToInteger();
+    return static_cast<int32_t>(std::clamp(v, low, std::max(low, high)));
+}
+} // namespace
+
+void ZuPlugin::LoadParameters(const ZuXMLItem& item) {
+    int32_t n = description_.GetParameterCount();
+    for (int32_t k = 0; k < n; ++k) {
+        ZuPluginParameter& p = *description_.GetParameter(k);
+        ZuString name = AttributeName(p);
+        switch (p.type) {
+        case ZuPluginParameter::TypeFloat: {
+            // A missing attribute gives the default itself, not its 6-decimal text.
+            ZuString text = item.GetAttributeOrEmpty(name);
+            double v = text.IsEmpty() ? p.f.defaultValue : text.ToDouble();
+            if (std::isnan(v)) v = p.f.defaultValue;
+            p.f.current = std::clamp(v, p.f.minimum, std::max(p.f.minimum, p.f.maximum));
+            break;
+        }
+        case ZuPluginParameter::TypeInteger:
+            p.i.current = ReadInteger(item, name, p.i.defaultValue, p.i.minimum, p.i.maximum);
+            break;
+        case ZuPluginParameter::TypeEnum: {
+            ZuString enumName = name.Concat("Enum");
+            int32_t at = ZuAttributes::Find(item.GetAttributes(), enumName);
+            if (at >= 0) {
+                const ZuString& text = item.GetAttributes()[at]->value;
+                p.e.current = p.e.defaultIndex;
+                p.e.loadedByName = 1;
+                for (int32_t v = 0; p.e.names && v < p.e.count; ++v) {
+                    if (ZuString::CompareNoCase(text, ZuString(p.e.names[v])) == 0) {
+                        p.e.current = v;
+                        break;
+                    }
+                }
+            } else {
+                p.e.loadedByName = 0;
+                p.e.current = ReadInteger(item, name, p.e.defaultIndex, 0, p.e.count - 1);
+            }
+            break;
+        }
+        case ZuPluginParameter::TypeBool:
+            p.b.current = ReadInteger(item, name, p.b.defaultValue, INT32_MIN, INT32_MAX) != 0 ? 1 : 0;
+            break;
+        case ZuPluginParameter::TypeGroup:
+            if (p.g.switchValue)
+                *p.g.switchValue = ReadInteger(item, name, p.g.switchDefault, INT32_MIN, INT32_MAX) != 0;
+            break;
+        case ZuPluginParameter::TypeText: p.text = item.GetAttribute(name, ZuString()); break;
+        default: break;
+        }
+    }
+}
+
+bool ZuPlugin::Store(ZuXMLItem* item) {
+    if (!item) return false;
+    StoreParameters(*item);
+    StoreCustomSettings(ZuStoreContext{true, item});
+    return false;
+}
+
+bool ZuPlugin::Load(ZuXMLItem* item) {
+    if (!item) return false;
+    LoadParameters(*item);
+    {
+        ZuScopedLock hold(activeLock_);
+        StoreCustomSettings(ZuStoreContext{false, item});
+    }
+    AfterLoad();
+    PrepareProcessing();
+    CommitValues();
+    return false;
+}
+
+void ZuPlugin::StoreCustomSettings(const ZuStoreContext&) {}
+void ZuPlugin::AfterLoad() {}
+void ZuPlugin::Reserved13() {}
+intptr_t ZuPlugin::Reserved14(intptr_t) { return -1; }
+
+intptr_t ZuPlugin::Randomize(double amount) {
+    int32_t n = description_.GetParameterCount();
+    for (int32_t k = 0; k < n; ++k) description_.GetParameter(k)->Randomize(false, amount);
+    if (std::fabs(amount - 1) < 1e-50) RandomizeSpecialObjects();
+    PrepareProcessing();
+    return 0;
+}
+
+// Signal generators rebuild themselves from their own presets; this product's effects carry
+// none yet, so the base has nothing to reach.
+void ZuPlugin::RandomizeSpecialObjects() {}
+
+intptr_t ZuPlugin::Reserved20(intptr_t, intptr_t) { return -1; }
+
+intptr_t ZuPlugin::CallHost(int32_t code, ZuVariant* arguments) { return host_.Call(code, arguments); }
+
+intptr_t ZuPlugin::CallHost(int32_t code) {
+    ZuVariant block;
+    return host_.Call(code, &block);
+}
+
+intptr_t ZuPlugin::CallHost(int32_t code, intptr_t a0) {
+    ZuVariant block;
+    block.Set(0, a0);
+    return host_.Call(code, &block);
+}
+
+void ZuPlugin::PrepareIfPending() {
+    if (description_.HasFlag(ZuPluginDescription::FlagPreparePending)) {
+        PrepareProcessing();
+        description_.flags &= ~static_cast<uint32_t>(ZuPluginDescription::FlagPreparePending);
+    }
+}
+
+void ZuPlugin::MarkChanged(int32_t index) {
+    ZuPluginParameter* record = description_.GetParameter(index);
+    if (record && record->HasFlag(ZuPluginParameter::FlagNeedsPrepare))
+        description_.flags |= ZuPluginDescription::FlagPreparePending;
+}
+
+ZuAudioEffectPlugin::~ZuAudioEffectPlugin() = default;
+
+intptr_t ZuAudioEffectPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
+    switch (code) {
+    case CodeSetProcessing: {
+        int32_t result = SetProcessing(static_cast<int32_t>(arguments.Get(0)), static_cast<int32_t>(arguments.Get(1)));
+        PrepareProcessing();
+        CommitValues();
+        return result;
+    }
+    case CodeProcess:
+        Process(arguments.GetPointer<const ZuAudioTimeInfo>(0), arguments.GetPointer<float*>(1),
+                arguments.GetPointer<float*>(2), static_cast<int32_t>(arguments.Get(3)));
+        return 0;
+    case CodeReserved102: return Reserved102();
+    case CodeGetLatency: return GetLatency();
+    case CodeReserved104: Reserved104(arguments.Get(0)); return 0;
+    case CodeGetTail: return GetTail();
+    case CodeProcessUpdate: ProcessUpdate(); return 0;
+    case CodeUpdateChannelMeters: UpdateChannelMeters(); return 0;
+    default: return ZuPlugin::Dispatch(code, arguments);
+    }
+}
+
+int32_t ZuAudioEffectPlugin::SetProcessing(int32_t, int32_t) { return 0; }
+void ZuAudioEffectPlugin::UpdateChannelMeters() {}
+void ZuAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float**, float**, int32_t) {}
+void ZuAudioEffectPlugin::ProcessUpdate() {}
+intptr_t ZuAudioEffectPlugin::Reserved102() { return 0; }
+int32_t ZuAudioEffectPlugin::GetLatency() { return 0; }
+int32_t ZuAudioEffectPlugin::GetTail() { return 0; }
+void ZuAudioEffectPlugin::Reserved104(intptr_t) {}

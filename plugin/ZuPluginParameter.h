@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/ZuList.h"
+#include "core/ZuString.h"
+
+#include <cstdint>
+
+class ZuPluginParameter;
+
+// Value-to-text and text-to-value callback of a record: with an empty input, the display text
+// of the record's current value; otherwise the record's current value is set from the input
+// and the result is empty.
+using ZuParameterConverter = ZuString (*)(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+
+// One record of an effect's parameter table. The effect owns the records, their texts and
+// the switch bools of its groups; the host side reads the tables and writes the current,
+// alternate and previous values and the alternate flag.
+class ZuPluginParameter {
+public:
+    enum Type : int32_t {
+        TypeNone = 0,
+        TypeFloat = 1,
+        TypeInteger = 2,
+        TypeEnum = 3,
+        TypeBool = 4,
+        TypeGroup = 5,
+        TypePlaceholder = 6,
+        TypeText = 7,
+    };
+
+    enum Flags : uint32_t {
+        FlagAutomated = 0x0001,
+        FlagEmphasised = 0x0002,
+        FlagHidden = 0x0004,
+        FlagSmoothed = 0x0008,
+        FlagAlternate = 0x0010,
+        FlagNeedsPrepare = 0x0020,
+        FlagRandomized = 0x0040,
+        FlagBesidePrevious = 0x0080,
+        FlagGroupContains = 0x0100,
+        FlagEnabled = 0x0400,
+        FlagNoSection = 0x0800,
+        FlagGroupOpen = 0x1000,
+        FlagWholeNumbers = 0x4000,
+        DefaultFlags = 0x0561,
+    };
+
+    enum Scale : int32_t { ScaleLinear = 0, ScaleSquare = 1, ScaleFourth = 2 };
+
+    struct FloatValues {
+        double minimum, maximum, defaultValue, current, alternate;
+    };
+    struct IntegerValues {
+        int32_t minimum, maximum, defaultValue, current, alternate;
+    };
+    struct EnumValues {
+        const char* const* names;
+        int32_t count, defaultIndex, current;
+        uint8_t loadedByName;
+    };
+    struct BoolValues {
+        uint8_t defaultValue, current;
+    };
+    struct GroupValues {
+        bool* switchValue; // null: a group without switch
+        uint8_t switchDefault;
+    };
+
+    ZuPluginParameter() noexcept;
+    ZuPluginParameter(const ZuPluginParameter&) = delete;
+    ZuPluginParameter& operator=(const ZuPluginParameter&) = delete;
+    ~ZuPluginParameter() = default;
+
+    // Type float; the default also becomes the current and the previous value.
+    void InitFloat(const ZuString& name, const ZuString& identifier, const ZuString& help, double minimum,
+                   double maximum, double defaultValue, const ZuString& format, ZuParameterConverter converter);
+
+    // Type, name, identifier, converter and format, then the current value by type.
+    void CopyValue(const ZuPluginParameter& other);
+
+    // prefix + " - " + suffix, or whichever of them is not empty.
+    ZuString GetShortName() const;
+
+    // Float and integer current values to [minimum, maximum], enumerations to [0, count - 1].
+    void Clamp();
+
+    // Moves the current value randomly by amount (1 = anywhere); records without
+    // FlagRandomized move only when forced.
+    void Randomize(bool force, double amount);
+
+    bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
+    // Whole-number rounding of random values: floor, plus one when the fraction is at least 0.5.
+    static double RoundHalfUp(double value) noexcept;
+
+    uint32_t flags;
+    int32_t type;
+    ZuString name;
+    ZuString identifier;
+    ZuString help;
+    ZuString shortSuffix;
+    ZuString shortPrefix;
+    ZuList<void*, 2> extra;
+    void* converterContext;
+    ZuParameterConverter converter;
+    ZuString format;
+    int32_t tag;
+    union {
+        FloatValues f;
+        IntegerValues i;
+        EnumValues e;
+        BoolValues b;
+        GroupValues g;
+    };
+    double previous;
+    int32_t scale;
+    int32_t columns[2];
+    int32_t panelHints[2];
+    ZuString text;
+    void* control;
+};

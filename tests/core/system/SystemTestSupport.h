@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers of the file-system, shell and data-folder tests.
+
+#include "core/ZuException.h"
+#include "core/ZuString.h"
+#include "core/system/ZuSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ZuSystemTest {
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() {
+        for (auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+    }
+    void Set(const std::string& name, const std::optional<std::string>& value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name.c_str());
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+inline std::string Utf8(const ZuString& s) { return ZuSystem::ToPlatform(s); }
+
+inline ZuString Z(const std::string& s) { return ZuSystem::FromPlatform(s); }
+
+// The message of the ZuException that body throws; fails the test when none is thrown.
+inline std::string MessageOf(const std::function<void()>& body, int32_t* code = nullptr) {
+    try {
+        body();
+    } catch (const ZuException& e) {
+        if (code) *code = e.Code();
+        return Utf8(e.Message());
+    }
+    ADD_FAILURE() << "no ZuException thrown";
+    return std::string();
+}
+
+} // namespace ZuSystemTest

@@ -109,9 +109,12 @@ int32_t ZuEnvelope::Point::Store(const ZuStorageContext& context) {
     if (item.HasAttribute("Flags")) Flags = static_cast<uint8_t>(item.GetCachedAttribute().ToInteger());
     else Flags = static_cast<uint8_t>(item.GetAttributeOrEmpty("fixed").ToInteger()) | DefaultFlags;
     SmoothingType = item.HasAttribute("SmoothingType") ? ZuEnumSmoothingType.Parse(item.GetCachedAttribute()) : 0;
+    // Widths that are no number would spread into every value near the point.
     StoreNumber(context, "SmoothX1", SmoothX1);
+    if (std::isnan(SmoothX1)) SmoothX1 = 0;
     if (Flags & LinkedSides) SmoothX2 = SmoothX1;
     else StoreNumber(context, "SmoothX2", SmoothX2);
+    if (std::isnan(SmoothX2)) SmoothX2 = 0;
     return 0;
 }
 

@@ -120,6 +120,20 @@ public:
     // The bilinear sample at (x, y) of a 32-bit bitmap; callers keep x in 0..W-1, y in 0..H-1.
     ZuColor SampleBilinear(float x, float y) const noexcept;
 
+    // The span and rectangle rasters, one member per blend mode 1..16 (no member for None).
+    // Each cuts its work to the clip rectangle first and never fails; 32-bit bitmaps only.
+    // Spans take their ends in either order.
+    template <ZuColorOp M>
+    void RasterHLine(int32_t xa, int32_t y, int32_t xb, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterVLine(int32_t x, int32_t ya, int32_t yb, ZuColor color) noexcept;
+    // Corners are not exchanged: a reversed rectangle draws nothing.
+    template <ZuColorOp M>
+    void RasterFillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color) noexcept;
+    // The one-pixel outline: top and bottom rows, then the columns between them.
+    template <ZuColorOp M>
+    void RasterRectangle(const ZuRect& r, ZuColor color) noexcept;
+
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;
 

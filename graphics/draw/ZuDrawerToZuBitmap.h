@@ -1,0 +1,72 @@
+#pragma once
+
+#include "graphics/draw/ZuDrawer.h"
+
+#include <cstdint>
+
+class ZuBitmap;
+
+// The software drawer: paints into a target bitmap that it does not own. Each primitive
+// first tests its window-system road (never open here: bitmaps have no system bitmap), then
+// resolves the blend mode once and runs that mode's raster; None and values above 16 draw
+// nothing. The clip rectangle and the pen positions belong to the target.
+//
+// The slots not overridden here keep the sub-drawer's forms, which without a parent draw
+// nothing; the style drawer derives from this class and answers the style queries.
+class ZuDrawerToZuBitmap : public ZuDrawer {
+public:
+    ZuDrawerToZuBitmap() noexcept = default;
+    explicit ZuDrawerToZuBitmap(ZuBitmap* target, bool systemDrawing = false) noexcept
+        : target_(target), systemDrawing_(systemDrawing) {}
+    ~ZuDrawerToZuBitmap() override = default;
+
+    ZuBitmap* GetTarget() const noexcept { return target_; }
+    void SetTarget(ZuBitmap* target) noexcept { target_ = target; }
+    bool GetSystemDrawing() const noexcept { return systemDrawing_; }
+    void SetSystemDrawing(bool allowed) noexcept { systemDrawing_ = allowed; }
+
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
+    ZuRect* GetClipRect(ZuRect* out) override;
+    // Clamped to the target.
+    void SetClipRect(const ZuRect* r) override;
+
+    void MoveTo(const ZuVector2DT<int>* p) override;
+    void MoveToF(const ZuVector2DT<double>* p) override;
+
+    void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color, ZuColorOp op) override;
+    // Copy, and Alphablend with alpha 255, write the colour's four bytes plainly.
+    void FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color, ZuColorOp op) override;
+    void FillRectangleGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
+                               int32_t direction, ZuColorOp op) override;
+
+    // Inside the clip: the pixel as stored; outside: opaque black.
+    ZuColor& GetPixel(ZuColor& out, const ZuVector2DT<int>* p) override;
+    // Inside the clip: the colour's 32 bits as they are; outside: nothing.
+    void SetPixel(const ZuVector2DT<int>* p, ZuColor color) override;
+
+    // The gradient, one line per column (direction 1) or row through this drawer's own
+    // FillRectangle, so a derived drawer's fill is used; each byte of line k is
+    // (c1 x (255 - l) + c2 x l) >> 8 with l = 255 k / span.
+    void RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
+                        int32_t direction, ZuColorOp op);
+
+    // After a bitmap's pixels changed: drops its premultiplied system copy.
+    static void UpdateBitmap(ZuBitmap& bitmap);
+    // Makes the premultiplied system copy a blended blit needs; false for an empty bitmap or
+    // when it cannot be made.
+    static bool PrepareBitmap(ZuBitmap& bitmap);
+    // Sizes a bitmap with the system flag.
+    static void CreateBitmap(ZuBitmap& bitmap, int32_t width, int32_t height);
+
+protected:
+    // The window-system road's test: Copy, or Alphablend at alpha 0xF0 and more, on a target
+    // with a system bitmap; with askPermission the drawer's systemDrawing as well.
+    bool SystemRoadOpen(ZuColor color, ZuColorOp op, bool askPermission) const noexcept;
+    // The outline drawn by the window system; false when it has not drawn it (always here:
+    // there is no window-system drawing on this platform).
+    virtual bool SystemRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color);
+
+    ZuBitmap* target_ = nullptr;
+    bool systemDrawing_ = false;
+};

@@ -1,0 +1,184 @@
+// The span and rectangle rasters of every blend mode. Each clips once, then runs a row
+// routine of its mode over contiguous pixels: no bounds test and no branch on the mode in
+// the loops.
+#include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuPixelOps.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A mode's pixel step at full coverage, prepared once per call and run over rows (contiguous
+// pixels) or columns (a stride of one bitmap row).
+template <ZuColorOp M>
+class SolidRun {
+public:
+    explicit SolidRun(ZuColor c) noexcept : op_(c) {}
+    void Row(ZuColor* p, int32_t n) const noexcept { Column(p, n, 1); }
+    void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        for (int32_t i = 0; i < n; ++i, p += stride) op_.ApplyTo(*p, 255);
+    }
+
+private:
+    ZuSolidPixelOp<M> op_;
+};
+
+// Copy: ((A + 1) x 255) >> 8 is A for every A, so the pixel becomes the colour as it is.
+template <>
+class SolidRun<ZuColorOp::Copy> {
+public:
+    explicit SolidRun(ZuColor c) noexcept : c_(c) {}
+    void Row(ZuColor* p, int32_t n) const noexcept { std::fill(p, p + n, c_); }
+    void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        for (int32_t i = 0; i < n; ++i, p += stride) *p = c_;
+    }
+
+private:
+    ZuColor c_;
+};
+
+// Alphablend: each colour byte (s x A + d x (255 - A)) >> 8, the alpha byte (d x 256) >> 8 = d.
+// No lane's sum passes 65280, so every lane fits 16 bits; rows are worked in blocks of four
+// pixels, which the compiler turns into vector code.
+template <>
+class SolidRun<ZuColorOp::Alphablend> {
+public:
+    explicit SolidRun(ZuColor c) noexcept {
+        const uint16_t w = c.A, iw = static_cast<uint16_t>(255 - c.A);
+        const uint16_t add[4] = {static_cast<uint16_t>(c.B * w), static_cast<uint16_t>(c.G * w),
+                                 static_cast<uint16_t>(c.R * w), 0};
+        const uint16_t mul[4] = {iw, iw, iw, 256};
+        for (int j = 0; j < 16; ++j) {
+            add_[j] = add[j & 3];
+            mul_[j] = mul[j & 3];
+        }
+    }
+    void Row(ZuColor* row, int32_t n) const noexcept {
+        auto* p = reinterpret_cast<uint8_t*>(row);
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4, p += 16) {
+            uint8_t block[16];
+            std::memcpy(block, p, 16);
+            for (int j = 0; j < 16; ++j) block[j] = Lane(block[j], j);
+            std::memcpy(p, block, 16);
+        }
+        for (; i < n; ++i, p += 4)
+            for (int j = 0; j < 4; ++j) p[j] = Lane(p[j], j);
+    }
+    void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        for (int32_t i = 0; i < n; ++i, p += stride) {
+            auto* b = reinterpret_cast<uint8_t*>(p);
+            for (int j = 0; j < 4; ++j) b[j] = Lane(b[j], j);
+        }
+    }
+
+private:
+    uint8_t Lane(uint8_t d, int j) const noexcept {
+        return static_cast<uint8_t>(static_cast<uint16_t>(add_[j] + d * mul_[j]) >> 8);
+    }
+    uint16_t add_[16], mul_[16];
+};
+
+// AddAndOverflow: B, G and R wrap, alpha kept; the colour's alpha plays no part.
+template <>
+class SolidRun<ZuColorOp::AddAndOverflow> {
+public:
+    explicit SolidRun(ZuColor c) noexcept {
+        for (int j = 0; j < 16; ++j) add_[j] = (j & 3) == 0 ? c.B : (j & 3) == 1 ? c.G : (j & 3) == 2 ? c.R : 0;
+    }
+    void Row(ZuColor* row, int32_t n) const noexcept {
+        auto* p = reinterpret_cast<uint8_t*>(row);
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4, p += 16) {
+            uint8_t block[16];
+            std::memcpy(block, p, 16);
+            for (int j = 0; j < 16; ++j) block[j] = static_cast<uint8_t>(block[j] + add_[j]);
+            std::memcpy(p, block, 16);
+        }
+        for (; i < n; ++i, p += 4)
+            for (int j = 0; j < 4; ++j) p[j] = static_cast<uint8_t>(p[j] + add_[j]);
+    }
+    void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        for (int32_t i = 0; i < n; ++i, p += stride) {
+            p->B = static_cast<uint8_t>(p->B + add_[0]);
+            p->G = static_cast<uint8_t>(p->G + add_[1]);
+            p->R = static_cast<uint8_t>(p->R + add_[2]);
+        }
+    }
+
+private:
+    uint8_t add_[16];
+};
+
+} // namespace
+
+template <ZuColorOp M>
+void ZuBitmap::RasterHLine(int32_t xa, int32_t y, int32_t xb, ZuColor color) noexcept {
+    if (indexed_ || !pixels_) return;
+    if (y < clip_.y1 || y > clip_.y2) return;
+    if (xa > xb) std::swap(xa, xb);
+    int32_t l = std::max(xa, clip_.x1), r = std::min(xb, clip_.x2);
+    if (l > r) return;
+    SolidRun<M>(color).Row(&PixelAt(l, y), r - l + 1);
+}
+
+template <ZuColorOp M>
+void ZuBitmap::RasterVLine(int32_t x, int32_t ya, int32_t yb, ZuColor color) noexcept {
+    if (indexed_ || !pixels_) return;
+    if (x < clip_.x1 || x > clip_.x2) return;
+    if (ya > yb) std::swap(ya, yb);
+    int32_t t = std::max(ya, clip_.y1), b = std::min(yb, clip_.y2);
+    if (t > b) return;
+    SolidRun<M>(color).Column(&PixelAt(x, t), b - t + 1, width_);
+}
+
+template <ZuColorOp M>
+void ZuBitmap::RasterFillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color) noexcept {
+    if (indexed_ || !pixels_) return;
+    ZuRect r;
+    r.Intersection(ZuRect(x1, y1, x2, y2), clip_);
+    if (r.IsEmpty()) return;
+    const SolidRun<M> run(color);
+    int32_t n = r.x2 - r.x1 + 1;
+    if (n == 1) { // the columns of a gradient along x
+        run.Column(&PixelAt(r.x1, r.y1), r.y2 - r.y1 + 1, width_);
+        return;
+    }
+    for (int32_t y = r.y1; y <= r.y2; ++y) run.Row(&PixelAt(r.x1, y), n);
+}
+
+template <ZuColorOp M>
+void ZuBitmap::RasterRectangle(const ZuRect& r, ZuColor color) noexcept {
+    RasterHLine<M>(r.x1, r.y1, r.x2, color);
+    RasterHLine<M>(r.x1, r.y2, r.x2, color);
+    // Columns only over the rows strictly between the two (none when fewer than three rows).
+    int32_t top = std::min(r.y1, r.y2), bottom = std::max(r.y1, r.y2);
+    if (int64_t{bottom} - top >= 2) {
+        RasterVLine<M>(r.x1, top + 1, bottom - 1, color);
+        RasterVLine<M>(r.x2, top + 1, bottom - 1, color);
+    }
+}
+
+#define ZU_RASTER_RECTANGLES(M)                                                                                 \
+    template void ZuBitmap::RasterHLine<M>(int32_t, int32_t, int32_t, ZuColor) noexcept;                     \
+    template void ZuBitmap::RasterVLine<M>(int32_t, int32_t, int32_t, ZuColor) noexcept;                     \
+    template void ZuBitmap::RasterFillRectangle<M>(int32_t, int32_t, int32_t, int32_t, ZuColor) noexcept;    \
+    template void ZuBitmap::RasterRectangle<M>(const ZuRect&, ZuColor) noexcept;
+
+ZU_RASTER_RECTANGLES(ZuColorOp::Alphablend)
+ZU_RASTER_RECTANGLES(ZuColorOp::Modulate)
+ZU_RASTER_RECTANGLES(ZuColorOp::Copy)
+ZU_RASTER_RECTANGLES(ZuColorOp::Overlay)
+ZU_RASTER_RECTANGLES(ZuColorOp::Color)
+ZU_RASTER_RECTANGLES(ZuColorOp::Invert)
+ZU_RASTER_RECTANGLES(ZuColorOp::Add)
+ZU_RASTER_RECTANGLES(ZuColorOp::Subtract)
+ZU_RASTER_RECTANGLES(ZuColorOp::Lighten)
+ZU_RASTER_RECTANGLES(ZuColorOp::Darken)
+ZU_RASTER_RECTANGLES(ZuColorOp::Difference)
+ZU_RASTER_RECTANGLES(ZuColorOp::IncContrast)
+ZU_RASTER_RECTANGLES(ZuColorOp::DecContrast)
+ZU_RASTER_RECTANGLES(ZuColorOp::LightenByContrast)
+ZU_RASTER_RECTANGLES(ZuColorOp::DarkenByContrast)
+ZU_RASTER_RECTANGLES(ZuColorOp::AddAndOverflow)

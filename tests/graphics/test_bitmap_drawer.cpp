@@ -1,0 +1,301 @@
+// The bitmap drawer's frame (pixels, pen, size and clip, the static bitmap operations) and
+// its spans, rectangles and gradients on small bitmaps.
+#include "graphics/draw/ZuDrawerToZuBitmap.h"
+#include "graphics/images/ZuBitmap.h"
+
+#include "core/ZuException.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Op = ZuColorOp;
+const ZuColor White(255, 255, 255, 255);
+const ZuColor Clear(0, 0, 0, 0);
+
+ZuBitmap Filled(int w, int h, ZuColor c) {
+    ZuBitmap b(w, h);
+    b.Fill(c);
+    return b;
+}
+
+// The pixels that differ from the background, as (x, y) pairs.
+std::set<std::pair<int, int>> Touched(const ZuBitmap& b, ZuColor background) {
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < b.GetHeight(); ++y)
+        for (int x = 0; x < b.GetWidth(); ++x)
+            if (!(b.PixelAt(x, y) == background)) out.insert({x, y});
+    return out;
+}
+
+bool SamePixels(const ZuBitmap& a, const ZuBitmap& b) {
+    return std::memcmp(a.Pixels(), b.Pixels(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
+}
+
+TEST(BitmapDrawer, SizeAndClipAreTheTargets) {
+    ZuBitmap b(30, 20);
+    ZuDrawerToZuBitmap d(&b);
+    EXPECT_EQ(d.GetWidth(), 30);
+    EXPECT_EQ(d.GetHeight(), 20);
+    ZuRect r(-5, 3, 99, 7), got;
+    d.SetClipRect(&r);
+    EXPECT_EQ(*d.GetClipRect(&got), ZuRect(0, 3, 29, 7));
+}
+
+TEST(BitmapDrawer, PixelsInsideTheClipOnly) {
+    ZuBitmap b = Filled(8, 8, ZuColor(9, 9, 9, 9));
+    ZuDrawerToZuBitmap d(&b);
+    ZuRect clip(2, 2, 5, 5);
+    d.SetClipRect(&clip);
+    ZuColor c;
+    ZuVector2DT<int> outside{1, 3}, inside{4, 5}, far{-7, INT_MAX};
+    EXPECT_EQ(d.GetPixel(c, &outside).Value(), 0xFF000000u);
+    EXPECT_EQ(d.GetPixel(c, &far).Value(), 0xFF000000u);
+    d.SetPixel(&inside, ZuColor::FromValue(0x12345678));
+    EXPECT_EQ(d.GetPixel(c, &inside).Value(), 0x12345678u);
+    d.SetPixel(&outside, White);
+    d.SetPixel(&far, White);
+    EXPECT_EQ(Touched(b, ZuColor(9, 9, 9, 9)), (std::set<std::pair<int, int>>{{4, 5}}));
+}
+
+TEST(BitmapDrawer, PenPositionsLiveInTheTarget) {
+    ZuBitmap b(4, 4);
+    ZuDrawerToZuBitmap one(&b), two(&b);
+    ZuVector2DT<int> p{-3, 70};
+    ZuVector2DT<double> f{1.25, -2.5};
+    one.MoveTo(&p);
+    two.MoveToF(&f);
+    EXPECT_EQ(b.GetPen().x, -3);
+    EXPECT_EQ(b.GetPen().y, 70);
+    EXPECT_EQ(b.GetPen().fx, 1.25);
+    EXPECT_EQ(b.GetPen().fy, -2.5);
+}
+
+TEST(BitmapDrawer, NoneAndUnknownModesChangeNothing) {
+    ZuBitmap b = Filled(6, 6, ZuColor(40, 50, 60, 70));
+    ZuBitmap before(b);
+    ZuDrawerToZuBitmap d(&b);
+    ZuVector2DT<int> p{2, 3};
+    d.MoveTo(&p);
+    for (int v : {0, 17, -1, 1000}) {
+        Op op = static_cast<Op>(v);
+        d.FillRectangle(0, 0, 5, 5, White, op);
+        d.Rectangle(0, 0, 5, 5, White, op);
+        d.FillRectangleGradient(0, 0, 5, 5, White, Clear, 1, op);
+        d.FillRectangleGradient(0, 0, 5, 5, White, Clear, 2, op);
+    }
+    EXPECT_TRUE(SamePixels(b, before));
+    EXPECT_EQ(b.GetPen().x, 2);
+    EXPECT_EQ(b.GetPen().y, 3);
+}
+
+// The rasters of one mode as plain functions, for tables over the modes.
+struct SpanOps {
+    void (*h)(ZuBitmap&, int32_t, int32_t, int32_t, ZuColor);
+    void (*v)(ZuBitmap&, int32_t, int32_t, int32_t, ZuColor);
+};
+template <Op M>
+SpanOps Spans() {
+    return {[](ZuBitmap& b, int32_t a, int32_t y, int32_t c, ZuColor k) { b.RasterHLine<M>(a, y, c, k); },
+            [](ZuBitmap& b, int32_t x, int32_t a, int32_t c, ZuColor k) { b.RasterVLine<M>(x, a, c, k); }};
+}
+
+TEST(Spans, ClipAndOrderTheirEnds) {
+    const ZuColor bg(100, 100, 100, 100);
+    for (SpanOps s : {Spans<Op::Copy>(), Spans<Op::Alphablend>(), Spans<Op::AddAndOverflow>(), Spans<Op::Color>()}) {
+        ZuBitmap a = Filled(12, 6, bg), b = Filled(12, 6, bg);
+        s.h(a, 9, 1, 2, ZuColor(7, 77, 177, 200));
+        s.h(b, 2, 1, 9, ZuColor(7, 77, 177, 200));
+        EXPECT_TRUE(SamePixels(a, b));
+
+        ZuBitmap c = Filled(12, 6, bg);
+        c.SetClipRect(ZuRect(0, 1, 11, 4));
+        s.h(c, -5, 2, 5, ZuColor(1, 2, 3, 255));
+        s.h(c, 0, 0, 11, ZuColor(1, 2, 3, 255));   // row above the clip
+        s.h(c, -9, 3, -1, ZuColor(1, 2, 3, 255));  // left of it
+        s.h(c, 12, 3, 40, ZuColor(1, 2, 3, 255));  // right of it
+        s.v(c, 7, 4, 2, ZuColor(1, 2, 3, 255));    // reversed: rows 2..4
+        s.v(c, 9, 9, -9, ZuColor(1, 2, 3, 255));   // cut to the clip's rows 1..4
+        s.v(c, 3, 3, 3, ZuColor(1, 2, 3, 255));    // one pixel
+        std::set<std::pair<int, int>> want{{3, 3}};
+        for (int x = 0; x <= 5; ++x) want.insert({x, 2});
+        for (int y = 2; y <= 4; ++y) want.insert({7, y});
+        for (int y = 1; y <= 4; ++y) want.insert({9, y});
+        EXPECT_EQ(Touched(c, bg), want);
+    }
+}
+
+TEST(Spans, CopyKeepsAlphaAndAddAndOverflowWraps) {
+    ZuBitmap b = Filled(4, 3, ZuColor(200, 0, 255, 33));
+    b.RasterHLine<Op::Copy>(0, 0, 3, ZuColor(10, 20, 30, 77));
+    b.RasterHLine<Op::AddAndOverflow>(0, 1, 3, ZuColor(100, 7, 1, 0));
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(b.PixelAt(x, 0), ZuColor(10, 20, 30, 77));
+        EXPECT_EQ(b.PixelAt(x, 1), ZuColor(44, 7, 0, 33));
+        EXPECT_EQ(b.PixelAt(x, 2), ZuColor(200, 0, 255, 33));
+    }
+}
+
+TEST(FillRectangle, ClipsAndNeverExchangesCorners) {
+    ZuBitmap b = Filled(8, 8, Clear);
+    ZuDrawerToZuBitmap d(&b);
+    for (Op op : {Op::Copy, Op::Add}) {
+        d.FillRectangle(5, 5, 2, 2, White, op);
+        d.FillRectangle(5, 5, 2, 7, White, op);
+    }
+    EXPECT_TRUE(Touched(b, Clear).empty());
+    d.FillRectangle(-3, -3, 2, 2, White, Op::Copy);
+    d.FillRectangle(5, 5, 5, 5, White, Op::Add);
+    std::set<std::pair<int, int>> want{{5, 5}};
+    for (int y = 0; y <= 2; ++y)
+        for (int x = 0; x <= 2; ++x) want.insert({x, y});
+    EXPECT_EQ(Touched(b, Clear), want);
+}
+
+TEST(FillRectangle, OpaqueAlphablendIsPlainOtherwiseBlended) {
+    ZuBitmap b = Filled(4, 2, White);
+    ZuDrawerToZuBitmap d(&b);
+    d.FillRectangle(0, 0, 3, 0, ZuColor(10, 20, 30, 255), Op::Alphablend);
+    d.FillRectangle(0, 1, 3, 1, ZuColor(0, 0, 0, 0xFE), Op::Alphablend);
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(b.PixelAt(x, 0), ZuColor(10, 20, 30, 255));
+        EXPECT_EQ(b.PixelAt(x, 1), ZuColor(0, 0, 0, 255));
+    }
+    // Copy writes the colour's own alpha; AddAndOverflow adds at alpha 0 and keeps the pixel's.
+    ZuBitmap c = Filled(3, 3, ZuColor(200, 1, 2, 90));
+    ZuDrawerToZuBitmap e(&c);
+    e.FillRectangle(0, 0, 2, 0, ZuColor(1, 2, 3, 77), Op::Copy);
+    e.FillRectangle(0, 1, 2, 1, ZuColor(100, 255, 0, 0), Op::AddAndOverflow);
+    EXPECT_EQ(c.PixelAt(1, 0), ZuColor(1, 2, 3, 77));
+    EXPECT_EQ(c.PixelAt(1, 1), ZuColor(44, 0, 2, 90));
+}
+
+TEST(Outline, TouchesTheBorderOnce) {
+    struct Case {
+        ZuRect r;
+        size_t pixels;
+    };
+    for (Case c : {Case{{2, 2, 6, 5}, 14}, Case{{6, 5, 2, 2}, 14}, Case{{0, 0, 3, 2}, 10}, Case{{0, 0, 3, 1}, 8},
+                   Case{{-2, -2, 3, 3}, 7}}) {
+        // Add of 1 at alpha 255 counts how often each pixel was drawn.
+        ZuBitmap b = Filled(10, 10, Clear);
+        ZuDrawerToZuBitmap d(&b);
+        d.Rectangle(c.r.x1, c.r.y1, c.r.x2, c.r.y2, ZuColor(0, 0, 1, 255), Op::Add);
+        size_t n = 0;
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_LE(b.Pixels()[i].R, 1) << i;
+            n += b.Pixels()[i].R;
+        }
+        EXPECT_EQ(n, c.pixels);
+    }
+    // One row high: the row is drawn as top and as bottom; one column wide: the column twice.
+    ZuBitmap b = Filled(10, 10, Clear);
+    ZuDrawerToZuBitmap d(&b);
+    d.Rectangle(1, 4, 6, 4, ZuColor(0, 0, 1, 255), Op::Add);
+    d.Rectangle(8, 0, 8, 3, ZuColor(0, 0, 1, 255), Op::Add);
+    for (int x = 1; x <= 6; ++x) EXPECT_EQ(b.PixelAt(x, 4).R, 2);
+    EXPECT_EQ(b.PixelAt(8, 0).R, 1);
+    EXPECT_EQ(b.PixelAt(8, 1).R, 2);
+    EXPECT_EQ(b.PixelAt(8, 2).R, 2);
+    EXPECT_EQ(b.PixelAt(8, 3).R, 1);
+}
+
+TEST(Outline, SystemSizedTargetsTakeTheSoftwareRoad) {
+    ZuBitmap b(6, 6, true);
+    b.Fill(Clear);
+    ZuDrawerToZuBitmap d(&b, true);
+    d.Rectangle(0, 0, 5, 5, White, Op::Copy);
+    EXPECT_EQ(Touched(b, Clear).size(), 20u);
+}
+
+TEST(Gradient, RowsAndColumnsByTheShiftedWeights) {
+    ZuBitmap b = Filled(2, 3, White);
+    ZuDrawerToZuBitmap d(&b);
+    d.FillRectangleGradient(0, 0, 1, 2, White, Clear, 2, Op::Copy);
+    EXPECT_EQ(b.PixelAt(1, 0), ZuColor(254, 254, 254, 254));
+    EXPECT_EQ(b.PixelAt(1, 1), ZuColor(127, 127, 127, 127));
+    EXPECT_EQ(b.PixelAt(1, 2), ZuColor(0, 0, 0, 0));
+
+    ZuBitmap g = Filled(256, 1, Clear);
+    ZuDrawerToZuBitmap e(&g);
+    e.FillRectangleGradient(0, 0, 255, 0, ZuColor::FromValue(0xFF000000), ZuColor::FromValue(0xFFFFFFFF), 1,
+                            Op::Copy);
+    for (int k = 0; k < 256; ++k) {
+        uint8_t grey = static_cast<uint8_t>((255 * k) >> 8);
+        EXPECT_EQ(g.PixelAt(k, 0), ZuColor(grey, grey, grey, 0xFE)) << k;
+    }
+    // One column: weight 0, the first colour lowered by the shift; reversed: nothing.
+    ZuBitmap h = Filled(3, 3, Clear);
+    ZuDrawerToZuBitmap f(&h);
+    f.FillRectangleGradient(1, 0, 1, 2, White, Clear, 1, Op::Copy);
+    f.FillRectangleGradient(2, 2, 0, 0, White, Clear, 1, Op::Copy);
+    EXPECT_EQ(Touched(h, Clear).size(), 3u);
+    EXPECT_EQ(h.PixelAt(1, 1), ZuColor(254, 254, 254, 254));
+}
+
+// A drawer whose fill writes down the lines of a gradient, or throws.
+class LineDrawer : public ZuDrawerToZuBitmap {
+public:
+    using ZuDrawerToZuBitmap::ZuDrawerToZuBitmap;
+    int64_t lines = 0;
+    ZuColor last;
+    int32_t lastX = 0;
+    int throwAt = -1;
+    bool zuError = true;
+    void FillRectangle(int32_t x1, int32_t, int32_t, int32_t, ZuColor c, ZuColorOp) override {
+        if (lines == throwAt) {
+            if (zuError) ZuRaiseFixed(ZuException::Failure, "stop");
+            throw std::logic_error("stop");
+        }
+        ++lines;
+        last = c;
+        lastX = x1;
+    }
+};
+
+TEST(Gradient, HugeSpansKeepTheirWeights) {
+    ZuBitmap b(2, 2);
+    LineDrawer d(&b);
+    // 255 x k passes 32 bits from k = 8.4 million on.
+    const int32_t x2 = 12'000'000;
+    d.FillRectangleGradient(0, 0, x2, 1, Clear, White, 1, Op::Alphablend);
+    EXPECT_EQ(d.lines, int64_t{x2} + 1);
+    EXPECT_EQ(d.lastX, x2);
+    EXPECT_EQ(d.last, ZuColor(254, 254, 254, 254));
+}
+
+TEST(Gradient, GuardEndsTheDrawingQuietly) {
+    ZuBitmap b(2, 2);
+    for (bool zuError : {true, false}) {
+        LineDrawer d(&b);
+        d.throwAt = 3;
+        d.zuError = zuError;
+        EXPECT_NO_THROW(d.FillRectangleGradient(0, 0, 9, 9, White, Clear, 2, Op::Copy));
+        EXPECT_EQ(d.lines, 3);
+    }
+}
+
+TEST(BitmapStatics, PrepareUpdateAndCreate) {
+    ZuBitmap empty, some(3, 3);
+    EXPECT_FALSE(ZuDrawerToZuBitmap::PrepareBitmap(empty));
+    EXPECT_TRUE(ZuDrawerToZuBitmap::PrepareBitmap(some));
+    ZuDrawerToZuBitmap::UpdateBitmap(empty);
+    ZuDrawerToZuBitmap::UpdateBitmap(some);
+    ZuBitmap made;
+    ZuDrawerToZuBitmap::CreateBitmap(made, 5, 4);
+    EXPECT_EQ(made.GetWidth(), 5);
+    EXPECT_EQ(made.GetHeight(), 4);
+    EXPECT_EQ(made.GetClipRect(), ZuRect(0, 0, 4, 3));
+    // A size that cannot be made leaves the bitmap empty and reaches no caller.
+    ZuDrawerToZuBitmap::CreateBitmap(made, INT_MAX, INT_MAX);
+    EXPECT_TRUE(made.IsEmpty());
+}
+
+} // namespace

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-// The process-wide random source of parameter randomisation: one 32-bit linear congruence
-// (state * 214013 + 2531011), seeded from the monotonic millisecond clock when the library
-// is loaded. The state is one unguarded word: concurrent draws may repeat a value, never
-// corrupt anything.
+// Parameter randomisation's view of the process's one random state (ZuRandomSeed): a 32-bit
+// linear congruence (state * 214013 + 2531011) seeded from the monotonic millisecond clock when
+// the library is loaded. The state is one unguarded word: concurrent draws may repeat a value,
+// never corrupt anything.
 namespace ZuPluginRandom {
 
 // Steps the state and returns the new state.

@@ -4,28 +4,13 @@
 #include "core/module/ZuFontLibrary.h"
 #include "io/ZuEncoding.h"
 
-#include <atomic>
 #include <chrono>
-
-namespace {
-std::atomic<uint32_t> gRandomState{0};
-} // namespace
 
 ZuLock& ZuParameterLock() {
     static ZuLock lock;
     return lock;
 }
 
-uint32_t ZuRandomSeed::Next() noexcept {
-    // Relaxed load and store: the state is shared without a lock, as its users expect.
-    const uint32_t next = gRandomState.load(std::memory_order_relaxed) * 214013u + 2531011u;
-    gRandomState.store(next, std::memory_order_relaxed);
-    return next >> 16;
-}
-
-uint32_t ZuRandomSeed::Get() noexcept { return gRandomState.load(std::memory_order_relaxed); }
-
-void ZuRandomSeed::Set(uint32_t state) noexcept { gRandomState.store(state, std::memory_order_relaxed); }
 
 // Function-local statics register their clean-up when built, so building them here in this
 // order makes the unload destroy them in reverse order; everything built here outlives the

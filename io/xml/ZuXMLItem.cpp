@@ -1,10 +1,10 @@
 #include "io/xml/ZuXMLItem.h"
 
+#include "core/ZuRandomSeed.h"
+
 #include "core/ZuException.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------
@@ -271,17 +271,8 @@ void ZuXMLItem::CopyChildren(const ZuXMLItem& source, ZuXMLItem* parent, int32_t
 }
 
 namespace {
-// The process-wide random state of the tree randomiser: each draw steps it with the system's
-// linear congruence. Drawn from any thread; the steps need no lock, only atomicity.
-std::atomic<uint32_t> gRandomState{static_cast<uint32_t>(
-    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count())};
-
-uint32_t DrawShared() {
-    uint32_t old = gRandomState.load(std::memory_order_relaxed), next;
-    do next = old * 214013u + 2531011u;
-    while (!gRandomState.compare_exchange_weak(old, next, std::memory_order_relaxed));
-    return next;
-}
+// The tree randomiser draws from the process's one random state.
+uint32_t DrawShared() { return ZuRandomSeed::Step(); }
 
 bool Half(const std::function<uint32_t()>& draw) { return (draw() >> 16) & 1; }
 } // namespace

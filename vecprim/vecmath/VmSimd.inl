@@ -54,20 +54,23 @@ struct alignas(16) Quad {
 };
 template <uint32_t V>
 constexpr Quad kQuadI = {{V, V, V, V}};
-template <float V>
-constexpr Quad kQuadF = kQuadI<std::bit_cast<uint32_t>(V)>;
-template <double V>
-constexpr Quad kQuadD = {{uint32_t(std::bit_cast<uint64_t>(V)), uint32_t(std::bit_cast<uint64_t>(V) >> 32),
-                          uint32_t(std::bit_cast<uint64_t>(V)), uint32_t(std::bit_cast<uint64_t>(V) >> 32)}};
+// Floating-point constants travel as their bit patterns: not every compiler the project
+// builds with takes floating-point template arguments.
+constexpr uint32_t Bits32(float v) { return std::bit_cast<uint32_t>(v); }
+constexpr uint64_t Bits64(double v) { return std::bit_cast<uint64_t>(v); }
+template <uint64_t V>
+constexpr Quad kQuadD = {{uint32_t(V), uint32_t(V >> 32), uint32_t(V), uint32_t(V >> 32)}};
 
 template <uint32_t V>
 ZU_VEC_TARGET inline __m128i I32() { return _mm_load_si128(reinterpret_cast<const __m128i*>(kQuadI<V>.w)); }
-template <float V>
-ZU_VEC_TARGET inline __m128 F32() { return _mm_load_ps(reinterpret_cast<const float*>(kQuadF<V>.w)); }
+template <uint32_t V>
+ZU_VEC_TARGET inline __m128 F32Bits() { return _mm_load_ps(reinterpret_cast<const float*>(kQuadI<V>.w)); }
 template <uint32_t V>
 ZU_VEC_TARGET inline __m128 MaskF() { return _mm_load_ps(reinterpret_cast<const float*>(kQuadI<V>.w)); }
-template <double V>
-ZU_VEC_TARGET inline __m128d F64() { return _mm_load_pd(reinterpret_cast<const double*>(kQuadD<V>.w)); }
+template <uint64_t V>
+ZU_VEC_TARGET inline __m128d F64Bits() { return _mm_load_pd(reinterpret_cast<const double*>(kQuadD<V>.w)); }
+#define ZU_VM_F32(v) F32Bits<Bits32(v)>()
+#define ZU_VM_F64(v) F64Bits<Bits64(v)>()
 ZU_VEC_TARGET inline __m128 Select(__m128 mask, __m128 a, __m128 b) {
   return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
 }
@@ -93,9 +96,9 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore1(__m128 x, _
   const __m128 xh = _mm_and_ps(x, keep);
   const __m128 xl = _mm_sub_ps(x, xh);
   const __m128 y2 = _mm_mul_ps(y, y);
-  const __m128 e = _mm_add_ps(_mm_mul_ps(y2, xl), _mm_sub_ps(_mm_mul_ps(xh, y2), F32<1.0f>()));
+  const __m128 e = _mm_add_ps(_mm_mul_ps(y2, xl), _mm_sub_ps(_mm_mul_ps(xh, y2), ZU_VM_F32(1.0f)));
   const __m128 c =
-      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32<-0.3125f>(), e), F32<0.375f>()), e), F32<-0.5f>()), e);
+      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(ZU_VM_F32(-0.3125f), e), ZU_VM_F32(0.375f)), e), ZU_VM_F32(-0.5f)), e);
   const __m128 xhy = _mm_mul_ps(xh, y);
   const __m128 r = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(c, y), x), _mm_mul_ps(xl, y)), xhy);
   *bad = _mm_castsi128_ps(
@@ -107,10 +110,10 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore1(__m128 x, _
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 SqrtCore2(__m128 x, __m128* bad) {
   const __m128 y = _mm_andnot_ps(_mm_cmpeq_ps(x, _mm_setzero_ps()), _mm_rsqrt_ps(x));
   const __m128 g = _mm_mul_ps(x, y);
-  const __m128 h = _mm_mul_ps(y, F32<0.5f>());
+  const __m128 h = _mm_mul_ps(y, ZU_VM_F32(0.5f));
   const __m128i ge = _mm_and_si128(_mm_castps_si128(g), I32<0x7F800000u>());
   *bad = _mm_castsi128_ps(_mm_cmpeq_epi32(ge, I32<0x7F800000u>()));
-  const __m128 r = _mm_sub_ps(F32<0.5f>(), _mm_mul_ps(h, g));
+  const __m128 r = _mm_sub_ps(ZU_VM_F32(0.5f), _mm_mul_ps(h, g));
   const __m128 h1 = _mm_add_ps(h, _mm_mul_ps(h, r));
   const __m128 g1 = _mm_add_ps(g, _mm_mul_ps(r, g));
   const __m128 gh = _mm_and_ps(g1, MaskF<0xFFFF0000u>());
@@ -245,10 +248,10 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   const __m128 hi = _mm_movelh_ps(t01, t23), lo = _mm_movehl_ps(t23, t01);
   const __m128 mh = _mm_and_ps(m, MaskF<0xFFFF8000u>());
   const __m128 ml = _mm_sub_ps(m, mh);
-  const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), F32<0.43359375f>());
+  const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), ZU_VM_F32(0.43359375f));
   const __m128 D = _mm_mul_ps(ml, r);
-  const __m128 A = _mm_add_ps(_mm_mul_ps(k, F32<0.3125f>()), hi);
-  const __m128 B = _mm_add_ps(_mm_mul_ps(k, F32<-0.011470004f>()), lo);
+  const __m128 A = _mm_add_ps(_mm_mul_ps(k, ZU_VM_F32(0.3125f)), hi);
+  const __m128 B = _mm_add_ps(_mm_mul_ps(k, ZU_VM_F32(-0.011470004f)), lo);
   const __m128 E = _mm_add_ps(D, C);
   // Where B is zero D goes into S first; elsewhere S gains +0, which changes nothing as S
   // (C + A, neither of them -0) is never -0.
@@ -256,12 +259,12 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   const __m128 S = _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D));
   const __m128 D1 = _mm_andnot_ps(zeroB, D);
   const __m128 P = _mm_add_ps(
-      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(F32<-3.07183266f>(), E), F32<1.77589786f>()), E),
-                            F32<-1.15501678f>()),
+      _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(ZU_VM_F32(-3.07183266f), E), ZU_VM_F32(1.77589786f)), E),
+                            ZU_VM_F32(-1.15501678f)),
                  E),
-      F32<0.00161610241f>());
+      ZU_VM_F32(0.00161610241f));
   __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(E, P), B), D1);
-  if constexpr (Denormal) sum = _mm_sub_ps(sum, F32<6.92368984f>());
+  if constexpr (Denormal) sum = _mm_sub_ps(sum, ZU_VM_F32(6.92368984f));
   return _mm_add_ps(sum, S);
 }
 
@@ -327,15 +330,15 @@ constexpr double kE23 = 9744803446.2489033;
 
 // Two lanes of ln x for the significand bits, exponents and table indices of two elements.
 ZU_VEC_TARGET __attribute__((always_inline)) inline __m128d PowLog(__m128i fraction64, __m128d e, __m128d kd, uint32_t k0, uint32_t k1) {
-  const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_slli_epi64(fraction64, 29), _mm_castpd_si128(F64<1.0>())));
+  const __m128d m = _mm_castsi128_pd(_mm_or_si128(_mm_slli_epi64(fraction64, 29), _mm_castpd_si128(ZU_VM_F64(1.0))));
   const __m128d t0 = _mm_load_pd(kPowLogTable[k0]), t1 = _mm_load_pd(kPowLogTable[k1]);
   const __m128d Lk = _mm_unpacklo_pd(t0, t1), Rk = _mm_unpackhi_pd(t0, t1);
-  const __m128d mk = _mm_add_pd(_mm_mul_pd(kd, F64<1.0 / 256>()),
-                                F64<1.0>());
+  const __m128d mk = _mm_add_pd(_mm_mul_pd(kd, ZU_VM_F64(1.0 / 256)),
+                                ZU_VM_F64(1.0));
   const __m128d u = _mm_mul_pd(_mm_sub_pd(m, mk), Rk);
-  __m128d q = _mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(F64<kC3>(), u), F64<kC2>()), u), u);
+  __m128d q = _mm_mul_pd(_mm_mul_pd(_mm_add_pd(_mm_mul_pd(ZU_VM_F64(kC3), u), ZU_VM_F64(kC2)), u), u);
   q = _mm_add_pd(q, u);
-  const __m128d h = _mm_add_pd(_mm_mul_pd(e, F64<kLn2>()), Lk);
+  const __m128d h = _mm_add_pd(_mm_mul_pd(e, ZU_VM_F64(kLn2)), Lk);
   return _mm_add_pd(q, h);
 }
 
@@ -357,18 +360,18 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __
   const __m128d zA = _mm_mul_pd(_mm_cvtps_pd(y), lnA);
   const __m128d zB = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), lnB);
   const __m128d absMask = _mm_castsi128_pd(_mm_srli_epi64(_mm_set1_epi32(-1), 1));
-  const __m128d okzA = _mm_cmplt_pd(_mm_and_pd(zA, absMask), F64<kZLimit>());
-  const __m128d okzB = _mm_cmplt_pd(_mm_and_pd(zB, absMask), F64<kZLimit>());
+  const __m128d okzA = _mm_cmplt_pd(_mm_and_pd(zA, absMask), ZU_VM_F64(kZLimit));
+  const __m128d okzB = _mm_cmplt_pd(_mm_and_pd(zB, absMask), ZU_VM_F64(kZLimit));
   const __m128 okZ = _mm_shuffle_ps(_mm_castpd_ps(okzA), _mm_castpd_ps(okzB), _MM_SHUFFLE(2, 0, 2, 0));
   *ok = _mm_and_ps(okZ, _mm_castsi128_ps(_mm_and_si128(okX, okY)));
 
-  const __m128d rA = _mm_add_pd(_mm_mul_pd(zA, F64<kInvLn2x128>()), F64<kRounder>());
-  const __m128d rB = _mm_add_pd(_mm_mul_pd(zB, F64<kInvLn2x128>()), F64<kRounder>());
-  const __m128d nA = _mm_sub_pd(rA, F64<kRounder>()), nB = _mm_sub_pd(rB, F64<kRounder>());
+  const __m128d rA = _mm_add_pd(_mm_mul_pd(zA, ZU_VM_F64(kInvLn2x128)), ZU_VM_F64(kRounder));
+  const __m128d rB = _mm_add_pd(_mm_mul_pd(zB, ZU_VM_F64(kInvLn2x128)), ZU_VM_F64(kRounder));
+  const __m128d nA = _mm_sub_pd(rA, ZU_VM_F64(kRounder)), nB = _mm_sub_pd(rB, ZU_VM_F64(kRounder));
   const __m128i n = _mm_castps_si128(
       _mm_shuffle_ps(_mm_castpd_ps(rA), _mm_castpd_ps(rB), _MM_SHUFFLE(2, 0, 2, 0)));
-  const __m128d tA = _mm_sub_pd(zA, _mm_mul_pd(nA, F64<kLn2div128>()));
-  const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, F64<kLn2div128>()));
+  const __m128d tA = _mm_sub_pd(zA, _mm_mul_pd(nA, ZU_VM_F64(kLn2div128)));
+  const __m128d tB = _mm_sub_pd(zB, _mm_mul_pd(nB, ZU_VM_F64(kLn2div128)));
   const __m128 t = _mm_movelh_ps(_mm_cvtpd_ps(tA), _mm_cvtpd_ps(tB));
   __m128 thi, tlo;
   GatherPairs(kPowExpTable, Extract(_mm_slli_epi32(_mm_and_si128(n, I32<127>()), 3)), &thi, &tlo);
@@ -376,7 +379,7 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __
       _mm_castsi128_ps(_mm_and_si128(_mm_add_epi32(_mm_slli_epi32(n, 16), I32<0x3F800000u>()), I32<0x7F800000u>()));
   const __m128 a = _mm_add_ps(tlo, t);
   __m128 b = _mm_mul_ps(t, t);
-  b = _mm_mul_ps(b, F32<0.5f>());
+  b = _mm_mul_ps(b, ZU_VM_F32(0.5f));
   b = _mm_add_ps(b, a);
   b = _mm_mul_ps(b, thi);
   b = _mm_add_ps(b, thi);
@@ -484,29 +487,29 @@ template <bool Tail>
 ZU_VEC_TARGET __attribute__((always_inline)) inline void SinCosHalf(__m128d x, __m128d k, __m128* sine,
                                                                     __m128* cosine) {
   const __m128d r =
-      _mm_sub_pd(_mm_add_pd(x, _mm_mul_pd(k, F64<-1.5707963267923333>())), _mm_mul_pd(k, F64<2.5633441515945189e-12>()));
+      _mm_sub_pd(_mm_add_pd(x, _mm_mul_pd(k, ZU_VM_F64(-1.5707963267923333))), _mm_mul_pd(k, ZU_VM_F64(2.5633441515945189e-12)));
   const __m128d r2 = _mm_mul_pd(r, r);
   const __m128d p = _mm_add_pd(
-      F64<-0.16666654612881793>(),
-      _mm_mul_pd(r2, _mm_add_pd(F64<0.0083321607615217657>(), _mm_mul_pd(r2, F64<-0.00019515283190447318>()))));
+      ZU_VM_F64(-0.16666654612881793),
+      _mm_mul_pd(r2, _mm_add_pd(ZU_VM_F64(0.0083321607615217657), _mm_mul_pd(r2, ZU_VM_F64(-0.00019515283190447318)))));
   __m128d sr;
   if constexpr (Tail)
     sr = _mm_add_pd(r, _mm_mul_pd(r, _mm_mul_pd(r2, p)));
   else
-    sr = _mm_mul_pd(r, _mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, p)));
+    sr = _mm_mul_pd(r, _mm_add_pd(ZU_VM_F64(1.0), _mm_mul_pd(r2, p)));
   const __m128d c = _mm_add_pd(
-      F64<-0.5>(),
-      _mm_mul_pd(r2, _mm_add_pd(F64<0.041666645682975567>(),
-                                _mm_mul_pd(r2, _mm_add_pd(F64<-0.0013887316254360454>(),
-                                                          _mm_mul_pd(r2, F64<2.4433157058349041e-05>()))))));
+      ZU_VM_F64(-0.5),
+      _mm_mul_pd(r2, _mm_add_pd(ZU_VM_F64(0.041666645682975567),
+                                _mm_mul_pd(r2, _mm_add_pd(ZU_VM_F64(-0.0013887316254360454),
+                                                          _mm_mul_pd(r2, ZU_VM_F64(2.4433157058349041e-05)))))));
   *sine = _mm_cvtpd_ps(sr);
-  *cosine = _mm_cvtpd_ps(_mm_add_pd(F64<1.0>(), _mm_mul_pd(r2, c)));
+  *cosine = _mm_cvtpd_ps(_mm_add_pd(ZU_VM_F64(1.0), _mm_mul_pd(r2, c)));
 }
 
 template <bool Tail>
 ZU_VEC_TARGET __attribute__((always_inline)) inline void SinCosCore(__m128 x, __m128* sine, __m128* cosine) {
-  const __m128 t = _mm_add_ps(_mm_mul_ps(x, F32<0.636619747f>()), F32<12582912.0f>());
-  const __m128 kf = _mm_sub_ps(t, F32<12582912.0f>());
+  const __m128 t = _mm_add_ps(_mm_mul_ps(x, ZU_VM_F32(0.636619747f)), ZU_VM_F32(12582912.0f));
+  const __m128 kf = _mm_sub_ps(t, ZU_VM_F32(12582912.0f));
   __m128 s0, c0, s1, c1;
   SinCosHalf<Tail>(_mm_cvtps_pd(x), _mm_cvtps_pd(kf), &s0, &c0);
   SinCosHalf<Tail>(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_cvtps_pd(_mm_movehl_ps(kf, kf)), &s1, &c1);
@@ -608,3 +611,6 @@ constexpr VmRow MakeRow(void (*signal)(int32_t)) {
 
 } // namespace vmsimd
 } // namespace
+
+#undef ZU_VM_F32
+#undef ZU_VM_F64

@@ -92,15 +92,17 @@ void ZuValueNumber<T, A, I, N>::SetText(const ZuString& text) {
 }
 
 template <typename T, typename A, int I, int N>
-bool ZuValueNumber<T, A, I, N>::SetDefault() {
+bool ZuValueNumber<T, A, I, N>::AssignAndClamp(T v) {
     changed_ = true;
-    if (default_ == *value_) {
-        Clamp();
-        return false;
-    }
-    *value_ = default_;
+    const bool differs = !(v == *value_);
+    if (differs) *value_ = v;
     Clamp();
-    return true;
+    return differs;
+}
+
+template <typename T, typename A, int I, int N>
+bool ZuValueNumber<T, A, I, N>::SetDefault() {
+    return AssignAndClamp(default_);
 }
 
 template <typename T, typename A, int I, int N>
@@ -287,15 +289,7 @@ double ZuValueNumber<T, A, I, N>::GetNormalized() {
 
 template <typename T, typename A, int I, int N>
 bool ZuValueNumber<T, A, I, N>::SetNormalized(double x) {
-    T v = ValueAt(x);
-    changed_ = true;
-    if (v == *value_) {
-        Clamp();
-        return false;
-    }
-    *value_ = v;
-    Clamp();
-    return true;
+    return AssignAndClamp(ValueAt(x));
 }
 
 template <typename T, typename A, int I, int N>

@@ -9,6 +9,19 @@
 
 namespace ZuAudioFilters {
 
+// f(i) for i = 0 .. n - 1: groups of four, then the rest one by one.
+template <class F>
+inline void ByFour(int32_t n, const F& f) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        f(i);
+        f(i + 1);
+        f(i + 2);
+        f(i + 3);
+    }
+    for (; i < n; ++i) f(i);
+}
+
 // Every value becomes max(low, min(high, v)) in place; low wins when low > high.
 void ClampBlock(float* block, int32_t n, float low, float high) noexcept;
 

@@ -1,5 +1,6 @@
 #include "dsp/ZuMovingAverage.h"
 
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/ZuFloatVector.h"
 
@@ -16,6 +17,23 @@ void ZuMovingAverage::SetLength(double length) {
     sum_ = 0;
 }
 
+template <class Value>
+void ZuMovingAverage::Push(int32_t n, const Value& value) noexcept {
+    const int32_t length = window_.Count();
+    float* w = window_.Data();
+    double sum = sum_;
+    int32_t p = position_;
+    ZuAudioFilters::ByFour(n, [&](int32_t i) {
+        const float v = value(i);
+        sum -= w[p];
+        w[p] = v;
+        sum += v;
+        if (++p == length) p = 0;
+    });
+    sum_ = sum;
+    position_ = p;
+}
+
 void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
     if (n <= 0) return;
     const int32_t length = window_.Count();
@@ -26,25 +44,7 @@ void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
         position_ = 0;
         return;
     }
-    double sum = sum_;
-    int32_t p = position_;
-    auto step = [&](int32_t i) {
-        const float v = values[i];
-        sum -= w[p];
-        w[p] = v;
-        sum += v;
-        if (++p == length) p = 0;
-    };
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        step(i);
-        step(i + 1);
-        step(i + 2);
-        step(i + 3);
-    }
-    for (; i < n; ++i) step(i);
-    sum_ = sum;
-    position_ = p;
+    Push(n, [values](int32_t i) { return values[i]; });
 }
 
 void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
@@ -58,15 +58,5 @@ void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
         position_ = 0;
         return;
     }
-    double sum = sum_;
-    int32_t p = position_;
-    for (int32_t i = 0; i < n; ++i) {
-        const float v = values[i] * values[i];
-        sum -= w[p];
-        w[p] = v;
-        sum += v;
-        if (++p == length) p = 0;
-    }
-    sum_ = sum;
-    position_ = p;
+    Push(n, [values](int32_t i) { return values[i] * values[i]; });
 }

@@ -1,6 +1,7 @@
 #include "dsp/ZuOversampler.h"
 
 #include "dsp/ZuAudioFilter.h"
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/VecComplex.h"
 
@@ -278,24 +279,8 @@ void ZuOversampler::Downsample(float* output, int32_t n, bool accumulate) {
     GrowTo(down_, f * n);
     float* d = down_.Data();
     Filter(false, d, f * n);
-    int32_t i = 0;
-    if (accumulate) {
-        for (; i + 4 <= n; i += 4) {
-            output[i] += d[i * f];
-            output[i + 1] += d[(i + 1) * f];
-            output[i + 2] += d[(i + 2) * f];
-            output[i + 3] += d[(i + 3) * f];
-        }
-        for (; i < n; ++i) output[i] += d[i * f];
-    } else {
-        for (; i + 4 <= n; i += 4) {
-            output[i] = d[i * f];
-            output[i + 1] = d[(i + 1) * f];
-            output[i + 2] = d[(i + 2) * f];
-            output[i + 3] = d[(i + 3) * f];
-        }
-        for (; i < n; ++i) output[i] = d[i * f];
-    }
+    if (accumulate) ZuAudioFilters::ByFour(n, [=](int32_t i) { output[i] += d[i * f]; });
+    else ZuAudioFilters::ByFour(n, [=](int32_t i) { output[i] = d[i * f]; });
 }
 
 void ZuOversampler::ZeroStuff(const float* input, int32_t n, float* output, int32_t factor) noexcept {

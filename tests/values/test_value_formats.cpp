@@ -1,6 +1,7 @@
 #include "values/format/ZuValueFormats.h"
 
 #include "tests/support/ZuTestSupport.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[512] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 struct Case {
     double input;

@@ -3,6 +3,7 @@
 // conversions, a gain ramp, copying resampling and range normalisation (none allocates),
 // and the time text of settings whose zero means automatic.
 
+#include "core/ZuList.h"
 #include "core/ZuString.h"
 
 #include <cstdint>
@@ -20,6 +21,11 @@ inline void ByFour(int32_t n, const F& f) {
         f(i + 3);
     }
     for (; i < n; ++i) f(i);
+}
+
+// Grows list to at least n values, the new ones 0; it never shrinks.
+inline void GrowTo(ZuList<float>& list, int32_t n) {
+    if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
 }
 
 // Every value becomes max(low, min(high, v)) in place; low wins when low > high.

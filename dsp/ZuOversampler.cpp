@@ -25,14 +25,6 @@ double BesselI0(double x) noexcept {
 
 } // namespace ZuAudioFilters
 
-namespace {
-
-void GrowTo(ZuList<float>& list, int32_t n) {
-    if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
-}
-
-} // namespace
-
 ZuOversampler::FirState::FirState(int32_t block) : block_(block) {
     overlap_.AppendRepeated(block, 0.0f);
     Reset();
@@ -264,8 +256,8 @@ void ZuOversampler::Filter(bool upward, float* data, int32_t n) {
 void ZuOversampler::Upsample(const float* input, int32_t n) {
     if (n < 0) n = 0;
     const int32_t total = factor * n;
-    GrowTo(up_, total);
-    GrowTo(down_, total);
+    ZuAudioFilters::GrowTo(up_, total);
+    ZuAudioFilters::GrowTo(down_, total);
     count_ = total;
     if (total == 0) return;
     ZeroStuff(input, n, up_.Data(), factor);
@@ -276,7 +268,7 @@ void ZuOversampler::Upsample(const float* input, int32_t n) {
 void ZuOversampler::Downsample(float* output, int32_t n, bool accumulate) {
     if (n <= 0) return;
     const int32_t f = factor;
-    GrowTo(down_, f * n);
+    ZuAudioFilters::GrowTo(down_, f * n);
     float* d = down_.Data();
     Filter(false, d, f * n);
     if (accumulate) ZuAudioFilters::ByFour(n, [=](int32_t i) { output[i] += d[i * f]; });

@@ -45,14 +45,7 @@ ZuValueNumber<T, A, I, N>::ZuValueNumber(const ZuValueBinding<T>& binding, T min
     } else {
         value_ = binding.pointer;
     }
-    if (*value_ > maximum_) {
-        *value_ = maximum_;
-        changed_ = true;
-    }
-    if (*value_ < minimum_) {
-        *value_ = minimum_;
-        changed_ = true;
-    }
+    ZuValueNumber::Clamp(); // the range clamp itself: no override runs during construction
     // An external variable's default is what it holds after the clamp; own storage keeps
     // the initial value as given.
     if (!binding.IsOwn()) default_ = *value_;

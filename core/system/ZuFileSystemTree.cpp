@@ -104,23 +104,18 @@ void ZuFileSystem::CopyFile(const ZuString& from, const ZuString& to) {
     int error = errno;
     switch (stage) {
     case ZuPlatform::CopyStage::OpenSource:
-        throw ZuException(ZuString(),
-                          ZuSystem::ComposeError(error, "File \"{0}\" could not be open. Make sure it exists.", from),
-                          ZuException::OpenError);
+        ZuSystem::RaiseErrorAs(ZuException::OpenError, error, "File \"{0}\" could not be open. Make sure it exists.",
+                               from);
     case ZuPlatform::CopyStage::CreateTarget:
-        throw ZuException(ZuString(),
-                          ZuSystem::ComposeError(error,
-                                                 "File \"{0}\" could not be created. Make sure there is no "
-                                                 "write-protected file already existing.",
-                                                 to),
-                          ZuException::OpenError);
+        ZuSystem::RaiseErrorAs(ZuException::OpenError, error,
+                               "File \"{0}\" could not be created. Make sure there is no write-protected file "
+                               "already existing.",
+                               to);
     case ZuPlatform::CopyStage::Read:
-        throw ZuException(ZuString(), ZuSystem::ComposeError(error, "Error reading from file \"{0}\".", from),
-                          ZuException::StreamError);
+        ZuSystem::RaiseErrorAs(ZuException::StreamError, error, "Error reading from file \"{0}\".", from);
     case ZuPlatform::CopyStage::Write:
-        throw ZuException(ZuString(),
-                          ZuSystem::ComposeError(error, "Error writing to file \"{0}\". Probably disk full.", to),
-                          ZuException::StreamError);
+        ZuSystem::RaiseErrorAs(ZuException::StreamError, error, "Error writing to file \"{0}\". Probably disk full.",
+                               to);
     case ZuPlatform::CopyStage::Replace:
     default: ZuSystem::RaiseError(error, "Could not rename file \"{0}\" to \"{1}\".", from, to);
     }

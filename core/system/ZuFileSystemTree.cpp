@@ -59,17 +59,26 @@ void Delete(const std::string& path, const ZuString& shown, PathKind kind) {
 }
 
 void CopyEntry(const std::string& from, const std::string& to, const ZuString& shownFrom, const ZuString& shownTo,
+               PathKind kind);
+
+// Every entry of the folder from into the folder to.
+void CopyChildren(const std::string& from, const std::string& to, const ZuString& shownFrom,
+                  const ZuString& shownTo) {
+    for (const Item& item : ReadFolder(from)) {
+        ZuString name = ZuSystem::FromPlatform(item.name);
+        CopyEntry(Child(from, item.name), Child(to, item.name), ZuPath::Join(shownFrom, name),
+                  ZuPath::Join(shownTo, name), item.kind);
+    }
+}
+
+void CopyEntry(const std::string& from, const std::string& to, const ZuString& shownFrom, const ZuString& shownTo,
                PathKind kind) {
     switch (kind) {
     case PathKind::Directory: {
         // A link standing where the folder goes is replaced, never written through.
         if (ZuPlatform::GetPathKind(to.c_str(), false) == PathKind::Link) ZuFileSystem::DeleteFile(shownTo);
         ZuFileSystem::CreateDirectory(shownTo);
-        for (const Item& item : ReadFolder(from)) {
-            ZuString name = ZuSystem::FromPlatform(item.name);
-            CopyEntry(Child(from, item.name), Child(to, item.name), ZuPath::Join(shownFrom, name),
-                      ZuPath::Join(shownTo, name), item.kind);
-        }
+        CopyChildren(from, to, shownFrom, shownTo);
         break;
     }
     case PathKind::Link:
@@ -128,10 +137,5 @@ void ZuFileSystem::CopyTree(const ZuString& from, const ZuString& to) {
         return;
     }
     CreatePath(to);
-    std::string f = ZuSystem::ToPlatformPath(from), t = ZuSystem::ToPlatformPath(to);
-    for (const Item& item : ReadFolder(f)) {
-        ZuString name = ZuSystem::FromPlatform(item.name);
-        CopyEntry(Child(f, item.name), Child(t, item.name), ZuPath::Join(from, name), ZuPath::Join(to, name),
-                  item.kind);
-    }
+    CopyChildren(ZuSystem::ToPlatformPath(from), ZuSystem::ToPlatformPath(to), from, to);
 }

@@ -16,6 +16,14 @@ const ZuXMLEntities::Entry kEntries[] = {
 };
 
 char16_t FoldASCII(char16_t c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+// "&name;" of an entry.
+ZuString EntityText(const ZuXMLEntities::Entry& entry) {
+    ZuString s("&");
+    s.AppendText(entry.name);
+    s.AppendChar(';');
+    return s;
+}
 } // namespace
 
 struct ZuXMLEntities::Lookup {
@@ -33,10 +41,7 @@ void ZuXMLEntities::BuildLookup() {
     for (int32_t i = 0; i < count_; ++i) {
         char16_t c = entries_[i].character;
         lookup->flags[c] = 1;
-        ZuString s("&");
-        s.AppendText(entries_[i].name);
-        s.AppendChar(';');
-        lookup->strings[c] = s;
+        lookup->strings[c] = EntityText(entries_[i]);
     }
     lookup_ = lookup;
 }
@@ -72,10 +77,7 @@ ZuString ZuXMLEntities::Encode(const ZuString& text) const {
     ZuString out(text);
     for (int32_t i = 0; i < count_; ++i) {
         if (out.Find(entries_[i].character) < 0) continue;
-        ZuString entity("&");
-        entity.AppendText(entries_[i].name);
-        entity.AppendChar(';');
-        out.ReplaceChar(entries_[i].character, entity);
+        out.ReplaceChar(entries_[i].character, EntityText(entries_[i]));
     }
     return out;
 }

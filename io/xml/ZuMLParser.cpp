@@ -153,28 +153,26 @@ void ZuMLParser::Input::View() noexcept {
 }
 
 bool ZuMLParser::Input::NextLine() {
-    if (!reader) return false;
-    bool got = reader->ReadLine(line);
-    View();
-    position = 0;
+    bool got = false;
+    if (reader) {
+        got = reader->ReadLine(line);
+        View();
+        position = 0;
+    }
+    if (!got) atEnd = true;
     return got;
 }
 
 bool ZuMLParser::Input::Fill() {
     if (length_ > 0 && position < length_) return true;
-    if (NextLine()) return true;
-    atEnd = true;
-    return false;
+    return NextLine();
 }
 
 bool ZuMLParser::Input::SkipSeparators() {
     for (;;) {
         while (position < length_ && ClassOf(text_[position]) == Separator) ++position;
         if (position < length_) return true;
-        if (!NextLine()) {
-            atEnd = true;
-            return false;
-        }
+        if (!NextLine()) return false;
     }
 }
 
@@ -186,10 +184,7 @@ bool ZuMLParser::Input::SkipBlanks(bool& skipped) {
         }
         if (position < length_) return true;
         skipped = true; // the end of a line is blank
-        if (!NextLine()) {
-            atEnd = true;
-            return false;
-        }
+        if (!NextLine()) return false;
     }
 }
 
@@ -218,10 +213,7 @@ char16_t ZuMLParser::Input::NextNonBlank() {
             char16_t c = text_[position++];
             if (c > 32) return c;
         }
-        if (!NextLine()) {
-            atEnd = true;
-            return 0;
-        }
+        if (!NextLine()) return 0;
     }
 }
 
@@ -287,10 +279,7 @@ ZuString ZuMLParser::Input::ReadUntil(char16_t delimiter, bool collapse) {
             return text.Take();
         }
         text.Add(text_ + start, position - start);
-        if (!NextLine()) {
-            atEnd = true;
-            RaiseSyntax("No ending delimiter found.");
-        }
+        if (!NextLine()) RaiseSyntax("No ending delimiter found.");
     }
 }
 

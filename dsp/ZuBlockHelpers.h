@@ -28,6 +28,12 @@ inline void GrowTo(ZuList<float>& list, int32_t n) {
     if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
 }
 
+// Gives list exactly n values: the first ones kept, the new ones 0.
+inline void ResizeTo(ZuList<float>& list, int32_t n) {
+    if (list.Count() > n) list.SetCount(n);
+    else GrowTo(list, n);
+}
+
 // Every value becomes max(low, min(high, v)) in place; low wins when low > high.
 void ClampBlock(float* block, int32_t n, float low, float high) noexcept;
 

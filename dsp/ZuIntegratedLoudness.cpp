@@ -57,8 +57,7 @@ void ZuAudioBlockProcessor::Prepare() {
             const int32_t i = g * kMaxChannels + c;
             ZuList<float>& b = blocks_[i];
             if (g < groups_ && c < channels_) {
-                if (b.Count() > length) b.SetCount(length);
-                else b.AppendRepeated(length - b.Count(), 0.0f);
+                ZuAudioFilters::ResizeTo(b, length);
                 table_[i] = b.Data();
             } else {
                 b.RemoveAll();

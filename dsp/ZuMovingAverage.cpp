@@ -9,8 +9,7 @@
 void ZuMovingAverage::SetLength(double length) {
     int32_t n = 1;
     if (length >= 2.0) n = length < 2147483647.0 ? static_cast<int32_t>(length) : 2147483647;
-    if (window_.Count() > n) window_.SetCount(n);
-    else ZuAudioFilters::GrowTo(window_, n);
+    ZuAudioFilters::ResizeTo(window_, n);
     std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
     position_ = 0;
     reciprocal_ = 1.0 / n;

@@ -8,9 +8,9 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
+#include "bench/dsp/BenchSignal.h"
 #include "dsp/ZuOversampler.h"
 
 namespace {
@@ -19,13 +19,7 @@ constexpr int kBlock = 512;
 constexpr int kTaps = 513;
 constexpr int kB = 512; // FIR block
 
-std::vector<float> Signal(uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(kBlock);
-    for (float& x : v) x = d(rng);
-    return v;
-}
+std::vector<float> Signal(uint32_t seed) { return BenchNoise(kBlock, seed); }
 
 void Decimate(const float* d, float* out, int n, int f) {
     for (int i = 0; i < n; ++i) out[i] = d[i * f];

@@ -1,6 +1,7 @@
 #include "dsp/ZuAudioDelay.h"
 
 #include "core/ZuArrayQueue.h"
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 
 #include <cstring>
@@ -52,14 +53,7 @@ void Delay<T>::Exchange(const T* input, T* output, int32_t n) noexcept {
         ring[p] = x;
         if (++p == length) p = 0;
     };
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        step(i);
-        step(i + 1);
-        step(i + 2);
-        step(i + 3);
-    }
-    for (; i < n; ++i) step(i);
+    ZuAudioFilters::ByFour(n, step);
     position_ = p;
 }
 

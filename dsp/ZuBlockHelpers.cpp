@@ -8,22 +8,6 @@
 
 #include <cmath>
 
-namespace {
-
-template <class F>
-inline void ByFour(int32_t n, const F& f) {
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        f(i);
-        f(i + 1);
-        f(i + 2);
-        f(i + 3);
-    }
-    for (; i < n; ++i) f(i);
-}
-
-} // namespace
-
 namespace ZuAudioFilters {
 
 void ClampBlock(float* block, int32_t n, float low, float high) noexcept {

@@ -3,11 +3,36 @@
 // conversions, a gain ramp, copying resampling and range normalisation (none allocates),
 // and the time text of settings whose zero means automatic.
 
+#include "core/ZuList.h"
 #include "core/ZuString.h"
 
 #include <cstdint>
 
 namespace ZuAudioFilters {
+
+// f(i) for i = 0 .. n - 1: groups of four, then the rest one by one.
+template <class F>
+inline void ByFour(int32_t n, const F& f) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        f(i);
+        f(i + 1);
+        f(i + 2);
+        f(i + 3);
+    }
+    for (; i < n; ++i) f(i);
+}
+
+// Grows list to at least n values, the new ones 0; it never shrinks.
+inline void GrowTo(ZuList<float>& list, int32_t n) {
+    if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
+}
+
+// Gives list exactly n values: the first ones kept, the new ones 0.
+inline void ResizeTo(ZuList<float>& list, int32_t n) {
+    if (list.Count() > n) list.SetCount(n);
+    else GrowTo(list, n);
+}
 
 // Every value becomes max(low, min(high, v)) in place; low wins when low > high.
 void ClampBlock(float* block, int32_t n, float low, float high) noexcept;

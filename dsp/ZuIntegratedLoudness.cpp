@@ -1,5 +1,6 @@
 #include "dsp/ZuIntegratedLoudness.h"
 
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/VecStatistics.h"
 
@@ -56,8 +57,7 @@ void ZuAudioBlockProcessor::Prepare() {
             const int32_t i = g * kMaxChannels + c;
             ZuList<float>& b = blocks_[i];
             if (g < groups_ && c < channels_) {
-                if (b.Count() > length) b.SetCount(length);
-                else b.AppendRepeated(length - b.Count(), 0.0f);
+                ZuAudioFilters::ResizeTo(b, length);
                 table_[i] = b.Data();
             } else {
                 b.RemoveAll();
@@ -74,7 +74,7 @@ void ZuAudioBlockProcessor::FilterBlock(float* const*, int32_t, int32_t) {}
 void ZuAudioBlockProcessor::SetChannelInput(int32_t index, const float* samples, int32_t n) {
     if (index < 0 || index >= kMaxGroups * kMaxChannels || n < 0) return;
     ZuList<float>& in = inputs_[index];
-    if (in.Count() < n) in.AppendRepeated(n - in.Count(), 0.0f);
+    ZuAudioFilters::GrowTo(in, n);
     if (n > 0) std::memcpy(in.Data(), samples, sizeof(float) * static_cast<size_t>(n));
     inputTable_[index] = in.Data();
     if (index == (groups_ - 1) * kMaxChannels + channels_ - 1) Feed(inputTable_, n);

@@ -1,5 +1,6 @@
 #include "dsp/ZuMovingAverage.h"
 
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/ZuFloatVector.h"
 
@@ -8,12 +9,28 @@
 void ZuMovingAverage::SetLength(double length) {
     int32_t n = 1;
     if (length >= 2.0) n = length < 2147483647.0 ? static_cast<int32_t>(length) : 2147483647;
-    if (window_.Count() > n) window_.SetCount(n);
-    else if (window_.Count() < n) window_.AppendRepeated(n - window_.Count(), 0.0f);
+    ZuAudioFilters::ResizeTo(window_, n);
     std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
     position_ = 0;
     reciprocal_ = 1.0 / n;
     sum_ = 0;
+}
+
+template <class Value>
+void ZuMovingAverage::Push(int32_t n, const Value& value) noexcept {
+    const int32_t length = window_.Count();
+    float* w = window_.Data();
+    double sum = sum_;
+    int32_t p = position_;
+    ZuAudioFilters::ByFour(n, [&](int32_t i) {
+        const float v = value(i);
+        sum -= w[p];
+        w[p] = v;
+        sum += v;
+        if (++p == length) p = 0;
+    });
+    sum_ = sum;
+    position_ = p;
 }
 
 void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
@@ -26,25 +43,7 @@ void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
         position_ = 0;
         return;
     }
-    double sum = sum_;
-    int32_t p = position_;
-    auto step = [&](int32_t i) {
-        const float v = values[i];
-        sum -= w[p];
-        w[p] = v;
-        sum += v;
-        if (++p == length) p = 0;
-    };
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        step(i);
-        step(i + 1);
-        step(i + 2);
-        step(i + 3);
-    }
-    for (; i < n; ++i) step(i);
-    sum_ = sum;
-    position_ = p;
+    Push(n, [values](int32_t i) { return values[i]; });
 }
 
 void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
@@ -58,15 +57,5 @@ void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
         position_ = 0;
         return;
     }
-    double sum = sum_;
-    int32_t p = position_;
-    for (int32_t i = 0; i < n; ++i) {
-        const float v = values[i] * values[i];
-        sum -= w[p];
-        w[p] = v;
-        sum += v;
-        if (++p == length) p = 0;
-    }
-    sum_ = sum;
-    position_ = p;
+    Push(n, [values](int32_t i) { return values[i] * values[i]; });
 }

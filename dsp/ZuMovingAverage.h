@@ -24,6 +24,10 @@ public:
     const float* Window() const noexcept { return window_.Data(); }
 
 private:
+    // The ring takes value(i) for i = 0 .. n - 1, n below the length, and keeps the sum.
+    template <class Value>
+    void Push(int32_t n, const Value& value) noexcept;
+
     int32_t position_ = 0;
     double sum_ = 0;
     double reciprocal_ = 1;

@@ -1,6 +1,7 @@
 #include "dsp/ZuOversampler.h"
 
 #include "dsp/ZuAudioFilter.h"
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/VecComplex.h"
 
@@ -23,14 +24,6 @@ double BesselI0(double x) noexcept {
 }
 
 } // namespace ZuAudioFilters
-
-namespace {
-
-void GrowTo(ZuList<float>& list, int32_t n) {
-    if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
-}
-
-} // namespace
 
 ZuOversampler::FirState::FirState(int32_t block) : block_(block) {
     overlap_.AppendRepeated(block, 0.0f);
@@ -263,8 +256,8 @@ void ZuOversampler::Filter(bool upward, float* data, int32_t n) {
 void ZuOversampler::Upsample(const float* input, int32_t n) {
     if (n < 0) n = 0;
     const int32_t total = factor * n;
-    GrowTo(up_, total);
-    GrowTo(down_, total);
+    ZuAudioFilters::GrowTo(up_, total);
+    ZuAudioFilters::GrowTo(down_, total);
     count_ = total;
     if (total == 0) return;
     ZeroStuff(input, n, up_.Data(), factor);
@@ -275,27 +268,11 @@ void ZuOversampler::Upsample(const float* input, int32_t n) {
 void ZuOversampler::Downsample(float* output, int32_t n, bool accumulate) {
     if (n <= 0) return;
     const int32_t f = factor;
-    GrowTo(down_, f * n);
+    ZuAudioFilters::GrowTo(down_, f * n);
     float* d = down_.Data();
     Filter(false, d, f * n);
-    int32_t i = 0;
-    if (accumulate) {
-        for (; i + 4 <= n; i += 4) {
-            output[i] += d[i * f];
-            output[i + 1] += d[(i + 1) * f];
-            output[i + 2] += d[(i + 2) * f];
-            output[i + 3] += d[(i + 3) * f];
-        }
-        for (; i < n; ++i) output[i] += d[i * f];
-    } else {
-        for (; i + 4 <= n; i += 4) {
-            output[i] = d[i * f];
-            output[i + 1] = d[(i + 1) * f];
-            output[i + 2] = d[(i + 2) * f];
-            output[i + 3] = d[(i + 3) * f];
-        }
-        for (; i < n; ++i) output[i] = d[i * f];
-    }
+    if (accumulate) ZuAudioFilters::ByFour(n, [=](int32_t i) { output[i] += d[i * f]; });
+    else ZuAudioFilters::ByFour(n, [=](int32_t i) { output[i] = d[i * f]; });
 }
 
 void ZuOversampler::ZeroStuff(const float* input, int32_t n, float* output, int32_t factor) noexcept {

@@ -1,6 +1,7 @@
 #include "dsp/ZuRealFFT.h"
 
 #include "dsp/ZuAudioFilter.h"
+#include "dsp/ZuBlockHelpers.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/VecComplex.h"
 #include "vecprim/ZuFloatVector.h"
@@ -46,14 +47,6 @@ void ZuRealFFT::Release() noexcept {
     reciprocalSize = 1.0f;
 }
 
-namespace {
-
-void GrowTo(ZuList<float>& list, int32_t n) {
-    if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
-}
-
-} // namespace
-
 void ZuSmoothingFilter::SetWidth(double w) {
     if (w == static_cast<double>(halfWidth_)) return;
     const int32_t n = w > 0 ? static_cast<int32_t>(std::ceil(w)) : 0;
@@ -81,7 +74,7 @@ void ZuSmoothingFilter::SetWidth(double w) {
 int32_t ZuSmoothingFilter::Prepare(int32_t count, bool useFFT) {
     int32_t c = count + 2 * halfWidth_;
     if (!useFFT) {
-        GrowTo(scratch_, c);
+        ZuAudioFilters::GrowTo(scratch_, c);
         return c;
     }
     if (c > 2) {
@@ -89,7 +82,7 @@ int32_t ZuSmoothingFilter::Prepare(int32_t count, bool useFFT) {
         while (p < c) p <<= 1;
         c = p;
     }
-    GrowTo(scratch_, c);
+    ZuAudioFilters::GrowTo(scratch_, c);
     if (c == spectrumSize_) return c;
     spectrum_.SetCount(0);
     spectrum_.AppendRepeated(c, 0.0f);

@@ -68,11 +68,14 @@ private:
 // The line rules of every codec over a decoder: next(source, out) gives 0..2 units, or -1
 // for a zero byte. A zero unit or a line feed ends the line, carriage returns are skipped,
 // and the end of the data (or an error of the stream) ends the line quietly.
-template <typename Next>
-bool DecodeLineWith(ByteSource& source, ZuString& line, Next next) {
+// run, when given, may first move a run of characters straight from the source into the
+// builder; it returns whether it took any.
+template <typename Next, typename Run>
+bool DecodeLineWith(ByteSource& source, ZuString& line, Next next, Run run) {
     LineBuilder builder(line);
     try {
         for (;;) {
+            if (run(source, builder)) continue;
             char16_t units[2];
             int k = next(source, units);
             if (k < 0) break;
@@ -91,6 +94,11 @@ bool DecodeLineWith(ByteSource& source, ZuString& line, Next next) {
     }
     builder.Flush();
     return true;
+}
+
+template <typename Next>
+bool DecodeLineWith(ByteSource& source, ZuString& line, Next next) {
+    return DecodeLineWith(source, line, next, [](ByteSource&, LineBuilder&) { return false; });
 }
 
 bool EqualsASCIINoCase(const ZuString& a, const char* b) noexcept {
@@ -238,36 +246,22 @@ ZuSharedBuffer UTF8Codec::Encode(const ZuString& text, bool addTerminator) const
 }
 
 bool UTF8Codec::DecodeLine(ByteSource& source, ZuString& line) const {
-    // The line rules of DecodeLineWith, with runs of plain ASCII copied straight into the line:
-    // between characters the decoder holds no open sequence, and such bytes are their own units.
-    LineBuilder builder(line);
+    // Runs of plain ASCII go straight into the line: between characters the decoder holds no
+    // open sequence, and such bytes are their own units.
     ZuUTF8::Decoder decoder;
-    try {
-        for (;;) {
-            if (source.position >= source.count) source.Refill();
-            if (int32_t n = builder.AddASCII(source.block + source.position, source.count - source.position)) {
-                source.position += n;
-                continue;
-            }
-            char16_t units[2];
+    return DecodeLineWith(
+        source, line,
+        [&decoder](ByteSource& s, char16_t* out) {
             int k;
-            while ((k = decoder.Feed(source.NextByte(), units)) == 0) {}
-            if (k < 0) break;
-            for (int i = 0; i < k; ++i) {
-                char16_t c = units[i];
-                if (c == 0 || c == 0x0A) {
-                    builder.Flush();
-                    return true;
-                }
-                if (c != 0x0D) builder.Add(c);
-            }
-        }
-    } catch (const ZuException&) {
-        builder.Flush();
-        return !line.IsEmpty();
-    }
-    builder.Flush();
-    return true;
+            while ((k = decoder.Feed(s.NextByte(), out)) == 0) {}
+            return k;
+        },
+        [](ByteSource& s, LineBuilder& builder) {
+            if (s.position >= s.count) s.Refill();
+            const int32_t n = builder.AddASCII(s.block + s.position, s.count - s.position);
+            s.position += n;
+            return n != 0;
+        });
 }
 
 void UTF8Codec::EncodeText(ByteSink& sink, const ZuString& text) const {

@@ -43,6 +43,13 @@ bool WriteAll(int fd, const char* data, size_t size) noexcept {
     return true;
 }
 
+// Closes fd and fails with error in errno; the close's own error is dropped.
+bool FailClosing(int fd, int error) noexcept {
+    ::close(fd);
+    errno = error;
+    return false;
+}
+
 // Removes the temporary file while keeping the reason of the failure in errno.
 bool Abandon(int fd, const std::string& temp) noexcept {
     int saved = errno;
@@ -106,45 +113,30 @@ bool CopyFileReplacing(const char* from, const char* to, CopyStage& stage) noexc
     int in = ::open(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st;
-    if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int saved = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(in);
-        errno = saved;
-        return false;
-    }
+    if (::fstat(in, &st) != 0) return FailClosing(in, errno);
+    if (S_ISDIR(st.st_mode)) return FailClosing(in, EISDIR);
     stage = CopyStage::CreateTarget;
     std::string temp;
     try {
         temp = TemporaryBeside(to);
     } catch (...) {
-        ::close(in);
-        errno = ENOMEM;
-        return false;
+        return FailClosing(in, ENOMEM);
     }
     int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        int saved = errno;
-        ::close(in);
-        errno = saved;
-        return false;
-    }
+    if (out < 0) return FailClosing(in, errno);
     char buffer[65536];
     for (;;) {
         stage = CopyStage::Read;
         ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int saved = errno;
-            ::close(in);
-            errno = saved;
+            FailClosing(in, errno);
             return Abandon(out, temp);
         }
         if (n == 0) break;
         stage = CopyStage::Write;
         if (!WriteAll(out, buffer, static_cast<size_t>(n))) {
-            int saved = errno;
-            ::close(in);
-            errno = saved;
+            FailClosing(in, errno);
             return Abandon(out, temp);
         }
     }
@@ -206,18 +198,13 @@ bool ReadWholeFile(const char* path, std::string& data) noexcept {
             ssize_t n = ::read(in, buffer, sizeof buffer);
             if (n < 0) {
                 if (errno == EINTR) continue;
-                int saved = errno;
-                ::close(in);
-                errno = saved;
-                return false;
+                return FailClosing(in, errno);
             }
             if (n == 0) break;
             data.append(buffer, static_cast<size_t>(n));
         }
     } catch (...) {
-        ::close(in);
-        errno = ENOMEM;
-        return false;
+        return FailClosing(in, ENOMEM);
     }
     ::close(in);
     return true;

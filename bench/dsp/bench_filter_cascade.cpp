@@ -4,22 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/dsp/BenchSignal.h"
 #include "dsp/ZuFilterCascade.h"
 
 namespace {
 
 constexpr int kBlock = 512;
 
-std::vector<float> Signal() {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(kBlock);
-    for (float& x : v) x = d(rng);
-    return v;
-}
+std::vector<float> Signal() { return BenchNoise(kBlock); }
 
 ZuFilterCascade<10> Design() {
     ZuFilterCascade<10> c;

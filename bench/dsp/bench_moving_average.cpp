@@ -3,27 +3,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/dsp/BenchSignal.h"
 #include "dsp/ZuMovingAverage.h"
 
 namespace {
-
-std::vector<float> Signal(size_t n) {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = d(rng);
-    return v;
-}
 
 // Arguments: window length, block length.
 void BM_AddSquares(benchmark::State& state) {
     const int32_t length = int32_t(state.range(0)), block = int32_t(state.range(1));
     ZuMovingAverage w;
     w.SetLength(length);
-    const std::vector<float> x = Signal(size_t(block));
+    const std::vector<float> x = BenchNoise(size_t(block));
     for (auto _ : state) {
         w.AddSquares(x.data(), block);
         benchmark::DoNotOptimize(w.Sum());
@@ -34,7 +26,7 @@ void BM_AddSquares(benchmark::State& state) {
 void BM_PerSampleUpdate(benchmark::State& state) {
     const int32_t length = int32_t(state.range(0)), block = int32_t(state.range(1));
     std::vector<float> window(size_t(length), 0.0f);
-    const std::vector<float> x = Signal(size_t(block));
+    const std::vector<float> x = BenchNoise(size_t(block));
     double sum = 0;
     int32_t p = 0;
     for (auto _ : state) {

@@ -8,9 +8,9 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
+#include "bench/dsp/BenchSignal.h"
 #include "dsp/ZuOversampler.h"
 
 namespace {
@@ -19,23 +19,19 @@ constexpr int kBlock = 512;
 constexpr int kTaps = 513;
 constexpr int kB = 512; // FIR block
 
-std::vector<float> Signal(uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(kBlock);
-    for (float& x : v) x = d(rng);
-    return v;
-}
+std::vector<float> Signal(uint32_t seed) { return BenchNoise(kBlock, seed); }
 
 void Decimate(const float* d, float* out, int n, int f) {
     for (int i = 0; i < n; ++i) out[i] = d[i * f];
 }
 
-void BM_OversamplerHighQuality(benchmark::State& state) {
+// Both channels through the oversampler and back, the upsampled block passed straight down.
+void RunOversampler(benchmark::State& state, bool highQuality) {
     const int factor = int(state.range(0));
     ZuOversampler o[2];
     for (ZuOversampler& s : o) {
         s.factor = factor;
+        s.highQuality = highQuality;
         s.Setup();
     }
     const std::vector<float> x[2] = {Signal(1), Signal(2)};
@@ -51,6 +47,27 @@ void BM_OversamplerHighQuality(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kBlock * 2);
 }
+
+// Both channels zero-stuffed, through an up and a down filter of their own, and decimated.
+template <class Filter>
+void RunReference(benchmark::State& state, Filter* const (&up)[2], Filter* const (&down)[2]) {
+    const int factor = int(state.range(0));
+    const std::vector<float> x[2] = {Signal(1), Signal(2)};
+    std::vector<float> hi(size_t(kBlock * factor)), y(kBlock);
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            ZuOversampler::ZeroStuff(x[c].data(), kBlock, hi.data(), factor);
+            up[c]->Run(hi.data(), kBlock * factor);
+            down[c]->Run(hi.data(), kBlock * factor);
+            Decimate(hi.data(), y.data(), kBlock, factor);
+            benchmark::DoNotOptimize(y.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * 2);
+}
+
+void BM_OversamplerHighQuality(benchmark::State& state) { RunOversampler(state, true); }
 
 // The same taps, y[t] = sum h[k] x[t - k], over a history of the last taps - 1 inputs.
 struct DirectFir {
@@ -75,20 +92,8 @@ void BM_DirectFormFir(benchmark::State& state) {
     design.factor = factor;
     design.Setup();
     const std::vector<float> h(design.NormalRateFir().Kernel(), design.NormalRateFir().Kernel() + kTaps);
-    DirectFir up[2] = {{h, {}}, {h, {}}}, down[2] = {{h, {}}, {h, {}}};
-    const std::vector<float> x[2] = {Signal(1), Signal(2)};
-    std::vector<float> hi(size_t(kBlock * factor)), y(kBlock);
-    for (auto _ : state) {
-        for (int c = 0; c < 2; ++c) {
-            ZuOversampler::ZeroStuff(x[c].data(), kBlock, hi.data(), factor);
-            up[c].Run(hi.data(), kBlock * factor);
-            down[c].Run(hi.data(), kBlock * factor);
-            Decimate(hi.data(), y.data(), kBlock, factor);
-            benchmark::DoNotOptimize(y.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * 2);
+    DirectFir up0{h, {}}, up1{h, {}}, down0{h, {}}, down1{h, {}};
+    RunReference(state, {&up0, &up1}, {&down0, &down1});
 }
 
 // Overlap-add with FFTW's real transforms of 2B points.
@@ -148,44 +153,10 @@ void BM_FftwOverlapAdd(benchmark::State& state) {
     design.Setup();
     const float* h = design.NormalRateFir().Kernel();
     FftwOverlapAdd up0(h), up1(h), down0(h), down1(h);
-    FftwOverlapAdd* up[2] = {&up0, &up1};
-    FftwOverlapAdd* down[2] = {&down0, &down1};
-    const std::vector<float> x[2] = {Signal(1), Signal(2)};
-    std::vector<float> hi(size_t(kBlock * factor)), y(kBlock);
-    for (auto _ : state) {
-        for (int c = 0; c < 2; ++c) {
-            ZuOversampler::ZeroStuff(x[c].data(), kBlock, hi.data(), factor);
-            up[c]->Run(hi.data(), kBlock * factor);
-            down[c]->Run(hi.data(), kBlock * factor);
-            Decimate(hi.data(), y.data(), kBlock, factor);
-            benchmark::DoNotOptimize(y.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * 2);
+    RunReference(state, {&up0, &up1}, {&down0, &down1});
 }
 
-void BM_OversamplerNormalQuality(benchmark::State& state) {
-    const int factor = int(state.range(0));
-    ZuOversampler o[2];
-    for (ZuOversampler& s : o) {
-        s.factor = factor;
-        s.highQuality = false;
-        s.Setup();
-    }
-    const std::vector<float> x[2] = {Signal(1), Signal(2)};
-    std::vector<float> y(kBlock);
-    for (auto _ : state) {
-        for (int c = 0; c < 2; ++c) {
-            o[c].Upsample(x[c].data(), kBlock);
-            std::copy(o[c].UpBuffer(), o[c].UpBuffer() + o[c].BufferCount(), o[c].DownBuffer());
-            o[c].Downsample(y.data(), kBlock, false);
-            benchmark::DoNotOptimize(y.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * 2);
-}
+void BM_OversamplerNormalQuality(benchmark::State& state) { RunOversampler(state, false); }
 
 struct PlainCascade {
     double t[10][5];
@@ -216,20 +187,8 @@ void BM_PlainDoubleSections(benchmark::State& state) {
         proto.t[k][0] = d.b0, proto.t[k][1] = d.b1, proto.t[k][2] = d.b2;
         proto.t[k][3] = -d.minusA1, proto.t[k][4] = -d.minusA2;
     }
-    PlainCascade up[2] = {proto, proto}, down[2] = {proto, proto};
-    const std::vector<float> x[2] = {Signal(1), Signal(2)};
-    std::vector<float> hi(size_t(kBlock * factor)), y(kBlock);
-    for (auto _ : state) {
-        for (int c = 0; c < 2; ++c) {
-            ZuOversampler::ZeroStuff(x[c].data(), kBlock, hi.data(), factor);
-            up[c].Run(hi.data(), kBlock * factor);
-            down[c].Run(hi.data(), kBlock * factor);
-            Decimate(hi.data(), y.data(), kBlock, factor);
-            benchmark::DoNotOptimize(y.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * 2);
+    PlainCascade up0 = proto, up1 = proto, down0 = proto, down1 = proto;
+    RunReference(state, {&up0, &up1}, {&down0, &down1});
 }
 
 } // namespace

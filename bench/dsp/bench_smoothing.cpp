@@ -2,18 +2,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <vector>
 
+#include "bench/dsp/BenchSignal.h"
 #include "dsp/ZuRealFFT.h"
 
 namespace {
 
 void Smooth(benchmark::State& state, bool useFFT) {
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> x(8192), y(8192);
-    for (float& v : x) v = d(rng);
+    const std::vector<float> x = BenchNoise(8192);
+    std::vector<float> y(8192);
     ZuSmoothingFilter f;
     f.SetWidth(40);
     for (auto _ : state) {

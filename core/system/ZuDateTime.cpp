@@ -9,6 +9,12 @@ namespace {
 const int32_t kDaysBefore[2][12] = {{0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
                                     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335}};
 
+// The day number of January 1 of year.
+int64_t YearStart(int64_t year) noexcept {
+    const int64_t p = year - 1;
+    return p * 365 + p / 400 + p / 4 - p / 100;
+}
+
 ZuDateTime FromClock(const ZuPlatform::ClockTime& c) {
     ZuDateTime t;
     t.hour = static_cast<uint8_t>(c.hour);
@@ -39,24 +45,17 @@ void ZuDate::SetDayOfYear(int32_t a) noexcept {
     day = static_cast<int8_t>(a - before[m - 1] + 1);
 }
 
-int64_t ZuDate::DayNumber() const noexcept {
-    int64_t y = year, p = y - 1;
-    return DayOfYear() + y * 365 + p / 400 + p / 4 - p / 100 - 365;
-}
+int64_t ZuDate::DayNumber() const noexcept { return YearStart(year) + DayOfYear(); }
 
 void ZuDate::SetDayNumber(int64_t n) noexcept {
     // A first estimate of the year; it can be one off near the end of a year (December 31
     // of a leap year came out as day 0 of the next year), so it is corrected below.
     int64_t b = n / 365 - 1;
     int64_t y = (b / 100 + n - b / 400 - b / 4) / 365 + 1;
-    auto yearStart = [](int64_t year) {
-        int64_t p = year - 1;
-        return p * 365 + p / 400 + p / 4 - p / 100;
-    };
-    while (y > 1 && n < yearStart(y)) --y;
-    while (n >= yearStart(y + 1)) ++y;
+    while (y > 1 && n < YearStart(y)) --y;
+    while (n >= YearStart(y + 1)) ++y;
     year = static_cast<int16_t>(y);
-    SetDayOfYear(static_cast<int32_t>(n - yearStart(y)));
+    SetDayOfYear(static_cast<int32_t>(n - YearStart(y)));
 }
 
 ZuString ZuDate::ToText() const { return ZuFormat(ZuString("{0:04}-{1:02}-{2:02}"), year, month, day); }

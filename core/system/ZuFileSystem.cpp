@@ -26,18 +26,22 @@ std::string Home() {
     return home;
 }
 
+// The variable's value when it holds an absolute path, else null.
+const char* AbsoluteVariable(const char* variable) {
+    const char* value = ZuPlatform::GetEnvironment(variable);
+    return value && value[0] == '/' ? value : nullptr;
+}
+
 // An XDG base folder: the variable when it holds an absolute path, else home + fallback.
 std::string BaseFolder(const char* variable, const char* underHome) {
-    const char* value = ZuPlatform::GetEnvironment(variable);
-    if (value && value[0] == '/') return value;
+    if (const char* value = AbsoluteVariable(variable)) return value;
     return Home() + underHome;
 }
 
 // A user folder (XDG_DOCUMENTS_DIR, ...): the variable, else its line in user-dirs.dirs,
 // else home + fallback.
 std::string UserFolder(const char* variable, const char* underHome) {
-    const char* value = ZuPlatform::GetEnvironment(variable);
-    if (value && value[0] == '/') return value;
+    if (const char* value = AbsoluteVariable(variable)) return value;
     std::string file;
     std::string config = BaseFolder("XDG_CONFIG_HOME", "/.config");
     if (ZuPlatform::ReadWholeFile((config + "/user-dirs.dirs").c_str(), file)) {
@@ -60,8 +64,7 @@ std::string UserFolder(const char* variable, const char* underHome) {
 }
 
 std::string FirstOf(const char* variable, const char* fallback) {
-    const char* value = ZuPlatform::GetEnvironment(variable);
-    if (value && value[0] == '/') {
+    if (const char* value = AbsoluteVariable(variable)) {
         std::string list = value;
         return list.substr(0, list.find(':'));
     }
@@ -87,8 +90,8 @@ std::string PlatformPath(int32_t kind) {
     case PathSystem: return "/usr";
     case PathFonts: return "/usr/share/fonts";
     case PathTemp: {
-        const char* value = ZuPlatform::GetEnvironment("TMPDIR");
-        return value && value[0] == '/' ? value : "/tmp";
+        const char* value = AbsoluteVariable("TMPDIR");
+        return value ? value : "/tmp";
     }
     default: NoSystemPath(EINVAL);
     }

@@ -84,8 +84,7 @@ int32_t ZuFileSystem::OpenURL(const ZuString& address) {
     ZuString url = address.Find(':') < 0 ? ZuString::ConcatText("http://", address) : address;
     // Only web and mail addresses: any other text could name a local program or document.
     if (!HasScheme(url, "http") && !HasScheme(url, "https") && !HasScheme(url, "mailto"))
-        throw ZuException(ZuString(), ZuSystem::ComposeError(EINVAL, "Could not execute file \"{0}\".", url),
-                          ZuException::InvalidArgument);
+        ZuSystem::RaiseErrorAs(ZuException::InvalidArgument, EINVAL, "Could not execute file \"{0}\".", url);
     return static_cast<int32_t>(Open(url, url, false));
 }
 

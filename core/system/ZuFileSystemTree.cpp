@@ -59,17 +59,26 @@ void Delete(const std::string& path, const ZuString& shown, PathKind kind) {
 }
 
 void CopyEntry(const std::string& from, const std::string& to, const ZuString& shownFrom, const ZuString& shownTo,
+               PathKind kind);
+
+// Every entry of the folder from into the folder to.
+void CopyChildren(const std::string& from, const std::string& to, const ZuString& shownFrom,
+                  const ZuString& shownTo) {
+    for (const Item& item : ReadFolder(from)) {
+        ZuString name = ZuSystem::FromPlatform(item.name);
+        CopyEntry(Child(from, item.name), Child(to, item.name), ZuPath::Join(shownFrom, name),
+                  ZuPath::Join(shownTo, name), item.kind);
+    }
+}
+
+void CopyEntry(const std::string& from, const std::string& to, const ZuString& shownFrom, const ZuString& shownTo,
                PathKind kind) {
     switch (kind) {
     case PathKind::Directory: {
         // A link standing where the folder goes is replaced, never written through.
         if (ZuPlatform::GetPathKind(to.c_str(), false) == PathKind::Link) ZuFileSystem::DeleteFile(shownTo);
         ZuFileSystem::CreateDirectory(shownTo);
-        for (const Item& item : ReadFolder(from)) {
-            ZuString name = ZuSystem::FromPlatform(item.name);
-            CopyEntry(Child(from, item.name), Child(to, item.name), ZuPath::Join(shownFrom, name),
-                      ZuPath::Join(shownTo, name), item.kind);
-        }
+        CopyChildren(from, to, shownFrom, shownTo);
         break;
     }
     case PathKind::Link:
@@ -104,23 +113,18 @@ void ZuFileSystem::CopyFile(const ZuString& from, const ZuString& to) {
     int error = errno;
     switch (stage) {
     case ZuPlatform::CopyStage::OpenSource:
-        throw ZuException(ZuString(),
-                          ZuSystem::ComposeError(error, "File \"{0}\" could not be open. Make sure it exists.", from),
-                          ZuException::OpenError);
+        ZuSystem::RaiseErrorAs(ZuException::OpenError, error, "File \"{0}\" could not be open. Make sure it exists.",
+                               from);
     case ZuPlatform::CopyStage::CreateTarget:
-        throw ZuException(ZuString(),
-                          ZuSystem::ComposeError(error,
-                                                 "File \"{0}\" could not be created. Make sure there is no "
-                                                 "write-protected file already existing.",
-                                                 to),
-                          ZuException::OpenError);
+        ZuSystem::RaiseErrorAs(ZuException::OpenError, error,
+                               "File \"{0}\" could not be created. Make sure there is no write-protected file "
+                               "already existing.",
+                               to);
     case ZuPlatform::CopyStage::Read:
-        throw ZuException(ZuString(), ZuSystem::ComposeError(error, "Error reading from file \"{0}\".", from),
-                          ZuException::StreamError);
+        ZuSystem::RaiseErrorAs(ZuException::StreamError, error, "Error reading from file \"{0}\".", from);
     case ZuPlatform::CopyStage::Write:
-        throw ZuException(ZuString(),
-                          ZuSystem::ComposeError(error, "Error writing to file \"{0}\". Probably disk full.", to),
-                          ZuException::StreamError);
+        ZuSystem::RaiseErrorAs(ZuException::StreamError, error, "Error writing to file \"{0}\". Probably disk full.",
+                               to);
     case ZuPlatform::CopyStage::Replace:
     default: ZuSystem::RaiseError(error, "Could not rename file \"{0}\" to \"{1}\".", from, to);
     }
@@ -133,10 +137,5 @@ void ZuFileSystem::CopyTree(const ZuString& from, const ZuString& to) {
         return;
     }
     CreatePath(to);
-    std::string f = ZuSystem::ToPlatformPath(from), t = ZuSystem::ToPlatformPath(to);
-    for (const Item& item : ReadFolder(f)) {
-        ZuString name = ZuSystem::FromPlatform(item.name);
-        CopyEntry(Child(f, item.name), Child(t, item.name), ZuPath::Join(from, name), ZuPath::Join(to, name),
-                  item.kind);
-    }
+    CopyChildren(ZuSystem::ToPlatformPath(from), ZuSystem::ToPlatformPath(to), from, to);
 }

@@ -16,6 +16,15 @@ bool EndsWithParent(const ZuString& s) {
     return n > 3 && s.At(n - 4) == '/' && s.At(n - 3) == '.' && s.At(n - 2) == '.' && s.At(n - 1) == '/';
 }
 
+// One trailing '/' goes, except from the root.
+void DropTrailingSlash(ZuString& path) {
+    const int32_t n = path.Length();
+    if (n > 1 && path.At(n - 1) == '/') path.Remove(n - 1, 1);
+}
+
+// Removes the leading "../" (or "..") of rel.
+void DropParentStep(ZuString& rel) { rel.Remove(0, rel.Length() < 3 ? rel.Length() : 3); }
+
 // Index where the file name starts.
 int32_t FileNameStart(const ZuString& path) { return path.FindLast('/') + 1; }
 
@@ -41,8 +50,7 @@ ZuString ZuPath::GetCurrentDirectory() {
     std::string cwd;
     if (!ZuPlatform::GetCurrentDirectory(cwd)) return ZuString();
     ZuString path = ZuSystem::FromPlatform(cwd);
-    int32_t n = path.Length();
-    if (n > 1 && path.At(n - 1) == '/') path.Remove(n - 1, 1);
+    DropTrailingSlash(path);
     return path;
 }
 
@@ -56,8 +64,7 @@ ZuString ZuPath::Normalize(const ZuString& path) {
     } else {
         result = path;
     }
-    int32_t n = result.Length();
-    if (n > 1 && result.At(n - 1) == '/') result.Remove(n - 1, 1);
+    DropTrailingSlash(result);
     return result;
 }
 
@@ -71,11 +78,11 @@ ZuString ZuPath::Join(const ZuString& directory, const ZuString& relative) {
     while (StartsWithParent(rel)) {
         if (dir.Length() == 1 && dir.At(0) == '/') {
             // "/.." is "/": the parent step is used up at the root.
-            rel.Remove(0, rel.Length() < 3 ? rel.Length() : 3);
+            DropParentStep(rel);
             continue;
         }
         if (dir.Length() < 2 || EndsWithParent(dir)) break;
-        rel.Remove(0, rel.Length() < 3 ? rel.Length() : 3);
+        DropParentStep(rel);
         int32_t cut = dir.FindLast('/', dir.Length() - 2);
         if (cut >= 0) dir.Remove(cut + 1, dir.Length() - cut - 1);
         else dir.Clear();

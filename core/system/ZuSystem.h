@@ -30,19 +30,23 @@ template <typename... Args>
 ZuString ComposeError(int error, const char* message, const Args&... args) {
     ZuString text = ZuFormat(ZuTranslate(ZuString(message)), args...);
     ZuString description = ErrorText(error);
+    text.TrimRight();
     if (!description.IsEmpty()) {
-        text.TrimRight();
         text.AppendChar(' ');
         text.Append(description);
-    } else {
-        text.TrimRight();
     }
     return text;
 }
 
+// Raises the composed message with the given exception code.
+template <typename... Args>
+[[noreturn]] void RaiseErrorAs(int32_t code, int error, const char* message, const Args&... args) {
+    throw ZuException(ZuString(), ComposeError(error, message, args...), code);
+}
+
 template <typename... Args>
 [[noreturn]] void RaiseError(int error, const char* message, const Args&... args) {
-    throw ZuException(ZuString(), ComposeError(error, message, args...), ZuException::Failure);
+    RaiseErrorAs(ZuException::Failure, error, message, args...);
 }
 
 } // namespace ZuSystem

@@ -80,10 +80,7 @@ void ZuBitmap::CopyFrom(const ZuBitmap& source) {
 }
 
 ZuBitmap& ZuBitmap::Assign(const ZuBitmap& source) {
-    if (&source != this) {
-        Free();
-        CopyFrom(source);
-    }
+    CopyFrom(source); // frees first and leaves a self-assignment alone
     return *this;
 }
 
@@ -211,11 +208,16 @@ void ZuBitmap::FlipVertical() noexcept {
 
 namespace {
 
+// y over x with the weight w of 255, in steps of 1/256 (truncated).
+uint8_t MixByte(uint8_t x, uint8_t y, int32_t w) noexcept {
+    return static_cast<uint8_t>((y * w + x * (255 - w)) >> 8);
+}
+
 // Mixes each of B, G and R of n over p with the weight a (alpha of p kept).
 void MixOver(ZuColor& p, const ZuColor& n, int32_t a) noexcept {
-    p.B = static_cast<uint8_t>((n.B * a + p.B * (255 - a)) >> 8);
-    p.G = static_cast<uint8_t>((n.G * a + p.G * (255 - a)) >> 8);
-    p.R = static_cast<uint8_t>((n.R * a + p.R * (255 - a)) >> 8);
+    p.B = MixByte(p.B, n.B, a);
+    p.G = MixByte(p.G, n.G, a);
+    p.R = MixByte(p.R, n.R, a);
 }
 
 } // namespace
@@ -354,8 +356,7 @@ int32_t SampleWeight(float v, int32_t i) noexcept {
 }
 
 ZuColor Lerp(const ZuColor& a, const ZuColor& b, int32_t w) noexcept {
-    auto mix = [w](uint8_t x, uint8_t y) { return static_cast<uint8_t>((y * w + x * (255 - w)) >> 8); };
-    return ZuColor(mix(a.B, b.B), mix(a.G, b.G), mix(a.R, b.R), mix(a.A, b.A));
+    return ZuColor(MixByte(a.B, b.B, w), MixByte(a.G, b.G, w), MixByte(a.R, b.R, w), MixByte(a.A, b.A, w));
 }
 
 } // namespace

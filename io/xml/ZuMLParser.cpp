@@ -16,6 +16,14 @@ const ZuXMLEntities::Entry kEntries[] = {
 };
 
 char16_t FoldASCII(char16_t c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+// "&name;" of an entry.
+ZuString EntityText(const ZuXMLEntities::Entry& entry) {
+    ZuString s("&");
+    s.AppendText(entry.name);
+    s.AppendChar(';');
+    return s;
+}
 } // namespace
 
 struct ZuXMLEntities::Lookup {
@@ -33,10 +41,7 @@ void ZuXMLEntities::BuildLookup() {
     for (int32_t i = 0; i < count_; ++i) {
         char16_t c = entries_[i].character;
         lookup->flags[c] = 1;
-        ZuString s("&");
-        s.AppendText(entries_[i].name);
-        s.AppendChar(';');
-        lookup->strings[c] = s;
+        lookup->strings[c] = EntityText(entries_[i]);
     }
     lookup_ = lookup;
 }
@@ -72,10 +77,7 @@ ZuString ZuXMLEntities::Encode(const ZuString& text) const {
     ZuString out(text);
     for (int32_t i = 0; i < count_; ++i) {
         if (out.Find(entries_[i].character) < 0) continue;
-        ZuString entity("&");
-        entity.AppendText(entries_[i].name);
-        entity.AppendChar(';');
-        out.ReplaceChar(entries_[i].character, entity);
+        out.ReplaceChar(entries_[i].character, EntityText(entries_[i]));
     }
     return out;
 }
@@ -151,28 +153,26 @@ void ZuMLParser::Input::View() noexcept {
 }
 
 bool ZuMLParser::Input::NextLine() {
-    if (!reader) return false;
-    bool got = reader->ReadLine(line);
-    View();
-    position = 0;
+    bool got = false;
+    if (reader) {
+        got = reader->ReadLine(line);
+        View();
+        position = 0;
+    }
+    if (!got) atEnd = true;
     return got;
 }
 
 bool ZuMLParser::Input::Fill() {
     if (length_ > 0 && position < length_) return true;
-    if (NextLine()) return true;
-    atEnd = true;
-    return false;
+    return NextLine();
 }
 
 bool ZuMLParser::Input::SkipSeparators() {
     for (;;) {
         while (position < length_ && ClassOf(text_[position]) == Separator) ++position;
         if (position < length_) return true;
-        if (!NextLine()) {
-            atEnd = true;
-            return false;
-        }
+        if (!NextLine()) return false;
     }
 }
 
@@ -184,10 +184,7 @@ bool ZuMLParser::Input::SkipBlanks(bool& skipped) {
         }
         if (position < length_) return true;
         skipped = true; // the end of a line is blank
-        if (!NextLine()) {
-            atEnd = true;
-            return false;
-        }
+        if (!NextLine()) return false;
     }
 }
 
@@ -216,10 +213,7 @@ char16_t ZuMLParser::Input::NextNonBlank() {
             char16_t c = text_[position++];
             if (c > 32) return c;
         }
-        if (!NextLine()) {
-            atEnd = true;
-            return 0;
-        }
+        if (!NextLine()) return 0;
     }
 }
 
@@ -285,10 +279,7 @@ ZuString ZuMLParser::Input::ReadUntil(char16_t delimiter, bool collapse) {
             return text.Take();
         }
         text.Add(text_ + start, position - start);
-        if (!NextLine()) {
-            atEnd = true;
-            RaiseSyntax("No ending delimiter found.");
-        }
+        if (!NextLine()) RaiseSyntax("No ending delimiter found.");
     }
 }
 

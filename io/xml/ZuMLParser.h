@@ -83,7 +83,7 @@ public:
         uint8_t ClassOf(char16_t c) const noexcept { return c < 256 ? classes[c] : static_cast<uint8_t>(Ordinary); }
         // Refreshes the view of the current line.
         void View() noexcept;
-        // Moves on to the next line of the reader; false at the end.
+        // Moves on to the next line of the reader; false, with atEnd set, at the end.
         bool NextLine();
         // Skips separators (class 1) across lines; false at the end of the input.
         bool SkipSeparators();

@@ -47,6 +47,22 @@ ZuString Trimmed(const ZuString& text) {
     return text.Mid(a, b - a);
 }
 
+// The bytes of zlib data written as hexadecimal text.
+class HexInflater {
+public:
+    explicit HexInflater(const ZuString& text)
+        : narrow_(text.ToNarrow(false)), hex_(&memory_), inflate_(&hex_, false, 100) {
+        memory_.SetBuffer(narrow_);
+    }
+    int32_t Read(void* buffer, int32_t count) { return inflate_.Read(buffer, count); }
+
+private:
+    ZuSharedBuffer narrow_;
+    ZuMemoryStream memory_;
+    ZuHexaStream hex_;
+    ZuZLibStream inflate_;
+};
+
 // Decodes the hexadecimal text (of zlib data when compressed) into target; more than limit
 // bytes (limit >= 0) raise.
 void DecodeBinary(const ZuString& text, ZuStream& target, bool compressed, int64_t limit) {
@@ -54,11 +70,7 @@ void DecodeBinary(const ZuString& text, ZuStream& target, bool compressed, int64
         target.WriteHexText(text);
         return;
     }
-    ZuSharedBuffer narrow = text.ToNarrow(false);
-    ZuMemoryStream memory;
-    memory.SetBuffer(narrow);
-    ZuHexaStream hex(&memory);
-    ZuZLibStream inflate(&hex, false, 100);
+    HexInflater inflate(text);
     uint8_t block[4096];
     int64_t total = 0;
     for (;;) {
@@ -181,11 +193,7 @@ void ZuXMLItem::ReadBinaryBuffer(void* data, int32_t length, bool compressed) co
             out[i] = static_cast<uint8_t>(ZuHexDigitValue(text_.At(2 * i)) * 16 + ZuHexDigitValue(text_.At(2 * i + 1)));
         return;
     }
-    ZuSharedBuffer narrow = text_.ToNarrow(false);
-    ZuMemoryStream memory;
-    memory.SetBuffer(narrow);
-    ZuHexaStream hex(&memory);
-    ZuZLibStream inflate(&hex, false, 100);
+    HexInflater inflate(text_);
     int32_t total = 0;
     while (total < length) {
         int32_t n = inflate.Read(out + total, length - total);

@@ -130,9 +130,10 @@ void SaveReplacing(const ZuString& path, Save save) {
     ZuString temporary(path);
     temporary.Append(ZuString::Printf(".%ld.%u.tmp", static_cast<long>(getpid()),
                                       gTemporaryCounter.fetch_add(1, std::memory_order_relaxed)));
-    char from[4096] = {}, to[4096] = {};
-    temporary.AppendUTF8To(from, sizeof from);
-    path.AppendUTF8To(to, sizeof to);
+    // The names in the bytes the file stream opens them by, whatever their length.
+    const ZuSharedBuffer fromBytes = temporary.ToUTF8(true), toBytes = path.ToUTF8(true);
+    const char* from = reinterpret_cast<const char*>(fromBytes.Data());
+    const char* to = reinterpret_cast<const char*>(toBytes.Data());
     try {
         ZuStdFileStream file(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
         save(file);

@@ -1,5 +1,6 @@
 #include "core/ZuException.h"
 #include "values/ZuEnumIdentifiers.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 struct Enumeration {
     const char* label;

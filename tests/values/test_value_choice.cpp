@@ -2,6 +2,7 @@
 #include "values/choice/ZuValueList.h"
 
 #include "io/xml/ZuXMLItem.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 using ControlType = ZuValueEnum<ZuControlType>;
 

@@ -4,6 +4,7 @@
 #include "values/choice/ZuEnumValues.h"
 #include "values/number/ZuValueNumber.h"
 #include "values/unit/ZuValueUnits.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 std::unique_ptr<ZuValue> Create(const char* type, std::initializer_list<std::pair<const char*, const char*>> more = {}) {
     ZuXMLItem def(ZuString("control"));

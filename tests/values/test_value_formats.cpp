@@ -1,6 +1,7 @@
 #include "values/format/ZuValueFormats.h"
 
 #include "tests/support/ZuTestSupport.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[512] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 struct Case {
     double input;
@@ -25,6 +22,23 @@ struct Case {
 
 void ExpectTable(ZuString (*format)(double), const std::vector<Case>& cases) {
     for (const Case& c : cases) EXPECT_EQ(Utf8(format(c.input)), c.text) << "input " << c.input;
+}
+
+// format(x) for every input against the line a Python program prints for it (it reads one
+// number a line, written in full precision).
+void ExpectAgainstPython(ZuString (*format)(double), const char* program, const std::vector<double>& inputs) {
+    std::ostringstream in;
+    for (double x : inputs) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g\n", x);
+        in << buf;
+    }
+    std::istringstream out(ZuTest::RunPython(program, in.str()));
+    std::string line;
+    for (double x : inputs) {
+        ASSERT_TRUE(std::getline(out, line));
+        EXPECT_EQ(Utf8(format(x)), line) << x;
+    }
 }
 
 TEST(ValueFormats, Percent) {
@@ -67,20 +81,9 @@ for line in sys.stdin:
     cents = math.floor((c - n) * 100 + 0.5)
     print('%s%d (%s%d cents)' % (names[n % 12], n // 12 - 100, '+' if cents > 0 else '', cents))
 )";
-    std::ostringstream in;
     std::vector<double> freqs;
     for (double f = 27.3; f < 19000.0; f *= 1.37) freqs.push_back(f);
-    for (double f : freqs) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g\n", f);
-        in << buf;
-    }
-    std::istringstream out(ZuTest::RunPython(program, in.str()));
-    std::string line;
-    for (double f : freqs) {
-        ASSERT_TRUE(std::getline(out, line));
-        EXPECT_EQ(Utf8(ZuFormatPitch(f)), line) << f;
-    }
+    ExpectAgainstPython(ZuFormatPitch, program, freqs);
 }
 
 TEST(ValueFormats, DecibelsAgainstPythonMath) {
@@ -91,20 +94,9 @@ for line in sys.stdin:
     d = 20 * math.log10(g)
     print(('%.2f dB' if abs(d) < 10 else '%.1f dB') % d)
 )";
-    std::ostringstream in;
     std::vector<double> gains;
     for (double g = 1e-5; g < 50.0; g *= 1.731) gains.push_back(g);
-    for (double g : gains) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.17g\n", g);
-        in << buf;
-    }
-    std::istringstream out(ZuTest::RunPython(program, in.str()));
-    std::string line;
-    for (double g : gains) {
-        ASSERT_TRUE(std::getline(out, line));
-        EXPECT_EQ(Utf8(ZuFormatDecibels(g)), line) << g;
-    }
+    ExpectAgainstPython(ZuFormatDecibels, program, gains);
 }
 
 TEST(ValueFormats, Pan) {

@@ -1,6 +1,7 @@
 #include "values/number/ZuValueNumber.h"
 
 #include "core/ZuException.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 TEST(ValueNumber, StepsFromTheRange) {
     struct Row {

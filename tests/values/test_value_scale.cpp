@@ -2,6 +2,7 @@
 
 #include "io/xml/ZuXMLItem.h"
 #include "values/number/ZuValueNumber.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 TEST(ValueScale, PositionLaws) {
     double x = 25;

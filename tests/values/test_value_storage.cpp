@@ -1,6 +1,7 @@
 #include "values/number/ZuValueNumber.h"
 
 #include "io/xml/ZuXMLItem.h"
+#include "tests/values/ValueTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuValueTest::Utf8;
 
 // An element with the given attributes.
 std::unique_ptr<ZuXMLItem> Element(std::vector<std::pair<const char*, const char*>> attributes) {

@@ -37,14 +37,9 @@ void ZuValueChoice::ClampRange() noexcept {
 }
 
 bool ZuValueChoice::SetDefault() {
-    changed_ = true;
-    if (*value_ == default_) {
-        Clamp();
-        return false;
-    }
-    *value_ = default_;
+    const bool differs = Select(default_);
     Clamp();
-    return true;
+    return differs;
 }
 
 void ZuValueChoice::Load(ZuXMLItem& item) {
@@ -81,15 +76,9 @@ double ZuValueChoice::GetNormalized() {
 }
 
 bool ZuValueChoice::SetNormalized(double x) {
-    int32_t i = ItemAt(x);
-    changed_ = true;
-    if (i == *value_) {
-        Clamp();
-        return false;
-    }
-    *value_ = i;
+    const bool differs = Select(ItemAt(x));
     Clamp();
-    return true;
+    return differs;
 }
 
 int32_t ZuValueChoice::GetItemCount() { return count_; }

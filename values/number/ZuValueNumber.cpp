@@ -45,14 +45,7 @@ ZuValueNumber<T, A, I, N>::ZuValueNumber(const ZuValueBinding<T>& binding, T min
     } else {
         value_ = binding.pointer;
     }
-    if (*value_ > maximum_) {
-        *value_ = maximum_;
-        changed_ = true;
-    }
-    if (*value_ < minimum_) {
-        *value_ = minimum_;
-        changed_ = true;
-    }
+    ZuValueNumber::Clamp(); // the range clamp itself: no override runs during construction
     // An external variable's default is what it holds after the clamp; own storage keeps
     // the initial value as given.
     if (!binding.IsOwn()) default_ = *value_;
@@ -92,15 +85,17 @@ void ZuValueNumber<T, A, I, N>::SetText(const ZuString& text) {
 }
 
 template <typename T, typename A, int I, int N>
-bool ZuValueNumber<T, A, I, N>::SetDefault() {
+bool ZuValueNumber<T, A, I, N>::AssignAndClamp(T v) {
     changed_ = true;
-    if (default_ == *value_) {
-        Clamp();
-        return false;
-    }
-    *value_ = default_;
+    const bool differs = !(v == *value_);
+    if (differs) *value_ = v;
     Clamp();
-    return true;
+    return differs;
+}
+
+template <typename T, typename A, int I, int N>
+bool ZuValueNumber<T, A, I, N>::SetDefault() {
+    return AssignAndClamp(default_);
 }
 
 template <typename T, typename A, int I, int N>
@@ -287,15 +282,7 @@ double ZuValueNumber<T, A, I, N>::GetNormalized() {
 
 template <typename T, typename A, int I, int N>
 bool ZuValueNumber<T, A, I, N>::SetNormalized(double x) {
-    T v = ValueAt(x);
-    changed_ = true;
-    if (v == *value_) {
-        Clamp();
-        return false;
-    }
-    *value_ = v;
-    Clamp();
-    return true;
+    return AssignAndClamp(ValueAt(x));
 }
 
 template <typename T, typename A, int I, int N>

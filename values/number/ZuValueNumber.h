@@ -79,8 +79,8 @@ public:
     T ValueAt(double x) const noexcept;
 
 protected:
-    // Value := v (saturated into T), changed, Clamp; true when the value now differs.
-    bool MoveTo(long double v);
+    // Value := v, changed, Clamp; true when v differed from the value before.
+    bool AssignAndClamp(T v);
     // The number of a definition attribute by the type's reader.
     static T NumberOf(const ZuString& text) noexcept;
     bool UsesOwnStorage() const noexcept { return value_ == &own_; }

@@ -163,15 +163,7 @@ double ZuValueFrequency::GetNormalized() {
 }
 
 bool ZuValueFrequency::SetNormalized(double x) {
-    double v = std::pow(10.0, logMinimum_ + (logMaximum_ - logMinimum_) * x);
-    changed_ = true;
-    if (v == *value_) {
-        Clamp();
-        return false;
-    }
-    *value_ = v;
-    Clamp();
-    return true;
+    return AssignAndClamp(std::pow(10.0, logMinimum_ + (logMaximum_ - logMinimum_) * x));
 }
 
 ZuValueFrequencyLog::ZuValueFrequencyLog(const ZuValueBinding<double>& binding, double minimum, double maximum)

@@ -391,9 +391,7 @@ constexpr int32_t kWholeLimit = 5;
 } // namespace
 
 VecStatus FftRealForwardGeneric(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (!spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
-  if (!src || !dst) return VecStsNullPointer;
+  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
   const int32_t order = spec->order;
   const FftSmallKernelTable& kernels = FftSmallKernelsGenericForward;
   if (order <= kWholeLimit) {
@@ -421,9 +419,7 @@ VecStatus FftRealForwardGeneric(const float* src, float* dst, const FftRealSpec*
 }
 
 VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (!spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
-  if (!src || !dst) return VecStsNullPointer;
+  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
   const int32_t order = spec->order;
   const FftSmallKernelTable& kernels = FftSmallKernelsGenericInverse;
   if (order <= kWholeLimit) {

@@ -57,6 +57,15 @@ VecStatus FftRealInitAllocFor(const FftRealRow& row, FftRealSpec** spec, int32_t
 // Clears the bytes with the level's byte-clearing routine: -8 null, -6 count below 1.
 VecStatus FftClearBytes(int32_t level, void* address, int32_t bytes);
 
+// The arguments of a transform in the order every level checks them: the record, its kind,
+// then source and destination.
+inline VecStatus FftCheckTransform(const float* src, const float* dst, const FftRealSpec* spec) {
+  if (!spec) return VecStsNullPointer;
+  if (spec->kind != FftRealKind) return VecStsWrongKind;
+  if (!src || !dst) return VecStsNullPointer;
+  return VecStsOk;
+}
+
 // The work area of one call: the caller's buffer aligned up to 32 bytes, or a block made for
 // the call. Null area when the record needs none.
 struct FftWorkArea {

@@ -755,9 +755,7 @@ ZU_FFT_TARGET void Large(const FftRealSpec* spec, const float* src, float* dst, 
 
 template <int Lv>
 VecStatus Forward(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (!spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
-  if (!src || !dst) return VecStsNullPointer;
+  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
   const int32_t order = spec->order;
   const bool scale = spec->scaleForward == 1;
   if (order <= 4) {
@@ -793,9 +791,7 @@ VecStatus Forward(const float* src, float* dst, const FftRealSpec* spec, uint8_t
 
 template <int Lv>
 VecStatus Inverse(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (!spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
-  if (!src || !dst) return VecStsNullPointer;
+  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
   const int32_t order = spec->order;
   const bool scale = spec->scaleInverse == 1;
   if (order <= 4) {

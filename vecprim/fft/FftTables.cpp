@@ -13,6 +13,16 @@ namespace {
 
 uint8_t* End(void* p, size_t bytes) { return FftAlign32(static_cast<uint8_t*>(p) + bytes); }
 
+// r + 1 counted with its bits reversed, over a count (a power of two) of states.
+int32_t ReversedIncrement(int32_t r, int32_t count) {
+  int32_t h = count >> 1;
+  while (h > 0 && h <= r) {
+    r -= h;
+    h >>= 1;
+  }
+  return r + h;
+}
+
 } // namespace
 
 uint8_t* FftBuildSineTable(int32_t order, float* table) {
@@ -29,12 +39,7 @@ uint8_t* FftBuildBitReverseTable(int32_t c, int32_t* table) {
   table[0] = 0;
   int32_t b = 0; // rev_(c-2)(j), kept by a reversed counter
   for (int32_t j = 1; j < K; ++j) {
-    int32_t h = K >> 1;
-    while (h > 0 && h <= b) {
-      b -= h;
-      h >>= 1;
-    }
-    b += h;
+    b = ReversedIncrement(b, K);
     table[j] = 2 * b;
   }
   table[K] = 0;
@@ -46,12 +51,7 @@ uint8_t* FftBitReversePairTableBuild(int32_t bits, int32_t* table) {
   const int32_t K = 1 << (bits - 2);
   int32_t front = 0, back = K - 1, d = 0;
   for (int32_t k = 1; k < K; ++k) {
-    int32_t h = K >> 1;
-    while (h > 0 && h <= d) {
-      d -= h;
-      h >>= 1;
-    }
-    d += h;
+    d = ReversedIncrement(d, K);
     if (k < d) {
       table[front++] = 4 * k;
       table[front++] = 4 * d;
@@ -69,12 +69,7 @@ uint8_t* FftTileTableBuild(int32_t c, int32_t t, int32_t* table) {
   table[0] = 0;
   int32_t r = 0;
   for (int32_t m = 1; m < count; ++m) {
-    int32_t h = count >> 1;
-    while (h > 0 && h <= r) {
-      r -= h;
-      h >>= 1;
-    }
-    r += h;
+    r = ReversedIncrement(r, count);
     table[m] = r << t;
   }
   return FftBitReversePairTableBuild(2 * t, table + count);

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace ZuSystemTest {
 
@@ -44,6 +45,12 @@ private:
 inline std::string Utf8(const ZuString& s) { return ZuSystem::ToPlatform(s); }
 
 inline ZuString Z(const std::string& s) { return ZuSystem::FromPlatform(s); }
+
+// The process's working folder; empty when it cannot be read.
+inline std::string Cwd() {
+    char buffer[4096];
+    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
+}
 
 // The message of the ZuException that body throws; fails the test when none is thrown.
 inline std::string MessageOf(const std::function<void()>& body, int32_t* code = nullptr) {

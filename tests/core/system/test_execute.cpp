@@ -11,17 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using ZuSystemTest::Cwd;
 using ZuSystemTest::MessageOf;
 using ZuSystemTest::ScopedEnvironment;
 using ZuSystemTest::Utf8;
 using ZuSystemTest::Z;
 
 namespace {
-
-std::string Cwd() {
-    char buffer[4096];
-    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
-}
 
 ZuStringList Args(std::initializer_list<const char*> items) {
     ZuStringList list;

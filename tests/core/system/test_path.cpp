@@ -7,15 +7,11 @@
 #include <string>
 #include <unistd.h>
 
+using ZuSystemTest::Cwd;
 using ZuSystemTest::Utf8;
 using ZuSystemTest::Z;
 
 namespace {
-
-std::string Cwd() {
-    char buffer[4096];
-    return ::getcwd(buffer, sizeof buffer) ? buffer : "";
-}
 
 struct Two {
     const char* a;

@@ -2,6 +2,7 @@
 #include "core/ZuList.h"
 #include "core/ZuObject.h"
 #include "core/ZuStringList.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuTest::Utf8;
 
 template <typename L>
 std::vector<std::string> Texts(const L& list) {

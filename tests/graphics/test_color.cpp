@@ -3,6 +3,7 @@
 
 #include "core/ZuString.h"
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ ZuColor FromHsv(int h, int s, int v, uint8_t alpha = 77) {
     return c;
 }
 
-std::string Utf8(const ZuString& s) {
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i) out += static_cast<char>(s[i]);
-    return out;
-}
+using ZuTest::Utf8;
 
 } // namespace
 

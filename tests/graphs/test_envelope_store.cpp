@@ -11,16 +11,13 @@
 #include "dsp/envelope/ZuEnvelope.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "ZuStringTestSupport.h"
 
 namespace {
 
 using E = ZuEnvelope;
 
-std::string Utf8(const ZuString& s) {
-    char buf[512] = {};
-    s.AppendUTF8To(buf, sizeof buf);
-    return buf;
-}
+using ZuTest::Utf8;
 
 std::map<std::string, std::string> Attributes(const ZuXMLItem& item) {
     std::map<std::string, std::string> m;

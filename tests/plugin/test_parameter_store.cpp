@@ -1,6 +1,7 @@
 #include "io/ZuMemoryStream.h"
 #include "support/ZuTestEffect.h"
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char buffer[512] = {};
-    s.AppendUTF8To(buffer, sizeof buffer);
-    return buffer;
-}
+using ZuTest::Utf8;
 
 std::string Attribute(const ZuXMLItem& item, const char* name) { return Utf8(item.GetAttributeOrEmpty(name)); }
 

@@ -3,16 +3,12 @@
 // Helpers of the value tests.
 
 #include "core/ZuString.h"
+#include "ZuStringTestSupport.h"
 
 #include <string>
 
 namespace ZuValueTest {
 
-// The UTF-8 bytes of s, up to 511 of them.
-inline std::string Utf8(const ZuString& s) {
-    char out[512] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuTest::Utf8;
 
 } // namespace ZuValueTest

@@ -2,6 +2,7 @@
 
 #include "core/ZuException.h"
 #include "core/ZuStringFormatter.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[256] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuTest::Utf8;
 
 // Distinct addresses stand in for bitmaps; nothing dereferences them.
 ZuBitmap* FakeBitmap(int i) {

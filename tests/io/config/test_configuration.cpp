@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -18,10 +19,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    ZuSharedBuffer b = s.ToUTF8(false);
-    return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Size()));
-}
+using ZuTest::Utf8;
 
 // The root's name and attributes as Python's XML parser sees them, one "name=value" a line.
 std::string Parsed(const std::string& path) {

@@ -7,6 +7,7 @@
 
 #include "LoopbackServer.h"
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -15,10 +16,7 @@ using ZuNetTest::RecordingHttpServer;
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    ZuSharedBuffer b = s.ToUTF8(false);
-    return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Size()));
-}
+using ZuTest::Utf8;
 
 ZuString Wide(const char* utf8) { return ZuString::FromUTF8(utf8); }
 

@@ -6,6 +6,7 @@
 
 #include "LoopbackServer.h"
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <chrono>
 #include <csignal>
@@ -18,11 +19,7 @@ using ZuNetTest::LoopbackServer;
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    char out[512] = {};
-    s.AppendUTF8To(out, sizeof out);
-    return out;
-}
+using ZuTest::Utf8;
 
 template <typename F>
 ZuException Raised(F f) {

@@ -130,7 +130,9 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
             }
             continue;
         }
-        if (cur.ratio > 0 && i + 1 < nodes.Count() && cur.x + cur.range < nodes[i + 1].x - 1e-20) {
+        // 96 dB is no range: taken as a width it would end very low stages early.
+        if (cur.ratio > 0 && i + 1 < nodes.Count() && std::fabs(cur.range - kNoRange) >= 1e-50 &&
+            cur.x + cur.range < nodes[i + 1].x - 1e-20) {
             nodes.InsertAt(i + 1, {cur.x + cur.range, -1, prev.ratio, cur.knee, kNoRange, 0});
         }
         ++i;

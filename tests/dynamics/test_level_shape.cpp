@@ -75,6 +75,13 @@ TEST(LevelShape, InfiniteRatioLimitsAndRangeReturnsToUnity) {
     EXPECT_NEAR(Db(p[2].x), -14, 1e-9);
     EXPECT_NEAR(Db(p[2].y), -18.5, 1e-9);
     EXPECT_NEAR(Db(p[3].y), -4.5, 1e-9);
+
+    // Without a range a stage acts up to full scale, however low its threshold.
+    ZuEnvelope low;
+    const Stage deep = MakeStage(Amp(-110), 2);
+    BriscaFollower::BuildAutomaticCurve(&deep, 1, nullptr, low, 0, false);
+    ASSERT_EQ(low.Points.Count(), 3);
+    EXPECT_NEAR(Db(low.Points[2]->y), -55, 1e-9);
 }
 
 TEST(LevelShape, ExpanderWorkedExample) {

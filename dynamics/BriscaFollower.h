@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class ZuSynchronizer;
+
 class BriscaFollower {
 public:
     struct ChannelState;
@@ -162,7 +164,7 @@ public:
         HookFunction Hook = &ReleaseNone;
         StepFunction AttackStep = &StepLinear;
         StepFunction ReleaseStep = &StepLogarithmic;
-        void* Lock = nullptr;            // the effect's lock, never taken here
+        ZuSynchronizer* Lock = nullptr;  // the effect's lock; the processor never takes it
     };
 
     struct ChannelState {

@@ -380,34 +380,40 @@ TEST(Processor, SteadyStateAllocatesNothing) {
     }
 }
 
-TEST(Processor, GenericAndTopLevelAgree) {
-    for (int mode = 0; mode < 3; ++mode) {
-        std::vector<std::vector<float>> results[2];
-        const int levels[2] = {0, VecCurrentLevel()};
-        for (int k = 0; k < 2; ++k) {
-            LevelScope scope(levels[k]);
-            Instant p(0.5, 0, mode);
-            p.s.Curve1.Points.RemoveAll();
-            DynTest::Compressor(p.s, 0.1, 4);
-            p.s.RMSLength = 0.001;
-            p.s.Attack = 0.002;
-            p.s.Release = 0.02;
-            p.s.Depth = 0.7;
-            p.rig.Apply(p.s);
-            auto in = TwoChannels(4096);
-            results[k] = in;
-            for (int at = 0; at < 4096; at += 512) {
-                float* ip[8] = {in[0].data() + at, in[1].data() + at};
-                float* op[8] = {results[k][0].data() + at, results[k][1].data() + at};
-                p.rig.follower.ProcessBlock(ip, op, nullptr, 512, 2, p.rig.states);
+// Every level against the generic one, in each domain and with full and partial link.
+TEST(Processor, EveryLevelAgreesWithGeneric) {
+    auto run = [](int level, int mode, double link) {
+        LevelScope scope(level);
+        Instant p(link, 0, mode);
+        p.s.Curve1.Points.RemoveAll();
+        DynTest::Compressor(p.s, 0.1, 4);
+        p.s.RMSLength = 0.001;
+        p.s.Attack = 0.002;
+        p.s.Release = 0.02;
+        p.s.Depth = 0.7;
+        p.rig.Apply(p.s);
+        auto in = TwoChannels(4096);
+        auto out = in;
+        for (int at = 0; at < 4096; at += 512) {
+            float* ip[8] = {in[0].data() + at, in[1].data() + at};
+            float* op[8] = {out[0].data() + at, out[1].data() + at};
+            p.rig.follower.ProcessBlock(ip, op, nullptr, 512, 2, p.rig.states);
+        }
+        return out;
+    };
+    const int top = VecCurrentLevel();
+    for (int mode = 0; mode < 3; ++mode)
+        for (double link : {0.5, 1.0}) {
+            const auto generic = run(0, mode, link);
+            for (int level = 1; level <= top; ++level) {
+                const auto other = run(level, mode, link);
+                double worst = 0;
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 4096; ++i)
+                        worst = std::max(worst, DynTest::RelativeError(generic[c][i], other[c][i]));
+                EXPECT_LT(worst, 1e-5) << "domain " << mode << " link " << link << " level " << level;
             }
         }
-        double worst = 0;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 4096; ++i)
-                worst = std::max(worst, DynTest::RelativeError(results[0][c][i], results[1][c][i]));
-        EXPECT_LT(worst, 1e-5) << mode;
-    }
 }
 
 } // namespace

@@ -183,6 +183,7 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
 
 void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     if (n <= 0) return;
+    state.Owner = this; // the custom steps reach their shapes through it
     AttackRelease.Follow(state, values, n);
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);

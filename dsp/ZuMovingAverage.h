@@ -21,6 +21,15 @@ public:
     double Sum() const noexcept { return sum_; }
     double ReciprocalLength() const noexcept { return reciprocal_; }
     double Mean() const noexcept { return sum_ * reciprocal_; }
+    // One value into the window (stored as given, the sum in double); returns the new mean.
+    double Push(float value) noexcept {
+        float* w = window_.Data();
+        sum_ -= w[position_];
+        w[position_] = value;
+        sum_ += value;
+        if (++position_ == window_.Count()) position_ = 0;
+        return sum_ * reciprocal_;
+    }
     const float* Window() const noexcept { return window_.Data(); }
 
 private:

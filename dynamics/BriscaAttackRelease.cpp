@@ -1,0 +1,278 @@
+// The detector and the attack/release follower.
+
+#include "dynamics/BriscaFollower.h"
+
+#include "vecprim/VecArray.h"
+#include "vecprim/VecStatistics.h"
+#include "vecprim/ZuFloatVector.h"
+#include "vecprim/vecmath/VecMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+using ARP = BriscaFollower::ZuAttackReleaseProcessor;
+
+namespace {
+
+const char* const kModeNames[ARP::ModeCount] = {"Slowest", "Slow",    "Medium", "Fast",
+                                                 "Fastest", "Extreme", "Custom", "Custom (logarithmic)"};
+
+inline double Blend(double y, double x, double a) noexcept { return std::exp((1 - a) * std::log(y) + a * std::log(x)); }
+
+inline double AtMostOne(double v) noexcept { return v > 1 ? 1 : v; }
+
+// The hooks act on every 16th sample of their channel.
+inline bool HookDue(BriscaFollower::ChannelState& s) noexcept {
+    if (++s.HookCounter < 16) return false;
+    s.HookCounter = 0;
+    return true;
+}
+
+// 1 - T as a divisor: a threshold at or above full scale would make it 0 or negative and
+// the release coefficient 1 or NaN, so the follower would never fall again.
+inline double BelowFullScale(double threshold) noexcept { return std::max(1 - threshold, 1e-9); }
+
+double CustomValue(ZuEnvelopeComputer& computer, double d) {
+    computer.Rewind(d);
+    return computer.ValueAt(d);
+}
+
+} // namespace
+
+ZuString ARP::ModeName(int32_t mode) {
+    if (mode < 0 || mode >= ModeCount) return ZuString();
+    return ZuString(kModeNames[mode]);
+}
+
+int32_t ARP::ParseMode(const ZuString& name) {
+    for (int32_t i = 0; i < ModeCount; ++i) {
+        if (name == ZuString(kModeNames[i])) return i;
+    }
+    return Fast;
+}
+
+double ARP::TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
+
+ARP::ZuAttackReleaseProcessor() { ResetCustomShapes(); }
+
+void ARP::ResetCustomShapes() {
+    for (ZuEnvelope* shape : {&CustomAttackShape, &CustomReleaseShape}) {
+        shape->Points.RemoveAll();
+        shape->MinX = 0;
+        shape->MaxX = 1;
+        shape->MinY = 0;
+        shape->MaxY = 4;
+        shape->AddEndPoints(1, 1);
+    }
+}
+
+void ARP::SetupAttackRelease(const Settings& s) {
+    const double r = s.SampleRate;
+    SampleRate = r;
+    AttackCoefficient = TimeCoefficient(r * s.Attack);
+    WindowLength = r * s.RMSLength;
+    PeakMode = std::fabs(WindowLength) < 1e-50;
+    TrueRMSActive = s.TrueRMS;
+    if (!PeakMode && !TrueRMSActive) {
+        RMSFeedback = TimeCoefficient(WindowLength);
+        RMSInputWeight = 1 - RMSFeedback;
+    }
+    PeakHoldDecay = TimeCoefficient(r * s.PeakHold);
+    ReleaseMode = s.ReleaseMode;
+
+    const double a = std::max(s.Attack, 0.001);
+    const double R = s.Release;
+    const double T = s.ReleaseThreshold;
+    Block[2] = a;
+    Block[3] = R;
+    Block[4] = T;
+    Block[5] = r;
+    switch (ReleaseMode) {
+    case Manual:
+        ManualReleaseCoefficient = TimeCoefficient(r * R);
+        Hook = &ReleaseNone;
+        break;
+    case Automatic:
+    case AutomaticFast:
+        Block[2] = r * a;
+        Block[3] = r * R;
+        Block[1] = 16 * s.AutoSpeed;
+        Block[0] = -16 * s.AutoSpeed;
+        Hook = ReleaseMode == Automatic ? &ReleaseAutomatic : &ReleaseAutomaticFast;
+        break;
+    case Linear1:
+        Block[0] = 1 / BelowFullScale(T);
+        Block[1] = R - a;
+        Hook = &ReleaseLinear1;
+        break;
+    case Linear2:
+    case Opto:
+        if (ReleaseMode == Linear2) {
+            Block[0] = (R - a) / BelowFullScale(T);
+        } else {
+            Block[0] = (a - R) / BelowFullScale(T);
+            Block[2] = R;
+        }
+        Hook = std::fabs(T) < 1e-50 ? &ReleaseByLevelUnthresholded : &ReleaseByLevel;
+        break;
+    default:
+        break;
+    }
+
+    static constexpr StepFunction kAttack[ModeCount] = {&StepLogarithmic,      &StepRoot,       &StepAdaptiveRise,
+                                                        &StepLinear,           &StepPower,      &StepAdaptiveRiseFast,
+                                                        &StepCustomRise,       &StepCustomLogRise};
+    static constexpr StepFunction kRelease[ModeCount] = {&StepPower,       &StepLinear,      &StepRoot,
+                                                         &StepLogarithmic, &StepAdaptiveFall, &StepAdaptiveFallSquared,
+                                                         &StepCustomFall,  &StepCustomLogFall};
+    if (s.AttackShape >= 0 && s.AttackShape < ModeCount) {
+        AttackStep = kAttack[s.AttackShape];
+        if (s.AttackShape >= Custom) CustomAttackComputer.Build(CustomAttackShape);
+    }
+    if (s.ReleaseShape >= 0 && s.ReleaseShape < ModeCount) {
+        ReleaseStep = kRelease[s.ReleaseShape];
+        if (s.ReleaseShape >= Custom) CustomReleaseComputer.Build(CustomReleaseShape);
+    }
+}
+
+void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
+    if (n <= 0) {
+        state.BlockMaximum = 0;
+        return;
+    }
+    double d = state.Detector;
+    const double k = PeakHoldDecay;
+    if (PeakMode) {
+        for (int32_t i = 0; i < n; ++i) {
+            d = std::max(static_cast<double>(values[i]), d * k);
+            values[i] = static_cast<float>(d);
+        }
+    } else if (TrueRMSActive) {
+        ZuMovingAverage& window = state.Window;
+        for (int32_t i = 0; i < n; ++i) {
+            const double m = window.Push(values[i]);
+            d = std::max(m, d * k);
+            values[i] = static_cast<float>(d);
+        }
+    } else {
+        ZuFloatVector::Scale(values, n, static_cast<float>(RMSInputWeight));
+        const double f = RMSFeedback;
+        for (int32_t i = 0; i < n; ++i) {
+            d = std::max(f * d + values[i], d * k);
+            values[i] = static_cast<float>(d);
+        }
+    }
+    state.Detector = d;
+
+    VmSqrt(values, values, n);
+    VecAddConstInPlace(1e-15f, values, n);
+
+    state.Y += 1e-15;
+    const StepFunction attack = AttackStep;
+    const StepFunction release = ReleaseStep;
+    const HookFunction hook = Hook;
+    const double qA = AttackCoefficient;
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = values[i];
+        if (x > state.Y) attack(state, x, qA);
+        else release(state, x, state.ReleaseCoefficient);
+        hook(Block, state);
+        values[i] = static_cast<float>(state.Y);
+    }
+    float maximum = 0;
+    VecMax(values, n, &maximum);
+    state.BlockMaximum = maximum;
+}
+
+void ARP::StepLinear(ChannelState& s, double x, double q) noexcept { s.Y = x + (s.Y - x) * q; }
+
+void ARP::StepLogarithmic(ChannelState& s, double x, double q) noexcept {
+    s.Y = std::exp((1 - q) * std::log(x) + q * std::log(s.Y));
+}
+
+void ARP::StepPower(ChannelState& s, double x, double q) noexcept {
+    const double x2 = x * x;
+    s.Y = std::sqrt(x2 + (s.Y * s.Y - x2) * q);
+}
+
+void ARP::StepRoot(ChannelState& s, double x, double q) noexcept {
+    const double r = std::sqrt(x);
+    const double v = r + (std::sqrt(s.Y) - r) * q;
+    s.Y = v * v;
+}
+
+void ARP::StepAdaptiveRise(ChannelState& s, double x, double q) noexcept {
+    s.Y = Blend(s.Y, x, AtMostOne((1 - q) * (x - s.Y + 0.9)));
+}
+
+void ARP::StepAdaptiveFall(ChannelState& s, double x, double q) noexcept {
+    s.Y = Blend(s.Y, x, AtMostOne((1 - q) * (s.Y - x + 0.9)));
+}
+
+void ARP::StepAdaptiveRiseFast(ChannelState& s, double x, double q) noexcept {
+    s.Y = Blend(s.Y, x, AtMostOne((1 - q) * (4 * (x - s.Y) + 0.9)));
+}
+
+void ARP::StepAdaptiveFallSquared(ChannelState& s, double x, double q) noexcept {
+    const double m = std::max(0.9, 2.1 * (s.Y - x) + 0.7);
+    s.Y = Blend(s.Y, x, AtMostOne((1 - q) * m * m));
+}
+
+void ARP::StepCustomRise(ChannelState& s, double x, double q) {
+    const double d = x - s.Y;
+    const double c = CustomValue(s.Owner->AttackRelease.CustomAttackComputer, d);
+    s.Y = s.Y + AtMostOne((1 - q) * (c * c + 1e-10)) * d;
+}
+
+void ARP::StepCustomFall(ChannelState& s, double x, double q) {
+    const double d = s.Y - x;
+    const double c = CustomValue(s.Owner->AttackRelease.CustomReleaseComputer, d);
+    s.Y = s.Y - AtMostOne((1 - q) * (c * c + 1e-10)) * d;
+}
+
+void ARP::StepCustomLogRise(ChannelState& s, double x, double q) {
+    const double d = x - s.Y;
+    const double c = CustomValue(s.Owner->AttackRelease.CustomAttackComputer, d);
+    s.Y = Blend(s.Y, x, AtMostOne((1 - q) * (c * c + 1e-10)));
+}
+
+void ARP::StepCustomLogFall(ChannelState& s, double x, double q) {
+    const double d = s.Y - x;
+    const double c = CustomValue(s.Owner->AttackRelease.CustomReleaseComputer, d);
+    s.Y = Blend(s.Y, x, AtMostOne((1 - q) * (c * c + 1e-10)));
+}
+
+void ARP::ReleaseNone(const double*, ChannelState&) noexcept {}
+
+void ARP::ReleaseAutomatic(const double* b, ChannelState& s) noexcept {
+    if (!HookDue(s)) return;
+    const double t = s.AutomaticReleaseTime + (s.Y - b[4]) * b[1];
+    s.AutomaticReleaseTime = s.Y > b[4] ? std::min(t, b[3]) : std::max(t, b[2]);
+    s.ReleaseCoefficient = TimeCoefficient(s.AutomaticReleaseTime);
+}
+
+void ARP::ReleaseAutomaticFast(const double* b, ChannelState& s) noexcept {
+    if (!HookDue(s)) return;
+    if (s.Y > b[4]) s.AutomaticReleaseTime = std::min(s.AutomaticReleaseTime + b[1], b[3]);
+    else s.AutomaticReleaseTime = std::max(s.AutomaticReleaseTime + b[0], b[2]);
+    s.ReleaseCoefficient = TimeCoefficient(s.AutomaticReleaseTime);
+}
+
+void ARP::ReleaseLinear1(const double* b, ChannelState& s) noexcept {
+    if (!HookDue(s)) return;
+    const double c = s.Y > b[4] ? std::sqrt((s.Y - b[4]) * b[0]) * b[1] : 0.0;
+    s.ReleaseCoefficient = TimeCoefficient((c + b[2]) * b[5]);
+}
+
+void ARP::ReleaseByLevel(const double* b, ChannelState& s) noexcept {
+    if (!HookDue(s)) return;
+    const double v = s.Y > b[4] ? std::min(1.0, s.Y - b[4]) * b[0] : 0.0;
+    const double t = std::max(v + b[2], 0.0001);
+    s.ReleaseCoefficient = TimeCoefficient(t * b[5]);
+}
+
+void ARP::ReleaseByLevelUnthresholded(const double* b, ChannelState& s) noexcept {
+    if (!HookDue(s)) return;
+    const double t = std::min(1.0, s.Y) * b[0] + b[2];
+    s.ReleaseCoefficient = TimeCoefficient(t * b[5]);
+}

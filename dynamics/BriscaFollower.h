@@ -1,0 +1,265 @@
+#pragma once
+// The signal core of the dynamics effect: side-chain detector, attack/release follower,
+// level-shape curve and the block road that turns them into a gain on the main signal.
+// Blocks are 32-bit floats; every coefficient, level and state is a double. The processor
+// keeps no lock: its owner serialises every call.
+
+#include "core/ZuList.h"
+#include "core/ZuString.h"
+#include "dsp/ZuAudioDelay.h"
+#include "dsp/ZuMovingAverage.h"
+#include "dsp/envelope/ZuEnvelope.h"
+#include "dsp/envelope/ZuEnvelopeComputer.h"
+
+#include <cstdint>
+
+class ZuSynchronizer;
+
+class BriscaFollower {
+public:
+    struct ChannelState;
+
+    // What the effect hands over on every settings change.
+    struct Settings {
+        Settings();
+        Settings(const Settings&) = delete;
+        Settings& operator=(const Settings&) = delete;
+
+        double SampleRate = 44100;
+        double Attack = 0.001;          // s
+        double Release = 0.01;          // s
+        double AutoSpeed = 0.1;
+        double ReleaseThreshold = 0.3;  // amplitude
+        double RMSLength = 0;           // s; 0 selects the peak detector
+        double PeakHold = 0;            // s
+        bool TrueRMS = true;
+        int32_t ReleaseMode = 0;
+        int32_t AttackShape = 3;
+        int32_t ReleaseShape = 3;
+        double Depth = 1.0;
+        double InputGain = 1.0;
+        double OutputGain = 1.0;
+        int32_t ShapeMode = 0;          // 0 Linear, 1 Squared, 2 Logarithmic
+        bool TwoCurves = false;
+        ZuEnvelope Curve1;              // amplitude in -> amplitude out
+        ZuEnvelope Curve2;              // the meter's copy
+    };
+
+    // One processor stage of the automatic level shape.
+    struct Stage {
+        double Threshold = 1;   // amplitude
+        double Ratio = 1;       // 1 .. 20, 20 = infinite
+        double Knee = 0;        // smoothing width
+        double Range = 96;      // dB, 96 = none
+        bool Compressor = true;
+    };
+
+    struct Gate {
+        double Threshold = 0;   // amplitude
+        double Knee = 0;
+        double Size = 0;        // dB
+        double Bottom = 0;      // amplitude
+    };
+
+    // The side-chain shaping switches. The filter stages themselves come with the side-chain
+    // block; until they are on, filtering is a copy.
+    class SideChainFilter {
+    public:
+        struct ChannelStates {};
+
+        void Setup(double rate);
+        void SetSampleRate(double rate) { SampleRate = rate; }
+        bool AnyStageOn() const noexcept {
+            return Prefiltering || ThreePhase || LowPassActive || HighPassActive || EqualizerOn;
+        }
+        void FilterSideChain(ChannelStates& states, const float* src, float* dst, int32_t n) const noexcept;
+        void ResetChannel(ChannelStates& states) const noexcept;
+
+        bool Enabled = false;
+        bool Prefiltering = false;
+        bool ThreePhase = false;
+        bool EqualizerOn = false;
+        double SampleRate = 44100;
+        bool LowPassActive = false;
+        bool HighPassActive = false;
+    };
+
+    class ZuAttackReleaseProcessor {
+    public:
+        enum Mode : int32_t {
+            Slowest = 0,
+            Slow = 1,
+            Medium = 2,
+            Fast = 3,
+            Fastest = 4,
+            Extreme = 5,
+            Custom = 6,
+            CustomLogarithmic = 7,
+            ModeCount = 8,
+        };
+        enum ReleaseModes : int32_t {
+            Manual = 0,
+            Automatic = 1,
+            AutomaticFast = 2,
+            Linear1 = 3,
+            Linear2 = 4,
+            Opto = 5,
+        };
+
+        // The shape's name; empty outside 0 .. 7.
+        static ZuString ModeName(int32_t mode);
+        // The shape of a name; the empty text and unknown names give Fast.
+        static int32_t ParseMode(const ZuString& name);
+
+        using StepFunction = void (*)(ChannelState& state, double x, double q);
+        using HookFunction = void (*)(const double* block, ChannelState& state);
+
+        ZuAttackReleaseProcessor();
+        ZuAttackReleaseProcessor(const ZuAttackReleaseProcessor&) = delete;
+        ZuAttackReleaseProcessor& operator=(const ZuAttackReleaseProcessor&) = delete;
+
+        void SetupAttackRelease(const Settings& settings);
+        // values: n power samples in, n follower amplitudes out.
+        void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
+        void ResetCustomShapes();
+
+        static void StepLinear(ChannelState& s, double x, double q) noexcept;
+        static void StepLogarithmic(ChannelState& s, double x, double q) noexcept;
+        static void StepPower(ChannelState& s, double x, double q) noexcept;
+        static void StepRoot(ChannelState& s, double x, double q) noexcept;
+        static void StepAdaptiveRise(ChannelState& s, double x, double q) noexcept;
+        static void StepAdaptiveFall(ChannelState& s, double x, double q) noexcept;
+        static void StepAdaptiveRiseFast(ChannelState& s, double x, double q) noexcept;
+        static void StepAdaptiveFallSquared(ChannelState& s, double x, double q) noexcept;
+        static void StepCustomRise(ChannelState& s, double x, double q);
+        static void StepCustomFall(ChannelState& s, double x, double q);
+        static void StepCustomLogRise(ChannelState& s, double x, double q);
+        static void StepCustomLogFall(ChannelState& s, double x, double q);
+
+        static void ReleaseNone(const double* b, ChannelState& s) noexcept;
+        static void ReleaseAutomatic(const double* b, ChannelState& s) noexcept;
+        static void ReleaseAutomaticFast(const double* b, ChannelState& s) noexcept;
+        static void ReleaseLinear1(const double* b, ChannelState& s) noexcept;
+        static void ReleaseByLevel(const double* b, ChannelState& s) noexcept;
+        static void ReleaseByLevelUnthresholded(const double* b, ChannelState& s) noexcept;
+
+        // exp(-1/t), 0 when |t| < 1e-50.
+        static double TimeCoefficient(double t) noexcept;
+
+        double SampleRate = 44100;
+        bool TrueRMSActive = true;
+        bool PeakMode = true;
+        double WindowLength = 0;         // samples
+        double RMSInputWeight = 1;
+        double RMSFeedback = 0;
+        double PeakHoldDecay = 0;
+        double AttackCoefficient = 0;
+        int32_t ReleaseMode = Manual;
+        double ManualReleaseCoefficient = 0;
+        ZuEnvelope CustomAttackShape;
+        ZuEnvelope CustomReleaseShape;
+        ZuEnvelopeComputer CustomAttackComputer;
+        ZuEnvelopeComputer CustomReleaseComputer;
+        double Block[6] = {0, 0, 0, 0, 0, 0};
+        HookFunction Hook = &ReleaseNone;
+        StepFunction AttackStep = &StepLinear;
+        StepFunction ReleaseStep = &StepLogarithmic;
+        ZuSynchronizer* Lock = nullptr;  // the effect's lock; the processor never takes it
+    };
+
+    struct ChannelState {
+        double Detector = 0;
+        double Y = 0;
+        double BlockMaximum = 0;
+        double ReleaseCoefficient = 0;
+        double AutomaticReleaseTime = 0;
+        ZuMovingAverage Window;
+        uint8_t HookCounter = 0;
+        BriscaFollower* Owner = nullptr;
+        double Gain = 1.0;
+        SideChainFilter::ChannelStates Filters;
+        ZuList<float> FilteredSideChain;
+        ZuAudioFilters::Delay<float> LookAhead;
+    };
+
+    using GainFunction = double (*)(BriscaFollower& follower, double level);
+
+    BriscaFollower();
+    BriscaFollower(const BriscaFollower&) = delete;
+    BriscaFollower& operator=(const BriscaFollower&) = delete;
+
+    void ApplySettings(Settings& settings);
+    void PrepareChannel(ChannelState& state);
+    void ResetChannel(ChannelState& state);
+    // After the link crossed 1: full link resets channels 1 .. count-1, otherwise they take
+    // channel 0's follower output and release time.
+    void SyncChannels(int32_t count, ChannelState* const* states);
+    static bool LinkCrossesOne(double before, double after) noexcept;
+
+    // Arrays of up to 8 block pointers; the side chain is read only when the secondary input
+    // is in use. The 1e-15 guard goes into the side-chain blocks (the input when it is the
+    // side chain) whenever they are filtered.
+    void ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
+                      ChannelState* const* states);
+    void ComputeGain(const float* const* sideChain, float* const* outputs, int32_t n, int32_t count,
+                     ChannelState* const* states, double link);
+    void ApplyCurve(ChannelState& state, float* values, int32_t n);
+
+    void UpdateChannelGains(int32_t count, ChannelState* const* states);
+    double GainAtLevel(double level);
+    void SetSampleRate(double rate) { SideChain.SetSampleRate(rate); }
+
+    // The automatic level shape into the empty point list; returns the lowest stage
+    // threshold, 1.7e308 without stages. endLevel in dB.
+    static double BuildAutomaticCurve(const Stage* stages, int32_t stageCount, const Gate* gate, ZuEnvelope& points,
+                                      double endLevel, bool extendAbove0dB);
+    void SetCurves(Settings& settings);
+    // Curve 2 (when empty) becomes a copy of curve 1, whose y are then scaled so that its
+    // last point's output is 1; the y range stays.
+    static void Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2);
+    // The user's level graph (square-root domain) squared in both coordinates into the curve,
+    // ranges and modes with it; returns the release threshold: the squared x of the first
+    // point whose squared y exceeds 1e-20, 0.3 without one.
+    static double SetCustomShape(const ZuEnvelope& graph, ZuEnvelope& curve);
+
+    static double CurveGainLinear(BriscaFollower& f, double x);
+    static double CurveGainSquared(BriscaFollower& f, double x);
+    static double CurveGainLogarithmic(BriscaFollower& f, double x);
+    static double MeterGainLinear(BriscaFollower& f, double x);
+    static double MeterGainSquared(BriscaFollower& f, double x);
+    static double MeterGainLogarithmic(BriscaFollower& f, double x);
+
+    // The attack/release part.
+    ZuAttackReleaseProcessor AttackRelease;
+
+    // The curve part.
+    double Depth = 1;
+    double DryGain = 0;
+    double InputGain = 1;
+    double OutputGain = 1;
+    double WetGain = 1;
+    double ReciprocalGain = 1;
+    int32_t ShapeMode = 0;
+    ZuEnvelopeComputer Curve1;
+    ZuEnvelopeComputer Curve2;
+    GainFunction CurveGain = &CurveGainLinear;
+    GainFunction MeterGain = &MeterGainLinear;
+    ZuList<float> Conversion1;
+    ZuList<float> Conversion2;
+    ZuList<float> Mixed;
+
+    // The follower part.
+    bool Inactive = true;
+    double Link = 1.0;
+    int32_t LookAheadLength = 0;
+    bool TrueRMS = true;
+    SideChainFilter SideChain;
+    bool Listening = false;
+    bool SecondaryInputRequested = false;
+    bool SecondaryInputInUse = false;
+    bool LookAheadActive = false;
+};
+
+// Grows a float list to at least n elements; it never shrinks, so blocks of a known size
+// reuse it without allocating.
+void BriscaGrowBlock(ZuList<float>& list, int32_t n);

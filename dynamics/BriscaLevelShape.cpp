@@ -1,0 +1,322 @@
+// The level shape: the automatic transfer curve, its domains and the gain at a level.
+
+#include "dynamics/BriscaFollower.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFloor = -140;
+constexpr double kNoRange = 96;
+constexpr double kInfiniteRatio = 1.7e308;
+
+struct CurveNode {
+    double x;
+    double expander;
+    double ratio;
+    double knee;
+    double range;
+    double y;
+};
+
+using NodeList = ZuList<CurveNode>;
+
+void RemoveNodes(NodeList& nodes, int32_t first, int32_t last) {
+    for (int32_t i = last; i >= first; --i) nodes.RemoveAt(i);
+}
+
+double Amplitude(double dB) { return dB > kFloor ? std::pow(10.0, dB / 20) : 0.0; }
+
+void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
+    auto* p = new ZuEnvelope::Point(x, y, 0);
+    p->Type = ZuEnvelope::TypeFourthOrder;
+    p->c = 0;
+    p->cx = 0;
+    p->SmoothingType = 0;
+    p->SmoothX1 = knee;
+    p->SmoothX2 = knee;
+    p->Flags = 12;
+    points.Points.Append(p);
+}
+
+double Evaluate(ZuEnvelopeComputer& c, double x) {
+    c.Rewind(x);
+    return c.ValueAt(x);
+}
+
+} // namespace
+
+double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const Gate* gate, ZuEnvelope& points,
+                                           double end, bool extend) {
+    AppendPoint(points, 0, 0, 0);
+    NodeList nodes;
+    nodes.Append({kFloor, -1, 1, 0, kNoRange, kFloor});
+    double lowest = 1.7e308;
+    for (int32_t k = 0; k < m; ++k) {
+        const Stage& st = stages[k];
+        lowest = std::min(lowest, st.Threshold);
+        const double rho = std::fabs(st.Ratio - 20) < 1e-50 ? kInfiniteRatio : st.Ratio;
+        CurveNode node{20 * std::log10(st.Threshold), -1, 1, st.Knee, st.Range, kFloor};
+        if (st.Compressor) node.ratio = rho;
+        else node.expander = rho;
+        nodes.Append(node);
+    }
+    nodes.Append({end, -1, 1, 0, kNoRange, 0});
+
+    // Stable: neighbours change places only when clearly out of order.
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (int32_t i = 0; i + 1 < nodes.Count(); ++i)
+            if (nodes[i].x - nodes[i + 1].x > 1e-50) {
+                nodes.Swap(i, i + 1);
+                swapped = true;
+            }
+        for (int32_t i = nodes.Count() - 2; i >= 0; --i)
+            if (nodes[i].x - nodes[i + 1].x > 1e-50) {
+                nodes.Swap(i, i + 1);
+                swapped = true;
+            }
+    }
+
+    for (int32_t i = 1; i < nodes.Count();) {
+        CurveNode& prev = nodes[i - 1];
+        nodes[i].y = prev.y + (nodes[i].x - prev.x) / prev.ratio;
+        const CurveNode cur = nodes[i];
+        if (cur.expander > 0) {
+            const double e = cur.expander;
+            const double H = std::fabs(cur.range - kNoRange) < 1e-50 ? kFloor : cur.x - cur.range;
+            if (H - 1e-20 <= prev.x && std::fabs(prev.ratio - 1) < 1e-50) {
+                const double y0 = cur.y - (cur.x - prev.x) * e;
+                if (y0 < kFloor) {
+                    CurveNode copy = cur;
+                    copy.x = cur.x - (cur.y - kFloor) / e;
+                    copy.y = kFloor;
+                    copy.ratio = e;
+                    nodes.InsertAt(i, copy);
+                    RemoveNodes(nodes, 1, i - 1);
+                    i = 3; // start, the new node, the expander node
+                } else {
+                    nodes[i - 1].ratio = e;
+                    const double shift = y0 - nodes[i - 1].y;
+                    for (int32_t j = 0; j < i; ++j) nodes[j].y += shift;
+                    ++i;
+                }
+            } else {
+                const double X = std::max(H, (prev.x + cur.x) / 2);
+                const double y1 = cur.y - (cur.x - X) * e;
+                if (y1 <= kFloor) {
+                    RemoveNodes(nodes, 1, i - 1);
+                    CurveNode copy = cur;
+                    copy.x = cur.x - (cur.y - kFloor) / e;
+                    copy.y = kFloor;
+                    copy.range = kNoRange;
+                    nodes.InsertAt(1, copy);
+                    i = 3;
+                } else {
+                    const double prevY = prev.y;
+                    const double prevRatio = prev.ratio;
+                    CurveNode copy = cur;
+                    copy.x = X;
+                    copy.y = y1;
+                    copy.range = kNoRange;
+                    copy.ratio = e;
+                    nodes.InsertAt(i, copy);
+                    nodes[i + 1].ratio = prevRatio;
+                    const double w = y1 - prevY - (cur.y - prevY) / 2;
+                    for (int32_t j = 0; j < i; ++j) nodes[j].y += w;
+                    i += 2;
+                }
+            }
+            continue;
+        }
+        // 96 dB is no range: taken as a width it would end very low stages early.
+        if (cur.ratio > 0 && i + 1 < nodes.Count() && std::fabs(cur.range - kNoRange) >= 1e-50 &&
+            cur.x + cur.range < nodes[i + 1].x - 1e-20) {
+            nodes.InsertAt(i + 1, {cur.x + cur.range, -1, prev.ratio, cur.knee, kNoRange, 0});
+        }
+        ++i;
+    }
+
+    // Floor: everything below the floor crossing sits at the floor.
+    int32_t c = 0;
+    while (c < nodes.Count() && !(nodes[c].y + 1e-50 >= kFloor)) ++c;
+    if (c > 0 && c < nodes.Count()) {
+        CurveNode& a = nodes[c - 1];
+        const CurveNode& b = nodes[c];
+        a.x = a.x + (kFloor - a.y) / (b.y - a.y) * (b.x - a.x);
+        for (int32_t j = 0; j < c; ++j) nodes[j].y = kFloor;
+    }
+
+    if (gate) {
+        const double gt = 20 * std::log10(gate->Threshold);
+        const double gl = gt - gate->Size;
+        const double gb = std::max(20 * std::log10(gate->Bottom), -1000.0);
+        const int32_t count = nodes.Count();
+        int32_t j = count - 1;
+        for (int32_t k = 1; k <= count - 2; ++k)
+            if (nodes[k].x + 1e-50 >= gt) {
+                j = k;
+                break;
+            }
+        const CurveNode& a = nodes[j - 1];
+        const CurveNode& b = nodes[j];
+        const double v = a.y + (gt - a.x) / (b.x - a.x) * (b.y - a.y);
+        RemoveNodes(nodes, 1, j - 1);
+        nodes.InsertAt(1, {gt, -1, 1, gate->Knee, kNoRange, v});
+        nodes.InsertAt(1, {gl, -1, 1, gate->Knee, kNoRange, gb});
+        nodes[0].y = std::min(nodes[0].y, gb);
+    }
+
+    for (const CurveNode& node : nodes) AppendPoint(points, Amplitude(node.x), Amplitude(node.y), node.knee);
+
+    const int32_t last = nodes.Count() - 1;
+    if (extend && last >= 1 && std::fabs(nodes[last].x - nodes[last - 1].x) >= 1e-50) {
+        const CurveNode& a = nodes[last - 1];
+        const CurveNode& b = nodes[last];
+        const double y64 = b.y + (b.y - a.y) * (64 - b.x) / (b.x - a.x);
+        AppendPoint(points, std::pow(10.0, 3.2), std::pow(10.0, y64 / 20), 0);
+    }
+
+    points.SortByX();
+    points.RemoveDuplicatePoints();
+    if (points.Points.Count() > 0) {
+        points.Points[0]->Flags |= ZuEnvelope::FixedX;
+        points.Points[points.Points.Count() - 1]->Flags |= ZuEnvelope::FixedX;
+    }
+    return lowest;
+}
+
+namespace {
+
+void ConvertSquared(ZuEnvelope& e) {
+    for (ZuEnvelope::Point* p : e.Points) {
+        p->x = std::sqrt(p->x);
+        p->y = std::sqrt(p->y);
+    }
+}
+
+void ConvertLogarithmic(ZuEnvelope& e) {
+    for (ZuEnvelope::Point* p : e.Points) {
+        p->x = std::log10(p->x > 1e-30 ? p->x : 1e-30);
+        p->y = std::log10(p->y > 1e-30 ? p->y : 1e-30);
+    }
+    e.MinX = -300;
+    e.MaxX = 300;
+    e.MinY = -300;
+    e.MaxY = 300;
+    e.ValidatePoints();
+}
+
+void CopyEnvelope(ZuEnvelope& to, const ZuEnvelope& from) {
+    to.Points.CopyFrom(from.Points);
+    to.MinX = from.MinX;
+    to.MaxX = from.MaxX;
+    to.MinY = from.MinY;
+    to.MaxY = from.MaxY;
+    to.DrawingMode = from.DrawingMode;
+    to.SnapToGridX = from.SnapToGridX;
+    to.SnapToGridY = from.SnapToGridY;
+}
+
+} // namespace
+
+void BriscaFollower::Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2) {
+    if (curve2.Points.Count() == 0) CopyEnvelope(curve2, curve1);
+    const int32_t n = curve1.Points.Count();
+    if (n == 0) return;
+    const double last = curve1.Points[n - 1]->y;
+    if (!(last > 0)) return; // a curve that ends in silence has nothing to raise
+    curve1.ScaleY(1 / last, false);
+    curve1.Points[n - 1]->y = 1;
+}
+
+double BriscaFollower::SetCustomShape(const ZuEnvelope& graph, ZuEnvelope& curve) {
+    CopyEnvelope(curve, graph);
+    double threshold = 0.3;
+    bool found = false;
+    for (ZuEnvelope::Point* p : curve.Points) {
+        p->x *= p->x;
+        p->y *= p->y;
+        if (!found && p->y > 1e-20) {
+            threshold = p->x;
+            found = true;
+        }
+    }
+    return threshold;
+}
+
+void BriscaFollower::SetCurves(Settings& s) {
+    AttackRelease.SetupAttackRelease(s);
+    Depth = s.Depth;
+    DryGain = 1 - Depth;
+    InputGain = s.InputGain;
+    OutputGain = s.OutputGain;
+    WetGain = Depth * (InputGain * OutputGain);
+    ReciprocalGain = 1 / (InputGain * OutputGain);
+    ShapeMode = s.ShapeMode;
+    switch (ShapeMode) {
+    case 1:
+        ConvertSquared(s.Curve1);
+        if (s.TwoCurves) ConvertSquared(s.Curve2);
+        CurveGain = &CurveGainSquared;
+        MeterGain = &MeterGainSquared;
+        break;
+    case 2:
+        ConvertLogarithmic(s.Curve1);
+        if (s.TwoCurves) ConvertLogarithmic(s.Curve2);
+        CurveGain = &CurveGainLogarithmic;
+        MeterGain = &MeterGainLogarithmic;
+        break;
+    default:
+        CurveGain = &CurveGainLinear;
+        MeterGain = &MeterGainLinear;
+        break;
+    }
+    Curve1.Build(s.Curve1);
+    if (s.TwoCurves) {
+        if (s.Curve2.Points.Count() == 0) CopyEnvelope(s.Curve2, s.Curve1);
+        Curve2.Build(s.Curve2);
+    }
+}
+
+double BriscaFollower::CurveGainLinear(BriscaFollower& f, double x) { return Evaluate(f.Curve1, x) / x; }
+
+double BriscaFollower::CurveGainSquared(BriscaFollower& f, double x) {
+    const double c = Evaluate(f.Curve1, std::sqrt(x));
+    return c * c / x;
+}
+
+double BriscaFollower::CurveGainLogarithmic(BriscaFollower& f, double x) {
+    if (x <= 1e-10) return 1;
+    return std::pow(10.0, Evaluate(f.Curve1, std::log10(x))) / x;
+}
+
+double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(f.Curve2, x) / x; }
+
+double BriscaFollower::MeterGainSquared(BriscaFollower& f, double x) {
+    const double c = Evaluate(f.Curve2, std::sqrt(x));
+    return c * c / x;
+}
+
+double BriscaFollower::MeterGainLogarithmic(BriscaFollower& f, double x) {
+    if (x <= 1e-10) return 1;
+    return std::pow(10.0, Evaluate(f.Curve2, std::log10(x))) / x;
+}
+
+double BriscaFollower::GainAtLevel(double level) {
+    if (level - 1e-20 <= 0) return 1.0;
+    const double g = std::min(MeterGain(*this, level), 1000.0);
+    return g * Depth + DryGain;
+}
+
+void BriscaFollower::UpdateChannelGains(int32_t count, ChannelState* const* states) {
+    if (count > 8) count = 8;
+    if (count <= 0) return;
+    if (std::fabs(Link - 1) < 1e-50) {
+        const double g = GainAtLevel(states[0]->BlockMaximum);
+        for (int32_t c = 0; c < count; ++c) states[c]->Gain = g;
+        return;
+    }
+    for (int32_t c = 0; c < count; ++c) states[c]->Gain = GainAtLevel(states[c]->BlockMaximum);
+}

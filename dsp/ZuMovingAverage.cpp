@@ -17,7 +17,7 @@ void ZuMovingAverage::SetLength(double length) {
 }
 
 template <class Value>
-void ZuMovingAverage::Push(int32_t n, const Value& value) noexcept {
+void ZuMovingAverage::PushEach(int32_t n, const Value& value) noexcept {
     const int32_t length = window_.Count();
     float* w = window_.Data();
     double sum = sum_;
@@ -43,7 +43,7 @@ void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
         position_ = 0;
         return;
     }
-    Push(n, [values](int32_t i) { return values[i]; });
+    PushEach(n, [values](int32_t i) { return values[i]; });
 }
 
 void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
@@ -57,5 +57,5 @@ void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
         position_ = 0;
         return;
     }
-    Push(n, [values](int32_t i) { return values[i] * values[i]; });
+    PushEach(n, [values](int32_t i) { return values[i] * values[i]; });
 }

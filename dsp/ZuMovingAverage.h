@@ -35,7 +35,7 @@ public:
 private:
     // The ring takes value(i) for i = 0 .. n - 1, n below the length, and keeps the sum.
     template <class Value>
-    void Push(int32_t n, const Value& value) noexcept;
+    void PushEach(int32_t n, const Value& value) noexcept;
 
     int32_t position_ = 0;
     double sum_ = 0;

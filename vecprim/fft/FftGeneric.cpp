@@ -5,6 +5,7 @@
 
 #include "vecprim/array/VecArrayLevels.h"
 #include "vecprim/fft/FftGenericKernels.h"
+#include "vecprim/fft/FftLevels.h"
 
 namespace {
 
@@ -448,18 +449,22 @@ VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec*
   return VecStsOk;
 }
 
-namespace {
-
-VecStatus GetSizes(int32_t order, int32_t flag, int32_t hint, int32_t* a, int32_t* b, int32_t* c) {
+VecStatus FftRealGetSizesGeneric(int32_t order, int32_t flag, int32_t hint, int32_t* a, int32_t* b, int32_t* c) {
   return FftRealGetSizesFor(FftPlanGeneric, order, flag, hint, a, b, c);
 }
-VecStatus Init(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* block, uint8_t* temp) {
+VecStatus FftRealInitGeneric(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* block,
+                             uint8_t* temp) {
   return FftRealInitFor(FftPlanGeneric, spec, order, flag, hint, block, temp);
 }
-VecStatus InitAlloc(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint) {
+VecStatus FftRealInitAllocGeneric(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint) {
   return FftRealInitAllocFor(FftRealRowGeneric, spec, order, flag, hint);
 }
+VecStatus FftRealForwardInPlaceGeneric(float* data, const FftRealSpec* spec, uint8_t* buffer) {
+  return FftRealForwardGeneric(data, data, spec, buffer);
+}
+VecStatus FftRealInverseInPlaceGeneric(float* data, const FftRealSpec* spec, uint8_t* buffer) {
+  return FftRealInverseGeneric(data, data, spec, buffer);
+}
 
-} // namespace
-
-const FftRealRow FftRealRowGeneric = {InitAlloc, GetSizes, Init, FftRealForwardGeneric, FftRealInverseGeneric};
+const FftRealRow FftRealRowGeneric = {FftRealInitAllocGeneric, FftRealGetSizesGeneric, FftRealInitGeneric,
+                                      FftRealForwardGeneric, FftRealInverseGeneric};

@@ -21,7 +21,7 @@
 #include "vecprim/VecMemory.h"
 #include "vecprim/array/VecArrayLevels.h"
 #include "vecprim/fft/FftInternal.h"
-#include "vecprim/fft/FftSimdKernels.h"
+#include "vecprim/fft/FftLevels.h"
 
 namespace {
 namespace fftsimd {
@@ -837,24 +837,72 @@ VecStatus Init(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, ui
   return FftRealInitFor(Level<Lv>::Plan(), spec, order, flag, hint, block, temp);
 }
 
-template <int Lv>
-constexpr FftSimdKernelRow MakeKernels() {
-  return {
-      BitReverseInPlace,
-      BitReverseCopy,
-      BitReverseSwapList,
-      ComplexWhole<Lv, true>,
-      ComplexWhole<Lv, false>,
-      ComplexFromPermuted<Lv, true>,
-      ComplexFromPermuted<Lv, false>,
-      SplitPostPass,
-      SplitPrePass,
-      Large<Lv, true>,
-      Large<Lv, false>,
-      &kForwardKernels,
-      &kInverseKernels,
-  };
-}
-
 } // namespace fftsimd
 } // namespace
+
+// The named entries, kernel row and dispatch row of level Lv with name suffix S.
+#define ZU_FFT_DEFINE_VECTOR_LEVEL(S, Lv)                                                                        \
+  VecStatus FftRealGetSizes##S(int32_t order, int32_t flag, int32_t hint, int32_t* a, int32_t* b, int32_t* c) {  \
+    return fftsimd::GetSizes<Lv>(order, flag, hint, a, b, c);                                                    \
+  }                                                                                                              \
+  VecStatus FftRealInit##S(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* block,         \
+                           uint8_t* temp) {                                                                      \
+    return fftsimd::Init<Lv>(spec, order, flag, hint, block, temp);                                              \
+  }                                                                                                              \
+  VecStatus FftRealForward##S(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {         \
+    return fftsimd::Forward<Lv>(src, dst, spec, buffer);                                                         \
+  }                                                                                                              \
+  VecStatus FftRealInverse##S(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {         \
+    return fftsimd::Inverse<Lv>(src, dst, spec, buffer);                                                         \
+  }                                                                                                              \
+  VecStatus FftRealForwardInPlace##S(float* data, const FftRealSpec* spec, uint8_t* buffer) {                   \
+    return FftRealForward##S(data, data, spec, buffer);                                                          \
+  }                                                                                                              \
+  VecStatus FftRealInverseInPlace##S(float* data, const FftRealSpec* spec, uint8_t* buffer) {                   \
+    return FftRealInverse##S(data, data, spec, buffer);                                                          \
+  }                                                                                                              \
+  void FftBitReverseInPlace##S(float* data, int32_t n, const int32_t* table) {                                  \
+    fftsimd::BitReverseInPlace(data, n, table);                                                                  \
+  }                                                                                                              \
+  void FftBitReverseCopy##S(const float* src, float* dst, int32_t n, const int32_t* table) {                    \
+    fftsimd::BitReverseCopy(src, dst, n, table);                                                                 \
+  }                                                                                                              \
+  void FftBitReverseSwapList##S(float* data, int32_t n, const int32_t* list) {                                  \
+    fftsimd::BitReverseSwapList(data, n, list);                                                                  \
+  }                                                                                                              \
+  void FftComplexForward##S(const float* src, float* dst, int32_t n, const float* tw, const int32_t* table,      \
+                            float* work) {                                                                       \
+    fftsimd::ComplexWhole<Lv, true>(src, dst, n, tw, table, work);                                               \
+  }                                                                                                              \
+  void FftComplexInverse##S(const float* src, float* dst, int32_t n, const float* tw, const int32_t* table,      \
+                            float* work) {                                                                       \
+    fftsimd::ComplexWhole<Lv, false>(src, dst, n, tw, table, work);                                              \
+  }                                                                                                              \
+  void FftComplexForwardFromPermuted##S(float* data, int32_t n, const float* tw, float* work, int32_t final) {   \
+    fftsimd::ComplexFromPermuted<Lv, true>(data, n, tw, work, final);                                            \
+  }                                                                                                              \
+  void FftComplexInverseFromPermuted##S(float* data, int32_t n, const float* tw, float* work, int32_t final) {   \
+    fftsimd::ComplexFromPermuted<Lv, false>(data, n, tw, work, final);                                           \
+  }                                                                                                              \
+  void FftSplitPostPass##S(float* data, int32_t n, const float* table) { fftsimd::SplitPostPass(data, n, table); } \
+  void FftSplitPrePass##S(const float* src, float* dst, int32_t n, const float* table) {                        \
+    fftsimd::SplitPrePass(src, dst, n, table);                                                                   \
+  }                                                                                                              \
+  void FftLargeForward##S(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {     \
+    fftsimd::Large<Lv, true>(spec, src, dst, c, work);                                                           \
+  }                                                                                                              \
+  void FftLargeInverse##S(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {     \
+    fftsimd::Large<Lv, false>(spec, src, dst, c, work);                                                          \
+  }                                                                                                              \
+  extern const FftRealRow FftRealRow##S = {FftRealInitAlloc##S, FftRealGetSizes##S, FftRealInit##S,             \
+                                           FftRealForward##S, FftRealInverse##S};                                \
+  VecStatus FftRealInitAlloc##S(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint) {                \
+    return FftRealInitAllocFor(FftRealRow##S, spec, order, flag, hint);                                          \
+  }                                                                                                              \
+  extern const FftSimdKernelRow FftSimdKernels##S = {                                                            \
+      FftBitReverseInPlace##S,           FftBitReverseCopy##S,           FftBitReverseSwapList##S,              \
+      FftComplexForward##S,              FftComplexInverse##S,           FftComplexForwardFromPermuted##S,       \
+      FftComplexInverseFromPermuted##S,  FftSplitPostPass##S,            FftSplitPrePass##S,                     \
+      FftLargeForward##S,                FftLargeInverse##S,             &fftsimd::kForwardKernels,              \
+      &fftsimd::kInverseKernels,                                                                                 \
+  };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/vecprim/fft/FftTestSupport.h"
@@ -32,6 +33,40 @@ TEST(FftRealRecord, InitAllocStatusesInTheirOrder) {
       else EXPECT_EQ(spec, reinterpret_cast<FftRealSpec*>(uintptr_t(0x40))) << "out pointer written on failure";
       EXPECT_EQ(FftRealTable[level]->InitAlloc(nullptr, c.order, c.flag, 0), VecStsNullPointer);
     }
+}
+
+// Allocations fail from the n-th on (counting from 0); the rest go to the C heap.
+int gAllocationsLeft = 0;
+void* LimitedAllocate(size_t size) {
+  if (gAllocationsLeft-- <= 0) return nullptr;
+  return std::malloc(size);
+}
+
+TEST(FftRealRecord, ExhaustedMemoryLeavesEverythingAsItWas) {
+  const VecAllocHooksTable saved = VecAllocHooks;
+  for (int level = 0; level < VecLevelCount; ++level) {
+    // The record block, then the temporary block of an order above 10.
+    for (int allowed : {0, 1}) {
+      VecAllocHooks.allocate = LimitedAllocate;
+      gAllocationsLeft = allowed;
+      FftRealSpec* spec = reinterpret_cast<FftRealSpec*>(uintptr_t(0x40));
+      EXPECT_EQ(FftRealTable[level]->InitAlloc(&spec, 12, 8, 0), VecStsNoMemory) << LevelName(level);
+      EXPECT_EQ(spec, reinterpret_cast<FftRealSpec*>(uintptr_t(0x40)));
+      VecAllocHooks = saved;
+    }
+    // A transform without a buffer whose work area cannot be made touches nothing.
+    Spec s(level, 16, FftScaleNone);
+    ASSERT_EQ(s.status, VecStsOk);
+    ASSERT_GT(s.spec->workSize, 0);
+    const std::vector<float> x = RandomSignal(1 << 16, 9);
+    std::vector<float> data = x;
+    VecAllocHooks.allocate = LimitedAllocate;
+    gAllocationsLeft = 0;
+    EXPECT_EQ(FftRealTable[level]->Forward(data.data(), data.data(), s.spec, nullptr), VecStsNoMemory);
+    EXPECT_EQ(FftRealTable[level]->Inverse(data.data(), data.data(), s.spec, nullptr), VecStsNoMemory);
+    VecAllocHooks = saved;
+    EXPECT_EQ(data, x) << LevelName(level);
+  }
 }
 
 TEST(FftRealRecord, LargestOrderIsSized) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "tests/vecprim/fft/FftTestSupport.h"
 #include "vecprim/VecTesting.h"
@@ -173,6 +174,33 @@ TEST(FftRealTransform, OutOfPlaceLeavesTheSourceAndMatchesInPlace) {
       ASSERT_EQ(FftRealInverseInPlace(backInPlace.data(), s.spec, nullptr), VecStsOk);
       EXPECT_EQ(std::memcmp(back.data(), backInPlace.data(), n * 4), 0) << LevelName(level) << " order " << order;
     }
+}
+
+// One record serves several threads at once, each with its own buffer or none.
+TEST(FftRealTransform, OneRecordManyThreads) {
+  for (int level : Levels()) {
+    const int order = 13;
+    const size_t n = size_t(1) << order;
+    Spec s(level, order, FftScaleInverse);
+    int32_t size = 0;
+    ASSERT_EQ(FftRealGetBufferSize(s.spec, &size), VecStsOk);
+    const std::vector<float> x = RandomSignal(n, 13);
+    std::vector<float> want = x;
+    ASSERT_EQ(FftRealTable[level]->Forward(want.data(), want.data(), s.spec, nullptr), VecStsOk);
+    std::vector<std::vector<float>> results(4, x);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&, t] {
+        std::vector<uint8_t> buffer(size_t(size) + 1);
+        for (int round = 0; round < 20; ++round) {
+          std::vector<float> d = x;
+          FftRealTable[level]->Forward(d.data(), d.data(), s.spec, t % 2 ? buffer.data() + (t & 1) : nullptr);
+          if (round == 19) results[size_t(t)] = d;
+        }
+      });
+    for (std::thread& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(std::memcmp(r.data(), want.data(), n * 4), 0) << LevelName(level);
+  }
 }
 
 // Order 24 is the first whose rows are split once more (generic level).

@@ -1,0 +1,52 @@
+#include "core/module/ZuProcessObjects.h"
+
+#include "core/ZuEventProcessor.h"
+#include "core/ZuModuleLock.h"
+#include "core/module/ZuFontLibrary.h"
+#include "io/ZuEncoding.h"
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+std::atomic<uint32_t> gRandomState{0};
+} // namespace
+
+ZuLock& ZuParameterLock() {
+    static ZuLock lock;
+    return lock;
+}
+
+uint32_t ZuRandomSeed::Next() noexcept {
+    // Relaxed load and store: the state is shared without a lock, as its users expect.
+    const uint32_t next = gRandomState.load(std::memory_order_relaxed) * 214013u + 2531011u;
+    gRandomState.store(next, std::memory_order_relaxed);
+    return next >> 16;
+}
+
+uint32_t ZuRandomSeed::Get() noexcept { return gRandomState.load(std::memory_order_relaxed); }
+
+void ZuRandomSeed::Set(uint32_t state) noexcept { gRandomState.store(state, std::memory_order_relaxed); }
+
+// Function-local statics register their clean-up when built, so building them here in this
+// order makes the unload destroy them in reverse order; everything built here outlives the
+// module, whose destruction is registered after this pass.
+void ZuBuildProcessObjects() {
+    // 1. The parameter lock.
+    ZuParameterLock();
+    // 2. The embedded pack's registration is constant data (ZuRegisterEmbeddedPack).
+    // 3. The module-wide lock, and 4. the event processor (both kept to the very end, since
+    //    events in static objects may still use them while those are destroyed).
+    ZuGlobalLock::OwnLock();
+    ZuEventProcessor::Global();
+    // 5. The sockets library needs no start-up here.
+    // 6. The random state.
+    ZuRandomSeed::Set(static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count()));
+    // 7. The system-font list.
+    ZuSystemFontList::Get();
+    // 8. The text codecs' name registry and code-page tables, which the module's destruction
+    //    flushes.
+    ZuEncoding::FlushCaches();
+}

@@ -10,9 +10,19 @@
 namespace {
 
 // Reads a pack's header word; fewer than 4 bytes is a truncated pack.
+// Reads count bytes, taking what each read gives; a read that gives nothing is a short pack.
+void ReadFully(ZuStream& source, uint8_t* buffer, int32_t count) {
+    while (count > 0) {
+        const int32_t got = source.Read(buffer, count);
+        if (got <= 0 || got > count) ZuStream::ThrowReadError();
+        buffer += got;
+        count -= got;
+    }
+}
+
 uint32_t ReadWord(ZuStream& source) {
     uint8_t b[4];
-    if (source.Read(b, 4) != 4) ZuStream::ThrowReadError();
+    ReadFully(source, b, 4);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
@@ -30,8 +40,7 @@ void ReadExactly(ZuStream& source, uint32_t length, std::vector<uint8_t>& out) {
         const uint32_t want = std::min<uint32_t>(kChunk, length - uint32_t(out.size()));
         const size_t at = out.size();
         out.resize(at + want);
-        const int32_t got = source.Read(out.data() + at, int32_t(want));
-        if (got != int32_t(want)) ZuStream::ThrowReadError();
+        ReadFully(source, out.data() + at, int32_t(want));
     }
 }
 
@@ -127,12 +136,21 @@ void ZuResourceLibrary::LoadFromStream(ZuStream& source) {
     std::vector<uint8_t> bytes;
     ReadExactly(source, indexLength, bytes);
     LoadIndex(bytes.data(), int32_t(indexLength));
-    ReadExactly(source, dataLength, bytes);
-    data_ = static_cast<uint8_t*>(std::malloc(dataLength ? dataLength : 1));
-    if (!data_) ZuRaiseFixed(ZuException::Failure, "Out of memory.");
-    if (dataLength) std::memcpy(data_, bytes.data(), dataLength);
-    dataLength_ = int32_t(dataLength);
+    bytes = std::vector<uint8_t>();
+    // The data block grows with what arrives, like the index.
     external_ = 0;
+    data_ = static_cast<uint8_t*>(std::malloc(1));
+    if (!data_) ZuRaiseFixed(ZuException::Failure, "Out of memory.");
+    constexpr uint32_t kChunk = 1 << 16;
+    for (uint32_t have = 0; have < dataLength;) {
+        const uint32_t want = std::min(kChunk, dataLength - have);
+        auto* grown = static_cast<uint8_t*>(std::realloc(data_, have + want));
+        if (!grown) ZuRaiseFixed(ZuException::Failure, "Out of memory.");
+        data_ = grown;
+        ReadFully(source, data_ + have, int32_t(want));
+        have += want;
+    }
+    dataLength_ = int32_t(dataLength);
     ReadIndex();
 }
 

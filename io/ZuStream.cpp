@@ -55,6 +55,21 @@ int32_t ZuStream::ReadLineBuffer(char* buffer, int32_t capacity) {
     return LineBufferFull;
 }
 
+bool ZuStream::ReadLine(ZuString& line) {
+    line.Clear();
+    char piece[256];
+    int32_t result;
+    do {
+        result = ReadLineBuffer(piece, sizeof piece);
+        for (const char* p = piece; *p; ++p) line.AppendChar(static_cast<char16_t>(static_cast<uint8_t>(*p)));
+    } while (result == LineBufferFull);
+    return !(result == LineNoData && line.IsEmpty());
+}
+
+void ZuStream::ReadRequiredLine(ZuString& line) {
+    if (!ReadLine(line)) ZuRaise(ZuException::StreamError, "Could not load a line from stream.");
+}
+
 void ZuStream::WriteString(const ZuString& text) {
     ZuSharedBuffer bytes = text.ToUTF8(false);
     if (bytes.Size() > 0) Write(bytes.Data(), bytes.Size());

@@ -21,6 +21,10 @@ public:
     virtual int32_t Read(void* buffer, int32_t count);
     // Reads a line into buffer (always zero-terminated, carriage returns dropped).
     virtual int32_t ReadLineBuffer(char* buffer, int32_t capacity);
+    // A line of any length, each byte one character; false when the data had ended before it.
+    bool ReadLine(ZuString& line);
+    // ReadLine, raising "Could not load a line from stream." (code 256) at the end of the data.
+    void ReadRequiredLine(ZuString& line);
     virtual void WriteString(const ZuString& text);
     virtual void WriteLine(const ZuString& text);
     virtual void Seek(int64_t offset, int32_t origin);

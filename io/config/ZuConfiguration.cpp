@@ -1,0 +1,186 @@
+#include "io/config/ZuConfiguration.h"
+
+#include "core/ZuException.h"
+#include "core/module/ZuModule.h"
+#include "core/module/ZuModuleEntry.h"
+#include "core/system/ZuFileSystem.h"
+#include "core/system/ZuPath.h"
+#include "core/system/ZuSystem.h"
+#include "io/ZuMemoryStream.h"
+#include "platform/ZuPlatformFileLock.h"
+
+namespace {
+
+const char kRootName[] = "Configuration";
+// A writer that holds the lock longer than this is presumed stuck; the change goes ahead.
+constexpr int32_t kLockWaitMs = 5000;
+
+void LoadFile(const ZuString& path, ZuXMLItem& item) {
+    try {
+        item.LoadFromFile(path);
+    } catch (const ZuException&) {
+        // What a broken file left behind is dropped: it reads as empty.
+        ZuMemoryStream nothing;
+        item.LoadFromStream(nothing);
+        item.SetName(kRootName);
+    }
+    if (item.Name().IsEmpty()) item.SetName(kRootName);
+}
+
+void SaveFile(const ZuString& path, ZuXMLItem& item) {
+    item.SetName(kRootName);
+    item.SaveToFile(path, false, "utf-8");
+}
+
+// The lock of one configuration file, held for a read-modify-write.
+class FileLock {
+public:
+    explicit FileLock(const ZuString& path)
+        : handle_(ZuPlatform::FileLockAcquire(ZuSystem::ToPlatformPath(path.Concat(".lock")).c_str(), kLockWaitMs)) {}
+    ~FileLock() { ZuPlatform::FileLockRelease(handle_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int handle_;
+};
+
+// Load, change, save: the change runs on the item read under the lock.
+template <typename Change>
+void Modify(const ZuString& path, Change change) {
+    // A first run may find no application-data folder yet.
+    ZuFileSystem::CreatePath(ZuPath::ExtractDirectory(path));
+    FileLock lock(path);
+    ZuXMLItem item;
+    LoadFile(path, item);
+    change(item);
+    SaveFile(path, item);
+}
+
+bool FlagOf(const ZuXMLItem& item, const char* name, const char* defaultValue) {
+    return static_cast<uint8_t>(item.GetAttribute(name, defaultValue).ToInteger(10)) != 0;
+}
+
+ZuString PluginFile() { return ZuPluginConfiguration::GetFileName(); }
+ZuString GlobalFile() { return ZuGlobalConfiguration::GetFileName(); }
+
+ZuString DefaultSizeKey(const ZuString& productName) { return ZuString::ConcatText("DefaultSize", productName); }
+
+} // namespace
+
+ZuString ZuSizeToText(const ZuVector2DT<int>& size) { return ZuFormat("{0.6},{1.6}", size.x, size.y); }
+
+// ---------------------------------------------------------------------------------------------
+// ZuPluginConfiguration
+
+ZuString ZuPluginConfiguration::GetFileName() {
+    return ZuPath::Join(ZuFileSystem::GetSystemPath(ZuFileSystem::PathUserData), "ZuPluginConfiguration.xml");
+}
+
+void ZuPluginConfiguration::Load(ZuXMLItem& item) {
+    ZuString path;
+    try {
+        path = GetFileName();
+    } catch (const ZuException&) {
+        item.SetName(kRootName);
+        return;
+    }
+    LoadFile(path, item);
+}
+
+void ZuPluginConfiguration::Save(ZuXMLItem& item) { SaveFile(GetFileName(), item); }
+
+bool ZuPluginConfiguration::IsSurroundEnabled() {
+    ZuXMLItem item;
+    Load(item);
+    return FlagOf(item, "Surround", "0");
+}
+
+void ZuPluginConfiguration::SetSurroundEnabled(bool enabled) {
+    Modify(PluginFile(), [&](ZuXMLItem& item) { item.SetAttributeInt("Surround", enabled ? 1 : 0); });
+}
+
+bool ZuPluginConfiguration::IsConfirmationEnabled() {
+    ZuXMLItem item;
+    Load(item);
+    return FlagOf(item, "ConfirmationEnabled", "1");
+}
+
+void ZuPluginConfiguration::SetConfirmationEnabled(bool enabled) {
+    Modify(PluginFile(), [&](ZuXMLItem& item) { item.SetAttributeInt("ConfirmationEnabled", enabled ? 1 : 0); });
+}
+
+void ZuPluginConfiguration::LoadTabletMode(bool& flag) {
+    ZuGuardedVoid("ZuAudioPlugin::LoadTabletMode", [&] {
+        ZuXMLItem item;
+        Load(item);
+        if (item.HasAttribute("TabletMode")) flag = item.GetAttributeOrEmpty("TabletMode").ToInteger(10) != 0;
+    });
+}
+
+void ZuPluginConfiguration::SaveTabletMode(bool flag) {
+    Modify(PluginFile(), [&](ZuXMLItem& item) { item.SetAttributeInt("TabletMode", flag ? 1 : 0); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// ZuGlobalConfiguration
+
+ZuString ZuGlobalConfiguration::GetFileName() {
+    ZuModule* module = ZuGetModule();
+    if (!module) ZuRaise(ZuException::Failure, "The module has not been created.");
+    return ZuPath::Join(ZuModule::GetDataPathOf(*module), "GlobalConfiguration.xml");
+}
+
+void ZuGlobalConfiguration::Load(ZuXMLItem& item) {
+    ZuString path;
+    try {
+        path = GetFileName();
+    } catch (const ZuException&) {
+        item.SetName(kRootName);
+        return;
+    }
+    LoadFile(path, item);
+}
+
+void ZuGlobalConfiguration::Save(ZuXMLItem& item) { SaveFile(GetFileName(), item); }
+
+ZuVector2DT<int> ZuGlobalConfiguration::GetDefaultSize(const ZuString& productName) {
+    ZuXMLItem item;
+    Load(item);
+    const ZuString key = DefaultSizeKey(productName);
+    if (!item.HasAttribute(key)) return {};
+    return ZuVector2DT<int>::FromText(item.GetAttributeOrEmpty(key));
+}
+
+void ZuGlobalConfiguration::SetDefaultSize(const ZuString& productName, const ZuVector2DT<int>& size) {
+    Modify(GlobalFile(), [&](ZuXMLItem& item) { item.SetAttribute(DefaultSizeKey(productName), ZuSizeToText(size)); });
+}
+
+bool ZuGlobalConfiguration::GetEditorMode(ZuString& identifier) {
+    ZuXMLItem item;
+    Load(item);
+    if (!item.HasAttribute("EditorMode")) return false;
+    identifier = item.GetAttributeOrEmpty("EditorMode");
+    return true;
+}
+
+void ZuGlobalConfiguration::SetEditorMode(const ZuString& identifier) {
+    Modify(GlobalFile(), [&](ZuXMLItem& item) { item.SetAttribute("EditorMode", identifier); });
+}
+
+void ZuGlobalConfiguration::StoreDefaultSettings(const ZuXMLItem& settings) {
+    Modify(GlobalFile(), [&](ZuXMLItem& item) { item.GetOrAddSubItem("DefaultSettings")->WriteEmbeddedDocument(settings, true); });
+}
+
+bool ZuGlobalConfiguration::LoadDefaultSettings(ZuXMLItem& settings) {
+    try {
+        ZuXMLItem item;
+        Load(item);
+        ZuXMLItem* stored = item.FindSubItem("DefaultSettings");
+        if (!stored) return false;
+        stored->ReadEmbeddedDocument(settings, true);
+        return true;
+    } catch (const ZuException&) {
+        return false;
+    }
+}

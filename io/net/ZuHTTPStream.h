@@ -1,0 +1,73 @@
+#pragma once
+
+#include "io/ZuMemoryStream.h"
+#include "io/ZuStreamTextReader.h"
+#include "io/ZuStreamTextWriter.h"
+#include "io/net/ZuSocketStream.h"
+#include "io/xml/ZuAttribute.h"
+
+#include <cstdint>
+#include <memory>
+
+// A minimal HTTP/1.0 client in the form of a stream: Prepare a GET or a POST (this connects),
+// SendRequest, then read the reply body with Read until it gives 0 or less. One stream serves
+// one request.
+class ZuHTTPStream : public ZuTCPClient {
+public:
+    enum Method : int32_t { Get = 0, Post = 1 };
+
+    ZuHTTPStream();
+    ~ZuHTTPStream() override;
+
+    // Parameters (or null) go into the query, values percent-encoded.
+    void PrepareGet(const ZuString& host, const ZuString& path, const ZuAttributeList* parameters, uint16_t port);
+    // Parameters (or null) go into the form body, names and values percent-encoded.
+    void PreparePost(const ZuString& host, const ZuString& path, const ZuAttributeList* parameters, uint16_t port);
+    // Sends the request and reads the reply header, following at most redirects redirections
+    // to plain-HTTP or relative locations. True for a final status of 200 to 299.
+    bool SendRequest(int32_t redirects);
+
+    // The reply's Content-Length, 0 when it gave none.
+    int64_t GetSize() override { return contentLength_; }
+    // Appends a pair to the reply headers.
+    virtual void AddHeader(const ZuString& name, const ZuString& value);
+    // Raises "Requested HTTP header not found." (code 513) when there is none of that name.
+    ZuString GetReplyHeader(const ZuString& name) const;
+    const ZuAttributeList& GetReplyHeaders() const noexcept { return replyHeaders_; }
+
+    int32_t GetStatus() const noexcept { return status_; }
+    const ZuString& GetReason() const noexcept { return reason_; }
+    const ZuString& GetHost() const noexcept { return host_; }
+    const ZuString& GetPath() const noexcept { return path_; }
+    uint16_t GetRequestPort() const noexcept { return requestPort_; }
+
+    // Codes 0-32 and the low bytes 128-255 as "%XX" of their low byte.
+    static ZuString EscapePath(const ZuString& path);
+    // Everything but ASCII letters and digits as "%XX" of its low byte.
+    static ZuString EncodeValue(const ZuString& value);
+    // Everything but ASCII letters and digits as "%XX" of each of its UTF-8 bytes.
+    static ZuString EncodeFormText(const ZuString& text);
+    // "scheme://host:port/path" (scheme and port optional); port 80 when absent or 0.
+    static void SplitURL(const ZuString& url, ZuString& host, ZuString& path, uint16_t& port);
+    // A location against the path it came from: an absolute path stands as it is, anything
+    // else replaces the last level of base (leading "../" climb).
+    static ZuString ResolveRelative(const ZuString& basePath, const ZuString& location);
+
+private:
+    void Prepare(int32_t method, const ZuString& host, const ZuString& path, uint16_t port);
+    void ReadReplyHeader();
+
+    std::unique_ptr<ZuStreamTextWriter> writer_;
+    std::unique_ptr<ZuStreamTextReader> reader_;
+    ZuAttributeList requestHeaders_;
+    ZuAttributeList replyHeaders_;
+    ZuString host_;
+    ZuString path_;
+    ZuString query_;
+    uint16_t requestPort_ = 0;
+    ZuMemoryStream body_;
+    int64_t contentLength_ = 0;
+    int32_t status_ = -1;
+    ZuString reason_;
+    int32_t method_ = Get;
+};

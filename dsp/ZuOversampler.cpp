@@ -5,7 +5,7 @@
 #include "vecprim/VecComplex.h"
 
 #include <cmath>
-#include <cstring>
+#include <emmintrin.h>
 #include <numbers>
 
 namespace ZuAudioFilters {
@@ -170,57 +170,44 @@ void ZuOversampler::SectionPipeline::Serial(float* data, int32_t n) noexcept {
     }
 }
 
-namespace {
-
-// Two sections a lane pair; plain vector arithmetic, within the x86-64 baseline.
-typedef double Pair __attribute__((vector_size(16)));
-typedef long long PairIndex __attribute__((vector_size(16)));
-
-inline Pair LoadPair(const double* p) noexcept {
-    Pair v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StorePair(double* p, Pair v) noexcept { std::memcpy(p, &v, sizeof v); }
-
-} // namespace
-
-// Steps K - 1 .. n - 1, where every section is busy: the state stays in registers.
+// Steps K - 1 .. n - 1, where every section is busy: two sections a register (SSE2 belongs to
+// the x86-64 baseline), the state kept in registers, the inputs shifted across lanes.
 void ZuOversampler::SectionPipeline::MainSteps(float* data, int32_t n) noexcept {
     constexpr int32_t K = kSections, P = K / 2;
-    Pair b0[P], b1[P], b2[P], a1[P], a2[P], s0[P], s1[P], y[P];
+    __m128d b0[P], b1[P], b2[P], a1[P], a2[P], s0[P], s1[P], y[P];
+#pragma GCC unroll 5
     for (int32_t j = 0; j < P; ++j) {
-        b0[j] = LoadPair(b0_ + 2 * j);
-        b1[j] = LoadPair(b1_ + 2 * j);
-        b2[j] = LoadPair(b2_ + 2 * j);
-        a1[j] = LoadPair(a1_ + 2 * j);
-        a2[j] = LoadPair(a2_ + 2 * j);
-        s0[j] = LoadPair(s0_ + 2 * j);
-        s1[j] = LoadPair(s1_ + 2 * j);
-        y[j] = LoadPair(y_ + 2 * j);
+        b0[j] = _mm_loadu_pd(b0_ + 2 * j);
+        b1[j] = _mm_loadu_pd(b1_ + 2 * j);
+        b2[j] = _mm_loadu_pd(b2_ + 2 * j);
+        a1[j] = _mm_loadu_pd(a1_ + 2 * j);
+        a2[j] = _mm_loadu_pd(a2_ + 2 * j);
+        s0[j] = _mm_loadu_pd(s0_ + 2 * j);
+        s1[j] = _mm_loadu_pd(s1_ + 2 * j);
+        y[j] = _mm_loadu_pd(y_ + 2 * j);
     }
-    const Pair guard = {ZuAudioFilters::kDenormalGuard, ZuAudioFilters::kDenormalGuard};
-    const PairIndex across = {1, 2};
+    const __m128d guard = _mm_set1_pd(ZuAudioFilters::kDenormalGuard);
     for (int32_t t = K - 1; t < n; ++t) {
-        Pair in[P];
-        const Pair first = {static_cast<double>(data[t]), 0.0};
-        in[0] = __builtin_shuffle(first, y[0], PairIndex{0, 2});
-        for (int32_t j = 1; j < P; ++j) in[j] = __builtin_shuffle(y[j - 1], y[j], across);
+        __m128d in[P];
+        in[0] = _mm_unpacklo_pd(_mm_set_sd(static_cast<double>(data[t])), y[0]);
+#pragma GCC unroll 5
+        for (int32_t j = 1; j < P; ++j) in[j] = _mm_shuffle_pd(y[j - 1], y[j], 1);
         // The guard enters through s1 (off the critical path), so the output already holds it
         // and feeds it back; the difference from adding it afterwards is far below float rounding.
+#pragma GCC unroll 5
         for (int32_t j = 0; j < P; ++j) {
-            const Pair out = b0[j] * in[j] + s0[j];
-            s0[j] = (b1[j] * in[j] + s1[j]) + a1[j] * out;
-            s1[j] = (b2[j] * in[j] + guard) + a2[j] * out;
+            const __m128d out = _mm_add_pd(_mm_mul_pd(b0[j], in[j]), s0[j]);
+            s0[j] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b1[j], in[j]), s1[j]), _mm_mul_pd(a1[j], out));
+            s1[j] = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b2[j], in[j]), guard), _mm_mul_pd(a2[j], out));
             y[j] = out;
         }
-        data[t - (K - 1)] = static_cast<float>(y[P - 1][1]);
+        data[t - (K - 1)] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(y[P - 1], y[P - 1])));
     }
+#pragma GCC unroll 5
     for (int32_t j = 0; j < P; ++j) {
-        StorePair(s0_ + 2 * j, s0[j]);
-        StorePair(s1_ + 2 * j, s1[j]);
-        StorePair(y_ + 2 * j, y[j]);
+        _mm_storeu_pd(s0_ + 2 * j, s0[j]);
+        _mm_storeu_pd(s1_ + 2 * j, s1[j]);
+        _mm_storeu_pd(y_ + 2 * j, y[j]);
     }
 }
 

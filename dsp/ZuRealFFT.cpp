@@ -15,10 +15,10 @@ void ZuRealFFT::Prepare(int32_t newSize) {
     int32_t o = 0;
     for (int32_t s = newSize; s > 1; s >>= 1) ++o;
     order = o;
-    if (FftRealInitAlloc(&specification, o, FftScaleNone, 1) != VecStsOk) specification = nullptr;
-    if (specification) {
+    if (FftRealInitAlloc(&fftSpec, o, FftScaleNone, 1) != VecStsOk) fftSpec = nullptr;
+    if (fftSpec) {
         int32_t bytes = 0;
-        FftRealGetBufferSize(specification, &bytes);
+        FftRealGetBufferSize(fftSpec, &bytes);
         if (bytes > 0) workBuffer = new uint8_t[static_cast<size_t>(bytes)];
     }
     size = newSize;
@@ -26,20 +26,20 @@ void ZuRealFFT::Prepare(int32_t newSize) {
 }
 
 void ZuRealFFT::Forward(float* data) const noexcept {
-    if (specification) FftRealForwardInPlace(data, specification, workBuffer);
+    if (fftSpec) FftRealForwardInPlace(data, fftSpec, workBuffer);
 }
 
 void ZuRealFFT::Inverse(float* data) const noexcept {
-    if (!specification) return;
-    FftRealInverseInPlace(data, specification, workBuffer);
+    if (!fftSpec) return;
+    FftRealInverseInPlace(data, fftSpec, workBuffer);
     float x = scale;
     if (normaliseInverse) x *= reciprocalSize;
     if (std::fabs(x - 1.0f) >= 1e-20f) ZuFloatVector::Scale(data, size, x);
 }
 
 void ZuRealFFT::Release() noexcept {
-    if (specification) FftRealFree(specification);
-    specification = nullptr;
+    if (fftSpec) FftRealFree(fftSpec);
+    fftSpec = nullptr;
     delete[] workBuffer;
     workBuffer = nullptr;
     size = 0;

@@ -18,7 +18,7 @@ struct ZuRealFFT {
     float reciprocalSize = 1.0f;
     float scale = 1.0f;             // extra factor after the inverse
     int32_t order = 0;
-    FftRealSpec* specification = nullptr;
+    FftRealSpec* fftSpec = nullptr;
     uint8_t* workBuffer = nullptr;
 
     ZuRealFFT() noexcept = default;
@@ -27,7 +27,7 @@ struct ZuRealFFT {
     ~ZuRealFFT() { Release(); }
 
     // Ready for transforms of size points (a power of two); nothing when the size is unchanged.
-    // A failed preparation leaves a null specification.
+    // A failed preparation leaves no FFT record (Spec() is null).
     void Prepare(int32_t size);
     // Inverse of N packed values in place, times scale, and times 1/N when normalising.
     void Inverse(float* data) const noexcept;
@@ -35,7 +35,7 @@ struct ZuRealFFT {
     void Forward(float* data) const noexcept;
     void Release() noexcept;
 
-    const FftRealSpec* Spec() const noexcept { return specification; }
+    const FftRealSpec* Spec() const noexcept { return fftSpec; }
     uint8_t* Buffer() const noexcept { return workBuffer; }
 };
 

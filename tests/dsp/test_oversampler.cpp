@@ -99,6 +99,34 @@ print(np.max(np.abs(kernel - h * w)), np.max(np.abs(window - w)), 1 / i0(beta), 
     EXPECT_EQ(f.Window().Data()[255], f.Window().Data()[258]);
 }
 
+TEST(Oversampler, KernelLengthByTapsAndTransitionWidth) {
+    ZuOversampler::FirFilter f(513);
+    f.Design(12000.0f, 48000.0f, 100, -1.0, false);
+    EXPECT_EQ(f.Taps(), 101);
+    EXPECT_EQ(f.Length(), 101);
+    EXPECT_NEAR(f.Kernel()[50], 0.5, 1e-7);
+    EXPECT_EQ(f.Kernel()[101], 0.0f);
+    f.Design(12000.0f, 48000.0f, 4000, -1.0, false);
+    EXPECT_EQ(f.Taps(), 513);
+
+    // Kaiser's estimate for a 2 kHz transition: 180 / (2 pi 2.285 * 2000 / 48000) = 300.9 -> 301.
+    f.Design(12000.0f, 48000.0f, 513, 2000.0, true);
+    EXPECT_EQ(f.Taps(), 513);
+    ASSERT_EQ(f.Length(), 301);
+    ASSERT_EQ(f.Window().Count(), 301);
+    const float* k = f.Kernel();
+    const int32_t first = (513 - 301) / 2;
+    for (int32_t i = 0; i < 513; ++i) {
+        if (i < first || i > first + 300) {
+            EXPECT_EQ(k[i], 0.0f) << i; // beyond L/2 of the centre
+        } else {
+            const int32_t t = i - 256;
+            const double sinc = t == 0 ? 0.5 : std::sin(t * std::numbers::pi / 2) / (std::numbers::pi * t);
+            EXPECT_NEAR(k[i], float(sinc) * f.Window().Data()[i - first], 1e-7) << i;
+        }
+    }
+}
+
 TEST(Oversampler, HighQualityImpulseDelayAndGain) {
     struct Case {
         int32_t rate, factor, delay;

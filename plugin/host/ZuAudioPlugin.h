@@ -39,10 +39,6 @@ struct ZuAudioPluginTimeInfo {
 // Joins two texts with " - " when both are non-empty, else gives the non-empty one.
 ZuString ZuJoinNames(const ZuString& first, const ZuString& second);
 
-// "GlobalConfiguration.xml" of the module's data folder into root; an empty "Configuration"
-// root when it cannot be read.
-void ZuLoadGlobalConfiguration(ZuXMLItem& root);
-
 class ZuAudioPlugin : public ZuAudioPluginAutomation<ZuMIDIProcessor> {
 public:
     using AutomationAdapter = ZuAudioPluginAutomationAdapter;

@@ -142,6 +142,9 @@ public:
     virtual void BeforeProcessing(float**, float**, int32_t, bool) {}
     virtual void AfterProcessing(float**, float**, int32_t, bool) {}
     virtual void PrepareForProcessingOnce(float**, float**, int32_t) {}
+    // Fill and empty the editor; the window itself comes with the GUI toolkit.
+    virtual void CreateEditorContents() {}
+    virtual void ClearEditorContents() {}
     virtual void SetUpdateOnTimer(bool on) { updateOnTimer_ = on; }
     virtual void SendAutomation(int32_t index, double value);
 
@@ -248,6 +251,7 @@ public:
     int32_t GetAdapterCount() const noexcept { return adapters_.Count(); }
     AutomationAdapter* GetAdapter(int32_t i) const noexcept { return adapters_[i]; }
     bool GetUpdateOnTimer() const noexcept { return updateOnTimer_; }
+    bool IsEditorOpen() const noexcept { return editorOpen_; }
     void GetMinimumEditorSize(int32_t& width, int32_t& height) const noexcept {
         width = minEditorWidth_;
         height = minEditorHeight_;

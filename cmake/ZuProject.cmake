@@ -13,6 +13,8 @@ endif()
 
 find_package(Threads REQUIRED)
 
+include(${CMAKE_CURRENT_LIST_DIR}/ZuResourcePack.cmake)
+
 set(ZU_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3, used by reference checks in tests")
 
 # zu_subsystem(<name> [DEPS targets...])

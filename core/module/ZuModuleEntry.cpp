@@ -19,6 +19,11 @@
 #include <cstdlib>
 #include <string>
 
+extern "C" {
+extern void* __dso_handle __attribute__((visibility("hidden")));
+int __cxa_atexit(void (*function)(void*), void* argument, void* dso);
+}
+
 namespace {
 
 // Process-wide state of this file.
@@ -62,7 +67,7 @@ std::string ProgramPath() {
     return n > 0 ? std::string(buffer, size_t(n)) : std::string();
 }
 
-void Detach() {
+void Detach(void*) {
     ZuSetModuleUnloading(true);
     ZuDestroyModuleInstance();
 }
@@ -76,7 +81,9 @@ __attribute__((constructor)) void Attach() {
         VecInitDispatch();
         Dl_info info;
         if (dladdr(reinterpret_cast<void*>(&Attach), &info) && info.dli_fbase) gInstance = info.dli_fbase;
-        std::atexit(Detach);
+        // Tied to this file: run when it is unloaded (or at exit), before the clean-ups of
+        // everything registered before it.
+        __cxa_atexit(Detach, nullptr, &__dso_handle);
     } catch (...) {
         std::fputs("Fatal exception occured. Please contact the developer.\n", stderr);
     }

@@ -1,6 +1,5 @@
 #include "core/module/ZuProcessObjects.h"
 
-#include "core/ZuEventProcessor.h"
 #include "core/ZuModuleLock.h"
 #include "core/module/ZuFontLibrary.h"
 #include "io/ZuEncoding.h"
@@ -35,10 +34,10 @@ void ZuBuildProcessObjects() {
     // 1. The parameter lock.
     ZuParameterLock();
     // 2. The embedded pack's registration is constant data (ZuRegisterEmbeddedPack).
-    // 3. The module-wide lock, and 4. the event processor (both kept to the very end, since
-    //    events in static objects may still use them while those are destroyed).
+    // 3. The module-wide lock (in static storage, kept to the very end, since events in
+    //    static objects may still take it while those are destroyed). 4. The event processor
+    //    is built on first use and never destroyed, so it needs no place in this pass.
     ZuGlobalLock::OwnLock();
-    ZuEventProcessor::Global();
     // 5. The sockets library needs no start-up here.
     // 6. The random state.
     ZuRandomSeed::Set(static_cast<uint32_t>(

@@ -136,12 +136,21 @@ void ZuResourceLibrary::LoadFromStream(ZuStream& source) {
     std::vector<uint8_t> bytes;
     ReadExactly(source, indexLength, bytes);
     LoadIndex(bytes.data(), int32_t(indexLength));
-    ReadExactly(source, dataLength, bytes);
-    data_ = static_cast<uint8_t*>(std::malloc(dataLength ? dataLength : 1));
-    if (!data_) ZuRaiseFixed(ZuException::Failure, "Out of memory.");
-    if (dataLength) std::memcpy(data_, bytes.data(), dataLength);
-    dataLength_ = int32_t(dataLength);
+    bytes = std::vector<uint8_t>();
+    // The data block grows with what arrives, like the index.
     external_ = 0;
+    data_ = static_cast<uint8_t*>(std::malloc(1));
+    if (!data_) ZuRaiseFixed(ZuException::Failure, "Out of memory.");
+    constexpr uint32_t kChunk = 1 << 16;
+    for (uint32_t have = 0; have < dataLength;) {
+        const uint32_t want = std::min(kChunk, dataLength - have);
+        auto* grown = static_cast<uint8_t*>(std::realloc(data_, have + want));
+        if (!grown) ZuRaiseFixed(ZuException::Failure, "Out of memory.");
+        data_ = grown;
+        ReadFully(source, data_ + have, int32_t(want));
+        have += want;
+    }
+    dataLength_ = int32_t(dataLength);
     ReadIndex();
 }
 

@@ -3,11 +3,8 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
 #include "core/module/ZuModuleEntry.h"
-#include "core/system/ZuPath.h"
+#include "io/config/ZuConfiguration.h"
 #include "io/ZuStream.h"
-
-// ---------------------------------------------------------------------------------------------
-// Global configuration
 
 namespace {
 
@@ -19,16 +16,6 @@ void ResetItem(ZuXMLItem& item, const ZuString& name) {
 }
 
 } // namespace
-
-void ZuLoadGlobalConfiguration(ZuXMLItem& root) {
-    try {
-        ZuModule* module = ZuGetModule();
-        if (!module) ZuRaiseFixed(ZuException::Failure, "No module.");
-        root.LoadFromFile(ZuPath::Join(ZuModule::GetDataPathOf(*module), "GlobalConfiguration.xml"));
-    } catch (const ZuException&) {
-        ResetItem(root, "Configuration");
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // Construction
@@ -118,7 +105,7 @@ void ZuAudioPlugin::Store(const ZuStoreContext&) {
 bool ZuAudioPlugin::LoadDefaultSettings() {
     return ZuGuarded("ZuAudioPlugin::LoadDefaultSettings", false, [&] {
         ZuXMLItem root;
-        ZuLoadGlobalConfiguration(root);
+        ZuGlobalConfiguration::Load(root);
         ZuXMLItem* stored = root.FindSubItem("DefaultSettings");
         if (!stored) return false;
         ZuXMLItem copy;

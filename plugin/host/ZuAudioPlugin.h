@@ -39,10 +39,6 @@ struct ZuAudioPluginTimeInfo {
 // Joins two texts with " - " when both are non-empty, else gives the non-empty one.
 ZuString ZuJoinNames(const ZuString& first, const ZuString& second);
 
-// "GlobalConfiguration.xml" of the module's data folder into root; an empty "Configuration"
-// root when it cannot be read.
-void ZuLoadGlobalConfiguration(ZuXMLItem& root);
-
 class ZuAudioPlugin : public ZuAudioPluginAutomation<ZuMIDIProcessor> {
 public:
     using AutomationAdapter = ZuAudioPluginAutomationAdapter;
@@ -146,6 +142,9 @@ public:
     virtual void BeforeProcessing(float**, float**, int32_t, bool) {}
     virtual void AfterProcessing(float**, float**, int32_t, bool) {}
     virtual void PrepareForProcessingOnce(float**, float**, int32_t) {}
+    // Fill and empty the editor; the window itself comes with the GUI toolkit.
+    virtual void CreateEditorContents() {}
+    virtual void ClearEditorContents() {}
     virtual void SetUpdateOnTimer(bool on) { updateOnTimer_ = on; }
     virtual void SendAutomation(int32_t index, double value);
 
@@ -252,6 +251,7 @@ public:
     int32_t GetAdapterCount() const noexcept { return adapters_.Count(); }
     AutomationAdapter* GetAdapter(int32_t i) const noexcept { return adapters_[i]; }
     bool GetUpdateOnTimer() const noexcept { return updateOnTimer_; }
+    bool IsEditorOpen() const noexcept { return editorOpen_; }
     void GetMinimumEditorSize(int32_t& width, int32_t& height) const noexcept {
         width = minEditorWidth_;
         height = minEditorHeight_;

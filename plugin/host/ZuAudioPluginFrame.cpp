@@ -134,8 +134,8 @@ void ZuAudioPlugin::ProcessAudioLocked(float** inputs, float** outputs, int32_t 
             }
         }
         ProcessSubBlocks(inputTable_, outputTable_, factor * count);
-        for (int32_t c = 0; c < outPer; ++c)
-            if (outputs[c]) GetOversampler(c, false)->Downsample(outputs[c], count, !replacing);
+        for (int32_t c = 0; c < outPer && outGroups > 0; ++c)
+            if (outputs[c]) oversamplers_[c].oversampler->Downsample(outputs[c], count, !replacing);
         const double limit = GetOutputLimit();
         if (limit >= 0) {
             const float l = static_cast<float>(limit);
@@ -260,8 +260,8 @@ void ZuAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t co
             pos = position;
             step = tempo / (static_cast<double>(sampleRate) * 60.0);
         }
-        float* li[kSlots];
-        float* lo[kSlots];
+        float* li[kSlots] = {};
+        float* lo[kSlots] = {};
         for (int32_t g = 0; g < inGroups; ++g)
             for (int32_t c = 0; c < inPer; ++c) li[g * S + c] = inputs[g * S + c];
         for (int32_t g = 0; g < outGroups; ++g)

@@ -216,6 +216,12 @@ TEST(ResourceLibrary, PackFileLoads) {
     ZuResourceLibrary library;
     library.LoadFromFile(ZuString::FromUTF8(dir.Path("pack.zurf").c_str()));
     EXPECT_EQ(Listing(library), script.entries);
+
+    // A file that ends inside the data block is refused.
+    WriteFile(dir.Path("short.zurf"), Bytes(script.pack.begin(), script.pack.end() - 1));
+    EXPECT_EQ(Raised([&] { library.LoadFromFile(ZuString::FromUTF8(dir.Path("short.zurf").c_str())); }),
+              std::make_pair(std::string("Could not read required data from stream."), 256));
+    EXPECT_EQ(library.GetResourceCount(), 0);
 }
 
 TEST(ResourceLibrary, IndexWithoutResourcesGivesAnEmptyLibrary) {

@@ -179,6 +179,7 @@ TEST(FrameBlocks, OtherThreadsDuringBlocks) {
         for (int32_t i = 0; !stop; ++i) {
             p.SetParameter(i % 2, (i % 100) / 100.0, false);
             p.SetParameterIfChanged(1, 0.5, true);
+            p.SetBypass(i % 1000 == 0);
             (void)p.GetParameter(0);
         }
     });

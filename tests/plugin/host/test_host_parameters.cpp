@@ -260,6 +260,39 @@ TEST(HostParameters, EditorUpdatesAreQueuedOnce) {
     EXPECT_EQ(n.a->editorUpdates.load(), 1);
 }
 
+struct CountedAdapter : ValueAdapter {
+    explicit CountedAdapter(int32_t* deleted) : ValueAdapter(1), deleted_(deleted) {}
+    ~CountedAdapter() override { ++*deleted_; }
+    int32_t* deleted_;
+};
+
+// Owned adapters go with the list; an adapter the effect supplied stays its own.
+TEST(HostParameters, ClearingDeletesOnlyOwnedAdapters) {
+    int32_t deleted = 0;
+    CountedAdapter notOwned(&deleted);
+    notOwned.owned = false;
+    {
+        FramePlugin p;
+        p.AddAutomationAdapter(new CountedAdapter(&deleted));
+        p.AddAutomationAdapter(&notOwned);
+        CountedAdapter* hidden = new CountedAdapter(&deleted);
+        hidden->hidden = true;
+        p.AddAutomationAdapter(hidden);
+        p.BuildInterpolationTable();
+        p.NeedUpdateEditor(hidden);
+        p.DestroyTemporaryAutomationAdapters();
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(p.GetPendingEditorUpdateCount(), 0);
+        p.ClearAutomationAdapters();
+        EXPECT_EQ(deleted, 2);
+        EXPECT_EQ(p.GetAdapterCount(), 0);
+        EXPECT_EQ(p.GetAllParameterCount(), 0);
+        EXPECT_EQ(p.GetParameter(0), 0.0);
+        p.AddAutomationAdapter(new CountedAdapter(&deleted)); // deleted with the plug-in
+    }
+    EXPECT_EQ(deleted, 3);
+}
+
 std::atomic<bool> gGui{false};
 std::atomic<int32_t> gForces{0};
 bool FakeGuiExists() { return gGui.load(); }

@@ -337,4 +337,44 @@ TEST(ProcessingFrame, FlushToZeroIsOnDuringTheBlockAndRestoredAfter) {
     VecSetMxcsr(before, VecMxcsrFlushToZero);
 }
 
+TEST(ProcessingFrame, GainCompensationBringsTheOutputBackToTheInputLevel) {
+    FramePlugin p;
+    p.SetSampleRate(48000);
+    p.SetChannelCounts(2, 2);
+    p.SetGainCompensationWanted(true);
+    p.InitProcessing();
+    p.gain = 0.5f;
+    const int32_t n = 1024;
+    Channels in(1, 2, n), out(1, 2, n);
+    uint32_t state = 1;
+    double inPower = 0, outPower = 0;
+    for (int32_t b = 0; b < 48000 * 4 / n; ++b) {
+        for (int32_t c = 0; c < 2; ++c)
+            for (float& v : in[size_t(c)]) {
+                state = state * 1664525u + 1013904223u;
+                v = float(int32_t(state >> 8) - (1 << 23)) / float(1 << 24);
+            }
+        const std::vector<float> l = in[0];
+        p.ProcessAudio(in.p, out.p, n, true);
+        if (b == 48000 * 4 / n - 1)
+            for (int32_t k = 0; k < n; ++k) {
+                inPower += double(l[size_t(k)]) * l[size_t(k)];
+                outPower += double(out[0][size_t(k)]) * out[0][size_t(k)];
+            }
+    }
+    EXPECT_NEAR(p.GetGainCompensation().PreviousGain(), 2.0, 0.2);
+    EXPECT_NEAR(std::sqrt(outPower / inPower), 1.0, 0.1);
+}
+
+TEST(ProcessingFrame, HostPresetsAreThePresetChildren) {
+    FramePlugin p;
+    ZuXMLItem& doc = p.GetHostPresetDocument();
+    new ZuXMLItem("preset", &doc);
+    new ZuXMLItem("folder", &doc);
+    ZuXMLItem* second = new ZuXMLItem("preset", &doc);
+    p.CollectHostPresets();
+    ASSERT_EQ(p.GetHostPresetList().Count(), 2);
+    EXPECT_EQ(p.GetHostPresetList()[1], second);
+}
+
 } // namespace

@@ -1,0 +1,37 @@
+# Resource packs built at build time by tools/zu_pack (defined before the folders that use it).
+
+# zu_resource_pack(<target> <name> [COMPRESS_INDEX] ENTRIES id=file[:z] ...)
+# Packs the files into <name>.zurf in the binary folder and links the pack into <target> as
+# its embedded pack. Relative files are taken from the calling source folder.
+function(zu_resource_pack target name)
+  cmake_parse_arguments(Z "COMPRESS_INDEX" "" "ENTRIES" ${ARGN})
+  set(pack ${CMAKE_CURRENT_BINARY_DIR}/${name}.zurf)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}_pack.cpp)
+  set(specs "")
+  set(deps "")
+  foreach(entry IN LISTS Z_ENTRIES)
+    string(REGEX MATCH "^([^=]+)=(.*)$" _ "${entry}")
+    set(id ${CMAKE_MATCH_1})
+    set(file ${CMAKE_MATCH_2})
+    set(flag "")
+    if(file MATCHES ":z$")
+      string(REGEX REPLACE ":z$" "" file "${file}")
+      set(flag ":z")
+    endif()
+    if(NOT IS_ABSOLUTE ${file})
+      set(file ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endif()
+    list(APPEND specs "${id}=${file}${flag}")
+    list(APPEND deps ${file})
+  endforeach()
+  set(options "")
+  if(Z_COMPRESS_INDEX)
+    set(options --compress-index)
+  endif()
+  add_custom_command(OUTPUT ${pack} ${source}
+    COMMAND zu_pack ${options} --source ${source} ${pack} ${specs}
+    DEPENDS zu_pack ${deps}
+    COMMENT "Packing resources ${name}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${source})
+endfunction()

@@ -511,67 +511,55 @@ void StoreWave(const Wave& w) {
     for (int32_t k = 0; k < kWave; ++k) w.delay[k][0] = z[0][k], w.delay[k][1] = z[1][k];
 }
 
-// One section of the wave, one sample (the ramps at both ends of a block).
-double StepOne(Wave& w, int32_t k, double v) {
-    alignas(16) double c[7][2];
-    const int32_t r = k >> 1, l = k & 1;
-    _mm_store_pd(c[0], w.b0[r]), _mm_store_pd(c[1], w.b1[r]), _mm_store_pd(c[2], w.b2[r]);
-    _mm_store_pd(c[3], w.a1[r]), _mm_store_pd(c[4], w.a2[r]), _mm_store_pd(c[5], w.s1[r]), _mm_store_pd(c[6], w.s2[r]);
-    const double y = c[0][l] * v + c[5][l];
-    c[5][l] = c[1][l] * v + c[6][l] - c[3][l] * y;
-    c[6][l] = c[2][l] * v - c[4][l] * y;
-    w.s1[r] = _mm_load_pd(c[5]), w.s2[r] = _mm_load_pd(c[6]);
-    return y + ZuAudioFilters::kDenormalGuard;
-}
-
 // Up to eight sections from in to out (out may be in: writes trail the reads).
 void RunWave(const ZuAudioFilters::Filter<double>* d, int32_t count, ZuAudioFilters::VectorFilter* holders,
              const float* in, float* out, int32_t n) noexcept {
     Wave w;
     LoadWave(w, d, count, holders);
     const __m128d guard = _mm_set1_pd(ZuAudioFilters::kDenormalGuard);
-    alignas(16) double y[kWave] = {}; // the outputs of the previous step
-    // Ramp: only the sections that have a sample at step t move; from the last section
-    // down, so each reads its neighbour's output of the previous step.
-    auto ramp = [&](int32_t t) {
-        for (int32_t k = kWave - 1; k >= 0; --k) {
-            const int32_t sample = t - k;
-            if (sample < 0 || sample >= n) continue;
-            y[k] = StepOne(w, k, k == 0 ? double(in[sample]) : y[k - 1]);
-        }
-        if (t >= kWave - 1) out[t - (kWave - 1)] = static_cast<float>(y[kWave - 1]);
+    const double nd = static_cast<double>(n);
+    const __m128d lane[4] = {_mm_set_pd(1, 0), _mm_set_pd(3, 2), _mm_set_pd(5, 4), _mm_set_pd(7, 6)};
+    __m128d y0 = _mm_setzero_pd(), y1 = y0, y2 = y0, y3 = y0; // the outputs of the previous step
+    __m128d s10 = w.s1[0], s11 = w.s1[1], s12 = w.s1[2], s13 = w.s1[3];
+    __m128d s20 = w.s2[0], s21 = w.s2[1], s22 = w.s2[2], s23 = w.s2[3];
+    // At the ramps of a block only the sections with a sample at step t keep their new
+    // state: 0 <= t - k < n. The outputs of the others are never read.
+    auto step = [&]<bool ramp>(int32_t t) {
+        const double x = t < n ? static_cast<double>(in[t]) : 0.0;
+        const __m128d u0 = _mm_unpacklo_pd(_mm_set_sd(x), y0);
+        const __m128d u1 = _mm_shuffle_pd(y0, y1, 1);
+        const __m128d u2 = _mm_shuffle_pd(y1, y2, 1);
+        const __m128d u3 = _mm_shuffle_pd(y2, y3, 1);
+        const __m128d tv = _mm_set1_pd(static_cast<double>(t)), lo = _mm_set1_pd(static_cast<double>(t) - nd);
+#define ZU_WAVE_SECTION(r)                                                                              \
+    {                                                                                                  \
+        const __m128d v = _mm_add_pd(_mm_mul_pd(w.b0[r], u##r), s1##r);                                 \
+        const __m128d n1 = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(w.b1[r], u##r), s2##r), _mm_mul_pd(w.a1[r], v)); \
+        const __m128d n2 = _mm_sub_pd(_mm_mul_pd(w.b2[r], u##r), _mm_mul_pd(w.a2[r], v));                \
+        if constexpr (ramp) {                                                                                 \
+            const __m128d on = _mm_and_pd(_mm_cmple_pd(lane[r], tv), _mm_cmpgt_pd(lane[r], lo));       \
+            s1##r = _mm_or_pd(_mm_and_pd(on, n1), _mm_andnot_pd(on, s1##r));                           \
+            s2##r = _mm_or_pd(_mm_and_pd(on, n2), _mm_andnot_pd(on, s2##r));                           \
+        } else {                                                                                       \
+            s1##r = n1;                                                                                \
+            s2##r = n2;                                                                                \
+        }                                                                                              \
+        y##r = _mm_add_pd(v, guard);                                                                   \
+    }
+        ZU_WAVE_SECTION(0)
+        ZU_WAVE_SECTION(1)
+        ZU_WAVE_SECTION(2)
+        ZU_WAVE_SECTION(3)
+#undef ZU_WAVE_SECTION
+        if (t >= kWave - 1) out[t - (kWave - 1)] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(y3, y3)));
     };
     const int32_t last = n + kWave - 2;
     int32_t t = 0;
-    for (; t < kWave - 1 && t <= last; ++t) ramp(t);
-    if (t < n) {
-        __m128d y0 = _mm_load_pd(&y[0]), y1 = _mm_load_pd(&y[2]), y2 = _mm_load_pd(&y[4]), y3 = _mm_load_pd(&y[6]);
-        __m128d s10 = w.s1[0], s11 = w.s1[1], s12 = w.s1[2], s13 = w.s1[3];
-        __m128d s20 = w.s2[0], s21 = w.s2[1], s22 = w.s2[2], s23 = w.s2[3];
-        for (; t < n; ++t) {
-            const __m128d u0 = _mm_unpacklo_pd(_mm_set_sd(in[t]), y0);
-            const __m128d u1 = _mm_shuffle_pd(y0, y1, 1);
-            const __m128d u2 = _mm_shuffle_pd(y1, y2, 1);
-            const __m128d u3 = _mm_shuffle_pd(y2, y3, 1);
-#define ZU_WAVE_SECTION(r)                                                                          \
-    {                                                                                              \
-        const __m128d v = _mm_add_pd(_mm_mul_pd(w.b0[r], u##r), s1##r);                             \
-        s1##r = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(w.b1[r], u##r), s2##r), _mm_mul_pd(w.a1[r], v));   \
-        s2##r = _mm_sub_pd(_mm_mul_pd(w.b2[r], u##r), _mm_mul_pd(w.a2[r], v));                      \
-        y##r = _mm_add_pd(v, guard);                                                               \
-    }
-            ZU_WAVE_SECTION(0)
-            ZU_WAVE_SECTION(1)
-            ZU_WAVE_SECTION(2)
-            ZU_WAVE_SECTION(3)
-#undef ZU_WAVE_SECTION
-            out[t - (kWave - 1)] = static_cast<float>(_mm_cvtsd_f64(_mm_unpackhi_pd(y3, y3)));
-        }
-        _mm_store_pd(&y[0], y0), _mm_store_pd(&y[2], y1), _mm_store_pd(&y[4], y2), _mm_store_pd(&y[6], y3);
-        w.s1[0] = s10, w.s1[1] = s11, w.s1[2] = s12, w.s1[3] = s13;
-        w.s2[0] = s20, w.s2[1] = s21, w.s2[2] = s22, w.s2[3] = s23;
-    }
-    for (; t <= last; ++t) ramp(t);
+    for (; t < kWave - 1 && t <= last; ++t) step.template operator()<true>(t);
+    for (; t < n; ++t) step.template operator()<false>(t);
+    for (; t <= last; ++t) step.template operator()<true>(t);
+    w.s1[0] = s10, w.s1[1] = s11, w.s1[2] = s12, w.s1[3] = s13;
+    w.s2[0] = s20, w.s2[1] = s21, w.s2[2] = s22, w.s2[3] = s23;
     StoreWave(w);
 }
 

@@ -4,6 +4,7 @@
 #include "dsp/equalizer/ZuEqualizer.h"
 #include "core/ZuException.h"
 
+#include "tests/dsp/AllocationCounter.h"
 #include "tests/dsp/DspTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,43 @@ TEST(Equalizer, SectionListNeverOverrunsItsBound) {
     point.SetAttribute("Order", "-4");
     b.Store(ZuStorageContext{false, &point});
     EXPECT_EQ(b.Order, 0);
+}
+
+// The sections of one block run as a wavefront: any cut of the signal into blocks, in place
+// or not, gives the same output as one long block, and no block allocates.
+TEST(Equalizer, BlockCutsAndInPlaceGiveOneContinuousSignal) {
+    ZuEqualizerProcessor eq;
+    Prepare(eq);
+    for (int32_t i = 0; i < 6; ++i) {
+        ZuEqualizerBase::BandPoint& b = eq.bands[i];
+        b.enabled = true;
+        b.type = i % 2 ? ZuAudioFilters::Peak : ZuAudioFilters::LowPass;
+        b.x = std::log10(200.0 + 1500.0 * i);
+        b.y = 5 - 2 * i;
+        b.depth = 0.7;
+        b.Order = i % 3;
+    }
+    eq.Update();
+    ASSERT_EQ(eq.sectionCount % 8 == 0, false); // a short last wave
+    const std::vector<float> in = ZuTest::Noise(2000, 9);
+    const std::vector<float> whole = Filter(eq, in, 2000);
+    ZuEqualizerChannelState state;
+    std::vector<float> cut = in;
+    const int32_t sizes[] = {1, 7, 8, 3, 64, 2, 500, 15};
+    size_t at = 0;
+    ZuTest::AllocationScope scope;
+    for (int32_t k = 0; at < cut.size(); ++k) {
+        const int32_t n = static_cast<int32_t>(std::min<size_t>(sizes[k % 8], cut.size() - at));
+        eq.Process(state, cut.data() + at, cut.data() + at, n);
+        at += size_t(n);
+    }
+    EXPECT_EQ(scope.Allocations(), 0);
+    for (size_t i = 0; i < in.size(); ++i) ASSERT_NEAR(cut[i], whole[i], 1e-5f * (1 + std::fabs(whole[i]))) << i;
+    // Releasing the holders clears the delay lines.
+    eq.ReleaseStates(state);
+    std::vector<float> again(in.size());
+    eq.Process(state, in.data(), again.data(), 2000);
+    EXPECT_EQ(again, whole);
 }
 
 TEST(Equalizer, PassStageAndListening) {

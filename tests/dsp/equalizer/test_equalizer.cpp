@@ -488,3 +488,20 @@ TEST(EqualizerStore, VariableListReplacesThePointsAndClamps) {
     list.ClampPoints();
     EXPECT_EQ(list[1].type, 8);
 }
+
+TEST(Equalizer, TypeNamesCarryTheSlopeOfTheirSections) {
+    struct Case {
+        int32_t type, count;
+        const char* separator;
+        const char* expected;
+    } cases[] = {
+        {ZuAudioFilters::LowPass, 2, " ", "Low-pass (24 dB/oct)"},
+        {ZuAudioFilters::HighPass6, 1, " ", "High-pass (6 dB/oct)"},
+        {ZuAudioFilters::HighPass, 3, "<p><i>", "High-pass<p><i>(36 dB/oct)"},
+        {ZuAudioFilters::Notch, 4, " ", "Notch"},
+        {ZuAudioFilters::LowShelf, 1, " ", "Low-shelf"},
+        {9, 1, " ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(S(ZuEqualizerBase::FormatTypeName(c.type, c.count, c.separator)), c.expected) << c.type;
+}

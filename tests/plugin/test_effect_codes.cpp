@@ -223,12 +223,10 @@ TEST(EffectCodes, DeleteWaitsForARunningBlock) {
     e->processHook = [&] {
         inside = true;
         while (!release) std::this_thread::yield();
+        blockDone = true; // still under the effect lock: the delete may follow at once
     };
     ZuTestEffect::onDestroy = [&] { doneBeforeDelete = blockDone.load(); };
-    std::thread audio([&] {
-        e->Process(nullptr, nullptr, nullptr, 0);
-        blockDone = true;
-    });
+    std::thread audio([&] { e->Process(nullptr, nullptr, nullptr, 0); });
     while (!inside) std::this_thread::yield();
     std::atomic<bool> deleted{false};
     std::thread remover([&] {

@@ -319,6 +319,7 @@ TEST(HostParameters, UpdateThreadPostsToTheGuiThread) {
         ZuEventProcessor::Global().Process();
         EXPECT_EQ(n.a->editorUpdates.load(), 1);
         EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a pass already under way ends
         const int32_t forces = gForces.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         EXPECT_EQ(gForces.load(), forces); // nothing pending, nothing posted

@@ -203,10 +203,13 @@ void ZuEqualizerBase::BandPoint::Store(const ZuStorageContext& context) {
     // Order + 1 sections per band: a stored order beyond the band window's 0..9 would
     // overrun the section list.
     Order = static_cast<int32_t>(std::clamp<int64_t>(item.GetAttribute("Order", "0").ToInteger(), 0, kMaxOrder));
-    depth = item.GetAttribute("Harmonics.Depth", "0").ToDouble();
-    maxCount = static_cast<int32_t>(std::clamp<int64_t>(item.GetAttribute("Harmonics.MaxCount", "10").ToInteger(),
-                                                        INT32_MIN, INT32_MAX));
-    semitones = item.HasAttribute("Harmonics.Semitones") ? item.GetAttributeOrEmpty("Harmonics.Semitones").ToDouble() : 12;
+    // The harmonics within the band window's ranges: a depth beyond 1 would grow the gain from
+    // harmonic to harmonic until the designs overflow.
+    depth = std::clamp(item.GetAttribute("Harmonics.Depth", "0").ToDouble(), -1.0, 1.0);
+    maxCount = static_cast<int32_t>(std::clamp<int64_t>(item.GetAttribute("Harmonics.MaxCount", "10").ToInteger(), 1, 10));
+    semitones = std::clamp(
+        item.HasAttribute("Harmonics.Semitones") ? item.GetAttributeOrEmpty("Harmonics.Semitones").ToDouble() : 12.0,
+        1.0, 48.0);
     StoreOnFlag(item, "L", L, false);
     StoreOnFlag(item, "R", R, false);
     if (ZuXMLItem* h = item.FindSubItem("Harmonics")) {

@@ -128,8 +128,14 @@ TEST(Equalizer, SectionListNeverOverrunsItsBound) {
     b.Store(ZuStorageContext{false, &point});
     EXPECT_EQ(b.Order, 9);
     point.SetAttribute("Order", "-4");
+    point.SetAttribute("Harmonics.Depth", "1e300");
+    point.SetAttribute("Harmonics.MaxCount", "99");
+    point.SetAttribute("Harmonics.Semitones", "-3");
     b.Store(ZuStorageContext{false, &point});
     EXPECT_EQ(b.Order, 0);
+    EXPECT_EQ(b.depth, 1.0);
+    EXPECT_EQ(b.maxCount, 10);
+    EXPECT_EQ(b.semitones, 1.0);
 }
 
 // The sections of one block run as a wavefront: any cut of the signal into blocks, in place

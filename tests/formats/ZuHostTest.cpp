@@ -109,6 +109,7 @@ TEST(Zuhost, EachFailureHasItsMessageAndExitCode) {
         {g + " --set Gain=", 6, "bad value"},
         {g + " --input " + Quote(dir.Path("junk.wav")), 7, "unreadable WAV "},
         {g + " --input " + Quote(dir.Path("text.so")), 7, "not a RIFF WAVE file"},
+        {g + " --host-version 0 --info", 3, "(its entry gave no effect)"},
         {g + " --bogus", 1, "unknown option --bogus"},
         {g + " --signal hum", 1, "unknown signal \"hum\""},
         {g + " --block 0", 1, "--block takes"},
@@ -198,8 +199,10 @@ TEST(Zuhost, LongRendersShowProgress) {
     Result r = Zuhost(Quote(kGain) + " --signal sine --length 31 --block 8192", dir);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("zuhost: rendering 100% (1488000 of 1488000 frames)"), std::string::npos) << r.err;
+    // Quiet keeps the log of unanswered host calls, which comes once per opcode however
+    // often the plug-in asks (here once per block).
     r = Zuhost(Quote(kGain) + " --signal sine --length 31 --block 8192 --quiet", dir);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "zuhost: host call 23 not answered (index 0, value 0)\n");
 }
 
 TEST(Zuhost, StateSavedAndRestoredRendersTheSame) {

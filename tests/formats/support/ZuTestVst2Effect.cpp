@@ -22,6 +22,7 @@ void Vst2GainEffect::resume() {
 
 void Vst2GainEffect::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
     ++blocks;
+    CallHost(audioMasterGetCurrentProcessLevel);  // a call the test host does not answer
     float gain = 2.0f * values_[kGain];
     for (int c = 0; c < 2; ++c)
         for (VstInt32 i = 0; i < frames; ++i) outputs[c][i] = inputs[c][i] * gain;

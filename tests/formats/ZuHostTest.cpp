@@ -272,4 +272,11 @@ TEST(ArdourScanner, FindsAndRunsOnPlugins) {
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_NE((r.out + r.err).find(c.found), std::string::npos) << r.out << r.err;
     }
+    if (!kScanOwnModule) return;
+    // What the host keeps of our module: id, maker, pins and abilities as the record gives them.
+    std::string cache = ZuTest::RunCommand("cat " + Quote(dir.Path(".cache/ardour7/vst")) + "/*.v2i");
+    EXPECT_NE(cache.find("<VST2Info id=\"1517638706\" name=\"Zu Test Gain With A Name Longer\" creator=\"Quillstone\" "
+                         "category=\"Effect\" version=\"\" n_inputs=\"2\" n_outputs=\"2\" n_midi_inputs=\"0\" "
+                         "n_midi_outputs=\"0\" is_instrument=\"0\" can_process_replace=\"1\" has_editor=\"0\"/>"),
+              std::string::npos) << cache;
 }

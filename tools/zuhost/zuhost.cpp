@@ -391,7 +391,15 @@ int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost:
     g.playing = true;
     for (size_t pos = 0; pos < frames; pos += static_cast<size_t>(o.block)) {
         size_t n = std::min(static_cast<size_t>(o.block), frames - pos);
-        for (size_t c = 0; c < ins; ++c) {
+        // A plug-in that announced new pins gets buffers for them; the file keeps the first outputs.
+        auto grow = [&](std::vector<std::vector<float>>& buf, std::vector<float*>& ptr, VstInt32 want) {
+            while (buf.size() < static_cast<size_t>(std::max(0, want))) buf.emplace_back(static_cast<size_t>(o.block));
+            ptr.resize(buf.size() + 1);
+            for (size_t c = 0; c < buf.size(); ++c) ptr[c] = buf[c].data();
+        };
+        grow(inBuf, inPtr, e->numInputs);
+        grow(outBuf, outPtr, e->numOutputs);
+        for (size_t c = 0; c < inBuf.size(); ++c) {
             const std::vector<float>* src = nullptr;
             size_t sideFirst = main.channels.size();
             if (c < main.channels.size()) src = &main.channels[c];
@@ -401,7 +409,7 @@ int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost:
                 inBuf[c][i] = src && at < src->size() ? (*src)[at] : 0.0f;
             }
         }
-        for (size_t c = 0; c < outs; ++c) std::fill(outBuf[c].begin(), outBuf[c].end(), 0.0f);
+        for (auto& b : outBuf) std::fill(b.begin(), b.end(), 0.0f);
         g.samplePos = static_cast<double>(pos);
         if (e->processReplacing && (e->flags & effFlagsCanReplacing))
             e->processReplacing(e, inPtr.data(), outPtr.data(), static_cast<VstInt32>(n));

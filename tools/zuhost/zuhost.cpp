@@ -302,10 +302,10 @@ int FindParameter(Plugin& p, const std::string& name, VstInt32& index) {
     return kExitOk;
 }
 
-int ApplySet(Plugin& p, const std::string& spec) {
-    size_t eq = spec.rfind('=');
-    if (eq == std::string::npos) return Fail(kExitUsage, "--set needs NAME=VALUE, got \"" + spec + "\"");
-    std::string name = spec.substr(0, eq), text = spec.substr(eq + 1);
+int ApplySet(Plugin& p, const std::string& assignment) {
+    size_t eq = assignment.rfind('=');
+    if (eq == std::string::npos) return Fail(kExitUsage, "--set needs NAME=VALUE, got \"" + assignment + "\"");
+    std::string name = assignment.substr(0, eq), text = assignment.substr(eq + 1);
     VstInt32 index = 0;
     if (int rc = FindParameter(p, name, index)) return rc;
     double v;

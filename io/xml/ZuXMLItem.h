@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 class ZuStream;
 class ZuXMLItem;
@@ -177,6 +179,25 @@ struct ZuStorageContext {
     ZuXMLItem* item = nullptr;
 
     ZuString GetCachedAttribute() const { return item->GetCachedAttribute(); }
+
+    // Numbered arrays: entry i is the attribute prefix + (first + i), floats in fixed notation
+    // with 6 decimals, bytes as decimal integers. Reading also takes a child element of that
+    // name, whose "value" is then required; a missing entry reads as 0.
+    void StoreFloatArray(float* values, int32_t count, const ZuString& prefix, int32_t first) const;
+    void StoreFloatArray32(float* values, const ZuString& prefix, int32_t first) const;
+    void StoreByteArray10(uint8_t* values, const ZuString& prefix, int32_t first) const;
+
+    // Lists of owned records: writing appends one child element named name per record and
+    // lets the record store itself into it; reading (after emptying the list when asked)
+    // creates one record with its defaults per child of that name, in document order.
+    // The number of records stored.
+    template <typename List>
+    int32_t StoreRecords(List& records, const ZuString& name, bool clearFirst) const;
+    // The point list of an envelope ("Point" children).
+    template <typename List>
+    int32_t StoreEnvelopePoints(List& points, const ZuString& name, bool clearFirst) const {
+        return StoreRecords(points, name, clearFirst);
+    }
 };
 
 // The children of one item that have a given name.
@@ -230,3 +251,24 @@ private:
     ZuList<Record, 2> stack_;
     ZuXMLItem* current_ = nullptr;
 };
+
+template <typename List>
+int32_t ZuStorageContext::StoreRecords(List& records, const ZuString& name, bool clearFirst) const {
+    using Record = std::remove_pointer_t<typename List::Element>;
+    if (storing) {
+        for (int32_t i = 0; i < records.Count(); ++i)
+            records[i]->Store(ZuStorageContext{true, new ZuXMLItem(name, item)});
+        return records.Count();
+    }
+    if (clearFirst) records.RemoveAll();
+    int32_t n = 0;
+    ZuXMLItemIterator children(item, name);
+    while (ZuXMLItem* child = children.Next()) {
+        std::unique_ptr<Record> held(new Record());
+        records.Append(held.get()); // owned by the list before it reads: a failing read leaks nothing
+        Record* record = held.release();
+        record->Store(ZuStorageContext{false, child});
+        ++n;
+    }
+    return n;
+}

@@ -1,0 +1,275 @@
+#include "dsp/envelope/ZuEnvelope.h"
+
+#include "dsp/envelope/ZuEnvelopeComputer.h"
+#include "io/xml/ZuXMLItem.h"
+#include "values/ZuEnumIdentifiers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+struct TypeInfo {
+    int32_t flags;
+    const char* description;
+};
+
+const TypeInfo Types[ZuEnvelope::TypeCount] = {
+    {6, "Fastest, minimal curvature freedom."},
+    {6, "Fast, average curvature freedom."},
+    {6, "Very slow, very high curvature freedom."},
+    {3, "Normal speed, curvature adjustable in both axes."},
+    {6, "Double curved shape."},
+    {4, "Fast, no curvature, provides smooth connection between neighboring segments."},
+    {4, "Fast, no curvature, provides smooth connection between neighboring segments."},
+    {2, "Stairs-like image, curvature controls number of stairs."},
+    {2, "Pulses, curvature controls number of pulses."},
+};
+
+const char* const SmoothingDescriptions[] = {
+    "Slower, but usually gives less unnecessary curving.",
+    "Faster, but can give unnecessary curving.",
+};
+
+constexpr double Tiny = 1e-50;
+
+// Into low ... high; a number that is none (NaN from a stored "nan") becomes low.
+double Clamp(double v, double low, double high) {
+    if (!(v >= low)) v = low;
+    if (v > high) v = high;
+    return v;
+}
+
+// A number attribute written only when it differs from 0.
+void StoreNumber(const ZuStorageContext& context, const char* name, double& value) {
+    if (context.storing) {
+        if (std::fabs(value) >= Tiny) context.item->SetAttributeDouble(name, value);
+        else context.item->RemoveAttribute(name);
+    } else {
+        value = context.item->GetAttributeOrEmpty(name).ToDouble();
+    }
+}
+
+// A switch written as 1 when set and removed when clear.
+void StoreSwitch(const ZuStorageContext& context, const char* name, bool& value) {
+    if (context.storing) {
+        if (value) context.item->SetAttributeInt(name, 1);
+        else context.item->RemoveAttribute(name);
+    } else {
+        value = context.item->GetAttributeOrEmpty(name).ToInteger() != 0;
+    }
+}
+
+// The type a point without a "Type" attribute has.
+int32_t ImpliedType(double c) { return std::fabs(c) < Tiny ? ZuEnvelope::TypeFourthOrder : ZuEnvelope::TypeExponential; }
+
+} // namespace
+
+int32_t ZuEnvelope::GetTypeFlags(int32_t type) noexcept {
+    return type >= 0 && type < TypeCount ? Types[type].flags : 0;
+}
+
+ZuString ZuEnvelope::GetTypeDescription(int32_t type) {
+    return type >= 0 && type < TypeCount ? ZuString(Types[type].description) : ZuString();
+}
+
+ZuString ZuEnvelope::GetSmoothingTypeDescription(int32_t type) {
+    return type >= 0 && type < 2 ? ZuString(SmoothingDescriptions[type]) : ZuString();
+}
+
+bool ZuEnvelope::Point::IsStraight() const noexcept {
+    const int32_t flags = GetTypeFlags(Type);
+    if ((flags & UsesCx) && !(std::fabs(cx) < 1e-20)) return false;
+    if ((flags & UsesC) && !(std::fabs(c) < 1e-20)) return false;
+    return true;
+}
+
+int32_t ZuEnvelope::Point::Store(const ZuStorageContext& context) {
+    ZuXMLItem& item = *context.item;
+    StoreNumber(context, "x", x);
+    StoreNumber(context, "y", y);
+    StoreNumber(context, "c", c);
+    StoreNumber(context, "cx", cx);
+    if (context.storing) {
+        if (Type != ImpliedType(c)) item.SetAttribute("Type", ZuEnumPointListType.GetName(Type));
+        else item.RemoveAttribute("Type");
+        item.SetAttributeInt("Flags", Flags);
+        if (SmoothingType != 0) item.SetAttribute("SmoothingType", ZuEnumSmoothingType.GetName(SmoothingType));
+        else item.RemoveAttribute("SmoothingType");
+        StoreNumber(context, "SmoothX1", SmoothX1);
+        if (Flags & LinkedSides) item.RemoveAttribute("SmoothX2");
+        else StoreNumber(context, "SmoothX2", SmoothX2);
+        return 0;
+    }
+    c = Clamp(c, -1.0, 1.0);
+    cx = Clamp(cx, -1.0, 1.0);
+    if (item.HasAttribute("Type")) Type = ZuEnumPointListType.Parse(item.GetCachedAttribute());
+    else Type = ImpliedType(c);
+    if (item.HasAttribute("Flags")) Flags = static_cast<uint8_t>(item.GetCachedAttribute().ToInteger());
+    else Flags = static_cast<uint8_t>(item.GetAttributeOrEmpty("fixed").ToInteger()) | DefaultFlags;
+    SmoothingType = item.HasAttribute("SmoothingType") ? ZuEnumSmoothingType.Parse(item.GetCachedAttribute()) : 0;
+    // Widths that are no number would spread into every value near the point.
+    StoreNumber(context, "SmoothX1", SmoothX1);
+    if (std::isnan(SmoothX1)) SmoothX1 = 0;
+    if (Flags & LinkedSides) SmoothX2 = SmoothX1;
+    else StoreNumber(context, "SmoothX2", SmoothX2);
+    if (std::isnan(SmoothX2)) SmoothX2 = 0;
+    return 0;
+}
+
+int32_t ZuEnvelope::Store(const ZuStorageContext& context) {
+    StoreSwitch(context, "DrawingMode", DrawingMode);
+    StoreSwitch(context, "SnapToGridX", SnapToGridX);
+    StoreSwitch(context, "SnapToGridY", SnapToGridY);
+    if (context.storing) return context.StoreEnvelopePoints(Points, "Point", false);
+    context.StoreEnvelopePoints(Points, "Point", true);
+    ValidatePoints();
+    return 0;
+}
+
+void ZuEnvelope::ValidatePoints() {
+    bool ordered = true;
+    for (int32_t i = 0; i < Points.Count(); ++i) {
+        Point& p = *Points[i];
+        p.x = Clamp(p.x, MinX, MaxX);
+        p.y = Clamp(p.y, MinY, MaxY);
+        if (i > 0 && p.x < Points[i - 1]->x) ordered = false;
+    }
+    // A point that shares its predecessor's x moves just right of it; one that lies beyond
+    // its successor moves just left of it; a point pushed out of the range goes.
+    for (int32_t i = 0; i < Points.Count();) {
+        Point& p = *Points[i];
+        if (p.Flags & (FixedX | Locked)) {
+            ++i;
+            continue;
+        }
+        if (i > 0 && Points[i - 1]->x >= p.x) {
+            p.x = Points[i - 1]->x + 1e-10;
+            if (p.x > MaxX) {
+                Points.RemoveAt(i);
+                continue;
+            }
+        }
+        if (i + 1 < Points.Count() && Points[i + 1]->x < p.x) {
+            p.x = Points[i + 1]->x - 1e-10;
+            if (p.x < MinX) {
+                Points.RemoveAt(i);
+                continue;
+            }
+        }
+        ++i;
+    }
+    if (!ordered) SortByX();
+}
+
+void ZuEnvelope::SortByX() {
+    Points.CocktailSort([](const Point* a, const Point* b) -> int32_t {
+        const double d = a->x - b->x;
+        if (d > Tiny) return 1;
+        if (d < -Tiny) return -1;
+        const bool aFixed = (a->Flags & (FixedX | FixedY)) == (FixedX | FixedY);
+        const bool bFixed = (b->Flags & (FixedX | FixedY)) == (FixedX | FixedY);
+        return bFixed && !aFixed ? 1 : 0;
+    });
+}
+
+double ZuEnvelope::ValueAt(double x) const {
+    ZuEnvelopeComputer computer(*this);
+    return computer.ValueAt(x);
+}
+
+void ZuEnvelope::AddEndPoints(double leftY, double rightY) {
+    for (const auto& [x, y] : {std::pair{MinX, leftY}, std::pair{MaxX, rightY}}) {
+        Point* p = new Point(x, y, 0);
+        p->Flags = DefaultFlags | FixedX;
+        Points.Append(p);
+    }
+}
+
+void ZuEnvelope::GetPointRange(int32_t index, double& left, double& right) const {
+    const int32_t n = Points.Count();
+    const double x = Points[index]->x;
+    left = right = x;
+    if (Points[index]->Flags & Proportional) {
+        double a = 1.7e308;
+        if (index >= 1) a = std::min(a, x - (x + Points[index - 1]->x) / 2);
+        if (index < n - 1) a = std::min(a, (x + Points[index + 1]->x) / 2 - x);
+        left = x - a;
+        right = x + a;
+        return;
+    }
+    if (index > 0) left = (x + Points[index - 1]->x) / 2;
+    if (index < n - 1) right = (Points[index + 1]->x + x) / 2;
+    if (index == 0) left = x - (right - x);
+    if (index == n - 1) right = x + (x - left);
+}
+
+void ZuEnvelope::GetPointHandles(int32_t index, double& left, double& right) const {
+    double l = 0, r = 0;
+    GetPointRange(index, l, r);
+    const Point& p = *Points[index];
+    const double s1 = p.SmoothX1;
+    const double s2 = (p.Flags & LinkedSides) ? s1 : p.SmoothX2;
+    left = (1 - s1) * p.x + s1 * l;
+    right = (1 - s2) * p.x + s2 * r;
+}
+
+int32_t ZuEnvelope::FindSegment(double x) const {
+    const int32_t n = Points.Count();
+    if (n <= 0) return n;
+    for (int32_t i = 0; i < n; ++i)
+        if (Points[i]->x > x) return i - 1;
+    return n;
+}
+
+void ZuEnvelope::RemoveDuplicatePoints() {
+    for (int32_t i = 1; i < Points.Count();) {
+        const Point& a = *Points[i - 1];
+        const Point& b = *Points[i];
+        if (std::fabs(a.x - b.x) < Tiny && std::fabs(a.y - b.y) < Tiny) Points.RemoveAt(i);
+        else ++i;
+    }
+}
+
+void ZuEnvelope::ScaleY(double factor, bool withRange) {
+    for (Point* p : Points) p->y *= factor;
+    if (withRange) {
+        MinY *= factor;
+        MaxY *= factor;
+    }
+}
+
+void ZuEnvelope::FitYToRange() {
+    if (Points.Count() < 2) return;
+    double low = Points[0]->y, high = Points[0]->y;
+    for (const Point* p : Points) {
+        low = std::min(low, p->y);
+        high = std::max(high, p->y);
+    }
+    if (high - 1e-20 <= low) return;
+    for (int32_t i = 1; i < Points.Count(); ++i)
+        Points[i]->y = (Points[i]->y - low + MinY) * (MaxY - MinY) / (high - low);
+}
+
+int32_t ZuEnvelope::CountSelected() const {
+    int32_t n = 0;
+    for (const Point* p : Points)
+        if (p->Flags & Selected) ++n;
+    return n;
+}
+
+void ZuEnvelope::SelectAll() {
+    for (Point* p : Points) p->Flags |= Selected;
+}
+
+void ZuEnvelope::DeselectAll() {
+    for (Point* p : Points) p->Flags &= static_cast<uint8_t>(~Selected);
+}
+
+void ZuEnvelope::DeleteSelected() {
+    for (int32_t i = Points.Count() - 1; i >= 0; --i) {
+        const uint8_t f = Points[i]->Flags;
+        if ((f & Selected) && !(f & (FixedX | FixedY))) Points.RemoveAt(i);
+    }
+}

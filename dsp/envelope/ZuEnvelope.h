@@ -1,0 +1,113 @@
+#pragma once
+// The breakpoint curve of the system: control points inside an x and a y range, with the
+// editing options stored beside them. The data lives here, below the graph editors, so that
+// the envelope computer and the signal generator reach it as well as the graphs do.
+
+#include "core/ZuList.h"
+#include "core/ZuString.h"
+
+#include <cstdint>
+
+struct ZuStorageContext;
+
+class ZuEnvelope {
+public:
+    // Flag bits of a point.
+    enum : uint8_t {
+        FixedX = 0x01,       // cannot move horizontally (end points)
+        FixedY = 0x02,       // cannot move vertically
+        LinkedSides = 0x04,  // SmoothX2 follows SmoothX1
+        Proportional = 0x08, // the point's range is symmetric
+        Selected = 0x10,     // editing state of the envelope graph
+        Locked = 0x40,
+        DefaultFlags = LinkedSides | Proportional,
+    };
+
+    // Segment shapes, stored by name ("Mode 1" ... "Pulses").
+    enum : int32_t {
+        TypeQuadratic = 0,
+        TypeFourthOrder = 1,
+        TypeExponential = 2,
+        TypeBezier = 3,
+        TypeDouble = 4,
+        TypeSmooth1 = 5,
+        TypeSmooth2 = 6,
+        TypeStairs = 7,
+        TypePulses = 8,
+        TypeCount = 9,
+    };
+
+    // Type flags: the shape reads cx (1), c (2).
+    enum : int32_t { UsesCx = 1, UsesC = 2 };
+
+    // One control point; the segment that starts at it takes its Type, c and cx.
+    struct Point {
+        Point() = default;
+        Point(double x, double y, double c) : x(x), y(y), c(c) {}
+
+        // No curvature that its type reads (types that read neither are straight).
+        bool IsStraight() const noexcept;
+        // Writes (storing) or reads the point's attributes; keys equal to their defaults
+        // are removed.
+        int32_t Store(const ZuStorageContext& context);
+
+        double x = 0;
+        double y = 0;
+        uint8_t Flags = DefaultFlags;
+        double cx = 0;
+        double c = 0;
+        double SmoothX1 = 0;
+        double SmoothX2 = 0;
+        int32_t Type = TypeFourthOrder;
+        int32_t SmoothingType = 0;
+    };
+
+    using PointList = ZuOwnedList<Point, 2>;
+
+    // The type flags (UsesCx, UsesC) of a segment type; 0 outside 0 ... 8.
+    static int32_t GetTypeFlags(int32_t type) noexcept;
+    // The editor's description of a segment type and of a smoothing type; empty outside.
+    static ZuString GetTypeDescription(int32_t type);
+    static ZuString GetSmoothingTypeDescription(int32_t type);
+
+    // Store: writes or reads "DrawingMode", "SnapToGridX", "SnapToGridY" and one "Point"
+    // child per point. Reading validates and returns 0; writing returns the number of points.
+    int32_t Store(const ZuStorageContext& context);
+
+    // Clamps every point into the ranges, separates points that share an x and sorts.
+    void ValidatePoints();
+    // Stable by x; among points within 1e-50 fully fixed points come first.
+    void SortByX();
+    // The curve at x through a temporary envelope computer; for one-off queries.
+    double ValueAt(double x) const;
+    // Appends (MinX, leftY) and (MaxX, rightY), fixed in x, straight, unsmoothed.
+    void AddEndPoints(double leftY, double rightY);
+
+    // The x interval a point owns: half-way to its neighbours (mirrored at the ends), or
+    // symmetric with the smaller half when the point is proportional.
+    void GetPointRange(int32_t index, double& left, double& right) const;
+    // Where the point's smoothing transition begins and ends.
+    void GetPointHandles(int32_t index, double& left, double& right) const;
+    // The index of the last point at or before x: -1 before the first, the count at or
+    // beyond the last.
+    int32_t FindSegment(double x) const;
+    void RemoveDuplicatePoints();
+    void ScaleY(double factor, bool withRange);
+    // Stretches every point after the first so the points span the y range.
+    void FitYToRange();
+
+    int32_t CountSelected() const;
+    void SelectAll();
+    void DeselectAll();
+    // Deletes the selected points that are fixed in neither direction.
+    void DeleteSelected();
+
+    PointList Points;
+    double MinX = 0;
+    double MaxX = 1;
+    double MinY = 0;
+    double MaxY = 1;
+    bool DrawingMode = false;
+    bool SnapToGridX = false;
+    bool SnapToGridY = false;
+};

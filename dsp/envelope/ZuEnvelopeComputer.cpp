@@ -1,0 +1,235 @@
+#include "dsp/envelope/ZuEnvelopeComputer.h"
+
+#include "core/ZuException.h"
+#include "dsp/envelope/ZuEnvelope.h"
+#include "dsp/envelope/ZuEnvelopeItems.h"
+#include "vecprim/SseKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Open = 1.7e308;
+
+ZuPointD At(const ZuEnvelope::Point& p) { return ZuPointD{p.x, p.y}; }
+
+// A smooth segment waiting for its neighbours: its placeholder's index, type and the
+// points before, at and after it.
+struct Deferred {
+    int32_t index;
+    int32_t type;
+    const ZuEnvelope::Point* a;
+    const ZuEnvelope::Point* b;
+    const ZuEnvelope::Point* c;
+    const ZuEnvelope::Point* d;
+};
+
+// The averaged slope of the middle point; flat for a valley, a repeated x or an end point.
+double AveragedSlope(const ZuEnvelope::Point& l, const ZuEnvelope::Point& m, const ZuEnvelope::Point& r) {
+    if (std::fabs(l.x - m.x) < 1e-50 || std::fabs(m.x - r.x) < 1e-50 || m.y - 1e-20 <= std::min(l.y, r.y)) return 0;
+    return ((r.y - m.y) / (r.x - m.x) + (m.y - l.y) / (m.x - l.x)) * 0.5;
+}
+
+ZuEnvelopeComputer::Item* NewCubic(double end, const ZuCubic& cubic, bool sse2) {
+    if (sse2) return new ZuEnvelopeComputer::ItemCubicSSE(end, cubic);
+    return new ZuEnvelopeComputer::ItemCubic(end, cubic);
+}
+
+} // namespace
+
+ZuEnvelopeComputer::ZuEnvelopeComputer(const ZuEnvelope& envelope) { Build(envelope); }
+
+ZuEnvelopeComputer::~ZuEnvelopeComputer() = default;
+
+int32_t ZuEnvelopeComputer::StepCount(double c) noexcept {
+    const double v = 64 * c * c;
+    const double f = std::floor(v);
+    const double rounded = v - f >= 0.5 ? f + 1 : f;
+    if (!(rounded > 1)) return 1;
+    return rounded < 1e9 ? int32_t(rounded) : 1000000000;
+}
+
+void ZuEnvelopeComputer::Build(const ZuEnvelope& envelope) {
+    Cursor = 0;
+    Items.RemoveAll();
+    MinX = envelope.MinX;
+    MaxX = envelope.MaxX;
+    const ZuEnvelope::PointList& p = envelope.Points;
+    const int32_t n = p.Count();
+    if (n < 2) {
+        // A rebuilt chain forgets the positions of the chain before it.
+        LastPosition = MinX;
+        ZeroFrom = Open;
+        Items.Append(new ItemConstant(Open, n == 0 ? (envelope.MinY + envelope.MaxY) / 2 : p[0]->y));
+        return;
+    }
+    const bool sse2 = ZuHasSse2();
+    Items.Append(new ItemConstant(p[0]->x, p[0]->y));
+    ZuList<Deferred> deferred;
+    for (int32_t i = 1; i < n; ++i) {
+        const ZuEnvelope::Point& P = *p[i - 1];
+        const ZuEnvelope::Point& Q = *p[i];
+        const ZuPointD p0 = At(P), p1 = At(Q);
+        Item* item = nullptr;
+        if (std::fabs(Q.x - P.x) <= 1e-8) item = new ItemConstant(Q.x, P.y);
+        else if (P.Type < 0 || P.Type >= ZuEnvelope::TypeCount)
+            ZuRaise(ZuException::Failure, "Invalid control point type.");
+        else if (P.Type == ZuEnvelope::TypeStairs) {
+            if (StepCount(P.c) > 1) item = new ItemStairs(p0, p1, P.c);
+            else item = new ItemConstant(Q.x, P.y);
+        } else if (P.Type == ZuEnvelope::TypePulses) item = new ItemPulses(p0, p1, P.c);
+        else if (P.Type == ZuEnvelope::TypeSmooth1 || P.Type == ZuEnvelope::TypeSmooth2) {
+            // A constant stands in until the neighbours exist: flat to a smooth segment
+            // before it, and harmless should the build stop early.
+            deferred.Append(Deferred{Items.Count(), P.Type, p[std::max(i - 2, 0)], &P, &Q, p[std::min(n - 1, i + 1)]});
+            item = new ItemConstant(Q.x, P.y);
+        } else if (std::fabs(P.y - Q.y) < 1e-20) item = new ItemConstant(Q.x, P.y);
+        else if (P.IsStraight()) item = new ItemLinear(p0, p1);
+        else {
+            switch (P.Type) {
+            case ZuEnvelope::TypeQuadratic:
+                item = sse2 ? new ItemQuadraticSSE(p0, p1, P.c) : new ItemQuadratic(p0, p1, P.c);
+                break;
+            case ZuEnvelope::TypeFourthOrder:
+                item = sse2 ? new ItemFourthOrderSSE(p0, p1, P.c) : new ItemFourthOrder(p0, p1, P.c);
+                break;
+            case ZuEnvelope::TypeExponential: item = new ItemExponencial(p0, p1, P.c); break;
+            case ZuEnvelope::TypeBezier:
+                item = sse2 ? new ItemBezierSSE(p0, p1, P.cx, P.c) : new ItemBezier(p0, p1, P.cx, P.c);
+                break;
+            default: item = new ItemDouble(p0, p1, P.c); break;
+            }
+        }
+        Items.Append(item);
+    }
+    Items.Append(new ItemConstant(Open, p[n - 1]->y));
+
+    for (const Deferred& s : deferred) {
+        double mb, mc;
+        if (s.type == ZuEnvelope::TypeSmooth1) {
+            mb = Items[s.index - 1]->LeftDerivative(s.b->x);
+            mc = Items[s.index + 1]->RightDerivative(s.c->x);
+        } else {
+            mb = AveragedSlope(*s.a, *s.b, *s.c);
+            mc = AveragedSlope(*s.b, *s.c, *s.d);
+        }
+        ZuCubic cubic;
+        cubic.SetHermite(At(*s.b), mb, At(*s.c), mc);
+        Item* item = NewCubic(s.c->x, cubic, sse2);
+        delete Items[s.index];
+        Items[s.index] = item;
+    }
+
+    SmoothPoints(envelope);
+    LastPosition = MinX;
+}
+
+// Transitions around smoothed points, from the last point down, so that inserting above
+// index i leaves the items of the lower points where they are: item i is the segment left of
+// point i and item i + 1 the one right of it.
+void ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope) {
+    const ZuEnvelope::PointList& p = envelope.Points;
+    const int32_t n = p.Count();
+    const bool sse2 = ZuHasSse2();
+    ZeroFrom = Open;
+    bool seen = false;
+    for (int32_t i = n - 1; i >= 0; --i) {
+        const ZuEnvelope::Point& pt = *p[i];
+        if ((i > 0 && std::fabs(p[i - 1]->x - pt.x) <= 1e-8) || (i < n - 1 && std::fabs(p[i + 1]->x - pt.x) <= 1e-8))
+            continue;
+        if (std::fabs(pt.y) < 1e-50) {
+            if (!seen) ZeroFrom = pt.x;
+        } else {
+            seen = true;
+        }
+        if (std::fabs(pt.SmoothX1) < 1e-5 && std::fabs(pt.SmoothX2) < 1e-5) continue;
+        double xa = 0, xb = 0;
+        envelope.GetPointHandles(i, xa, xb);
+        Item* left = Items[i];
+        Item* right = Items[i + 1];
+        const double ya = left->ValueAt(xa), yb = right->ValueAt(xb);
+        if (std::fabs(ya - yb) < 1e-50 && std::fabs(ya - pt.y) < 1e-50) continue;
+        const double ma = left->LeftDerivative(xa), mb = right->RightDerivative(xb);
+        Item* transition = nullptr;
+        if (pt.SmoothingType == 0 || pt.SmoothingType == 1) {
+            double t = -1;
+            if (pt.SmoothingType == 0 && !(std::fabs(ma - mb) < 1e-50)) t = ((ya - yb) - (xa - xb) * mb) / (mb - ma);
+            const ZuPointD a{xa, ya}, b{xb, yb};
+            if (t >= 1e-10 && t <= (xb - xa) - 1e-10) {
+                const ZuPointD control{xa + t, ya + ma * t};
+                if (sse2) transition = new ItemBezierSSE(a, control, b);
+                else transition = new ItemBezier(a, control, b);
+            } else {
+                ZuCubic cubic;
+                cubic.SetHermite(a, ma, b, mb);
+                transition = NewCubic(xb, cubic, sse2);
+            }
+            Items.InsertAt(i + 1, transition);
+        }
+        if (std::fabs(yb) >= 1e-50) seen = true;
+        else if (!seen) ZeroFrom = xb;
+        left->End = xa;
+    }
+}
+
+void ZuEnvelopeComputer::Advance(double x) noexcept {
+    const int32_t last = Items.Count() - 1;
+    while (Cursor < last && Items[Cursor]->End <= x) ++Cursor;
+}
+
+double ZuEnvelopeComputer::ValueAt(const double& x) {
+    Advance(x);
+    LastPosition = x;
+    if (Items.IsEmpty()) return 0;
+    return Items[Cursor]->ValueAt(x);
+}
+
+void ZuEnvelopeComputer::Rewind(const double& x) {
+    if (!(x < LastPosition)) return;
+    while (Cursor > 0 && Items[Cursor - 1]->End > x) --Cursor;
+    LastPosition = x;
+}
+
+template <typename T, typename FillItem>
+void ZuEnvelopeComputer::FillBlock(T* out, double x, double step, int32_t n, bool snapToEnd, const FillItem& fill) {
+    Advance(x);
+    if (Items.IsEmpty()) {
+        std::fill(out, out + std::max(n, 0), T(0));
+        LastPosition = x;
+        return;
+    }
+    const double inverse = 1 / step;
+    const int32_t last = Items.Count() - 1;
+    while (n > 0) {
+        const Item& item = *Items[Cursor];
+        int32_t k = n;
+        bool crossing = false;
+        if (Cursor < last) {
+            const double before = std::ceil((item.End - x) * inverse);
+            if (before < double(n)) {
+                k = before > 0 ? int32_t(before) : 0;
+                crossing = true;
+            }
+        }
+        if (k > 0) fill(item, out, x, step, k);
+        x += k * step;
+        if (crossing) {
+            if (snapToEnd && item.End >= x) x = item.End;
+            ++Cursor;
+        }
+        out += k;
+        n -= k;
+    }
+    LastPosition = x;
+}
+
+void ZuEnvelopeComputer::Fill(double* out, double x0, double step, int32_t n) {
+    FillBlock(out, x0, step, n, false,
+              [](const Item& item, double* o, double x, double s, int32_t k) { item.FillDouble(o, x, s, k); });
+}
+
+void ZuEnvelopeComputer::FillFloat(float* out, double x0, double step, int32_t n) {
+    FillBlock(out, x0, step, n, true,
+              [](const Item& item, float* o, double x, double s, int32_t k) { item.FillFloat(o, x, s, k); });
+}

@@ -1,0 +1,96 @@
+#pragma once
+// An envelope built into a chain of segment items and read one position at a time or in
+// blocks of evenly spaced positions. A cursor stays on the current item, so increasing
+// positions cost one item step each. No lock: each user keeps its own computer.
+
+#include "core/ZuList.h"
+
+#include <cstdint>
+
+class ZuEnvelope;
+
+class ZuEnvelopeComputer {
+public:
+    // One stretch of the curve: from the previous item's End (inclusive) to its own End
+    // (exclusive). Items are immutable once built; fills write n values at x0, x0 + step,
+    // ... (each position the previous plus step) and need step > 0, n >= 0.
+    class Item {
+    public:
+        explicit Item(double end) noexcept : End(end) {}
+        virtual ~Item() = default;
+
+        virtual Item* Clone() const { return nullptr; }
+        virtual void FillFloat(float* out, double x0, double step, int32_t n) const;
+        virtual void FillDouble(double* out, double x0, double step, int32_t n) const;
+        virtual double ValueAt(double x) const;
+        // Finite differences over 1e-10 unless the kind knows better.
+        virtual double LeftDerivative(double x) const;
+        virtual double RightDerivative(double x) const;
+
+        double End;
+
+    protected:
+        Item(const Item&) = default;
+        Item& operator=(const Item&) = default;
+    };
+
+    class ItemConstant;
+    class ItemLinear;
+    class ItemExponencial;
+    class ItemStairs;
+    class ItemPulses;
+    class ItemQuadratic;
+    class ItemQuadraticSSE;
+    class ItemFourthOrder;
+    class ItemFourthOrderSSE;
+    class ItemDouble;
+    class ItemBezier;
+    class ItemBezierSSE;
+    class ItemCubic;
+    class ItemCubicSSE;
+
+    using ItemList = ZuOwnedList<Item, 2>;
+
+    // An empty chain (every position gives 0) until Build.
+    ZuEnvelopeComputer() = default;
+    explicit ZuEnvelopeComputer(const ZuEnvelope& envelope);
+    ~ZuEnvelopeComputer();
+    ZuEnvelopeComputer(const ZuEnvelopeComputer&) = delete;
+    ZuEnvelopeComputer& operator=(const ZuEnvelopeComputer&) = delete;
+
+    // Replaces the chain. Throws "Invalid control point type." for a segment type outside
+    // 0 ... 8; the items built before stay, and evaluation stays inside them.
+    void Build(const ZuEnvelope& envelope);
+
+    // The value at x; the cursor only moves forward, so a lower x needs Rewind first.
+    double ValueAt(const double& x);
+    // Moves the cursor back so that x can be evaluated.
+    void Rewind(const double& x);
+    void Fill(double* out, double x0, double step, int32_t n);
+    void FillFloat(float* out, double x0, double step, int32_t n);
+
+    // The number of stairs or pulses for a curvature: max(1, 64·c² rounded half up).
+    static int32_t StepCount(double c) noexcept;
+
+    double GetLastPosition() const noexcept { return LastPosition; }
+    int32_t GetCursor() const noexcept { return Cursor; }
+    double GetMinX() const noexcept { return MinX; }
+    double GetMaxX() const noexcept { return MaxX; }
+    // The smallest position from which the curve stays at zero to its end; 1.7e308 when
+    // it does not end at zero.
+    double GetZeroFrom() const noexcept { return ZeroFrom; }
+    const ItemList& GetItems() const noexcept { return Items; }
+
+private:
+    template <typename T, typename FillItem>
+    void FillBlock(T* out, double x, double step, int32_t n, bool snapToEnd, const FillItem& fill);
+    void Advance(double x) noexcept;
+    void SmoothPoints(const ZuEnvelope& envelope);
+
+    ItemList Items;
+    double LastPosition = 0;
+    int32_t Cursor = 0;
+    double MinX = 0;
+    double MaxX = 0;
+    double ZeroFrom = 1.7e308;
+};

@@ -1,0 +1,155 @@
+// The point helpers: ranges and handles, segment look-up, duplicates, y scaling and
+// fitting, selection.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/dsp/envelope/EnvelopeTestSupport.h"
+
+namespace {
+
+using E = ZuEnvelope;
+using ZuTest::MakeEnvelope;
+
+std::vector<double> Ys(const ZuEnvelope& e) {
+    std::vector<double> v;
+    for (const E::Point* p : e.Points) v.push_back(p->y);
+    return v;
+}
+
+} // namespace
+
+TEST(EnvelopePoints, ConstructorDefaults) {
+    E::Point p(0.3, 0.4, 0.5);
+    EXPECT_EQ(p.x, 0.3);
+    EXPECT_EQ(p.y, 0.4);
+    EXPECT_EQ(p.c, 0.5);
+    EXPECT_EQ(p.cx, 0);
+    EXPECT_EQ(p.SmoothX1, 0);
+    EXPECT_EQ(p.SmoothX2, 0);
+    EXPECT_EQ(p.Type, 1);
+    EXPECT_EQ(p.SmoothingType, 0);
+    EXPECT_EQ(p.Flags, 0x0C);
+}
+
+TEST(EnvelopePoints, IsStraightByTheTypesCurvatures) {
+    const struct {
+        int32_t type;
+        double c, cx;
+        bool straight;
+    } cases[] = {
+        {E::TypeFourthOrder, 0, 0.9, true},  // reads c only
+        {E::TypeFourthOrder, 1e-21, 0, true},
+        {E::TypeFourthOrder, 1e-19, 0, false},
+        {E::TypeBezier, 0, 0.5, false},      // reads cx too
+        {E::TypeBezier, 0, 0, true},
+        {E::TypeSmooth1, 0.8, 0.8, true},    // reads neither
+        {E::TypeStairs, 0.5, 0, false},
+        {42, 0.5, 0.5, true},
+    };
+    for (const auto& t : cases) {
+        E::Point p(0, 0, t.c);
+        p.cx = t.cx;
+        p.Type = t.type;
+        EXPECT_EQ(p.IsStraight(), t.straight) << t.type << " " << t.c << " " << t.cx;
+    }
+}
+
+TEST(EnvelopePoints, RangesAndHandles) {
+    ZuEnvelope e = MakeEnvelope({{0, 0}, {0.2, 0}, {1, 0}});
+    for (E::Point* p : e.Points) p->Flags = 0;
+    const struct {
+        int32_t i;
+        double left, right;
+    } plain[] = {{0, -0.1, 0.1}, {1, 0.1, 0.6}, {2, 0.6, 1.4}};
+    for (const auto& t : plain) {
+        double l = 0, r = 0;
+        e.GetPointRange(t.i, l, r);
+        EXPECT_NEAR(l, t.left, 1e-15) << t.i;
+        EXPECT_NEAR(r, t.right, 1e-15) << t.i;
+    }
+    double l = 0, r = 0;
+    e.Points[1]->Flags = E::Proportional;
+    e.GetPointRange(1, l, r);
+    EXPECT_NEAR(l, 0.1, 1e-15);
+    EXPECT_NEAR(r, 0.3, 1e-15);
+
+    ZuEnvelope one = MakeEnvelope({{0.5, 0.5}});
+    one.GetPointRange(0, l, r);
+    EXPECT_EQ(l, 0.5 - 1.7e308);
+    EXPECT_EQ(r, 0.5 + 1.7e308);
+
+    // Handles: SmoothX1 0.5 and SmoothX2 1, linked or not.
+    E::Point& p = *e.Points[1];
+    p.SmoothX1 = 0.5;
+    p.SmoothX2 = 1;
+    p.Flags = E::LinkedSides;
+    e.GetPointHandles(1, l, r);
+    EXPECT_NEAR(l, 0.15, 1e-15);
+    EXPECT_NEAR(r, 0.4, 1e-15);
+    p.Flags = 0;
+    e.GetPointHandles(1, l, r);
+    EXPECT_NEAR(l, 0.15, 1e-15);
+    EXPECT_NEAR(r, 0.6, 1e-15);
+}
+
+TEST(EnvelopePoints, FindSegment) {
+    ZuEnvelope e = MakeEnvelope({{0, 0}, {0.5, 0}, {1, 0}});
+    const struct {
+        double x;
+        int32_t segment;
+    } cases[] = {{-1, -1}, {0, 0}, {0.25, 0}, {0.5, 1}, {0.99, 1}, {1, 3}, {2, 3}};
+    for (const auto& t : cases) EXPECT_EQ(e.FindSegment(t.x), t.segment) << t.x;
+    EXPECT_EQ(MakeEnvelope({}).FindSegment(0.5), 0);
+}
+
+TEST(EnvelopePoints, DuplicatesAndYScaling) {
+    ZuEnvelope e = MakeEnvelope({{0.5, 0.5}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 0.6}, {0.7, 0.6}});
+    e.RemoveDuplicatePoints();
+    EXPECT_EQ(Ys(e), (std::vector<double>{0.5, 0.6, 0.6}));
+
+    ZuEnvelope s = MakeEnvelope({{0, 0.2}, {1, 0.4}});
+    s.ScaleY(2, false);
+    EXPECT_EQ(Ys(s), (std::vector<double>{0.4, 0.8}));
+    EXPECT_EQ(s.MaxY, 1);
+    s.ScaleY(0.5, true);
+    EXPECT_EQ(Ys(s), (std::vector<double>{0.2, 0.4}));
+    EXPECT_EQ(s.MaxY, 0.5);
+
+    // Every point after the first is stretched to the y range; the first keeps its y.
+    ZuEnvelope f = MakeEnvelope({{0, 0.2}, {0.5, 0.4}, {1, 0.6}});
+    f.FitYToRange();
+    const std::vector<double> fitted = Ys(f);
+    EXPECT_EQ(fitted[0], 0.2);
+    EXPECT_NEAR(fitted[1], 0.5, 1e-15);
+    EXPECT_NEAR(fitted[2], 1, 1e-15);
+    // (y − min + miny)·(maxy − miny)/(max − min) with a range not starting at 0.
+    ZuEnvelope g = MakeEnvelope({{0, 0}, {0.5, 1}, {1, 2}}, 0, 1, 0.5, 1);
+    g.FitYToRange();
+    EXPECT_EQ(Ys(g), (std::vector<double>{0, 0.375, 0.625}));
+    // Flat or too short: nothing happens.
+    ZuEnvelope flat = MakeEnvelope({{0, 0.3}, {1, 0.3}});
+    flat.FitYToRange();
+    EXPECT_EQ(Ys(flat), (std::vector<double>{0.3, 0.3}));
+    ZuEnvelope single = MakeEnvelope({{0, 0.3}});
+    single.FitYToRange();
+    EXPECT_EQ(Ys(single), (std::vector<double>{0.3}));
+}
+
+TEST(EnvelopePoints, Selection) {
+    ZuEnvelope e = MakeEnvelope({{0, 0.1}, {0.25, 0.2}, {0.5, 0.3}, {0.75, 0.4}, {1, 0.5}});
+    EXPECT_EQ(e.CountSelected(), 0);
+    e.SelectAll();
+    EXPECT_EQ(e.CountSelected(), 5);
+    for (const E::Point* p : e.Points) EXPECT_EQ(p->Flags, 0x1C);
+    e.DeselectAll();
+    EXPECT_EQ(e.CountSelected(), 0);
+    for (const E::Point* p : e.Points) EXPECT_EQ(p->Flags, 0x0C);
+    e.SelectAll();
+    e.Points[0]->Flags |= E::FixedX;
+    e.Points[2]->Flags |= E::FixedY;
+    e.Points[3]->Flags &= uint8_t(~E::Selected);
+    e.DeleteSelected();
+    EXPECT_EQ(Ys(e), (std::vector<double>{0.1, 0.3, 0.4}));
+}

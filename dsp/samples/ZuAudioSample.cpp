@@ -57,8 +57,11 @@ bool ReadAll(ZuStream& stream, void* buffer, int64_t n) {
     return true;
 }
 
-// Moves forward by n bytes; a seekable stream seeks, any other reads and drops.
+// Moves forward by n bytes, never past the end (a far seek must not wrap the position of a
+// stream with 32-bit offsets); a seekable stream seeks, any other reads and drops.
 void Skip(ZuStream& stream, int64_t n) {
+    const int64_t left = ZuSampleDetail::BytesLeft(stream);
+    if (left >= 0 && n > left) n = left;
     if (n <= 0) return;
     try {
         stream.Seek(n, ZuStream::FromCurrent);

@@ -122,7 +122,7 @@ TEST(SampleFiles, RefusedHeaders) {
     Bytes negativeChunk = "RIFF";
     Le(negativeChunk, 0, 4);
     negativeChunk += "WAVEabcd";
-    Le(negativeChunk, 0xFFFFFFF0u, 4); // once read as signed this walked backwards for ever
+    Le(negativeChunk, 0xFFFFFFF8u, 4); // as a 32-bit step back this lands on the same chunk again
     negativeChunk += Bytes(64, 'x');
     Bytes shortFmt = "RIFF";
     Le(shortFmt, 0, 4);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <memory>
 #include <string>
 
@@ -249,6 +250,28 @@ void ZuAudioSample::FromInterleaved(const void* data, int64_t bytes, int32_t bit
         else ZuFloatVector::ConvertInt32(Channels[0], static_cast<const int32_t*>(data), frames, 4.6566134e-10f);
         return;
     }
+    if (bits == 16 && channels == 2) {
+        const auto* v = static_cast<const uint8_t*>(data);
+        float* l = Channels[0];
+        float* r = Channels[1];
+        // Four frames at a time: the left samples are the low halves of the 32-bit lanes.
+        const __m128 k = _mm_set1_ps(0.00003051851f);
+        int32_t i = 0;
+        for (; i + 4 <= frames; i += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * static_cast<int64_t>(i)));
+            const __m128i left = _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+            const __m128i right = _mm_srai_epi32(x, 16);
+            _mm_storeu_ps(l + i, _mm_mul_ps(_mm_cvtepi32_ps(left), k));
+            _mm_storeu_ps(r + i, _mm_mul_ps(_mm_cvtepi32_ps(right), k));
+        }
+        for (; i < frames; ++i) {
+            int16_t pair[2];
+            std::memcpy(pair, v + 4 * static_cast<int64_t>(i), 4);
+            l[i] = static_cast<float>(pair[0]) * 0.00003051851f;
+            r[i] = static_cast<float>(pair[1]) * 0.00003051851f;
+        }
+        return;
+    }
     if (bits == 32 && channels == 2 && isFloat) {
         DeinterleaveStereo32(Channels[0], Channels[1], data, frames * 2);
         return;
@@ -473,3 +496,52 @@ double ExtendedToDouble(const uint8_t* b) noexcept {
     else v = std::ldexp(static_cast<double>(high), e - 16414) + std::ldexp(static_cast<double>(low), e - 16446);
     return negative ? -v : v;
 }
+
+namespace ZuSampleDetail {
+
+Columns::~Columns() {
+    for (float* d : data_) delete[] d;
+}
+
+void Columns::Reserve(int32_t channels, int64_t frames) {
+    for (int32_t c = 0; c < channels; ++c)
+        if (capacity_[c] < frames) {
+            Grow(c, frames - size_[c]);
+        }
+}
+
+float* Columns::Grow(int32_t channel, int64_t frames) {
+    const int64_t need = size_[channel] + frames;
+    if (need > 0x7FFFFFFF - 2) ZuRaiseFixed(ZuException::InvalidArgument, "Invalid sample size.");
+    if (need > capacity_[channel]) {
+        int64_t capacity = std::max<int64_t>(need, std::min<int64_t>(capacity_[channel] * 2, 0x7FFFFFFF - 2));
+        auto* fresh = new float[static_cast<size_t>(capacity) + 2];
+        fresh[0] = 0;
+        if (data_[channel]) std::memcpy(fresh + 1, data_[channel] + 1, sizeof(float) * static_cast<size_t>(size_[channel]));
+        delete[] data_[channel];
+        data_[channel] = fresh;
+        capacity_[channel] = capacity;
+    }
+    return data_[channel] + 1 + size_[channel];
+}
+
+void Columns::HandOver(ZuAudioSample& sample, int32_t channels) {
+    sample.Clear();
+    const int64_t frames = size_[0];
+    for (int32_t c = 0; c < channels; ++c) {
+        Grow(c, frames - size_[c] > 0 ? frames - size_[c] : 0);
+        if (size_[c] < frames) std::memset(data_[c] + 1 + size_[c], 0, sizeof(float) * static_cast<size_t>(frames - size_[c]));
+        data_[c][frames + 1] = 0;
+    }
+    sample.ChannelCount = channels;
+    sample.Frames = static_cast<int32_t>(frames);
+    sample.AllocatedFrames = sample.Frames;
+    for (int32_t c = 0; c < channels; ++c) {
+        sample.Allocations[c] = data_[c];
+        sample.Channels[c] = data_[c] + 1;
+        data_[c] = nullptr;
+        size_[c] = capacity_[c] = 0;
+    }
+}
+
+} // namespace ZuSampleDetail

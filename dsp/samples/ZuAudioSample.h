@@ -66,3 +66,28 @@ namespace ZuSampleDetail {
 // The bytes between the stream's position and its end; -1 when the stream cannot say.
 int64_t BytesLeft(ZuStream& stream);
 } // namespace ZuSampleDetail
+
+namespace ZuSampleDetail {
+// Channel arrays that grow while a decoder delivers, laid out as the record keeps them (a 0
+// before and after), then handed over to the record without a copy.
+class Columns {
+public:
+    Columns() = default;
+    Columns(const Columns&) = delete;
+    Columns& operator=(const Columns&) = delete;
+    ~Columns();
+    // Room for frames more frames in each of channels columns.
+    float* Grow(int32_t channel, int64_t frames);
+    // Marks frames more frames of the channel as written.
+    void Commit(int32_t channel, int64_t frames) noexcept { size_[channel] += frames; }
+    int64_t Size(int32_t channel) const noexcept { return size_[channel]; }
+    void Reserve(int32_t channels, int64_t frames);
+    // Clears the record and gives it the columns (all of the first channel's length).
+    void HandOver(ZuAudioSample& sample, int32_t channels);
+
+private:
+    float* data_[ZuAudioSample::MaxChannels] = {};
+    int64_t size_[ZuAudioSample::MaxChannels] = {};
+    int64_t capacity_[ZuAudioSample::MaxChannels] = {};
+};
+} // namespace ZuSampleDetail

@@ -2,10 +2,10 @@
 
 #include "core/ZuException.h"
 #include "io/ZuStream.h"
-#include "vecprim/ZuFloatVector.h"
 
 #include <FLAC/stream_decoder.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -13,12 +13,13 @@ namespace {
 // The client record of one FLAC read: the source and one sample column per channel.
 struct ZuFlacReader {
     ZuStream* Stream = nullptr;
-    std::vector<int32_t> Columns[ZuAudioSample::MaxChannels];
+    ZuSampleDetail::Columns Columns; // converted while decoding: one pass over the samples
     uint32_t TotalSamples = 0;
     int32_t SampleRate = 0;
     int32_t Channels = 0;
     int32_t Bits = 0;
     int32_t Shift = 0; // to the top of 32 bits
+    bool Reserved = false;
 
     static FLAC__StreamDecoderReadStatus Read(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* self) {
         auto* r = static_cast<ZuFlacReader*>(self);
@@ -69,12 +70,21 @@ struct ZuFlacReader {
         const uint32_t n = frame->header.blocksize;
         const uint32_t channels = frame->header.channels;
         if (r->Channels < 1 || channels != static_cast<uint32_t>(r->Channels)) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-        for (uint32_t c = 0; c < channels && c < ZuAudioSample::MaxChannels; ++c) {
-            std::vector<int32_t>& column = r->Columns[c];
-            const size_t at = column.size();
-            column.resize(at + n);
-            for (uint32_t i = 0; i < n; ++i)
-                column[at + i] = static_cast<int32_t>(static_cast<uint32_t>(buffer[c][i]) << r->Shift);
+        try {
+            if (!r->Reserved && r->TotalSamples > 0) {
+                r->Columns.Reserve(r->Channels, std::min<int64_t>(r->TotalSamples, int64_t(1) << 26));
+                r->Reserved = true;
+            }
+            const int32_t shift = r->Shift;
+            for (uint32_t c = 0; c < channels; ++c) {
+                float* out = r->Columns.Grow(int32_t(c), n);
+                const int32_t* in = buffer[c];
+                for (uint32_t i = 0; i < n; ++i)
+                    out[i] = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(in[i]) << shift)) * 4.6566134e-10f;
+                r->Columns.Commit(int32_t(c), n);
+            }
+        } catch (const ZuException&) {
+            return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
         }
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
@@ -117,18 +127,11 @@ void ZuAudioSample::LoadFLAC(ZuStream& stream) {
     if (!ok || reader.Bits < 8 || reader.Bits > 64 || reader.TotalSamples == 0 || reader.SampleRate < 11000 ||
         reader.SampleRate > 9999999 || reader.Channels < 1 || reader.Channels > MaxChannels)
         ZuRaise(ZuException::Failure, "Could not load flac file.");
-    const size_t frames64 = reader.Columns[0].size();
+    const int64_t frames = reader.Columns.Size(0);
     for (int32_t c = 1; c < reader.Channels; ++c)
-        if (reader.Columns[c].size() != frames64) ZuRaise(ZuException::Failure, "Could not load flac file.");
-    if (frames64 > 0x7FFFFFFF) ZuRaise(ZuException::Failure, "Could not load flac file.");
-    const int32_t frames = static_cast<int32_t>(frames64);
+        if (reader.Columns.Size(c) != frames) ZuRaise(ZuException::Failure, "Could not load flac file.");
     SourceBits = reader.Bits;
     SourceIsFloat = false;
-    if (reader.Channels != ChannelCount || reader.SampleRate != SampleRate || frames != Frames || Reallocate) {
-        Clear();
-        SampleRate = reader.SampleRate;
-        SetSize(reader.Channels, frames);
-    }
-    for (int32_t c = 0; c < reader.Channels; ++c)
-        ZuFloatVector::ConvertInt32(Channels[c], reader.Columns[c].data(), frames, 4.6566134e-10f);
+    reader.Columns.HandOver(*this, reader.Channels);
+    SampleRate = reader.SampleRate;
 }

@@ -7,6 +7,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -68,6 +69,28 @@ void InitLibrary() {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
 }
+
+struct MemorySource {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+
+    static ssize_t Read(void* self, void* buffer, size_t n) {
+        auto* m = static_cast<MemorySource*>(self);
+        const size_t k = std::min(n, m->size - m->position);
+        if (k) std::memcpy(buffer, m->data + m->position, k);
+        m->position += k;
+        return static_cast<ssize_t>(k);
+    }
+    static off_t Seek(void* self, off_t offset, int whence) {
+        auto* m = static_cast<MemorySource*>(self);
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(m->position) : static_cast<int64_t>(m->size);
+        const int64_t to = base + offset;
+        if (to < 0 || to > static_cast<int64_t>(m->size)) return -1;
+        m->position = static_cast<size_t>(to);
+        return static_cast<off_t>(to);
+    }
+};
 
 struct Handle {
     mpg123_handle* h = nullptr;
@@ -212,8 +235,10 @@ void ZuAudioSample::LoadMPEG(ZuStream& stream) {
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i) mpg123_format(mh.h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open_feed(mh.h) != MPG123_OK) RaiseContents("Error initializing MPEG decoder.");
-    if (!data.empty() && mpg123_feed(mh.h, data.data(), data.size()) != MPG123_OK)
+    // The decoder reads the chosen bytes as a seekable source of known length, as it reads a file.
+    MemorySource source{data.data(), data.size(), 0};
+    if (mpg123_replace_reader_handle(mh.h, &MemorySource::Read, &MemorySource::Seek, nullptr) != MPG123_OK ||
+        mpg123_open_handle(mh.h, &source) != MPG123_OK)
         RaiseContents("Error initializing MPEG decoder.");
     long rate = 0;
     int channels = 0;
@@ -222,29 +247,47 @@ void ZuAudioSample::LoadMPEG(ZuStream& stream) {
         channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16)
         RaiseContents("Error initializing MPEG decoder.");
 
-    const int32_t frameBytes = 2 * channels;
-    std::vector<uint8_t> out;
+    // Converted block by block into the channels; the first size comes from the bit rate
+    // (free format, rate 0, has none) and is kept within what the input can hold.
+    ZuSampleDetail::Columns columns;
     mpg123_frameinfo info{};
     if (mpg123_info(mh.h, &info) == MPG123_OK && info.bitrate > 0) {
-        // A size estimate from the first frame's bit rate; free format (rate 0) has none.
-        const double seconds = static_cast<double>(data.size()) * 1000.0 / (static_cast<double>(info.bitrate) * 1000.0 * 128.0);
-        const double estimate = (seconds + 1) * static_cast<double>(rate) * frameBytes;
+        const double seconds = static_cast<double>(data.size()) * 8.0 / (static_cast<double>(info.bitrate) * 1000.0);
+        const double frames = (seconds * 1.05 + 1) * static_cast<double>(rate);
         const double limit = static_cast<double>(data.size()) * 64.0 + 65536.0;
-        out.reserve(static_cast<size_t>(estimate < limit ? estimate : limit));
+        columns.Reserve(channels, static_cast<int64_t>(frames < limit ? frames : limit));
     }
-    unsigned char block[32768];
+    alignas(16) int16_t block[16384];
+    int64_t pending = 0; // bytes of an odd frame carried to the next block
     for (;;) {
         size_t done = 0;
-        const int r = mpg123_read(mh.h, block, sizeof block, &done);
-        out.insert(out.end(), block, block + done);
-        if (r == MPG123_NEW_FORMAT || (r == MPG123_OK)) continue;
-        if (r == MPG123_NEED_MORE || r == MPG123_DONE) break;
-        if (out.empty()) RaiseContents("Error decompressing MPEG stream.");
+        const int r = mpg123_read(mh.h, reinterpret_cast<unsigned char*>(block) + pending, sizeof block - pending, &done);
+        const int64_t bytes = pending + static_cast<int64_t>(done);
+        const int64_t frames = bytes / (2 * channels);
+        if (frames > 0) {
+            if (channels == 2) {
+                float* l = columns.Grow(0, frames);
+                float* rr = columns.Grow(1, frames);
+                for (int64_t i = 0; i < frames; ++i) {
+                    l[i] = static_cast<float>(block[2 * i]) * 0.00003051851f;
+                    rr[i] = static_cast<float>(block[2 * i + 1]) * 0.00003051851f;
+                }
+                columns.Commit(1, frames);
+            } else {
+                float* m = columns.Grow(0, frames);
+                for (int64_t i = 0; i < frames; ++i) m[i] = static_cast<float>(block[i]) * 0.00003051851f;
+            }
+            columns.Commit(0, frames);
+        }
+        pending = bytes - frames * 2 * channels;
+        if (pending) std::memmove(block, reinterpret_cast<unsigned char*>(block) + frames * 2 * channels, static_cast<size_t>(pending));
+        if (r == MPG123_NEW_FORMAT || r == MPG123_OK) continue;
+        if (r == MPG123_DONE) break;
+        if (columns.Size(0) == 0) RaiseContents("Error decompressing MPEG stream.");
         break;
     }
-    Clear();
+    columns.HandOver(*this, channels);
     SampleRate = static_cast<int32_t>(rate);
     SourceBits = 16;
     SourceIsFloat = false;
-    FromInterleaved(out.data(), static_cast<int64_t>(out.size()), 16, channels, false);
 }

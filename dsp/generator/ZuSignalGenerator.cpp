@@ -224,7 +224,7 @@ void ZuSignalGenerator::UpdateNormal() {
         ZuEnvelopeComputer computer(Envelope);
         computer.FillFloat(E, 0, 1.0 / N, N);
     }
-    float T[N];
+    float* T = stepTable_; // a member: Update may run on a host thread with a small stack
     if (stepOn && !customFull) {
         const int32_t count = std::clamp(StepItemCount, 0, static_cast<int32_t>(MaxSteps));
         for (int32_t i = 0; i < count; ++i) {
@@ -233,7 +233,7 @@ void ZuSignalGenerator::UpdateNormal() {
             const float v = static_cast<float>(Steps[i] * StepDepth);
             for (int32_t k = from; k < to; ++k) T[k] = v;
         }
-        if (count == 0) std::memset(T, 0, sizeof T);
+        if (count == 0) std::memset(T, 0, sizeof(float) * N);
     }
 
     // 3. The cycle.
@@ -320,7 +320,7 @@ void ZuSignalGenerator::UpdateNormal() {
     // 9. Position transform.
     if (Ops.TransformEnable) {
         ZuEnvelopeComputer computer(Ops.Transform);
-        float P[N];
+        float* P = C; // the shape mix is no longer needed
         computer.FillFloat(P, 0, 1.0 / (N - 1), N);
         std::memcpy(W, A, sizeof A);
         for (int32_t i = 0; i < N; ++i) A[i] = ReadAt(W, static_cast<double>(P[i]) * N);

@@ -87,4 +87,5 @@ private:
     void UpdateNormal();
     void UpdateHarmonics();
     double smoothingWidth_ = 1;
+    float stepTable_[TableSize] = {};
 };

@@ -251,25 +251,7 @@ void ZuAudioSample::FromInterleaved(const void* data, int64_t bytes, int32_t bit
         return;
     }
     if (bits == 16 && channels == 2) {
-        const auto* v = static_cast<const uint8_t*>(data);
-        float* l = Channels[0];
-        float* r = Channels[1];
-        // Four frames at a time: the left samples are the low halves of the 32-bit lanes.
-        const __m128 k = _mm_set1_ps(0.00003051851f);
-        int32_t i = 0;
-        for (; i + 4 <= frames; i += 4) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * static_cast<int64_t>(i)));
-            const __m128i left = _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
-            const __m128i right = _mm_srai_epi32(x, 16);
-            _mm_storeu_ps(l + i, _mm_mul_ps(_mm_cvtepi32_ps(left), k));
-            _mm_storeu_ps(r + i, _mm_mul_ps(_mm_cvtepi32_ps(right), k));
-        }
-        for (; i < frames; ++i) {
-            int16_t pair[2];
-            std::memcpy(pair, v + 4 * static_cast<int64_t>(i), 4);
-            l[i] = static_cast<float>(pair[0]) * 0.00003051851f;
-            r[i] = static_cast<float>(pair[1]) * 0.00003051851f;
-        }
+        ZuSampleDetail::Int16StereoToFloat(Channels[0], Channels[1], data, frames);
         return;
     }
     if (bits == 32 && channels == 2 && isFloat) {
@@ -498,6 +480,35 @@ double ExtendedToDouble(const uint8_t* b) noexcept {
 }
 
 namespace ZuSampleDetail {
+
+void Int16StereoToFloat(float* l, float* r, const void* data, int64_t frames) noexcept {
+    const auto* v = static_cast<const uint8_t*>(data);
+    // Four frames at a time: the left samples are the low halves of the 32-bit lanes.
+    const __m128 k = _mm_set1_ps(0.00003051851f);
+    int64_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + 4 * i));
+        _mm_storeu_ps(l + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_slli_epi32(x, 16), 16)), k));
+        _mm_storeu_ps(r + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(x, 16)), k));
+    }
+    for (; i < frames; ++i) {
+        int16_t pair[2];
+        std::memcpy(pair, v + 4 * i, 4);
+        l[i] = static_cast<float>(pair[0]) * 0.00003051851f;
+        r[i] = static_cast<float>(pair[1]) * 0.00003051851f;
+    }
+}
+
+void Int32ShiftToFloat(float* out, const int32_t* in, int64_t n, int32_t shift) noexcept {
+    const __m128 k = _mm_set1_ps(4.6566134e-10f);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i x = _mm_sll_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), count);
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(x), k));
+    }
+    for (; i < n; ++i) out[i] = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(in[i]) << shift)) * 4.6566134e-10f;
+}
 
 Columns::~Columns() {
     for (float* d : data_) delete[] d;

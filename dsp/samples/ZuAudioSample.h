@@ -68,6 +68,11 @@ int64_t BytesLeft(ZuStream& stream);
 } // namespace ZuSampleDetail
 
 namespace ZuSampleDetail {
+// Interleaved 16-bit stereo to two float channels, times 1/32767.
+void Int16StereoToFloat(float* left, float* right, const void* data, int64_t frames) noexcept;
+// 32-bit integers moved up by shift bits, to float times 1/2147483647.
+void Int32ShiftToFloat(float* out, const int32_t* in, int64_t n, int32_t shift) noexcept;
+
 // Channel arrays that grow while a decoder delivers, laid out as the record keeps them (a 0
 // before and after), then handed over to the record without a copy.
 class Columns {

@@ -77,10 +77,7 @@ struct ZuFlacReader {
             }
             const int32_t shift = r->Shift;
             for (uint32_t c = 0; c < channels; ++c) {
-                float* out = r->Columns.Grow(int32_t(c), n);
-                const int32_t* in = buffer[c];
-                for (uint32_t i = 0; i < n; ++i)
-                    out[i] = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(in[i]) << shift)) * 4.6566134e-10f;
+                ZuSampleDetail::Int32ShiftToFloat(r->Columns.Grow(int32_t(c), n), buffer[c], n, shift);
                 r->Columns.Commit(int32_t(c), n);
             }
         } catch (const ZuException&) {

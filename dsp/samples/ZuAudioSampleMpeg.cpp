@@ -3,6 +3,7 @@
 
 #include "core/ZuException.h"
 #include "io/ZuStream.h"
+#include "vecprim/ZuFloatVector.h"
 
 #include <mpg123.h>
 
@@ -267,15 +268,10 @@ void ZuAudioSample::LoadMPEG(ZuStream& stream) {
         if (frames > 0) {
             if (channels == 2) {
                 float* l = columns.Grow(0, frames);
-                float* rr = columns.Grow(1, frames);
-                for (int64_t i = 0; i < frames; ++i) {
-                    l[i] = static_cast<float>(block[2 * i]) * 0.00003051851f;
-                    rr[i] = static_cast<float>(block[2 * i + 1]) * 0.00003051851f;
-                }
+                ZuSampleDetail::Int16StereoToFloat(l, columns.Grow(1, frames), block, frames);
                 columns.Commit(1, frames);
             } else {
-                float* m = columns.Grow(0, frames);
-                for (int64_t i = 0; i < frames; ++i) m[i] = static_cast<float>(block[i]) * 0.00003051851f;
+                ZuFloatVector::ConvertInt16(columns.Grow(0, frames), block, static_cast<int32_t>(frames), 0.00003051851f);
             }
             columns.Commit(0, frames);
         }

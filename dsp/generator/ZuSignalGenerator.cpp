@@ -278,13 +278,20 @@ void ZuSignalGenerator::UpdateNormal() {
             A[i] = ReadAt(W, static_cast<double>(c) * (N - 1));
         }
     }
-    // 6. FullSkew: a power curve from one end.
+    // 6. FullSkew: a power curve from one end (the powers by the vector primitive).
     if (std::fabs(Ops.FullSkew) >= Tiny) {
-        const double e = std::pow(10.0, std::fabs(Ops.FullSkew));
+        const float e = static_cast<float>(std::pow(10.0, std::fabs(Ops.FullSkew)));
+        float* t = stepTable_; // the steps are mixed in by now
+        float* exponent = C;
+        for (int32_t i = 0; i < N; ++i) {
+            const float u = static_cast<float>(static_cast<double>(i) / (N - 1));
+            t[i] = Ops.FullSkew > 0 ? u : 1 - u;
+            exponent[i] = e;
+        }
+        VmPow(t, exponent, t, N);
         std::memcpy(W, A, sizeof A);
         for (int32_t i = 0; i < N; ++i) {
-            const double t = static_cast<double>(i) / (N - 1);
-            const double at = Ops.FullSkew > 0 ? std::pow(t, e) : 1 - std::pow(1 - t, e);
+            const double at = Ops.FullSkew > 0 ? t[i] : 1.0 - t[i];
             A[i] = ReadAt(W, at * (N - 1));
         }
     }
@@ -307,13 +314,14 @@ void ZuSignalGenerator::UpdateNormal() {
             if (std::fabs(h) < Tiny) continue;
             const double ph = std::fmod(Ops.HarmonicPhase[k], 1.0);
             if (std::fabs(ph) < Tiny || std::isnan(ph)) {
-                for (int32_t i = 0; i < N; ++i) A[i] = static_cast<float>(A[i] + h * W[(k * i) & Mask]);
+                const float hf = static_cast<float>(h);
+                for (int32_t i = 0; i < N; ++i) A[i] += hf * W[(k * i) & Mask];
             } else {
                 const double o = ph * N;
                 const int32_t j0 = static_cast<int32_t>(o);
                 const double f = o - j0;
-                for (int32_t i = 0; i < N; ++i)
-                    A[i] = static_cast<float>(A[i] + h * (W[(j0 + k * i) & Mask] * (1 - f) + W[(j0 + k * i + 1) & Mask] * f));
+                const float a = static_cast<float>(h * (1 - f)), b = static_cast<float>(h * f);
+                for (int32_t i = 0; i < N; ++i) A[i] += a * W[(j0 + k * i) & Mask] + b * W[(j0 + k * i + 1) & Mask];
             }
         }
     }

@@ -156,6 +156,21 @@ TEST(SignalGenerator, PhaseHalveAndHarmonicWarps) {
     EXPECT_LE(Peak(g->Table), 1.0f);
     g->Ops.Skew = 0;
 
+    // FullSkew reads the cycle at t^e (positive) or 1 - (1 - t)^e (negative), e = 10^|FullSkew|.
+    for (double fullSkew : {0.5, -0.5}) {
+        g->Ops.FullSkew = fullSkew;
+        g->Update();
+        const double e = std::pow(10.0, 0.5);
+        for (int i : {0, 1000, 4000, 6000, 8000, 8191}) {
+            const double t = i / 8191.0;
+            const double at = (fullSkew > 0 ? std::pow(t, e) : 1 - std::pow(1 - t, e)) * 8191;
+            const int j = int(at);
+            const double expect = saw[j] * (1 - (at - j)) + saw[(j + 1) % N] * (at - j);
+            EXPECT_NEAR(g->Table[i], expect, 1e-4) << fullSkew << " " << i;
+        }
+    }
+    g->Ops.FullSkew = 0;
+
     // Harmonic 2 on a sine adds the sine at twice the frequency.
     g->ShapePosition = 5;
     g->Ops.Harmonic[2] = 1;

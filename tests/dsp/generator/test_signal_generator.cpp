@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ZuException.h"
+#include "dsp/envelope/ZuEnvelopeComputer.h"
 #include "dsp/generator/ZuSignalGenerator.h"
 #include "dsp/samples/ZuAudioSample.h"
 #include "tests/dsp/DspTestSupport.h"
@@ -188,6 +189,18 @@ TEST(SignalGenerator, PhaseHalveAndHarmonicWarps) {
 
 TEST(SignalGenerator, MixesAndCustomSample) {
     auto g = Make();
+    // The envelope alone at full depth: its rendering from x = 0 in steps of 1/8192, which
+    // peaks at 1 through the point (0.25, 1).
+    g->EnvelopeDepth = 1;
+    g->Update();
+    std::vector<float> drawn(N);
+    ZuEnvelopeComputer(g->Envelope).FillFloat(drawn.data(), 0, 1.0 / N, N);
+    EXPECT_NEAR(Peak(drawn.data()), 1.0f, 1e-6);
+    for (int i = 0; i < N; ++i) ASSERT_NEAR(g->Table[i], drawn[i], 1e-6) << i;
+    EXPECT_NEAR(g->Table[2048], 1.0f, 1e-6);
+    EXPECT_NEAR(g->Table[6144], -1.0f, 1e-6);
+    g->EnvelopeDepth = 0;
+
     // Steps at full depth: eight runs of 1024 alternating 1 and -1.
     g->StepDepth = 1;
     g->Update();

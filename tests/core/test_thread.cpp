@@ -22,12 +22,18 @@ using ZuTest::Eventually;
 
 enum class Body { Return, Loop, Throw, ThrowOther, SleepForever };
 
-class TestThread : public ZuThread {
-public:
-    explicit TestThread(Body body, int32_t value = 0) : body_(body), value_(value) {}
-    ~TestThread() override {
+// Sets its flag when the whole thread object is gone: as the first base it is destroyed after
+// ZuThread, whose destructor still removes the finish event's queue entries.
+struct DestroyedSignal {
+    ~DestroyedSignal() {
         if (destroyed) *destroyed = true;
     }
+    std::atomic<bool>* destroyed = nullptr;
+};
+
+class TestThread : public DestroyedSignal, public ZuThread {
+public:
+    explicit TestThread(Body body, int32_t value = 0) : body_(body), value_(value) {}
 
     int32_t Thread() override {
         bodyRuns++;
@@ -55,7 +61,6 @@ public:
 
     std::atomic<int> bodyRuns{0};
     std::atomic<int> finished{0};
-    std::atomic<bool>* destroyed = nullptr;
 
 private:
     Body body_;

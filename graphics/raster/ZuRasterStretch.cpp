@@ -1,0 +1,163 @@
+// The stretched transfers of every blend mode: both axes mapped linearly onto the source, or
+// one axis mapped and the other repeated. Positions are single-precision values formed afresh
+// from the start and the step for every pixel, never accumulated; products and sums are taken
+// in double precision first.
+#include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuPixelOps.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One stretched axis after clipping: target range t1..t2 (empty when t2 < t1), the source
+// position of t1 and the step per target pixel.
+struct StretchAxis {
+    int32_t t1 = 0, t2 = -1;
+    float start = 0.0f, step = 0.0f;
+};
+
+// Target a1..a2 samples source s1..s2; clip c1..c2; n source pixels on the axis. The caller
+// has rejected a1 > a2 and s2 < s1.
+StretchAxis CutAxis(int32_t a1, int32_t a2, float s1, float s2, int32_t c1, int32_t c2, int32_t n) noexcept {
+    StretchAxis out;
+    const float step = a2 == a1 ? 0.0f : static_cast<float>((double{s2} - s1) / (static_cast<double>(a2) - a1));
+    const float inv = step == 0.0f ? 0.0f : static_cast<float>(1.0 / step);
+    int64_t t1 = a1, t2 = a2;
+    if (t1 < c1) {
+        s1 = static_cast<float>(s1 + double{step} * static_cast<double>(c1 - t1));
+        t1 = c1;
+    }
+    if (s1 < 0.0f) {
+        // The whole target pixels before source position 0, counted no further than the range
+        // so that the conversion stays defined for any rectangle.
+        double skip = -(double{s1} * inv);
+        skip = std::min(skip, static_cast<double>(t2 - t1 + 1));
+        t1 += static_cast<int64_t>(skip);
+        s1 = 0.0f;
+    }
+    if (t2 > c2) {
+        s2 = static_cast<float>(s2 - double{step} * static_cast<double>(t2 - c2));
+        t2 = c2;
+    }
+    if (s2 >= static_cast<float>(n)) {
+        double keep = double{inv} * (static_cast<double>(n - 1) - s1);
+        keep = std::clamp(keep, -1.0, static_cast<double>(std::max<int64_t>(t2 - t1, 0)));
+        t2 = std::min(t2, t1 + static_cast<int64_t>(keep));
+    }
+    if (t2 < t1) return out;
+    out.t1 = static_cast<int32_t>(t1);
+    out.t2 = static_cast<int32_t>(t2);
+    out.start = s1;
+    out.step = step;
+    return out;
+}
+
+// One repeated axis after clipping: target range t1..t2 in phase with anchor, source lines
+// first..first + n - 1 (n > 0 when not empty).
+struct RepeatAxis {
+    int32_t t1 = 0, t2 = -1, first = 0, n = 0;
+};
+
+RepeatAxis CutRepeat(int32_t a1, int32_t a2, int32_t s1, int32_t s2, int32_t c1, int32_t c2, int32_t size) noexcept {
+    RepeatAxis out;
+    const int32_t t1 = std::max(a1, c1), t2 = std::min(a2, c2);
+    s1 = std::max(s1, 0);
+    s2 = std::min(s2, size - 1);
+    // A range wholly outside the source leaves nothing to repeat.
+    if (t2 < t1 || s2 < s1) return out;
+    out.t1 = t1;
+    out.t2 = t2;
+    out.first = s1;
+    out.n = s2 - s1 + 1;
+    return out;
+}
+
+float Position(float start, int32_t i, float step) noexcept {
+    return static_cast<float>(start + static_cast<double>(i) * step);
+}
+
+} // namespace
+
+template <ZuColorOp M>
+void ZuBitmap::RasterStretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, float sx1,
+                                float sy1, float sx2, float sy2, ZuColor opacity) noexcept {
+    if (!Pixels() || !source.Pixels()) return;
+    if (x1 > x2 || y1 > y2 || !(sx2 >= sx1) || !(sy2 >= sy1)) return;
+    const StretchAxis ax = CutAxis(x1, x2, sx1, sx2, clip_.x1, clip_.x2, source.width_);
+    if (ax.t2 < ax.t1) return;
+    const StretchAxis ay = CutAxis(y1, y2, sy1, sy2, clip_.y1, clip_.y2, source.height_);
+    if (ay.t2 < ay.t1) return;
+    const ZuSourcePixelOp<M> op(opacity);
+    const int32_t n = ax.t2 - ax.t1 + 1;
+    for (int32_t j = 0; j <= ay.t2 - ay.t1; ++j) {
+        const float sy = Position(ay.start, j, ay.step);
+        ZuColor* d = &PixelAt(ax.t1, ay.t1 + j);
+        for (int32_t i = 0; i < n; ++i) op.ApplyTo(d[i], source.SampleBilinear(Position(ax.start, i, ax.step), sy));
+    }
+}
+
+template <ZuColorOp M>
+void ZuBitmap::RasterStretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, float sx1,
+                                 int32_t sy1, float sx2, int32_t sy2, ZuColor opacity) noexcept {
+    if (!Pixels() || !source.Pixels()) return;
+    if (x1 > x2 || y1 > y2 || !(sx2 >= sx1) || sy1 > sy2) return;
+    const StretchAxis ax = CutAxis(x1, x2, sx1, sx2, clip_.x1, clip_.x2, source.width_);
+    if (ax.t2 < ax.t1) return;
+    const RepeatAxis ry = CutRepeat(y1, y2, sy1, sy2, clip_.y1, clip_.y2, source.height_);
+    if (ry.n <= 0) return;
+    const ZuSourcePixelOp<M> op(opacity);
+    const int32_t n = ax.t2 - ax.t1 + 1;
+    for (int32_t y = ry.t1; y <= ry.t2; ++y) {
+        const float r = static_cast<float>(ry.first + static_cast<int32_t>((int64_t{y} - y1) % ry.n));
+        ZuColor* d = &PixelAt(ax.t1, y);
+        for (int32_t i = 0; i < n; ++i) op.ApplyTo(d[i], source.SampleBilinear(Position(ax.start, i, ax.step), r));
+    }
+}
+
+template <ZuColorOp M>
+void ZuBitmap::RasterStretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx1,
+                                 float sy1, int32_t sx2, float sy2, ZuColor opacity) noexcept {
+    if (!Pixels() || !source.Pixels()) return;
+    if (x1 > x2 || y1 > y2 || sx1 > sx2 || !(sy2 >= sy1)) return;
+    const RepeatAxis rx = CutRepeat(x1, x2, sx1, sx2, clip_.x1, clip_.x2, source.width_);
+    if (rx.n <= 0) return;
+    const StretchAxis ay = CutAxis(y1, y2, sy1, sy2, clip_.y1, clip_.y2, source.height_);
+    if (ay.t2 < ay.t1) return;
+    const ZuSourcePixelOp<M> op(opacity);
+    const int32_t phase = static_cast<int32_t>((int64_t{rx.t1} - x1) % rx.n);
+    for (int32_t j = 0; j <= ay.t2 - ay.t1; ++j) {
+        const float sy = Position(ay.start, j, ay.step);
+        ZuColor* d = &PixelAt(rx.t1, ay.t1 + j);
+        int32_t c = phase;
+        for (int32_t x = rx.t1; x <= rx.t2; ++x, ++d) {
+            op.ApplyTo(*d, source.SampleBilinear(static_cast<float>(rx.first + c), sy));
+            if (++c == rx.n) c = 0;
+        }
+    }
+}
+
+#define ZU_RASTER_STRETCH(M)                                                                                      \
+    template void ZuBitmap::RasterStretchBlt<M>(int32_t, int32_t, int32_t, int32_t, const ZuBitmap&, float, float, \
+                                                float, float, ZuColor) noexcept;                                 \
+    template void ZuBitmap::RasterStretchBltH<M>(int32_t, int32_t, int32_t, int32_t, const ZuBitmap&, float,       \
+                                                 int32_t, float, int32_t, ZuColor) noexcept;                     \
+    template void ZuBitmap::RasterStretchBltV<M>(int32_t, int32_t, int32_t, int32_t, const ZuBitmap&, int32_t,     \
+                                                 float, int32_t, float, ZuColor) noexcept;
+
+ZU_RASTER_STRETCH(ZuColorOp::Alphablend)
+ZU_RASTER_STRETCH(ZuColorOp::Modulate)
+ZU_RASTER_STRETCH(ZuColorOp::Copy)
+ZU_RASTER_STRETCH(ZuColorOp::Overlay)
+ZU_RASTER_STRETCH(ZuColorOp::Color)
+ZU_RASTER_STRETCH(ZuColorOp::Invert)
+ZU_RASTER_STRETCH(ZuColorOp::Add)
+ZU_RASTER_STRETCH(ZuColorOp::Subtract)
+ZU_RASTER_STRETCH(ZuColorOp::Lighten)
+ZU_RASTER_STRETCH(ZuColorOp::Darken)
+ZU_RASTER_STRETCH(ZuColorOp::Difference)
+ZU_RASTER_STRETCH(ZuColorOp::IncContrast)
+ZU_RASTER_STRETCH(ZuColorOp::DecContrast)
+ZU_RASTER_STRETCH(ZuColorOp::LightenByContrast)
+ZU_RASTER_STRETCH(ZuColorOp::DarkenByContrast)
+ZU_RASTER_STRETCH(ZuColorOp::AddAndOverflow)

@@ -3,6 +3,7 @@
 // no branch on the mode.
 #include "graphics/images/ZuAlphaMask.h"
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuBlitRows.h"
 #include "graphics/raster/ZuPixelOps.h"
 
 #include <algorithm>
@@ -59,6 +60,13 @@ void ZuBitmap::RasterBitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
     for (int32_t y = r.y1; y <= r.y2; ++y) {
         ZuColor* d = &PixelAt(r.x1, y);
         const ZuColor* s = &source.PixelAt(sx, sy + (y - r.y1));
+        if constexpr (M == ZuColorOp::Alphablend) {
+            // Rows of one bitmap may overlap only when it is its own source; then pixel order.
+            if (&source != this) {
+                ZuBlitRows::AlphablendRow(d, s, n, opacity.A);
+                continue;
+            }
+        }
         for (int32_t i = 0; i < n; ++i) op.ApplyTo(d[i], s[i]);
     }
 }
@@ -85,7 +93,21 @@ void ZuBitmap::RasterPatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
         while (n > 0) {
             // One run up to the pattern's right edge, then back to its left edge.
             const int32_t run = std::min(n, pw - u);
-            for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
+            if constexpr (M == ZuColorOp::Alphablend) {
+                if (&source != this) ZuBlitRows::AlphablendRow(d, row + u, run, opacity.A);
+                else
+                    for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
+            } else if constexpr (M == ZuColorOp::Copy) {
+                // ((A + 1) x 255) >> 8 is A for every A: at full opacity the run is copied.
+                if (opacity.A == 255 && &source != this) std::copy(row + u, row + u + run, d);
+                else
+                    for (int32_t i = 0; i < run; ++i) {
+                    const ZuColor s = row[u + i];
+                    d[i] = ZuColor(s.B, s.G, s.R, static_cast<uint8_t>((opacity.A * (s.A + 1)) >> 8));
+                }
+            } else {
+                for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
+            }
             d += run;
             n -= run;
             u = 0;

@@ -1,0 +1,45 @@
+#pragma once
+
+// Row kernels shared by the transfers: the Alphablend step of a source row onto a target row,
+// four pixels at a time in 16-bit lanes (SSE2 is part of every x86-64 processor). The
+// arithmetic is exactly the scalar rule: w = (opacity x (As + 1)) >> 8, each colour byte
+// (s x w + d x (255 - w)) >> 8, the alpha byte kept. No lane passes 65280.
+#include "graphics/ZuColor.h"
+
+#include <cstdint>
+#include <emmintrin.h>
+
+namespace ZuBlitRows {
+
+// Four source pixels (s, in 16-bit lanes: two pixels a register) onto four target pixels.
+inline __m128i BlendHalf(__m128i s, __m128i d, __m128i opacity, __m128i one, __m128i full, __m128i alphaLanes) {
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, one), opacity), 8);
+    __m128i iw = _mm_sub_epi16(full, w);
+    __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(d, iw)), 8);
+    return _mm_or_si128(_mm_andnot_si128(alphaLanes, mixed), _mm_and_si128(alphaLanes, d));
+}
+
+inline void AlphablendRow(ZuColor* dst, const ZuColor* src, int32_t n, uint8_t opacity) noexcept {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i op = _mm_set1_epi16(opacity);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        __m128i lo = BlendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), op, one, full, alphaLanes);
+        __m128i hi = BlendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), op, one, full, alphaLanes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < n; ++i) {
+        const ZuColor s = src[i];
+        ZuColor& d = dst[i];
+        const int32_t w = (opacity * (s.A + 1)) >> 8, iw = 255 - w;
+        d.B = static_cast<uint8_t>((s.B * w + d.B * iw) >> 8);
+        d.G = static_cast<uint8_t>((s.G * w + d.G * iw) >> 8);
+        d.R = static_cast<uint8_t>((s.R * w + d.R * iw) >> 8);
+    }
+}
+
+} // namespace ZuBlitRows

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace {
 
@@ -77,6 +78,82 @@ float Position(float start, int32_t i, float step) noexcept {
     return static_cast<float>(start + static_cast<double>(i) * step);
 }
 
+// The sampler's rules for one axis (as ZuBitmap::SampleBilinear): the base index truncated
+// toward zero and kept in 0..n - 2, and the weight, the low 8 bits of the truncated
+// (v - base) x 255.
+int32_t SampleBase(float v, int32_t n) noexcept {
+    int32_t i;
+    if (!(v > -1.0f)) i = 0;
+    else if (v >= static_cast<float>(n)) i = n;
+    else i = static_cast<int32_t>(v);
+    if (i < 0) i = 0;
+    else if (i >= n - 1) i = n - 2;
+    return i;
+}
+
+int32_t SampleWeight(float v, int32_t i) noexcept {
+    double f = static_cast<double>(v - static_cast<float>(i)) * 255.0;
+    if (!(f > -1.0e9 && f < 1.0e9)) return 0;
+    return static_cast<int32_t>(f) & 255;
+}
+
+// The bilinear sample of pixels x0, x0 + 1 of rows r0 and r1 with weights wx and wy, in
+// 16-bit lanes: each lerp (b x w + a x (255 - w)) >> 8 as the sampler does it.
+inline ZuColor Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x0)), zero);
+    __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x0)), zero);
+    p = _mm_mullo_epi16(p, wxv);
+    q = _mm_mullo_epi16(q, wxv);
+    __m128i top = _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), 8);
+    __m128i bottom = _mm_srli_epi16(_mm_add_epi16(q, _mm_srli_si128(q, 8)), 8);
+    __m128i v = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wyv);
+    v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
+    return ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero))));
+}
+
+inline __m128i PairWeights(int32_t w) noexcept {
+    const auto a = static_cast<int16_t>(255 - w), b = static_cast<int16_t>(w);
+    return _mm_set_epi16(b, b, b, b, a, a, a, a);
+}
+
+// Samples target columns t1..t2 (column positions from column(i), i counted from t1) on the
+// rows given by row(j) for j = 0 .. rows - 1, each into target row firstRow + j, applying op.
+// The column bases and weights are worked out once per call, a chunk of columns at a time;
+// the source has at least two columns and two rows and is not the target.
+template <typename Op, typename ColumnFn, typename RowFn>
+void SampleRows(ZuBitmap& target, const ZuBitmap& source, int32_t t1, int32_t t2, int32_t firstRow, int32_t rows,
+                ColumnFn column, RowFn row, const Op& op) noexcept {
+    constexpr int32_t Chunk = 512;
+    int32_t base[Chunk];
+    __m128i weight[Chunk];
+    const int32_t w = source.GetWidth(), h = source.GetHeight();
+    const int32_t n = t2 - t1 + 1;
+    for (int32_t c0 = 0; c0 < n; c0 += Chunk) {
+        const int32_t m = std::min(Chunk, n - c0);
+        for (int32_t i = 0; i < m; ++i) {
+            const float x = column(c0 + i);
+            base[i] = SampleBase(x, w);
+            weight[i] = PairWeights(SampleWeight(x, base[i]));
+        }
+        for (int32_t j = 0; j < rows; ++j) {
+            const float y = row(j);
+            const int32_t y0 = SampleBase(y, h);
+            const __m128i wy = PairWeights(SampleWeight(y, y0));
+            const ZuColor* r0 = &source.PixelAt(0, y0);
+            const ZuColor* r1 = &source.PixelAt(0, y0 + 1);
+            ZuColor* d = &target.PixelAt(t1 + c0, firstRow + j);
+            for (int32_t i = 0; i < m; ++i) op(d[i], Sample(r0, r1, base[i], weight[i], wy));
+        }
+    }
+}
+
+// The sampled tables serve when the source is another bitmap of at least 2 x 2 pixels; a
+// source drawn onto itself keeps the pixel order of the rule.
+bool Tabled(const ZuBitmap& target, const ZuBitmap& source) noexcept {
+    return &target != &source && source.GetWidth() > 1 && source.GetHeight() > 1;
+}
+
 } // namespace
 
 template <ZuColorOp M>
@@ -90,6 +167,13 @@ void ZuBitmap::RasterStretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
     if (ay.t2 < ay.t1) return;
     const ZuSourcePixelOp<M> op(opacity);
     const int32_t n = ax.t2 - ax.t1 + 1;
+    if (Tabled(*this, source)) {
+        SampleRows(*this, source, ax.t1, ax.t2, ay.t1, ay.t2 - ay.t1 + 1,
+                   [&](int32_t i) { return Position(ax.start, i, ax.step); },
+                   [&](int32_t j) { return Position(ay.start, j, ay.step); },
+                   [&](ZuColor& d, const ZuColor& s) { op.ApplyTo(d, s); });
+        return;
+    }
     for (int32_t j = 0; j <= ay.t2 - ay.t1; ++j) {
         const float sy = Position(ay.start, j, ay.step);
         ZuColor* d = &PixelAt(ax.t1, ay.t1 + j);
@@ -108,6 +192,15 @@ void ZuBitmap::RasterStretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     if (ry.n <= 0) return;
     const ZuSourcePixelOp<M> op(opacity);
     const int32_t n = ax.t2 - ax.t1 + 1;
+    if (Tabled(*this, source)) {
+        SampleRows(*this, source, ax.t1, ax.t2, ry.t1, ry.t2 - ry.t1 + 1,
+                   [&](int32_t i) { return Position(ax.start, i, ax.step); },
+                   [&](int32_t j) {
+                       return static_cast<float>(ry.first + static_cast<int32_t>((int64_t{ry.t1} + j - y1) % ry.n));
+                   },
+                   [&](ZuColor& d, const ZuColor& s) { op.ApplyTo(d, s); });
+        return;
+    }
     for (int32_t y = ry.t1; y <= ry.t2; ++y) {
         const float r = static_cast<float>(ry.first + static_cast<int32_t>((int64_t{y} - y1) % ry.n));
         ZuColor* d = &PixelAt(ax.t1, y);
@@ -126,6 +219,13 @@ void ZuBitmap::RasterStretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     if (ay.t2 < ay.t1) return;
     const ZuSourcePixelOp<M> op(opacity);
     const int32_t phase = static_cast<int32_t>((int64_t{rx.t1} - x1) % rx.n);
+    if (Tabled(*this, source)) {
+        SampleRows(*this, source, rx.t1, rx.t2, ay.t1, ay.t2 - ay.t1 + 1,
+                   [&](int32_t i) { return static_cast<float>(rx.first + (phase + i) % rx.n); },
+                   [&](int32_t j) { return Position(ay.start, j, ay.step); },
+                   [&](ZuColor& d, const ZuColor& s) { op.ApplyTo(d, s); });
+        return;
+    }
     for (int32_t j = 0; j <= ay.t2 - ay.t1; ++j) {
         const float sy = Position(ay.start, j, ay.step);
         ZuColor* d = &PixelAt(rx.t1, ay.t1 + j);

@@ -99,7 +99,7 @@ int32_t SampleWeight(float v, int32_t i) noexcept {
 
 // The bilinear sample of pixels x0, x0 + 1 of rows r0 and r1 with weights wx and wy, in
 // 16-bit lanes: each lerp (b x w + a x (255 - w)) >> 8 as the sampler does it.
-inline ZuColor Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
+inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
     const __m128i zero = _mm_setzero_si128();
     __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x0)), zero);
     __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x0)), zero);
@@ -108,9 +108,45 @@ inline ZuColor Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i 
     __m128i top = _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), 8);
     __m128i bottom = _mm_srli_epi16(_mm_add_epi16(q, _mm_srli_si128(q, 8)), 8);
     __m128i v = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wyv);
-    v = _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
-    return ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero))));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
 }
+
+// A sample in the low four 16-bit lanes as a pixel.
+inline ZuColor Packed(__m128i v) noexcept {
+    return ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, _mm_setzero_si128()))));
+}
+
+// The mode's step on a sample in 16-bit lanes: Alphablend stays in the lanes (the rule of
+// ZuBlitRows), every other mode takes the packed pixel.
+template <ZuColorOp M>
+class LaneStep {
+public:
+    explicit LaneStep(ZuColor opacity) noexcept : op_(opacity) {}
+    void operator()(ZuColor& d, __m128i v) const noexcept { op_.ApplyTo(d, Packed(v)); }
+
+private:
+    ZuSourcePixelOp<M> op_;
+};
+
+template <>
+class LaneStep<ZuColorOp::Alphablend> {
+public:
+    explicit LaneStep(ZuColor opacity) noexcept
+        : opacity_(_mm_set1_epi16(opacity.A)), alpha_(_mm_set_epi16(0, 0, 0, 0, -1, 0, 0, 0)) {}
+    void operator()(ZuColor& d, __m128i s) const noexcept {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(d.Value())), zero);
+        __m128i a = _mm_shufflelo_epi16(s, 0xFF);
+        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
+        __m128i iw = _mm_sub_epi16(_mm_set1_epi16(255), w);
+        __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, iw)), 8);
+        mixed = _mm_or_si128(_mm_andnot_si128(alpha_, mixed), _mm_and_si128(alpha_, t));
+        d = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero))));
+    }
+
+private:
+    __m128i opacity_, alpha_;
+};
 
 inline __m128i PairWeights(int32_t w) noexcept {
     const auto a = static_cast<int16_t>(255 - w), b = static_cast<int16_t>(w);
@@ -121,9 +157,10 @@ inline __m128i PairWeights(int32_t w) noexcept {
 // rows given by row(j) for j = 0 .. rows - 1, each into target row firstRow + j, applying op.
 // The column bases and weights are worked out once per call, a chunk of columns at a time;
 // the source has at least two columns and two rows and is not the target.
-template <typename Op, typename ColumnFn, typename RowFn>
+template <ZuColorOp M, typename ColumnFn, typename RowFn>
 void SampleRows(ZuBitmap& target, const ZuBitmap& source, int32_t t1, int32_t t2, int32_t firstRow, int32_t rows,
-                ColumnFn column, RowFn row, const Op& op) noexcept {
+                ColumnFn column, RowFn row, ZuColor opacity) noexcept {
+    const LaneStep<M> op(opacity);
     constexpr int32_t Chunk = 512;
     int32_t base[Chunk];
     __m128i weight[Chunk];
@@ -168,10 +205,10 @@ void ZuBitmap::RasterStretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, 
     const ZuSourcePixelOp<M> op(opacity);
     const int32_t n = ax.t2 - ax.t1 + 1;
     if (Tabled(*this, source)) {
-        SampleRows(*this, source, ax.t1, ax.t2, ay.t1, ay.t2 - ay.t1 + 1,
+        SampleRows<M>(*this, source, ax.t1, ax.t2, ay.t1, ay.t2 - ay.t1 + 1,
                    [&](int32_t i) { return Position(ax.start, i, ax.step); },
                    [&](int32_t j) { return Position(ay.start, j, ay.step); },
-                   [&](ZuColor& d, const ZuColor& s) { op.ApplyTo(d, s); });
+                   opacity);
         return;
     }
     for (int32_t j = 0; j <= ay.t2 - ay.t1; ++j) {
@@ -193,12 +230,12 @@ void ZuBitmap::RasterStretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     const ZuSourcePixelOp<M> op(opacity);
     const int32_t n = ax.t2 - ax.t1 + 1;
     if (Tabled(*this, source)) {
-        SampleRows(*this, source, ax.t1, ax.t2, ry.t1, ry.t2 - ry.t1 + 1,
+        SampleRows<M>(*this, source, ax.t1, ax.t2, ry.t1, ry.t2 - ry.t1 + 1,
                    [&](int32_t i) { return Position(ax.start, i, ax.step); },
                    [&](int32_t j) {
                        return static_cast<float>(ry.first + static_cast<int32_t>((int64_t{ry.t1} + j - y1) % ry.n));
                    },
-                   [&](ZuColor& d, const ZuColor& s) { op.ApplyTo(d, s); });
+                   opacity);
         return;
     }
     for (int32_t y = ry.t1; y <= ry.t2; ++y) {
@@ -220,10 +257,10 @@ void ZuBitmap::RasterStretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     const ZuSourcePixelOp<M> op(opacity);
     const int32_t phase = static_cast<int32_t>((int64_t{rx.t1} - x1) % rx.n);
     if (Tabled(*this, source)) {
-        SampleRows(*this, source, rx.t1, rx.t2, ay.t1, ay.t2 - ay.t1 + 1,
+        SampleRows<M>(*this, source, rx.t1, rx.t2, ay.t1, ay.t2 - ay.t1 + 1,
                    [&](int32_t i) { return static_cast<float>(rx.first + (phase + i) % rx.n); },
                    [&](int32_t j) { return Position(ay.start, j, ay.step); },
-                   [&](ZuColor& d, const ZuColor& s) { op.ApplyTo(d, s); });
+                   opacity);
         return;
     }
     for (int32_t j = 0; j <= ay.t2 - ay.t1; ++j) {

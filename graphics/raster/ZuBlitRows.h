@@ -11,19 +11,20 @@
 
 namespace ZuBlitRows {
 
-// Four source pixels (s, in 16-bit lanes: two pixels a register) onto four target pixels.
-inline __m128i BlendHalf(__m128i s, __m128i d, __m128i opacity, __m128i one, __m128i full, __m128i alphaLanes) {
+// Two source pixels (s, in 16-bit lanes) onto two target pixels. The alpha lanes get the
+// weights 0 and 256, so that they come out as (d x 256) >> 8 = d.
+inline __m128i BlendHalf(__m128i s, __m128i d, __m128i opacity, __m128i one, __m128i full, __m128i colourLanes) {
     __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, one), opacity), 8);
+    __m128i w = _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, one), opacity), 8), colourLanes);
     __m128i iw = _mm_sub_epi16(full, w);
-    __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(d, iw)), 8);
-    return _mm_or_si128(_mm_andnot_si128(alphaLanes, mixed), _mm_and_si128(alphaLanes, d));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(d, iw)), 8);
 }
 
 inline void AlphablendRow(ZuColor* dst, const ZuColor* src, int32_t n, uint8_t opacity) noexcept {
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i full = _mm_set_epi16(256, 255, 255, 255, 256, 255, 255, 255);
     const __m128i op = _mm_set1_epi16(opacity);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));

@@ -132,20 +132,22 @@ template <>
 class LaneStep<ZuColorOp::Alphablend> {
 public:
     explicit LaneStep(ZuColor opacity) noexcept
-        : opacity_(_mm_set1_epi16(opacity.A)), alpha_(_mm_set_epi16(0, 0, 0, 0, -1, 0, 0, 0)) {}
+        : opacity_(_mm_set1_epi16(opacity.A)), colour_(_mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1)),
+          full_(_mm_set_epi16(0, 0, 0, 0, 256, 255, 255, 255)) {}
+    // The alpha lane gets the weights 0 and 256: (d x 256) >> 8 = d.
     void operator()(ZuColor& d, __m128i s) const noexcept {
         const __m128i zero = _mm_setzero_si128();
         __m128i t = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(d.Value())), zero);
         __m128i a = _mm_shufflelo_epi16(s, 0xFF);
         __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
-        __m128i iw = _mm_sub_epi16(_mm_set1_epi16(255), w);
+        w = _mm_and_si128(w, colour_);
+        __m128i iw = _mm_sub_epi16(full_, w);
         __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, iw)), 8);
-        mixed = _mm_or_si128(_mm_andnot_si128(alpha_, mixed), _mm_and_si128(alpha_, t));
         d = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero))));
     }
 
 private:
-    __m128i opacity_, alpha_;
+    __m128i opacity_, colour_, full_;
 };
 
 inline __m128i PairWeights(int32_t w) noexcept {

@@ -111,6 +111,20 @@ inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i 
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
 }
 
+// The samples of two neighbouring target pixels (bases x0 and x1) in eight 16-bit lanes; the
+// same arithmetic as Sample. wyLow and wyHigh are 255 - wy and wy in every lane.
+inline __m128i SamplePair(const ZuColor* r0, const ZuColor* r1, int32_t x0, int32_t x1, __m128i wx0, __m128i wx1,
+                          __m128i wyLow, __m128i wyHigh) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    auto row = [&](const ZuColor* r) {
+        __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + x0)), zero), wx0);
+        __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + x1)), zero), wx1);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+    };
+    const __m128i top = row(r0), bottom = row(r1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wyLow), _mm_mullo_epi16(bottom, wyHigh)), 8);
+}
+
 // A sample in the low four 16-bit lanes as a pixel.
 inline ZuColor Packed(__m128i v) noexcept {
     return ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, _mm_setzero_si128()))));
@@ -123,6 +137,10 @@ class LaneStep {
 public:
     explicit LaneStep(ZuColor opacity) noexcept : op_(opacity) {}
     void operator()(ZuColor& d, __m128i v) const noexcept { op_.ApplyTo(d, Packed(v)); }
+    void Pair(ZuColor* d, __m128i v) const noexcept {
+        op_.ApplyTo(d[0], Packed(v));
+        op_.ApplyTo(d[1], Packed(_mm_srli_si128(v, 8)));
+    }
 
 private:
     ZuSourcePixelOp<M> op_;
@@ -144,6 +162,16 @@ public:
         __m128i iw = _mm_sub_epi16(full_, w);
         __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, iw)), 8);
         d = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero))));
+    }
+    void Pair(ZuColor* d, __m128i s) const noexcept {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
+        w = _mm_and_si128(w, _mm_unpacklo_epi64(colour_, colour_));
+        __m128i iw = _mm_sub_epi16(_mm_unpacklo_epi64(full_, full_), w);
+        __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, iw)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(mixed, zero));
     }
 
 private:
@@ -182,7 +210,13 @@ void SampleRows(ZuBitmap& target, const ZuBitmap& source, int32_t t1, int32_t t2
             const ZuColor* r0 = &source.PixelAt(0, y0);
             const ZuColor* r1 = &source.PixelAt(0, y0 + 1);
             ZuColor* d = &target.PixelAt(t1 + c0, firstRow + j);
-            for (int32_t i = 0; i < m; ++i) op(d[i], Sample(r0, r1, base[i], weight[i], wy));
+            const int32_t wv = SampleWeight(y, y0);
+            const __m128i wyLow = _mm_set1_epi16(static_cast<int16_t>(255 - wv));
+            const __m128i wyHigh = _mm_set1_epi16(static_cast<int16_t>(wv));
+            int32_t i = 0;
+            for (; i + 2 <= m; i += 2)
+                op.Pair(d + i, SamplePair(r0, r1, base[i], base[i + 1], weight[i], weight[i + 1], wyLow, wyHigh));
+            for (; i < m; ++i) op(d[i], Sample(r0, r1, base[i], weight[i], wy));
         }
     }
 }

@@ -135,6 +135,7 @@ void PixmanComposite(benchmark::State& state, pixman_op_t op, int sourceSize, bo
 void PixmanSrc(benchmark::State& state) { PixmanComposite(state, PIXMAN_OP_SRC, 0, false, false); }
 void PixmanOver(benchmark::State& state) { PixmanComposite(state, PIXMAN_OP_OVER, 0, false, false); }
 void PixmanPatternOver(benchmark::State& state) { PixmanComposite(state, PIXMAN_OP_OVER, 0, true, false); }
+void PixmanPatternSrc(benchmark::State& state) { PixmanComposite(state, PIXMAN_OP_SRC, 0, true, false); }
 void PixmanBilinearOver(benchmark::State& state) {
     PixmanComposite(state, PIXMAN_OP_OVER, int(state.range(2)), false, true);
 }
@@ -151,6 +152,7 @@ BENCHMARK(PixmanOver)->Apply([](auto* b) { Sizes(b, {255, 128}); });
 BENCHMARK(PatBlt<ZuColorOp::Alphablend>)->Apply([](auto* b) { Sizes(b, {255, 128}); });
 BENCHMARK(PatBlt<ZuColorOp::Copy>)->Apply([](auto* b) { Sizes(b, {255}); });
 BENCHMARK(PixmanPatternOver)->Apply([](auto* b) { Sizes(b, {255, 128}); });
+BENCHMARK(PixmanPatternSrc)->Apply([](auto* b) { Sizes(b, {255}); });
 BENCHMARK(Stretch<ZuColorOp::Alphablend>)->Apply([](auto* b) { Sizes(b, {50, 200}); });
 BENCHMARK(PixmanBilinearOver)->Apply([](auto* b) { Sizes(b, {50, 200}); });
 BENCHMARK(GlyphMask);

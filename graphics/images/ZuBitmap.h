@@ -169,8 +169,10 @@ public:
 
     // This bitmap becomes the source scaled to the size (a plain copy at the same size).
     void ScaleFrom(const ZuBitmap& source, int32_t width, int32_t height);
+    void ScaleFrom(const ZuBitmap& source, const ZuVector2DT<int>& size) { ScaleFrom(source, size.x, size.y); }
     // Scales the bitmap itself; a size of 0 or less empties it.
     void Resize(int32_t width, int32_t height);
+    void Resize(const ZuVector2DT<int>& size) { Resize(size.x, size.y); }
 
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;

@@ -16,7 +16,11 @@ namespace {
 int32_t Crossing(const ZuPolygonEdge& e) noexcept {
     if (e.BottomY == e.TopY) return e.TopX;
     const int64_t num = (int64_t{e.BottomX} - e.TopX) * (int64_t{e.Y} - e.TopY);
-    return static_cast<int32_t>(e.TopX + num / (int64_t{e.BottomY} - e.TopY));
+    const int64_t den = int64_t{e.BottomY} - e.TopY;
+    // The 32-bit division where it suffices: the same quotient at a fraction of the cost.
+    if (num >= INT32_MIN && num <= INT32_MAX && den <= INT32_MAX)
+        return static_cast<int32_t>(e.TopX + static_cast<int32_t>(num) / static_cast<int32_t>(den));
+    return static_cast<int32_t>(e.TopX + num / den);
 }
 
 } // namespace

@@ -158,6 +158,30 @@ TEST(IntegerLines, PolyLineBlendsItsJointsTwiceAndIsAnOpenChain) {
     EXPECT_EQ(b.PixelAt(4, 0).G, 0);
 }
 
+TEST(IntegerLines, StippledLineAlternatesByParityOnEveryWrittenPixel) {
+    ZuBitmap b(8, 4);
+    b.Fill(ZuColor(0, 0, 0, 77));
+    b.RasterStippledLine(4, 1, 0, 0, ZuColor(0, 0, 255, 255), ZuColor(255, 0, 0, 255));
+    const Coverage written = [&] {
+        ZuBitmap c = Blank(8, 4);
+        c.RasterLine<Op::Copy>(0, 0, 4, 1, White);
+        return Written(c);
+    }();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const ZuColor p = b.PixelAt(x, y);
+            const bool even = ((x + y) & 1) == 0;
+            if (written.count({x, y})) {
+                // Full colour whatever the coverage: 255 x 255 >> 8 = 254.
+                EXPECT_EQ(p.R, even ? 254 : 0) << x << ", " << y;
+                EXPECT_EQ(p.B, even ? 0 : 254) << x << ", " << y;
+            } else {
+                EXPECT_EQ(p.R | p.B, 0) << x << ", " << y;
+            }
+            EXPECT_EQ(p.A, 77);
+        }
+}
+
 struct ClipCase {
     ZuRect clip;
     Pt p, q;

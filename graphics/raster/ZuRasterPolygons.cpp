@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +47,34 @@ void ZuBitmap::FillPolygonSpans(ZuPolygonEdgeList& edges, ZuColor color) {
     if (edges.Count() == 0 || indexed_ || !pixels_) return;
     edges.Sort(0, edges.Count() - 1);
     const int32_t cx1 = clip_.x1, cy1 = clip_.y1, cx2 = clip_.x2, cy2 = clip_.y2;
+    // Alphablend at alpha 255 gives every pixel (colour x 255) >> 8 in B, G and R whatever it
+    // was, and keeps its alpha: a masked store.
+    const bool opaqueBlend = M == ZuColorOp::Alphablend && color.A == 255;
+    const ZuColor fixed = ZuColor(static_cast<uint8_t>((color.B * 255) >> 8), static_cast<uint8_t>((color.G * 255) >> 8),
+                                  static_cast<uint8_t>((color.R * 255) >> 8), 0);
+    const uint32_t fixedBits = fixed.Value();
+    auto span = [&](int32_t x1, int32_t y, int32_t x2) {
+        if (opaqueBlend) {
+            // Blocks of four pixels, which the compiler turns into vector code.
+            auto* p = reinterpret_cast<unsigned char*>(&PixelAt(x1, y));
+            const int32_t n = x2 - x1 + 1;
+            int32_t k = 0;
+            for (; k + 4 <= n; k += 4, p += 16) {
+                uint32_t v[4];
+                std::memcpy(v, p, 16);
+                for (uint32_t& w : v) w = (w & 0xFF000000u) | fixedBits;
+                std::memcpy(p, v, 16);
+            }
+            for (; k < n; ++k, p += 4) {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                v = (v & 0xFF000000u) | fixedBits;
+                std::memcpy(p, &v, 4);
+            }
+        } else {
+            RasterHLine<M>(x1, y, x2, color);
+        }
+    };
     ZuPolygonEdgeList active;
     int32_t next = 0;
     int64_t row = edges[0].TopY;
@@ -79,7 +108,7 @@ void ZuBitmap::FillPolygonSpans(ZuPolygonEdgeList& edges, ZuColor color) {
                 if (s > cx2 || e < cx1) continue;
                 int32_t end = std::min(e, cx2);
                 if (end < s) end = s;
-                RasterHLine<M>(s, y, end, color);
+                span(s, y, end);
                 s = end + 1;
             }
         }

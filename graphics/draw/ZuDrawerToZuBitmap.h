@@ -34,6 +34,11 @@ public:
     void MoveTo(const ZuVector2DT<int>* p) override;
     void MoveToF(const ZuVector2DT<double>* p) override;
 
+    // Lines and polygons draw on the software road only: a poly-line is an open chain.
+    void LineTo(const ZuVector2DT<int>* p, ZuColor color, ZuColorOp op) override;
+    void PolyLine(const ZuPointList* points, ZuColor color, ZuColorOp op) override;
+    void FillPolygon(const ZuPointList* points, ZuColor color, ZuColorOp op) override;
+
     void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color, ZuColorOp op) override;
     // Copy, and Alphablend with alpha 255, write the colour's four bytes plainly.
     void FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color, ZuColorOp op) override;

@@ -2,12 +2,14 @@
 
 #include "core/ZuStringFormatter.h"
 #include "graphics/ZuColor.h"
+#include "graphics/ZuPointList.h"
 #include "graphics/images/ZuBaseBitmap.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class ZuAlphaMask;
+class ZuPolygonEdgeList;
 // The window system's own view of a bitmap's pixels. This platform has none: a bitmap's
 // system bitmaps are always absent, and every road that needs one takes the software road.
 class ZuSysBitmap;
@@ -173,6 +175,29 @@ public:
     // Scales the bitmap itself; a size of 0 or less empties it.
     void Resize(int32_t width, int32_t height);
     void Resize(const ZuVector2DT<int>& size) { Resize(size.x, size.y); }
+
+    // Lines and polygons, one member per blend mode 1..16. A line is clipped first, then
+    // stepped from its left end along the major axis; each step shares one full pixel of
+    // coverage between the pixel nearest the ideal line and its neighbour across it, and both
+    // end points get full coverage. LineTo and PolyLine move the integer pen (also when the
+    // segment is clipped away); a point equal to the pen draws nothing, an empty list nothing.
+    template <ZuColorOp M>
+    void RasterLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterLineTo(const ZuVector2DT<int>& point, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterPolyLine(const ZuPointList& points, ZuColor color) noexcept;
+    // The line with the two colours alternating by the parity of x + y; coverage unused.
+    void RasterStippledLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor even, ZuColor odd) noexcept;
+    // The double clipper on this bitmap's clip rectangle, taken as it is.
+    bool ClipLineF(ZuVector2DT<double>& p, ZuVector2DT<double>& q) const noexcept;
+    // The scan-row fill of a closed polygon (the last point joined to the first): whole-pixel
+    // crossings, both ends of a span drawn. Throws only when the edge lists cannot grow.
+    template <ZuColorOp M>
+    void RasterFillPolygon(const ZuPointList& points, ZuColor color);
+    // The sweep over an edge table (sorted here); the table is left as sorted.
+    template <ZuColorOp M>
+    void FillPolygonSpans(ZuPolygonEdgeList& edges, ZuColor color);
 
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;

@@ -108,7 +108,9 @@ int32_t ZuMemoryStream::ReadLineBuffer(char* buffer, int32_t capacity) {
 }
 
 void ZuMemoryStream::Seek(int64_t offset, int32_t origin) {
-    int64_t o = static_cast<int32_t>(static_cast<uint32_t>(offset & 0xFFFFFFFF));
+    // The whole 64-bit offset counts: cutting it to 32 bits turned a far forward skip into a
+    // step back. Positions stay within 0 .. size, so the sums cannot overflow once clamped.
+    const int64_t o = std::clamp<int64_t>(offset, -(int64_t{1} << 40), int64_t{1} << 40);
     int64_t p;
     switch (origin) {
     case FromStart: p = o; break;

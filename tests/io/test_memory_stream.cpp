@@ -59,7 +59,8 @@ TEST(MemoryStream, SeekClampsToTheContent) {
     };
     const Case cases[] = {
         {2, -5, 1, 0}, {2, 3, 1, 5}, {0, 5, 2, 10}, {0, -3, 2, 7}, {4, -1, 0, 0}, {4, 20, 0, 10},
-        {4, (int64_t{1} << 32) + 6, 0, 6}, // only the low 32 bits count
+        {4, (int64_t{1} << 32) + 6, 0, 10}, {4, -(int64_t{1} << 32) + 2, 1, 0}, // never wrapped to 32 bits
+        {4, INT64_MAX, 1, 10}, {4, INT64_MIN, 2, 0},
     };
     for (const Case& c : cases) {
         s.Seek(c.start, 0);

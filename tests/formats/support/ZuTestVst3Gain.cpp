@@ -192,8 +192,13 @@ FUnknown* Create(FUnknown* context) { return static_cast<IComponent*>(new Gain(c
 const struct Registration {
     Registration() {
         SetFactoryInfo({"Quillstone", "", "", PFactoryInfo::kUnicode});
-        RegisterClass({kClassId, kVstAudioEffectClass, "Zu Test Gain", "Fx", "Quillstone", "1.0.0", "VST 3.5.1", 0,
-                       &Create});
+#ifdef ZU_TEST_NO_AUDIO_CLASS
+        // The broken twin: a module whose only class is not an audio class.
+        const char* category = kVstComponentControllerClass;
+#else
+        const char* category = kVstAudioEffectClass;
+#endif
+        RegisterClass({kClassId, category, "Zu Test Gain", "Fx", "Quillstone", "1.0.0", "VST 3.5.1", 0, &Create});
     }
 } registration;
 

@@ -1,5 +1,5 @@
-// zuhost: loads a VST 2.4 plug-in module, lists and sets its parameters, renders a WAV
-// file or a built-in signal through it and saves or restores its state.
+// zuhost: loads a VST 2.4 plug-in module or a VST 3 bundle, lists and sets its parameters,
+// renders a WAV file or a built-in signal through it and saves or restores its state.
 
 #include <dlfcn.h>
 #include <locale.h>
@@ -12,34 +12,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "formats/vst2/ZuVst2ABI.h"
+#include "tools/zuhost/ZuHostPlugin.h"
 #include "tools/zuhost/ZuHostSignals.h"
+#include "tools/zuhost/ZuHostVst3.h"
 #include "tools/zuhost/ZuHostWav.h"
 
 using namespace Vst2;
 
 namespace {
 
-enum Exit {
-    kExitOk = 0,
-    kExitUsage = 1,
-    kExitMissingFile = 2,
-    kExitNotPlugin = 3,
-    kExitUnknownParameter = 4,
-    kExitAmbiguousParameter = 5,
-    kExitBadValue = 6,
-    kExitBadWav = 7,
-    kExitWriteFailed = 8,
-    kExitNoState = 9,
-};
+using namespace ZuHost;
 
 const char kUsage[] =
     "Usage: zuhost PLUGIN.so [options]\n"
-    "Loads a VST 2.4 plug-in and drives it as a host would.\n"
+    "       zuhost BUNDLE.vst3 [options]\n"
+    "Loads a VST 2.4 plug-in or a VST 3 bundle and drives it as a host would.\n"
     "\n"
     "  --info                 print name, vendor, product, id, pins, parameter count, flags\n"
     "  --list                 print the parameters (after any --set and --load-state):\n"
@@ -57,34 +50,27 @@ const char kUsage[] =
     "  --block FRAMES         block size (default 512)\n"
     "  --save-state FILE      write the plug-in's state chunk after the settings are applied\n"
     "  --load-state FILE      give the plug-in this state chunk before the settings\n"
-    "  --host-version N       the VST version the host reports (default 2400)\n"
+    "  --host-version N       the VST 2 version the host reports (default 2400)\n"
     "  --verbose              log automation, MIDI and every host call\n"
     "  --quiet                no progress line\n"
     "  --help                 this text\n"
     "\n"
-    "Exit codes: 0 done, 1 bad command line, 2 missing file, 3 not a VST 2 plug-in,\n"
+    "Exit codes: 0 done, 1 bad command line, 2 missing file, 3 not a plug-in,\n"
     "4 unknown parameter, 5 ambiguous parameter, 6 bad value, 7 unreadable WAV,\n"
-    "8 output not written, 9 plug-in gave no state.\n";
+    "8 output not written, 9 plug-in gave no state, 10 VST 3 bundle without a\n"
+    "Linux library, 11 VST 3 module without an audio class.\n";
 
 // What the callback answers from; one plug-in per process.
 struct HostState {
     VstIntPtr version = kVstVersion;
-    double rate = 48000.0;
-    VstInt32 block = 512;
-    double samplePos = 0.0;
-    double tempo = 120.0;
-    bool playing = false;
-    bool verbose = false;
     VstTimeInfo time{};
     std::set<VstInt32> logged;
-    long midiEvents = 0;
-    long automations = 0;
-    bool ioChanged = false;
-} g;
+} vst2;
+Transport& g = transport();
 
 VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     switch (opcode) {
-    case audioMasterVersion: return g.version;
+    case audioMasterVersion: return vst2.version;
     case audioMasterAutomate:
         ++g.automations;
         if (g.verbose) fprintf(stderr, "zuhost: automate %d = %.9g\n", index, static_cast<double>(opt));
@@ -92,7 +78,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case audioMasterIdle: return 0;
     case audioMasterWantMidi: return 1;
     case audioMasterGetTime: {
-        VstTimeInfo& t = g.time;
+        VstTimeInfo& t = vst2.time;
         t = VstTimeInfo{};
         double beats = g.samplePos / g.rate * g.tempo / 60.0;
         t.samplePos = g.samplePos;
@@ -130,7 +116,7 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
     case audioMasterGetBlockSize: return g.block;
     default:
         // Everything else is answered 0; say so once per opcode.
-        if (g.verbose || g.logged.insert(opcode).second)
+        if (g.verbose || vst2.logged.insert(opcode).second)
             fprintf(stderr, "zuhost: host call %d not answered (index %d, value %lld)\n", opcode, index,
                     static_cast<long long>(value));
         return 0;
@@ -173,21 +159,16 @@ bool ParseDouble(const std::string& s, double& out) {
     return true;
 }
 
-int Fail(int code, const std::string& message) {
-    fprintf(stderr, "zuhost: %s\n", message.c_str());
-    return code;
-}
-
-bool FileExists(const std::string& path) {
+bool IsDirectory(const std::string& path) {
     struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-class Plugin {
+class Vst2Plugin final : public Plugin {
 public:
-    ~Plugin() { Close(); }
+    ~Vst2Plugin() override { Close(); }
 
-    int Load(const std::string& path) {
+    int Load(const std::string& path) override {
         if (!FileExists(path)) return Fail(kExitMissingFile, "missing file: " + path);
         std::string full = path.find('/') == std::string::npos ? "./" + path : path;
         module_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -208,7 +189,7 @@ public:
         return kExitOk;
     }
 
-    void Close() {
+    void Close() override {
         if (effect_) {
             if (running_) Stop();
             Dispatch(effClose);
@@ -232,7 +213,7 @@ public:
         return buffer;
     }
 
-    void Start(double rate, VstInt32 block) {
+    void Start(double rate, int block) override {
         Dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
         Dispatch(effSetBlockSize, 0, block);
         Dispatch(effMainsChanged, 0, 1);
@@ -246,7 +227,36 @@ public:
         running_ = false;
     }
 
-    AEffect* effect() { return effect_; }
+    int Inputs() override { return std::max(0, effect_->numInputs); }
+    int Outputs() override { return std::max(0, effect_->numOutputs); }
+    void Process(float** inputs, float** outputs, int frames) override {
+        if (effect_->processReplacing && (effect_->flags & effFlagsCanReplacing))
+            effect_->processReplacing(effect_, inputs, outputs, frames);
+        else if (effect_->process)
+            effect_->process(effect_, inputs, outputs, frames);
+    }
+
+    int ParamCount() override { return effect_->numParams; }
+    std::string ParamName(int index) override { return Text(effGetParamName, index); }
+    double ParamValue(int index) override { return effect_->getParameter(effect_, index); }
+    std::string ParamDisplay(int index) override { return Text(effGetParamDisplay, index); }
+    std::string ParamLabel(int index) override { return Text(effGetParamLabel, index); }
+    void SetParam(int index, float value) override { effect_->setParameter(effect_, index, value); }
+
+    int GetState(std::string& data) override {
+        if (!(effect_->flags & effFlagsProgramChunks)) return Fail(kExitNoState, "the plug-in keeps no state chunk");
+        void* chunk = nullptr;
+        VstIntPtr size = Dispatch(effGetChunk, 0, 0, &chunk);
+        if (size <= 0 || !chunk) return Fail(kExitNoState, "the plug-in gave no state");
+        data.assign(static_cast<const char*>(chunk), static_cast<size_t>(size));
+        return kExitOk;
+    }
+    void SetState(const std::string& data) override {
+        std::string copy = data;  // the plug-in may keep or change what it is handed
+        Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+    }
+
+    void PrintInfo() override;
 
 private:
     void* module_ = nullptr;
@@ -270,32 +280,32 @@ std::string Lower(std::string s) {
 
 // Finds a parameter: digits are an index; else an exact name, a case-blind name, a unique
 // case-blind prefix, in that order. Returns an exit code.
-int FindParameter(Plugin& p, const std::string& name, VstInt32& index) {
-    VstInt32 count = p.effect()->numParams;
+int FindParameter(Plugin& p, const std::string& name, int& index) {
+    int count = p.ParamCount();
     long n;
     if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
         if (!ParseInt(name.c_str(), 0, count - 1L, n))
             return Fail(kExitUnknownParameter, "unknown parameter: index " + name + " (the plug-in has " +
                                                    std::to_string(count) + ")");
-        index = static_cast<VstInt32>(n);
+        index = static_cast<int>(n);
         return kExitOk;
     }
     std::vector<std::string> names;
-    for (VstInt32 i = 0; i < count; ++i) names.push_back(p.Text(effGetParamName, i));
+    for (int i = 0; i < count; ++i) names.push_back(p.ParamName(i));
     std::string lname = Lower(name);
-    auto pick = [&](auto match) -> std::vector<VstInt32> {
-        std::vector<VstInt32> hits;
-        for (VstInt32 i = 0; i < count; ++i)
+    auto pick = [&](auto match) -> std::vector<int> {
+        std::vector<int> hits;
+        for (int i = 0; i < count; ++i)
             if (match(names[static_cast<size_t>(i)])) hits.push_back(i);
         return hits;
     };
-    std::vector<VstInt32> hits = pick([&](const std::string& s) { return s == name; });
+    std::vector<int> hits = pick([&](const std::string& s) { return s == name; });
     if (hits.empty()) hits = pick([&](const std::string& s) { return Lower(s) == lname; });
     if (hits.empty() && !name.empty()) hits = pick([&](const std::string& s) { return Lower(s).rfind(lname, 0) == 0; });
     if (hits.empty()) return Fail(kExitUnknownParameter, "unknown parameter: \"" + name + "\"");
     if (hits.size() > 1) {
         std::string all;
-        for (VstInt32 i : hits) all += (all.empty() ? "" : ", ") + std::to_string(i) + " \"" + names[static_cast<size_t>(i)] + "\"";
+        for (int i : hits) all += (all.empty() ? "" : ", ") + std::to_string(i) + " \"" + names[static_cast<size_t>(i)] + "\"";
         return Fail(kExitAmbiguousParameter, "ambiguous parameter: \"" + name + "\" matches " + all);
     }
     index = hits[0];
@@ -306,14 +316,14 @@ int ApplySet(Plugin& p, const std::string& assignment) {
     size_t eq = assignment.rfind('=');
     if (eq == std::string::npos) return Fail(kExitUsage, "--set needs NAME=VALUE, got \"" + assignment + "\"");
     std::string name = assignment.substr(0, eq), text = assignment.substr(eq + 1);
-    VstInt32 index = 0;
+    int index = 0;
     if (int rc = FindParameter(p, name, index)) return rc;
     double v;
     if (!ParseDouble(text, v) || v < 0.0 || v > 1.0)
         return Fail(kExitBadValue, "bad value for \"" + name + "\": \"" + text + "\" (a number from 0 to 1)");
     // Rounded to float once here, so every format is handed the same number.
     float value = static_cast<float>(v);
-    p.effect()->setParameter(p.effect(), index, value);
+    p.SetParam(index, value);
     return kExitOk;
 }
 
@@ -348,11 +358,11 @@ int LoadWav(const std::string& path, ZuHost::Audio& audio) {
     return kExitOk;
 }
 
-void PrintInfo(Plugin& p) {
-    AEffect* e = p.effect();
-    printf("name: %s\n", p.Text(effGetEffectName).c_str());
-    printf("vendor: %s\n", p.Text(effGetVendorString).c_str());
-    printf("product: %s\n", p.Text(effGetProductString).c_str());
+void Vst2Plugin::PrintInfo() {
+    AEffect* e = effect_;
+    printf("name: %s\n", Text(effGetEffectName).c_str());
+    printf("vendor: %s\n", Text(effGetVendorString).c_str());
+    printf("product: %s\n", Text(effGetProductString).c_str());
     printf("id: '%s' 0x%08X\n", FourChars(e->uniqueID).c_str(), static_cast<unsigned>(e->uniqueID));
     printf("version: %d\n", e->version);
     printf("inputs: %d\n", e->numInputs);
@@ -361,23 +371,19 @@ void PrintInfo(Plugin& p) {
     printf("programs: %d\n", e->numPrograms);
     printf("flags: 0x%X\n", static_cast<unsigned>(e->flags));
     printf("latency: %d\n", e->initialDelay);
-    printf("vst version: %lld\n", static_cast<long long>(p.Dispatch(effGetVstVersion)));
+    printf("vst version: %lld\n", static_cast<long long>(Dispatch(effGetVstVersion)));
 }
 
 void PrintList(Plugin& p) {
-    AEffect* e = p.effect();
-    for (VstInt32 i = 0; i < e->numParams; ++i) {
-        float v = e->getParameter(e, i);
-        printf("%d\t%s\t%.9g\t%s\t%s\n", i, p.Text(effGetParamName, i).c_str(), static_cast<double>(v),
-               p.Text(effGetParamDisplay, i).c_str(), p.Text(effGetParamLabel, i).c_str());
-    }
+    for (int i = 0, n = p.ParamCount(); i < n; ++i)
+        printf("%d\t%s\t%.9g\t%s\t%s\n", i, p.ParamName(i).c_str(), p.ParamValue(i), p.ParamDisplay(i).c_str(),
+               p.ParamLabel(i).c_str());
 }
 
 int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost::Audio* side, int rate) {
-    AEffect* e = p.effect();
     size_t frames = main.Frames();
-    auto ins = static_cast<size_t>(std::max(0, e->numInputs));
-    auto outs = static_cast<size_t>(std::max(0, e->numOutputs));
+    auto ins = static_cast<size_t>(p.Inputs());
+    auto outs = static_cast<size_t>(p.Outputs());
     std::vector<std::vector<float>> inBuf(ins, std::vector<float>(static_cast<size_t>(o.block)));
     std::vector<std::vector<float>> outBuf(outs, std::vector<float>(static_cast<size_t>(o.block)));
     std::vector<float*> inPtr(ins + 1), outPtr(outs + 1);
@@ -392,13 +398,13 @@ int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost:
     for (size_t pos = 0; pos < frames; pos += static_cast<size_t>(o.block)) {
         size_t n = std::min(static_cast<size_t>(o.block), frames - pos);
         // A plug-in that announced new pins gets buffers for them; the file keeps the first outputs.
-        auto grow = [&](std::vector<std::vector<float>>& buf, std::vector<float*>& ptr, VstInt32 want) {
+        auto grow = [&](std::vector<std::vector<float>>& buf, std::vector<float*>& ptr, int want) {
             while (buf.size() < static_cast<size_t>(std::max(0, want))) buf.emplace_back(static_cast<size_t>(o.block));
             ptr.resize(buf.size() + 1);
             for (size_t c = 0; c < buf.size(); ++c) ptr[c] = buf[c].data();
         };
-        grow(inBuf, inPtr, e->numInputs);
-        grow(outBuf, outPtr, e->numOutputs);
+        grow(inBuf, inPtr, p.Inputs());
+        grow(outBuf, outPtr, p.Outputs());
         for (size_t c = 0; c < inBuf.size(); ++c) {
             const std::vector<float>* src = nullptr;
             size_t sideFirst = main.channels.size();
@@ -411,10 +417,7 @@ int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost:
         }
         for (auto& b : outBuf) std::fill(b.begin(), b.end(), 0.0f);
         g.samplePos = static_cast<double>(pos);
-        if (e->processReplacing && (e->flags & effFlagsCanReplacing))
-            e->processReplacing(e, inPtr.data(), outPtr.data(), static_cast<VstInt32>(n));
-        else if (e->process)
-            e->process(e, inPtr.data(), outPtr.data(), static_cast<VstInt32>(n));
+        p.Process(inPtr.data(), outPtr.data(), static_cast<int>(n));
         for (size_t c = 0; c < outs; ++c) std::copy_n(outBuf[c].begin(), n, result.channels[c].begin() + static_cast<long>(pos));
         if (showProgress) {
             int percent = static_cast<int>((pos + n) * 100 / frames);
@@ -480,7 +483,7 @@ int Run(int argc, char** argv) {
                 o.block = static_cast<int>(n);
             } else {
                 if (!ParseInt(v, 0, 100000, n)) return Fail(kExitUsage, "--host-version takes 0 to 100000");
-                g.version = n;
+                vst2.version = n;
             }
         } else if (!a.empty() && a[0] == '-') {
             return Fail(kExitUsage, "unknown option " + a + " (see --help)");
@@ -515,25 +518,27 @@ int Run(int argc, char** argv) {
     g.rate = rate;
     g.block = o.block;
 
-    Plugin p;
+    // A directory is a VST 3 bundle; a file a VST 2 module.
+    std::unique_ptr<Plugin> plugin;
+    if (IsDirectory(o.plugin)) plugin = MakeVst3Plugin();
+    else plugin = std::make_unique<Vst2Plugin>();
+    Plugin& p = *plugin;
     if (int rc = p.Load(o.plugin)) return rc;
-    AEffect* e = p.effect();
+    p.UseSidechain(!o.sidechain.empty());
     p.Start(rate, o.block);
-    if (!state.empty()) p.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(state.size()), state.data());
+    if (!state.empty()) p.SetState(state);
     for (const std::string& s : o.sets)
         if (int rc = ApplySet(p, s)) return rc;
     if (!o.saveState.empty()) {
-        if (!(e->flags & effFlagsProgramChunks)) return Fail(kExitNoState, "the plug-in keeps no state chunk");
-        void* data = nullptr;
-        VstIntPtr size = p.Dispatch(effGetChunk, 0, 0, &data);
-        if (size <= 0 || !data) return Fail(kExitNoState, "the plug-in gave no state");
-        if (!WriteBytes(o.saveState, data, static_cast<size_t>(size)))
+        std::string data;
+        if (int rc = p.GetState(data)) return rc;
+        if (!WriteBytes(o.saveState, data.data(), data.size()))
             return Fail(kExitWriteFailed, "cannot write " + o.saveState + ": " + strerror(errno));
     }
-    if (o.info) PrintInfo(p);
+    if (o.info) p.PrintInfo();
     if (o.list) PrintList(p);
     if (!o.signal.empty()) {
-        int channels = o.channels ? o.channels : std::clamp(e->numInputs, 1, 2);
+        int channels = o.channels ? o.channels : std::clamp(p.Inputs(), 1, 2);
         if (!ZuHost::MakeSignal(o.signal, rate, o.length, channels, main))
             return Fail(kExitUsage, "unknown signal \"" + o.signal + "\" (" + ZuHost::SignalKinds() + ")");
     }
@@ -544,5 +549,24 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
+
+namespace ZuHost {
+
+int Fail(int code, const std::string& message) {
+    fprintf(stderr, "zuhost: %s\n", message.c_str());
+    return code;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+Transport& transport() {
+    static Transport t;
+    return t;
+}
+
+}  // namespace ZuHost
 
 int main(int argc, char** argv) { return Run(argc, argv); }

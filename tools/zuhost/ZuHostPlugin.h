@@ -1,0 +1,71 @@
+#pragma once
+
+// What zuhost asks of a loaded plug-in, whatever its format: the command line, the
+// parameter lookup, rendering and state files are written once against this.
+
+#include <string>
+
+namespace ZuHost {
+
+enum Exit {
+    kExitOk = 0,
+    kExitUsage = 1,
+    kExitMissingFile = 2,
+    kExitNotPlugin = 3,
+    kExitUnknownParameter = 4,
+    kExitAmbiguousParameter = 5,
+    kExitBadValue = 6,
+    kExitBadWav = 7,
+    kExitWriteFailed = 8,
+    kExitNoState = 9,
+    kExitNoLinuxLibrary = 10,
+    kExitNoAudioClass = 11,
+};
+
+// Prints "zuhost: MESSAGE" and answers the code.
+int Fail(int code, const std::string& message);
+bool FileExists(const std::string& path);
+
+// The host's transport, shared by both formats' time answers.
+struct Transport {
+    double rate = 48000.0;
+    int block = 512;
+    double samplePos = 0.0;
+    double tempo = 120.0;
+    bool playing = false;
+    bool verbose = false;
+    long midiEvents = 0;
+    long automations = 0;
+    bool ioChanged = false;
+};
+Transport& transport();
+
+class Plugin {
+public:
+    virtual ~Plugin() = default;
+    // Answers an exit code; on failure the message is printed already.
+    virtual int Load(const std::string& path) = 0;
+    virtual void UseSidechain(bool) {}
+    virtual void Start(double rate, int block) = 0;
+    virtual void Close() = 0;
+
+    // Channels across all buses the host feeds, in bus order; may change while rendering.
+    virtual int Inputs() = 0;
+    virtual int Outputs() = 0;
+    virtual void Process(float** inputs, float** outputs, int frames) = 0;
+
+    virtual int ParamCount() = 0;
+    virtual std::string ParamName(int index) = 0;
+    virtual double ParamValue(int index) = 0;
+    virtual std::string ParamDisplay(int index) = 0;
+    virtual std::string ParamLabel(int index) = 0;
+    virtual void SetParam(int index, float value) = 0;
+
+    // State as one block of bytes; GetState answers an exit code.
+    virtual int GetState(std::string& data) = 0;
+    virtual void SetState(const std::string& data) = 0;
+
+    virtual void PrintInfo() = 0;
+};
+
+}  // namespace ZuHost

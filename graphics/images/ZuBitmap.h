@@ -3,6 +3,7 @@
 #include "core/ZuStringFormatter.h"
 #include "graphics/ZuColor.h"
 #include "graphics/images/ZuBaseBitmap.h"
+#include "io/resources/ZuResourceLibrary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -136,6 +137,20 @@ public:
 
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;
+
+    // Image files. Each replaces the content; bad data raises a ZuException and leaves
+    // whatever was set up before the error.
+    // TGA (true colour, grey, colour-mapped; raw or run-length); system goes to SetSize.
+    void LoadTGA(ZuStream& stream, bool system);
+    // A TGA image from a resource-pack entry (inflated when the entry is compressed).
+    void LoadFromResource(ZuResourceLibrary::Resource& entry, bool system);
+    // PNG through libpng: grey becomes indexed over the grey ramp, palette images indexed,
+    // everything else 32-bit. Saving writes a palette image for indexed bitmaps, else RGBA.
+    void LoadPNG(ZuStream& stream);
+    void SavePNG(ZuStream& stream);
+    void LoadPNGFile(const ZuString& path);
+    // Written beside the path first, then renamed over it.
+    void SavePNGFile(const ZuString& path);
 
     // libpng's input and output over a ZuStream given as libpng's I/O pointer. A short read
     // (or a failing stream) raises libpng's "read error".

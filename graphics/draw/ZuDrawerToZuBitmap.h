@@ -40,6 +40,13 @@ public:
     void FillRectangleGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
                                int32_t direction, ZuColorOp op) override;
 
+    void PatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
+    void BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx, int32_t sy, ZuColor color, ZuColorOp op) override;
+    void DrawAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuAlphaMask& mask, int32_t sx, int32_t sy, ZuColor color, ZuColorOp op) override;
+    void StretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
+    void StretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
+    void StretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
+
     // Inside the clip: the pixel as stored; outside: opaque black.
     ZuColor& GetPixel(ZuColor& out, const ZuVector2DT<int>* p) override;
     // Inside the clip: the colour's 32 bits as they are; outside: nothing.

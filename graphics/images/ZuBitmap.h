@@ -135,6 +135,46 @@ public:
     template <ZuColorOp M>
     void RasterRectangle(const ZuRect& r, ZuColor color) noexcept;
 
+    // Block transfers, pattern fills and mask fills, one member per mode (BitBlt has no Copy
+    // member: CopyBlock is that). Source and target must both be 32-bit; otherwise nothing is
+    // drawn. Only the alpha byte of opacity counts.
+    template <ZuColorOp M>
+    void RasterBitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx,
+                      int32_t sy, ZuColor opacity) noexcept;
+    // The pattern (px1, py1)-(px2, py2) of the source, its corner anchored on (ox, oy). A
+    // pattern that is empty or not inside the source draws nothing.
+    template <ZuColorOp M>
+    void RasterPatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t px1,
+                      int32_t py1, int32_t px2, int32_t py2, ZuColor opacity, int32_t ox, int32_t oy) noexcept;
+    // Mask pixel (mx, my) lands on (x1, y1); with a span list only the spans are visited.
+    template <ZuColorOp M>
+    void RasterAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuAlphaMask& mask, int32_t mx,
+                         int32_t my, ZuColor color) noexcept;
+    // The source's colours with alpha (opacity x (A + 1)) >> 8, never mixed with the target.
+    void CopyWithOpacity(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx,
+                         int32_t sy, ZuColor opacity) noexcept;
+
+    // Stretched transfers with bilinear sampling, one member per mode 1..16; source positions
+    // are those sampled for the first and last target column and row. Reversed rectangles
+    // draw nothing (no mirroring). H stretches the columns and repeats the rows sy1..sy2
+    // (V: the axes exchanged), in phase with the unclipped target corner.
+    template <ZuColorOp M>
+    void RasterStretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, float sx1,
+                          float sy1, float sx2, float sy2, ZuColor opacity) noexcept;
+    template <ZuColorOp M>
+    void RasterStretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, float sx1,
+                           int32_t sy1, float sx2, int32_t sy2, ZuColor opacity) noexcept;
+    template <ZuColorOp M>
+    void RasterStretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx1,
+                           float sy1, int32_t sx2, float sy2, ZuColor opacity) noexcept;
+
+    // This bitmap becomes the source scaled to the size (a plain copy at the same size).
+    void ScaleFrom(const ZuBitmap& source, int32_t width, int32_t height);
+    void ScaleFrom(const ZuBitmap& source, const ZuVector2DT<int>& size) { ScaleFrom(source, size.x, size.y); }
+    // Scales the bitmap itself; a size of 0 or less empties it.
+    void Resize(int32_t width, int32_t height);
+    void Resize(const ZuVector2DT<int>& size) { Resize(size.x, size.y); }
+
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 class ZuAlphaMask;
+class ZuFont;
+class ZuTextLayout;
 // The window system's own view of a bitmap's pixels. This platform has none: a bitmap's
 // system bitmaps are always absent, and every road that needs one takes the software road.
 class ZuSysBitmap;
@@ -150,6 +152,13 @@ public:
     template <ZuColorOp M>
     void RasterAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuAlphaMask& mask, int32_t mx,
                          int32_t my, ZuColor color) noexcept;
+    // The text laid out in the rectangle (inclusive) and drawn glyph by glyph with the
+    // alpha-mask fill of the mode; RasterText works on its own copy of the layout.
+    template <ZuColorOp M>
+    void TextOut(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuString& text, ZuFont& font, int32_t flags,
+                 ZuColor color);
+    template <ZuColorOp M>
+    void RasterText(ZuTextLayout layout, ZuColor color);
     // The source's colours with alpha (opacity x (A + 1)) >> 8, never mixed with the target.
     void CopyWithOpacity(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx,
                          int32_t sy, ZuColor opacity) noexcept;

@@ -52,6 +52,7 @@ public:
     void StretchBltH(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
     void StretchBltV(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1, int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
 
+    void AlignedTextOut(ZuFont* font, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuString& text, int32_t flags, ZuColor color, ZuColorOp op) override;
     // Inside the clip: the pixel as stored; outside: opaque black.
     ZuColor& GetPixel(ZuColor& out, const ZuVector2DT<int>* p) override;
     // Inside the clip: the colour's 32 bits as they are; outside: nothing.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ZuBitmap;
+class ZuStream;
 
 // An 8-bit coverage image in sectors of 16 x 16 values: a sector is one uniform byte until a
 // value that differs from it is written, then a 256-byte block. Glyphs, icon masks and window
@@ -45,6 +46,9 @@ public:
     // Writes a pixel's coverage, making the sector's block when the value differs from the
     // sector's uniform value (throws when the block cannot be allocated).
     void SetValue(int32_t x, int32_t y, uint8_t value);
+
+    // Replaces the mask with an alpha-mask file's content.
+    void Load(ZuStream& stream);
 
     // The runs of non-zero coverage, row by row from left to right.
     void BuildSpans();

@@ -4,12 +4,15 @@
 #include "graphics/ZuColor.h"
 #include "graphics/ZuPointList.h"
 #include "graphics/images/ZuBaseBitmap.h"
+#include "io/resources/ZuResourceLibrary.h"
 
 #include <cstddef>
 #include <cstdint>
 
 class ZuAlphaMask;
 class ZuPolygonEdgeList;
+class ZuFont;
+class ZuTextLayout;
 // The window system's own view of a bitmap's pixels. This platform has none: a bitmap's
 // system bitmaps are always absent, and every road that needs one takes the software road.
 class ZuSysBitmap;
@@ -151,6 +154,13 @@ public:
     template <ZuColorOp M>
     void RasterAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuAlphaMask& mask, int32_t mx,
                          int32_t my, ZuColor color) noexcept;
+    // The text laid out in the rectangle (inclusive) and drawn glyph by glyph with the
+    // alpha-mask fill of the mode; RasterText works on its own copy of the layout.
+    template <ZuColorOp M>
+    void TextOut(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuString& text, ZuFont& font, int32_t flags,
+                 ZuColor color);
+    template <ZuColorOp M>
+    void RasterText(ZuTextLayout layout, ZuColor color);
     // The source's colours with alpha (opacity x (A + 1)) >> 8, never mixed with the target.
     void CopyWithOpacity(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuBitmap& source, int32_t sx,
                          int32_t sy, ZuColor opacity) noexcept;
@@ -201,6 +211,20 @@ public:
 
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;
+
+    // Image files. Each replaces the content; bad data raises a ZuException and leaves
+    // whatever was set up before the error.
+    // TGA (true colour, grey, colour-mapped; raw or run-length); system goes to SetSize.
+    void LoadTGA(ZuStream& stream, bool system);
+    // A TGA image from a resource-pack entry (inflated when the entry is compressed).
+    void LoadFromResource(ZuResourceLibrary::Resource& entry, bool system);
+    // PNG through libpng: grey becomes indexed over the grey ramp, palette images indexed,
+    // everything else 32-bit. Saving writes a palette image for indexed bitmaps, else RGBA.
+    void LoadPNG(ZuStream& stream);
+    void SavePNG(ZuStream& stream);
+    void LoadPNGFile(const ZuString& path);
+    // Written beside the path first, then renamed over it.
+    void SavePNGFile(const ZuString& path);
 
     // libpng's input and output over a ZuStream given as libpng's I/O pointer. A short read
     // (or a failing stream) raises libpng's "read error".

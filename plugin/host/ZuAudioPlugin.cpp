@@ -1,0 +1,130 @@
+#include "plugin/host/ZuAudioPlugin.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "core/module/ZuModuleEntry.h"
+#include "io/config/ZuConfiguration.h"
+#include "io/ZuStream.h"
+
+namespace {
+
+void ResetItem(ZuXMLItem& item, const ZuString& name) {
+    item.DeleteChildren();
+    item.GetAttributes().RemoveAll();
+    item.SetText(ZuString());
+    item.SetName(name);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+ZuAudioPlugin::ZuAudioPlugin() {
+    makerName_ = "Quillstone";
+    hostSampleRate_ = sampleRate;
+    LoadHostPresets();
+    idTableBuilt_ = false;
+    interpolationReseed_ = true;
+    sortAdapters_ = true;
+}
+
+ZuAudioPlugin::~ZuAudioPlugin() {
+    // The thread reads the pending list and the adapters: it ends before they go.
+    ZuGuardedVoid("ZuAudioPlugin::~ZuAudioPlugin", [&] { updateThread_.StopAndWait(); });
+    interpolation_.RemoveAll();
+    smoothed_.RemoveAll();
+    ClearIdTable();
+    pendingUpdates_.RemoveAll();
+    for (int32_t i = adapters_.Count() - 1; i >= 0; --i)
+        if (adapters_[i] && adapters_[i]->owned) delete adapters_[i];
+    adapters_.RemoveAll();
+    hostPresetList_.RemoveAll();
+    for (OversamplerSlot& slot : oversamplers_) {
+        if (slot.owns) delete slot.oversampler;
+        slot.oversampler = nullptr;
+    }
+}
+
+void ZuAudioPlugin::LoadHostPresets() {
+    ZuGuardedVoid("ZuAudioPlugin::LoadHostPresets", [&] {
+        ZuModule* module = ZuGetModule();
+        if (!module) return;
+        ZuResourceLibrary::Resource* resource = module->GetResources().Find("zupresets");
+        ZuStream& stream = resource->IsCompressed() ? resource->GetZLibStream() : resource->GetMemoryStream();
+        hostPresets_.LoadFromStream(stream);
+    });
+    CollectHostPresets();
+}
+
+void ZuAudioPlugin::CollectHostPresets() {
+    hostPresetList_.RemoveAll();
+    for (int32_t i = 0; i < hostPresets_.GetChildCount(); ++i) {
+        ZuXMLItem* child = hostPresets_.GetChild(i);
+        if (child->Name() == "preset") hostPresetList_.Append(child);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host links
+
+void ZuAudioPlugin::GenerateMIDIEvent(int32_t o, const uint8_t* bytes) {
+    if (hostAdapter_) hostAdapter_->GenerateMIDIEvent(o, bytes);
+}
+
+void ZuAudioPlugin::SendAutomation(int32_t index, double value) {
+    if (hostAdapter_) hostAdapter_->SendAutomation(index, value);
+}
+
+void ZuAudioPlugin::PrepareProcessing() {
+    if (hostAdapter_) hostAdapter_->PrepareProcessing();
+}
+
+void ZuAudioPlugin::GetTimeInfo(ZuAudioPluginTimeInfo& info) const {
+    info.tempo = tempo;
+    if (IsHostPlaying()) {
+        info.position = position;
+        info.barStart = barStart;
+        info.numerator = numerator;
+        info.denominator = denominator;
+    } else {
+        info.position = -1;
+        info.barStart = -1;
+        info.numerator = -1;
+        info.denominator = -1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void ZuAudioPlugin::Store(const ZuStoreContext&) {
+    // An open editor is laid out again after loading; the window comes with the GUI toolkit.
+}
+
+bool ZuAudioPlugin::LoadDefaultSettings() {
+    return ZuGuarded("ZuAudioPlugin::LoadDefaultSettings", false, [&] {
+        ZuXMLItem root;
+        ZuGlobalConfiguration::Load(root);
+        ZuXMLItem* stored = root.FindSubItem("DefaultSettings");
+        if (!stored) return false;
+        ZuXMLItem copy;
+        if (!stored->Text().IsEmpty()) {
+            // The configuration writes the settings as an embedded document in the text; a
+            // plain one is read as well.
+            try {
+                stored->ReadEmbeddedDocument(copy, true);
+            } catch (const ZuException&) {
+                ResetItem(copy, ZuString());
+                stored->ReadEmbeddedDocument(copy, false);
+            }
+        } else {
+            copy.CopyFrom(*stored);
+        }
+        ZuStoreContext context;
+        context.storing = false;
+        context.item = &copy;
+        Store(context);
+        return true;
+    });
+}

@@ -1,0 +1,388 @@
+#pragma once
+// The format-neutral plug-in object: what every plug-in of the family shares between the
+// format adapters and the effect. The processing frame (bypass, oversampling, channel modes,
+// sub-blocks), processing initialisation and latency, host parameters routed to automation
+// adapters with smoothing across sub-blocks, the automation-update thread, and the stored
+// default settings. The effect is reached only through derived classes.
+
+#include "core/ZuArrayQueue.h"
+#include "core/ZuEvent.h"
+#include "core/ZuEventParams.h"
+#include "core/ZuEventTarget.h"
+#include "core/ZuList.h"
+#include "core/ZuLock.h"
+#include "core/ZuString.h"
+#include "core/ZuStringList.h"
+#include "core/ZuThread.h"
+#include "dsp/ZuOversampler.h"
+#include "io/xml/ZuXMLItem.h"
+#include "plugin/ZuAudioPluginAutomation.h"
+#include "plugin/ZuGainCompensation.h"
+#include "plugin/ZuMIDIProcessor.h"
+#include "plugin/host/ZuAudioPluginAdapter.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The {storing flag, XML element} context of every layer of the state document.
+using ZuStoreContext = ZuStorageContext;
+
+// The host transport handed to the effect with every block; -1 = unknown.
+struct ZuAudioPluginTimeInfo {
+    double tempo = -1.0;
+    double position = -1.0;
+    double barStart = -1.0;
+    int32_t numerator = -1;
+    int32_t denominator = -1;
+};
+
+// Joins two texts with " - " when both are non-empty, else gives the non-empty one.
+ZuString ZuJoinNames(const ZuString& first, const ZuString& second);
+
+class ZuAudioPlugin : public ZuAudioPluginAutomation<ZuMIDIProcessor> {
+public:
+    using AutomationAdapter = ZuAudioPluginAutomationAdapter;
+
+    // Every channel pointer array has this many slots: channel c of group g is g * 8 + c.
+    static constexpr int32_t kSlots = 128;
+    static constexpr int32_t kGroupStride = 8;
+    static constexpr int32_t kModeCount = 8;
+    static constexpr int32_t kIdBuckets = 32;
+
+    // Starts with the first editor and looks every 100 ms whether editor updates are
+    // pending; then posts one notification to the GUI thread and raises the GUI's force flag.
+    class AutomationUpdateRequestThread : public ZuEventTarget, public ZuThread {
+    public:
+        // Whether the process-wide GUI object exists, and the raise of its force flag.
+        using GuiExistsHook = bool (*)();
+        using RaiseForceHook = void (*)();
+
+        AutomationUpdateRequestThread();
+        ~AutomationUpdateRequestThread() override;
+
+        // Gives the thread its plug-in, the priority "Lowest", and starts it (once).
+        void StartFor(ZuAudioPlugin* plugin);
+        // Drops a queued notification.
+        void CancelPending() { event_.CancelPending(); }
+        // Stops the body and waits for it without limit.
+        void StopAndWait();
+        int32_t PendingPosts() const { return event_.PendingCount(); }
+
+        // Null restores the defaults (the GUI object of the module; no force flag yet).
+        static void SetGuiHooks(GuiExistsHook exists, RaiseForceHook raise) noexcept;
+        static bool GuiExists();
+        static void RaiseForce();
+
+        // One pass of the body (without the wait).
+        void Pass();
+
+    protected:
+        int32_t Thread() override;
+
+    private:
+        void OnUpdate(ZuOnNotifyParams* params);
+
+        ZuAudioPlugin* plugin_ = nullptr;
+        ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> event_;
+    };
+
+    ZuAudioPlugin();
+    virtual ~ZuAudioPlugin();
+    ZuAudioPlugin(const ZuAudioPlugin&) = delete;
+    ZuAudioPlugin& operator=(const ZuAudioPlugin&) = delete;
+
+    // -- MIDI to the host
+    void GenerateMIDIEvent(int32_t o, const uint8_t* bytes) override;
+
+    // -- Host parameters (host indices); every one guarded
+    int32_t GetParameterCount() override;
+    void UpdateAllParameters() override;
+    void SetParameter(int32_t index, double value, bool quiet) override;
+    // Skips values at most 1e-7 away from the current one.
+    void SetParameterIfChanged(int32_t index, double value, bool quiet) override;
+    double GetParameter(int32_t index) override;
+    ZuString GetParameterName(int32_t index) override;
+    ZuString GetParameterNameWithoutSection(int32_t index) override;
+    ZuString GetParameterSection(int32_t index) override;
+    ZuString GetParameterID(int32_t index) override;
+    ZuString GetParameterValueName(int32_t index) override;
+    ZuString GetParameterValueNameFrom01(int32_t index, double value) override;
+    double ParseParameterValueName(int32_t index, const ZuString& text) override;
+    ZuString GetParameterUnitsName(int32_t index) override;
+    bool IsParameterSmoothed(int32_t) override { return false; }
+    void SetParameterAlternate(int32_t, bool) override {}
+    int32_t GetParameterType(int32_t index) override;
+    double GetParameterDefaultValue(int32_t index) override;
+
+    // -- State and editor (headless part)
+    // The base part of the store chain: after loading, lays an open editor out again.
+    virtual void Store(const ZuStoreContext& context);
+
+    // -- Channel counts under the requested channel mode
+    virtual int32_t GetEffectInputChannels();
+    virtual int32_t GetEffectOutputChannels();
+    virtual int32_t GetHostInputChannels();
+    virtual int32_t GetHostOutputChannels();
+    virtual int32_t GetInputGroupCount();
+    virtual int32_t GetOutputGroupCount();
+
+    virtual void UpdateEditor() {}
+    // Sizes oversamplers, queues and latency for the rate, factor and channels. Guarded.
+    virtual void InitProcessing();
+    // Processing latency in processing-rate samples.
+    virtual int32_t GetLatency() { return 0; }
+    virtual int32_t GetTailSize() { return -1; }
+    virtual void PrepareProcessing();
+    // Below 0: no limit.
+    virtual double GetOutputLimit() { return -1.0; }
+    virtual void ProcessPassThroughChannel(float*, int32_t, int32_t) {}
+    // One sub-block; nothing in the base.
+    virtual void Process(float**, float**, int32_t) {}
+    virtual void ProcessUpdate() {}
+    virtual void BeforeProcessing(float**, float**, int32_t, bool) {}
+    virtual void AfterProcessing(float**, float**, int32_t, bool) {}
+    virtual void PrepareForProcessingOnce(float**, float**, int32_t) {}
+    // Fill and empty the editor; the window itself comes with the GUI toolkit.
+    virtual void CreateEditorContents() {}
+    virtual void ClearEditorContents() {}
+    virtual void SetUpdateOnTimer(bool on) { updateOnTimer_ = on; }
+    virtual void SendAutomation(int32_t index, double value);
+
+    // -- Processing
+    // The one entry of an audio block; channel arrays of kSlots entries (g * 8 + c). Guarded.
+    void ProcessAudio(float** inputs, float** outputs, int32_t count, bool replacing);
+
+    // -- Set-up
+    void SetSampleRate(int32_t rate);
+    // Re-initialises when the larger count changes the host channel count.
+    void SetChannelCounts(int32_t inputs, int32_t outputs);
+    void SetOversamplingFactor(int32_t factor);
+    // The latency the host is told, in host samples.
+    int32_t GetHostLatency();
+    ZuOversampler* GetOversampler(int32_t slot, bool update);
+    void ResetPassThroughDelay();
+    // kind * 8 + mode; kinds 0 names, 1 mid/side names, 2 short names, 3 help texts.
+    static ZuString GetChannelModeText(int32_t index);
+    static int32_t GetModeEffectChannels(int32_t mode) noexcept;
+    static int32_t GetModeGroupWidth(int32_t mode) noexcept;
+    static bool ModeNeedsStereoPair(int32_t mode) noexcept;
+
+    // -- Parameters
+    void AddAutomationAdapter(AutomationAdapter* adapter);
+    // Sorts by tag, numbers the host indices and builds the smoothing records.
+    void BuildInterpolationTable();
+    void DestroyTemporaryAutomationAdapters();
+    void ClearAutomationAdapters();
+    // Host index, or -1.
+    int32_t FindParameterByID(const ZuString& id);
+    int32_t FindParameterBySimilarID(const ZuString& id);
+    void SendAllParametersToHost();
+    // The adapter owning a host index, and the index within it; null without adapters.
+    AutomationAdapter* FindAutomationAdapter(int32_t index, int32_t* local);
+    // Queues an adapter for an editor update (once). Any thread.
+    void NeedUpdateEditor(AutomationAdapter* adapter);
+    // Takes the pending list over and updates each adapter (GUI thread).
+    void RunEditorUpdates();
+    int32_t GetPendingEditorUpdateCount() const noexcept { return pendingCount_.load(std::memory_order_relaxed); }
+
+    // Smoothing across the sub-blocks of one long block (the frame calls these).
+    bool InterpolationPrepare(int32_t count);
+    void InterpolationProcess(int32_t length);
+    void InterpolationFinish();
+    void SetInterpolationReseed() noexcept { interpolationReseed_ = true; }
+
+    // -- Editor-independent state
+    ZuString GetName() const { return productName_; }
+    void GetTimeInfo(ZuAudioPluginTimeInfo& info) const;
+    // Loads the stored "DefaultSettings" through Store; false when there are none. Guarded.
+    bool LoadDefaultSettings();
+
+    // -- Members the adapters and derived classes set and read
+    void SetProductName(const ZuString& name) { productName_ = name; }
+    const ZuString& GetMakerName() const noexcept { return makerName_; }
+    void SetMakerName(const ZuString& name) { makerName_ = name; }
+    const ZuString& GetHostType() const noexcept { return hostType_; }
+    void SetHostType(const ZuString& type) { hostType_ = type; }
+    ZuAudioPluginAdapter* GetHostAdapter() const noexcept { return hostAdapter_; }
+    void SetHostAdapter(ZuAudioPluginAdapter* adapter) noexcept { hostAdapter_ = adapter; }
+    ZuStringList& InputChannelNames() noexcept { return inputNames_; }
+    ZuStringList& OutputChannelNames() noexcept { return outputNames_; }
+    int32_t GetHostChannelCount() const noexcept { return hostChannels_; }
+    int32_t GetHostInputCount() const noexcept { return hostInputs_; }
+    int32_t GetHostOutputCount() const noexcept { return hostOutputs_; }
+    int32_t GetGroupWidth() const noexcept { return groupWidth_; }
+    void SetGroupWidth(int32_t width) noexcept { groupWidth_ = width; }
+    int32_t GetChannelMode() const noexcept { return requestedMode_.load(std::memory_order_relaxed); }
+    void SetChannelMode(int32_t mode) noexcept { requestedMode_.store(mode, std::memory_order_relaxed); }
+    int32_t GetActiveChannelMode() const noexcept { return activeMode_; }
+    int32_t GetHostSampleRate() const noexcept { return hostSampleRate_; }
+    int32_t GetOversamplingFactor() const noexcept { return oversampling_; }
+    bool IsHighQuality() const noexcept { return highQuality_; }
+    void SetHighQuality(bool on) noexcept { highQuality_ = on; }
+    bool IsGainCompensationWanted() const noexcept { return gainCompensationWanted_; }
+    void SetGainCompensationWanted(bool on) noexcept { gainCompensationWanted_ = on; }
+    bool IsGainCompensationActive() const noexcept { return gainCompensationActive_; }
+    ZuGainCompensation& GetGainCompensation() noexcept { return gainCompensation_; }
+    bool UsesHostTransport() const noexcept { return usesHostTransport_; }
+    void SetUsesHostTransport(bool on) noexcept { usesHostTransport_ = on; }
+    bool IsHostPlaying() const noexcept { return hostPlaying_.load(std::memory_order_relaxed); }
+    void SetHostPlaying(bool on) noexcept { hostPlaying_.store(on, std::memory_order_relaxed); }
+    bool IsBypassed() const noexcept { return bypass_.load(std::memory_order_relaxed); }
+    void SetBypass(bool on) noexcept { bypass_.store(on, std::memory_order_relaxed); }
+    // Raised around re-initialisations: blocks become silence without waiting for the lock.
+    void Suspend() noexcept { suspend_.fetch_add(1); }
+    void Resume() noexcept { suspend_.fetch_sub(1); }
+    int32_t GetSuspendCount() const noexcept { return suspend_.load(); }
+    int32_t GetBypassLatency() const noexcept { return bypassLatency_; }
+    const ZuArrayQueue<float>& GetBypassQueue(int32_t slot) const noexcept { return bypassQueues_[slot]; }
+    int32_t GetPassThroughLatency() const noexcept { return passThroughLatency_; }
+    const ZuArrayQueue<float>& GetPassThroughQueue() const noexcept { return passThroughQueue_; }
+    int32_t GetMaxSubBlock() const noexcept { return maxSubBlock_; }
+    void SetMaxSubBlock(int32_t length) noexcept { maxSubBlock_ = length; }
+    int32_t GetInterpolationBlockLimit() const noexcept { return interpolationLimit_; }
+    void SetInterpolationBlockLimit(int32_t limit) noexcept { interpolationLimit_ = limit; }
+    bool ReceivesMIDI() const noexcept { return receivesMIDI_; }
+    bool SendsMIDI() const noexcept { return sendsMIDI_; }
+    void SetMIDIFlags(bool receives, bool sends) noexcept {
+        receivesMIDI_ = receives;
+        sendsMIDI_ = sends;
+    }
+    int32_t GetAllParameterCount() const noexcept { return allParameters_; }
+    int32_t GetAdapterCount() const noexcept { return adapters_.Count(); }
+    AutomationAdapter* GetAdapter(int32_t i) const noexcept { return adapters_[i]; }
+    bool GetUpdateOnTimer() const noexcept { return updateOnTimer_; }
+    bool IsEditorOpen() const noexcept { return editorOpen_; }
+    void GetMinimumEditorSize(int32_t& width, int32_t& height) const noexcept {
+        width = minEditorWidth_;
+        height = minEditorHeight_;
+    }
+    void SetMinimumEditorSize(int32_t width, int32_t height) noexcept {
+        minEditorWidth_ = width;
+        minEditorHeight_ = height;
+    }
+    int32_t GetDefaultEditorMode() const noexcept { return defaultEditorMode_; }
+    void SetDefaultEditorMode(int32_t mode) noexcept { defaultEditorMode_ = mode; }
+    ZuXMLItem& GetHostPresetDocument() noexcept { return hostPresets_; }
+    ZuList<ZuXMLItem*>& GetHostPresetList() noexcept { return hostPresetList_; }
+    // Rebuilds the list from the document root's "preset" children.
+    void CollectHostPresets();
+    ZuLock& GetProcessingLock() noexcept { return processingLock_; }
+    ZuLock& GetEditorLock() noexcept { return editorLock_; }
+    AutomationUpdateRequestThread& GetAutomationUpdateThread() noexcept { return updateThread_; }
+    // Scratch storage currently reserved for a slot (grows only).
+    int32_t GetScratchCapacity(int32_t slot) const noexcept { return scratch_[slot].Count(); }
+    int32_t GetDiscardCapacity() const noexcept { return discard_.Count(); }
+
+protected:
+    // The host preset document from the module's "zupresets" resource.
+    void LoadHostPresets();
+
+    // Frame steps.
+    void CompleteChannelPointers(float** pointers, int32_t hostCount, int32_t groups, bool input, int32_t count);
+    void PrepareScratchBuffers(int32_t count);
+    void ProcessSubBlocks(float** inputs, float** outputs, int32_t count);
+    void PassThrough(const float* in, float* out, int32_t count);
+    void ProcessAudioLocked(float** inputs, float** outputs, int32_t count, bool replacing);
+    void InitProcessingLocked();
+    int32_t HostChannelsOrWidth() const noexcept { return hostChannels_ < 0 ? groupWidth_ : hostChannels_; }
+    static float* Grow(ZuList<float>& buffer, int32_t count);
+
+    struct InterpolationRecord {
+        int32_t adapter = 0;
+        int32_t local = 0;
+        double last = 0;
+        double target = 0;
+        double current = 0;
+        double step = 0;
+        bool smoothed = false;
+        bool interpolating = false;
+    };
+    struct IdEntry {
+        ZuString id;
+        int32_t index = 0;
+    };
+
+    bool IsHostIndex(int32_t index) const noexcept { return index >= 0 && index < allParameters_; }
+    int32_t FindInBucket(const ZuString& id) const;
+    void BuildIdTable();
+    void ClearIdTable();
+
+    // identity
+    ZuString productName_;
+    ZuString makerName_;
+    ZuString hostType_;
+    ZuAudioPluginAdapter* hostAdapter_ = nullptr;
+
+    // channels
+    ZuStringList inputNames_;
+    ZuStringList outputNames_;
+    int32_t hostChannels_ = -1;
+    int32_t hostInputs_ = -1;
+    int32_t hostOutputs_ = -1;
+    int32_t groupWidth_ = 2;
+    std::atomic<int32_t> requestedMode_{0};
+    int32_t activeMode_ = 0;
+
+    // MIDI
+    bool receivesMIDI_ = false;
+    bool sendsMIDI_ = false;
+
+    // processing
+    int32_t hostSampleRate_ = 44100;
+    int32_t oversampling_ = 1;
+    bool highQuality_ = true;
+    bool gainCompensationWanted_ = false;
+    bool gainCompensationActive_ = false;
+    bool usesHostTransport_ = true;
+    std::atomic<bool> hostPlaying_{false};
+    std::atomic<bool> bypass_{false};
+    std::atomic<int32_t> suspend_{0};
+    int32_t bypassLatency_ = 0;
+    ZuArrayQueue<float> bypassQueues_[kSlots];
+    ZuList<float> scratch_[kSlots];
+    float* inputTable_[kSlots] = {};
+    float* outputTable_[kSlots] = {};
+    ZuList<float> discard_;
+    ZuList<float> silence_; // stands for inputs the host did not supply to the oversamplers
+    struct OversamplerSlot {
+        ZuOversampler* oversampler = nullptr;
+        bool owns = true;
+    };
+    OversamplerSlot oversamplers_[kSlots];
+    int32_t passThroughLatency_ = 0;
+    ZuArrayQueue<float> passThroughQueue_;
+    int32_t maxSubBlock_ = 2147483647;
+    int32_t interpolationLimit_ = 256;
+    ZuGainCompensation gainCompensation_;
+
+    // parameters
+    ZuList<AutomationAdapter*> adapters_;
+    int32_t allParameters_ = 0;
+    int32_t hostParameters_ = 0;
+    ZuList<AutomationAdapter*> pendingUpdates_;
+    std::atomic<int32_t> pendingCount_{0};
+    ZuList<InterpolationRecord> interpolation_;
+    ZuList<int32_t> smoothed_;
+    bool interpolationReseed_ = true;
+    ZuList<IdEntry> idBuckets_[kIdBuckets];
+    int32_t idCount_ = 0;
+    bool idTableBuilt_ = false;
+    bool sortAdapters_ = true;
+
+    // editor (the window itself comes with the GUI toolkit)
+    bool editorOpen_ = false;
+    bool updateOnTimer_ = false;
+    int32_t minEditorWidth_ = 0;
+    int32_t minEditorHeight_ = 0;
+    int32_t defaultEditorMode_ = 0;
+
+    // presets
+    ZuXMLItem hostPresets_;
+    ZuList<ZuXMLItem*> hostPresetList_;
+
+    // locks and threads
+    ZuLock processingLock_;
+    ZuLock editorLock_;
+    ZuLock updateLock_;
+    AutomationUpdateRequestThread updateThread_;
+};

@@ -1,0 +1,457 @@
+#include "plugin/host/ZuAudioPlugin.h"
+
+#include "core/ZuEventProcessor.h"
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "core/module/ZuWindows.h"
+
+#include <cmath>
+
+ZuString ZuJoinNames(const ZuString& first, const ZuString& second) {
+    if (first.IsEmpty()) return second;
+    if (second.IsEmpty()) return first;
+    ZuString joined = first;
+    joined += " - ";
+    joined += second;
+    return joined;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routing host indices
+
+ZuAudioPlugin::AutomationAdapter* ZuAudioPlugin::FindAutomationAdapter(int32_t index, int32_t* local) {
+    const int32_t n = adapters_.Count();
+    if (n == 0) return nullptr;
+    // The last adapter whose first host index is not above index (adapters without
+    // parameters share their first index with the next one).
+    int32_t lo = 0, hi = n - 1, found = 0;
+    while (lo <= hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (adapters_[mid]->firstHostIndex <= index) {
+            found = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    AutomationAdapter* a = adapters_[found];
+    if (local) *local = index - a->firstHostIndex;
+    return a;
+}
+
+namespace {
+
+// An index outside the numbered parameters gets the operation's default before any lookup.
+template <typename R, typename Body>
+R Route(ZuAudioPlugin& plugin, const char* place, int32_t index, R failure, Body&& body) {
+    return ZuGuarded(place, failure, [&]() -> R {
+        if (index < 0 || index >= plugin.GetAllParameterCount()) return failure;
+        int32_t local = 0;
+        ZuAudioPlugin::AutomationAdapter* a = plugin.FindAutomationAdapter(index, &local);
+        if (!a) return failure;
+        return body(*a, local);
+    });
+}
+
+} // namespace
+
+int32_t ZuAudioPlugin::GetParameterCount() { return hostParameters_; }
+
+void ZuAudioPlugin::UpdateAllParameters() {}
+
+void ZuAudioPlugin::SetParameter(int32_t index, double value, bool quiet) {
+    Route(*this, "ZuAudioPlugin::SetParameter", index, 0, [&](AutomationAdapter& a, int32_t l) {
+        a.SetParameter(l, value, quiet);
+        return 0;
+    });
+}
+
+void ZuAudioPlugin::SetParameterIfChanged(int32_t index, double value, bool quiet) {
+    Route(*this, "ZuAudioPlugin::SetParameterIfChanged", index, 0, [&](AutomationAdapter& a, int32_t l) {
+        if (std::fabs(a.GetParameter(l) - value) > 1e-7) a.SetParameter(l, value, quiet);
+        return 0;
+    });
+}
+
+double ZuAudioPlugin::GetParameter(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameter", index, 0.0,
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameter(l); });
+}
+
+ZuString ZuAudioPlugin::GetParameterName(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterName", index, ZuString(), [&](AutomationAdapter& a, int32_t l) {
+        ZuString prefix = ZuJoinNames(a.prefix, a.GetParameterSection(l));
+        if (prefix.IsEmpty()) return a.GetParameterName(l);
+        prefix += " ";
+        prefix += a.GetParameterName(l);
+        return prefix;
+    });
+}
+
+ZuString ZuAudioPlugin::GetParameterNameWithoutSection(int32_t index) {
+    if (adapters_.IsEmpty()) return GetParameterName(index);
+    return Route(*this, "ZuAudioPlugin::GetParameterNameWithoutSection", index, ZuString(),
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameterNameWithoutSection(l); });
+}
+
+ZuString ZuAudioPlugin::GetParameterSection(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterSection", index, ZuString(),
+                 [&](AutomationAdapter& a, int32_t l) { return ZuJoinNames(a.prefix, a.GetParameterSection(l)); });
+}
+
+ZuString ZuAudioPlugin::GetParameterID(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterID", index, ZuString(), [&](AutomationAdapter& a, int32_t l) {
+        if (a.prefix.IsEmpty()) return a.GetParameterID(l);
+        ZuString id = a.prefix;
+        id += " ";
+        id += a.GetParameterID(l);
+        return id;
+    });
+}
+
+ZuString ZuAudioPlugin::GetParameterValueName(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterValueName", index, ZuString(),
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameterValueName(l); });
+}
+
+ZuString ZuAudioPlugin::GetParameterValueNameFrom01(int32_t index, double value) {
+    return Route(*this, "ZuAudioPlugin::GetParameterValueNameFrom01", index, ZuString(),
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameterValueNameFrom01(l, value); });
+}
+
+double ZuAudioPlugin::ParseParameterValueName(int32_t index, const ZuString& text) {
+    return Route(*this, "ZuAudioPlugin::ParseParameterValueName", index, 0.0,
+                 [&](AutomationAdapter& a, int32_t l) { return a.ParseParameterValueName(l, text); });
+}
+
+ZuString ZuAudioPlugin::GetParameterUnitsName(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterUnitsName", index, ZuString(),
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameterUnitsName(l); });
+}
+
+int32_t ZuAudioPlugin::GetParameterType(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterType", index, 1,
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameterType(l); });
+}
+
+double ZuAudioPlugin::GetParameterDefaultValue(int32_t index) {
+    return Route(*this, "ZuAudioPlugin::GetParameterDefaultValue", index, 0.5,
+                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameterDefaultValue(l); });
+}
+
+void ZuAudioPlugin::SendAllParametersToHost() {
+    if (!hostAdapter_) return;
+    const int32_t n = GetParameterCount();
+    for (int32_t i = 0; i < n; ++i) hostAdapter_->SendAutomation(i, GetParameter(i));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adapters and numbering
+
+void ZuAudioPlugin::AddAutomationAdapter(AutomationAdapter* adapter) {
+    if (!adapter) return;
+    adapters_.Append(adapter);
+    idTableBuilt_ = false;
+}
+
+void ZuAudioPlugin::BuildInterpolationTable() {
+    ZuScopedLock processing(processingLock_);
+    if (sortAdapters_) {
+        // Insertion sort: stable, and the list is short.
+        for (int32_t i = 1; i < adapters_.Count(); ++i) {
+            int32_t j = i;
+            while (j > 0 && adapters_[j - 1]->tag > adapters_[j]->tag) {
+                adapters_.Swap(j - 1, j);
+                --j;
+            }
+        }
+    }
+    int32_t all = 0, host = 0;
+    bool anySmoothed = false;
+    for (AutomationAdapter* a : adapters_) {
+        for (int32_t l = 0; l < a->parameterCount && !anySmoothed; ++l)
+            if (a->IsParameterSmoothed(l)) anySmoothed = true;
+        a->firstHostIndex = all;
+        all += a->parameterCount;
+        if (!a->hidden) host += a->parameterCount;
+    }
+    allParameters_ = all;
+    hostParameters_ = host;
+    interpolation_.RemoveAll();
+    smoothed_.RemoveAll();
+    idTableBuilt_ = false;
+    if (!anySmoothed) return;
+    for (int32_t p = 0; p < adapters_.Count(); ++p) {
+        AutomationAdapter* a = adapters_[p];
+        for (int32_t l = 0; l < a->parameterCount; ++l) {
+            InterpolationRecord r;
+            r.adapter = p;
+            r.local = l;
+            r.smoothed = a->IsParameterSmoothed(l);
+            if (r.smoothed) {
+                smoothed_.Append(interpolation_.Count());
+                r.last = a->GetParameter(l);
+            }
+            interpolation_.Append(r);
+        }
+    }
+}
+
+void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
+    ZuGuardedVoid("ZuAudioPlugin::DestroyTemporaryAutomationAdapters", [&] {
+        updateThread_.CancelPending();
+        {
+            ZuScopedLock update(updateLock_);
+            pendingUpdates_.RemoveAll();
+            pendingCount_.store(0, std::memory_order_relaxed);
+        }
+        idTableBuilt_ = false;
+        ZuScopedLock processing(processingLock_);
+        // The records name adapters by position: none survive until the table is rebuilt.
+        interpolation_.RemoveAll();
+        smoothed_.RemoveAll();
+        for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
+            AutomationAdapter* a = adapters_[i];
+            if (!a->hidden) continue;
+            adapters_.RemoveAt(i);
+            if (a->owned) delete a;
+        }
+    });
+}
+
+void ZuAudioPlugin::ClearAutomationAdapters() {
+    ZuGuardedVoid("ClearAutomationAdapters", [&] { updateThread_.StopAndWait(); });
+    {
+        ZuScopedLock update(updateLock_);
+        pendingUpdates_.RemoveAll();
+        pendingCount_.store(0, std::memory_order_relaxed);
+    }
+    ZuScopedLock processing(processingLock_);
+    interpolation_.RemoveAll();
+    smoothed_.RemoveAll();
+    for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
+        AutomationAdapter* a = adapters_[i];
+        adapters_.RemoveAt(i);
+        if (a->owned) delete a;
+    }
+    adapters_.RemoveAll();
+    allParameters_ = 0;
+    hostParameters_ = 0;
+    idTableBuilt_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identifiers
+
+void ZuAudioPlugin::ClearIdTable() {
+    for (ZuList<IdEntry>& bucket : idBuckets_) bucket.RemoveAll();
+    idCount_ = 0;
+}
+
+void ZuAudioPlugin::BuildIdTable() {
+    ClearIdTable();
+    for (int32_t i = 0; i < allParameters_; ++i) {
+        IdEntry e;
+        e.id = GetParameterID(i);
+        e.index = i;
+        ZuList<IdEntry>& bucket = idBuckets_[static_cast<uint32_t>(e.id.Hash()) & (kIdBuckets - 1)];
+        int32_t lo = 0, hi = bucket.Count();
+        while (lo < hi) {
+            const int32_t mid = (lo + hi) / 2;
+            if (bucket[mid].id.CompareNoCase(e.id) <= 0) lo = mid + 1;
+            else hi = mid;
+        }
+        bucket.InsertAt(lo, e);
+        ++idCount_;
+    }
+    idTableBuilt_ = true;
+}
+
+int32_t ZuAudioPlugin::FindInBucket(const ZuString& id) const {
+    const ZuList<IdEntry>& bucket = idBuckets_[static_cast<uint32_t>(id.Hash()) & (kIdBuckets - 1)];
+    int32_t lo = 0, hi = bucket.Count() - 1;
+    while (lo <= hi) {
+        const int32_t mid = (lo + hi) / 2;
+        const int32_t c = bucket[mid].id.CompareNoCase(id);
+        if (c == 0) return bucket[mid].index;
+        if (c < 0) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return -1;
+}
+
+int32_t ZuAudioPlugin::FindParameterByID(const ZuString& id) {
+    return ZuGuarded("ZuAudioPlugin::FindParameterByID", -1, [&] {
+        if (id.IsEmpty()) return 0;
+        if (!idTableBuilt_) BuildIdTable();
+        const int32_t found = FindInBucket(id);
+        if (found >= 0) return found;
+        return FindInBucket(ZuString("Band 1 ").Concat(id));
+    });
+}
+
+int32_t ZuAudioPlugin::FindParameterBySimilarID(const ZuString& id) {
+    const int32_t exact = FindParameterByID(id);
+    if (exact >= 0) return exact;
+    return ZuGuarded("ZuAudioPlugin::FindParameterBySimilarID", 0, [&] {
+        int32_t best = 0, bestScore = 0;
+        for (int32_t i = 1; i < allParameters_; ++i) {
+            const int32_t score = id.MatchScore(GetParameterID(i));
+            if (score > bestScore) {
+                bestScore = score;
+                best = i;
+            }
+        }
+        return best;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Smoothing
+
+bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
+    return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
+        if (interpolationReseed_) {
+            interpolationReseed_ = false;
+            for (int32_t k : smoothed_) {
+                InterpolationRecord& r = interpolation_[k];
+                r.last = adapters_[r.adapter]->GetParameter(r.local);
+            }
+            return false;
+        }
+        bool any = false;
+        for (int32_t k : smoothed_) {
+            InterpolationRecord& r = interpolation_[k];
+            r.target = adapters_[r.adapter]->GetParameter(r.local);
+            r.step = r.target - r.last;
+            r.interpolating = std::fabs(r.step) > 0.00001;
+            any = any || r.interpolating;
+        }
+        if (!any || count <= 1) return false;
+        for (int32_t k : smoothed_) {
+            InterpolationRecord& r = interpolation_[k];
+            AutomationAdapter* a = adapters_[r.adapter];
+            if (r.interpolating) {
+                r.step /= count;
+                r.current = r.last;
+                a->SetParameterAlternate(r.local, true);
+                a->SetParameter(r.local, r.current, true);
+            } else {
+                r.last = r.target;
+            }
+        }
+        UpdateAllParameters();
+        return true;
+    });
+}
+
+void ZuAudioPlugin::InterpolationProcess(int32_t length) {
+    ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess", [&] {
+        for (int32_t k : smoothed_) {
+            InterpolationRecord& r = interpolation_[k];
+            if (!r.interpolating) continue;
+            r.current += length * r.step;
+            ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess",
+                          [&] { adapters_[r.adapter]->SetParameter(r.local, r.current, true); });
+        }
+        UpdateAllParameters();
+    });
+}
+
+void ZuAudioPlugin::InterpolationFinish() {
+    ZuGuardedVoid("ZuAudioPlugin::InterpolationFinish", [&] {
+        for (int32_t k : smoothed_) {
+            InterpolationRecord& r = interpolation_[k];
+            r.last = r.target;
+            if (!r.interpolating) continue;
+            AutomationAdapter* a = adapters_[r.adapter];
+            a->SetParameterAlternate(r.local, false);
+            a->SetParameter(r.local, r.target, true);
+        }
+        UpdateAllParameters();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor updates
+
+void ZuAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
+    ZuGuardedVoid("ZuAudioPlugin::NeedUpdateEditor", [&] {
+        if (!adapter) return;
+        ZuScopedLock update(updateLock_);
+        for (AutomationAdapter* a : pendingUpdates_)
+            if (a == adapter) return;
+        pendingUpdates_.Append(adapter);
+        pendingCount_.store(pendingUpdates_.Count(), std::memory_order_relaxed);
+    });
+}
+
+void ZuAudioPlugin::RunEditorUpdates() {
+    ZuList<AutomationAdapter*> taken;
+    {
+        ZuScopedLock update(updateLock_);
+        pendingUpdates_.MoveAllTo(taken);
+        pendingCount_.store(0, std::memory_order_relaxed);
+    }
+    for (AutomationAdapter* a : taken) a->UpdateEditor();
+}
+
+namespace {
+
+bool DefaultGuiExists() { return ZuWindowsGlobal::Get() != nullptr; }
+// The force-execute thread's flag comes with the GUI toolkit.
+void DefaultRaiseForce() {}
+
+std::atomic<ZuAudioPlugin::AutomationUpdateRequestThread::GuiExistsHook> gGuiExists{&DefaultGuiExists};
+std::atomic<ZuAudioPlugin::AutomationUpdateRequestThread::RaiseForceHook> gRaiseForce{&DefaultRaiseForce};
+
+} // namespace
+
+ZuAudioPlugin::AutomationUpdateRequestThread::AutomationUpdateRequestThread() {
+    event_.Connect(this, &AutomationUpdateRequestThread::OnUpdate);
+}
+
+ZuAudioPlugin::AutomationUpdateRequestThread::~AutomationUpdateRequestThread() {
+    // The body posts the event: it ends before the event goes.
+    StopAndWait();
+}
+
+void ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(GuiExistsHook exists, RaiseForceHook raise) noexcept {
+    gGuiExists.store(exists ? exists : &DefaultGuiExists);
+    gRaiseForce.store(raise ? raise : &DefaultRaiseForce);
+}
+
+bool ZuAudioPlugin::AutomationUpdateRequestThread::GuiExists() { return gGuiExists.load()(); }
+void ZuAudioPlugin::AutomationUpdateRequestThread::RaiseForce() { gRaiseForce.load()(); }
+
+void ZuAudioPlugin::AutomationUpdateRequestThread::StartFor(ZuAudioPlugin* plugin) {
+    if (HasSystemThread()) return;
+    plugin_ = plugin;
+    SetPriority(Lowest);
+    Start();
+}
+
+void ZuAudioPlugin::AutomationUpdateRequestThread::StopAndWait() {
+    if (!HasSystemThread()) return;
+    Stop();
+    Wait(-1);
+}
+
+void ZuAudioPlugin::AutomationUpdateRequestThread::Pass() {
+    if (!plugin_ || plugin_->GetPendingEditorUpdateCount() == 0 || !GuiExists()) return;
+    // One notification at a time: the GUI thread takes the whole list when it runs.
+    if (event_.PendingCount() == 0) event_.Post(&ZuEventProcessor::Global(), static_cast<ZuThread*>(this));
+    RaiseForce();
+}
+
+int32_t ZuAudioPlugin::AutomationUpdateRequestThread::Thread() {
+    while (!IsStopping()) {
+        ZuGuardedVoid("ZuAudioPlugin::AutomationUpdateRequestThread", [&] { Pass(); });
+        Sleep(100);
+    }
+    return 0;
+}
+
+void ZuAudioPlugin::AutomationUpdateRequestThread::OnUpdate(ZuOnNotifyParams*) {
+    if (plugin_) plugin_->RunEditorUpdates();
+}

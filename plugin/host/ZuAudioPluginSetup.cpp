@@ -1,0 +1,191 @@
+#include "plugin/host/ZuAudioPlugin.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ModeRow {
+    int32_t effectChannels;
+    int32_t groupWidth;
+    bool stereoPair;
+};
+
+constexpr ModeRow kModes[ZuAudioPlugin::kModeCount] = {
+    {2, 2, false}, {1, 2, false}, {1, 2, false}, {1, 2, true},
+    {1, 2, true},  {2, 2, true},  {2, 2, true},  {8, 8, false},
+};
+
+const char* const kModeTexts[4 * ZuAudioPlugin::kModeCount] = {
+    "Left + Right", "Left", "Right", "Mono", "Stereo", "Mono + Stereo", "Left + Right (neg)", "Surround",
+    "Left + Right", "Left", "Right", "Mid", "Side", "Mid + Side", "Left + Right (neg)", "Surround",
+    "L+R", "L", "R", "M", "S", "M+S", "L+R-", "7.1",
+    "Default setting for stereo (or mono) processing.",
+    "Processes the left channel only.",
+    "Processes the right channel only.",
+    "Processes mono content.",
+    "Processes stereo content.",
+    "Processes mono & stereo contents separately.",
+    "Processes both channels, but inverts the right one.",
+    "Surround processing of up to 8 channels.",
+};
+
+int32_t ClampMode(int32_t mode) noexcept { return mode < 0 || mode >= ZuAudioPlugin::kModeCount ? 0 : mode; }
+
+// At most 16 groups of at most 8 channels fit the 128 slots.
+int32_t ClampGroups(int32_t groups) noexcept { return std::clamp(groups, 0, ZuAudioPlugin::kSlots / 8); }
+
+} // namespace
+
+int32_t ZuAudioPlugin::GetModeEffectChannels(int32_t mode) noexcept { return kModes[ClampMode(mode)].effectChannels; }
+int32_t ZuAudioPlugin::GetModeGroupWidth(int32_t mode) noexcept { return kModes[ClampMode(mode)].groupWidth; }
+bool ZuAudioPlugin::ModeNeedsStereoPair(int32_t mode) noexcept { return kModes[ClampMode(mode)].stereoPair; }
+
+ZuString ZuAudioPlugin::GetChannelModeText(int32_t index) {
+    if (index < 0 || index >= 4 * kModeCount) return ZuString();
+    return ZuString(kModeTexts[index]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rates and channel counts
+
+void ZuAudioPlugin::SetSampleRate(int32_t rate) {
+    hostSampleRate_ = rate;
+    sampleRate = rate * oversampling_;
+}
+
+void ZuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {
+    hostInputs_ = inputs;
+    hostOutputs_ = outputs;
+    const int32_t larger = std::max(inputs, outputs);
+    if (larger != hostChannels_) {
+        hostChannels_ = larger;
+        InitProcessing();
+    }
+}
+
+void ZuAudioPlugin::SetOversamplingFactor(int32_t factor) {
+    if (factor < 1) factor = 1;
+    if (factor == oversampling_) return;
+    ZuScopedLock editor(editorLock_);
+    ZuScopedLock processing(processingLock_);
+    oversampling_ = factor;
+    InitProcessing();
+}
+
+int32_t ZuAudioPlugin::GetEffectInputChannels() {
+    if (inputNames_.Count() == 0) return 0;
+    return std::min(HostChannelsOrWidth(), GetModeEffectChannels(GetChannelMode()));
+}
+
+int32_t ZuAudioPlugin::GetEffectOutputChannels() {
+    const int32_t mode = GetChannelMode();
+    const int32_t ch = HostChannelsOrWidth();
+    if (!ModeNeedsStereoPair(mode)) return std::min(ch, GetModeEffectChannels(mode));
+    if (inputNames_.Count() > 0 && std::min(ch, GetModeGroupWidth(mode)) == 2) return GetModeEffectChannels(mode);
+    return ch;
+}
+
+int32_t ZuAudioPlugin::GetHostInputChannels() {
+    if (inputNames_.Count() == 0) return 0;
+    return std::min(HostChannelsOrWidth(), GetModeGroupWidth(GetChannelMode()));
+}
+
+int32_t ZuAudioPlugin::GetHostOutputChannels() {
+    return std::min(HostChannelsOrWidth(), GetModeGroupWidth(GetChannelMode()));
+}
+
+int32_t ZuAudioPlugin::GetInputGroupCount() { return groupWidth_ > 0 ? inputNames_.Count() / groupWidth_ : 0; }
+int32_t ZuAudioPlugin::GetOutputGroupCount() { return groupWidth_ > 0 ? outputNames_.Count() / groupWidth_ : 0; }
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation
+
+void ZuAudioPlugin::InitProcessing() {
+    ZuGuardedVoid("ZuAudioPlugin::InitProcessing", [&] {
+        ZuScopedLock editor(editorLock_);
+        ZuScopedLock processing(processingLock_);
+        InitProcessingLocked();
+    });
+}
+
+void ZuAudioPlugin::InitProcessingLocked() {
+    sampleRate = hostSampleRate_ * oversampling_;
+    const int32_t ch = std::clamp(std::max(GetHostOutputChannels(), GetHostInputChannels()), 0, kGroupStride);
+    const int32_t inGroups = ClampGroups(GetInputGroupCount());
+    const int32_t outGroups = ClampGroups(GetOutputGroupCount());
+    const int32_t groups = std::max(inGroups, outGroups);
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < ch; ++c) GetOversampler(g * kGroupStride + c, true)->Setup();
+    PrepareProcessing();
+    ResetPassThroughDelay();
+    bypassLatency_ = GetHostLatency();
+    if (bypassLatency_ > 0) {
+        const int32_t minGroups = std::min(inGroups, outGroups);
+        for (int32_t g = 0; g < minGroups; ++g) {
+            for (int32_t c = 0; c < ch; ++c) {
+                ZuArrayQueue<float>& q = bypassQueues_[g * kGroupStride + c];
+                if (q.Queued() < bypassLatency_) {
+                    q.PushRepeated(0.0f, bypassLatency_ - q.Queued());
+                } else if (q.Queued() > bypassLatency_) {
+                    // The oldest samples go; the newer ones stay queued.
+                    const int32_t surplus = q.Queued() - bypassLatency_;
+                    q.Pop(Grow(discard_, surplus), surplus);
+                }
+            }
+        }
+    }
+    gainCompensationActive_ = gainCompensationWanted_;
+    if (gainCompensationActive_) {
+        gainCompensation_.delay = GetHostLatency();
+        gainCompensation_.Setup(hostSampleRate_, std::min(std::max(ch, 1), ZuGainCompensation::kMaxChannels));
+    }
+}
+
+int32_t ZuAudioPlugin::GetHostLatency() {
+    const int32_t f = oversampling_;
+    const int32_t latency = GetLatency() / std::max(f, 1);
+    if (f <= 1) return latency;
+    ZuOversampler* os = GetOversampler(0, false);
+    if (os->factor > 1 && os->highQuality) return latency + os->LatencyHighRate() / os->factor;
+    return latency;
+}
+
+ZuOversampler* ZuAudioPlugin::GetOversampler(int32_t slot, bool update) {
+    if (slot < 0 || slot >= kSlots) ZuRaiseFixed(ZuException::InvalidArgument, "Index out of range.");
+    OversamplerSlot& s = oversamplers_[slot];
+    if (!s.oversampler) {
+        s.oversampler = new ZuOversampler();
+        s.owns = true;
+    }
+    if (update) {
+        ZuScopedLock processing(processingLock_);
+        ZuOversampler& os = *s.oversampler;
+        bool changed = false;
+        if (os.factor != oversampling_) {
+            os.factor = oversampling_;
+            changed = true;
+        }
+        if (os.highQuality != highQuality_) {
+            os.highQuality = highQuality_;
+            changed = true;
+        }
+        if (os.baseRate != hostSampleRate_) {
+            os.baseRate = hostSampleRate_;
+            changed = true;
+        }
+        if (changed) os.Setup();
+    }
+    return s.oversampler;
+}
+
+void ZuAudioPlugin::ResetPassThroughDelay() {
+    ZuScopedLock processing(processingLock_);
+    passThroughLatency_ = 0;
+    if (GetModeEffectChannels(GetChannelMode()) > 1) return;
+    passThroughLatency_ = std::max(GetLatency(), 0);
+    passThroughQueue_.Clear();
+    passThroughQueue_.PushRepeated(0.0f, passThroughLatency_);
+}

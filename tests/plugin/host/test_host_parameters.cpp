@@ -1,0 +1,330 @@
+// Host parameters: numbering over the adapters, routing and guard defaults, identifier
+// lookup, smoothing across sub-blocks and the editor updates.
+
+#include "tests/plugin/host/FramePlugin.h"
+
+#include "core/ZuEventProcessor.h"
+#include "tests/support/ZuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace ZuTest;
+
+namespace {
+
+struct Numbered {
+    FramePlugin plugin;
+    ValueAdapter* a = new ValueAdapter(3, "A");
+    ValueAdapter* b = new ValueAdapter(0, "B");
+    ValueAdapter* c = new ValueAdapter(2, "C");
+    Numbered() {
+        for (ValueAdapter* x : {a, b, c}) {
+            x->plugin = &plugin;
+            plugin.AddAutomationAdapter(x);
+        }
+        plugin.BuildInterpolationTable();
+    }
+};
+
+TEST(HostParameters, AdaptersAreNumberedInListOrder) {
+    Numbered n;
+    EXPECT_EQ(n.a->firstHostIndex, 0);
+    EXPECT_EQ(n.b->firstHostIndex, 3);
+    EXPECT_EQ(n.c->firstHostIndex, 3);
+    EXPECT_EQ(n.plugin.GetParameterCount(), 5);
+    int32_t local = -1;
+    EXPECT_EQ(n.plugin.FindAutomationAdapter(4, &local), n.c);
+    EXPECT_EQ(local, 1);
+    EXPECT_EQ(n.plugin.FindAutomationAdapter(3, &local), n.c);
+    EXPECT_EQ(local, 0);
+    n.plugin.SetParameter(4, 0.75, false);
+    EXPECT_EQ(n.c->values[1].load(), 0.75);
+    EXPECT_EQ(n.plugin.GetParameter(4), 0.75);
+}
+
+TEST(HostParameters, AHiddenAdapterTakesIndicesButIsNotCounted) {
+    Numbered n;
+    ValueAdapter* hidden = new ValueAdapter(5, "H");
+    hidden->hidden = true;
+    hidden->tag = -1; // sorted first
+    n.plugin.AddAutomationAdapter(hidden);
+    n.plugin.BuildInterpolationTable();
+    EXPECT_EQ(n.plugin.GetAdapter(0), hidden);
+    EXPECT_EQ(hidden->firstHostIndex, 0);
+    EXPECT_EQ(n.a->firstHostIndex, 5);
+    EXPECT_EQ(n.plugin.GetAllParameterCount(), 10);
+    EXPECT_EQ(n.plugin.GetParameterCount(), 5);
+    n.plugin.DestroyTemporaryAutomationAdapters();
+    n.plugin.BuildInterpolationTable();
+    EXPECT_EQ(n.plugin.GetAdapterCount(), 3);
+    EXPECT_EQ(n.plugin.GetAllParameterCount(), 5);
+    EXPECT_EQ(n.a->firstHostIndex, 0);
+}
+
+TEST(HostParameters, SortingByTagKeepsTheOrderOfEqualTags) {
+    FramePlugin p;
+    ValueAdapter* x[4] = {new ValueAdapter(1), new ValueAdapter(1), new ValueAdapter(1), new ValueAdapter(1)};
+    const int32_t tags[4] = {71, 3, 71, 3};
+    for (int32_t i = 0; i < 4; ++i) {
+        x[i]->tag = tags[i];
+        p.AddAutomationAdapter(x[i]);
+    }
+    p.BuildInterpolationTable();
+    EXPECT_EQ(p.GetAdapter(0), x[1]);
+    EXPECT_EQ(p.GetAdapter(1), x[3]);
+    EXPECT_EQ(p.GetAdapter(2), x[0]);
+    EXPECT_EQ(p.GetAdapter(3), x[2]);
+}
+
+// Hosts pass any index: outside the numbered parameters every operation gives its default
+// and no adapter is reached.
+TEST(HostParameters, IndicesOutsideTheRunGiveTheGuardDefaults) {
+    Numbered n;
+    for (int32_t index : {-1, 5, 1000}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(n.plugin.GetParameter(index), 0.0);
+        EXPECT_TRUE(n.plugin.GetParameterName(index).IsEmpty());
+        EXPECT_TRUE(n.plugin.GetParameterID(index).IsEmpty());
+        EXPECT_TRUE(n.plugin.GetParameterSection(index).IsEmpty());
+        EXPECT_TRUE(n.plugin.GetParameterValueName(index).IsEmpty());
+        EXPECT_EQ(n.plugin.GetParameterType(index), 1);
+        EXPECT_EQ(n.plugin.GetParameterDefaultValue(index), 0.5);
+        EXPECT_EQ(n.plugin.ParseParameterValueName(index, "3"), 0.0);
+        n.plugin.SetParameter(index, 0.9, false);
+        n.plugin.SetParameterIfChanged(index, 0.9, false);
+    }
+    EXPECT_EQ(n.a->sets.load() + n.c->sets.load(), 0);
+    EXPECT_EQ(n.plugin.GetParameterType(0), 2);
+    EXPECT_EQ(n.plugin.GetParameterDefaultValue(0), 0.25);
+    FramePlugin empty;
+    EXPECT_EQ(empty.GetParameter(0), 0.0);
+    EXPECT_TRUE(empty.GetParameterNameWithoutSection(0).IsEmpty());
+}
+
+TEST(HostParameters, SetIfChangedIgnoresTinyMoves) {
+    Numbered n;
+    n.plugin.SetParameter(0, 0.5, true);
+    const int32_t before = n.a->sets.load();
+    n.plugin.SetParameterIfChanged(0, 0.5 + 5e-8, false);
+    EXPECT_EQ(n.a->sets.load(), before);
+    n.plugin.SetParameterIfChanged(0, 0.5 + 2e-7, false);
+    EXPECT_EQ(n.a->sets.load(), before + 1);
+    EXPECT_DOUBLE_EQ(n.plugin.GetParameter(0), 0.5 + 2e-7);
+}
+
+TEST(HostParameters, NamesJoinPrefixAndSection) {
+    FramePlugin p;
+    ValueAdapter* a = new ValueAdapter(1);
+    a->ids = {"Threshold"};
+    p.AddAutomationAdapter(a);
+    p.BuildInterpolationTable();
+    struct Case {
+        const char* prefix;
+        const char* section;
+        const char* name;
+        const char* sectionText;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"", "", "Threshold", "", "Threshold"},
+        {"Band 1", "", "Band 1 Threshold", "Band 1", "Band 1 Threshold"},
+        {"", "Compressor", "Compressor Threshold", "Compressor", "Compressor Threshold"},
+        {"Band 1", "Compressor", "Band 1 - Compressor Threshold", "Band 1 - Compressor", "Band 1 Compressor Threshold"},
+    };
+    for (const Case& c : cases) {
+        a->prefix = c.prefix;
+        a->section = c.section;
+        EXPECT_EQ(Narrow(p.GetParameterName(0)), c.name);
+        EXPECT_EQ(Narrow(p.GetParameterSection(0)), c.sectionText);
+        EXPECT_EQ(Narrow(p.GetParameterID(0)), c.id);
+        EXPECT_EQ(Narrow(p.GetParameterNameWithoutSection(0)), "Threshold");
+    }
+}
+
+TEST(HostParameters, FindByIdAndBySimilarId) {
+    FramePlugin p;
+    ValueAdapter* a = new ValueAdapter(5);
+    a->ids = {"Gain", "Thing", "Ratio", "Threshold", "Attack"};
+    ValueAdapter* band = new ValueAdapter(1);
+    band->ids = {"Frequency"};
+    band->prefix = "Band 1";
+    p.AddAutomationAdapter(a);
+    p.AddAutomationAdapter(band);
+    p.BuildInterpolationTable();
+    EXPECT_EQ(p.FindParameterByID(""), 0);
+    EXPECT_EQ(p.FindParameterByID("ratio"), 2); // case ignored
+    EXPECT_EQ(p.FindParameterByID("Band 1 Frequency"), 5);
+    EXPECT_EQ(p.FindParameterByID("Frequency"), 5); // found without its prefix
+    EXPECT_EQ(p.FindParameterByID("Release"), -1);
+    // "thresh" scores 6 against "Threshold", 2 against "Thing".
+    EXPECT_EQ(p.FindParameterBySimilarID("thresh1"), 3);
+    EXPECT_EQ(p.FindParameterBySimilarID("Attack"), 4);
+    EXPECT_EQ(p.FindParameterBySimilarID("zzz"), 0);
+    // The table is rebuilt after the temporary adapters went.
+    a->ids[2] = "Knee";
+    EXPECT_EQ(p.FindParameterByID("Knee"), -1);
+    p.DestroyTemporaryAutomationAdapters();
+    p.BuildInterpolationTable();
+    EXPECT_EQ(p.FindParameterByID("Knee"), 2);
+}
+
+TEST(HostParameters, AllParametersGoToTheHost) {
+    Numbered n;
+    RecordingHostAdapter host;
+    n.plugin.SetHostAdapter(&host);
+    n.plugin.SetParameter(1, 0.125, true);
+    n.plugin.SendAllParametersToHost();
+    ASSERT_EQ(host.automation.size(), 5u);
+    EXPECT_EQ(host.automation[1], std::make_pair(1, 0.125));
+    n.plugin.SendAutomation(3, 0.5);
+    EXPECT_EQ(host.automation.back(), std::make_pair(3, 0.5));
+    const uint8_t note[3] = {0x90, 60, 100};
+    n.plugin.GenerateMIDIEvent(7, note);
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0], (std::vector<int32_t>{7, 0x90, 60, 100}));
+}
+
+struct Smoothed {
+    FramePlugin plugin;
+    ValueAdapter* gain = new ValueAdapter(1);
+    Channels in{1, 2, 1024, 1.0f};
+    Channels out{1, 2, 1024};
+    Smoothed() {
+        gain->smoothedFlags[0] = true;
+        gain->values[0] = 0.2;
+        plugin.AddAutomationAdapter(gain);
+        plugin.BuildInterpolationTable();
+        plugin.gainSource = gain;
+        plugin.SetChannelCounts(2, 2);
+        Block(1024); // reseeds
+        plugin.seen.clear();
+    }
+    void Block(int32_t n) { plugin.ProcessAudio(in.p, out.p, n, true); }
+};
+
+TEST(HostParameters, SmoothingRampsAcrossSubBlocks) {
+    Smoothed s;
+    s.gain->values[0] = 0.6; // from the host
+    s.Block(1024);
+    ASSERT_EQ(s.plugin.seen.size(), 4u);
+    const double expect[4] = {0.2, 0.3, 0.4, 0.5};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(s.plugin.seen[size_t(i)], expect[i], 1e-12);
+    EXPECT_EQ(s.plugin.GetParameter(0), 0.6); // what host and editor read
+    EXPECT_NEAR(s.out[0][300], 0.3f, 1e-6);
+    s.plugin.seen.clear();
+    s.Block(1024);
+    EXPECT_EQ(s.plugin.seen, std::vector<double>{0.6}); // not split again
+    EXPECT_GT(s.plugin.updates, 0);
+}
+
+TEST(HostParameters, TinyMovesAreNotSmoothed) {
+    Smoothed s;
+    s.gain->values[0] = 0.2 + 0.000005;
+    s.Block(1024);
+    EXPECT_EQ(s.plugin.seen.size(), 1u);
+}
+
+TEST(HostParameters, ShortBlocksTakeTheValueAndTheNextLongBlockRamps) {
+    Smoothed s;
+    s.gain->values[0] = 0.6;
+    s.Block(256); // not longer than the limit
+    EXPECT_EQ(s.plugin.seen, std::vector<double>{0.6});
+    s.plugin.seen.clear();
+    s.Block(1024); // ramps from the record's old last value
+    ASSERT_EQ(s.plugin.seen.size(), 4u);
+    EXPECT_NEAR(s.plugin.seen[0], 0.2, 1e-12);
+    EXPECT_NEAR(s.plugin.seen[3], 0.5, 1e-12);
+}
+
+TEST(HostParameters, ReseedSkipsTheRamp) {
+    Smoothed s;
+    s.gain->values[0] = 0.6;
+    s.plugin.SetInterpolationReseed();
+    s.Block(1024);
+    EXPECT_EQ(s.plugin.seen, std::vector<double>{0.6});
+}
+
+TEST(HostParameters, EditorUpdatesAreQueuedOnce) {
+    Numbered n;
+    n.plugin.NeedUpdateEditor(n.a);
+    n.plugin.NeedUpdateEditor(n.a);
+    n.plugin.NeedUpdateEditor(n.c);
+    EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 2);
+    n.plugin.RunEditorUpdates();
+    EXPECT_EQ(n.a->editorUpdates.load(), 1);
+    EXPECT_EQ(n.c->editorUpdates.load(), 1);
+    EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 0);
+    n.plugin.RunEditorUpdates();
+    EXPECT_EQ(n.a->editorUpdates.load(), 1);
+}
+
+struct CountedAdapter : ValueAdapter {
+    explicit CountedAdapter(int32_t* deleted) : ValueAdapter(1), deleted_(deleted) {}
+    ~CountedAdapter() override { ++*deleted_; }
+    int32_t* deleted_;
+};
+
+// Owned adapters go with the list; an adapter the effect supplied stays its own.
+TEST(HostParameters, ClearingDeletesOnlyOwnedAdapters) {
+    int32_t deleted = 0;
+    CountedAdapter notOwned(&deleted);
+    notOwned.owned = false;
+    {
+        FramePlugin p;
+        p.AddAutomationAdapter(new CountedAdapter(&deleted));
+        p.AddAutomationAdapter(&notOwned);
+        CountedAdapter* hidden = new CountedAdapter(&deleted);
+        hidden->hidden = true;
+        p.AddAutomationAdapter(hidden);
+        p.BuildInterpolationTable();
+        p.NeedUpdateEditor(hidden);
+        p.DestroyTemporaryAutomationAdapters();
+        EXPECT_EQ(deleted, 1);
+        EXPECT_EQ(p.GetPendingEditorUpdateCount(), 0);
+        p.ClearAutomationAdapters();
+        EXPECT_EQ(deleted, 2);
+        EXPECT_EQ(p.GetAdapterCount(), 0);
+        EXPECT_EQ(p.GetAllParameterCount(), 0);
+        EXPECT_EQ(p.GetParameter(0), 0.0);
+        p.AddAutomationAdapter(new CountedAdapter(&deleted)); // deleted with the plug-in
+    }
+    EXPECT_EQ(deleted, 3);
+}
+
+std::atomic<bool> gGui{false};
+std::atomic<int32_t> gForces{0};
+bool FakeGuiExists() { return gGui.load(); }
+void FakeRaiseForce() { gForces.fetch_add(1); }
+
+// The thread posts only while updates are pending and the GUI object exists; the GUI
+// thread's handler takes the whole list.
+TEST(HostParameters, UpdateThreadPostsToTheGuiThread) {
+    using Thread = ZuAudioPlugin::AutomationUpdateRequestThread;
+    Thread::SetGuiHooks(&FakeGuiExists, &FakeRaiseForce);
+    gGui = false;
+    gForces = 0;
+    {
+        Numbered n;
+        n.plugin.GetAutomationUpdateThread().StartFor(&n.plugin);
+        n.plugin.SetParameter(0, 0.1, false); // asks for an update (not quiet)
+        n.plugin.SetParameter(1, 0.1, false);
+        n.plugin.SetParameter(2, 0.3, true);  // quiet: no update
+        EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        EXPECT_EQ(gForces.load(), 0); // no GUI object yet
+        gGui = true;
+        ASSERT_TRUE(Eventually([&] { return gForces.load() > 0; }));
+        ZuEventProcessor::Global().Process();
+        EXPECT_EQ(n.a->editorUpdates.load(), 1);
+        EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a pass already under way ends
+        const int32_t forces = gForces.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        EXPECT_EQ(gForces.load(), forces); // nothing pending, nothing posted
+    }
+    Thread::SetGuiHooks(nullptr, nullptr);
+}
+
+} // namespace

@@ -88,6 +88,12 @@ public:
     // FlagRandomized move only when forced.
     void Randomize(bool force, double amount);
 
+    // The framework's converters (plugin/automation/ZuParameterConverters.cpp).
+    static ZuString ConvertPercent(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+    static ZuString ConvertTime(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+    static ZuString ConvertLogFrequency(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+    static ZuString ConvertSqrtDecibel(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+
     bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
     // Whole-number rounding of random values: floor, plus one when the fraction is at least 0.5.
     static double RoundHalfUp(double value) noexcept;

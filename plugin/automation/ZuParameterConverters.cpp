@@ -1,0 +1,32 @@
+#include "plugin/ZuPluginParameter.h"
+#include "values/format/ZuValueFormats.h"
+
+#include <cmath>
+
+// Every converter: an empty input asks for the display text of the current value; any other
+// input sets the current value from its leading number and gives the empty text.
+
+ZuString ZuPluginParameter::ConvertPercent(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    if (input.IsEmpty()) return result = ZuFormatPercent(record.f.current);
+    record.f.current = input.ToDouble() * 0.01;
+    return result = ZuString();
+}
+
+ZuString ZuPluginParameter::ConvertTime(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    if (input.IsEmpty()) return result = ZuFormatTimeMS(record.f.current);
+    record.f.current = input.ToDouble() * 0.001;
+    return result = ZuString();
+}
+
+ZuString ZuPluginParameter::ConvertLogFrequency(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    if (input.IsEmpty()) return result = ZuFormatFrequencyLogSeparated(record.f.current, " ");
+    const double hz = input.ToDouble();
+    if (hz > 0) record.f.current = std::log10(hz); // no frequency at or below 0 Hz
+    return result = ZuString();
+}
+
+ZuString ZuPluginParameter::ConvertSqrtDecibel(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    if (input.IsEmpty()) return result = ZuFormatDecibels(record.f.current * record.f.current);
+    record.f.current = std::sqrt(std::pow(10.0, input.ToDouble() * 0.05));
+    return result = ZuString();
+}

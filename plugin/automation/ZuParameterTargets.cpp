@@ -1,0 +1,283 @@
+#include "plugin/automation/ZuParameterTargets.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "plugin/host/ZuAudioPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+ZuLock& ZuGlobalParameterLock() {
+    static ZuLock lock;
+    return lock;
+}
+
+const char* const ZuRangeModeNames[5] = {"Up and down", "Full range", "Up only", "Down only", "Interval"};
+
+void ZuCopyParameterRecord(const ZuPluginParameter& from, ZuPluginParameter& to) {
+    if (&from == &to) return;
+    to.flags = from.flags;
+    to.type = from.type;
+    to.name = from.name;
+    to.identifier = from.identifier;
+    to.help = from.help;
+    to.shortSuffix = from.shortSuffix;
+    to.shortPrefix = from.shortPrefix;
+    to.extra = from.extra;
+    to.converterContext = from.converterContext;
+    to.converter = from.converter;
+    to.format = from.format;
+    to.tag = from.tag;
+    std::memcpy(static_cast<void*>(&to.f), static_cast<const void*>(&from.f), sizeof(to.f));
+    to.previous = from.previous;
+    to.scale = from.scale;
+    to.columns[0] = from.columns[0], to.columns[1] = from.columns[1];
+    to.panelHints[0] = from.panelHints[0], to.panelHints[1] = from.panelHints[1];
+    to.text = from.text;
+    to.control = from.control;
+}
+
+namespace {
+
+void InitRecord(ZuPluginParameter& r, const ZuString& name, double defaultValue) {
+    r.InitFloat(name, name, ZuString(), 0.0, 1.0, defaultValue, ZuString(), &ZuPluginParameter::ConvertPercent);
+}
+
+void CopyShape(const ZuParameterToEdit& from, ZuParameterToEdit& to) {
+    to.shape.Points.CopyFrom(from.shape.Points);
+    to.shape.MinX = from.shape.MinX, to.shape.MaxX = from.shape.MaxX;
+    to.shape.MinY = from.shape.MinY, to.shape.MaxY = from.shape.MaxY;
+    to.shape.DrawingMode = from.shape.DrawingMode;
+    to.shape.SnapToGridX = from.shape.SnapToGridX;
+    to.shape.SnapToGridY = from.shape.SnapToGridY;
+    to.shapeComputer.Build(to.shape);
+}
+
+// Reals are written only when they differ from the key's default by 1e-50 or more.
+void StoreReal(const ZuStorageContext& c, const char* key, double& v, double deflt) {
+    ZuXMLItem& item = *c.item;
+    if (c.storing) {
+        if (std::fabs(v - deflt) >= 1e-50) item.SetAttributeDouble(key, v);
+        else item.RemoveAttribute(key);
+    } else {
+        v = item.HasAttribute(key) ? item.GetAttributeOrEmpty(key).ToDouble() : deflt;
+    }
+}
+
+// Flags are written only when they differ from their default.
+void StoreFlag(const ZuStorageContext& c, const char* key, bool& v, bool deflt) {
+    ZuXMLItem& item = *c.item;
+    if (c.storing) {
+        if (v != deflt) item.SetAttributeInt(key, v ? 1 : 0);
+        else item.RemoveAttribute(key);
+    } else {
+        v = item.HasAttribute(key) ? item.GetAttributeOrEmpty(key).ToInteger() != 0 : deflt;
+    }
+}
+
+} // namespace
+
+// -- Target
+
+ZuParameterToEdit::ZuParameterToEdit() {
+    InitRecord(value, "Value", 0.5);
+    InitRecord(maxValue, "MaxValue", 0.5);
+    InitRecord(range, "Range", 1.0);
+    shape.Points.Append(new ZuEnvelope::Point(0, 0, 0));
+    shape.Points.Append(new ZuEnvelope::Point(1, 1, 0));
+    shapeComputer.Build(shape);
+}
+
+ZuParameterToEdit::ZuParameterToEdit(const ZuParameterToEdit& other) { *this = other; }
+
+ZuParameterToEdit& ZuParameterToEdit::operator=(const ZuParameterToEdit& other) {
+    if (this == &other) return *this;
+    index = other.index;
+    parameterName = other.parameterName;
+    ZuCopyParameterRecord(other.value, value);
+    ZuCopyParameterRecord(other.maxValue, maxValue);
+    ZuCopyParameterRecord(other.range, range);
+    rangeMode = other.rangeMode;
+    invert = other.invert;
+    useFirstRange = other.useFirstRange;
+    parameterEnabled = other.parameterEnabled;
+    shapeEnabled = other.shapeEnabled;
+    CopyShape(other, *this);
+    learnMinimum = other.learnMinimum;
+    learnMaximum = other.learnMaximum;
+    placeholder = other.placeholder;
+    return *this;
+}
+
+double ZuParameterToEdit::MapRange(double x, double v, double m, double r, int32_t mode, bool invert) noexcept {
+    const double a = invert ? -x : x;
+    const double b = (a + 1.0) * 0.5;
+    switch (mode) {
+    case ZuRangeUpAndDown: return v + a * std::min(r * 0.5, std::min(v, 1.0 - v));
+    case ZuRangeFullRange: {
+        const double h = r * 0.5;
+        const double c = std::min(v, 1.0 - h);
+        return (c < h ? h : c) + a * h;
+    }
+    case ZuRangeUpOnly: return v + b * std::min(r, 1.0 - v);
+    case ZuRangeDownOnly: return v - b * std::min(r, v);
+    case ZuRangeInterval: return v + (m - v) * b;
+    default: return v;
+    }
+}
+
+void ZuParameterToEdit::SetParameter(int32_t i, ZuAudioPlugin& plugin) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    index = i;
+    parameterName = plugin.GetParameterID(i);
+}
+
+bool ZuParameterToEdit::Rebind(ZuAudioPlugin& plugin) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    const int32_t found = plugin.FindParameterByID(parameterName);
+    if (found >= 0) {
+        index = found;
+        return true;
+    }
+    index = 0;
+    parameterName = plugin.GetParameterID(0);
+    return false;
+}
+
+void ZuParameterToEdit::RecordLearnedValue(double v) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (learnMinimum < -0.5) {
+        learnMinimum = learnMaximum = v;
+        return;
+    }
+    if (std::fabs(v - learnMinimum) < 1e-50 && std::fabs(v - learnMaximum) < 1e-50) return;
+    learnMinimum = std::min(learnMinimum, v);
+    learnMaximum = std::max(learnMaximum, v);
+    rangeMode = ZuRangeInterval;
+    value.f.current = learnMinimum;
+    maxValue.f.current = learnMaximum;
+    range.f.current = learnMaximum - learnMinimum;
+}
+
+bool ZuParameterToEdit::IsLearned() const noexcept {
+    const bool moved = learnMaximum - 1e-20 > learnMinimum;
+    if (placeholder) return moved;
+    return learnMinimum < -0.5 || moved || std::fabs(Value() - MaxValue()) >= 1e-50;
+}
+
+void ZuParameterToEdit::Store(const ZuStorageContext& c, ZuAudioPlugin* plugin) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    ZuXMLItem& item = *c.item;
+    StoreFlag(c, "ParameterEnabled", parameterEnabled, true);
+    if (c.storing) {
+        item.SetAttribute("ParameterName", parameterName);
+    } else if (item.HasAttribute("ParameterName")) {
+        parameterName = item.GetAttributeOrEmpty("ParameterName");
+        index = plugin ? plugin->FindParameterBySimilarID(parameterName) : 0;
+        if (index < 0) index = 0;
+    }
+    StoreReal(c, "Value", value.f.current, 0.5);
+    StoreReal(c, "MaxValue", maxValue.f.current, 1.0);
+    StoreReal(c, "Range", range.f.current, 1.0);
+    if (c.storing) item.SetAttributeInt("FullRange", rangeMode);
+    else rangeMode = static_cast<int32_t>(item.GetAttribute("FullRange", "0").ToInteger());
+    StoreFlag(c, "Invert", invert, false);
+    StoreFlag(c, "UseFirstRange", useFirstRange, false);
+    if (!c.storing && !item.FindSubItem("Shape")) return; // older documents: the shape stays
+    StoreFlag(c, "ShapeEnabled", shapeEnabled, false);
+    shape.Store(ZuStorageContext{c.storing, item.GetOrAddSubItem("Shape")});
+    if (!c.storing) shapeComputer.Build(shape);
+}
+
+// -- Container
+
+ZuParameterToEditContainer::ZuParameterToEditContainer() {
+    for (int32_t n = 0; n < 3; ++n) {
+        const ZuString base = ZuFormat(ZuString("Parameter {0} "), n + 2);
+        InitRecord(extraValues[n], base.Concat(ZuString("Value")), 0.5);
+        InitRecord(extraMaxValues[n], base.Concat(ZuString("MaxValue")), 0.5);
+        InitRecord(extraRanges[n], base.Concat(ZuString("Range")), 1.0);
+    }
+}
+
+ZuParameterToEditContainer& ZuParameterToEditContainer::operator=(const ZuParameterToEditContainer& other) {
+    if (this == &other) return *this;
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (targets.Count() > 0) {
+        ShrinkTo(other.targets.Count());
+        for (int32_t i = 0; i < other.targets.Count(); ++i) {
+            if (i < targets.Count()) *targets[i] = *other.targets[i];
+            else targets.Append(new ZuParameterToEdit(*other.targets[i]));
+        }
+    } else {
+        for (ZuParameterToEdit* t : other.targets) targets.Append(new ZuParameterToEdit(*t));
+    }
+    BindTargetTexts();
+    plugin = other.plugin;
+    learning = other.learning;
+    return *this;
+}
+
+void ZuParameterToEditContainer::SyncExtraTargets() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    for (int32_t n = 0; n < 3 && n + 1 < targets.Count(); ++n) {
+        ZuParameterToEdit& t = *targets[n + 1];
+        ZuPluginParameter* records[3] = {&extraValues[n], &extraMaxValues[n], &extraRanges[n]};
+        ZuPluginParameter* fields[3] = {&t.value, &t.maxValue, &t.range};
+        for (int32_t k = 0; k < 3; ++k) {
+            const ZuPluginParameter& r = *records[k];
+            const double v = r.HasFlag(ZuPluginParameter::FlagAlternate) ? r.f.alternate : r.f.current;
+            double& last = lastSynchronised[k * 3 + n];
+            if (std::fabs(v - last) < 1e-50) continue;
+            last = v;
+            fields[k]->f.current = v;
+        }
+    }
+}
+
+void ZuParameterToEditContainer::BindTargetTexts() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    for (ZuParameterToEdit* t : targets) {
+        for (ZuPluginParameter* r : {&t->value, &t->maxValue}) {
+            r->converter = &ParameterTextCallback;
+            r->converterContext = this;
+        }
+    }
+}
+
+ZuParameterToEdit* ZuParameterToEditContainer::Append(ZuParameterToEdit* target) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    targets.Append(target);
+    return target;
+}
+
+void ZuParameterToEditContainer::RemoveAt(int32_t i, bool keep) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (i < 0 || i >= targets.Count()) ZuRaiseFixed(2, "Index out of range.");
+    targets.RemoveAt(i, keep);
+}
+
+void ZuParameterToEditContainer::ShrinkTo(int32_t count) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    while (targets.Count() > std::max(count, 0)) targets.RemoveAt(targets.Count() - 1);
+}
+
+void ZuParameterToEditContainer::Clear(bool keep) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    targets.RemoveAll(keep);
+}
+
+ZuString ZuParameterToEditContainer::ParameterTextCallback(ZuString& result, ZuPluginParameter& record,
+                                                           const ZuString& input) {
+    auto* owner = static_cast<ZuParameterToEditContainer*>(record.converterContext);
+    ZuAudioPlugin* plugin = owner ? owner->plugin : nullptr;
+    int32_t index = 0;
+    {
+        ZuScopedLock hold(ZuGlobalParameterLock());
+        if (owner && owner->targets.Count() > 0) index = owner->targets[0]->index;
+    }
+    if (input.IsEmpty()) return result = plugin ? plugin->GetParameterValueNameFrom01(index, record.f.current) : ZuString();
+    if (plugin) record.f.current = plugin->ParseParameterValueName(index, input);
+    return result = ZuString();
+}

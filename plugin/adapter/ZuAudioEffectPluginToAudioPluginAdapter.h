@@ -4,13 +4,17 @@
 // description); then every effect-dependent path stays inert: silence, no parameters, no
 // latency, and the creator can ask IsCreated.
 
+#include "core/ZuEvent.h"
+#include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
+#include "plugin/adapter/ZuMIDIControllers.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZuAudioEffectPluginToAudioPluginAdapter : public ZuEventTarget, public ZuAudioPlugin {
@@ -47,12 +51,49 @@ public:
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
 
+    // MIDI: the processor's handling first, then the mappings and the preset trigger.
+    void ProcessNote(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on) override;
+    void ProcessAftertouch(int32_t o, double t, int32_t channel, int32_t note, double value) override;
+    void ProcessPitchBend(int32_t o, double t, int32_t channel, double value) override;
+    bool ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) override;
+
     // -- Own operations
     virtual void RebuildParameters();
     virtual void InitProcessing_LockedPart();
     virtual void AfterInitProcessing() {}
     virtual void ReadMaximumBlockLength();
     virtual void AfterProcess(float**, int32_t) {}
+
+    static constexpr int32_t kControllerCount = 32;
+    struct PresetTrigger {
+        bool enabled = false;
+        int32_t controller = 0;
+        int32_t channel = 0;
+    };
+
+    // Channel 1..16; number as the controller table gives it; v in 0..1.
+    void ApplyControllers(int32_t channel, int32_t number, double v);
+    void ApplyPresetTrigger(int32_t channel, int32_t number, double v);
+    // Both mapping lists ("Controllers", "NoteControllers"). Guarded.
+    void StoreControllers(const ZuStoreContext& context);
+    // Every mapping finds its parameter again by identifier.
+    void ResolveControllers();
+    // Posts the step to the GUI thread while one exists; otherwise keeps it for the next block.
+    void RequestPresetStep(int32_t step);
+    // The step of the previous (-1) or next (+1) preset.
+    virtual void OnPreviousNextPreset(int32_t step);
+
+    ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
+    ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
+    bool AreControllersEnabled() const noexcept { return controllersEnabled_; }
+    void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
+    bool AreNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
+    void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+    PresetTrigger& GetPresetTrigger() noexcept { return presetTrigger_; }
+    double GetLastTriggerValue() const noexcept { return lastTriggerValue_; }
+    int32_t GetPendingPresetStep() const noexcept { return pendingPresetStep_.load(); }
+    // The automatable "Preset trigger - previous" (0) and "- next" (1) records.
+    ZuPluginParameter& GetPresetTriggerRecord(int32_t i) noexcept { return triggerRecords_[i]; }
 
     int32_t GetMaxLFOBlockSize() const noexcept { return maxLFOBlockSize_; }
     void SetMaxLFOBlockSize(int32_t size) noexcept { maxLFOBlockSize_ = size; }
@@ -78,6 +119,11 @@ protected:
 
     void SetChannelNames(int32_t buses, bool surround);
 
+    // The adapter's own records as automation parameters.
+    void RegisterOwnParameters();
+    void AddOwnParameter(ZuPluginParameter& record, const ZuString& section);
+    void OnPresetStepPosted(ZuOnNotifyParams* params);
+
     // Handlers of the effect's calls 4 to 7; the adapter is the host's tag 0.
     static ZuAudioEffectPluginToAudioPluginAdapter* FromHost(ZuPluginHost& host);
     static void OnReleaseTemporary(ZuPluginHost& host, intptr_t);
@@ -93,6 +139,17 @@ protected:
     int32_t maxEffectBlock_ = 2147483647;
     bool modulationActive_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
+    ZuController controllers_[kControllerCount];
+    ZuNoteController noteControllers_[kControllerCount];
+    bool controllersEnabled_ = false;
+    bool noteControllersEnabled_ = false;
+    PresetTrigger presetTrigger_;
+    double lastTriggerValue_ = 0.5;
+    ZuPluginParameter triggerRecords_[2];
+    double triggerPrevious_[2] = {0, 0};
+    std::atomic<int32_t> pendingPresetStep_{0};
+    std::atomic<int32_t> postedPresetStep_{0};
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> presetStepEvent_;
     int32_t heldNotes_ = 0;
     uint8_t lastNote_ = 0;
     bool dynamicParameters_ = false;

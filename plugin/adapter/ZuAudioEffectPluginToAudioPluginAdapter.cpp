@@ -23,6 +23,10 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
         noteControllers_[k].SetPrefix(ZuFormat(ZuString("Note controller {0} "), k + 1));
         noteControllers_[k].plugin = this;
     }
+    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
+        multiParameters_[n].plugin = this;
+        multiParameters_[n].number = n;
+    }
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     presetStepEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted);
@@ -75,6 +79,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         if (description->midiProcessor) AddSubProcessor(description->midiProcessor, 0xFFFFFFFFu);
 
         CreateParameters();
+        CreateMultiParameterParameters();
         RegisterOwnParameters();
         BuildInterpolationTable();
         LoadDefaultSettings();
@@ -230,6 +235,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     InitProcessingLocked();
     heldNotes_ = 0;
+    for (ZuMultiParameter& m : multiParameters_) m.sampleRate = sampleRate;
     if (!effect_) return;
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     effect_->PrepareProcessing();
@@ -246,7 +252,17 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float**, float**,
 }
 
 
-void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t) {
+bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+    for (ZuMultiParameter& m : multiParameters_) {
+        if (m.mode == ZuMultiNormal) continue;
+        if ((m.value.f.current < 0.5) == m.IsSwitchedOn()) m.Toggle();
+        if (m.IsSwitching() && !m.IsLearning()) return true;
+    }
+    return false;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
+    for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
     if (!usesTransport_) return;
     ZuAudioPluginTimeInfo info;
     GetTimeInfo(info);
@@ -454,4 +470,54 @@ void ZuAudioEffectPluginToAudioPluginAdapter::RegisterOwnParameters() {
         for (ZuPluginParameter* r : {&n.enabled, &n.value, &n.maxValue}) AddOwnParameter(*r, "MIDI note controllers");
     }
     for (ZuPluginParameter& r : triggerRecords_) AddOwnParameter(r, ZuString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multi-parameters
+
+void ZuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
+    using namespace ZuParameterAdapters;
+    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
+        ZuMultiParameter& m = multiParameters_[n];
+        m.value.name = ZuString::ConcatText("MultiParameter ", ZuString::FromInt(n + 1));
+        m.value.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
+        auto* a = new ParameterFloatT<ParameterBaseCustom>();
+        a->Init(this, &m.value);
+        a->SetUserValue(1, n);
+        a->valueChanged.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue);
+        m.valueAutomation = static_cast<ZuAudioPlugin::AutomationAdapter*>(a);
+        AddAutomationAdapter(a);
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyParams* params) {
+    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
+    if (!a) return;
+    const intptr_t n = a->GetUserValue();
+    if (n < 0 || n >= kMultiParameterCount) return;
+    ZuScopedLock hold(GetProcessingLock());
+    multiParameters_[n].Apply(false);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {
+    ZuAudioPlugin::SendAutomation(index, value);
+    for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStoreContext& context) {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
+        ZuXMLItem* parent = context.item->GetOrAddSubItem("MultiParameters");
+        for (int32_t k = 0; k < kMultiParameterCount; ++k) {
+            ZuMultiParameter& m = multiParameters_[k];
+            const ZuString name = ZuString::ConcatText("MultiParameter", ZuString::FromInt(k));
+            if (context.storing) {
+                parent->RemoveSubItems(name);
+                if (m.IsWorthStoring()) m.Store(ZuStoreContext{true, new ZuXMLItem(name, parent)});
+            } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
+                m.Store(ZuStoreContext{false, child});
+            } else {
+                m.Reset();
+            }
+        }
+    });
 }

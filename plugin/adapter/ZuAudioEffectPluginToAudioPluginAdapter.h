@@ -11,6 +11,7 @@
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
 #include "plugin/adapter/ZuMIDIControllers.h"
+#include "plugin/adapter/ZuMultiParameter.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
@@ -57,6 +58,9 @@ public:
     void ProcessPitchBend(int32_t o, double t, int32_t channel, double value) override;
     bool ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) override;
 
+    // The host adapter's, then every learning multi-parameter records the change.
+    void SendAutomation(int32_t index, double value) override;
+
     // -- Own operations
     virtual void RebuildParameters();
     virtual void InitProcessing_LockedPart();
@@ -82,6 +86,11 @@ public:
     void RequestPresetStep(int32_t step);
     // The step of the previous (-1) or next (+1) preset.
     virtual void OnPreviousNextPreset(int32_t step);
+
+    static constexpr int32_t kMultiParameterCount = 4;
+    ZuMultiParameter& GetMultiParameter(int32_t i) noexcept { return multiParameters_[i]; }
+    // "MultiParameters" with the children "MultiParameter0" to "MultiParameter3". Guarded.
+    void StoreMultiParameters(const ZuStoreContext& context);
 
     ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
     ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
@@ -115,7 +124,7 @@ protected:
     // Fills the time record and advances the modulations of one sub-block.
     virtual void PrepareForProcessing(int32_t count);
     // Whether a modulation glides this block (the multi-parameters answer it).
-    virtual bool ScanModulations() { return false; }
+    virtual bool ScanModulations();
 
     void SetChannelNames(int32_t buses, bool surround);
 
@@ -123,6 +132,8 @@ protected:
     void RegisterOwnParameters();
     void AddOwnParameter(ZuPluginParameter& record, const ZuString& section);
     void OnPresetStepPosted(ZuOnNotifyParams* params);
+    void CreateMultiParameterParameters();
+    void OnMultiParameterValue(ZuOnNotifyParams* params);
 
     // Handlers of the effect's calls 4 to 7; the adapter is the host's tag 0.
     static ZuAudioEffectPluginToAudioPluginAdapter* FromHost(ZuPluginHost& host);
@@ -139,6 +150,7 @@ protected:
     int32_t maxEffectBlock_ = 2147483647;
     bool modulationActive_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
+    ZuMultiParameter multiParameters_[kMultiParameterCount];
     ZuController controllers_[kControllerCount];
     ZuNoteController noteControllers_[kControllerCount];
     bool controllersEnabled_ = false;

@@ -79,6 +79,9 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         if (description->midiProcessor) AddSubProcessor(description->midiProcessor, 0xFFFFFFFFu);
 
         CreateParameters();
+        presetManager_.target = this;
+        presetManager_.prefix = productName;
+        ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
         CreateMultiParameterParameters();
         RegisterOwnParameters();
         BuildInterpolationTable();
@@ -429,7 +432,16 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted(ZuOnNotifyParam
     if (step != 0) ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset(int32_t) {}
+void ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset(int32_t step) {
+    presetManager_.SelectAdjacentPreset(nullptr, step);
+}
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, void*) {
+    if (!element) return false;
+    Store(ZuStoreContext{false, element});
+    SendAllParametersToHost();
+    return true;
+}
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {
     for (int32_t i = 0; i < 2; ++i) {

@@ -14,6 +14,7 @@
 #include "plugin/adapter/ZuMultiParameter.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
+#include "presets/ZuPresetManager.h"
 
 #include <atomic>
 #include <cstdint>
@@ -84,8 +85,11 @@ public:
     void ResolveControllers();
     // Posts the step to the GUI thread while one exists; otherwise keeps it for the next block.
     void RequestPresetStep(int32_t step);
-    // The step of the previous (-1) or next (+1) preset.
+    // The step of the previous (-1) or next (+1) preset: the preset manager's adjacent preset.
     virtual void OnPreviousNextPreset(int32_t step);
+    // A preset's settings into the plug-in, then every parameter to the host; true.
+    virtual bool LoadPreset(ZuXMLItem* element, void* control);
+    ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept { return presetManager_; }
 
     static constexpr int32_t kMultiParameterCount = 4;
     ZuMultiParameter& GetMultiParameter(int32_t i) noexcept { return multiParameters_[i]; }
@@ -167,6 +171,7 @@ protected:
     bool dynamicParameters_ = false;
     bool gainReduction_ = false;
     int32_t stateVersion_ = kStateVersion;
+    ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter> presetManager_;
     ZuAudioEffectPluginHost* host_ = nullptr;
     ZuAudioEffectPlugin* effect_ = nullptr;
     bool created_ = false;

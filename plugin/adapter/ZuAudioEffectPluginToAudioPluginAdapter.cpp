@@ -256,6 +256,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float**, float**,
 
 
 bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
     for (ZuMultiParameter& m : multiParameters_) {
         if (m.mode == ZuMultiNormal) continue;
         if ((m.value.f.current < 0.5) == m.IsSwitchedOn()) m.Toggle();

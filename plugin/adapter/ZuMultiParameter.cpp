@@ -92,6 +92,8 @@ void ZuMultiParameter::Reset() {
 }
 
 void ZuMultiParameter::Apply(bool notify) {
+    // The learning flag and the glide change on other threads, always under this lock.
+    ZuScopedLock hold(ZuGlobalParameterLock());
     if (learning || applying) return;
     applying = true;
     struct Clear {
@@ -99,7 +101,6 @@ void ZuMultiParameter::Apply(bool notify) {
         ~Clear() { flag = false; }
     } clear{applying};
     const double x = mode != ZuMultiNormal ? position : value.f.current;
-    ZuScopedLock hold(ZuGlobalParameterLock());
     SyncExtraTargets();
     const ZuParameterToEdit* first = Count() > 0 ? targets[0] : nullptr;
     for (int32_t i = 0; i < Count(); ++i) {
@@ -139,10 +140,10 @@ void ZuMultiParameter::Toggle() {
 }
 
 void ZuMultiParameter::Step(int32_t samples) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
     if (learning) return;
     // An empty block moves nothing: with a switch time of 0 it would be 0/0.
     if (samples <= 0) return;
-    ZuScopedLock hold(ZuGlobalParameterLock());
     SyncExtraTargets();
     if (!switching) return;
     const double span = switchTime.f.current * sampleRate;
@@ -160,6 +161,7 @@ void ZuMultiParameter::Step(int32_t samples) {
 }
 
 void ZuMultiParameter::PrepareBlock(int32_t samples) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
     if (mode == ZuMultiNormal) return;
     const double v = value.HasFlag(ZuPluginParameter::FlagAlternate) ? value.f.alternate : value.f.current;
     if ((v < 0.5) == IsSwitchedOn()) Toggle();
@@ -184,8 +186,8 @@ void ZuMultiParameter::StartLearning(bool clear) {
 }
 
 void ZuMultiParameter::RecordLearnedParameter(int32_t index, double v) {
-    if (!learning) return;
     ZuScopedLock hold(ZuGlobalParameterLock());
+    if (!learning) return;
     ZuParameterToEdit* found = nullptr;
     for (int32_t i = 0; i < Count() && !found; ++i)
         if (targets[i]->index == index) found = targets[i];
@@ -235,6 +237,7 @@ bool ZuMultiParameter::IsWorthStoring() const {
 }
 
 void ZuMultiParameter::Store(const ZuStorageContext& c) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
     ZuXMLItem& item = *c.item;
     StoreText(c, "Name", name);
     if (c.storing) {
@@ -257,7 +260,6 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
     else if (item.HasAttribute("Value")) value.f.current = item.GetAttributeOrEmpty("Value").ToDouble();
     StoreReal(c, "DefaultValue", value.f.defaultValue, 0.5);
 
-    ZuScopedLock hold(ZuGlobalParameterLock());
     if (c.storing) {
         item.RemoveSubItems("Parameter");
         for (int32_t i = 0; i < Count(); ++i)

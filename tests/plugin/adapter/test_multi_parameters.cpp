@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <cstdlib>
 #include <vector>
 
@@ -225,6 +227,45 @@ TEST_F(MultiParameters, GlidingBoundsTheSubBlocks) {
     EXPECT_TRUE(a_.IsModulationActive());
     EXPECT_EQ(effect->processCount.load() - before, n / 32);
     EXPECT_NEAR(m.position, 256.0 / 48000.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// Glides on the audio thread while another thread learns, stores and copies.
+TEST_F(MultiParameters, GlidesWhileAnotherThreadLearnsStoresAndCopies) {
+    ZuMultiParameter& glide = a_.GetMultiParameter(0);
+    glide.mode = ZuMultiSwitch;
+    glide.switchTime.f.current = 0.001;
+    Target(glide, 0, drive_);
+    const int32_t host = a_.FindParameterByID("MultiParameter 1");
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        const int32_t n = 128;
+        std::vector<float> l(n, 0.1f), r(n, 0.1f), ol(n), orr(n);
+        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+        for (int i = 0; !stop; ++i) {
+            a_.SetParameter(host, (i / 8) % 2 ? 1.0 : 0.0, false);
+            a_.ProcessAudio(in, out, n, true);
+        }
+    });
+    ZuMultiParameter& learner = a_.GetMultiParameter(1);
+    for (int i = 0; i < 200; ++i) {
+        learner.StartLearning(i % 2 == 0);
+        a_.SendAutomation(gain_, 0.1 + 0.001 * i);
+        learner.StopLearning();
+        ZuXMLItem settings;
+        settings.SetName("Settings");
+        a_.StoreMultiParameters(ZuStoreContext{true, &settings});
+        ZuMultiParameter copy;
+        copy = glide;
+        EXPECT_GE(copy.Count(), 1);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_FALSE(std::isnan(glide.position));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 
+#include "core/ZuScopedLock.h"
 #include "core/module/ZuModuleEntry.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
@@ -239,7 +240,6 @@ TEST_F(MultiParameters, GlidesWhileAnotherThreadLearnsStoresAndCopies) {
     glide.mode = ZuMultiSwitch;
     glide.switchTime.f.current = 0.001;
     Target(glide, 0, drive_);
-    const int32_t host = a_.FindParameterByID("MultiParameter 1");
     std::atomic<bool> stop{false};
     std::thread audio([&] {
         const int32_t n = 128;
@@ -247,7 +247,11 @@ TEST_F(MultiParameters, GlidesWhileAnotherThreadLearnsStoresAndCopies) {
         float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
         float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
         for (int i = 0; !stop; ++i) {
-            a_.SetParameter(host, (i / 8) % 2 ? 1.0 : 0.0, false);
+            {
+                // Presses and releases between blocks, as the editor's button does.
+                ZuScopedLock hold(ZuGlobalParameterLock());
+                glide.value.f.current = (i / 8) % 2 ? 1.0 : 0.0;
+            }
             a_.ProcessAudio(in, out, n, true);
         }
     });

@@ -1,0 +1,536 @@
+#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+
+#include "core/ZuException.h"
+#include "core/ZuOwnedObject.h"
+#include "core/ZuScopedLock.h"
+#include "core/ZuStringFormatter.h"
+#include "io/config/ZuConfiguration.h"
+#include "plugin/adapter/ZuPluginSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kAdapterTag = 0;
+
+} // namespace
+
+ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() {
+    for (int32_t k = 0; k < kControllerCount; ++k) {
+        controllers_[k].SetPrefix(ZuFormat(ZuString("Controller {0} "), k + 1));
+        controllers_[k].plugin = this;
+        noteControllers_[k].SetPrefix(ZuFormat(ZuString("Note controller {0} "), k + 1));
+        noteControllers_[k].plugin = this;
+    }
+    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
+        multiParameters_[n].plugin = this;
+        multiParameters_[n].number = n;
+    }
+    triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
+    triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
+    presetStepEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted);
+}
+
+ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
+        ClearAutomationAdapters();
+        if (host_) {
+            // The effect may still point at our processing lock: it goes with the host.
+            ZuAudioEffectPluginHost* host = host_;
+            host_ = nullptr;
+            effect_ = nullptr;
+            delete host;
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& productName, const ZuString& makerName,
+                                                         ZuPluginCallFunction entry, int32_t editorWidth,
+                                                         int32_t editorHeight) {
+    created_ = false;
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Initialize", [&] {
+        ZuPluginSystem system;
+        ZuAudioEffectPluginHost* host = nullptr;
+        if (system.CreateAudioEffectPluginHost(entry, productName, &host) != ZuPluginSystem::Success)
+            ZuRaiseFixed(0, "Error creating plugin.");
+        host_ = host;
+        effect_ = dynamic_cast<ZuAudioEffectPlugin*>(static_cast<ZuPlugin*>(host_->GetEffect().Query()));
+        if (!effect_) ZuRaiseFixed(0, "Error creating plugin.");
+        ZuPluginDescription* description = host_->GetDescription();
+
+        SetMinimumEditorSize(editorWidth, editorHeight);
+        SetProductName(productName);
+        SetMakerName(makerName);
+
+        SetChannelNames(description->inputBusCount, ZuPluginConfiguration::IsSurroundEnabled());
+        if (description->HasFlag(ZuPluginDescription::FlagGainReduction)) gainReduction_ = true;
+        usesTransport_ = description->HasFlag(ZuPluginDescription::FlagTimeInfo);
+        dynamicParameters_ = description->HasFlag(ZuPluginDescription::FlagPointerLists);
+
+        host_->SetHandler(ZuPlugin::HostReleaseTemporary, &OnReleaseTemporary);
+        host_->SetHandler(ZuPlugin::HostRebuildParameters, &OnRebuildParameters);
+        host_->SetHandler(ZuPlugin::HostRefreshParameters, &OnRefreshParameters);
+        host_->SetHandler(ZuPlugin::HostBlockLengthChanged, &OnBlockLengthChanged);
+        host_->GetTags().Set(kAdapterTag, ZuOwnedObject::NotOwned, static_cast<ZuEventTarget*>(this));
+        if (description->midiProcessor) AddSubProcessor(description->midiProcessor, 0xFFFFFFFFu);
+
+        CreateParameters();
+        presetManager_.target = this;
+        presetManager_.prefix = productName;
+        ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
+        CreateMultiParameterParameters();
+        RegisterOwnParameters();
+        BuildInterpolationTable();
+        LoadDefaultSettings();
+        ReadMaximumBlockLength();
+        created_ = true;
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::SetChannelNames(int32_t buses, bool surround) {
+    ZuStringList& in = InputChannelNames();
+    ZuStringList& out = OutputChannelNames();
+    in.RemoveAll();
+    out.RemoveAll();
+    if (surround) {
+        SetGroupWidth(kGroupStride);
+        for (int32_t c = 0; c < kGroupStride; ++c) {
+            in.Append(ZuString::ConcatText("In ", ZuString::FromInt(c)));
+            out.Append(ZuString::ConcatText("Out ", ZuString::FromInt(c)));
+        }
+        if (buses == 2) {
+            for (int32_t c = 0; c < kGroupStride; ++c) in.Append(ZuString::ConcatText("Sidechain ", ZuString::FromInt(c)));
+        } else {
+            for (int32_t b = 1; b < buses; ++b)
+                for (int32_t c = 0; c < kGroupStride; ++c) {
+                    ZuString name = ZuString::ConcatText("Sidechain ", ZuString::FromInt(b));
+                    name += " ";
+                    name += ZuString::FromInt(c);
+                    in.Append(name);
+                }
+        }
+        return;
+    }
+    in.Append("In L");
+    in.Append("In R");
+    out.Append("Out L");
+    out.Append("Out R");
+    if (buses == 2) {
+        in.Append("Sidechain L");
+        in.Append("Sidechain R");
+    } else {
+        for (int32_t b = 1; b < buses; ++b) {
+            in.Append(ZuString::ConcatText("Sidechain L ", ZuString::FromInt(b)));
+            in.Append(ZuString::ConcatText("Sidechain R ", ZuString::FromInt(b)));
+        }
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::CreateParameters() {
+    if (effect_) ZuCreateEffectParameterAdapters(*this, *effect_, indexMap_, &parameterPanel_, ZuString(), &meterBlock_);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::RebuildParameters() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::RebuildParameters", [&] {
+        if (effect_) CreateParameters();
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ReadMaximumBlockLength() {
+    if (host_ && host_->GetDescription()) maxEffectBlock_ = host_->GetDescription()->maximumBlockLength;
+}
+
+ZuAudioEffectPluginToAudioPluginAdapter* ZuAudioEffectPluginToAudioPluginAdapter::FromHost(ZuPluginHost& host) {
+    return dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter*>(host.GetTags().Find(kAdapterTag));
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnReleaseTemporary(ZuPluginHost& host, intptr_t) {
+    if (auto* a = FromHost(host)) a->DestroyTemporaryAutomationAdapters();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnRebuildParameters(ZuPluginHost& host, intptr_t) {
+    auto* a = FromHost(host);
+    if (a && a->dynamicParameters_) {
+        a->RebuildParameters();
+        a->ResolveControllers();
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnRefreshParameters(ZuPluginHost& host, intptr_t) {
+    auto* a = FromHost(host);
+    if (a && a->dynamicParameters_) a->SendAllParametersToHost();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnBlockLengthChanged(ZuPluginHost& host, intptr_t) {
+    if (auto* a = FromHost(host)) a->ReadMaximumBlockLength();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forwarding; without an effect each of these answers the plug-in part's neutral value.
+
+void ZuAudioEffectPluginToAudioPluginAdapter::UpdateAllParameters() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::UpdateAllParameters", [&] {
+        if (effect_) effect_->PrepareProcessing();
+    });
+}
+
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetEffectInputChannels() {
+    return std::max(ZuAudioPlugin::GetEffectInputChannels(), 1);
+}
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetEffectOutputChannels() {
+    return std::max(ZuAudioPlugin::GetEffectOutputChannels(), 1);
+}
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetHostInputChannels() {
+    return std::max(ZuAudioPlugin::GetHostInputChannels(), 1);
+}
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetHostOutputChannels() {
+    return std::max(ZuAudioPlugin::GetHostOutputChannels(), 1);
+}
+
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetInputGroupCount() {
+    const int32_t groups = ZuAudioPlugin::GetInputGroupCount();
+    if (!host_ || !host_->GetDescription()) return groups;
+    return std::min(groups, host_->GetDescription()->inputBusLimit);
+}
+
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetLatency() {
+    return ZuGuarded<int32_t>("ZuAudioEffectPluginToAudioPluginAdapter::GetLatency", 0, [&] {
+        return effect_ ? effect_->GetLatency() : 0;
+    });
+}
+
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
+    return ZuGuarded<int32_t>("ZuAudioEffectPluginToAudioPluginAdapter::GetTailSize", -1, [&] {
+        return effect_ ? effect_->GetTail() : -1;
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessUpdate", [&] {
+        if (effect_ && IsEditorOpen()) effect_->ProcessUpdate();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Initialisation
+
+void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing", [&] {
+        Suspend();
+        struct Resumer {
+            ZuAudioEffectPluginToAudioPluginAdapter* self;
+            ~Resumer() { self->Resume(); }
+        } resumer{this};
+        {
+            ZuScopedLock editor(GetEditorLock());
+            ZuScopedLock processing(GetProcessingLock());
+            ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart",
+                          [&] { InitProcessing_LockedPart(); });
+        }
+        AfterInitProcessing();
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
+    InitProcessingLocked();
+    heldNotes_ = 0;
+    for (ZuMultiParameter& m : multiParameters_) m.sampleRate = sampleRate;
+    if (!effect_) return;
+    effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
+    effect_->PrepareProcessing();
+    effect_->CommitValues();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The block road
+
+void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float**, float**, int32_t, bool) {
+    modulationActive_ = ScanModulations();
+    SetMaxSubBlock(std::min(maxEffectBlock_, modulationActive_ ? maxLFOBlockSize_ : 2147483647));
+    SetInterpolationBlockLimit(maxLFOBlockSize_);
+}
+
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    for (ZuMultiParameter& m : multiParameters_) {
+        if (m.mode == ZuMultiNormal) continue;
+        if ((m.value.f.current < 0.5) == m.IsSwitchedOn()) m.Toggle();
+        if (m.IsSwitching() && !m.IsLearning()) return true;
+    }
+    return false;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
+    for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
+    if (!usesTransport_) return;
+    ZuAudioPluginTimeInfo info;
+    GetTimeInfo(info);
+    timeRecord_.tempo = info.tempo;
+    timeRecord_.position = info.position;
+    timeRecord_.barStart = info.barStart;
+    timeRecord_.numerator = info.numerator;
+    timeRecord_.denominator = info.denominator;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** outputs, int32_t count) {
+    if (!effect_) {
+        // No effect: the block is silence rather than whatever the buffers held.
+        if (outputs && count > 0)
+            for (int32_t s = 0; s < kSlots; ++s)
+                if (outputs[s]) std::memset(outputs[s], 0, sizeof(float) * static_cast<size_t>(count));
+        return;
+    }
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing",
+                  [&] { PrepareForProcessing(count); });
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Process", [&] {
+        effect_->PrepareIfPending();
+        effect_->Process(&timeRecord_, inputs, outputs, count);
+        AfterProcess(outputs, count);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// MIDI mappings
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ApplyControllers(int32_t channel, int32_t number, double v) {
+    if (!controllersEnabled_) return;
+    for (ZuController& c : controllers_)
+        if (c.Accepts(channel, number)) SetParameter(c.index, c.MapValue(v), false);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ApplyPresetTrigger(int32_t channel, int32_t number, double v) {
+    const PresetTrigger& t = presetTrigger_;
+    if (!t.enabled || (t.channel != 0 && t.channel != channel) || t.controller != number) return;
+    const double last = lastTriggerValue_;
+    if (last >= 1.0 / 3.0 && v < 1.0 / 3.0) RequestPresetStep(-1);
+    else if (last < 2.0 / 3.0 && v >= 2.0 / 3.0) RequestPresetStep(1);
+    lastTriggerValue_ = v;
+}
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t o, double t, int32_t channel,
+                                                                     int32_t controller, double value) {
+    const bool handled = ZuAudioPlugin::ProcessMIDIController(o, t, channel, controller, value);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
+        ApplyControllers(channel + 1, controller, value);
+        ApplyPresetTrigger(channel + 1, controller, value);
+    });
+    return handled;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t o, double t, int32_t channel, int32_t note,
+                                                                double value) {
+    ZuAudioPlugin::ProcessAftertouch(o, t, channel, note, value);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch", [&] {
+        ApplyControllers(channel + 1, ZuControllerAftertouch, value);
+        ApplyPresetTrigger(channel + 1, ZuControllerAftertouch, value);
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t o, double t, int32_t channel, double value) {
+    ZuAudioPlugin::ProcessPitchBend(o, t, channel, value);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend", [&] {
+        const int32_t c = channel + 1;
+        const double v = (value + 1.0) * 0.5;
+        ApplyControllers(c, ZuControllerPitchBend, v);
+        ApplyPresetTrigger(c, ZuControllerPitchBend, v);
+        if (!noteControllersEnabled_ || heldNotes_ <= 0) return;
+        for (ZuNoteController& n : noteControllers_)
+            if (n.Accepts(c) && n.FollowsPitch()) SetParameter(n.index, n.PitchValue(lastNote_, value), false);
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, int32_t channel, int32_t note,
+                                                          double velocity, bool on) {
+    ZuAudioPlugin::ProcessNote(o, t, channel, note, velocity, on);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
+        const int32_t c = channel + 1;
+        const double v = on ? velocity : 0.0;
+        if (controllersEnabled_)
+            for (ZuController& m : controllers_)
+                if (m.Accepts(c, ZuControllerVelocity) || (on && m.Accepts(c, ZuControllerVelocityOn)))
+                    SetParameter(m.index, m.MapValue(v), false);
+        const PresetTrigger& tr = presetTrigger_;
+        if (tr.enabled && (tr.channel == 0 || tr.channel == c) &&
+            (tr.controller == ZuControllerVelocity || (on && tr.controller == ZuControllerVelocityOn)))
+            RequestPresetStep(1);
+        if (!noteControllersEnabled_) return;
+        heldNotes_ += on ? 1 : -1;
+        for (ZuNoteController& n : noteControllers_) {
+            if (!n.Accepts(c)) continue;
+            const bool octaves = n.mode == ZuNoteOnOffAllOctaves || n.mode == ZuNoteSwitchAllOctaves;
+            const bool same = octaves ? note % 12 == n.note % 12 : note == n.note;
+            switch (n.mode) {
+            case ZuNoteLinear:
+            case ZuNoteLogarithmic:
+                if (!on) break;
+                SetParameter(n.index, n.PitchValue(note, GetLastPitchBend()), false);
+                lastNote_ = static_cast<uint8_t>(note);
+                break;
+            case ZuNoteOnOff:
+            case ZuNoteOnOffAllOctaves:
+                if (same) SetParameter(n.index, on ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value), false);
+                break;
+            case ZuNoteSwitch:
+            case ZuNoteSwitchAllOctaves:
+                if (on && same)
+                    SetParameter(n.index, GetParameter(n.index) < 0.5 ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value),
+                                 false);
+                break;
+            default: break;
+            }
+        }
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ResolveControllers() {
+    for (ZuController& c : controllers_) c.ResolveParameter();
+    for (ZuNoteController& n : noteControllers_) n.ResolveParameter();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers(const ZuStoreContext& context) {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
+        auto list = [&](const char* listName, const char* childName, auto& mappings) {
+            ZuXMLItem* parent = context.item->GetOrAddSubItem(listName);
+            for (int32_t k = 0; k < kControllerCount; ++k) {
+                auto& m = mappings[k];
+                const ZuString name = ZuString::ConcatText(childName, ZuString::FromInt(k));
+                if (context.storing) {
+                    parent->RemoveSubItems(name);
+                    if (!ZuMappingFlag(m.enabled)) continue;
+                    ZuXMLItem* child = new ZuXMLItem(name, parent); // appends itself
+                    m.Store(ZuStoreContext{true, child});
+                } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
+                    m.Store(ZuStoreContext{false, child});
+                } else {
+                    m.enabled.b.current = 0;
+                }
+            }
+        };
+        list("Controllers", "Controller", controllers_);
+        list("NoteControllers", "NoteController", noteControllers_);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset steps
+
+void ZuAudioEffectPluginToAudioPluginAdapter::RequestPresetStep(int32_t step) {
+    if (AutomationUpdateRequestThread::GuiExists()) {
+        postedPresetStep_.fetch_add(step);
+        presetStepEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)));
+    } else {
+        pendingPresetStep_.store(step);
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted(ZuOnNotifyParams*) {
+    const int32_t step = postedPresetStep_.exchange(0);
+    if (step != 0) ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset(int32_t step) {
+    presetManager_.SelectAdjacentPreset(nullptr, step);
+}
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, void*) {
+    if (!element) return false;
+    Store(ZuStoreContext{false, element});
+    SendAllParametersToHost();
+    return true;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {
+    for (int32_t i = 0; i < 2; ++i) {
+        const double now = triggerRecords_[i].f.current;
+        if (triggerPrevious_[i] < 2.0 / 3.0 && now >= 2.0 / 3.0) RequestPresetStep(i == 0 ? -1 : 1);
+        triggerPrevious_[i] = now;
+    }
+    if (pendingPresetStep_.load() == 0) return;
+    // The block holds the processing lock; the preset load takes the editor lock, which comes
+    // first everywhere else. Only take it when it is free; otherwise the step waits a block.
+    ZuLock& editor = GetEditorLock();
+    if (editor.Lock(0) != 0) return;
+    const int32_t step = pendingPresetStep_.exchange(0);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
+    editor.Unlock();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Own automation parameters
+
+void ZuAudioEffectPluginToAudioPluginAdapter::AddOwnParameter(ZuPluginParameter& record, const ZuString& section) {
+    using namespace ZuParameterAdapters;
+    record.flags = 0x49;
+    ParameterBaseCustom* a = nullptr;
+    if (record.type == ZuPluginParameter::TypeBool) a = new ParameterBoolT<ParameterBaseCustom>();
+    else a = new ParameterFloatT<ParameterBaseCustom>();
+    a->Init(this, &record);
+    a->groupName = section;
+    AddAutomationAdapter(a);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::RegisterOwnParameters() {
+    for (ZuController& c : controllers_) {
+        for (ZuPluginParameter* r : {&c.enabled, &c.value, &c.maxValue, &c.range, &c.invert})
+            AddOwnParameter(*r, "MIDI controllers");
+    }
+    for (ZuNoteController& n : noteControllers_) {
+        for (ZuPluginParameter* r : {&n.enabled, &n.value, &n.maxValue}) AddOwnParameter(*r, "MIDI note controllers");
+    }
+    for (ZuPluginParameter& r : triggerRecords_) AddOwnParameter(r, ZuString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multi-parameters
+
+void ZuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
+    using namespace ZuParameterAdapters;
+    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
+        ZuMultiParameter& m = multiParameters_[n];
+        m.value.name = ZuString::ConcatText("MultiParameter ", ZuString::FromInt(n + 1));
+        m.value.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
+        auto* a = new ParameterFloatT<ParameterBaseCustom>();
+        a->Init(this, &m.value);
+        a->SetUserValue(1, n);
+        a->valueChanged.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue);
+        m.valueAutomation = static_cast<ZuAudioPlugin::AutomationAdapter*>(a);
+        AddAutomationAdapter(a);
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyParams* params) {
+    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
+    if (!a) return;
+    const intptr_t n = a->GetUserValue();
+    if (n < 0 || n >= kMultiParameterCount) return;
+    ZuScopedLock hold(GetProcessingLock());
+    multiParameters_[n].Apply(false);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {
+    ZuAudioPlugin::SendAutomation(index, value);
+    for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStoreContext& context) {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
+        ZuXMLItem* parent = context.item->GetOrAddSubItem("MultiParameters");
+        for (int32_t k = 0; k < kMultiParameterCount; ++k) {
+            ZuMultiParameter& m = multiParameters_[k];
+            const ZuString name = ZuString::ConcatText("MultiParameter", ZuString::FromInt(k));
+            if (context.storing) {
+                parent->RemoveSubItems(name);
+                if (m.IsWorthStoring()) m.Store(ZuStoreContext{true, new ZuXMLItem(name, parent)});
+            } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
+                m.Store(ZuStoreContext{false, child});
+            } else {
+                m.Reset();
+            }
+        }
+    });
+}

@@ -35,5 +35,5 @@ private:
     ZuXMLItem item_;
     ZuList<void*> list_;
     ZuString texts_[32];
-    int32_t values_[3] = {0, 0, 0};
+    [[maybe_unused]] int32_t values_[3] = {0, 0, 0};
 };

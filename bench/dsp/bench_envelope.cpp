@@ -50,57 +50,38 @@ ZuEnvelope Twinned() {
 // Arguments: 1 for the twins (SSE2 flag set), 0 for the base kinds.
 void SetTwins(bool on) { ZuProcessorFeatures.sse2.store(on ? 1 : 0); }
 
-void BM_FillFloat(benchmark::State& state) {
+// Fills an N-value block from the start of envelope once per iteration; fill(c, out) does it.
+template <typename T, typename Fill>
+void RunFill(benchmark::State& state, const ZuEnvelope& envelope, const Fill& fill) {
     SetTwins(state.range(0) != 0);
-    ZuEnvelopeComputer c(Mixed());
-    std::vector<float> out(N);
+    ZuEnvelopeComputer c(envelope);
+    std::vector<T> out(N);
     for (auto _ : state) {
         c.Rewind(0);
-        c.FillFloat(out.data(), 0, 1.0 / N, N);
+        fill(c, out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetItemsProcessed(state.iterations() * N);
     ZuInitProcessorFeatures();
+}
+
+void BM_FillFloat(benchmark::State& state) {
+    RunFill<float>(state, Mixed(), [](ZuEnvelopeComputer& c, float* out) { c.FillFloat(out, 0, 1.0 / N, N); });
 }
 
 void BM_ValueAtPerPosition(benchmark::State& state) {
-    SetTwins(state.range(0) != 0);
-    ZuEnvelopeComputer c(Mixed());
-    std::vector<float> out(N);
-    for (auto _ : state) {
-        c.Rewind(0);
+    RunFill<float>(state, Mixed(), [](ZuEnvelopeComputer& c, float* out) {
         double x = 0;
-        for (int32_t i = 0; i < N; ++i, x += 1.0 / N) out[size_t(i)] = float(c.ValueAt(x));
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * N);
-    ZuInitProcessorFeatures();
+        for (int32_t i = 0; i < N; ++i, x += 1.0 / N) out[i] = float(c.ValueAt(x));
+    });
 }
 
 void BM_FillTwinnedKinds(benchmark::State& state) {
-    SetTwins(state.range(0) != 0);
-    ZuEnvelopeComputer c(Twinned());
-    std::vector<double> out(N);
-    for (auto _ : state) {
-        c.Rewind(0);
-        c.Fill(out.data(), 0, 1.0 / N, N);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * N);
-    ZuInitProcessorFeatures();
+    RunFill<double>(state, Twinned(), [](ZuEnvelopeComputer& c, double* out) { c.Fill(out, 0, 1.0 / N, N); });
 }
 
 void BM_FillFloatTwinnedKinds(benchmark::State& state) {
-    SetTwins(state.range(0) != 0);
-    ZuEnvelopeComputer c(Twinned());
-    std::vector<float> out(N);
-    for (auto _ : state) {
-        c.Rewind(0);
-        c.FillFloat(out.data(), 0, 1.0 / N, N);
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(state.iterations() * N);
-    ZuInitProcessorFeatures();
+    RunFill<float>(state, Twinned(), [](ZuEnvelopeComputer& c, float* out) { c.FillFloat(out, 0, 1.0 / N, N); });
 }
 
 } // namespace

@@ -27,6 +27,18 @@ void LoadFile(const ZuString& path, ZuXMLItem& item) {
     if (item.Name().IsEmpty()) item.SetName(kRootName);
 }
 
+// A file whose name cannot be had yet (no folder, no module) reads as empty.
+void LoadNamed(ZuString (*fileName)(), ZuXMLItem& item) {
+    ZuString path;
+    try {
+        path = fileName();
+    } catch (const ZuException&) {
+        item.SetName(kRootName);
+        return;
+    }
+    LoadFile(path, item);
+}
+
 void SaveFile(const ZuString& path, ZuXMLItem& item) {
     item.SetName(kRootName);
     item.SaveToFile(path, false, "utf-8");
@@ -77,16 +89,7 @@ ZuString ZuPluginConfiguration::GetFileName() {
     return ZuPath::Join(ZuFileSystem::GetSystemPath(ZuFileSystem::PathUserData), "ZuPluginConfiguration.xml");
 }
 
-void ZuPluginConfiguration::Load(ZuXMLItem& item) {
-    ZuString path;
-    try {
-        path = GetFileName();
-    } catch (const ZuException&) {
-        item.SetName(kRootName);
-        return;
-    }
-    LoadFile(path, item);
-}
+void ZuPluginConfiguration::Load(ZuXMLItem& item) { LoadNamed(&ZuPluginConfiguration::GetFileName, item); }
 
 void ZuPluginConfiguration::Save(ZuXMLItem& item) { SaveFile(GetFileName(), item); }
 
@@ -131,16 +134,7 @@ ZuString ZuGlobalConfiguration::GetFileName() {
     return ZuPath::Join(ZuModule::GetDataPathOf(*module), "GlobalConfiguration.xml");
 }
 
-void ZuGlobalConfiguration::Load(ZuXMLItem& item) {
-    ZuString path;
-    try {
-        path = GetFileName();
-    } catch (const ZuException&) {
-        item.SetName(kRootName);
-        return;
-    }
-    LoadFile(path, item);
-}
+void ZuGlobalConfiguration::Load(ZuXMLItem& item) { LoadNamed(&ZuGlobalConfiguration::GetFileName, item); }
 
 void ZuGlobalConfiguration::Save(ZuXMLItem& item) { SaveFile(GetFileName(), item); }
 

@@ -11,21 +11,14 @@
 #include "core/ZuException.h"
 #include "dsp/samples/ZuAudioSample.h"
 #include "io/ZuMemoryStream.h"
+#include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 
 namespace ZuSampleTest {
 
 using Bytes = std::string;
 
-inline std::string Utf8(const ZuString& s) {
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i) {
-        const char16_t c = s[i];
-        if (c < 0x80) out += static_cast<char>(c);
-        else out += '?';
-    }
-    return out;
-}
+using ZuTest::Utf8;
 
 inline void Le(Bytes& b, uint64_t v, int n) {
     for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "vecprim/vecmath/VecMath.h"
+#include "vecprim/vecmath/VmFrame.h"
 #include "vecprim/vecmath/VmLevels.h"
 
 namespace vmtest {
@@ -24,16 +25,8 @@ inline const char* const kLevelNames[VecLevelCount] = {"Generic", "Sse2", "Sse3"
 
 inline const VmRow& Row(int level) { return *VmTable[level]; }
 
-inline uint32_t Bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, 4);
-  return u;
-}
-inline float Float(uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
+using vm::Bits;
+using vm::Float;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kSanitized = true;

@@ -123,6 +123,44 @@ void BriscaFollower::SideChainFilter::ResetChannel(ChannelStates& states) noexce
     for (auto& s : states.Phase) s.Release();
 }
 
+void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, bool full) {
+    ZuXMLItem& item = *context.item;
+    auto flag = [&](const char* key, bool& value) {
+        if (context.storing) {
+            item.SetAttributeInt(key, value ? 1 : 0);
+        } else {
+            const ZuString text = item.GetAttributeOrEmpty(key);
+            if (!text.IsEmpty()) value = text.ToInteger() != 0;
+        }
+    };
+    auto number = [&](const char* key, double& value) {
+        if (context.storing) {
+            item.SetAttributeDouble(key, value);
+        } else {
+            const ZuString text = item.GetAttributeOrEmpty(key);
+            if (!text.IsEmpty()) value = text.ToDouble();
+        }
+    };
+    flag("EnabledSideChain", Enabled);
+    if (full) {
+        number("SideChainMinF", MinimalFrequency);
+        number("SideChainMaxF", MaximalFrequency);
+        number("SideChainResonance", Resonance);
+        number("SideChainMaxQ", HighPassQ);
+    }
+    flag("DynamicsPsychoAcousticPrefiltering", Prefiltering);
+    flag("ThreePhaseFiltering", ThreePhase);
+    flag("SideChainEqEnabled", EqualizerOn);
+    if (context.storing) {
+        Equalizer.Store(ZuStorageContext{true, item.GetOrAddSubItem("SideChainEq")});
+    } else if (ZuXMLItem* child = item.FindSubItem("SideChainEq")) {
+        Equalizer.Store(ZuStorageContext{false, child});
+    } else {
+        ZuXMLItem empty;
+        Equalizer.Store(ZuStorageContext{false, &empty});
+    }
+}
+
 BriscaFollower::BriscaFollower() = default;
 
 void BriscaFollower::ApplySettings(Settings& settings) {

@@ -11,6 +11,7 @@
 #include "dsp/ZuFilterCascade.h"
 #include "dsp/ZuMovingAverage.h"
 #include "dsp/equalizer/ZuEqualizer.h"
+#include "io/xml/ZuXMLItem.h"
 #include "dsp/envelope/ZuEnvelope.h"
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 
@@ -99,6 +100,10 @@ public:
         // src may be dst; the result is always in dst.
         void FilterSideChain(ChannelStates& states, const float* src, float* dst, int32_t n) noexcept;
         void ResetChannel(ChannelStates& states) noexcept;
+        // The switches as integer 0/1 keys and the equaliser as the child "SideChainEq"; the
+        // full form adds the two frequencies and both Q values. A missing key leaves its
+        // value as it is; a missing equaliser child reads as an empty one.
+        void Store(const ZuStorageContext& context, bool full = false);
 
         bool Enabled = false;
         double MinimalFrequency = 20.0;     // Hz, high-pass corner

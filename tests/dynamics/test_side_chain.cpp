@@ -332,3 +332,44 @@ TEST(SideChainFilter, ProcessorAudioStaysFiniteAtLowRates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SideChainFilter, StoreKeepsSwitchesAndEqualizer) {
+    auto a = std::make_unique<SideChain>();
+    a->Enabled = true;
+    a->Prefiltering = true;
+    a->EqualizerOn = true;
+    a->MinimalFrequency = 80;
+    a->MaximalFrequency = 9000;
+    a->Resonance = 2.5;
+    a->HighPassQ = 0.9;
+    ASSERT_GE(a->Equalizer.bands.Count(), 3);
+    a->Equalizer.bands[2].y = 6.5;
+    for (bool full : {false, true}) {
+        ZuXMLItem root("settings");
+        a->Store(ZuStorageContext{true, &root}, full);
+        EXPECT_EQ(root.GetAttributeOrEmpty("EnabledSideChain"), ZuString("1"));
+        EXPECT_EQ(root.GetAttributeOrEmpty("ThreePhaseFiltering"), ZuString("0"));
+        EXPECT_EQ(root.HasAttribute("SideChainMaxF"), full);
+        EXPECT_EQ(root.HasAttribute("SideChainMaxQ"), full);
+        ASSERT_NE(root.FindSubItem("SideChainEq"), nullptr);
+
+        auto b = std::make_unique<SideChain>();
+        b->ThreePhase = true;  // stored as 0: read back off
+        b->Store(ZuStorageContext{false, &root}, full);
+        EXPECT_TRUE(b->Enabled && b->Prefiltering && b->EqualizerOn && !b->ThreePhase);
+        EXPECT_DOUBLE_EQ(b->MaximalFrequency, full ? 9000.0 : 20000.0);
+        EXPECT_DOUBLE_EQ(b->MinimalFrequency, full ? 80.0 : 20.0);
+        EXPECT_DOUBLE_EQ(b->Resonance, full ? 2.5 : 0.707);
+        EXPECT_DOUBLE_EQ(b->HighPassQ, full ? 0.9 : 0.5);
+        EXPECT_DOUBLE_EQ(b->Equalizer.bands[2].y, 6.5);
+    }
+    // Missing keys leave the values alone.
+    ZuXMLItem empty("settings");
+    a->Store(ZuStorageContext{false, &empty}, true);
+    EXPECT_TRUE(a->Enabled && a->Prefiltering && a->EqualizerOn);
+    EXPECT_DOUBLE_EQ(a->MaximalFrequency, 9000.0);
+}
+
+} // namespace

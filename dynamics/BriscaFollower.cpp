@@ -22,20 +22,144 @@ BriscaFollower::Settings::Settings() {
     }
 }
 
+BriscaFollower::SideChainFilter::SideChainFilter() { SetSampleRate(SampleRate); }
+
+namespace {
+// At or above half the rate the RBJ formulas put the poles outside the unit circle.
+void DesignSection(ZuAudioFilters::Filter<double>& d, int32_t type, double gainDb, double f, double fs, double q) {
+    if (f >= fs * 0.5) {
+        d.type = type;
+        d.frequency = f;
+        d.sampleRate = fs;
+        d.q = q;
+        d.gain = gainDb;
+        d.SetPassThrough();
+    } else {
+        d.Set(type, gainDb, f, fs, q);
+    }
+}
+} // namespace
+
+void BriscaFollower::SideChainFilter::SetSampleRate(double rate) {
+    SampleRate = rate;
+    for (int32_t i = 0; i < PrefilterCount; ++i) {
+        const ZuFilterSectionEntry& e = ZuPreFilterTable[i];
+        DesignSection(Prefilter[i], e.type, e.gainDb, std::pow(10.0, e.log10Frequency), rate, e.q);
+    }
+    PhaseNetwork.Design(rate, ZuAudioFilters::AllPassTable[0]);
+    ZuEqualizerBase::Format format;
+    format.sampleRate = rate;
+    format.gainScale = 1.0f;
+    Equalizer.SetFormat(format);
+}
+
 void BriscaFollower::SideChainFilter::Setup(double rate) {
     SampleRate = rate;
     if (!Enabled) {
         LowPassActive = false;
         HighPassActive = false;
+        return;
+    }
+    LowPassActive = std::fabs(MaximalFrequency - 20000.0) >= 1.0;
+    if (LowPassActive) DesignSection(LowPass, ZuAudioFilters::LowPass, 0.0, MaximalFrequency, rate, Resonance);
+    HighPassActive = std::fabs(20.0 - MinimalFrequency) >= 1.0;
+    if (HighPassActive) DesignSection(HighPass, ZuAudioFilters::HighPass, 0.0, MinimalFrequency, rate, HighPassQ);
+}
+
+void BriscaFollower::SideChainFilter::FilterSideChain(ChannelStates& states, const float* src, float* dst,
+                                                      int32_t n) noexcept {
+    if (n <= 0) return;
+    const float* cur = src;
+    if (Prefiltering) {
+        ZuAudioFilters::ProcessSections(Prefilter, PrefilterCount, states.Prefilter, cur, dst, n);
+        cur = dst;
+    }
+    if (LowPassActive) {
+        ZuAudioFilters::ProcessSections(&LowPass, 1, &states.LowPass, cur, dst, n);
+        cur = dst;
+    }
+    if (HighPassActive) {
+        ZuAudioFilters::ProcessSections(&HighPass, 1, &states.HighPass, cur, dst, n);
+        cur = dst;
+    }
+    if (EqualizerOn) {
+        Equalizer.Process(states.Equalizer, cur, dst, n);
+        cur = dst;
+    }
+    if (ThreePhase) {
+        BriscaGrowBlock(PhaseA, n);
+        BriscaGrowBlock(PhaseB, n);
+        BriscaGrowBlock(Combined, n);
+        float* a = PhaseA.Data();
+        float* b = PhaseB.Data();
+        float* c = Combined.Data();
+        PhaseNetwork.Process(states.Phase, cur, a, b, n);
+        const double pi = 3.14159265358979323846;
+        // Two more phases at 45 and 135 degrees; with |a| and |b| the rectified sum of four
+        // phases is nearly flat over a period.
+        ZuFloatVector::Mix(c, a, static_cast<float>(std::sin(pi / 4)), b, static_cast<float>(std::cos(pi / 4)), n);
+        VecAbs(c, dst, n);
+        ZuFloatVector::Mix(c, a, static_cast<float>(std::sin(3 * pi / 4)), b, static_cast<float>(std::cos(3 * pi / 4)),
+                           n);
+        VecAbsInPlace(c, n);
+        VecAddInPlace(c, dst, n);
+        VecAbsInPlace(a, n);
+        VecAddInPlace(a, dst, n);
+        VecAbsInPlace(b, n);
+        VecAddInPlace(b, dst, n);
+        VecMulConstInPlace(0.35355338f, dst, n);
+        return;
+    }
+    if (cur != dst) VecCopy32(cur, dst, n);
+}
+
+void BriscaFollower::SideChainFilter::ResetChannel(ChannelStates& states) noexcept {
+    states.LowPass.Release();
+    states.HighPass.Release();
+    Equalizer.ReleaseStates(states.Equalizer);
+    states.Equalizer.highPass.Release();
+    states.Equalizer.lowPass.Release();
+    for (auto& s : states.Prefilter) s.Release();
+    for (auto& s : states.Phase) s.Release();
+}
+
+void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, bool full) {
+    ZuXMLItem& item = *context.item;
+    auto flag = [&](const char* key, bool& value) {
+        if (context.storing) {
+            item.SetAttributeInt(key, value ? 1 : 0);
+        } else {
+            const ZuString text = item.GetAttributeOrEmpty(key);
+            if (!text.IsEmpty()) value = text.ToInteger() != 0;
+        }
+    };
+    auto number = [&](const char* key, double& value) {
+        if (context.storing) {
+            item.SetAttributeDouble(key, value);
+        } else {
+            const ZuString text = item.GetAttributeOrEmpty(key);
+            if (!text.IsEmpty()) value = text.ToDouble();
+        }
+    };
+    flag("EnabledSideChain", Enabled);
+    if (full) {
+        number("SideChainMinF", MinimalFrequency);
+        number("SideChainMaxF", MaximalFrequency);
+        number("SideChainResonance", Resonance);
+        number("SideChainMaxQ", HighPassQ);
+    }
+    flag("DynamicsPsychoAcousticPrefiltering", Prefiltering);
+    flag("ThreePhaseFiltering", ThreePhase);
+    flag("SideChainEqEnabled", EqualizerOn);
+    if (context.storing) {
+        Equalizer.Store(ZuStorageContext{true, item.GetOrAddSubItem("SideChainEq")});
+    } else if (ZuXMLItem* child = item.FindSubItem("SideChainEq")) {
+        Equalizer.Store(ZuStorageContext{false, child});
+    } else {
+        ZuXMLItem empty;
+        Equalizer.Store(ZuStorageContext{false, &empty});
     }
 }
-
-void BriscaFollower::SideChainFilter::FilterSideChain(ChannelStates&, const float* src, float* dst,
-                                                      int32_t n) const noexcept {
-    if (src != dst && n > 0) VecCopy32(src, dst, n);
-}
-
-void BriscaFollower::SideChainFilter::ResetChannel(ChannelStates&) const noexcept {}
 
 BriscaFollower::BriscaFollower() = default;
 

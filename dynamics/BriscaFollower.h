@@ -7,7 +7,11 @@
 #include "core/ZuList.h"
 #include "core/ZuString.h"
 #include "dsp/ZuAudioDelay.h"
+#include "dsp/ZuAudioFilter.h"
+#include "dsp/ZuFilterCascade.h"
 #include "dsp/ZuMovingAverage.h"
+#include "dsp/equalizer/ZuEqualizer.h"
+#include "io/xml/ZuXMLItem.h"
 #include "dsp/envelope/ZuEnvelope.h"
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 
@@ -61,27 +65,69 @@ public:
         double Bottom = 0;      // amplitude
     };
 
-    // The side-chain shaping switches. The filter stages themselves come with the side-chain
-    // block; until they are on, filtering is a copy.
+    // The side-chain shaping stages: psycho-acoustic prefilter, low-pass and high-pass (only
+    // with the group switch), the six-band equaliser and the three-phase envelope. The
+    // designs are shared; each channel keeps its own filter memories.
     class SideChainFilter {
     public:
-        struct ChannelStates {};
+        static constexpr int32_t kPrefilterSections = 4;
 
+        struct ChannelStates {
+            ChannelStates() noexcept = default;
+            ChannelStates(const ChannelStates&) = delete;
+            ChannelStates& operator=(const ChannelStates&) = delete;
+
+            ZuAudioFilters::VectorFilter LowPass;
+            ZuAudioFilters::VectorFilter HighPass;
+            ZuEqualizerChannelState Equalizer;
+            ZuAudioFilters::VectorFilter Prefilter[kPrefilterSections];
+            ZuAudioFilters::VectorFilter Phase[8];
+        };
+
+        SideChainFilter();
+        SideChainFilter(const SideChainFilter&) = delete;
+        SideChainFilter& operator=(const SideChainFilter&) = delete;
+
+        // Designs the low-pass and high-pass from the frequencies; both inactive without the
+        // group switch or at their band edges (within 1 Hz of 20 Hz and 20 kHz).
         void Setup(double rate);
-        void SetSampleRate(double rate) { SampleRate = rate; }
+        // Designs the prefilter and the phase network for the rate and hands it to the
+        // equaliser. Any section at or above half the rate passes the signal through.
+        void SetSampleRate(double rate);
         bool AnyStageOn() const noexcept {
             return Prefiltering || ThreePhase || LowPassActive || HighPassActive || EqualizerOn;
         }
-        void FilterSideChain(ChannelStates& states, const float* src, float* dst, int32_t n) const noexcept;
-        void ResetChannel(ChannelStates& states) const noexcept;
+        // src may be dst; the result is always in dst.
+        void FilterSideChain(ChannelStates& states, const float* src, float* dst, int32_t n) noexcept;
+        void ResetChannel(ChannelStates& states) noexcept;
+        // The switches as integer 0/1 keys and the equaliser as the child "SideChainEq"; the
+        // full form adds the two frequencies and both Q values. A missing key leaves its
+        // value as it is; a missing equaliser child reads as an empty one.
+        void Store(const ZuStorageContext& context, bool full = false);
 
         bool Enabled = false;
+        double MinimalFrequency = 20.0;     // Hz, high-pass corner
+        double MaximalFrequency = 20000.0;  // Hz, low-pass corner
+        double Resonance = 0.707;           // Q of the low-pass
+        double HighPassQ = 0.5;
         bool Prefiltering = false;
         bool ThreePhase = false;
         bool EqualizerOn = false;
+        ZuEqualizerProcessor Equalizer;
         double SampleRate = 44100;
+        ZuAudioFilters::Filter<double> LowPass;
+        ZuAudioFilters::Filter<double> HighPass;
         bool LowPassActive = false;
         bool HighPassActive = false;
+        ZuAudioFilters::Filter<double> Prefilter[kPrefilterSections];
+        int32_t PrefilterCount = kPrefilterSections;
+        ZuAudioFilters::AllPassPair PhaseNetwork;
+        ZuList<float> PhaseA;
+        ZuList<float> PhaseB;
+        ZuList<float> Combined;
+
+        // "Resonance" (0 .. 1) as the low-pass Q: r^3 * 10 + 0.1.
+        static double QFromResonance(double r) noexcept { return r * r * r * 10.0 + 0.1; }
     };
 
     class ZuAttackReleaseProcessor {

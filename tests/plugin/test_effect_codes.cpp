@@ -223,7 +223,7 @@ TEST(EffectCodes, DeleteWaitsForARunningBlock) {
     e->processHook = [&] {
         inside = true;
         while (!release) std::this_thread::yield();
-        blockDone = true; // still inside the block, under the effect lock
+        blockDone = true; // still under the effect lock: the delete may follow at once
     };
     ZuTestEffect::onDestroy = [&] { doneBeforeDelete = blockDone.load(); };
     std::thread audio([&] { e->Process(nullptr, nullptr, nullptr, 0); });

@@ -1,0 +1,98 @@
+#pragma once
+// Turns an effect reached through its entry function into a host-facing plug-in: the plug-in
+// object's virtual operations forward to the effect. Creation can fail (no effect, no
+// description); then every effect-dependent path stays inert: silence, no parameters, no
+// latency, and the creator can ask IsCreated.
+
+#include "core/ZuEventTarget.h"
+#include "core/ZuString.h"
+#include "plugin/ZuPlugin.h"
+#include "plugin/ZuPluginHost.h"
+#include "plugin/host/ZuAudioPlugin.h"
+
+#include <cstdint>
+
+class ZuAudioEffectPluginToAudioPluginAdapter : public ZuEventTarget, public ZuAudioPlugin {
+public:
+    // The state version a new instance writes.
+    static constexpr int32_t kStateVersion = 459520;
+    // The sub-block bound while a modulation glides.
+    static constexpr int32_t kDefaultMaxLFOBlockSize = 32;
+
+    ZuAudioEffectPluginToAudioPluginAdapter();
+    ~ZuAudioEffectPluginToAudioPluginAdapter() override;
+
+    // Creates the effect and wires it in. Failures end it quietly; IsCreated tells.
+    void Initialize(const ZuString& productName, const ZuString& makerName, ZuPluginCallFunction entry,
+                    int32_t editorWidth, int32_t editorHeight);
+    // True once Initialize ran through: a host and an effect exist.
+    bool IsCreated() const noexcept { return created_; }
+
+    ZuAudioEffectPluginHost* GetHost() const noexcept { return host_; }
+    ZuAudioEffectPlugin* GetEffect() const noexcept { return effect_; }
+
+    // -- Overrides of the plug-in object
+    void UpdateAllParameters() override;
+    int32_t GetEffectInputChannels() override;
+    int32_t GetEffectOutputChannels() override;
+    int32_t GetHostInputChannels() override;
+    int32_t GetHostOutputChannels() override;
+    int32_t GetInputGroupCount() override;
+    void InitProcessing() override;
+    int32_t GetLatency() override;
+    int32_t GetTailSize() override;
+    void Process(float** inputs, float** outputs, int32_t count) override;
+    void ProcessUpdate() override;
+    void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
+    void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
+
+    // -- Own operations
+    virtual void RebuildParameters();
+    virtual void InitProcessing_LockedPart();
+    virtual void AfterInitProcessing() {}
+    virtual void ReadMaximumBlockLength();
+    virtual void AfterProcess(float**, int32_t) {}
+
+    int32_t GetMaxLFOBlockSize() const noexcept { return maxLFOBlockSize_; }
+    void SetMaxLFOBlockSize(int32_t size) noexcept { maxLFOBlockSize_ = size; }
+    int32_t GetMaximumEffectBlock() const noexcept { return maxEffectBlock_; }
+    bool IsModulationActive() const noexcept { return modulationActive_; }
+    bool HasEffectGainReduction() const noexcept { return gainReduction_; }
+    bool HasDynamicParameters() const noexcept { return dynamicParameters_; }
+    int32_t GetStateVersion() const noexcept { return stateVersion_; }
+    void SetStateVersion(int32_t version) noexcept { stateVersion_ = version; }
+    int32_t GetHeldNoteCount() const noexcept { return heldNotes_; }
+    const ZuAudioTimeInfo& GetTimeRecord() const noexcept { return timeRecord_; }
+
+protected:
+    // Builds the automation parameters of the effect's tables; the effect's lock becomes the
+    // processing lock once they exist.
+    virtual void CreateParameters();
+    // Fills the time record and advances the modulations of one sub-block.
+    virtual void PrepareForProcessing(int32_t count);
+    // Whether a modulation glides this block (the multi-parameters answer it).
+    virtual bool ScanModulations() { return false; }
+
+    void SetChannelNames(int32_t buses, bool surround);
+
+    // Handlers of the effect's calls 4 to 7; the adapter is the host's tag 0.
+    static ZuAudioEffectPluginToAudioPluginAdapter* FromHost(ZuPluginHost& host);
+    static void OnReleaseTemporary(ZuPluginHost& host, intptr_t);
+    static void OnRebuildParameters(ZuPluginHost& host, intptr_t);
+    static void OnRefreshParameters(ZuPluginHost& host, intptr_t);
+    static void OnBlockLengthChanged(ZuPluginHost& host, intptr_t);
+
+    ZuAudioTimeInfo timeRecord_;
+    bool usesTransport_ = false;
+    int32_t maxEffectBlock_ = 2147483647;
+    bool modulationActive_ = false;
+    int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
+    int32_t heldNotes_ = 0;
+    uint8_t lastNote_ = 0;
+    bool dynamicParameters_ = false;
+    bool gainReduction_ = false;
+    int32_t stateVersion_ = kStateVersion;
+    ZuAudioEffectPluginHost* host_ = nullptr;
+    ZuAudioEffectPlugin* effect_ = nullptr;
+    bool created_ = false;
+};

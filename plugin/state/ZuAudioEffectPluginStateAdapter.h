@@ -1,0 +1,66 @@
+#pragma once
+// The effect adapter's layer of the plug-in state document: the adapter's own keys, then the
+// effect's attributes and the standard children, all read or written by one routine per layer
+// (the context's storing flag picks the direction). Loading runs under the editor lock, then
+// the processing lock, so no block sees half-loaded settings.
+
+#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+
+#include <cstdint>
+
+class ZuAudioEffectPluginStateAdapter : public ZuAudioEffectPluginToAudioPluginAdapter {
+public:
+    // The version a document without "Version" stands for.
+    static constexpr int32_t kLegacyStateVersion = 328448;
+    // "MaxLFOBlockSize" is written only when it differs from this.
+    static constexpr int32_t kStoredMaxLFOBlockSize = 256;
+
+    void Store(const ZuStoreContext& context) override;
+
+    // The effect's attributes, then the standard children; loading initialises processing.
+    virtual void StoreSettings(const ZuStoreContext& context);
+    // Controllers, multi-parameters, active presets, current preset index.
+    void StoreStandardSettings(const ZuStoreContext& context);
+    // The "Controllers" and "NoteControllers" children; the mappings fill them.
+    virtual void StoreControllers(const ZuStoreContext& context);
+    // The "MultiParameters" child; the multi-parameters fill it.
+    virtual void StoreMultiParameters(const ZuStoreContext& context);
+    void StoreActivePresets(const ZuStoreContext& context);
+    void StoreCurrentPresetIndex(const ZuStoreContext& context);
+    // Editor layout and active presets are refreshed once a load is through.
+    virtual void ActualiseAfterLoading();
+    virtual void ActualiseActivePresetsAfterLoading() {}
+
+    bool AreControllersEnabled() const noexcept { return controllersEnabled_; }
+    void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
+    bool AreNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
+    void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+
+    // The controller that steps to the previous or next preset.
+    struct PresetStepController {
+        bool enabled = false;
+        int32_t controller = 0;
+        int32_t channel = 0; // 0 any, 1..16
+    };
+    PresetStepController& GetPresetStepController() noexcept { return presetStep_; }
+
+    bool IsActivePresetEdit() const noexcept { return activePresetEdit_; }
+    void SetActivePresetEdit(bool on) noexcept { activePresetEdit_ = on; }
+    int32_t GetCurrentActivePreset() const noexcept { return currentActivePreset_; }
+    void SetCurrentActivePreset(int32_t index) noexcept { currentActivePreset_ = index; }
+    int32_t GetCurrentPresetIndex() const noexcept { return currentPresetIndex_; }
+    void SetCurrentPresetIndex(int32_t index) noexcept { currentPresetIndex_ = index; }
+
+    // Channel mode of a stored name, ASCII case ignored; 0 for an unknown name.
+    static int32_t ChannelModeFromName(const ZuString& name);
+
+private:
+    void StoreAdapterKeys(const ZuStoreContext& context);
+
+    bool controllersEnabled_ = false;
+    bool noteControllersEnabled_ = false;
+    PresetStepController presetStep_;
+    bool activePresetEdit_ = false;
+    int32_t currentActivePreset_ = 0;
+    int32_t currentPresetIndex_ = 0;
+};

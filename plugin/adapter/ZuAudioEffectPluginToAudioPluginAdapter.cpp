@@ -111,7 +111,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::SetChannelNames(int32_t buses, boo
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::CreateParameters() {
-    if (effect_) effect_->SetLock(&GetProcessingLock());
+    if (effect_) ZuCreateEffectParameterAdapters(*this, *effect_, indexMap_, &parameterPanel_, ZuString(), &meterBlock_);
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::RebuildParameters() {

@@ -8,6 +8,7 @@
 #include "core/ZuString.h"
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
+#include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
 #include <cstdint>
@@ -63,6 +64,8 @@ public:
     void SetStateVersion(int32_t version) noexcept { stateVersion_ = version; }
     int32_t GetHeldNoteCount() const noexcept { return heldNotes_; }
     const ZuAudioTimeInfo& GetTimeRecord() const noexcept { return timeRecord_; }
+    ZuParameterIndexMap& GetParameterIndexMap() noexcept { return indexMap_; }
+    ZuMeterBlock& GetMeterBlock() noexcept { return meterBlock_; }
 
 protected:
     // Builds the automation parameters of the effect's tables; the effect's lock becomes the
@@ -82,6 +85,9 @@ protected:
     static void OnRefreshParameters(ZuPluginHost& host, intptr_t);
     static void OnBlockLengthChanged(ZuPluginHost& host, intptr_t);
 
+    ZuParameterIndexMap indexMap_;
+    void* parameterPanel_ = nullptr; // the generic parameter panel while the editor shows it
+    ZuMeterBlock meterBlock_;
     ZuAudioTimeInfo timeRecord_;
     bool usesTransport_ = false;
     int32_t maxEffectBlock_ = 2147483647;

@@ -172,6 +172,13 @@ TEST_F(EffectAdapter, InitializeWiresTheEffect) {
     EXPECT_EQ(a.GetMaximumEffectBlock(), 64);
     // Effect processing nests inside the frame's processing lock.
     EXPECT_EQ(effect->GetLock(), &a.GetProcessingLock());
+    EXPECT_EQ(effect->GetDescription().meterTarget, &a.GetMeterBlock());
+    // The effect's records are host parameters, and a host change reaches the record.
+    const int32_t gain = a.FindParameterByID("Input gain");
+    ASSERT_GE(gain, 0);
+    EXPECT_GT(a.GetParameterCount(), 0);
+    a.SetParameter(gain, 0.25, false);
+    EXPECT_DOUBLE_EQ(effect->Record(ZuTestEffect::Gain).f.current, 0.5);
     EXPECT_EQ(a.GetLatency(), 64);
     EXPECT_EQ(a.GetTailSize(), 32);
 

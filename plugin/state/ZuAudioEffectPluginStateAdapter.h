@@ -31,6 +31,15 @@ public:
     virtual void ActualiseAfterLoading();
     virtual void ActualiseActivePresetsAfterLoading() {}
 
+    // -- Random settings: each runs suspended, under the editor then the processing lock, and
+    // initialises processing again.
+    // Every automation parameter moves by amount (1 = anywhere).
+    virtual void GenerateRandomSettings(double amount);
+    // Settings drawn from the presets; the number changed, 0 when nothing changed.
+    virtual int32_t GenerateRandomSettingsSmart();
+    // The preset manager's generator; without presets there is nothing to draw from.
+    virtual int32_t GenerateRandomSettingsFromPresets() { return 0; }
+
     bool AreControllersEnabled() const noexcept { return controllersEnabled_; }
     void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
     bool AreNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
@@ -55,6 +64,9 @@ public:
     static int32_t ChannelModeFromName(const ZuString& name);
 
 private:
+    // Suspend, both locks, body; then re-initialise unless the body answers false.
+    template <typename Body>
+    void RunChangeBlock(const char* place, Body&& body);
     void StoreAdapterKeys(const ZuStoreContext& context);
 
     bool controllersEnabled_ = false;

@@ -3,6 +3,7 @@
 #include "core/ZuException.h"
 #include "core/ZuOwnedObject.h"
 #include "core/ZuScopedLock.h"
+#include "core/ZuStringFormatter.h"
 #include "io/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 
@@ -15,7 +16,21 @@ constexpr uint32_t kAdapterTag = 0;
 
 } // namespace
 
-ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() = default;
+ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() {
+    for (int32_t k = 0; k < kControllerCount; ++k) {
+        controllers_[k].SetPrefix(ZuFormat(ZuString("Controller {0} "), k + 1));
+        controllers_[k].plugin = this;
+        noteControllers_[k].SetPrefix(ZuFormat(ZuString("Note controller {0} "), k + 1));
+        noteControllers_[k].plugin = this;
+    }
+    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
+        multiParameters_[n].plugin = this;
+        multiParameters_[n].number = n;
+    }
+    triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
+    triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
+    presetStepEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted);
+}
 
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
@@ -64,6 +79,11 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         if (description->midiProcessor) AddSubProcessor(description->midiProcessor, 0xFFFFFFFFu);
 
         CreateParameters();
+        presetManager_.target = this;
+        presetManager_.prefix = productName;
+        ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
+        CreateMultiParameterParameters();
+        RegisterOwnParameters();
         BuildInterpolationTable();
         LoadDefaultSettings();
         ReadMaximumBlockLength();
@@ -134,7 +154,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnReleaseTemporary(ZuPluginHost& h
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnRebuildParameters(ZuPluginHost& host, intptr_t) {
     auto* a = FromHost(host);
-    if (a && a->dynamicParameters_) a->RebuildParameters();
+    if (a && a->dynamicParameters_) {
+        a->RebuildParameters();
+        a->ResolveControllers();
+    }
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnRefreshParameters(ZuPluginHost& host, intptr_t) {
@@ -215,6 +238,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     InitProcessingLocked();
     heldNotes_ = 0;
+    for (ZuMultiParameter& m : multiParameters_) m.sampleRate = sampleRate;
     if (!effect_) return;
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     effect_->PrepareProcessing();
@@ -230,9 +254,19 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float**, float**,
     SetInterpolationBlockLimit(maxLFOBlockSize_);
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {}
 
-void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t) {
+bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    for (ZuMultiParameter& m : multiParameters_) {
+        if (m.mode == ZuMultiNormal) continue;
+        if ((m.value.f.current < 0.5) == m.IsSwitchedOn()) m.Toggle();
+        if (m.IsSwitching() && !m.IsLearning()) return true;
+    }
+    return false;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
+    for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
     if (!usesTransport_) return;
     ZuAudioPluginTimeInfo info;
     GetTimeInfo(info);
@@ -257,5 +291,246 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
         effect_->PrepareIfPending();
         effect_->Process(&timeRecord_, inputs, outputs, count);
         AfterProcess(outputs, count);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// MIDI mappings
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ApplyControllers(int32_t channel, int32_t number, double v) {
+    if (!controllersEnabled_) return;
+    for (ZuController& c : controllers_)
+        if (c.Accepts(channel, number)) SetParameter(c.index, c.MapValue(v), false);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ApplyPresetTrigger(int32_t channel, int32_t number, double v) {
+    const PresetTrigger& t = presetTrigger_;
+    if (!t.enabled || (t.channel != 0 && t.channel != channel) || t.controller != number) return;
+    const double last = lastTriggerValue_;
+    if (last >= 1.0 / 3.0 && v < 1.0 / 3.0) RequestPresetStep(-1);
+    else if (last < 2.0 / 3.0 && v >= 2.0 / 3.0) RequestPresetStep(1);
+    lastTriggerValue_ = v;
+}
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t o, double t, int32_t channel,
+                                                                     int32_t controller, double value) {
+    const bool handled = ZuAudioPlugin::ProcessMIDIController(o, t, channel, controller, value);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
+        ApplyControllers(channel + 1, controller, value);
+        ApplyPresetTrigger(channel + 1, controller, value);
+    });
+    return handled;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t o, double t, int32_t channel, int32_t note,
+                                                                double value) {
+    ZuAudioPlugin::ProcessAftertouch(o, t, channel, note, value);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch", [&] {
+        ApplyControllers(channel + 1, ZuControllerAftertouch, value);
+        ApplyPresetTrigger(channel + 1, ZuControllerAftertouch, value);
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t o, double t, int32_t channel, double value) {
+    ZuAudioPlugin::ProcessPitchBend(o, t, channel, value);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend", [&] {
+        const int32_t c = channel + 1;
+        const double v = (value + 1.0) * 0.5;
+        ApplyControllers(c, ZuControllerPitchBend, v);
+        ApplyPresetTrigger(c, ZuControllerPitchBend, v);
+        if (!noteControllersEnabled_ || heldNotes_ <= 0) return;
+        for (ZuNoteController& n : noteControllers_)
+            if (n.Accepts(c) && n.FollowsPitch()) SetParameter(n.index, n.PitchValue(lastNote_, value), false);
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, int32_t channel, int32_t note,
+                                                          double velocity, bool on) {
+    ZuAudioPlugin::ProcessNote(o, t, channel, note, velocity, on);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
+        const int32_t c = channel + 1;
+        const double v = on ? velocity : 0.0;
+        if (controllersEnabled_)
+            for (ZuController& m : controllers_)
+                if (m.Accepts(c, ZuControllerVelocity) || (on && m.Accepts(c, ZuControllerVelocityOn)))
+                    SetParameter(m.index, m.MapValue(v), false);
+        const PresetTrigger& tr = presetTrigger_;
+        if (tr.enabled && (tr.channel == 0 || tr.channel == c) &&
+            (tr.controller == ZuControllerVelocity || (on && tr.controller == ZuControllerVelocityOn)))
+            RequestPresetStep(1);
+        if (!noteControllersEnabled_) return;
+        heldNotes_ += on ? 1 : -1;
+        for (ZuNoteController& n : noteControllers_) {
+            if (!n.Accepts(c)) continue;
+            const bool octaves = n.mode == ZuNoteOnOffAllOctaves || n.mode == ZuNoteSwitchAllOctaves;
+            const bool same = octaves ? note % 12 == n.note % 12 : note == n.note;
+            switch (n.mode) {
+            case ZuNoteLinear:
+            case ZuNoteLogarithmic:
+                if (!on) break;
+                SetParameter(n.index, n.PitchValue(note, GetLastPitchBend()), false);
+                lastNote_ = static_cast<uint8_t>(note);
+                break;
+            case ZuNoteOnOff:
+            case ZuNoteOnOffAllOctaves:
+                if (same) SetParameter(n.index, on ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value), false);
+                break;
+            case ZuNoteSwitch:
+            case ZuNoteSwitchAllOctaves:
+                if (on && same)
+                    SetParameter(n.index, GetParameter(n.index) < 0.5 ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value),
+                                 false);
+                break;
+            default: break;
+            }
+        }
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ResolveControllers() {
+    for (ZuController& c : controllers_) c.ResolveParameter();
+    for (ZuNoteController& n : noteControllers_) n.ResolveParameter();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers(const ZuStoreContext& context) {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
+        auto list = [&](const char* listName, const char* childName, auto& mappings) {
+            ZuXMLItem* parent = context.item->GetOrAddSubItem(listName);
+            for (int32_t k = 0; k < kControllerCount; ++k) {
+                auto& m = mappings[k];
+                const ZuString name = ZuString::ConcatText(childName, ZuString::FromInt(k));
+                if (context.storing) {
+                    parent->RemoveSubItems(name);
+                    if (!ZuMappingFlag(m.enabled)) continue;
+                    ZuXMLItem* child = new ZuXMLItem(name, parent); // appends itself
+                    m.Store(ZuStoreContext{true, child});
+                } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
+                    m.Store(ZuStoreContext{false, child});
+                } else {
+                    m.enabled.b.current = 0;
+                }
+            }
+        };
+        list("Controllers", "Controller", controllers_);
+        list("NoteControllers", "NoteController", noteControllers_);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset steps
+
+void ZuAudioEffectPluginToAudioPluginAdapter::RequestPresetStep(int32_t step) {
+    if (AutomationUpdateRequestThread::GuiExists()) {
+        postedPresetStep_.fetch_add(step);
+        presetStepEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)));
+    } else {
+        pendingPresetStep_.store(step);
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted(ZuOnNotifyParams*) {
+    const int32_t step = postedPresetStep_.exchange(0);
+    if (step != 0) ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset(int32_t step) {
+    presetManager_.SelectAdjacentPreset(nullptr, step);
+}
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, void*) {
+    if (!element) return false;
+    Store(ZuStoreContext{false, element});
+    SendAllParametersToHost();
+    return true;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {
+    for (int32_t i = 0; i < 2; ++i) {
+        const double now = triggerRecords_[i].f.current;
+        if (triggerPrevious_[i] < 2.0 / 3.0 && now >= 2.0 / 3.0) RequestPresetStep(i == 0 ? -1 : 1);
+        triggerPrevious_[i] = now;
+    }
+    if (pendingPresetStep_.load() == 0) return;
+    // The block holds the processing lock; the preset load takes the editor lock, which comes
+    // first everywhere else. Only take it when it is free; otherwise the step waits a block.
+    ZuLock& editor = GetEditorLock();
+    if (editor.Lock(0) != 0) return;
+    const int32_t step = pendingPresetStep_.exchange(0);
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
+    editor.Unlock();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Own automation parameters
+
+void ZuAudioEffectPluginToAudioPluginAdapter::AddOwnParameter(ZuPluginParameter& record, const ZuString& section) {
+    using namespace ZuParameterAdapters;
+    record.flags = 0x49;
+    ParameterBaseCustom* a = nullptr;
+    if (record.type == ZuPluginParameter::TypeBool) a = new ParameterBoolT<ParameterBaseCustom>();
+    else a = new ParameterFloatT<ParameterBaseCustom>();
+    a->Init(this, &record);
+    a->groupName = section;
+    AddAutomationAdapter(a);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::RegisterOwnParameters() {
+    for (ZuController& c : controllers_) {
+        for (ZuPluginParameter* r : {&c.enabled, &c.value, &c.maxValue, &c.range, &c.invert})
+            AddOwnParameter(*r, "MIDI controllers");
+    }
+    for (ZuNoteController& n : noteControllers_) {
+        for (ZuPluginParameter* r : {&n.enabled, &n.value, &n.maxValue}) AddOwnParameter(*r, "MIDI note controllers");
+    }
+    for (ZuPluginParameter& r : triggerRecords_) AddOwnParameter(r, ZuString());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Multi-parameters
+
+void ZuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
+    using namespace ZuParameterAdapters;
+    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
+        ZuMultiParameter& m = multiParameters_[n];
+        m.value.name = ZuString::ConcatText("MultiParameter ", ZuString::FromInt(n + 1));
+        m.value.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
+        auto* a = new ParameterFloatT<ParameterBaseCustom>();
+        a->Init(this, &m.value);
+        a->SetUserValue(1, n);
+        a->valueChanged.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue);
+        m.valueAutomation = static_cast<ZuAudioPlugin::AutomationAdapter*>(a);
+        AddAutomationAdapter(a);
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyParams* params) {
+    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
+    if (!a) return;
+    const intptr_t n = a->GetUserValue();
+    if (n < 0 || n >= kMultiParameterCount) return;
+    ZuScopedLock hold(GetProcessingLock());
+    multiParameters_[n].Apply(false);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {
+    ZuAudioPlugin::SendAutomation(index, value);
+    for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStoreContext& context) {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
+        ZuXMLItem* parent = context.item->GetOrAddSubItem("MultiParameters");
+        for (int32_t k = 0; k < kMultiParameterCount; ++k) {
+            ZuMultiParameter& m = multiParameters_[k];
+            const ZuString name = ZuString::ConcatText("MultiParameter", ZuString::FromInt(k));
+            if (context.storing) {
+                parent->RemoveSubItems(name);
+                if (m.IsWorthStoring()) m.Store(ZuStoreContext{true, new ZuXMLItem(name, parent)});
+            } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
+                m.Store(ZuStoreContext{false, child});
+            } else {
+                m.Reset();
+            }
+        }
     });
 }

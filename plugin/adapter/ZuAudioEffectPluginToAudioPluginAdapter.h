@@ -4,13 +4,19 @@
 // description); then every effect-dependent path stays inert: silence, no parameters, no
 // latency, and the creator can ask IsCreated.
 
+#include "core/ZuEvent.h"
+#include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
+#include "plugin/adapter/ZuMIDIControllers.h"
+#include "plugin/adapter/ZuMultiParameter.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
+#include "presets/ZuPresetManager.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZuAudioEffectPluginToAudioPluginAdapter : public ZuEventTarget, public ZuAudioPlugin {
@@ -47,12 +53,60 @@ public:
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
 
+    // MIDI: the processor's handling first, then the mappings and the preset trigger.
+    void ProcessNote(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on) override;
+    void ProcessAftertouch(int32_t o, double t, int32_t channel, int32_t note, double value) override;
+    void ProcessPitchBend(int32_t o, double t, int32_t channel, double value) override;
+    bool ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) override;
+
+    // The host adapter's, then every learning multi-parameter records the change.
+    void SendAutomation(int32_t index, double value) override;
+
     // -- Own operations
     virtual void RebuildParameters();
     virtual void InitProcessing_LockedPart();
     virtual void AfterInitProcessing() {}
     virtual void ReadMaximumBlockLength();
     virtual void AfterProcess(float**, int32_t) {}
+
+    static constexpr int32_t kControllerCount = 32;
+    struct PresetTrigger {
+        bool enabled = false;
+        int32_t controller = 0;
+        int32_t channel = 0;
+    };
+
+    // Channel 1..16; number as the controller table gives it; v in 0..1.
+    void ApplyControllers(int32_t channel, int32_t number, double v);
+    void ApplyPresetTrigger(int32_t channel, int32_t number, double v);
+    // Both mapping lists ("Controllers", "NoteControllers"). Guarded.
+    void StoreControllers(const ZuStoreContext& context);
+    // Every mapping finds its parameter again by identifier.
+    void ResolveControllers();
+    // Posts the step to the GUI thread while one exists; otherwise keeps it for the next block.
+    void RequestPresetStep(int32_t step);
+    // The step of the previous (-1) or next (+1) preset: the preset manager's adjacent preset.
+    virtual void OnPreviousNextPreset(int32_t step);
+    // A preset's settings into the plug-in, then every parameter to the host; true.
+    virtual bool LoadPreset(ZuXMLItem* element, void* control);
+    ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept { return presetManager_; }
+
+    static constexpr int32_t kMultiParameterCount = 4;
+    ZuMultiParameter& GetMultiParameter(int32_t i) noexcept { return multiParameters_[i]; }
+    // "MultiParameters" with the children "MultiParameter0" to "MultiParameter3". Guarded.
+    void StoreMultiParameters(const ZuStoreContext& context);
+
+    ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
+    ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
+    bool AreControllersEnabled() const noexcept { return controllersEnabled_; }
+    void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
+    bool AreNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
+    void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+    PresetTrigger& GetPresetTrigger() noexcept { return presetTrigger_; }
+    double GetLastTriggerValue() const noexcept { return lastTriggerValue_; }
+    int32_t GetPendingPresetStep() const noexcept { return pendingPresetStep_.load(); }
+    // The automatable "Preset trigger - previous" (0) and "- next" (1) records.
+    ZuPluginParameter& GetPresetTriggerRecord(int32_t i) noexcept { return triggerRecords_[i]; }
 
     int32_t GetMaxLFOBlockSize() const noexcept { return maxLFOBlockSize_; }
     void SetMaxLFOBlockSize(int32_t size) noexcept { maxLFOBlockSize_ = size; }
@@ -74,9 +128,16 @@ protected:
     // Fills the time record and advances the modulations of one sub-block.
     virtual void PrepareForProcessing(int32_t count);
     // Whether a modulation glides this block (the multi-parameters answer it).
-    virtual bool ScanModulations() { return false; }
+    virtual bool ScanModulations();
 
     void SetChannelNames(int32_t buses, bool surround);
+
+    // The adapter's own records as automation parameters.
+    void RegisterOwnParameters();
+    void AddOwnParameter(ZuPluginParameter& record, const ZuString& section);
+    void OnPresetStepPosted(ZuOnNotifyParams* params);
+    void CreateMultiParameterParameters();
+    void OnMultiParameterValue(ZuOnNotifyParams* params);
 
     // Handlers of the effect's calls 4 to 7; the adapter is the host's tag 0.
     static ZuAudioEffectPluginToAudioPluginAdapter* FromHost(ZuPluginHost& host);
@@ -93,11 +154,24 @@ protected:
     int32_t maxEffectBlock_ = 2147483647;
     bool modulationActive_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
+    ZuMultiParameter multiParameters_[kMultiParameterCount];
+    ZuController controllers_[kControllerCount];
+    ZuNoteController noteControllers_[kControllerCount];
+    bool controllersEnabled_ = false;
+    bool noteControllersEnabled_ = false;
+    PresetTrigger presetTrigger_;
+    double lastTriggerValue_ = 0.5;
+    ZuPluginParameter triggerRecords_[2];
+    double triggerPrevious_[2] = {0, 0};
+    std::atomic<int32_t> pendingPresetStep_{0};
+    std::atomic<int32_t> postedPresetStep_{0};
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> presetStepEvent_;
     int32_t heldNotes_ = 0;
     uint8_t lastNote_ = 0;
     bool dynamicParameters_ = false;
     bool gainReduction_ = false;
     int32_t stateVersion_ = kStateVersion;
+    ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter> presetManager_;
     ZuAudioEffectPluginHost* host_ = nullptr;
     ZuAudioEffectPlugin* effect_ = nullptr;
     bool created_ = false;

@@ -1,0 +1,289 @@
+#include "plugin/adapter/ZuMultiParameter.h"
+
+#include "core/ZuScopedLock.h"
+#include "plugin/host/ZuAudioPlugin.h"
+
+#include <cmath>
+
+const char* const ZuMultiParameterModeNames[3] = {"Normal", "Switch", "Trigger"};
+const char* const ZuMultiParameterValueModeNames[2] = {"Percents", "By first parameter"};
+
+namespace {
+
+int32_t ModeByName(const ZuString& name, const char* const* names, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (name == ZuString(names[i])) return i;
+    return 0;
+}
+
+void StoreText(const ZuStorageContext& c, const char* key, ZuString& v) {
+    if (c.storing) {
+        if (!v.IsEmpty()) c.item->SetAttribute(key, v);
+        else c.item->RemoveAttribute(key);
+    } else {
+        v = c.item->GetAttributeOrEmpty(key);
+    }
+}
+
+void StoreReal(const ZuStorageContext& c, const char* key, double& v, double deflt) {
+    if (c.storing) {
+        if (std::fabs(v - deflt) >= 1e-50) c.item->SetAttributeDouble(key, v);
+        else c.item->RemoveAttribute(key);
+    } else {
+        v = c.item->HasAttribute(key) ? c.item->GetAttributeOrEmpty(key).ToDouble() : deflt;
+    }
+}
+
+} // namespace
+
+ZuMultiParameter::ZuMultiParameter() {
+    enabled.type = ZuPluginParameter::TypeBool;
+    enabled.name = "Enabled";
+    value.InitFloat("Value", ZuString(), ZuString(), 0, 1, 0.5, ZuString(), nullptr);
+    switchTime.InitFloat("Switch time", ZuString(), ZuString(), 0, 60, 1, ZuString(), &ZuPluginParameter::ConvertTime);
+    Reset();
+}
+
+ZuParameterToEdit* ZuMultiParameter::NewTarget() {
+    ZuParameterToEdit* t = new ZuParameterToEdit();
+    t->parameterEnabled = false;
+    return Append(t);
+}
+
+ZuMultiParameter& ZuMultiParameter::operator=(const ZuMultiParameter& other) {
+    if (this == &other) return *this;
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    ZuParameterToEditContainer::operator=(other);
+    name = other.name;
+    group = other.group;
+    info = other.info;
+    enabled.b = other.enabled.b;
+    value.f = other.value.f;
+    valueAutomation = other.valueAutomation;
+    mode = other.mode;
+    valueMode = other.valueMode;
+    switching = other.switching;
+    position = other.position;
+    direction = other.direction;
+    sampleRate = other.sampleRate;
+    switchTime.f = other.switchTime.f;
+    BindTargetTexts();
+    return *this;
+}
+
+void ZuMultiParameter::Reset() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (Count() == 0) NewTarget();
+    ShrinkTo(1);
+    ZuParameterToEdit& first = *targets[0];
+    first = ZuParameterToEdit();
+    first.parameterEnabled = false;
+    enabled.b = {0, 0};
+    value.f.current = value.f.defaultValue = 0.5;
+    mode = ZuMultiNormal;
+    valueMode = ZuMultiPercents;
+    switching = false;
+    position = 0;
+    direction = 1;
+    switchTime.f.current = 1;
+    learning = false;
+    name = group = info = ZuString();
+    BindTargetTexts();
+}
+
+void ZuMultiParameter::Apply(bool notify) {
+    // The learning flag and the glide change on other threads, always under this lock.
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (learning || applying) return;
+    applying = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{applying};
+    const double x = mode != ZuMultiNormal ? position : value.f.current;
+    SyncExtraTargets();
+    const ZuParameterToEdit* first = Count() > 0 ? targets[0] : nullptr;
+    for (int32_t i = 0; i < Count(); ++i) {
+        ZuParameterToEdit& t = *targets[i];
+        if (!t.parameterEnabled) continue;
+        double v = x;
+        if (t.shapeEnabled) {
+            t.shapeComputer.Rewind(v);
+            v = t.shapeComputer.ValueAt(v);
+        }
+        const ZuParameterToEdit& r = i > 0 && t.useFirstRange ? *first : t;
+        const double mapped = ZuParameterToEdit::MapRange(2 * v - 1, r.Value(), r.MaxValue(), r.Range(), r.rangeMode, t.invert);
+        if (plugin) plugin->SetParameter(t.index, mapped, false);
+    }
+    if (notify && valueAutomation && plugin) {
+        auto* a = static_cast<ZuAudioPlugin::AutomationAdapter*>(valueAutomation);
+        for (int32_t k = 0; k < a->parameterCount; ++k)
+            plugin->SendAutomation(a->firstHostIndex + k, a->GetParameter(k));
+    }
+}
+
+bool ZuMultiParameter::IsSwitchedOn() const noexcept {
+    if (mode != ZuMultiSwitch) return false;
+    return switching ? direction > 0 : position >= 0.5;
+}
+
+void ZuMultiParameter::Toggle() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (switching) {
+        if (mode == ZuMultiSwitch) direction = -direction;
+        else if (mode == ZuMultiTrigger && direction < 0) direction = 1;
+    } else {
+        switching = true;
+        direction = position < 0.5 ? 1 : -1;
+    }
+    value.f.current = IsSwitchedOn() ? 1 : 0;
+}
+
+void ZuMultiParameter::Step(int32_t samples) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (learning) return;
+    // An empty block moves nothing: with a switch time of 0 it would be 0/0.
+    if (samples <= 0) return;
+    SyncExtraTargets();
+    if (!switching) return;
+    const double span = switchTime.f.current * sampleRate;
+    position += span > 0 ? direction * samples / span : direction * 2.0;
+    // Reaching an end exactly ends the glide there, not one step later.
+    if (position <= 0) {
+        position = 0;
+        switching = false;
+    } else if (position >= 1) {
+        position = 1;
+        if (mode == ZuMultiSwitch) switching = false;
+        else if (mode == ZuMultiTrigger) direction = -direction;
+    }
+    Apply(false);
+}
+
+void ZuMultiParameter::PrepareBlock(int32_t samples) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (mode == ZuMultiNormal) return;
+    const double v = value.HasFlag(ZuPluginParameter::FlagAlternate) ? value.f.alternate : value.f.current;
+    if ((v < 0.5) == IsSwitchedOn()) Toggle();
+    if (switching && !learning) Step(samples);
+}
+
+// -- Learning
+
+void ZuMultiParameter::StartLearning(bool clear) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    learning = true;
+    if (clear) {
+        ShrinkTo(1);
+        targets[0]->learnMinimum = targets[0]->learnMaximum = -1;
+        targets[0]->placeholder = true;
+    } else {
+        for (int32_t i = 0; i < Count(); ++i) {
+            targets[i]->learnMinimum = targets[i]->learnMaximum = -1;
+            targets[i]->placeholder = false;
+        }
+    }
+}
+
+void ZuMultiParameter::RecordLearnedParameter(int32_t index, double v) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (!learning) return;
+    ZuParameterToEdit* found = nullptr;
+    for (int32_t i = 0; i < Count() && !found; ++i)
+        if (targets[i]->index == index) found = targets[i];
+    if (!found) {
+        found = new ZuParameterToEdit();
+        if (plugin) found->SetParameter(index, *plugin);
+        else found->index = index;
+        found->value.f.current = found->maxValue.f.current = 0.5;
+        found->placeholder = false;
+        found->learnMinimum = found->learnMaximum = -1;
+        Append(found);
+        BindTargetTexts();
+    }
+    found->RecordLearnedValue(v);
+}
+
+void ZuMultiParameter::StopLearning() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    learning = false;
+    int32_t i = 0;
+    while (i < Count()) {
+        ZuParameterToEdit& t = *targets[i];
+        if (t.IsLearned()) {
+            t.parameterEnabled = true;
+            ++i;
+            continue;
+        }
+        if (i > 0) {
+            RemoveAt(i);
+        } else if (Count() >= 2) {
+            *targets[0] = *targets[1];
+            RemoveAt(1);
+        } else {
+            t.parameterEnabled = false;
+            ++i;
+        }
+    }
+    for (int32_t k = 0; k < Count(); ++k) targets[k]->placeholder = false;
+    BindTargetTexts();
+}
+
+// -- State
+
+bool ZuMultiParameter::IsWorthStoring() const {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    return Count() > 1 || (Count() == 1 && targets[0]->parameterEnabled);
+}
+
+void ZuMultiParameter::Store(const ZuStorageContext& c) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    ZuXMLItem& item = *c.item;
+    StoreText(c, "Name", name);
+    if (c.storing) {
+        if (enabled.b.current) item.SetAttributeInt("Enabled", 1);
+        else item.RemoveAttribute("Enabled");
+    } else {
+        enabled.b.current = item.HasAttribute("Enabled") && item.GetAttributeOrEmpty("Enabled").ToInteger() != 0;
+    }
+    StoreText(c, "Group", group);
+    StoreText(c, "Info", info);
+    if (c.storing) {
+        item.SetAttribute("Mode", ZuMultiParameterModeNames[mode >= 0 && mode < 3 ? mode : 0]);
+        item.SetAttribute("ValueMode", ZuMultiParameterValueModeNames[valueMode >= 0 && valueMode < 2 ? valueMode : 0]);
+    } else {
+        mode = ModeByName(item.GetAttribute("Mode", "Normal"), ZuMultiParameterModeNames, 3);
+        valueMode = ModeByName(item.GetAttribute("ValueMode", "Percents"), ZuMultiParameterValueModeNames, 2);
+    }
+    StoreReal(c, "SwitchTime", switchTime.f.current, 1);
+    if (c.storing) item.SetAttributeDouble("Value", value.f.current);
+    else if (item.HasAttribute("Value")) value.f.current = item.GetAttributeOrEmpty("Value").ToDouble();
+    StoreReal(c, "DefaultValue", value.f.defaultValue, 0.5);
+
+    if (c.storing) {
+        item.RemoveSubItems("Parameter");
+        for (int32_t i = 0; i < Count(); ++i)
+            targets[i]->Store(ZuStorageContext{true, new ZuXMLItem("Parameter", &item)}, plugin);
+    } else {
+        ShrinkTo(1);
+        ZuXMLItemIterator children(&item, "Parameter");
+        bool any = false;
+        while (ZuXMLItem* child = children.Next()) {
+            ZuParameterToEdit* t = new ZuParameterToEdit();
+            t->Store(ZuStorageContext{false, child}, plugin);
+            Append(t);
+            any = true;
+        }
+        if (any) {
+            *targets[0] = *targets[1];
+            RemoveAt(1);
+        } else {
+            // Older documents keep the one target in the element's own attributes.
+            targets[0]->Store(ZuStorageContext{false, &item}, plugin);
+        }
+        BindTargetTexts();
+        learning = false;
+        switching = false;
+        position = value.f.current >= 0.5 ? 1 : 0;
+    }
+}

@@ -1,0 +1,75 @@
+#include "presets/ZuPresetManager.h"
+
+#include "core/ZuException.h"
+#include "core/system/ZuFileSystem.h"
+#include "core/system/ZuPath.h"
+#include "io/ZuHexaStream.h"
+#include "io/ZuMemoryStream.h"
+
+#include <memory>
+
+ZuString ZuPresetManagerBase::GetPresetsFileName() const { return ZuString(prefix).Concat(ZuString("presets.xml")); }
+
+ZuString ZuPresetManagerBase::GetPresetsFilePath() const {
+    return ZuPath::Join(ZuFileSystem::GetSystemPath(1), GetPresetsFileName());
+}
+
+void ZuPresetManagerBase::CollectPresets(const ZuXMLItem* element, ZuList<ZuXMLItem*>& list) {
+    if (!element) return;
+    const ZuString preset("preset"), directory("Directory");
+    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
+        ZuXMLItem* child = element->GetChild(i);
+        if (child->Name().CompareNoCase(preset) == 0) list.Append(child);
+    }
+    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
+        ZuXMLItem* child = element->GetChild(i);
+        if (child->Name().CompareNoCase(directory) == 0) CollectPresets(child, list);
+    }
+}
+
+void ZuPresetManagerBase::GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out) {
+    if (!const_cast<ZuXMLItem&>(preset).HasAttribute("compressed")) {
+        out.CopyFrom(preset);
+        return;
+    }
+    ZuMemoryStream text;
+    const ZuSharedBuffer bytes = preset.Text().ToUTF8(false);
+    text.Write(bytes.Data(), static_cast<int32_t>(bytes.Size()));
+    text.Seek(0, 0);
+    ZuHexaStream hex(&text);
+    ZuMemoryStream raw;
+    uint8_t buffer[4096];
+    for (;;) {
+        const int32_t n = hex.Read(buffer, sizeof buffer);
+        if (n <= 0) break;
+        raw.Write(buffer, n);
+    }
+    raw.Seek(0, 0);
+    out.LoadAutoCompressed(raw);
+}
+
+bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const {
+    try {
+        document.SetName(ZuString(prefix).Concat(ZuString("presets")));
+        document.LoadFromFile(GetPresetsFilePath());
+    } catch (const ZuException&) {
+        return false;
+    }
+    CollectPresets(&document, presets);
+    return presets.Count() > 0;
+}
+
+void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list) {
+    ZuGuardedVoid("ZuAudioPlugin::LoadHostPresetList", [&] {
+        if (!ZuFileSystem::Exists(path)) return;
+        // Parse aside: the list must never point into a half-replaced document.
+        std::unique_ptr<ZuXMLItem> loaded(new ZuXMLItem());
+        loaded->LoadFromFile(path);
+        document.CopyFrom(*loaded);
+        list.RemoveAll();
+        for (int32_t i = 0; i < document.GetChildCount(); ++i) {
+            ZuXMLItem* child = document.GetChild(i);
+            if (child->Name().CompareNoCase(ZuString("preset")) == 0) list.Append(child);
+        }
+    });
+}

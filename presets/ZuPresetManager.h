@@ -1,0 +1,91 @@
+#pragma once
+// A library of named presets for one target, kept in one preset file in the user's data
+// folder. The manager holds no copy of the file: every step reads it afresh.
+
+#include "core/ZuEvent.h"
+#include "core/ZuEventParams.h"
+#include "core/ZuEventTarget.h"
+#include "core/ZuList.h"
+#include "core/ZuRandomSeed.h"
+#include "core/ZuString.h"
+#include "io/xml/ZuXMLItem.h"
+
+#include <cstdint>
+
+class ZuPresetManagerBase : public ZuEventTarget {
+public:
+    ZuPresetManagerBase() = default;
+    ~ZuPresetManagerBase() override = default;
+
+    // prefix + "presets.xml".
+    ZuString GetPresetsFileName() const;
+    // The user's application-data folder joined with the file name.
+    ZuString GetPresetsFilePath() const;
+    // Appends the presets under element in preset order: its own "preset" children first,
+    // then each "Directory" child's presets, recursively.
+    static void CollectPresets(const ZuXMLItem* element, ZuList<ZuXMLItem*>& list);
+    // The settings element of a preset: decoded when packed ("compressed": hex of zlib or of
+    // plain XML), a copy otherwise.
+    static void GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out);
+    // Reads the preset file into document; false when it is missing or unreadable.
+    bool ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const;
+
+    ZuString prefix;
+};
+
+// Replaces document with the file at path when it exists and can be read, then lists its
+// root "preset" children. A file that fails to parse leaves document and list as they were.
+void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list);
+
+// T provides LoadPreset(ZuXMLItem*, void* control) -> bool.
+template <typename T>
+class ZuPresetManagerT : public ZuPresetManagerBase {
+public:
+    ZuPresetManagerT() = default;
+    ~ZuPresetManagerT() override = default;
+
+    bool ApplyPreset(const ZuXMLItem& preset, void* control) {
+        bool loaded;
+        if (const_cast<ZuXMLItem&>(preset).HasAttribute("compressed")) {
+            ZuXMLItem settings;
+            GetPresetData(preset, settings);
+            loaded = target && target->LoadPreset(&settings, control);
+        } else {
+            loaded = target && target->LoadPreset(const_cast<ZuXMLItem*>(&preset), control);
+        }
+        if (!loaded) return false;
+        changeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        return true;
+    }
+
+    bool SelectAdjacentPreset(void* control, int32_t delta) {
+        ZuXMLItem document;
+        ZuList<ZuXMLItem*> presets;
+        if (!ReadPresets(document, presets)) return false;
+        const int32_t n = presets.Count();
+        int64_t i = static_cast<int64_t>(currentIndex) + delta;
+        if (i < 0) i += 100 * static_cast<int64_t>(n);
+        if (i < 0) i = 0;
+        i %= n;
+        ApplyPreset(*presets[static_cast<int32_t>(i)], control);
+        currentIndex = static_cast<int32_t>(i);
+        return true;
+    }
+
+    bool LoadRandomPreset(void* control) {
+        ZuXMLItem document;
+        ZuList<ZuXMLItem*> presets;
+        if (!ReadPresets(document, presets)) return false;
+        const int32_t i = static_cast<int32_t>(ZuRandomSeed::Next() % static_cast<uint32_t>(presets.Count()));
+        ApplyPreset(*presets[i], control);
+        currentIndex = i;
+        return true;
+    }
+
+    // The random mix of presets is not there yet: nothing is generated.
+    int32_t GenerateRandomSettingsFromPresets() { return 0; }
+
+    T* target = nullptr;
+    int32_t currentIndex = 0;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> changeEvent;
+};

@@ -1,0 +1,271 @@
+// Multi-parameters: targets through their ranges, switch and trigger glides, learning, and
+// their elements, alone and inside the effect adapter's block road.
+
+#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+
+#include "core/module/ZuModuleEntry.h"
+#include "tests/plugin/support/ZuTestEffect.h"
+#include "tests/support/ZuStringTestSupport.h"
+#include "tests/support/ZuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <vector>
+
+using namespace ZuTest;
+
+namespace {
+
+class MultiParameters : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
+        ZuEnsureModule();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        a_.Initialize("Product", "Maker", &ZuTestEffectEntry, 0, 0);
+        ASSERT_TRUE(a_.IsCreated());
+        gain_ = a_.FindParameterByID("Input gain");
+        drive_ = a_.FindParameterByID("Drive");
+        ASSERT_GE(gain_, 0);
+        ASSERT_GE(drive_, 0);
+        a_.SetSampleRate(48000);
+        a_.SetChannelCounts(2, 2);
+        a_.InitProcessing();
+    }
+    // Target 0 of m moves parameter p over the whole range.
+    static ZuParameterToEdit& Target(ZuMultiParameter& m, int32_t i, int32_t p) {
+        while (m.Count() <= i) m.Append(new ZuParameterToEdit());
+        ZuParameterToEdit& t = *m.targets[i];
+        t.index = p;
+        t.parameterEnabled = true;
+        t.value.f.current = 0;
+        t.maxValue.f.current = 1;
+        t.rangeMode = ZuRangeInterval;
+        return t;
+    }
+
+    static TempDir* dir_;
+    ZuAudioEffectPluginToAudioPluginAdapter a_;
+    int32_t gain_ = -1, drive_ = -1;
+};
+TempDir* MultiParameters::dir_ = nullptr;
+
+TEST_F(MultiParameters, FreshOneAppliesNothingAndIsNotWritten) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    EXPECT_EQ(m.Count(), 1);
+    a_.SetParameter(gain_, 0.3, false);
+    m.value.f.current = 1;
+    m.Apply(false);
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.3, 1e-12);
+    ZuXMLItem settings;
+    settings.SetName("Settings");
+    a_.StoreMultiParameters(ZuStoreContext{true, &settings});
+    EXPECT_EQ(settings.FindSubItem("MultiParameters")->GetChildCount(), 0);
+}
+
+TEST_F(MultiParameters, SwitchGlidesOverTheSwitchTime) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    m.mode = ZuMultiSwitch;
+    Target(m, 0, gain_);
+    ASSERT_EQ(m.sampleRate, 48000);
+    m.value.f.current = 1; // the host presses it
+    m.PrepareBlock(24000);
+    EXPECT_EQ(m.value.f.current, 1.0);
+    EXPECT_TRUE(m.IsSwitching());
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.5, 1e-12);
+    m.PrepareBlock(24000);
+    EXPECT_FALSE(m.IsSwitching());
+    EXPECT_NEAR(a_.GetParameter(gain_), 1.0, 1e-12);
+    // Released, it glides back.
+    m.value.f.current = 0;
+    m.PrepareBlock(48000);
+    EXPECT_FALSE(m.IsSwitching());
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.0, 1e-12);
+}
+
+TEST_F(MultiParameters, TriggerGlidesUpAndBack) {
+    ZuMultiParameter& m = a_.GetMultiParameter(1);
+    m.mode = ZuMultiTrigger;
+    Target(m, 0, gain_);
+    const int32_t host = a_.FindParameterByID("MultiParameter 2");
+    ASSERT_GE(host, 0);
+    a_.SetParameter(host, 0.7, false);
+    m.PrepareBlock(48000);
+    EXPECT_EQ(m.value.f.current, 0.0);
+    EXPECT_TRUE(m.IsSwitching());
+    EXPECT_NEAR(a_.GetParameter(gain_), 1.0, 1e-12);
+    m.PrepareBlock(48000);
+    EXPECT_FALSE(m.IsSwitching());
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.0, 1e-12);
+    m.PrepareBlock(48000); // nothing pressed: stays
+    EXPECT_FALSE(m.IsSwitching());
+}
+
+TEST_F(MultiParameters, EmptyStepWithZeroSwitchTimeChangesNothing) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    m.mode = ZuMultiSwitch;
+    m.switchTime.f.current = 0;
+    Target(m, 0, gain_);
+    m.value.f.current = 1;
+    m.PrepareBlock(0);
+    EXPECT_FALSE(std::isnan(m.position));
+    EXPECT_EQ(m.position, 0.0);
+    m.PrepareBlock(1); // a switch time of 0 ends the glide in one step
+    EXPECT_EQ(m.position, 1.0);
+    EXPECT_NEAR(a_.GetParameter(gain_), 1.0, 1e-12);
+}
+
+TEST_F(MultiParameters, SecondTargetFollowsTheFirstRange) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    ZuParameterToEdit& first = Target(m, 0, gain_);
+    first.value.f.current = 0.2;
+    first.maxValue.f.current = 0.6;
+    ZuParameterToEdit& second = Target(m, 1, drive_);
+    second.useFirstRange = true;
+    second.invert = true;
+    m.value.f.current = 1;
+    m.Apply(false);
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.6, 1e-12);
+    EXPECT_NEAR(a_.GetParameter(drive_), 0.2, 1e-6); // the first's interval, its own invert
+    first.rangeMode = ZuRangeUpOnly;
+    m.Apply(false);
+    const double expect = ZuParameterToEdit::MapRange(-1, 0.2, 0.6, 1, ZuRangeUpOnly, false);
+    EXPECT_NEAR(a_.GetParameter(drive_), expect, 1e-6);
+}
+
+TEST_F(MultiParameters, LearningKeepsWhatMoved) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    m.StartLearning(true);
+    // A 1 kHz .. 10 kHz move of one knob, as normalised values.
+    for (double v : {0.3, 0.45, 0.7}) a_.SendAutomation(drive_, v);
+    m.StopLearning();
+    ASSERT_EQ(m.Count(), 1);
+    const ZuParameterToEdit& t = *m.targets[0];
+    EXPECT_EQ(t.index, drive_);
+    EXPECT_TRUE(t.parameterEnabled);
+    EXPECT_EQ(t.rangeMode, ZuRangeInterval);
+    EXPECT_DOUBLE_EQ(t.Value(), 0.3);
+    EXPECT_DOUBLE_EQ(t.MaxValue(), 0.7);
+
+    ZuMultiParameter& untouched = a_.GetMultiParameter(1);
+    untouched.StartLearning(true);
+    untouched.StopLearning();
+    ASSERT_EQ(untouched.Count(), 1);
+    EXPECT_FALSE(untouched.targets[0]->parameterEnabled);
+}
+
+TEST_F(MultiParameters, ElementsRoundTripAndOlderForms) {
+    ZuMultiParameter& m = a_.GetMultiParameter(2);
+    m.mode = ZuMultiSwitch;
+    m.name = "Morph";
+    m.switchTime.f.current = 0.25;
+    Target(m, 0, gain_).value.f.current = 0.1;
+    Target(m, 1, drive_).invert = true;
+    m.value.f.current = 0.8;
+    ZuXMLItem settings;
+    settings.SetName("Settings");
+    a_.StoreMultiParameters(ZuStoreContext{true, &settings});
+    ZuXMLItem* e = settings.FindSubItem("MultiParameters")->FindSubItem("MultiParameter2");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(Utf8(e->GetAttributeOrEmpty("Mode")), "Switch");
+    EXPECT_EQ(e->GetChildCount(), 2);
+
+    ZuAudioEffectPluginToAudioPluginAdapter b;
+    b.Initialize("Product", "Maker", &ZuTestEffectEntry, 0, 0);
+    b.GetMultiParameter(0).value.f.current = 0.9; // no child: reset
+    b.StoreMultiParameters(ZuStoreContext{false, &settings});
+    ZuMultiParameter& r = b.GetMultiParameter(2);
+    EXPECT_EQ(r.mode, ZuMultiSwitch);
+    EXPECT_EQ(Utf8(r.name), "Morph");
+    EXPECT_DOUBLE_EQ(r.switchTime.f.current, 0.25);
+    ASSERT_EQ(r.Count(), 2);
+    EXPECT_EQ(r.targets[0]->index, gain_);
+    EXPECT_DOUBLE_EQ(r.targets[0]->Value(), 0.1);
+    EXPECT_TRUE(r.targets[1]->invert);
+    EXPECT_EQ(r.position, 1.0);
+    EXPECT_EQ(b.GetMultiParameter(0).value.f.current, 0.5);
+
+    ZuXMLItem old;
+    old.SetAttribute("Mode", "Sideways");
+    old.SetAttribute("ParameterName", b.GetParameterID(drive_));
+    old.SetAttribute("Value", "0.25");
+    ZuMultiParameter& o = b.GetMultiParameter(3);
+    o.Store(ZuStoreContext{false, &old});
+    EXPECT_EQ(o.mode, ZuMultiNormal);
+    ASSERT_EQ(o.Count(), 1);
+    EXPECT_EQ(o.targets[0]->index, drive_);
+    EXPECT_DOUBLE_EQ(o.targets[0]->Value(), 0.25);
+}
+
+TEST_F(MultiParameters, GlidingBoundsTheSubBlocks) {
+    auto* effect = dynamic_cast<ZuTestEffect*>(a_.GetEffect());
+    ASSERT_NE(effect, nullptr);
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    m.mode = ZuMultiSwitch;
+    Target(m, 0, drive_);
+    m.value.f.current = 0; // off: at rest
+    const int32_t n = 256;
+    std::vector<float> l(n, 0.5f), r(n, 0.5f), ol(n), orr(n);
+    float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    int32_t before = effect->processCount.load();
+    a_.ProcessAudio(in, out, n, true);
+    EXPECT_EQ(effect->processCount.load() - before, 1); // no glide: one call
+    a_.SetParameter(a_.FindParameterByID("MultiParameter 1"), 1.0, false);
+    before = effect->processCount.load();
+    a_.ProcessAudio(in, out, n, true);
+    EXPECT_TRUE(a_.IsModulationActive());
+    EXPECT_EQ(effect->processCount.load() - before, n / 32);
+    EXPECT_NEAR(m.position, 256.0 / 48000.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// Glides on the audio thread while another thread learns, stores and copies.
+TEST_F(MultiParameters, GlidesWhileAnotherThreadLearnsStoresAndCopies) {
+    ZuMultiParameter& glide = a_.GetMultiParameter(0);
+    glide.mode = ZuMultiSwitch;
+    glide.switchTime.f.current = 0.001;
+    Target(glide, 0, drive_);
+    const int32_t host = a_.FindParameterByID("MultiParameter 1");
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        const int32_t n = 128;
+        std::vector<float> l(n, 0.1f), r(n, 0.1f), ol(n), orr(n);
+        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+        for (int i = 0; !stop; ++i) {
+            a_.SetParameter(host, (i / 8) % 2 ? 1.0 : 0.0, false);
+            a_.ProcessAudio(in, out, n, true);
+        }
+    });
+    ZuMultiParameter& learner = a_.GetMultiParameter(1);
+    for (int i = 0; i < 200; ++i) {
+        learner.StartLearning(i % 2 == 0);
+        a_.SendAutomation(gain_, 0.1 + 0.001 * i);
+        learner.StopLearning();
+        ZuXMLItem settings;
+        settings.SetName("Settings");
+        a_.StoreMultiParameters(ZuStoreContext{true, &settings});
+        ZuMultiParameter copy;
+        copy = glide;
+        EXPECT_GE(copy.Count(), 1);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_FALSE(std::isnan(glide.position));
+}
+
+} // namespace

@@ -81,9 +81,10 @@ void ZuAudioEffectPluginStateAdapter::StoreAdapterKeys(const ZuStoreContext& con
     StoreFlag(context, "ControllersEnabled", controllersEnabled_);
     StoreFlag(context, "NoteControllersEnabled", noteControllersEnabled_);
     const ZuStoreContext step = Child(context, "PreviousNextPresetController");
-    StoreFlag(step, "Enabled", presetStep_.enabled);
-    StoreInt(step, "Controller", presetStep_.controller, 0);
-    StoreInt(step, "Channel", presetStep_.channel, 0);
+    PresetTrigger& trigger = GetPresetTrigger();
+    StoreFlag(step, "Enabled", trigger.enabled);
+    StoreInt(step, "Controller", trigger.controller, 0);
+    StoreInt(step, "Channel", trigger.channel, 0);
     bool bypass = IsBypassed();
     StoreFlag(context, "Bypass", bypass);
     if (!context.storing) SetBypass(bypass);
@@ -123,16 +124,6 @@ void ZuAudioEffectPluginStateAdapter::StoreStandardSettings(const ZuStoreContext
     });
 }
 
-void ZuAudioEffectPluginStateAdapter::StoreControllers(const ZuStoreContext& context) {
-    context.item->GetOrAddSubItem("Controllers");
-    context.item->GetOrAddSubItem("NoteControllers");
-}
-
-void ZuAudioEffectPluginStateAdapter::StoreMultiParameters(const ZuStoreContext& context) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters",
-                  [&] { context.item->GetOrAddSubItem("MultiParameters"); });
-}
-
 void ZuAudioEffectPluginStateAdapter::StoreActivePresets(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreActivePresets", [&] {
         if (!context.storing && !context.item->FindSubItem("ActivePreset")) {
@@ -148,9 +139,10 @@ void ZuAudioEffectPluginStateAdapter::StoreActivePresets(const ZuStoreContext& c
 void ZuAudioEffectPluginStateAdapter::StoreCurrentPresetIndex(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
     if (context.storing) {
-        item.SetAttributeInt("CurrentPresetIndex", currentPresetIndex_);
+        item.SetAttributeInt("CurrentPresetIndex", GetPresetManager().currentIndex);
     } else {
-        currentPresetIndex_ = ReadInt(item, "CurrentPresetIndex", currentPresetIndex_);
+        int32_t& index = GetPresetManager().currentIndex;
+        index = ReadInt(item, "CurrentPresetIndex", index);
     }
 }
 

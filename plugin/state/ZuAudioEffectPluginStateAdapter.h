@@ -21,10 +21,6 @@ public:
     virtual void StoreSettings(const ZuStoreContext& context);
     // Controllers, multi-parameters, active presets, current preset index.
     void StoreStandardSettings(const ZuStoreContext& context);
-    // The "Controllers" and "NoteControllers" children; the mappings fill them.
-    virtual void StoreControllers(const ZuStoreContext& context);
-    // The "MultiParameters" child; the multi-parameters fill it.
-    virtual void StoreMultiParameters(const ZuStoreContext& context);
     void StoreActivePresets(const ZuStoreContext& context);
     void StoreCurrentPresetIndex(const ZuStoreContext& context);
     // Editor layout and active presets are refreshed once a load is through.
@@ -38,27 +34,14 @@ public:
     // Settings drawn from the presets; the number changed, 0 when nothing changed.
     virtual int32_t GenerateRandomSettingsSmart();
     // The preset manager's generator; without presets there is nothing to draw from.
-    virtual int32_t GenerateRandomSettingsFromPresets() { return 0; }
-
-    bool AreControllersEnabled() const noexcept { return controllersEnabled_; }
-    void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
-    bool AreNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
-    void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
-
-    // The controller that steps to the previous or next preset.
-    struct PresetStepController {
-        bool enabled = false;
-        int32_t controller = 0;
-        int32_t channel = 0; // 0 any, 1..16
-    };
-    PresetStepController& GetPresetStepController() noexcept { return presetStep_; }
+    virtual int32_t GenerateRandomSettingsFromPresets() { return GetPresetManager().GenerateRandomSettingsFromPresets(); }
+    // Each named multi-parameter gets a random value and drives its targets.
+    virtual void GenerateRandomSettingsForMultiParameters(double amount);
 
     bool IsActivePresetEdit() const noexcept { return activePresetEdit_; }
     void SetActivePresetEdit(bool on) noexcept { activePresetEdit_ = on; }
     int32_t GetCurrentActivePreset() const noexcept { return currentActivePreset_; }
     void SetCurrentActivePreset(int32_t index) noexcept { currentActivePreset_ = index; }
-    int32_t GetCurrentPresetIndex() const noexcept { return currentPresetIndex_; }
-    void SetCurrentPresetIndex(int32_t index) noexcept { currentPresetIndex_ = index; }
 
     // Channel mode of a stored name, ASCII case ignored; 0 for an unknown name.
     static int32_t ChannelModeFromName(const ZuString& name);
@@ -69,10 +52,6 @@ private:
     void RunChangeBlock(const char* place, Body&& body);
     void StoreAdapterKeys(const ZuStoreContext& context);
 
-    bool controllersEnabled_ = false;
-    bool noteControllersEnabled_ = false;
-    PresetStepController presetStep_;
     bool activePresetEdit_ = false;
     int32_t currentActivePreset_ = 0;
-    int32_t currentPresetIndex_ = 0;
 };

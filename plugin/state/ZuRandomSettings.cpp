@@ -38,3 +38,16 @@ int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
     });
     return changed > 0 ? changed : 0;
 }
+
+void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
+    RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
+        for (int32_t i = 0; i < kMultiParameterCount; ++i) {
+            ZuMultiParameter& m = GetMultiParameter(i);
+            // An unnamed multi-parameter is not in use, whatever its targets.
+            if (m.name.IsEmpty()) continue;
+            m.value.Randomize(true, amount);
+            m.Apply(true);
+        }
+        return true;
+    });
+}

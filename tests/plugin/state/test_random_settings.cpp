@@ -159,6 +159,28 @@ TEST_F(RandomSettings, SmartVariantChangesOnlyWhenPresetsGaveSomething) {
     }
 }
 
+TEST_F(RandomSettings, MultiParametersMoveOnlyWhenNamed) {
+    ZuMultiParameter& named = a_.GetMultiParameter(0);
+    ZuMultiParameter& unnamed = a_.GetMultiParameter(1);
+    named.name = "Macro";
+    ASSERT_TRUE(unnamed.name.IsEmpty());
+    ASSERT_EQ(named.value.type, ZuPluginParameter::TypeFloat);
+    // Even a record that random settings normally skip moves when it is a named one.
+    named.value.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
+    const double before = unnamed.value.f.current;
+    bool moved = false;
+    for (uint32_t seed = 1; seed < 8; ++seed) {
+        const double start = named.value.f.current;
+        ZuRandomSeed::Set(seed);
+        a_.GenerateRandomSettingsForMultiParameters(1.0);
+        moved = moved || named.value.f.current != start;
+        EXPECT_EQ(unnamed.value.f.current, before);
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(a_.inits, 7);
+    EXPECT_EQ(a_.GetSuspendCount(), 0);
+}
+
 // Changes from a GUI-side thread while the audio thread renders: every block is either
 // silence or processed, and nobody waits for long.
 TEST_F(RandomSettings, ChangesWhileBlocksRun) {
@@ -178,6 +200,7 @@ TEST_F(RandomSettings, ChangesWhileBlocksRun) {
         a_.GenerateRandomSettings(0.5);
         a_.presets = i % 2;
         a_.GenerateRandomSettingsSmart();
+        a_.GenerateRandomSettingsForMultiParameters(0.5);
     }
     stop = true;
     audio.join();

@@ -150,7 +150,7 @@ TEST_F(StateDocument, StoredFlagsAreRemovedWhenCleared) {
     Make(a);
     a.SetControllersEnabled(true);
     a.SetBypass(true);
-    a.GetPresetStepController() = {true, 7, 3};
+    a.GetPresetTrigger() = {true, 7, 3};
     ZuXMLItem out("settings");
     Run(a, out, true);
     EXPECT_EQ(Attr(out, "ControllersEnabled"), "1");
@@ -158,7 +158,7 @@ TEST_F(StateDocument, StoredFlagsAreRemovedWhenCleared) {
     EXPECT_EQ(Attr(*out.FindSubItem("PreviousNextPresetController"), "Controller"), "7");
     a.SetControllersEnabled(false);
     a.SetBypass(false);
-    a.GetPresetStepController() = {};
+    a.GetPresetTrigger() = {};
     Run(a, out, true); // the same element again: stale keys go
     EXPECT_FALSE(out.HasAttribute("ControllersEnabled"));
     EXPECT_FALSE(out.HasAttribute("Bypass"));
@@ -172,12 +172,12 @@ TEST_F(StateDocument, RoundTripThroughTheCompressedForm) {
     a.SetChannelMode(5);
     a.SetControllersEnabled(true);
     a.SetNoteControllersEnabled(true);
-    a.GetPresetStepController() = {true, 64, 16};
+    a.GetPresetTrigger() = {true, 64, 16};
     a.SetBypass(true);
     a.SetMaxLFOBlockSize(128);
     a.SetActivePresetEdit(true);
     a.SetCurrentActivePreset(3);
-    a.SetCurrentPresetIndex(11);
+    a.GetPresetManager().currentIndex = 11;
     Effect(a).custom = "hello <&> world";
     Effect(a).Record(ZuTestEffect::Gain).f.current = 1.5;
     Effect(a).Record(ZuTestEffect::Steps).i.current = -4;
@@ -220,7 +220,7 @@ TEST_F(StateDocument, RoundTripThroughTheCompressedForm) {
     EXPECT_TRUE(b.AreControllersEnabled());
     EXPECT_TRUE(b.IsBypassed());
     EXPECT_EQ(b.GetMaxLFOBlockSize(), 128);
-    EXPECT_EQ(b.GetCurrentPresetIndex(), 11);
+    EXPECT_EQ(b.GetPresetManager().currentIndex, 11);
     EXPECT_EQ(Utf8(Effect(b).custom), "hello <&> world");
     EXPECT_DOUBLE_EQ(Effect(b).Record(ZuTestEffect::Gain).f.current, 1.5);
     EXPECT_EQ(Effect(b).Record(ZuTestEffect::Steps).i.current, -4);

@@ -53,7 +53,13 @@ int32_t ZuAudioEffectPluginStateAdapter::ChannelModeFromName(const ZuString& nam
 void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (!context.item) return;
-        StoreAdapterKeys(context);
+        {
+            // The block road reads these keys' members, so a load from another thread changes
+            // them under the same locks as the settings.
+            ZuScopedLock editor(GetEditorLock());
+            ZuScopedLock processing(GetProcessingLock());
+            StoreAdapterKeys(context);
+        }
         StoreSettings(context);
     });
 }

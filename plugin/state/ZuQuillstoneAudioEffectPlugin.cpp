@@ -1,6 +1,7 @@
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
 #include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
 
 #include <algorithm>
 
@@ -53,7 +54,11 @@ void ZuQuillstoneAudioEffectPlugin::StoreSlot(int32_t index) {
 void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("Store", [&] {
         if (!context.item) return;
-        StoreMakerKeys(context);
+        {
+            ZuScopedLock editor(GetEditorLock());
+            ZuScopedLock processing(GetProcessingLock());
+            StoreMakerKeys(context);
+        }
         ZuAudioEffectPluginStateAdapter::Store(context);
     });
 }

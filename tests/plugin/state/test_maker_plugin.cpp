@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -222,6 +224,33 @@ TEST_F(MakerPlugin, FullRoundTripThroughTheCompressedForm) {
     ZuXMLItem second("settings");
     Run(*q, second, true);
     EXPECT_EQ(Saved(second), Saved(first));
+}
+
+// Slot switches and state loads from a GUI-side thread while the audio thread renders.
+TEST_F(MakerPlugin, SwitchesWhileBlocksRun) {
+    auto p = Make();
+    ZuXMLItem doc("settings");
+    Run(*p, doc, true);
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64), orr(64);
+        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+        while (!stop.load()) {
+            p->ProcessAudio(in, out, 64, true);
+            blocks.fetch_add(1);
+        }
+    });
+    while (blocks.load() == 0) std::this_thread::yield();
+    for (int32_t i = 0; i < 24; ++i) {
+        Select(*p, i % 8);
+        if (i % 6 == 5) Run(*p, doc, false);
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(p->GetCurrentSlot(), doc.GetAttributeOrEmpty("PresetIndex").ToInteger());
+    EXPECT_EQ(p->GetSuspendCount(), 0);
 }
 
 } // namespace

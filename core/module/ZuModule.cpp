@@ -155,9 +155,23 @@ void ZuWindowsModule::RegisterStyle(bool) {}
 // ---------------------------------------------------------------------------------------------
 // Module
 
+uint8_t& ZuDefaultControlFlag() noexcept {
+    static uint8_t flag = 0;
+    return flag;
+}
+
+ZuStringList& ZuDocumentationFileList() {
+    static ZuStringList list;
+    return list;
+}
+
 void Module::Initialize() {
+    ZuDefaultControlFlag() = 1;
     SetName("Quillstone Brisca");
     ZuWindowsModule::Initialize();
+    ZuStringList& sections = ZuDocumentationFileList();
+    sections.Append("C:/GENDOC_MULTIPARAM.txt");
+    sections.Append("C:/GENDOC_MIDI.txt");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/ZuObject.h"
 #include "core/ZuString.h"
+#include "core/ZuStringList.h"
 #include "core/module/ZuServiceArguments.h"
 #include "io/resources/ZuResourceLibrary.h"
 
@@ -98,9 +99,15 @@ private:
 // The product's module.
 class Module : public ZuWindowsModule {
 public:
-    // Names the module "Quillstone Brisca", then ZuWindowsModule::Initialize.
+    // Turns the GUI's default control flag on, names the module "Quillstone Brisca", runs
+    // ZuWindowsModule::Initialize, then lists the product's extra documentation sections.
     void Initialize() override;
 };
+
+// The byte every new GUI control copies; the product module sets it.
+uint8_t& ZuDefaultControlFlag() noexcept;
+// Further section files of the documentation generator, in order (names only; never opened here).
+ZuStringList& ZuDocumentationFileList();
 
 // The loader's view of a framework library it loaded.
 class ZuDynamicLibrary {

@@ -28,6 +28,8 @@ namespace {
 
 // Process-wide state of this file.
 std::atomic<ZuModule*> gModule{nullptr};
+// The first module made in the process.
+std::atomic<ZuModule*> gMainModule{nullptr};
 ZuInstanceHandle gInstance = nullptr;
 const uint8_t* gPack = nullptr;
 uint32_t gPackLength = 0;
@@ -115,19 +117,33 @@ ZuString ZuGetModuleFileName(ZuInstanceHandle instance) {
     return ZuSystem::FromPlatform(path);
 }
 
+ZuModule* ZuGetMainModule() noexcept { return gMainModule.load(std::memory_order_acquire); }
+
+void ZuSetInstanceHandle(ZuInstanceHandle instance) noexcept { gInstance = instance; }
+
 void ZuCreateModuleInstance() {
     ZuGuardedVoid("ZuCreateModuleInstance", [] {
         auto* module = new Module;
-        module->SetInstance(gInstance ? gInstance : ZuGetMainProgramHandle());
         gModule.store(module, std::memory_order_release);
+        module->SetInstance(gInstance ? gInstance : ZuGetMainProgramHandle());
+        ZuModule* none = nullptr;
+        gMainModule.compare_exchange_strong(none, module, std::memory_order_acq_rel);
     });
 }
 
 void ZuDestroyModuleInstance() noexcept {
     ZuGuardedVoid("ZuCreateModuleInstance", [] {
-        if (ZuModule* module = gModule.exchange(nullptr, std::memory_order_acq_rel)) delete module;
+        ZuModule* module = gModule.exchange(nullptr, std::memory_order_acq_rel);
+        // A main module that a later one replaced has no other owner: it goes as well, and
+        // the pointer never names a deleted module.
+        ZuModule* main = gMainModule.exchange(nullptr, std::memory_order_acq_rel);
+        if (main && main != module) delete main;
+        delete module;
     });
 }
+
+extern "C" __attribute__((visibility("default"))) bool InitDll() { return true; }
+extern "C" __attribute__((visibility("default"))) bool ExitDll() { return true; }
 
 void ZuEnsureModule() {
     ZuScopedLock hold(CreationLock());

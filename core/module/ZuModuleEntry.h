@@ -17,6 +17,10 @@ struct ZuLibraryInitRecord {
 ZuModule* ZuGetModule() noexcept;
 // The handle of this file, stored when the file was loaded.
 ZuInstanceHandle ZuGetInstanceHandle() noexcept;
+// Replaces the stored handle; a null one makes new modules take the main program's.
+void ZuSetInstanceHandle(ZuInstanceHandle instance) noexcept;
+// The first module made in the process; a later module replaces ZuGetModule only.
+ZuModule* ZuGetMainModule() noexcept;
 // The main program's handle (dlopen of null).
 ZuInstanceHandle ZuGetMainProgramHandle() noexcept;
 // The full path of the file a handle stands for.
@@ -25,9 +29,10 @@ ZuString ZuGetModuleFileName(ZuInstanceHandle instance);
 // Creates the module once (under the module-creation lock), loads the global resources and
 // initialises it. Every entry from a host calls it first.
 void ZuEnsureModule();
-// Creates the product's module as this file's module. Failures leave no module.
+// Creates the product's module as this file's module (the main module too when there is none
+// yet). Failures leave no module.
 void ZuCreateModuleInstance();
-// Deletes the module when there is one. Never throws.
+// Deletes the module, and a main module it replaced, when there is one. Never throws.
 void ZuDestroyModuleInstance() noexcept;
 
 // The pack linked into this file (registered by the generated pack source).
@@ -41,3 +46,7 @@ void ZuLoadGlobalResourcesInto(ZuResourceLibrary& library);
 // Exported by every framework library: adopts the loader's services and lock, creates the
 // module on the first call and returns it (null on failure).
 extern "C" ZuModule* ZuLibraryDLLInitialize(const ZuLibraryInitRecord* record);
+
+// Entries a host may look up in the plug-in file; both only report success.
+extern "C" bool InitDll();
+extern "C" bool ExitDll();

@@ -1,0 +1,53 @@
+#pragma once
+// The host-facing plug-in class every product of the family shares: eight complete setting
+// slots A to H, the upsampling factor with its quality and automatic-gain switches, and their
+// keys in the state document. The editor and its controls come with the GUI.
+
+#include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
+#include "values/number/ZuValueNumber.h"
+#include "io/xml/ZuXMLItem.h"
+
+#include <cstdint>
+
+class ZuQuillstoneAudioEffectPlugin : public ZuAudioEffectPluginStateAdapter {
+public:
+    static constexpr int32_t kSlotCount = 8;
+    static constexpr int32_t kProtectionCount = 5;
+
+    ZuQuillstoneAudioEffectPlugin();
+    ~ZuQuillstoneAudioEffectPlugin() override;
+
+    // The adapter's creation, then every slot holds the settings it started with.
+    void Initialize(const ZuString& productName, const ZuString& makerName, ZuPluginCallFunction entry,
+                    int32_t editorWidth, int32_t editorHeight);
+
+    // The maker keys and the other slots, then the adapter's layers.
+    void Store(const ZuStoreContext& context) override;
+
+    // Keeps the live settings in the current slot and loads the selected one.
+    void OnChangePreset();
+
+    // Position 0..4 of the protection choices ("Minimal" .. "Extreme"); others change nothing.
+    void SetAutomationProtection(int32_t position);
+    static int32_t ProtectionBlockSize(int32_t position) noexcept;
+
+    // Applies the upsampling value to the plug-in (re-initialises only when it changed).
+    void UpdateUpsamplingFactor();
+
+    int32_t GetCurrentSlot() const noexcept { return currentSlot_; }
+    int32_t GetSelectedSlot() const noexcept { return selectedSlot_; }
+    void SetSelectedSlot(int32_t slot) noexcept { selectedSlot_ = slot; }
+    int32_t GetPreviousSlot() const noexcept { return previousSlot_; }
+    const ZuXMLItem& GetSlot(int32_t index) const { return slots_[index]; }
+    ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
+
+private:
+    void StoreMakerKeys(const ZuStoreContext& context);
+    void StoreSlot(int32_t index);
+
+    int32_t currentSlot_ = 0;
+    int32_t selectedSlot_ = 0;
+    int32_t previousSlot_ = -1;
+    ZuXMLItem slots_[kSlotCount];
+    ZuValueNumber<int, int, 1, 0> upsampling_;
+};

@@ -1,0 +1,53 @@
+#include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "plugin/ZuPlugin.h"
+
+template <typename Body>
+void ZuAudioEffectPluginStateAdapter::RunChangeBlock(const char* place, Body&& body) {
+    // Blocks output silence meanwhile instead of waiting on the locks.
+    Suspend();
+    struct Resumer {
+        ZuAudioPlugin& plugin;
+        ~Resumer() { plugin.Resume(); }
+    } resumer{*this};
+    ZuGuardedVoid(place, [&] {
+        ZuScopedLock editor(GetEditorLock());
+        ZuScopedLock processing(GetProcessingLock());
+        if (!body()) return;
+        InitProcessing();
+        SetInterpolationReseed();
+    });
+}
+
+void ZuAudioEffectPluginStateAdapter::GenerateRandomSettings(double amount) {
+    RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettings", [&] {
+        for (int32_t i = 0; i < GetAdapterCount(); ++i) GetAdapter(i)->Randomize(amount);
+        return true;
+    });
+}
+
+int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
+    int32_t changed = 0;
+    RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
+        changed = GenerateRandomSettingsFromPresets();
+        if (changed <= 0) return false;
+        if (effect_) effect_->RandomizeSpecialObjects();
+        return true;
+    });
+    return changed > 0 ? changed : 0;
+}
+
+void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
+    RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
+        for (int32_t i = 0; i < kMultiParameterCount; ++i) {
+            ZuMultiParameter& m = GetMultiParameter(i);
+            // An unnamed multi-parameter is not in use, whatever its targets.
+            if (m.name.IsEmpty()) continue;
+            m.value.Randomize(true, amount);
+            m.Apply(true);
+        }
+        return true;
+    });
+}

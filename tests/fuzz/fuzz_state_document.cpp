@@ -1,0 +1,80 @@
+// Mutations of a real state document loaded into the maker's plug-in: the input replaces the
+// text of one attribute or names one child of a stored document (the first byte chooses which),
+// so every key reader and the slot copies meet hostile values. Loading must end, keep the slot
+// index and the factors in range, and store again.
+#include "core/ZuException.h"
+#include "core/module/ZuModuleEntry.h"
+#include "io/ZuMemoryStream.h"
+#include "io/xml/ZuXMLItem.h"
+#include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+#include "tests/plugin/support/ZuTestEffect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+ZuQuillstoneAudioEffectPlugin* NewPlugin() {
+    auto* p = new ZuQuillstoneAudioEffectPlugin;
+    p->Initialize("Product", "Maker", &ZuTestEffectEntry, 640, 480);
+    p->SetSampleRate(48000);
+    p->SetChannelCounts(2, 2);
+    return p;
+}
+
+const ZuXMLItem& Seed() {
+    static ZuXMLItem* doc = [] {
+        ZuEnsureModule();
+        ZuQuillstoneAudioEffectPlugin* p = NewPlugin();
+        p->SetSelectedSlot(2);
+        p->OnChangePreset();
+        p->SetControllersEnabled(true);
+        auto* d = new ZuXMLItem("settings");
+        ZuStoreContext context{true, d};
+        p->Store(context);
+        delete p;
+        return d;
+    }();
+    return *doc;
+}
+
+const char* const kKeys[] = {"upsampling", "hqupsampling", "AGC", "PresetIndex", "Version", "ChannelMode",
+                             "EnableSurroundProcessing", "MaxLFOBlockSize", "Bypass", "parametersteps",
+                             "parametershapemodeEnum", "parametergain", "CurrentPresetIndex"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0 || size > 4096) return 0;
+    const ZuXMLItem& seed = Seed();
+    ZuXMLItem doc("settings");
+    doc.CopyFrom(seed);
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const ZuString value = ZuString::FromUTF8(text.data(), static_cast<int32_t>(text.size()));
+    const uint8_t choice = data[0];
+    const size_t keyCount = sizeof(kKeys) / sizeof(kKeys[0]);
+    if (choice < 128) {
+        doc.SetAttribute(kKeys[choice % keyCount], value);
+    } else if (choice < 192) {
+        // The same key in a stored slot.
+        if (ZuXMLItem* slot = doc.FindSubItem("Preset0")) slot->SetAttribute(kKeys[choice % keyCount], value);
+    } else if (!value.IsEmpty()) {
+        // A foreign or renamed child.
+        doc.GetOrAddSubItem(value)->SetAttribute("PresetIndex", "7");
+    }
+    static ZuQuillstoneAudioEffectPlugin* plugin = NewPlugin();
+    ZuStoreContext load{false, &doc};
+    plugin->Store(load);
+    if (plugin->GetCurrentSlot() < 0 || plugin->GetCurrentSlot() > 7) __builtin_trap();
+    const int32_t factor = plugin->GetOversamplingFactor();
+    if (factor < 1 || factor > 16) __builtin_trap();
+    if (plugin->GetMaxLFOBlockSize() < 1) __builtin_trap();
+    if (plugin->GetSuspendCount() != 0) __builtin_trap();
+    plugin->SetSelectedSlot((plugin->GetCurrentSlot() + 1) % 8);
+    plugin->OnChangePreset();
+    ZuXMLItem out("settings");
+    ZuStoreContext store{true, &out};
+    plugin->Store(store);
+    return 0;
+}

@@ -126,7 +126,10 @@ void ZuBitmap::RasterFillCircle(const ZuVector2DT<int>& centre, int32_t radius, 
         if (!span(dy, lo, hi)) continue;
         ZuColor* row = &PixelAt(0, static_cast<int32_t>(cy + dy));
         op.ApplyTo(row[cx + lo], DiscCoverage(radius, lo, dy));
-        for (int64_t dx = lo + 1; dx < hi; ++dx) op.ApplyTo(row[cx + dx], 255);
+        // The inside at full coverage through the span raster's row routine.
+        if (hi - lo >= 2)
+            RasterHLine<M>(static_cast<int32_t>(cx + lo + 1), static_cast<int32_t>(cy + dy),
+                           static_cast<int32_t>(cx + hi - 1), color);
         if (hi > lo) op.ApplyTo(row[cx + hi], DiscCoverage(radius, hi, dy));
     }
     if (dy <= last) perPixel(last);
@@ -196,14 +199,9 @@ void ZuBitmap::RasterFillRoundRectangle(const ZuRect& rect, int32_t radius, ZuCo
     const int64_t left = rect.x1, top = rect.y1, right = rect.x2, bottom = rect.y2;
     const int64_t L = left + r, R = right - r, T = top + r, B = bottom - r;
     auto band = [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-        x1 = std::max<int64_t>(x1, clip.x1);
-        y1 = std::max<int64_t>(y1, clip.y1);
-        x2 = std::min<int64_t>(x2, clip.x2);
-        y2 = std::min<int64_t>(y2, clip.y2);
-        for (int64_t y = y1; y <= y2; ++y) {
-            ZuColor* row = &PixelAt(0, static_cast<int32_t>(y));
-            for (int64_t x = x1; x <= x2; ++x) op.ApplyTo(row[x], 255);
-        }
+        if (x2 < x1 || y2 < y1) return;
+        RasterFillRectangle<M>(static_cast<int32_t>(x1), static_cast<int32_t>(y1), static_cast<int32_t>(x2),
+                               static_cast<int32_t>(y2), color);
     };
     band(L, top, R - 1, T - 1);
     band(L, B, R - 1, bottom);
@@ -227,8 +225,11 @@ void ZuBitmap::RasterFillRoundRectangle(const ZuRect& rect, int32_t radius, ZuCo
             for (int64_t dx = 0; dx <= c; ++dx) apply(R + dx, DiscCoverage(ri, dx, dy));
         } else {
             apply(L - c, DiscCoverage(ri, -c, dy));
-            for (int64_t x = L - c + 1; x <= L - 1; ++x) apply(x, 255);
-            for (int64_t x = R; x <= R + c - 1; ++x) apply(x, 255);
+            if (c >= 2)
+                RasterHLine<M>(static_cast<int32_t>(L - c + 1), static_cast<int32_t>(y), static_cast<int32_t>(L - 1),
+                               color);
+            if (c >= 1)
+                RasterHLine<M>(static_cast<int32_t>(R), static_cast<int32_t>(y), static_cast<int32_t>(R + c - 1), color);
             apply(R + c, DiscCoverage(ri, c, dy));
         }
     }

@@ -333,4 +333,22 @@ TEST(RoundRectangle, OncePerPixelClipsAndDegenerateRadii) {
         }
 }
 
+TEST(Shapes, DrawerDrawsNothingForNoneAndUnknownModes) {
+    for (Op op : {Op::None, static_cast<Op>(17)}) {
+        ZuBitmap b = Blank();
+        ZuDrawerToZuBitmap d(&b);
+        d.Circle(10, 10, 5, White, op);
+        d.FillCircle(10, 10, 5, White, op);
+        d.RoundRectangle(2, 2, 20, 20, 4, White, op);
+        d.FillRoundRectangle(2, 2, 20, 20, 4, White, op);
+        EXPECT_TRUE(Written(b).empty());
+    }
+    ZuBitmap b = Blank();
+    ZuDrawerToZuBitmap d(&b);
+    d.FillCircle(10, 10, 3, White, Op::Copy);
+    d.FillRoundRectangle(20, 0, 32, 9, 3, White, Op::Copy);
+    EXPECT_EQ(Row(b, 7, 7, 13), (std::vector<int>{0, 100, 213, 255, 213, 100, 0}));
+    EXPECT_EQ(Row(b, 0, 20, 32), (std::vector<int>{0, 100, 213, 255, 255, 255, 255, 255, 255, 255, 213, 100, 0}));
+}
+
 } // namespace

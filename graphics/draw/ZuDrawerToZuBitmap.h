@@ -39,6 +39,12 @@ public:
     void PolyLine(const ZuPointList* points, ZuColor color, ZuColorOp op) override;
     void FillPolygon(const ZuPointList* points, ZuColor color, ZuColorOp op) override;
 
+    void LineToF(const ZuVector2DT<double>* p, ZuColor color, ZuColorOp op) override;
+    void Circle(int32_t x, int32_t y, int32_t radius, ZuColor color, ZuColorOp op) override;
+    void FillCircle(int32_t x, int32_t y, int32_t radius, ZuColor color, ZuColorOp op) override;
+    void RoundRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t radius, ZuColor color, ZuColorOp op) override;
+    void FillRoundRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t radius, ZuColor color, ZuColorOp op) override;
+
     void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color, ZuColorOp op) override;
     // Copy, and Alphablend with alpha 255, write the colour's four bytes plainly.
     void FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color, ZuColorOp op) override;

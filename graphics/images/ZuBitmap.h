@@ -209,6 +209,25 @@ public:
     template <ZuColorOp M>
     void FillPolygonSpans(ZuPolygonEdgeList& edges, ZuColor color);
 
+    // Anti-aliased lines, circles and rounded rectangles, one member per blend mode 1..16.
+    // A double line is sampled one pixel length apart from its left (or, when near
+    // vertical, upper) end and each sample is shared bilinearly over its four pixels.
+    // LineToF moves the double pen, also when clipped away; a point within 1e-50 of the pen
+    // draws nothing. A radius below 0 draws no circle, 0 only the centre (outline); rounded
+    // shapes whose radius comes out 0 or less are the plain rectangle of their kind.
+    template <ZuColorOp M>
+    void RasterLineF(double x1, double y1, double x2, double y2, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterLineToF(const ZuVector2DT<double>& point, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterCircle(const ZuVector2DT<int>& centre, int32_t radius, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterFillCircle(const ZuVector2DT<int>& centre, int32_t radius, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterRoundRectangle(const ZuRect& rect, int32_t radius, ZuColor color) noexcept;
+    template <ZuColorOp M>
+    void RasterFillRoundRectangle(const ZuRect& rect, int32_t radius, ZuColor color) noexcept;
+
     // B, G and R times A, >> 8; alpha kept (the form the ARGB cursors want). src may be dst.
     static void Premultiply(const ZuColor* src, ZuColor* dst, size_t count) noexcept;
 

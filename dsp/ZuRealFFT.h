@@ -10,7 +10,7 @@
 struct FftRealSpec;
 
 // A plain record owned by its user. Forward transforms are run by the callers with
-// FftRealForwardInPlace (data, Spec(), Buffer()); the spectrum is packed (DC, Nyquist, then
+// FftRealForwardInPlace (data, Record(), Buffer()); the spectrum is packed (DC, Nyquist, then
 // re/im of bins 1 .. N/2 - 1).
 struct ZuRealFFT {
     int32_t size = 0;               // N, a power of two; 0 = not prepared
@@ -27,7 +27,7 @@ struct ZuRealFFT {
     ~ZuRealFFT() { Release(); }
 
     // Ready for transforms of size points (a power of two); nothing when the size is unchanged.
-    // A failed preparation leaves no FFT record (Spec() is null).
+    // A failed preparation leaves no FFT record (Record() is null).
     void Prepare(int32_t size);
     // Inverse of N packed values in place, times scale, and times 1/N when normalising.
     void Inverse(float* data) const noexcept;
@@ -35,7 +35,7 @@ struct ZuRealFFT {
     void Forward(float* data) const noexcept;
     void Release() noexcept;
 
-    const FftRealSpec* Spec() const noexcept { return fftSpec; }
+    const FftRealSpec* Record() const noexcept { return fftSpec; }
     uint8_t* Buffer() const noexcept { return workBuffer; }
 };
 

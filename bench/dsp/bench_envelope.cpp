@@ -15,12 +15,12 @@ constexpr int32_t N = 8192;
 
 // Six points: quadratic, Bezier, a smoothed corner, a smooth segment, fourth order, stairs.
 ZuEnvelope Mixed() {
-    struct Spec {
+    struct EnvelopeCase {
         double x, y;
         int32_t type;
         double c, cx, smooth;
     };
-    const Spec specs[] = {
+    const EnvelopeCase specs[] = {
         {0, 0.1, ZuEnvelope::TypeQuadratic, 0.6, 0, 0},
         {0.2, 0.9, ZuEnvelope::TypeBezier, -0.4, 0.5, 0.4},
         {0.4, 0.4, ZuEnvelope::TypeSmooth2, 0, 0, 0},
@@ -29,7 +29,7 @@ ZuEnvelope Mixed() {
         {1, 0.6, ZuEnvelope::TypeFourthOrder, 0, 0, 0},
     };
     ZuEnvelope e;
-    for (const Spec& s : specs) {
+    for (const EnvelopeCase& s : specs) {
         auto* p = new ZuEnvelope::Point(s.x, s.y, s.c);
         p->Type = s.type;
         p->cx = s.cx;

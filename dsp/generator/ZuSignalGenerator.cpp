@@ -383,7 +383,7 @@ void ZuSignalGenerator::UpdateHarmonics() {
 void ZuSignalGenerator::ConvertToHarmonics() {
     std::memcpy(A, Table, sizeof A);
     Fft.Prepare(N);
-    FftRealForwardInPlace(A, Fft.Spec(), Fft.Buffer());
+    FftRealForwardInPlace(A, Fft.Record(), Fft.Buffer());
     VecAddConstInPlace(1e-15f, A, N);
     VecMagnitude(A + 2, B, MaxHarmonics);
     VecPhase(A + 2, C, MaxHarmonics);

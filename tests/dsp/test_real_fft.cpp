@@ -27,7 +27,7 @@ TEST(RealFFT, PrepareSameSizeAllocatesOnceAndRoundTrips) {
     EXPECT_EQ(fft.size, 0);
     EXPECT_EQ(fft.reciprocalSize, 1.0f);
     fft.Prepare(1024);
-    const FftRealSpec* spec = fft.Spec();
+    const FftRealSpec* spec = fft.Record();
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(fft.order, 10);
     EXPECT_EQ(fft.reciprocalSize, 1.0f / 1024);
@@ -36,11 +36,11 @@ TEST(RealFFT, PrepareSameSizeAllocatesOnceAndRoundTrips) {
         fft.Prepare(1024);
         EXPECT_EQ(scope.Allocations(), 0);
     }
-    EXPECT_EQ(fft.Spec(), spec);
+    EXPECT_EQ(fft.Record(), spec);
 
     for (int32_t n : {2, 8, 64, 1024, 4096, 65536}) {
         fft.Prepare(n);
-        ASSERT_NE(fft.Spec(), nullptr) << n;
+        ASSERT_NE(fft.Record(), nullptr) << n;
         const std::vector<float> x = ZuTest::Noise(size_t(n), uint32_t(n));
         std::vector<float> y = x;
         fft.Forward(y.data());
@@ -48,7 +48,7 @@ TEST(RealFFT, PrepareSameSizeAllocatesOnceAndRoundTrips) {
         for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(y[i], x[i], 2e-6) << n << " " << i;
     }
     fft.Release();
-    EXPECT_EQ(fft.Spec(), nullptr);
+    EXPECT_EQ(fft.Record(), nullptr);
     EXPECT_EQ(fft.size, 0);
 }
 

@@ -55,7 +55,7 @@ TEST(FftRealRecord, ExhaustedMemoryLeavesEverythingAsItWas) {
       VecAllocHooks = saved;
     }
     // A transform without a buffer whose work area cannot be made touches nothing.
-    Spec s(level, 16, FftScaleNone);
+    FftRecord s(level, 16, FftScaleNone);
     ASSERT_EQ(s.status, VecStsOk);
     ASSERT_GT(s.spec->workSize, 0);
     const std::vector<float> x = RandomSignal(1 << 16, 9);
@@ -90,7 +90,7 @@ TEST(FftRealRecord, ScalingFields) {
       {8, 10, 0, 0, 0.0f},
   };
   for (const Case& c : cases) {
-    Spec s(0, c.order, c.flag, 7);
+    FftRecord s(0, c.order, c.flag, 7);
     ASSERT_EQ(s.status, VecStsOk);
     EXPECT_EQ(s.spec->kind, FftRealKind);
     EXPECT_EQ(s.spec->scaleForward, c.forward);
@@ -102,7 +102,7 @@ TEST(FftRealRecord, ScalingFields) {
 }
 
 TEST(FftRealRecord, WrongKindNullPointersAndDoubleFree) {
-  Spec good(0, 8, 8);
+  FftRecord good(0, 8, 8);
   ASSERT_EQ(good.status, VecStsOk);
   alignas(32) unsigned char copy[sizeof(FftRealSpec)];
   std::memcpy(copy, good.spec, sizeof copy);
@@ -202,7 +202,7 @@ TEST(FftRealRecord, HintChangesNothing) {
   for (int level = 0; level <= VecCurrentLevel(); ++level) {
     LevelScope scope(level);
     std::vector<float> a = x, b = x;
-    Spec s1(level, 12, 8, 0), s2(level, 12, 8, 12345);
+    FftRecord s1(level, 12, 8, 0), s2(level, 12, 8, 12345);
     ASSERT_EQ(FftRealForwardInPlace(a.data(), s1.spec, nullptr), VecStsOk);
     ASSERT_EQ(FftRealForwardInPlace(b.data(), s2.spec, nullptr), VecStsOk);
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * 4), 0) << LevelName(level);

@@ -28,7 +28,7 @@ TEST(FftRealTransform, ForwardAndInverseAgainstReference) {
   for (int level : Levels())
     for (int order = 0; order <= kMaxOrder; ++order) {
       const size_t n = size_t(1) << order;
-      Spec s(level, order, FftScaleNone);
+      FftRecord s(level, order, FftScaleNone);
       ASSERT_EQ(s.status, VecStsOk);
       const std::vector<float> x = RandomSignal(n, 100 + order);
       std::vector<float> data = x;
@@ -55,7 +55,7 @@ TEST(FftRealTransform, ScalingFlagsAndRoundTrips) {
       for (int order : {0, 1, 2, 3, 5, 6, 7, 11, 12, 13, 14, 17, 18, 20}) {
         LevelScope scope(level);
         const size_t n = size_t(1) << order;
-        Spec s(level, order, c.flag);
+        FftRecord s(level, order, c.flag);
         ASSERT_EQ(s.status, VecStsOk);
         const std::vector<float> x = RandomSignal(n, 7 + order);
         std::vector<float> data = x;
@@ -75,7 +75,7 @@ TEST(FftRealTransform, PackedLayoutOfKnownSignals) {
     for (int order : {1, 4, 6, 9, 12}) {
       LevelScope scope(level);
       const size_t n = size_t(1) << order;
-      Spec s(level, order, FftScaleNone);
+      FftRecord s(level, order, FftScaleNone);
       std::vector<float> ones(n, 1.0f), alternating(n);
       for (size_t i = 0; i < n; ++i) alternating[i] = (i & 1) ? -1.0f : 1.0f;
       ASSERT_EQ(FftRealForwardInPlace(ones.data(), s.spec, nullptr), VecStsOk);
@@ -105,7 +105,7 @@ TEST(FftRealTransform, PackedLayoutOfKnownSignals) {
 TEST(FftRealTransform, SmallOrdersExactly) {
   for (int level : Levels()) {
     LevelScope scope(level);
-    Spec s0(level, 0, FftScaleForward), s1(level, 1, FftScaleNone), s2(level, 2, FftScaleNone);
+    FftRecord s0(level, 0, FftScaleForward), s1(level, 1, FftScaleNone), s2(level, 2, FftScaleNone);
     float one[1] = {3.5f};
     ASSERT_EQ(FftRealForwardInPlace(one, s0.spec, nullptr), VecStsOk);
     EXPECT_EQ(one[0], 3.5f);
@@ -131,7 +131,7 @@ TEST(FftRealTransform, WorkBufferRules) {
     for (int order : {8, 12, 14, 16, 19}) {
       LevelScope scope(level);
       const size_t n = size_t(1) << order;
-      Spec s(level, order, FftScaleNone);
+      FftRecord s(level, order, FftScaleNone);
       ASSERT_EQ(s.status, VecStsOk);
       int32_t size = 0;
       ASSERT_EQ(FftRealGetBufferSize(s.spec, &size), VecStsOk);
@@ -162,7 +162,7 @@ TEST(FftRealTransform, OutOfPlaceLeavesTheSourceAndMatchesInPlace) {
     for (int order : {3, 6, 7, 11, 12, 15, 18, 20}) {
       LevelScope scope(level);
       const size_t n = size_t(1) << order;
-      Spec s(level, order, FftScaleNone);
+      FftRecord s(level, order, FftScaleNone);
       const std::vector<float> x = RandomSignal(n, 11);
       std::vector<float> src = x, dst(n), inPlace = x;
       ASSERT_EQ(FftRealTable[level]->Forward(src.data(), dst.data(), s.spec, nullptr), VecStsOk);
@@ -181,7 +181,7 @@ TEST(FftRealTransform, OneRecordManyThreads) {
   for (int level : Levels()) {
     const int order = 13;
     const size_t n = size_t(1) << order;
-    Spec s(level, order, FftScaleInverse);
+    FftRecord s(level, order, FftScaleInverse);
     int32_t size = 0;
     ASSERT_EQ(FftRealGetBufferSize(s.spec, &size), VecStsOk);
     const std::vector<float> x = RandomSignal(n, 13);
@@ -210,7 +210,7 @@ TEST(FftRealTransform, DeepestSplitRoundTrip) {
 #endif
   const int order = 24;
   const size_t n = size_t(1) << order;
-  Spec s(0, order, FftScaleInverse);
+  FftRecord s(0, order, FftScaleInverse);
   ASSERT_EQ(s.status, VecStsOk);
   EXPECT_NE(s.spec->stageTwiddles[1], nullptr);
   const std::vector<float> x = RandomSignal(n, 24);

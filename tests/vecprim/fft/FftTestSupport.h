@@ -26,17 +26,17 @@ struct LevelScope {
 };
 
 // A record of one level that frees itself.
-struct Spec {
+struct FftRecord {
   FftRealSpec* spec = nullptr;
   VecStatus status = 0;
-  Spec(int level, int32_t order, int32_t flag, int32_t hint = 0) {
+  FftRecord(int level, int32_t order, int32_t flag, int32_t hint = 0) {
     status = FftRealTable[level]->InitAlloc(&spec, order, flag, hint);
   }
-  ~Spec() {
+  ~FftRecord() {
     if (spec) FftRealFree(spec);
   }
-  Spec(const Spec&) = delete;
-  Spec& operator=(const Spec&) = delete;
+  FftRecord(const FftRecord&) = delete;
+  FftRecord& operator=(const FftRecord&) = delete;
 };
 
 inline std::vector<float> RandomSignal(size_t n, uint32_t seed) {

@@ -37,13 +37,13 @@ TEST(FftVectorLevels, EveryOrderAgainstReferenceAndGeneric) {
     const std::vector<double> want = ReferenceForward(x);
     const std::vector<float> spectrum(want.begin(), want.end());
     const std::vector<double> back = ReferenceInverse(spectrum);
-    Spec g(0, order, FftScaleNone);
+    FftRecord g(0, order, FftScaleNone);
     std::vector<float> gf = x, gi = spectrum;
     ASSERT_EQ(FftRealTable[0]->Forward(gf.data(), gf.data(), g.spec, nullptr), VecStsOk);
     ASSERT_EQ(FftRealTable[0]->Inverse(gi.data(), gi.data(), g.spec, nullptr), VecStsOk);
     for (int level : VectorLevels()) {
       const FftRealRow& row = *FftRealTable[level];
-      Spec s(level, order, FftScaleNone);
+      FftRecord s(level, order, FftScaleNone);
       ASSERT_EQ(s.status, VecStsOk);
       // In place, aligned.
       Buffer f(n, 0), i(n, 0);
@@ -89,7 +89,7 @@ TEST(FftVectorLevels, LevelsThatShareAProcedureGiveTheSameBits) {
     const std::vector<float> x = RandomSignal(n, 900 + order);
     std::vector<std::vector<float>> forward, inverse;
     for (int level = 2; level <= VecCurrentLevel(); ++level) {
-      Spec s(level, order, FftScaleBoth);
+      FftRecord s(level, order, FftScaleBoth);
       std::vector<float> f = x;
       ASSERT_EQ(FftRealTable[level]->Forward(f.data(), f.data(), s.spec, nullptr), VecStsOk);
       std::vector<float> i = f;
@@ -121,7 +121,7 @@ TEST(FftVectorLevels, ComplexKernelsAcrossLevelsAndPaths) {
     for (int level : VectorLevels()) {
       const FftSimdKernelRow& k = *FftSimdKernelTable[level];
       // The tables of a record of order c + 1 at this level.
-      Spec s(level, c + 1, FftScaleNone);
+      FftRecord s(level, c + 1, FftScaleNone);
       const int largeFrom = level == 1 ? 16 : level == 2 ? 17 : 18;
       if (c >= largeFrom) continue; // the record holds the large path's tables
       Buffer work(size_t(2 * n), 0);
@@ -230,7 +230,7 @@ TEST(FftVectorLevels, SplitPassesAndSmallKernels) {
   for (int level : VectorLevels()) {
     const FftSimdKernelRow& k = *FftSimdKernelTable[level];
     // Z[n/2] = (r, 0) becomes (r, -0); the pre-pass doubles and conjugates it.
-    Spec s(level, 5, FftScaleNone);
+    FftRecord s(level, 5, FftScaleNone);
     std::vector<float> z(32, 0.0f);
     z[16] = 3.0f;
     k.SplitPostPass(z.data(), 16, s.spec->splitForwardTable);
@@ -283,7 +283,7 @@ TEST(FftVectorLevels, LargestOrders) {
     const std::vector<double> want = ReferenceForward(x);
     for (int level : VectorLevels()) {
       if (order == 25 && level != 1) continue;
-      Spec s(level, order, FftScaleInverse);
+      FftRecord s(level, order, FftScaleInverse);
       ASSERT_EQ(s.status, VecStsOk);
       EXPECT_EQ(s.spec->stageTwiddles[1] != nullptr, order == 25);
       std::vector<float> d = x;

@@ -1,0 +1,25 @@
+#include "formats/common/ZuPluginStateChunk.h"
+
+#include "core/ZuException.h"
+#include "io/xml/ZuXMLItem.h"
+#include "plugin/host/ZuAudioPlugin.h"
+
+void ZuWritePluginState(ZuAudioPlugin& plugin, ZuMemoryStream& stream) {
+    ZuXMLItem root("settings");
+    plugin.Store(ZuStoreContext{true, &root});
+    root.SaveCompressed(stream, "utf-8");
+}
+
+bool ZuReadPluginState(ZuAudioPlugin& plugin, ZuStream& stream) {
+    ZuXMLItem root;
+    bool loaded = false;
+    try {
+        loaded = root.LoadAutoCompressed(stream);
+    } catch (const ZuException&) {
+        loaded = false;
+    }
+    // Unreadable bytes never reach Store: the plug-in keeps what it had.
+    if (!loaded) return false;
+    plugin.Store(ZuStoreContext{false, &root});
+    return true;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// What a product linked into a plug-in file gives the format entries.
+
+class ZuAudioPlugin;
+
+// The product's new host-facing plug-in object, already named and holding its effect;
+// null only when allocation fails. Defined once per plug-in file by its product.
+ZuAudioPlugin* CreatePluginInstance();

@@ -14,6 +14,7 @@ endif()
 find_package(Threads REQUIRED)
 
 include(${CMAKE_CURRENT_LIST_DIR}/ZuResourcePack.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ZuPluginModule.cmake)
 
 set(ZU_PYTHON /usr/bin/python3 CACHE FILEPATH "Debian's python3, used by reference checks in tests")
 

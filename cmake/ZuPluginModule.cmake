@@ -1,0 +1,24 @@
+# zu_plugin_module(<Name> [SOURCES files...] [LIBS targets...])
+# One plug-in file for both formats: <Name>.so (VST 2.4) in the calling folder's binary folder
+# and the same file as <Name>.vst3/Contents/x86_64-linux/<Name>.so (VST 3). The entries of
+# formats/entry/ go into the file itself, so the linker keeps them although nothing inside
+# calls them; the export map keeps every other symbol hidden. SOURCES add the product's own
+# entry (CreatePluginInstance and what the product exports), LIBS the product's libraries.
+function(zu_plugin_module name)
+  cmake_parse_arguments(Z "" "" "SOURCES;LIBS" ${ARGN})
+  file(GLOB entries CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/formats/entry/*.cpp)
+  set(target ${name}_plugin)
+  add_library(${target} MODULE ${entries} ${Z_SOURCES})
+  target_link_libraries(${target} PRIVATE ${Z_LIBS} zu_formats)
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  set(map ${PROJECT_SOURCE_DIR}/formats/entry/exports.map)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  set(bundle ${CMAKE_CURRENT_BINARY_DIR}/${name}.vst3)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${bundle}/Contents/x86_64-linux
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${target}>
+            ${bundle}/Contents/x86_64-linux/${name}.so
+    VERBATIM)
+  set_target_properties(${target} PROPERTIES ZU_VST3_BUNDLE ${bundle})
+endfunction()

@@ -36,7 +36,11 @@ intptr_t SidechainEntry(void* effect, int32_t code, ZuVariant* arguments) {
 
 }  // namespace
 
-Plugin::Plugin() { SetMIDIFlags(true, true); }
+Plugin::Plugin() {
+    SetMIDIFlags(true, true);
+    // The maker's class leaves the host's transport alone; this product reads it.
+    SetUsesHostTransport(true);
+}
 
 void Plugin::ProcessNote(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on) {
     ZuQuillstoneAudioEffectPlugin::ProcessNote(o, t, channel, note, velocity, on);

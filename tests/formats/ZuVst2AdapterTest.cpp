@@ -632,3 +632,95 @@ TEST_F(Vst2Adapter, LatencyChangesAreAnnouncedOutsideTheAudioRoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// State chunk
+
+std::string GetChunk(AEffect* e) {
+    void* data = nullptr;
+    const VstIntPtr size = e->dispatcher(e, effGetChunk, 0, 0, &data, 0.0f);
+    if (size <= 0 || !data) return {};
+    return std::string(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+VstIntPtr SetChunk(AEffect* e, const std::string& bytes) {
+    std::string copy = bytes;
+    return e->dispatcher(e, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.empty() ? nullptr : copy.data(), 0.0f);
+}
+
+// Python's zlib and XML reader on the chunk: its checks on the first line, the document after.
+const char kInspect[] = R"(
+import sys, zlib, xml.etree.ElementTree as ET
+data = sys.stdin.buffer.read()
+d = zlib.decompressobj()
+text = d.decompress(data)
+ok = [d.eof, len(d.unused_data) == 0, (data[0] * 256 + data[1]) % 31 == 0, data[0] & 15 == 8,
+      int.from_bytes(data[-4:], 'big') == zlib.adler32(text), text.startswith(b'<?xml'),
+      b'utf-8' in text.split(b'\n')[0].lower(), ET.fromstring(text).tag == 'settings']
+sys.stdout.write(' '.join('1' if x else '0' for x in ok) + '\n')
+sys.stdout.buffer.write(text)
+)";
+
+TEST_F(Vst2Adapter, ChunkIsZlibOfTheSettingsDocument) {
+    AEffect* e = Open();
+    e->setParameter(e, 0, 0.8f);
+    const std::string chunk = GetChunk(e);
+    ASSERT_GT(chunk.size(), 6u);
+    const std::string report = ZuTest::RunPython(kInspect, chunk);
+    const size_t eol = report.find('\n');
+    ASSERT_NE(eol, std::string::npos) << report;
+    EXPECT_EQ(report.substr(0, eol), "1 1 1 1 1 1 1 1") << report;
+    const std::string plain = report.substr(eol + 1);
+    EXPECT_NE(plain.find("settings"), std::string::npos);
+
+    std::mt19937 random(7);
+    std::string noise(1000, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool restores;
+    } cases[] = {
+        {"chunk", chunk, true},
+        {"chunk and trailing bytes", chunk + std::string("\x01\x02trailing", 10), true},
+        {"plain document", plain, true},
+        {"nothing", std::string(), false},
+        {"random bytes", noise, false},
+        {"zlib header, then noise", std::string("\x78\xDA", 2) + noise, false},
+        {"a cut chunk", chunk.substr(0, chunk.size() / 2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->setParameter(e, 0, 0.1f);
+        EXPECT_EQ(SetChunk(e, c.bytes), 1);
+        EXPECT_NEAR(e->getParameter(e, 0), c.restores ? 0.8f : 0.1f, 1e-6);
+        // The plug-in keeps working.
+        Start(e);
+        std::vector<std::vector<float>> out = Render(e, 16);
+        EXPECT_TRUE(std::isfinite(out[0][15]));
+    }
+}
+
+TEST_F(Vst2Adapter, ChunkPointerLivesUntilTheNextGetChunk) {
+    AEffect* e = Open();
+    void* first = nullptr;
+    const VstIntPtr size = Dispatch(e, effGetChunk, 0, 0, &first);
+    ASSERT_GT(size, 0);
+    const std::string copy(static_cast<const char*>(first), static_cast<size_t>(size));
+    const float saved = e->getParameter(e, 0);
+    // A restore in between, and one straight from the plug-in's own pointer.
+    e->setParameter(e, 0, 0.3f);
+    EXPECT_EQ(SetChunk(e, copy), 1);
+    EXPECT_EQ(memcmp(first, copy.data(), copy.size()), 0);
+    e->setParameter(e, 0, 0.3f);
+    EXPECT_EQ(Dispatch(e, effSetChunk, 0, size, first), 1);
+    EXPECT_FLOAT_EQ(e->getParameter(e, 0), saved);
+    EXPECT_EQ(memcmp(first, copy.data(), copy.size()), 0);
+    void* second = nullptr;
+    EXPECT_EQ(Dispatch(e, effGetChunk, 0, 0, &second), size);
+    EXPECT_EQ(memcmp(second, copy.data(), copy.size()), 0);
+}
+
+}  // namespace

@@ -88,7 +88,9 @@ VstIntPtr ZuAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, V
     // effClose deletes this object inside the base.
     if (opcode == effClose || !plugin_) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-    if (opcode != effProcessEvents && !ZuVst2AudioEntry::Active()) AnnounceLatency();
+    // Events and the start and stop of processing may come on the audio thread itself.
+    const bool audioCall = opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
+    if (!audioCall && !ZuVst2AudioEntry::Active()) AnnounceLatency();
     return result;
 }
 

@@ -632,6 +632,8 @@ TEST_F(Vst2Adapter, LatencyChangesAreAnnouncedOutsideTheAudioRoad) {
     EXPECT_EQ(e->initialDelay, 128);
     VstEvents none{0, 0, {nullptr, nullptr}};
     Dispatch(e, effProcessEvents, 0, 0, &none);
+    Dispatch(e, effStopProcess);
+    Dispatch(e, effStartProcess);
     EXPECT_EQ(host_.Count(audioMasterIOChanged), 0);
     Dispatch(e, effGetVstVersion);
     ASSERT_EQ(host_.Count(audioMasterIOChanged), 1);

@@ -13,6 +13,7 @@
 #include "plugin/ZuPluginRandom.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "tests/plugin/host/FramePlugin.h"
+#include "tests/plugin/state/BlockRunner.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -506,17 +507,7 @@ TEST_F(SpecialAdapters, RandomisationFollowsTheDraws) {
 // Host automation of every special object from another thread while the audio thread renders:
 // the objects change only under the effect lock the blocks hold (ThreadSanitizer checks it).
 TEST_F(SpecialAdapters, HostChangesWhileBlocksRun) {
-    std::atomic<bool> stop{false};
-    std::atomic<int32_t> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64), orr(64);
-        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
-        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
-        while (!stop.load()) {
-            plugin_.ProcessAudio(in, out, 64, true);
-            blocks.fetch_add(1);
-        }
-    });
+    BlockRunner audio(plugin_);
     for (int32_t i = 0; i < 40; ++i) {
         const double x = (i % 10) / 10.0;
         plugin_.SetParameter(gen_->firstHostIndex, x, false);
@@ -524,9 +515,7 @@ TEST_F(SpecialAdapters, HostChangesWhileBlocksRun) {
         plugin_.SetParameter(env_->firstHostIndex + 4, x, false);
         plugin_.SetParameter(graph_->firstHostIndex + 1, x, false);
     }
-    EXPECT_TRUE(Eventually([&] { return blocks.load() > 0; }));
-    stop = true;
-    audio.join();
+    audio.Stop();
     EXPECT_DOUBLE_EQ(effect_.generator.ShapePosition, 15 * 0.9);
     EXPECT_GT(effect_.processCount.load(), 0);
 }

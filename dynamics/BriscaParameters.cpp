@@ -93,6 +93,11 @@ ZuString BriscaAudioEffectPlugin::RatioValueText(ZuString& result, ZuPluginParam
         if (v + 1e-50 >= 1) return result = ZuFormat(ZuString("{0.2} : 1"), v);
         return result = ZuFormat(ZuString("1 : {0.2}"), 2 - v);
     }
+    // The shown text of the infinite ratio reads back as it.
+    if (input.EqualsNoCase(ZuString("Infinity"))) {
+        record.f.current = 20;
+        return result = ZuString();
+    }
     ZuStringScanner scanner = ZuStringScanner::Create(ZuString("1 : {0}"), input);
     if (scanner.CapturedCount() > 0) {
         double x = 0;

@@ -3,7 +3,10 @@
 #include "core/ZuEventProcessor.h"
 #include "io/xml/ZuXMLItem.h"
 
-ZuEnvelopeGraph::ZuEnvelopeGraph() { CreateOwnEnvelope(); }
+ZuEnvelopeGraph::ZuEnvelopeGraph() {
+    flags = DefaultFlags;
+    CreateOwnEnvelope();
+}
 
 ZuEnvelopeGraph::~ZuEnvelopeGraph() {
     if (OwnsEnvelope()) delete envelope_;

@@ -6,14 +6,15 @@
 #include "core/ZuEvent.h"
 #include "core/ZuEventParams.h"
 #include "core/ZuLock.h"
-#include "core/ZuObject.h"
+#include "core/ZuString.h"
 #include "dsp/envelope/ZuEnvelope.h"
+#include "graphs/ZuGraph.h"
 
 #include <cstdint>
 
 class ZuXMLItem;
 
-class ZuEnvelopeGraph : public ZuObject {
+class ZuEnvelopeGraph : public ZuGraph {
 public:
     enum : uint32_t {
         FlagDragging = 0x010,
@@ -25,6 +26,8 @@ public:
     };
 
     using ChangeEvent = ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals>;
+    // The text shown for a point: (result, graph, point index).
+    using PointInfoFunction = ZuString (*)(ZuString& result, ZuEnvelopeGraph& graph, int32_t index);
 
     // Starts with an empty envelope of its own.
     ZuEnvelopeGraph();
@@ -47,11 +50,12 @@ public:
     bool Save(ZuXMLItem& item);
     void Load(ZuXMLItem& item);
 
-    uint32_t flags = DefaultFlags;
     // Guards the envelope's points; none locks nothing.
     ZuSynchronizer* lock = nullptr;
     int32_t minimumPointCount = 0;
     int32_t maximumPointCount = 0x7FFFFFFF;
+    // The text shown while a point is dragged; none takes the editor's.
+    PointInfoFunction pointInfo = nullptr;
     // Fired when the user edits the graph; automation adapters connect to it.
     ChangeEvent changeEvent;
     // The second event: automation adapters send it after they changed points.

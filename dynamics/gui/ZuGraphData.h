@@ -8,56 +8,12 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 #include "core/ZuStringList.h"
-#include "dsp/envelope/ZuEnvelope.h"
+#include "graphs/ZuEnvelopeGraph.h"
+#include "graphs/ZuGraph.h"
 
 #include <cstdint>
 
 class ZuSynchronizer;
-
-// A graph shown by a graph editor.
-class ZuGraph : public ZuEventTarget {
-public:
-    enum Flags : uint32_t { Editable = 0x01, Visible = 0x02, OverlayPainter = 0x04, SecondPass = 0x08 };
-
-    ZuGraph() = default;
-    ~ZuGraph() override = default;
-    ZuGraph(const ZuGraph&) = delete;
-    ZuGraph& operator=(const ZuGraph&) = delete;
-
-    uint32_t flags = Visible;
-    uint32_t ownColor = 0; // B, G, R, A from the low byte; alpha 0 takes the style colour
-    int32_t styleColor = 1;
-    double opacity = 1.0;
-    double minX = 0, maxX = 1, minY = 0, maxY = 1;
-};
-
-// A graph over an envelope the user edits; edits fire the change event under the lock.
-class ZuEnvelopeGraph : public ZuGraph {
-public:
-    // The text shown for a point: (result, graph, point index).
-    using PointInfoFunction = ZuString (*)(ZuString& result, ZuEnvelopeGraph& graph, int32_t index);
-
-    ZuEnvelopeGraph() { flags |= Editable; }
-    ~ZuEnvelopeGraph() override {
-        if (owned_) delete envelope_;
-    }
-
-    // The graph shows envelope; with owned it deletes it.
-    void SetEnvelope(ZuEnvelope* envelope, bool owned) {
-        if (owned_ && envelope_ != envelope) delete envelope_;
-        envelope_ = envelope;
-        owned_ = owned;
-    }
-    ZuEnvelope* GetEnvelope() const noexcept { return envelope_; }
-
-    PointInfoFunction pointInfo = nullptr;
-    ZuSynchronizer* lock = nullptr;
-    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> changeEvent;
-
-private:
-    ZuEnvelope* envelope_ = nullptr;
-    bool owned_ = false;
-};
 
 // The value ranges of a bar meter; each value marks itself changed when written.
 class ZuBarMeter {

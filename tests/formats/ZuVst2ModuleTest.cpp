@@ -164,14 +164,14 @@ Result Zuhost(const std::string& args, const ZuTest::TempDir& dir) {
 
 TEST_F(Vst2Module, ZuhostHearsTheNewLatencyAndRestoresState) {
     const std::string product = Quote(ZU_TEST_PRODUCT_MODULE);
-    // The announcement comes first, then the record holds the new latency. The test product's
-    // latency follows its parameter at once; the dynamics effect's after its next block.
+    // A latency is noticed where the plug-in's locks are held anyway (a preparation or the end
+    // of a block) and announced at the next host call from outside the audio road.
     struct Case {
-        std::string module, set, render;
+        std::string module, set;
         int before, after;
     } cases[] = {
-        {ZU_TEST_PRODUCT_MODULE, "Frozen (Side-chain)=1", "", 128, 224},
-        {ZU_BRISCA_MODULE, "Look-ahead=0.5", " --signal sine --length 0.1 --quiet", 0, 3000},
+        {ZU_TEST_PRODUCT_MODULE, "Frozen (Side-chain)=1", 128, 224},
+        {ZU_BRISCA_MODULE, "Look-ahead=0.5", 0, 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -179,14 +179,11 @@ TEST_F(Vst2Module, ZuhostHearsTheNewLatencyAndRestoresState) {
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.out.find("latency: " + std::to_string(c.before) + "\n"), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find("IO changed"), std::string::npos) << r.err;
-        r = Zuhost(Quote(c.module) + " --set " + Quote(c.set) + c.render + (c.render.empty() ? " --info" : ""), dir_);
+        r = Zuhost(Quote(c.module) + " --set " + Quote(c.set) + " --signal sine --length 0.1 --quiet", dir_);
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.err.find("zuhost: IO changed: inputs 4, outputs 2, latency " + std::to_string(c.after) + "\n"),
                   std::string::npos)
             << r.err;
-        if (c.render.empty()) {
-            EXPECT_NE(r.out.find("latency: " + std::to_string(c.after) + "\n"), std::string::npos) << r.out;
-        }
     }
 
     // A render with settings, and the same from the state saved with them.

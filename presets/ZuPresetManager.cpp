@@ -32,8 +32,12 @@ void ZuPresetManagerBase::GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out)
         out.CopyFrom(preset);
         return;
     }
+    DecodePackedText(preset.Text(), out);
+}
+
+void ZuPresetManagerBase::DecodePackedText(const ZuString& packed, ZuXMLItem& out) {
     ZuMemoryStream text;
-    const ZuSharedBuffer bytes = preset.Text().ToUTF8(false);
+    const ZuSharedBuffer bytes = packed.ToUTF8(false);
     text.Write(bytes.Data(), static_cast<int32_t>(bytes.Size()));
     text.Seek(0, 0);
     ZuHexaStream hex(&text);

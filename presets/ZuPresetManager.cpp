@@ -5,6 +5,7 @@
 #include "core/system/ZuPath.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
+#include "io/ZuStdFileStream.h"
 
 #include <memory>
 
@@ -49,7 +50,8 @@ void ZuPresetManagerBase::DecodePackedText(const ZuString& packed, ZuXMLItem& ou
         raw.Write(buffer, n);
     }
     raw.Seek(0, 0);
-    out.LoadAutoCompressed(raw);
+    // No markup at all would load as an empty settings document and reset everything.
+    if (!out.LoadAutoCompressed(raw)) ZuRaise(ZuException::Failure, "The XML does not contain any elements.");
 }
 
 bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const {
@@ -68,7 +70,9 @@ void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXM
         if (!ZuFileSystem::Exists(path)) return;
         // Parse aside: the list must never point into a half-replaced document.
         std::unique_ptr<ZuXMLItem> loaded(new ZuXMLItem());
-        loaded->LoadFromFile(path);
+        ZuStdFileStream file(path, ZuStdFileStream::ModeRead);
+        // An empty file is no replacement for the embedded presets.
+        if (!loaded->LoadFromStream(file)) return;
         document.CopyFrom(*loaded);
         list.RemoveAll();
         for (int32_t i = 0; i < document.GetChildCount(); ++i) {

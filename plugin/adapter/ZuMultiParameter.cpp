@@ -348,6 +348,7 @@ void ZuMultiParameter::CopyToClipboard() {
     ZuMemoryStream text;
     document.SaveToStream(text, false, "utf-8");
     const int32_t size = static_cast<int32_t>(text.GetSize());
+    text.Seek(0, ZuStream::FromStart);
     ZuSharedBuffer bytes = ZuSharedBuffer::Allocate(size);
     if (size > 0) std::memcpy(bytes.Data(), text.GetData(), static_cast<size_t>(size));
     ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), std::move(bytes));

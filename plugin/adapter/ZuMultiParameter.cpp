@@ -67,7 +67,7 @@ ZuMultiParameter& ZuMultiParameter::operator=(const ZuMultiParameter& other) {
     enabled.b = other.enabled.b;
     value.f = other.value.f;
     valueAutomation = other.valueAutomation;
-    mode = other.mode;
+    mode = other.mode.load();
     valueMode = other.valueMode;
     switching = other.switching;
     position = other.position;
@@ -101,6 +101,10 @@ void ZuMultiParameter::Reset() {
 void ZuMultiParameter::Apply(bool notify) {
     // The learning flag and the glide change on other threads, always under this lock.
     ZuScopedLock hold(ZuGlobalParameterLock());
+    ApplyLocked(notify);
+}
+
+void ZuMultiParameter::ApplyLocked(bool notify) {
     if (learning || applying) return;
     applying = true;
     struct Clear {
@@ -149,10 +153,16 @@ void ZuMultiParameter::Toggle() {
 void ZuMultiParameter::Step(int32_t samples) {
     ZuScopedLock hold(ZuGlobalParameterLock());
     if (learning) return;
+    StepLocked(samples);
+}
+
+void ZuMultiParameter::StepLocked(int32_t samples) {
     // An empty block moves nothing: with a switch time of 0 it would be 0/0.
     if (samples <= 0) return;
-    SyncExtraTargets();
-    if (!switching) return;
+    if (!switching) {
+        SyncExtraTargets();
+        return;
+    }
     const double span = switchTime.f.current * sampleRate;
     position += span > 0 ? direction * samples / span : direction * 2.0;
     // Reaching an end exactly ends the glide there, not one step later.
@@ -164,15 +174,15 @@ void ZuMultiParameter::Step(int32_t samples) {
         if (mode == ZuMultiSwitch) switching = false;
         else if (mode == ZuMultiTrigger) direction = -direction;
     }
-    Apply(false);
+    ApplyLocked(false); // synchronises the extra targets first
 }
 
 void ZuMultiParameter::PrepareBlock(int32_t samples) {
+    if (mode.load(std::memory_order_relaxed) == ZuMultiNormal) return;
     ZuScopedLock hold(ZuGlobalParameterLock());
-    if (mode == ZuMultiNormal) return;
     const double v = value.HasFlag(ZuPluginParameter::FlagAlternate) ? value.f.alternate : value.f.current;
     if ((v < 0.5) == IsSwitchedOn()) Toggle();
-    if (switching && !learning) Step(samples);
+    if (switching && !learning) StepLocked(samples);
 }
 
 // -- Texts
@@ -389,7 +399,8 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
     StoreText(c, "Group", group);
     StoreText(c, "Info", info);
     if (c.storing) {
-        item.SetAttribute("Mode", ZuMultiParameterModeNames[mode >= 0 && mode < 3 ? mode : 0]);
+        const int32_t m = mode.load();
+        item.SetAttribute("Mode", ZuMultiParameterModeNames[m >= 0 && m < 3 ? m : 0]);
         item.SetAttribute("ValueMode", ZuMultiParameterValueModeNames[valueMode >= 0 && valueMode < 2 ? valueMode : 0]);
     } else {
         mode = ModeByName(item.GetAttribute("Mode", "Normal"), ZuMultiParameterModeNames, 3);

@@ -6,6 +6,7 @@
 
 #include "plugin/automation/ZuParameterTargets.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -87,7 +88,8 @@ public:
     ZuPluginParameter enabled;
     ZuPluginParameter value;
     void* valueAutomation = nullptr; // the automation parameter over the value record
-    int32_t mode = ZuMultiNormal;
+    // Atomic so that the block road passes plain controls without taking the lock.
+    std::atomic<int32_t> mode{ZuMultiNormal};
     int32_t valueMode = ZuMultiPercents;
     bool switching = false;
     double position = 0;
@@ -100,6 +102,9 @@ public:
 
 private:
     ZuParameterToEdit* NewTarget();
+    // The bodies of Apply and Step, under the global parameter lock.
+    void ApplyLocked(bool notify);
+    void StepLocked(int32_t samples);
     // The position whose first-target mapping gives the text's parameter value; false when
     // no position gives it.
     bool PositionFromText(const ZuString& text, double& x);

@@ -346,6 +346,12 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
     });
 }
 
+void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
+    ZuScopedLock processing(GetProcessingLock());
+    meterGroup_ = ZuMeterGroup();
+    parameterPanel_ = nullptr;
+}
+
 void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** outputs, int32_t count, bool) {
     if (!meterGroup_.IsShown()) return;
     ZuAudioMeter* out = meterGroup_.meters[ZuMeterGroup::Output];

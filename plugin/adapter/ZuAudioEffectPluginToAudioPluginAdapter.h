@@ -60,6 +60,8 @@ public:
     void ProcessUpdate() override;
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
     void AfterProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
+    // The editor's controls go with it: the meters and the parameter panel are forgotten.
+    void ClearEditorContents() override;
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
 
     // MIDI: the processor's handling first, then the mappings and the preset trigger.
@@ -122,6 +124,7 @@ public:
     // Posted while the window system exists, for the controller editor's learning.
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& GetMIDIControllerEvent() noexcept { return midiControllerEvent_; }
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& GetNoteEvent() noexcept { return noteEvent_; }
+    // The block road feeds it under the processing lock: bind and unbind meters under it too.
     ZuMeterGroup& GetMeterGroup() noexcept { return meterGroup_; }
     // "Sliders" (0) or "Knobs" (1) from the global configuration at creation.
     int32_t GetEditorMode() const noexcept { return editorMode_; }

@@ -346,13 +346,17 @@ TEST_F(EffectAdapter, MetersAreFedWhileTheGroupIsShown) {
     EXPECT_EQ(block.channels[0], 1.0);
     EXPECT_EQ(block.channels[1], 1.0);
 
-    // Without the window system the meters are left alone.
-    gWindowSystem = false;
-    block.channels[0] = 0.3;
-    a.ProcessAudio(in, out, n, true);
-    EXPECT_EQ(m[ZuMeterGroup::Input].values.size(), 2u);
-    EXPECT_EQ(m[ZuMeterGroup::Output].buffers.size(), 2u);
-    EXPECT_EQ(block.channels[0], 0.3);
+    // Without the window system the meters are left alone, and so once the editor is gone.
+    for (bool closed : {false, true}) {
+        gWindowSystem = closed;
+        if (closed) a.ClearEditorContents();
+        block.channels[0] = 0.3;
+        a.ProcessAudio(in, out, n, true);
+        EXPECT_EQ(m[ZuMeterGroup::Input].values.size(), 2u);
+        EXPECT_EQ(m[ZuMeterGroup::Output].buffers.size(), 2u);
+        EXPECT_EQ(block.channels[0], 0.3);
+    }
+    EXPECT_EQ(a.GetMeterGroup().meters[ZuMeterGroup::Input], nullptr);
 }
 
 TEST(MeterGroup, WindowFollowsTheChannelCount) {

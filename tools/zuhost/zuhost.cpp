@@ -38,7 +38,8 @@ const char kUsage[] =
     "\n"
     "  --info                 print name, vendor, product, id, pins, parameter count, flags\n"
     "  --list                 print the parameters (after any --set and --load-state):\n"
-    "                         index TAB name TAB value TAB display TAB label\n"
+    "                         index TAB name TAB value TAB display TAB label, and for\n"
+    "                         VST 3 also TAB id=ID TAB flags=0xFLAGS TAB steps=N\n"
     "  --set NAME=VALUE       set a parameter by name (exact, else case-blind, else a unique\n"
     "                         prefix) or by index (digits); VALUE is normalised 0..1.\n"
     "                         May be repeated; applied in order\n"
@@ -385,8 +386,8 @@ void Vst2Plugin::PrintInfo() {
 
 void PrintList(Plugin& p) {
     for (int i = 0, n = p.ParamCount(); i < n; ++i)
-        printf("%d\t%s\t%.9g\t%s\t%s\n", i, p.ParamName(i).c_str(), p.ParamValue(i), p.ParamDisplay(i).c_str(),
-               p.ParamLabel(i).c_str());
+        printf("%d\t%s\t%.9g\t%s\t%s%s\n", i, p.ParamName(i).c_str(), p.ParamValue(i), p.ParamDisplay(i).c_str(),
+               p.ParamLabel(i).c_str(), p.ParamExtra(i).c_str());
 }
 
 int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost::Audio* side, int rate) {

@@ -1,0 +1,38 @@
+#pragma once
+
+// The product of the test plug-in file ZuTestProduct3: the test effect with a side-chain
+// input, a latency that follows its "Frozen" parameter (16 samples a step) and no tail, in a
+// plug-in object that takes MIDI and plays every note it receives straight back.
+
+#include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+
+#include <mutex>
+#include <vector>
+
+class ZuTestProduct3 : public ZuQuillstoneAudioEffectPlugin {
+public:
+    struct Note {
+        int32_t offset;
+        double time;
+        int32_t channel, pitch;
+        double velocity;
+        bool on;
+    };
+    struct Controller {
+        int32_t channel, controller;
+        double value;
+    };
+
+    void ProcessNote(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on) override;
+    bool ProcessMIDIController(int32_t o, double t, int32_t channel, int32_t controller, double value) override;
+    void ProcessPitchBend(int32_t o, double t, int32_t channel, double value) override;
+
+    // What reached the MIDI processor.
+    std::mutex seenLock;
+    std::vector<Note> notes;
+    std::vector<Controller> controllers;
+    std::vector<double> pitchBends;
+};
+
+// Samples of latency per step of "Frozen".
+constexpr int32_t kZuTestProduct3LatencyStep = 16;

@@ -40,9 +40,9 @@ std::vector<Row> Rows() {
                     "Gain=0.3", ""});
     rows.push_back({{"test gain VST 3", ZU_TEST_VST3_BUNDLE, true, true}, "uid=\"5A755433546573744761696E5A755433\" name=\"Zu Test Gain\"",
                     "Zu Test Gain", "Gain=0.3", ""});
-    // Ratio 4 : 1 on processor 1: -1 + 21 x^2 = 4.
-    // The VST 2 id 'ZAe$' in memory order; the VST 3 class id 'Quil' 'lsto' 'ZAe$' 'ZAe$'.
-    rows.push_back({BriscaVst2(), "Found Plugin: '$eAZ' Brisca", "Brisca", "Ratio=0.48795", ""});
+    // Ratio 4 : 1 on processor 1: -1 + 21 x^2 = 4. The VST 2 id 'ZAe$' in memory order; the
+    // VST 3 class id 'Quil' 'lsto' 'ZAe$' 'ZAe$'.
+    rows.push_back({BriscaVst2(), "Found Plugin: '$eAZ' Brisca", "Brisca", "Ratio (Processor 1)=0.48795", ""});
     rows.push_back({BriscaVst3(), "uid=\"5175696C6C73746F5A4165245A416524\" name=\"Brisca\"", "Brisca",
                     "Ratio=0.48795", ""});
     return rows;

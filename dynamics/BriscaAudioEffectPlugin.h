@@ -129,6 +129,9 @@ public:
     double GetOutputHold(int32_t c) const noexcept { return outputHolds_[c]; }
     double GetGainReductionHold(int32_t c) const noexcept { return gainReductionHolds_[c]; }
     const ZuMovingAverage& LoudnessWindow(int32_t c) const noexcept { return loudness_[c]; }
+    const ZuBarMeter::Range3Colors& OutputRangeA(int32_t c) const noexcept { return outputRangesA_[c]; }
+    const ZuBarMeter::Range2Colors& OutputRangeB(int32_t c) const noexcept { return outputRangesB_[c]; }
+    const ZuBarMeter::RangeColor& GainReductionRange(int32_t c) const noexcept { return gainReductionRanges_[c]; }
 
     // Switches and settings the editor binds directly.
     bool doNotLimitAbove0dB = false;

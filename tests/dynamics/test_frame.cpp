@@ -190,6 +190,53 @@ TEST(DynamicsFrame, StoredLookAheadIsClamped) {
     }
 }
 
+TEST(DynamicsFrame, MetersOnlyWhileAnEditorIsOpen) {
+    struct Editor : ZuGraphEditor {
+        void SetGraph(ZuGraph* g) override {
+            graph = g;
+            ++handed;
+        }
+        void InvalidateAsync() override { ++repaints; }
+        ZuGraph* graph = nullptr;
+        int handed = 0;
+        int repaints = 0;
+    } editor;
+    Effect fx;
+    fx.StartProcessing(2, 48000);
+    std::vector<float> silence(256, 0.0f), full = Sine(256, 48000, 750, 1.0), out0(256), out1(256);
+    float* ins[16] = {silence.data(), silence.data()};
+    float* outs[16] = {out0.data(), out1.data()};
+    fx.Process(nullptr, ins, outs, 256);
+    fx.ProcessUpdate();
+    EXPECT_EQ(fx.FastMeter(0).value, 0); // no editor: nothing fed
+
+    fx.SetEditorShapeControl(&editor);
+    fx.PrepareProcessing();
+    EXPECT_EQ(editor.repaints, 1);
+    fx.Process(nullptr, ins, outs, 256);
+    fx.ProcessUpdate();
+    EXPECT_EQ(editor.graph, &fx.LevelGraph());
+    // Silence shows as empty ranges, not as undefined values.
+    EXPECT_EQ(fx.OutputRangeA(0).values[0].value, 0);
+    EXPECT_EQ(fx.OutputRangeA(0).values[1].value, 0);
+    EXPECT_EQ(fx.OutputRangeB(1).values[0].value, 0);
+    EXPECT_DOUBLE_EQ(fx.GainReductionRange(0).value.value, 1 + 1e-7);
+
+    ins[0] = full.data();
+    fx.Process(nullptr, ins, outs, 256);
+    fx.ProcessUpdate();
+    EXPECT_NEAR(fx.OutputRangeA(0).values[0].value, 1, 1e-6);
+    EXPECT_NEAR(fx.GetOutputHold(0), 1, 1e-6);
+    EXPECT_LE(fx.GetGainReductionHold(0), 1.0);
+
+    fx.CloseEditor(nullptr);
+    const int handed = editor.handed;
+    fx.Process(nullptr, ins, outs, 256);
+    fx.ProcessUpdate();
+    fx.UpdateChannelMeters();
+    EXPECT_EQ(editor.handed, handed);
+}
+
 class DynamicsEndToEnd : public PluginTest {};
 
 TEST_F(DynamicsEndToEnd, InactiveLatencyDelaysTheOutput) {

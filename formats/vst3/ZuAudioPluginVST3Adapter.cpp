@@ -264,6 +264,7 @@ tresult ZuAudioPluginVST3Adapter::getState(IBStream* state) {
         ZuWritePluginState(*plugin_, stream);
         const int64_t size = stream.GetSize();
         if (size <= 0 || size > 0x7FFFFFFF) return kResultFalse;
+        stream.Seek(0, ZuStream::FromStart);
         int32 written = static_cast<int32>(size);
         if (state->write(stream.GetData(), static_cast<int32>(size), &written) != kResultOk) return kResultFalse;
         return written == static_cast<int32>(size) ? kResultOk : kResultFalse;
@@ -413,8 +414,12 @@ void ZuAudioPluginVST3Adapter::DeliverEvents(IEventList& events) {
             p.ProcessNotePerform(e.sampleOffset, t, e.noteOff.channel, e.noteOff.pitch, e.noteOff.velocity, false);
             break;
         case Event::kDataEvent: {
-            // The decoder reads three bytes: shorter messages are padded, none are read past.
+            // The decoder reads three bytes: a message shorter than its status needs is skipped,
+            // and nothing past the host's bytes is read.
             if (!e.data.bytes || e.data.size == 0) break;
+            const uint8_t status = e.data.bytes[0];
+            const uint32 needed = (status & 0xE0) == 0xC0 ? 2 : 3;
+            if (e.data.size < needed) break;
             uint8_t bytes[4] = {0, 0, 0, 0};
             std::copy_n(e.data.bytes, std::min<uint32>(e.data.size, 3), bytes);
             p.ProcessMIDIEvent(e.sampleOffset, bytes);

@@ -110,6 +110,8 @@ public:
     int32_t GetQueuedEventCount();
     Vst3::SpeakerArrangement GetInputArrangement() const noexcept { return inputArrangement_; }
     Vst3::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement_; }
+    // The value the parameter container holds for an id (0 for ids it does not hold).
+    Vst3::ParamValue GetPublishedValue(Vst3::ParamID id) { return parameters_.Get(id); }
     // Whether the id is one RegisterParameters published.
     bool IsRegistered(Vst3::ParamID id) const noexcept;
 

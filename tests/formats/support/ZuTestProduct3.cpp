@@ -13,6 +13,7 @@ public:
     SidechainEffect() {
         description_.inputBusCount = 2;
         description_.inputBusLimit = 2;
+        description_.flags |= ZuPluginDescription::FlagTimeInfo;
     }
     int32_t GetLatency() override {
         return static_cast<int32_t>(std::lround(Record(Frozen).f.current)) * kZuTestProduct3LatencyStep;
@@ -66,5 +67,7 @@ ZuAudioPlugin* CreatePluginInstance() {
     auto* plugin = new ZuTestProduct3;
     plugin->Initialize("ZuTestProduct3", "Quillstone", &SidechainEffectEntry, 400, 0);
     plugin->SetMIDIFlags(true, true);
+    // The effect asks for the host's transport.
+    plugin->SetUsesHostTransport(true);
     return plugin;
 }

@@ -551,7 +551,8 @@ ParamValue ZuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 tresult ZuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
     tresult result = ZuGuarded<tresult>("ZuAudioPluginVST3Adapter::setParamNormalized", kResultFalse, [&] {
         if (!IsRegistered(id) || parameters_.Set(id, value) != kResultOk) return kResultFalse;
-        ApplyHostParameter(id, value);
+        // The container's value: clamped to 0..1, NaN replaced by the default.
+        ApplyHostParameter(id, parameters_.Get(id));
         return kResultOk;
     });
     AnnounceLatency();
@@ -570,7 +571,8 @@ void ZuAudioPluginVST3Adapter::ApplyHostParameter(ParamID id, double value) {
 }
 
 void ZuAudioPluginVST3Adapter::ApplyProcessParameter(ParamID id, double value) {
-    if (!IsRegistered(id)) return;
+    if (!IsRegistered(id) || value != value) return;
+    value = std::clamp(value, 0.0, 1.0);
     if (id == kBypassId) plugin_->SetBypass(value > 0.5);
     else if (id >= kControllerBase) MapControllerParameter(id, value);
     else if (!sendingAutomation_.load()) plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);

@@ -24,11 +24,12 @@ struct Bundle {
     std::string bundle;  // the .vst3 folder
     std::string name, vendor, id;
     int inputs, auxInputs, midiInputs, midiOutputs;
+    int maxUlps;  // between renders of one signal at different block sizes
 };
 
 const std::vector<Bundle>& Bundles() {
     static const std::vector<Bundle> bundles = {
-        {ZU_TEST_PRODUCT3_BUNDLE, "ZuTestProduct3", "Quillstone", "5175696C6C73746F3BFB6FB03BFB6FB0", 2, 2, 1, 1},
+        {ZU_TEST_PRODUCT3_BUNDLE, "ZuTestProduct3", "Quillstone", "5175696C6C73746F3BFB6FB03BFB6FB0", 2, 2, 1, 1, 0},
     };
     return bundles;
 }
@@ -315,6 +316,62 @@ TEST_P(Vst3Bundle, ZuhostRendersAnAbsentSideChainAsSilence) {
     EXPECT_GT(outputs[0].size(), 1000u);
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_NE(outputs[0], outputs[2]);
+}
+
+// The same file through zuhost's VST 2 road: the same buffers give the same bits, and the
+// state of either format restores in the other.
+TEST_P(Vst3Bundle, BothFormatsRenderAndStoreAlike) {
+    const Bundle& b = GetParam();
+    const std::string file = Library(b);
+    if (!Symbol<Vst2::VstPluginMainProc>(module_, "VSTPluginMain")) GTEST_SKIP() << "this file has no VST 2 entry";
+    auto run = [&](const std::string& plugin, const std::string& args) {
+        return Shell(Quote(ZU_ZUHOST) + " " + Quote(plugin) + " " + args, dir_);
+    };
+    for (int block : {1, 7, 64, 512, 4096}) {
+        SCOPED_TRACE(block);
+        const std::string w2 = dir_.Path("two.wav"), w3 = dir_.Path("three.wav");
+        const std::string args = "--signal bursts --length 0.3 --quiet --block " + std::to_string(block);
+        ASSERT_EQ(run(file, args + " --output " + Quote(w2)).code, 0);
+        ASSERT_EQ(run(b.bundle, args + " --output " + Quote(w3)).code, 0);
+        EXPECT_EQ(ZuTest::ReadFile(w2), ZuTest::ReadFile(w3));
+    }
+    const std::string s3 = dir_.Path("a.state"), s2 = dir_.Path("b.state"), back = dir_.Path("c.state");
+    ASSERT_EQ(run(b.bundle, "--set 0=0.25 --save-state " + Quote(s3)).code, 0);
+    ASSERT_EQ(run(file, "--load-state " + Quote(s3) + " --save-state " + Quote(s2)).code, 0);
+    ASSERT_EQ(run(b.bundle, "--load-state " + Quote(s2) + " --save-state " + Quote(back)).code, 0);
+    EXPECT_EQ(ZuTest::ReadFile(s2), ZuTest::ReadFile(s3));
+    EXPECT_EQ(ZuTest::ReadFile(back), ZuTest::ReadFile(s3));
+}
+
+TEST_P(Vst3Bundle, BlockSizesAgree) {
+    const Bundle& b = GetParam();
+    std::vector<std::string> files;
+    for (int block : {1, 7, 64, 512, 4096}) {
+        const std::string out = dir_.Path("block" + std::to_string(block) + ".wav");
+        Result r = Zuhost(b, "--signal drums --length 0.4 --quiet --block " + std::to_string(block) + " --output " +
+                                 Quote(out),
+                          dir_);
+        ASSERT_EQ(r.code, 0) << r.err;
+        files.push_back(out);
+    }
+    // The largest difference to the 512-sample render, in units of the last place.
+    std::string args;
+    for (const std::string& f : files) args += " " + Quote(f);
+    const std::string ulps = ZuTest::RunCommand(
+        "/usr/bin/python3 -" + args,
+        "import sys, numpy as np\n"
+        "def read(p):\n"
+        "    d = open(p, 'rb').read()\n"
+        "    return np.frombuffer(d[d.index(b'data') + 8:], dtype='<f4')\n"
+        "ref = read(sys.argv[4]).astype(np.float64)\n"
+        "worst = 0\n"
+        "for p in sys.argv[1:]:\n"
+        "    x = read(p).astype(np.float64)\n"
+        "    assert len(x) == len(ref) and len(x) > 1000\n"
+        "    step = np.spacing(np.maximum(np.abs(x), np.abs(ref)).astype(np.float32)).astype(np.float64)\n"
+        "    worst = max(worst, int(np.max(np.abs(x - ref) / step)))\n"
+        "print(worst)\n");
+    EXPECT_LE(std::stoi(ulps), b.maxUlps) << ulps;
 }
 
 TEST_P(Vst3Bundle, ZuhostRefusesAnAmbiguousTitleWithTheIndices) {

@@ -1,6 +1,9 @@
 #include "platform/ZuPlatformProcess.h"
 
+#include "platform/ZuPlatformThreadKeep.h"
+
 #include <cerrno>
+#include <ctime>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/types.h>
@@ -24,9 +27,17 @@ int WaitFor(pid_t pid, int64_t& result) noexcept {
     return 0;
 }
 
+// Collects the child, looking every 50 ms whether the file is being unloaded; then the child is
+// left to the host process.
 void* Reap(void* argument) {
-    int64_t ignored = 0;
-    WaitFor(static_cast<pid_t>(reinterpret_cast<intptr_t>(argument)), ignored);
+    const pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(argument));
+    while (!ReapingStopped()) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid || (r < 0 && errno != EINTR)) break;
+        const timespec pause{0, 50 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
     return nullptr;
 }
 
@@ -44,14 +55,11 @@ int SpawnProgram(const char* const* argv, const char* workingFolder, bool wait, 
     if (r != 0) return r;
     if (wait) return WaitFor(pid, result);
     result = pid;
-    // A child nobody waits for would stay a zombie: a small detached thread collects it.
+    // A child nobody waits for would stay a zombie: a small thread collects it, and is joined
+    // when the file is unloaded.
     pthread_t reaper;
-    pthread_attr_t attributes;
-    if (::pthread_attr_init(&attributes) == 0) {
-        ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-        ::pthread_create(&reaper, &attributes, Reap, reinterpret_cast<void*>(static_cast<intptr_t>(pid)));
-        ::pthread_attr_destroy(&attributes);
-    }
+    if (::pthread_create(&reaper, nullptr, Reap, reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0)
+        KeepForJoin(reaper);
     return 0;
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/ZuPlatformSync.h"
 
+#include "platform/ZuPlatformThreadKeep.h"
+
+#include <atomic>
 #include <cerrno>
 #include <new>
 #include <ctime>
@@ -49,6 +52,46 @@ public:
 
 namespace {
 
+// Threads still to be joined: given up while running, and the reapers.
+struct Abandoned {
+    pthread_t id;
+    Abandoned* next;
+};
+pthread_mutex_t gAbandonedLock = PTHREAD_MUTEX_INITIALIZER;
+Abandoned* gAbandoned = nullptr;
+std::atomic<bool> gStopReaping{false};
+
+// Joins the ended ones, or with a deadline every one; true when none is left.
+bool JoinAbandoned(const timespec* until) noexcept {
+    pthread_mutex_lock(&gAbandonedLock);
+    Abandoned* list = gAbandoned;
+    gAbandoned = nullptr;
+    pthread_mutex_unlock(&gAbandonedLock);
+    Abandoned* kept = nullptr;
+    while (list) {
+        Abandoned* a = list;
+        list = a->next;
+        const bool self = pthread_equal(a->id, pthread_self()) != 0;
+        const int r = self ? EBUSY : until ? pthread_timedjoin_np(a->id, nullptr, until) : pthread_tryjoin_np(a->id, nullptr);
+        if (r == 0) {
+            delete a;
+        } else {
+            a->next = kept;
+            kept = a;
+        }
+    }
+    pthread_mutex_lock(&gAbandonedLock);
+    const bool none = kept == nullptr;
+    while (kept) {
+        Abandoned* a = kept;
+        kept = a->next;
+        a->next = gAbandoned;
+        gAbandoned = a;
+    }
+    pthread_mutex_unlock(&gAbandonedLock);
+    return none;
+}
+
 void* Trampoline(void* parameter) {
     Thread* t = static_cast<Thread*>(parameter);
     pthread_mutex_lock(&t->mutex);
@@ -70,7 +113,36 @@ void* Trampoline(void* parameter) {
 
 } // namespace
 
+void KeepForJoin(pthread_t id) noexcept {
+    auto* a = new (std::nothrow) Abandoned{id, nullptr};
+    if (!a) {
+        pthread_detach(id);
+        return;
+    }
+    pthread_mutex_lock(&gAbandonedLock);
+    a->next = gAbandoned;
+    gAbandoned = a;
+    pthread_mutex_unlock(&gAbandonedLock);
+}
+
+bool ReapingStopped() noexcept { return gStopReaping.load(std::memory_order_acquire); }
+
+bool ThreadJoinAbandoned(int32_t timeout) noexcept {
+    gStopReaping.store(true, std::memory_order_release);
+    // pthread_timedjoin_np measures against the real-time clock.
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    const int64_t end = until.tv_nsec + static_cast<int64_t>(timeout < 0 ? 0 : timeout) * 1000000LL;
+    until.tv_sec += static_cast<time_t>(end / 1000000000LL);
+    until.tv_nsec = static_cast<long>(end % 1000000000LL);
+    const bool all = JoinAbandoned(&until);
+    gStopReaping.store(false, std::memory_order_release);
+    return all;
+}
+
 Thread* ThreadCreate(ThreadEntry entry, void* argument) noexcept {
+    // Collect those that ended meanwhile, so the list stays short.
+    JoinAbandoned(nullptr);
     Thread* t = new (std::nothrow) Thread;
     if (!t) return nullptr;
     t->entry = entry;
@@ -131,7 +203,8 @@ void ThreadClose(Thread* t) noexcept {
         pthread_join(t->id, nullptr);
         pthread_mutex_lock(&t->mutex);
     } else {
-        pthread_detach(t->id);
+        // Never detached: a thread left running is joined before its code can be unloaded.
+        KeepForJoin(t->id);
     }
     t->DropReference();
 }

@@ -23,9 +23,15 @@ bool ThreadWait(Thread* thread, int32_t timeout) noexcept;
 int32_t ThreadExitCode(Thread* thread) noexcept;
 // True on the thread itself.
 bool ThreadIsCurrent(Thread* thread) noexcept;
-// Gives up the handle: an ended thread is joined, a running one carries on detached, and one
-// still at its gate leaves without running its entry. The handle is invalid afterwards.
+// Gives up the handle: an ended thread is joined, a running one carries on and is joined
+// later (ThreadJoinAbandoned), and one still at its gate leaves without running its entry.
+// The handle is invalid afterwards.
 void ThreadClose(Thread* thread) noexcept;
+// Joins the threads given up while running and the reapers of programs started without
+// waiting (SpawnProgram), which stop reaping. Run when the file is unloaded, so that no
+// thread of it runs on in unmapped code; waits at most timeout milliseconds in all and
+// answers whether every one was joined.
+bool ThreadJoinAbandoned(int32_t timeout) noexcept;
 // Sets the scheduling niceness (-20 … 19). An unprivileged process may only lower its
 // threads' priority; a raise it may not make is Refused.
 PriorityResult ThreadSetNice(Thread* thread, int nice) noexcept;

@@ -5,6 +5,7 @@
 #include "core/ZuScopedLock.h"
 #include "core/module/ZuProcessObjects.h"
 #include "core/system/ZuSystem.h"
+#include "platform/ZuPlatformThread.h"
 #include "io/ZuMemoryStream.h"
 #include "vecprim/SseKernels.h"
 #include "vecprim/VecDispatch.h"
@@ -72,6 +73,9 @@ std::string ProgramPath() {
 void Detach(void*) {
     ZuSetModuleUnloading(true);
     ZuDestroyModuleInstance();
+    // Threads still running this file's code (given up after a time-out, or reaping a started
+    // program) end before it is unmapped; a hung one costs the host 5 s at most.
+    ZuPlatform::ThreadJoinAbandoned(5000);
 }
 
 // What the file does when it is loaded: the process-wide objects, the processor features and

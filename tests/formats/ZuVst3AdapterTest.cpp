@@ -17,7 +17,6 @@
 #include "formats/common/ZuPluginStateChunk.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "io/ZuMemoryStream.h"
-#include "plugin/ZuPluginProduct.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
 using namespace Vst3;
@@ -62,7 +61,7 @@ protected:
     // A new instance as the factory makes it, initialised unless asked not to.
     ZuAudioPluginVST3Adapter* Make(bool init = true) {
         ZuEnsureModule();
-        auto* x = new ZuAudioPluginVST3Adapter(CreatePluginInstance());
+        auto* x = new ZuAudioPluginVST3Adapter(ZuTestProduct3::Create());
         if (init) {
             EXPECT_EQ(x->initialize(nullptr), kResultOk);
         }

@@ -29,7 +29,7 @@ struct Bundle {
 
 const std::vector<Bundle>& Bundles() {
     static const std::vector<Bundle> bundles = {
-        {ZU_TEST_PRODUCT3_BUNDLE, "ZuTestProduct3", "Quillstone", "5175696C6C73746F3BFB6FB03BFB6FB0", 2, 2, 1, 1, 0},
+        {ZU_TEST_PRODUCT_BUNDLE, "Zu Test Product", "Quillstone", "5175696C6C73746F5A7554505A755450", 2, 2, 1, 1, 0},
     };
     return bundles;
 }
@@ -85,6 +85,19 @@ Result Shell(const std::string& command, const ZuTest::TempDir& dir) {
     r.out = ZuTest::ReadFile(out);
     r.err = ZuTest::ReadFile(err);
     return r;
+}
+
+// Half a second of 48 kHz stereo float noise (fixed seed) at the given amplitude.
+void WriteNoiseWav(const std::string& path, double amplitude) {
+    ZuTest::RunCommand("/usr/bin/python3 - " + Quote(path) + " " + std::to_string(amplitude),
+                       "import struct, sys, random\n"
+                       "random.seed(7)\n"
+                       "amp = float(sys.argv[2])\n"
+                       "data = b''.join(struct.pack('<ff', amp * random.uniform(-1, 1), amp * random.uniform(-1, 1))\n"
+                       "                for _ in range(24000))\n"
+                       "head = b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' + \\\n"
+                       "       struct.pack('<IHHIIHH', 16, 3, 2, 48000, 48000 * 8, 8, 32)\n"
+                       "open(sys.argv[1], 'wb').write(head + b'data' + struct.pack('<I', len(data)) + data)\n");
 }
 
 Result Zuhost(const Bundle& b, const std::string& args, const ZuTest::TempDir& dir) {
@@ -293,17 +306,8 @@ TEST_P(Vst3Bundle, ZuhostListsIdsFlagsAndSteps) {
 TEST_P(Vst3Bundle, ZuhostRendersAnAbsentSideChainAsSilence) {
     const Bundle& b = GetParam();
     const std::string silent = dir_.Path("silent.wav"), noise = dir_.Path("noise.wav");
-    // A silent and a noisy side chain, half a second of 48 kHz stereo float.
-    ZuTest::RunCommand("/usr/bin/python3 - " + Quote(silent) + " " + Quote(noise),
-                       "import struct, sys, random\n"
-                       "def wav(path, amp):\n"
-                       "    random.seed(7)\n"
-                       "    n = 24000\n"
-                       "    data = b''.join(struct.pack('<ff', amp * random.uniform(-1, 1), amp * random.uniform(-1, 1)) for _ in range(n))\n"
-                       "    head = b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' + struct.pack('<IHHIIHH', 16, 3, 2, 48000, 48000 * 8, 8, 32)\n"
-                       "    open(path, 'wb').write(head + b'data' + struct.pack('<I', len(data)) + data)\n"
-                       "wav(sys.argv[1], 0.0)\n"
-                       "wav(sys.argv[2], 0.5)\n");
+    WriteNoiseWav(silent, 0.0);
+    WriteNoiseWav(noise, 0.5);
     std::vector<std::string> outputs;
     for (const std::string& side : {std::string(), silent, noise}) {
         const std::string out = dir_.Path("out" + std::to_string(outputs.size()) + ".wav");
@@ -327,10 +331,13 @@ TEST_P(Vst3Bundle, BothFormatsRenderAndStoreAlike) {
     auto run = [&](const std::string& plugin, const std::string& args) {
         return Shell(Quote(ZU_ZUHOST) + " " + Quote(plugin) + " " + args, dir_);
     };
+    const std::string side = dir_.Path("side.wav");
+    WriteNoiseWav(side, 0.5);
+    for (const std::string& extra : {std::string(), " --sidechain " + Quote(side)})
     for (int block : {1, 7, 64, 512, 4096}) {
-        SCOPED_TRACE(block);
+        SCOPED_TRACE(extra + " block " + std::to_string(block));
         const std::string w2 = dir_.Path("two.wav"), w3 = dir_.Path("three.wav");
-        const std::string args = "--signal bursts --length 0.3 --quiet --block " + std::to_string(block);
+        const std::string args = "--signal bursts --length 0.3 --quiet --block " + std::to_string(block) + extra;
         ASSERT_EQ(run(file, args + " --output " + Quote(w2)).code, 0);
         ASSERT_EQ(run(b.bundle, args + " --output " + Quote(w3)).code, 0);
         EXPECT_EQ(ZuTest::ReadFile(w2), ZuTest::ReadFile(w3));
@@ -389,16 +396,16 @@ INSTANTIATE_TEST_SUITE_P(Family, Vst3Bundle, testing::ValuesIn(Bundles()), [](co
     return n;
 });
 
-// The test product's latency follows its "Frozen" parameter: a change made through the
-// controller reaches zuhost as the announcement, then the new latency.
+// The test product's latency follows its "Frozen" parameter (64 + 16 a step): a change made
+// through the controller reaches zuhost as the announcement, then the new latency.
 TEST(Vst3BundleLatency, ZuhostHearsOfANewLatency) {
     ZuTest::TempDir dir;
     Bundle b = Bundles()[0];
     Result r = Zuhost(b, "--set Frozen=0.5 --info", dir);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("zuhost: the plug-in announced a new latency\nzuhost: latency 80\n"), std::string::npos)
+    EXPECT_NE(r.err.find("zuhost: the plug-in announced a new latency\nzuhost: latency 144\n"), std::string::npos)
         << r.err;
-    EXPECT_NE(r.out.find("latency: 80\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("latency: 144\n"), std::string::npos) << r.out;
     r = Zuhost(b, "--set Frozen=0.4 --info", dir);  // what it had: nothing to announce
     EXPECT_EQ(r.err.find("announced"), std::string::npos) << r.err;
 }

@@ -69,7 +69,7 @@ struct HostState {
 } vst2;
 Transport& g = transport();
 
-VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     switch (opcode) {
     case audioMasterVersion: return vst2.version;
     case audioMasterAutomate:
@@ -112,7 +112,13 @@ VstIntPtr HostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr valu
         }
         return 1;
     }
-    case audioMasterIOChanged: g.ioChanged = true; return 1;
+    case audioMasterIOChanged:
+        // New pins or a new latency: the record holds them now.
+        g.ioChanged = true;
+        if (effect)
+            fprintf(stderr, "zuhost: IO changed: inputs %d, outputs %d, latency %d\n", effect->numInputs,
+                    effect->numOutputs, effect->initialDelay);
+        return 1;
     case audioMasterGetSampleRate: return static_cast<VstIntPtr>(g.rate);
     case audioMasterGetBlockSize: return g.block;
     default:

@@ -2,7 +2,6 @@
 
 #include "ZuTestEffect.h"
 #include "core/ZuScopedLock.h"
-#include "plugin/ZuPluginProduct.h"
 
 #include <cmath>
 
@@ -63,7 +62,7 @@ void ZuTestProduct3::ProcessPitchBend(int32_t o, double t, int32_t channel, doub
     ZuQuillstoneAudioEffectPlugin::ProcessPitchBend(o, t, channel, value);
 }
 
-ZuAudioPlugin* CreatePluginInstance() {
+ZuTestProduct3* ZuTestProduct3::Create() {
     auto* plugin = new ZuTestProduct3;
     plugin->Initialize("ZuTestProduct3", "Quillstone", &SidechainEffectEntry, 400, 0);
     plugin->SetMIDIFlags(true, true);

@@ -1,0 +1,26 @@
+#pragma once
+
+// Marks the calls of the host's audio road on the calling thread (processing, events,
+// parameter changes), so that what must never run there can wait for another host call.
+
+#include <cstdint>
+
+namespace Vst2 {
+
+class ZuVst2AudioEntry {
+public:
+    ZuVst2AudioEntry() noexcept { ++Depth(); }
+    ~ZuVst2AudioEntry() { --Depth(); }
+    ZuVst2AudioEntry(const ZuVst2AudioEntry&) = delete;
+    ZuVst2AudioEntry& operator=(const ZuVst2AudioEntry&) = delete;
+
+    static bool Active() noexcept { return Depth() > 0; }
+
+private:
+    static int32_t& Depth() noexcept {
+        static thread_local int32_t depth = 0;
+        return depth;
+    }
+};
+
+}  // namespace Vst2

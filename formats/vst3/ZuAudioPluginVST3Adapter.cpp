@@ -306,8 +306,9 @@ tresult ZuAudioPluginVST3Adapter::notify(IMessage* message) { return message ? k
 // ---------------------------------------------------------------------------------------------
 // Processing
 
-void ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
+bool ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
                                             int32_t busChannels, float* standIn, float** slots) {
+    bool stood = false;
     const int32_t n = std::min(groups, ZuAudioPlugin::kSlots / S);
     for (int32_t i = 0; i < n * S; ++i) slots[i] = nullptr;
     for (int32_t b = 0; b < n && b < hostBuses && buses; ++b) {
@@ -318,8 +319,10 @@ void ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_
         } else {
             const int32_t stand = std::clamp(channels > 0 ? channels : busChannels, 0, S);
             for (int32_t c = 0; c < stand; ++c) slots[b * S + c] = standIn;
+            stood = stood || stand > 0;
         }
     }
+    return stood;
 }
 
 float* ZuAudioPluginVST3Adapter::StandIn(ZuList<float>& buffer, int32_t count) {
@@ -360,7 +363,10 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         float* outputs[ZuAudioPlugin::kSlots];
         std::fill_n(inputs, ZuAudioPlugin::kSlots, nullptr);
         std::fill_n(outputs, ZuAudioPlugin::kSlots, nullptr);
-        ArrangeBuses(data.inputs, data.numInputs, in, inChannels, StandIn(silentInput_, data.numSamples), inputs);
+        float* silent = StandIn(silentInput_, data.numSamples);
+        // Cleared whenever it is used: nothing the block does to its inputs carries over.
+        if (ArrangeBuses(data.inputs, data.numInputs, in, inChannels, silent, inputs))
+            VecZero32(silent, data.numSamples);
         ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), outputs);
         plugin_->ProcessAudio(inputs, outputs, data.numSamples, true);
 

@@ -482,8 +482,11 @@ TEST(Vst3AdapterSlots, BusesFillTheirSlotsOnly) {
         SCOPED_TRACE(r.what);
         float* slots[ZuAudioPlugin::kSlots];
         std::fill_n(slots, ZuAudioPlugin::kSlots, reinterpret_cast<float*>(16));
-        ZuAudioPluginVST3Adapter::ArrangeBuses(r.buses.data(), static_cast<int32_t>(r.buses.size()), r.groups,
-                                               r.busChannels, stand, slots);
+        const bool stood = ZuAudioPluginVST3Adapter::ArrangeBuses(
+            r.buses.data(), static_cast<int32_t>(r.buses.size()), r.groups, r.busChannels, stand, slots);
+        bool wantStood = false;
+        for (auto [at, p] : r.set) wantStood = wantStood || p == stand;
+        EXPECT_EQ(stood, wantStood);
         for (int s = 0; s < r.groups * 8; ++s) {
             float* want = nullptr;
             for (auto [at, p] : r.set)

@@ -240,9 +240,14 @@ TEST_P(Vst3Bundle, BothFormatsOfOneFileLiveSideBySide) {
             EXPECT_EQ(processor->process(d), kResultOk);
             EXPECT_NE(out[200], 0.0f);
         };
+        // A VST 2 host hands over as many pointers as the record has pins.
+        std::vector<float> spare(256);
+        std::vector<float*> ins2(static_cast<size_t>(std::max(e->numInputs, 1)), in.data());
+        std::vector<float*> outs2(static_cast<size_t>(std::max(e->numOutputs, 1)), spare.data());
+        outs2[0] = out.data();
         auto run2 = [&] {
             std::fill(out.begin(), out.end(), 0.0f);
-            e->processReplacing(e, ins, outs, 256);
+            e->processReplacing(e, ins2.data(), outs2.data(), 256);
             EXPECT_NE(out[200], 0.0f);
         };
         e->dispatcher(e, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);

@@ -209,7 +209,7 @@ tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs,
 
 tresult ZuAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
     Bus* bus = buses_.Find(kAudio, dir, index);
-    if (!bus) return kResultFalse;
+    if (!bus) return kInvalidArgument;
     arr = bus->arrangement;
     return kResultOk;
 }

@@ -3,7 +3,6 @@
 
 #include "core/ZuException.h"
 #include "core/module/ZuModuleEntry.h"
-#include "formats/common/ZuPluginIdentity.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3Support.h"
 #include "plugin/ZuPluginProduct.h"
@@ -56,7 +55,9 @@ bool ReadIdentity(Identity& out) {
         ZuSharedBuffer n = name.ToUTF8(false), m = maker.ToUTF8(false);
         out.name.assign(reinterpret_cast<const char*>(n.Data()), static_cast<size_t>(n.Size()));
         out.vendor.assign(reinterpret_cast<const char*>(m.Data()), static_cast<size_t>(m.Size()));
-        ZuPluginClassId(name, out.cid.bytes);
+        // "Quil", "lsto", then the edition's VST 2 id twice; each group in reading order.
+        const uint32_t id = static_cast<uint32_t>(GetPluginUniqueID());
+        out.cid = Vst3::Uid::Make(0x5175696C, 0x6C73746F, id, id);
         delete probe;
         return true;
     });

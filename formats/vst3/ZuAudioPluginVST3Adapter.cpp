@@ -209,7 +209,7 @@ tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs,
 
 tresult ZuAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
     Bus* bus = buses_.Find(kAudio, dir, index);
-    if (!bus) return kResultFalse;
+    if (!bus) return kInvalidArgument;
     arr = bus->arrangement;
     return kResultOk;
 }
@@ -264,6 +264,7 @@ tresult ZuAudioPluginVST3Adapter::getState(IBStream* state) {
         ZuWritePluginState(*plugin_, stream);
         const int64_t size = stream.GetSize();
         if (size <= 0 || size > 0x7FFFFFFF) return kResultFalse;
+        stream.Seek(0, ZuStream::FromStart);
         int32 written = static_cast<int32>(size);
         if (state->write(stream.GetData(), static_cast<int32>(size), &written) != kResultOk) return kResultFalse;
         return written == static_cast<int32>(size) ? kResultOk : kResultFalse;
@@ -305,8 +306,9 @@ tresult ZuAudioPluginVST3Adapter::notify(IMessage* message) { return message ? k
 // ---------------------------------------------------------------------------------------------
 // Processing
 
-void ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
+bool ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
                                             int32_t busChannels, float* standIn, float** slots) {
+    bool stood = false;
     const int32_t n = std::min(groups, ZuAudioPlugin::kSlots / S);
     for (int32_t i = 0; i < n * S; ++i) slots[i] = nullptr;
     for (int32_t b = 0; b < n && b < hostBuses && buses; ++b) {
@@ -317,8 +319,10 @@ void ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_
         } else {
             const int32_t stand = std::clamp(channels > 0 ? channels : busChannels, 0, S);
             for (int32_t c = 0; c < stand; ++c) slots[b * S + c] = standIn;
+            stood = stood || stand > 0;
         }
     }
+    return stood;
 }
 
 float* ZuAudioPluginVST3Adapter::StandIn(ZuList<float>& buffer, int32_t count) {
@@ -359,7 +363,10 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         float* outputs[ZuAudioPlugin::kSlots];
         std::fill_n(inputs, ZuAudioPlugin::kSlots, nullptr);
         std::fill_n(outputs, ZuAudioPlugin::kSlots, nullptr);
-        ArrangeBuses(data.inputs, data.numInputs, in, inChannels, StandIn(silentInput_, data.numSamples), inputs);
+        float* silent = StandIn(silentInput_, data.numSamples);
+        // Cleared whenever it is used: nothing the block does to its inputs carries over.
+        if (ArrangeBuses(data.inputs, data.numInputs, in, inChannels, silent, inputs))
+            VecZero32(silent, data.numSamples);
         ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), outputs);
         plugin_->ProcessAudio(inputs, outputs, data.numSamples, true);
 
@@ -413,8 +420,12 @@ void ZuAudioPluginVST3Adapter::DeliverEvents(IEventList& events) {
             p.ProcessNotePerform(e.sampleOffset, t, e.noteOff.channel, e.noteOff.pitch, e.noteOff.velocity, false);
             break;
         case Event::kDataEvent: {
-            // The decoder reads three bytes: shorter messages are padded, none are read past.
+            // The decoder reads three bytes: a message shorter than its status needs is skipped,
+            // and nothing past the host's bytes is read.
             if (!e.data.bytes || e.data.size == 0) break;
+            const uint8_t status = e.data.bytes[0];
+            const uint32 needed = (status & 0xE0) == 0xC0 ? 2 : 3;
+            if (e.data.size < needed) break;
             uint8_t bytes[4] = {0, 0, 0, 0};
             std::copy_n(e.data.bytes, std::min<uint32>(e.data.size, 3), bytes);
             p.ProcessMIDIEvent(e.sampleOffset, bytes);
@@ -546,7 +557,8 @@ ParamValue ZuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 tresult ZuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
     tresult result = ZuGuarded<tresult>("ZuAudioPluginVST3Adapter::setParamNormalized", kResultFalse, [&] {
         if (!IsRegistered(id) || parameters_.Set(id, value) != kResultOk) return kResultFalse;
-        ApplyHostParameter(id, value);
+        // The container's value: clamped to 0..1, NaN replaced by the default.
+        ApplyHostParameter(id, parameters_.Get(id));
         return kResultOk;
     });
     AnnounceLatency();
@@ -565,7 +577,8 @@ void ZuAudioPluginVST3Adapter::ApplyHostParameter(ParamID id, double value) {
 }
 
 void ZuAudioPluginVST3Adapter::ApplyProcessParameter(ParamID id, double value) {
-    if (!IsRegistered(id)) return;
+    if (!IsRegistered(id) || value != value) return;
+    value = std::clamp(value, 0.0, 1.0);
     if (id == kBypassId) plugin_->SetBypass(value > 0.5);
     else if (id >= kControllerBase) MapControllerParameter(id, value);
     else if (!sendingAutomation_.load()) plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);

@@ -110,13 +110,16 @@ public:
     int32_t GetQueuedEventCount();
     Vst3::SpeakerArrangement GetInputArrangement() const noexcept { return inputArrangement_; }
     Vst3::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement_; }
+    // The value the parameter container holds for an id (0 for ids it does not hold).
+    Vst3::ParamValue GetPublishedValue(Vst3::ParamID id) { return parameters_.Get(id); }
     // Whether the id is one RegisterParameters published.
     bool IsRegistered(Vst3::ParamID id) const noexcept;
 
     // Fills the slots of up to `groups` buses of 8 from the host's buses (slots of buses the
     // host leaves out stay null; a bus without buffers gets `standIn` for each of its channels,
-    // `busChannels` when the host says 0). Slots beyond a bus's channels stay null.
-    static void ArrangeBuses(const Vst3::AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
+    // `busChannels` when the host says 0). Slots beyond a bus's channels stay null. True when
+    // `standIn` was handed out.
+    static bool ArrangeBuses(const Vst3::AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
                              int32_t busChannels, float* standIn, float** slots);
 
 private:

@@ -2,7 +2,6 @@
 
 #include "ZuTestEffect.h"
 #include "core/ZuScopedLock.h"
-#include "plugin/ZuPluginProduct.h"
 
 #include <cmath>
 
@@ -13,6 +12,7 @@ public:
     SidechainEffect() {
         description_.inputBusCount = 2;
         description_.inputBusLimit = 2;
+        description_.flags |= ZuPluginDescription::FlagTimeInfo;
     }
     int32_t GetLatency() override {
         return static_cast<int32_t>(std::lround(Record(Frozen).f.current)) * kZuTestProduct3LatencyStep;
@@ -62,9 +62,11 @@ void ZuTestProduct3::ProcessPitchBend(int32_t o, double t, int32_t channel, doub
     ZuQuillstoneAudioEffectPlugin::ProcessPitchBend(o, t, channel, value);
 }
 
-ZuAudioPlugin* CreatePluginInstance() {
+ZuTestProduct3* ZuTestProduct3::Create() {
     auto* plugin = new ZuTestProduct3;
     plugin->Initialize("ZuTestProduct3", "Quillstone", &SidechainEffectEntry, 400, 0);
     plugin->SetMIDIFlags(true, true);
+    // The effect asks for the host's transport.
+    plugin->SetUsesHostTransport(true);
     return plugin;
 }

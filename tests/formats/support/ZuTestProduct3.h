@@ -1,8 +1,9 @@
 #pragma once
 
-// The product of the test plug-in file ZuTestProduct3: the test effect with a side-chain
+// A product for driving the VST 3 adapter in-process: the test effect with a side-chain
 // input, a latency that follows its "Frozen" parameter (16 samples a step) and no tail, in a
-// plug-in object that takes MIDI and plays every note it receives straight back.
+// plug-in object that takes MIDI, records what reaches its MIDI processor and plays every
+// note it receives straight back.
 
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
@@ -11,6 +12,9 @@
 
 class ZuTestProduct3 : public ZuQuillstoneAudioEffectPlugin {
 public:
+    // A new initialised plug-in, as a product's CreatePluginInstance gives it.
+    static ZuTestProduct3* Create();
+
     struct Note {
         int32_t offset;
         double time;

@@ -68,7 +68,7 @@ TEST(AudioThread, NoAllocationOrLockWaitAfterWarmUp) {
             continue;
         }
         ZuTest::TempDir dir;
-        std::string args = Quote(c.module.path) + " --seconds 4";
+        std::string args = Quote(c.module.path) + " --seconds 10";
         if (!c.settings.empty()) {
             ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_state.py") +
                                " " + Quote(ZU_ZUHOST) + " " + Quote(c.module.path) + " " + Quote(dir.Path("state.xml")) +
@@ -76,7 +76,7 @@ TEST(AudioThread, NoAllocationOrLockWaitAfterWarmUp) {
             args += " --state " + Quote(dir.Path("state.xml"));
         }
         Counts n = Probe(args, dir);
-        EXPECT_GT(n.blocks, 300);
+        EXPECT_GT(n.blocks, 800);
         EXPECT_GT(n.reads, 0);
         EXPECT_EQ(n.allocations, 0);
         EXPECT_EQ(n.waits, 0);

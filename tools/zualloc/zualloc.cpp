@@ -26,7 +26,9 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZUALLOC_HOOKS 1
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's allocation hooks (not every compiler ships the header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 #else
 #define ZUALLOC_HOOKS 0
 #endif

@@ -172,16 +172,63 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     const StepFunction release = ReleaseStep;
     const HookFunction hook = Hook;
     const double qA = AttackCoefficient;
-    for (int32_t i = 0; i < n; ++i) {
-        const double x = values[i];
-        if (x > state.Y) attack(state, x, qA);
-        else release(state, x, state.ReleaseCoefficient);
-        hook(Block, state);
-        values[i] = static_cast<float>(state.Y);
+    if (hook == &ReleaseNone && release == &StepLogarithmic) {
+        FollowLogarithmicRelease(state, values, n);
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            const double x = values[i];
+            if (x > state.Y) attack(state, x, qA);
+            else release(state, x, state.ReleaseCoefficient);
+            hook(Block, state);
+            values[i] = static_cast<float>(state.Y);
+        }
     }
     float maximum = 0;
     VecMax(values, n, &maximum);
     state.BlockMaximum = maximum;
+}
+
+// The logarithmic release with a fixed coefficient (no hook): the follower's logarithm is
+// carried from one release step to the next instead of being taken again, and the logarithms
+// of the inputs and the exponentials of the outputs stay out of the sample-to-sample chain, so
+// the independent calls overlap. An attack step brings the amplitude back first.
+void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept {
+    constexpr int32_t kChunk = 64;
+    const StepFunction attack = AttackStep;
+    const double qA = AttackCoefficient;
+    const double q = state.ReleaseCoefficient;
+    const double p = 1 - q;
+    double y = state.Y;
+    double ly = std::log(y);
+    bool exact = true; // y holds the amplitude, not only its logarithm ly
+    double logs[kChunk];
+    double amplitudes[kChunk]; // the amplitude of an attack step, -1 where logs holds the result
+    for (int32_t at = 0; at < n; at += kChunk) {
+        const int32_t m = std::min(kChunk, n - at);
+        float* v = values + at;
+        for (int32_t i = 0; i < m; ++i) logs[i] = std::log(static_cast<double>(v[i]));
+        for (int32_t i = 0; i < m; ++i) {
+            const double x = v[i];
+            const bool rising = exact ? x > y : logs[i] > ly;
+            if (rising) {
+                if (!exact) y = std::exp(ly);
+                state.Y = y;
+                attack(state, x, qA);
+                y = state.Y;
+                ly = std::log(y);
+                exact = true;
+                amplitudes[i] = y;
+            } else {
+                ly = p * logs[i] + q * ly;
+                exact = false;
+                logs[i] = ly;
+                amplitudes[i] = -1;
+            }
+        }
+        for (int32_t i = 0; i < m; ++i)
+            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : std::exp(logs[i]));
+    }
+    state.Y = exact ? y : std::exp(ly);
 }
 
 void ARP::StepLinear(ChannelState& s, double x, double q) noexcept { s.Y = x + (s.Y - x) * q; }

@@ -168,6 +168,7 @@ public:
         // values: n power samples in, n follower amplitudes out.
         void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
         void ResetCustomShapes();
+        void FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
 
         static void StepLinear(ChannelState& s, double x, double q) noexcept;
         static void StepLogarithmic(ChannelState& s, double x, double q) noexcept;

@@ -322,20 +322,11 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     switch (ShapeMode) {
     case 1:
         VmSqrt(values, r, n);
-        for (int32_t i = 0; i < n; ++i) {
-            const double x = r[i];
-            Curve1.Rewind(x);
-            const double c = Curve1.ValueAt(x);
-            values[i] = static_cast<float>(c * c) / values[i];
-        }
+        Curve1.ValuesAt(r, n, [values](int32_t i, double c) { values[i] = static_cast<float>(c * c) / values[i]; });
         break;
     case 2: {
         VmLog10(values, r, n);
-        for (int32_t i = 0; i < n; ++i) {
-            const double x = r[i];
-            Curve1.Rewind(x);
-            r[i] = static_cast<float>(Curve1.ValueAt(x));
-        }
+        Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c); });
         const float ten = 10.0f;
         uint32_t bits;
         std::memcpy(&bits, &ten, sizeof bits);
@@ -345,11 +336,7 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
         break;
     }
     default:
-        for (int32_t i = 0; i < n; ++i) {
-            const double x = values[i];
-            Curve1.Rewind(x);
-            values[i] = static_cast<float>(Curve1.ValueAt(x)) / values[i];
-        }
+        Curve1.ValuesAt(values, n, [values](int32_t i, double c) { values[i] = static_cast<float>(c) / values[i]; });
         break;
     }
     ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));

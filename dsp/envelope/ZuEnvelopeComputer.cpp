@@ -173,24 +173,6 @@ void ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope) {
     }
 }
 
-void ZuEnvelopeComputer::Advance(double x) noexcept {
-    const int32_t last = Items.Count() - 1;
-    while (Cursor < last && Items[Cursor]->End <= x) ++Cursor;
-}
-
-double ZuEnvelopeComputer::ValueAt(const double& x) {
-    Advance(x);
-    LastPosition = x;
-    if (Items.IsEmpty()) return 0;
-    return Items[Cursor]->ValueAt(x);
-}
-
-void ZuEnvelopeComputer::Rewind(const double& x) {
-    if (!(x < LastPosition)) return;
-    while (Cursor > 0 && Items[Cursor - 1]->End > x) --Cursor;
-    LastPosition = x;
-}
-
 template <typename T, typename FillItem>
 void ZuEnvelopeComputer::FillBlock(T* out, double x, double step, int32_t n, bool snapToEnd, const FillItem& fill) {
     Advance(x);

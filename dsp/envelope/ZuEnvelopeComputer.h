@@ -63,9 +63,52 @@ public:
     void Build(const ZuEnvelope& envelope);
 
     // The value at x; the cursor only moves forward, so a lower x needs Rewind first.
-    double ValueAt(const double& x);
+    // Inline: the audio road evaluates a curve once per sample.
+    double ValueAt(const double& x) {
+        Advance(x);
+        LastPosition = x;
+        if (Items.IsEmpty()) return 0;
+        return Items[Cursor]->ValueAt(x);
+    }
+    // Rewind then ValueAt at each x[i] in turn, handing sink(i, value) the results: the cursor
+    // and the bounds of its item stay in registers between the positions.
+    template <typename Sink>
+    void ValuesAt(const float* x, int32_t n, Sink&& sink) {
+        if (n <= 0) return;
+        if (Items.IsEmpty()) {
+            for (int32_t i = 0; i < n; ++i) sink(i, 0.0);
+            LastPosition = x[n - 1];
+            return;
+        }
+        Item* const* items = &Items[0];
+        const int32_t last = Items.Count() - 1;
+        int32_t cursor = Cursor;
+        double position = LastPosition;
+        double low = cursor > 0 ? items[cursor - 1]->End : -1.7e308;
+        double high = cursor < last ? items[cursor]->End : 1.7e308;
+        const Item* item = items[cursor];
+        for (int32_t i = 0; i < n; ++i) {
+            const double v = x[i];
+            if (!(v >= low && v < high)) {
+                if (v < position)
+                    while (cursor > 0 && items[cursor - 1]->End > v) --cursor;
+                while (cursor < last && items[cursor]->End <= v) ++cursor;
+                low = cursor > 0 ? items[cursor - 1]->End : -1.7e308;
+                high = cursor < last ? items[cursor]->End : 1.7e308;
+                item = items[cursor];
+            }
+            position = v;
+            sink(i, item->ValueAt(v));
+        }
+        Cursor = cursor;
+        LastPosition = position;
+    }
     // Moves the cursor back so that x can be evaluated.
-    void Rewind(const double& x);
+    void Rewind(const double& x) {
+        if (!(x < LastPosition)) return;
+        while (Cursor > 0 && Items[Cursor - 1]->End > x) --Cursor;
+        LastPosition = x;
+    }
     void Fill(double* out, double x0, double step, int32_t n);
     void FillFloat(float* out, double x0, double step, int32_t n);
 
@@ -84,7 +127,10 @@ public:
 private:
     template <typename T, typename FillItem>
     void FillBlock(T* out, double x, double step, int32_t n, bool snapToEnd, const FillItem& fill);
-    void Advance(double x) noexcept;
+    void Advance(double x) noexcept {
+        const int32_t last = Items.Count() - 1;
+        while (Cursor < last && Items[Cursor]->End <= x) ++Cursor;
+    }
     void SmoothPoints(const ZuEnvelope& envelope);
 
     ItemList Items;

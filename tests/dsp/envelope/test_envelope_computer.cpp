@@ -283,3 +283,45 @@ TEST(EnvelopeComputer, BadTypeStopsTheBuildSafely) {
     EXPECT_NO_THROW(c.Build(MakeEnvelope({{0, 0.2}, {0.5, 0.5, 42}, {0.5, 0.9}, {1, 0.1}})));
     EXPECT_EQ(c.GetItems().Count(), 5);
 }
+
+// The block evaluation gives, position by position, what Rewind then ValueAt give: positions
+// that jump back and forth across items, repeat, leave both ends, and a NaN.
+TEST(EnvelopeComputer, ValuesAtMatchesRewindThenValueAt) {
+    const ZuEnvelope e = MixedEnvelope();
+    std::vector<float> x;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float u = static_cast<float>(seed >> 8) / 16777216.0f;
+        x.push_back(i % 7 == 0 ? x.empty() ? 0.5f : x.back() : u * 1.4f - 0.2f);
+    }
+    x.push_back(std::nanf(""));
+    x.push_back(0.31f);
+    x.push_back(0.29f);
+    for (int32_t chunk : {1, 5, 64, static_cast<int32_t>(x.size())}) {
+        C a(e), b(e);
+        for (size_t at = 0; at < x.size(); at += static_cast<size_t>(chunk)) {
+            const int32_t n = std::min<int32_t>(chunk, static_cast<int32_t>(x.size() - at));
+            std::vector<double> got(static_cast<size_t>(n));
+            a.ValuesAt(x.data() + at, n, [&](int32_t i, double v) { got[static_cast<size_t>(i)] = v; });
+            for (int32_t i = 0; i < n; ++i) {
+                const double p = x[at + static_cast<size_t>(i)];
+                b.Rewind(p);
+                const double want = b.ValueAt(p);
+                ASSERT_TRUE(got[static_cast<size_t>(i)] == want || (std::isnan(want) && std::isnan(got[static_cast<size_t>(i)])))
+                    << "chunk " << chunk << " at " << at + static_cast<size_t>(i);
+            }
+            ASSERT_EQ(a.GetCursor(), b.GetCursor());
+        }
+    }
+    C empty(MakeEnvelope({}, 0, 1, -1, 1));
+    float one = 0.5f;
+    double got = -1;
+    empty.ValuesAt(&one, 1, [&](int32_t, double v) { got = v; });
+    EXPECT_EQ(got, 0.0);
+    C unbuilt; // no items at all
+    got = -1;
+    unbuilt.ValuesAt(&one, 1, [&](int32_t, double v) { got = v; });
+    EXPECT_EQ(got, 0.0);
+    EXPECT_EQ(unbuilt.GetLastPosition(), 0.5);
+}

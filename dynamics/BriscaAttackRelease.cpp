@@ -2,6 +2,8 @@
 
 #include "dynamics/BriscaFollower.h"
 
+#include "dynamics/BriscaBlockMath.h"
+
 #include "vecprim/VecArray.h"
 #include "vecprim/VecStatistics.h"
 #include "vecprim/ZuFloatVector.h"
@@ -226,7 +228,7 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
             }
         }
         for (int32_t i = 0; i < m; ++i)
-            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : std::exp(logs[i]));
+            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
     }
     state.Y = exact ? y : std::exp(ly);
 }

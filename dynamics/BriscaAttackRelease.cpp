@@ -208,7 +208,7 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
     for (int32_t at = 0; at < n; at += kChunk) {
         const int32_t m = std::min(kChunk, n - at);
         float* v = values + at;
-        for (int32_t i = 0; i < m; ++i) logs[i] = std::log(static_cast<double>(v[i]));
+        for (int32_t i = 0; i < m; ++i) logs[i] = BriscaBlockMath::LogOfFloat(v[i]);
         for (int32_t i = 0; i < m; ++i) {
             const double x = v[i];
             const bool rising = exact ? x > y : logs[i] > ly;

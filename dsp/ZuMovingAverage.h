@@ -30,6 +30,26 @@ public:
         if (++position_ == window_.Count()) position_ = 0;
         return sum_ * reciprocal_;
     }
+    // Push for each values[i] in turn, handing sink(i, mean) the means; the sum and the
+    // position stay in registers for the block.
+    template <class Sink>
+    void PushAll(const float* values, int32_t n, Sink&& sink) noexcept {
+        float* w = window_.Data();
+        const int32_t length = window_.Count();
+        const double reciprocal = reciprocal_;
+        double sum = sum_;
+        int32_t p = position_;
+        for (int32_t i = 0; i < n; ++i) {
+            const float value = values[i];
+            sum -= w[p];
+            w[p] = value;
+            sum += value;
+            if (++p == length) p = 0;
+            sink(i, sum * reciprocal);
+        }
+        sum_ = sum;
+        position_ = p;
+    }
     const float* Window() const noexcept { return window_.Data(); }
 
 private:

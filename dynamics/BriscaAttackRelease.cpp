@@ -150,12 +150,10 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
             values[i] = static_cast<float>(d);
         }
     } else if (TrueRMSActive) {
-        ZuMovingAverage& window = state.Window;
-        for (int32_t i = 0; i < n; ++i) {
-            const double m = window.Push(values[i]);
+        state.Window.PushAll(values, n, [&d, k, values](int32_t i, double m) {
             d = std::max(m, d * k);
             values[i] = static_cast<float>(d);
-        }
+        });
     } else {
         ZuFloatVector::Scale(values, n, static_cast<float>(RMSInputWeight));
         const double f = RMSFeedback;

@@ -77,3 +77,29 @@ TEST(MovingWindow, RunningSumFollowsTheLastValues) {
         }
     }
 }
+
+// The block form gives the means, sum and position of one Push per value, across wraps of the
+// ring and with the means written over the values as they are read.
+TEST(MovingWindow, PushAllMatchesPushOneByOne) {
+    for (double length : {1.0, 3.0, 48.0}) {
+        ZuMovingAverage a, b;
+        a.SetLength(length);
+        b.SetLength(length);
+        std::vector<float> v(300);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(std::sin(0.37 * static_cast<double>(i)) * 0.9);
+        for (size_t at = 0; at < v.size(); at += 70) {
+            const int32_t n = static_cast<int32_t>(std::min<size_t>(70, v.size() - at));
+            std::vector<double> want;
+            for (int32_t i = 0; i < n; ++i) want.push_back(b.Push(v[at + static_cast<size_t>(i)]));
+            float* block = v.data() + at;
+            std::vector<double> got(static_cast<size_t>(n));
+            a.PushAll(block, n, [&](int32_t i, double m) {
+                got[static_cast<size_t>(i)] = m;
+                block[i] = static_cast<float>(m); // in place, as the detector does
+            });
+            for (int32_t i = 0; i < n; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], want[static_cast<size_t>(i)]) << length << " " << at + static_cast<size_t>(i);
+            EXPECT_EQ(a.Sum(), b.Sum());
+            EXPECT_EQ(a.Position(), b.Position());
+        }
+    }
+}

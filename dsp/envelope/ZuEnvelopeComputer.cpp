@@ -38,6 +38,10 @@ ZuEnvelopeComputer::Item* NewCubic(double end, const ZuCubic& cubic, bool sse2) 
 
 } // namespace
 
+void ZuEnvelopeComputer::Item::ValuesAt(const float* x, double* out, int32_t n) const {
+    for (int32_t i = 0; i < n; ++i) out[i] = ValueAt(x[i]);
+}
+
 ZuEnvelopeComputer::ZuEnvelopeComputer(const ZuEnvelope& envelope) { Build(envelope); }
 
 ZuEnvelopeComputer::~ZuEnvelopeComputer() = default;

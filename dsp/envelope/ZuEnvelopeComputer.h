@@ -23,6 +23,8 @@ public:
         virtual void FillFloat(float* out, double x0, double step, int32_t n) const;
         virtual void FillDouble(double* out, double x0, double step, int32_t n) const;
         virtual double ValueAt(double x) const;
+        // out[i] = ValueAt(x[i]) for positions the caller found inside this item.
+        virtual void ValuesAt(const float* x, double* out, int32_t n) const;
         // Finite differences over 1e-10 unless the kind knows better.
         virtual double LeftDerivative(double x) const;
         virtual double RightDerivative(double x) const;
@@ -71,7 +73,8 @@ public:
         return Items[Cursor]->ValueAt(x);
     }
     // Rewind then ValueAt at each x[i] in turn, handing sink(i, value) the results: the cursor
-    // and the bounds of its item stay in registers between the positions.
+    // and the bounds of its item stay in registers, and each run of positions inside one item
+    // is evaluated by one call. The sink may write over x[i] and the positions before it.
     template <typename Sink>
     void ValuesAt(const float* x, int32_t n, Sink&& sink) {
         if (n <= 0) return;
@@ -80,14 +83,15 @@ public:
             LastPosition = x[n - 1];
             return;
         }
+        constexpr int32_t kRun = 64;
+        double values[kRun];
         Item* const* items = &Items[0];
         const int32_t last = Items.Count() - 1;
         int32_t cursor = Cursor;
         double position = LastPosition;
         double low = cursor > 0 ? items[cursor - 1]->End : -1.7e308;
         double high = cursor < last ? items[cursor]->End : 1.7e308;
-        const Item* item = items[cursor];
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < n;) {
             const double v = x[i];
             if (!(v >= low && v < high)) {
                 if (v < position)
@@ -95,10 +99,15 @@ public:
                 while (cursor < last && items[cursor]->End <= v) ++cursor;
                 low = cursor > 0 ? items[cursor - 1]->End : -1.7e308;
                 high = cursor < last ? items[cursor]->End : 1.7e308;
-                item = items[cursor];
             }
-            position = v;
-            sink(i, item->ValueAt(v));
+            // The run: positions after the first that stay inside the item (a NaN ends it).
+            const int32_t end = i + kRun < n ? i + kRun : n;
+            int32_t j = i + 1;
+            while (j < end && x[j] >= low && x[j] < high) ++j;
+            items[cursor]->ValuesAt(x + i, values, j - i);
+            position = x[j - 1]; // before the sink, which may write over the positions
+            for (int32_t k = i; k < j; ++k) sink(k, values[k - i]);
+            i = j;
         }
         Cursor = cursor;
         LastPosition = position;

@@ -14,6 +14,9 @@ public:
     void FillFloat(float* out, double x0, double step, int32_t n) const override;
     void FillDouble(double* out, double x0, double step, int32_t n) const override;
     double ValueAt(double) const override { return Value; }
+    void ValuesAt(const float*, double* out, int32_t n) const override {
+        for (int32_t i = 0; i < n; ++i) out[i] = Value;
+    }
     double LeftDerivative(double) const override { return 0; }
     double RightDerivative(double) const override { return 0; }
 
@@ -27,6 +30,9 @@ public:
     void FillFloat(float* out, double x0, double step, int32_t n) const override;
     void FillDouble(double* out, double x0, double step, int32_t n) const override;
     double ValueAt(double x) const override { return double(a * x + b); }
+    void ValuesAt(const float* x, double* out, int32_t n) const override {
+        for (int32_t i = 0; i < n; ++i) out[i] = double(a * double(x[i]) + b);
+    }
     double LeftDerivative(double) const override { return double(a); }
     double RightDerivative(double) const override { return double(a); }
 

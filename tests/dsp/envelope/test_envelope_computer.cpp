@@ -284,10 +284,12 @@ TEST(EnvelopeComputer, BadTypeStopsTheBuildSafely) {
     EXPECT_EQ(c.GetItems().Count(), 5);
 }
 
-// The block evaluation gives, position by position, what Rewind then ValueAt give: positions
-// that jump back and forth across items, repeat, leave both ends, and a NaN.
-TEST(EnvelopeComputer, ValuesAtMatchesRewindThenValueAt) {
-    const ZuEnvelope e = MixedEnvelope();
+// The block evaluation gives, position by position, what Rewind then ValueAt give, with the
+// results written over the positions as the processor does: positions that jump back and forth
+// across items, repeat, leave both ends, and a NaN; blocks of several lengths.
+namespace {
+
+void ExpectValuesAtLikeRewindThenValueAt(const ZuEnvelope& e) {
     std::vector<float> x;
     uint32_t seed = 12345;
     for (int i = 0; i < 2000; ++i) {
@@ -303,17 +305,39 @@ TEST(EnvelopeComputer, ValuesAtMatchesRewindThenValueAt) {
         for (size_t at = 0; at < x.size(); at += static_cast<size_t>(chunk)) {
             const int32_t n = std::min<int32_t>(chunk, static_cast<int32_t>(x.size() - at));
             std::vector<double> got(static_cast<size_t>(n));
-            a.ValuesAt(x.data() + at, n, [&](int32_t i, double v) { got[static_cast<size_t>(i)] = v; });
+            std::vector<float> block(x.begin() + static_cast<std::ptrdiff_t>(at),
+                                     x.begin() + static_cast<std::ptrdiff_t>(at) + n);
+            a.ValuesAt(block.data(), n, [&](int32_t i, double v) {
+                got[static_cast<size_t>(i)] = v;
+                block[static_cast<size_t>(i)] = -7.0f;
+            });
             for (int32_t i = 0; i < n; ++i) {
                 const double p = x[at + static_cast<size_t>(i)];
                 b.Rewind(p);
                 const double want = b.ValueAt(p);
-                ASSERT_TRUE(got[static_cast<size_t>(i)] == want || (std::isnan(want) && std::isnan(got[static_cast<size_t>(i)])))
+                const double g = got[static_cast<size_t>(i)];
+                ASSERT_TRUE(g == want || (std::isnan(want) && std::isnan(g)))
                     << "chunk " << chunk << " at " << at + static_cast<size_t>(i);
             }
             ASSERT_EQ(a.GetCursor(), b.GetCursor());
+            ASSERT_TRUE(a.GetLastPosition() == b.GetLastPosition() || std::isnan(b.GetLastPosition()));
         }
     }
+}
+
+} // namespace
+
+TEST(EnvelopeComputer, ValuesAtMatchesRewindThenValueAt) {
+    // A compressor-like line of straight segments with a smoothed knee.
+    ZuEnvelope line = MakeEnvelope({{0, 0}, {0.3, 0.3}, {0.6, 0.45}, {1, 0.6}});
+    line.Points[1]->SmoothX1 = line.Points[1]->SmoothX2 = 0.1;
+    bool linear = false;
+    const C probe(line);
+    for (const C::Item* item : probe.GetItems()) linear = linear || Is<C::ItemLinear>(item);
+    ASSERT_TRUE(linear);
+    ExpectValuesAtLikeRewindThenValueAt(line);
+    ExpectValuesAtLikeRewindThenValueAt(MixedEnvelope());
+
     C empty(MakeEnvelope({}, 0, 1, -1, 1));
     float one = 0.5f;
     double got = -1;

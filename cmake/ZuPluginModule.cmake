@@ -4,6 +4,9 @@
 # formats/entry/ go into the file itself, so the linker keeps them although nothing inside
 # calls them; the export map keeps every other symbol hidden. SOURCES add the product's own
 # entry (CreatePluginInstance and what the product exports), LIBS the product's libraries.
+set(ZU_MAKER_URL "https://quillstone.example" CACHE STRING "The maker's web address in the VST 3 factory")
+set(ZU_MAKER_EMAIL "support@quillstone.example" CACHE STRING "The maker's contact address in the VST 3 factory")
+
 function(zu_plugin_module name)
   cmake_parse_arguments(Z "" "" "SOURCES;LIBS" ${ARGN})
   file(GLOB entries CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/formats/entry/*.cpp)
@@ -11,6 +14,8 @@ function(zu_plugin_module name)
   add_library(${target} MODULE ${entries} ${Z_SOURCES})
   target_link_libraries(${target} PRIVATE ${Z_LIBS} zu_formats)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  # The maker's addresses the VST 3 factory reports are settings of the build.
+  target_compile_definitions(${target} PRIVATE ZU_MAKER_URL="${ZU_MAKER_URL}" ZU_MAKER_EMAIL="${ZU_MAKER_EMAIL}")
   set(map ${PROJECT_SOURCE_DIR}/formats/entry/exports.map)
   target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--version-script=${map})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})

@@ -181,12 +181,39 @@ tresult BusList::Activate(MediaType type, BusDirection dir, int32 index, TBool s
     return kResultOk;
 }
 
+void BusList::RemoveAudio() {
+    buses_.erase(std::remove_if(buses_.begin(), buses_.end(), [](const Bus& b) { return b.mediaType == kAudio; }),
+                 buses_.end());
+}
+
 // ---- Parameters ------------------------------------------------------------------------------
+
+namespace {
+// 8-bit names are taken as Latin-1, as CopyWide does.
+std::u16string Widen(const char* s) {
+    std::u16string out;
+    for (; s && *s; ++s) out += static_cast<char16>(static_cast<unsigned char>(*s));
+    return out;
+}
+void CopyText(char16* out, const std::u16string& in, size_t size) {
+    size_t n = std::min(in.size(), size - 1);
+    std::copy_n(in.data(), n, out);
+    out[n] = 0;
+}
+}  // namespace
 
 Parameter& ParameterContainer::Add(ParamID id, const char* title, const char* units, ParamValue defaultValue,
                                    int32 stepCount, int32 flags, const char* shortTitle) {
-    params_.push_back(Parameter{id, title, shortTitle ? shortTitle : title, units ? units : "", stepCount,
+    params_.push_back(Parameter{id, Widen(title), Widen(shortTitle ? shortTitle : title), Widen(units), stepCount,
                                 defaultValue, flags, defaultValue});
+    return params_.back();
+}
+
+Parameter& ParameterContainer::Add(ParamID id, std::u16string title, std::u16string units, ParamValue defaultValue,
+                                   int32 stepCount, int32 flags) {
+    std::u16string shortTitle = title;
+    params_.push_back(Parameter{id, std::move(title), std::move(shortTitle), std::move(units), stepCount, defaultValue,
+                                flags, defaultValue});
     return params_.back();
 }
 
@@ -205,9 +232,9 @@ tresult ParameterContainer::Info(int32 index, ParameterInfo& info) const {
     if (!p) return kInvalidArgument;
     info = ParameterInfo{};
     info.id = p->id;
-    CopyWide(info.title, p->title.c_str(), 128);
-    CopyWide(info.shortTitle, p->shortTitle.c_str(), 128);
-    CopyWide(info.units, p->units.c_str(), 128);
+    CopyText(info.title, p->title, 128);
+    CopyText(info.shortTitle, p->shortTitle, 128);
+    CopyText(info.units, p->units, 128);
     info.stepCount = p->stepCount;
     info.defaultNormalizedValue = p->defaultValue;
     info.unitId = 0;

@@ -110,6 +110,8 @@ public:
     Bus* Find(MediaType type, BusDirection dir, int32 index);
     tresult Info(MediaType type, BusDirection dir, int32 index, BusInfo& info) const;
     tresult Activate(MediaType type, BusDirection dir, int32 index, TBool state);
+    // Forgets every audio bus; event buses stay.
+    void RemoveAudio();
 
 private:
     std::vector<Bus> buses_;
@@ -118,7 +120,7 @@ private:
 // Parameters by id, values normalised 0..1.
 struct Parameter {
     ParamID id;
-    std::string title, shortTitle, units;
+    std::u16string title, shortTitle, units;
     int32 stepCount;
     ParamValue defaultValue;
     int32 flags;
@@ -129,6 +131,9 @@ class ParameterContainer {
 public:
     Parameter& Add(ParamID id, const char* title, const char* units, ParamValue defaultValue,
                    int32 stepCount = 0, int32 flags = ParameterInfo::kCanAutomate, const char* shortTitle = nullptr);
+    Parameter& Add(ParamID id, std::u16string title, std::u16string units, ParamValue defaultValue, int32 stepCount,
+                   int32 flags);
+    void Reserve(size_t n) { params_.reserve(n); }
     int32 Count() const { return static_cast<int32>(params_.size()); }
     Parameter* Find(ParamID id);
     Parameter* At(int32 index);

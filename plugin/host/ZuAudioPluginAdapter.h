@@ -10,6 +10,8 @@ public:
 
     // Tells the host a parameter's new 0..1 value.
     virtual void SendAutomation(int32_t index, double value) = 0;
+    // Tells the host the bypass switch changed from inside; formats without one ignore it.
+    virtual void SendBypassAutomation(bool) {}
     // Queues a three-byte MIDI message for the host.
     virtual void GenerateMIDIEvent(int32_t offset, const uint8_t* message) = 0;
     // Before processing starts; the adapters report the latency to the host here.

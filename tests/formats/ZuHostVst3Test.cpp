@@ -44,6 +44,21 @@ Result Zuhost(const std::string& plugin, const std::string& args, const ZuTest::
     return RunShell(Quote(kZuhost) + " " + Quote(plugin) + " " + args, dir);
 }
 
+// A VST 3 parameter list as VST 2 prints it: without the id, flags and steps columns.
+std::string WithoutVst3Columns(const std::string& list) {
+    std::string out;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(at, end - at);
+        size_t extra = line.find("\tid=");
+        out += line.substr(0, extra) + (end < list.size() ? "\n" : "");
+        at = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 TEST(ZuhostVst3, InfoAndListComeFromTheBundle) {
@@ -55,9 +70,9 @@ TEST(ZuhostVst3, InfoAndListComeFromTheBundle) {
                          "inputs: 2\noutputs: 2\nparameters: 4\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("0\tGain\t0.5\t0.500\tx2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0\tGain\t0.5\t0.500\tx2\tid=0\tflags=0x1\tsteps=0\n"), std::string::npos) << r.out;
     // The host's name through its own application object, rate and block through the setup.
-    EXPECT_NE(r.out.find("3\tHost\t0\tzuhost 44100 256\t\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3\tHost\t0\tzuhost 44100 256\t\tid=3\tflags=0x2\tsteps=0\n"), std::string::npos) << r.out;
     // A trailing slash names the same bundle.
     EXPECT_EQ(Zuhost(kGain3 + "/", "--list", dir).code, 0);
 }
@@ -83,7 +98,7 @@ TEST(ZuhostVst3, RendersAndStoresExactlyAsTheVst2Twin) {
         EXPECT_EQ(ZuTest::ReadFile(s2), ZuTest::ReadFile(s3));
         EXPECT_GT(ZuTest::ReadFile(w3).size(), 1000u);
         // The values listed agree too (VST 2 cuts the long name, and "Host" says who asked).
-        EXPECT_EQ(r2.out.substr(0, r2.out.find("2\tAn")), r3.out.substr(0, r3.out.find("2\tAn")));
+        EXPECT_EQ(r2.out.substr(0, r2.out.find("2\tAn")), WithoutVst3Columns(r3.out.substr(0, r3.out.find("2\tAn"))));
     }
 }
 
@@ -97,7 +112,7 @@ TEST(ZuhostVst3, StateRoundTripsAcrossFormats) {
     EXPECT_NE(r.out.find("0\tGain\t0.25\t"), std::string::npos) << r.out;
     r = Zuhost(kGain3, "--load-state " + Quote(s2) + " --list --save-state " + Quote(back), dir);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("0\tGain\t0.25\t0.250\tx2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0\tGain\t0.25\t0.250\tx2\tid=0\t"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2\tAn Unusually Long Parameter Name\t0.75\t"), std::string::npos) << r.out;
     EXPECT_EQ(ZuTest::ReadFile(back), ZuTest::ReadFile(s3));
     // A state the plug-in cannot read is reported and changes nothing.

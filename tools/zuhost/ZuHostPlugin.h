@@ -59,6 +59,8 @@ public:
     virtual double ParamValue(int index) = 0;
     virtual std::string ParamDisplay(int index) = 0;
     virtual std::string ParamLabel(int index) = 0;
+    // More columns of the parameter list, each led by a TAB; none by default.
+    virtual std::string ParamExtra(int) { return ""; }
     virtual void SetParam(int index, float value) = 0;
 
     // State as one block of bytes; GetState answers an exit code.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/vst3/ZuVst3ABI.h"
+#include "tools/zuhost/ZuHostArming.h"
 
 using namespace Vst3;
 
@@ -202,6 +203,39 @@ private:
     std::vector<Event> events_;
 };
 
+// The controller reports edits and restarts here.
+class ComponentHandler final : public HostObject<IComponentHandler> {
+public:
+    IAudioProcessor* processor = nullptr;
+
+    tresult queryInterface(const TUID iid, void** obj) override {
+        if (!obj) return kInvalidArgument;
+        if (FUnknown::iid.Is(iid) || IComponentHandler::iid.Is(iid)) {
+            addRef();
+            *obj = static_cast<IComponentHandler*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    tresult beginEdit(ParamID) override { return kResultOk; }
+    tresult performEdit(ParamID id, ParamValue value) override {
+        Transport& t = transport();
+        ++t.automations;
+        if (t.verbose) fprintf(stderr, "zuhost: automate %u = %.9g\n", id, value);
+        return kResultOk;
+    }
+    tresult endEdit(ParamID) override { return kResultOk; }
+    tresult restartComponent(int32 flags) override {
+        if (flags & kIoChanged) transport().ioChanged = true;
+        if ((flags & kLatencyChanged) && processor) {
+            fprintf(stderr, "zuhost: the plug-in announced a new latency\n");
+            fprintf(stderr, "zuhost: latency %u\n", processor->getLatencySamples());
+        }
+        return kResultOk;
+    }
+};
+
 std::string Narrow(const char16* text, size_t size) {
     std::vector<char> out(size + 1);
     NarrowAscii(out.data(), text, out.size());
@@ -302,6 +336,10 @@ public:
                 }
             }
         }
+        if (controller_) {
+            handler_.processor = processor_;
+            controller_->setComponentHandler(&handler_);
+        }
         return kExitOk;
     }
 
@@ -336,6 +374,8 @@ public:
         if (processor_->setupProcessing(setup) != kResultOk)
             fprintf(stderr, "zuhost: the plug-in refused 32-bit processing at %g Hz\n", rate);
         component_->setActive(true);
+        // As a host does once the component is active; changes after this are announced.
+        processor_->getLatencySamples();
         processor_->setProcessing(true);
         running_ = true;
     }
@@ -347,6 +387,7 @@ public:
             running_ = false;
         }
         if (controller_) {
+            controller_->setComponentHandler(nullptr);
             if (separateController_) controller_->terminate();
             controller_->release();
             controller_ = nullptr;
@@ -403,7 +444,10 @@ public:
         data.inputEvents = &inEvents_;
         data.outputEvents = &outEvents_;
         data.processContext = &ctx;
-        processor_->process(data);
+        {
+            AudioCallScope scope;
+            processor_->process(data);
+        }
         pending_.Clear();
         for (int32 i = 0; i < changed_.getParameterCount(); ++i) {
             IParamValueQueue* q = changed_.getParameterData(i);
@@ -431,6 +475,13 @@ public:
         return Narrow(text, 128);
     }
     std::string ParamLabel(int index) override { return Narrow(Info(index).units, 128); }
+    std::string ParamExtra(int index) override {
+        ParameterInfo info = Info(index);
+        char text[64];
+        snprintf(text, sizeof text, "\tid=%u\tflags=0x%X\tsteps=%d", info.id, static_cast<unsigned>(info.flags),
+                 info.stepCount);
+        return text;
+    }
     void SetParam(int index, float value) override {
         ParamID id = Info(index).id;
         controller_->setParamNormalized(id, value);
@@ -517,6 +568,7 @@ private:
     IEditController* controller_ = nullptr;
     bool initialized_ = false, separateController_ = false, running_ = false, sidechain_ = false;
     HostApplication app_;
+    ComponentHandler handler_;
     TUID cid_{};
     std::string name_, vendor_, factoryVendor_, subCategories_, version_, sdkVersion_;
     std::vector<BusUse> ins_, outs_;

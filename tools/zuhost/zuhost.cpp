@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "formats/vst2/ZuVst2ABI.h"
+#include "tools/zuhost/ZuHostArming.h"
+#include "tools/zuhost/ZuHostLoader.h"
 #include "tools/zuhost/ZuHostPlugin.h"
 #include "tools/zuhost/ZuHostSignals.h"
 #include "tools/zuhost/ZuHostVst3.h"
@@ -36,7 +38,8 @@ const char kUsage[] =
     "\n"
     "  --info                 print name, vendor, product, id, pins, parameter count, flags\n"
     "  --list                 print the parameters (after any --set and --load-state):\n"
-    "                         index TAB name TAB value TAB display TAB label\n"
+    "                         index TAB name TAB value TAB display TAB label, and for\n"
+    "                         VST 3 also TAB id=ID TAB flags=0xFLAGS TAB steps=N\n"
     "  --set NAME=VALUE       set a parameter by name (exact, else case-blind, else a unique\n"
     "                         prefix) or by index (digits); VALUE is normalised 0..1.\n"
     "                         May be repeated; applied in order\n"
@@ -236,6 +239,7 @@ public:
     int Inputs() override { return std::max(0, effect_->numInputs); }
     int Outputs() override { return std::max(0, effect_->numOutputs); }
     void Process(float** inputs, float** outputs, int frames) override {
+        AudioCallScope scope;
         if (effect_->processReplacing && (effect_->flags & effFlagsCanReplacing))
             effect_->processReplacing(effect_, inputs, outputs, frames);
         else if (effect_->process)
@@ -382,8 +386,8 @@ void Vst2Plugin::PrintInfo() {
 
 void PrintList(Plugin& p) {
     for (int i = 0, n = p.ParamCount(); i < n; ++i)
-        printf("%d\t%s\t%.9g\t%s\t%s\n", i, p.ParamName(i).c_str(), p.ParamValue(i), p.ParamDisplay(i).c_str(),
-               p.ParamLabel(i).c_str());
+        printf("%d\t%s\t%.9g\t%s\t%s%s\n", i, p.ParamName(i).c_str(), p.ParamValue(i), p.ParamDisplay(i).c_str(),
+               p.ParamLabel(i).c_str(), p.ParamExtra(i).c_str());
 }
 
 int Render(Plugin& p, const Options& o, const ZuHost::Audio& main, const ZuHost::Audio* side, int rate) {
@@ -573,6 +577,18 @@ Transport& transport() {
     return t;
 }
 
+std::unique_ptr<Plugin> MakeVst2Plugin() { return std::make_unique<Vst2Plugin>(); }
+
+std::unique_ptr<Plugin> MakePlugin(const std::string& path) {
+    if (IsDirectory(path)) return MakeVst3Plugin();
+    return MakeVst2Plugin();
+}
+
 }  // namespace ZuHost
 
+#ifdef ZUHOST_LOADER_ONLY
+// The command line stays reachable for a program that wants it whole.
+int ZuHostRun(int argc, char** argv) { return Run(argc, argv); }
+#else
 int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

@@ -1,0 +1,655 @@
+#include "formats/vst3/ZuAudioPluginVST3Adapter.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "formats/common/ZuFormatInstances.h"
+#include "formats/common/ZuPluginStateChunk.h"
+#include "io/ZuMemoryStream.h"
+#include "plugin/host/ZuAudioPlugin.h"
+#include "vecprim/VecArray.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Vst3;
+
+namespace {
+
+constexpr int32_t S = ZuAudioPlugin::kGroupStride;
+constexpr int32_t kStateChunk = 1024;
+
+// The adapter whose process call runs on this thread, if any.
+thread_local const ZuAudioPluginVST3Adapter* t_processing = nullptr;
+
+struct ProcessingScope {
+    explicit ProcessingScope(const ZuAudioPluginVST3Adapter* a) : saved(t_processing) { t_processing = a; }
+    ~ProcessingScope() { t_processing = saved; }
+    const ZuAudioPluginVST3Adapter* saved;
+};
+
+void CopyText(const ZuString& text, String128 out) {
+    const int32_t n = std::min(text.Length(), 127);
+    for (int32_t i = 0; i < n; ++i) out[i] = text[i];
+    out[n] = 0;
+}
+
+ZuString HostText(const TChar* text) {
+    int32_t n = 0;
+    while (text && n < 128 && text[n]) ++n;
+    return text ? ZuString(text, n) : ZuString();
+}
+
+int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+
+// The texts of the ids the adapter publishes for itself.
+ZuString ControllerText(ParamID id, double value) {
+    if (id == ZuAudioPluginVST3Adapter::kPitchBendId) return ZuString::FromDouble(2.0 * value - 1.0, 2);
+    return ZuString::FromInt(RoundHalfUp(std::clamp(value, 0.0, 1.0) * 127.0));
+}
+
+double ControllerValue(ParamID id, const ZuString& text) {
+    const double v = text.ToDouble();
+    if (id == ZuAudioPluginVST3Adapter::kPitchBendId) return std::clamp((v + 1.0) * 0.5, 0.0, 1.0);
+    return std::clamp(v / 127.0, 0.0, 1.0);
+}
+
+} // namespace
+
+ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plugin_(plugin) {}
+
+ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter", [&] {
+        ZuAudioPlugin* plugin = plugin_;
+        plugin_ = nullptr;
+        delete plugin;
+        if (counted_) {
+            counted_ = false;
+            ZuFormatInstanceRemoved();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// FUnknown
+
+tresult ZuAudioPluginVST3Adapter::queryInterface(const TUID iid, void** obj) {
+    if (!obj) return kInvalidArgument;
+    *obj = nullptr;
+    if (!iid) return kInvalidArgument;
+    if (FUnknown::iid.Is(iid) || IPluginBase::iid.Is(iid) || IComponent::iid.Is(iid))
+        *obj = static_cast<IComponent*>(this);
+    else if (IAudioProcessor::iid.Is(iid))
+        *obj = static_cast<IAudioProcessor*>(this);
+    else if (IConnectionPoint::iid.Is(iid))
+        *obj = static_cast<IConnectionPoint*>(this);
+    else if (IEditController::iid.Is(iid))
+        *obj = static_cast<IEditController*>(this);
+    else if (IMidiMapping::iid.Is(iid))
+        *obj = static_cast<IMidiMapping*>(this);
+    else
+        return kNoInterface;
+    addRef();
+    return kResultOk;
+}
+
+uint32 ZuAudioPluginVST3Adapter::addRef() { return refs_.fetch_add(1) + 1; }
+
+uint32 ZuAudioPluginVST3Adapter::release() {
+    const uint32 left = refs_.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+tresult ZuAudioPluginVST3Adapter::initialize(FUnknown* context) {
+    if (initialized_) return kResultOk;
+    initialized_ = true;
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::initialize", [&] {
+        context_.Reset(context);
+        plugin_->SetHostType("VST3");
+        if (!counted_) {
+            counted_ = true;
+            ZuFormatInstanceAdded();
+        }
+        lastPlayingPosition_ = 0.0;
+        sendingAutomation_.store(0);
+        resizing_ = false;
+        plugin_->SetHostAdapter(this);
+        inputArrangement_ = SpeakerArr::kStereo;
+        outputArrangement_ = SpeakerArr::kStereo;
+        plugin_->SetChannelCounts(2, 2);
+        SetUpBuses();
+        if (plugin_->ReceivesMIDI()) buses_.AddEvent("Midi In", kInput, 1, BusInfo::kDefaultActive);
+        if (plugin_->SendsMIDI()) buses_.AddEvent("Midi Out", kOutput, 1, BusInfo::kDefaultActive);
+        RegisterParameters();
+        plugin_->SetSampleRate(44100);
+        plugin_->InitProcessing();
+    });
+    return kResultOk;
+}
+
+tresult ZuAudioPluginVST3Adapter::terminate() {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::terminate", [&] {
+        initialized_ = false;
+        buses_ = BusList();
+        handler_ = nullptr;
+        handlerRef_.Reset(nullptr);
+        context_.Reset(nullptr);
+    });
+    return kResultOk;
+}
+
+void ZuAudioPluginVST3Adapter::SetUpBuses() {
+    buses_.RemoveAudio();
+    const int32_t g = plugin_->GetGroupWidth();
+    const int32_t in = g > 0 ? plugin_->InputChannelNames().Count() / g : 0;
+    const int32_t out = g > 0 ? plugin_->OutputChannelNames().Count() / g : 0;
+    if (in == 1 || in == 2) buses_.AddAudio("Stereo In", kInput, kMain, inputArrangement_, BusInfo::kDefaultActive);
+    if (in == 2) buses_.AddAudio("Sidechain", kInput, kAux, inputArrangement_, 0);
+    if (out == 1) {
+        buses_.AddAudio("Stereo Out", kOutput, kMain, outputArrangement_, BusInfo::kDefaultActive);
+    } else {
+        for (int32_t b = 0; b < out; ++b) {
+            const std::string name = "Stereo Out " + std::to_string(b + 1);
+            buses_.AddAudio(name.c_str(), kOutput, kMain, outputArrangement_, BusInfo::kDefaultActive);
+        }
+    }
+}
+
+tresult ZuAudioPluginVST3Adapter::getControllerClassId(TUID) { return kResultFalse; }
+tresult ZuAudioPluginVST3Adapter::setIoMode(IoMode) { return kNotImplemented; }
+int32 ZuAudioPluginVST3Adapter::getBusCount(MediaType type, BusDirection dir) { return buses_.Count(type, dir); }
+
+tresult ZuAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
+    return buses_.Info(type, dir, index, bus);
+}
+
+tresult ZuAudioPluginVST3Adapter::getRoutingInfo(RoutingInfo&, RoutingInfo&) { return kNotImplemented; }
+
+tresult ZuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
+    return buses_.Activate(type, dir, index, state);
+}
+
+tresult ZuAudioPluginVST3Adapter::setActive(TBool state) {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::setActive", [&] {
+        if (state) plugin_->InitProcessing();
+        AnnounceLatency();
+    });
+    return kResultOk;
+}
+
+tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                     SpeakerArrangement* outputs, int32 numOuts) {
+    tresult result = ZuGuarded<tresult>("ZuAudioPluginVSTAdapter::setBusArrangements", kResultFalse, [&] {
+        if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs)) return kInvalidArgument;
+        SpeakerArrangement in = numIns > 0 ? inputs[0] : inputArrangement_;
+        SpeakerArrangement out = numOuts > 0 ? outputs[0] : outputArrangement_;
+        int32_t maxIn = 0, maxOut = 0;
+        for (int32 i = 0; i < numIns; ++i) maxIn = std::max(maxIn, SpeakerArr::ChannelCount(inputs[i]));
+        for (int32 i = 0; i < numOuts; ++i) maxOut = std::max(maxOut, SpeakerArr::ChannelCount(outputs[i]));
+        const int32_t g = plugin_->GetGroupWidth();
+        constexpr SpeakerArrangement k80Music = 0x737;
+        if (g < maxIn) in = g == 2 ? SpeakerArr::kStereo : k80Music;
+        if (g < maxOut) out = g == 2 ? SpeakerArr::kStereo : k80Music;
+        if (in == inputArrangement_ || out == outputArrangement_) return kResultOk;
+        inputArrangement_ = in;
+        outputArrangement_ = out;
+        SetUpBuses();
+        if (g >= maxIn && g >= maxOut) {
+            plugin_->SetChannelCounts(maxIn, maxOut);
+            return kResultOk;
+        }
+        return kResultFalse;
+    });
+    AnnounceLatencyIfNoticed();
+    return result;
+}
+
+tresult ZuAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement& arr) {
+    Bus* bus = buses_.Find(kAudio, dir, index);
+    if (!bus) return kInvalidArgument;
+    arr = bus->arrangement;
+    return kResultOk;
+}
+
+tresult ZuAudioPluginVST3Adapter::canProcessSampleSize(int32 symbolicSampleSize) {
+    return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+uint32 ZuAudioPluginVST3Adapter::getLatencySamples() {
+    const int32_t latency = ZuGuarded<int32_t>("ZuAudioPluginVST3Adapter::getLatencySamples", 0,
+                                               [&] { return std::max(plugin_->GetHostLatency(), 0); });
+    reportedLatency_.store(latency);
+    latencyNoticed_.store(false);
+    return static_cast<uint32>(latency);
+}
+
+uint32 ZuAudioPluginVST3Adapter::getTailSamples() {
+    const int32_t tail = ZuGuarded<int32_t>("ZuAudioPluginVST3Adapter::getTailSamples", 0,
+                                            [&] { return plugin_->GetTailSize(); });
+    return tail < 0 ? 0u : static_cast<uint32>(tail);
+}
+
+tresult ZuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
+    if (setup.sampleRate > 100.0) {
+        ZuGuardedVoid("ZuAudioPluginVSTAdapter::setupProcessing", [&] {
+            const double whole = std::floor(setup.sampleRate);
+            const double rate = setup.sampleRate - whole >= 0.5 ? whole + 1.0 : whole;
+            plugin_->SetSampleRate(static_cast<int32_t>(std::min(rate, 2147483647.0)));
+            plugin_->InitProcessing();
+            // The stand-in buffers are sized here so the audio thread does not grow them.
+            if (setup.maxSamplesPerBlock > 0 && setup.maxSamplesPerBlock <= (1 << 20)) {
+                StandIn(silentInput_, setup.maxSamplesPerBlock);
+                StandIn(spareOutput_, setup.maxSamplesPerBlock);
+            }
+        });
+    }
+    AnnounceLatency();
+    if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
+    setup_ = setup;
+    return kResultOk;
+}
+
+tresult ZuAudioPluginVST3Adapter::setProcessing(TBool) { return kNotImplemented; }
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+tresult ZuAudioPluginVST3Adapter::getState(IBStream* state) {
+    tresult result = ZuGuarded<tresult>("ZuAudioPluginVSTAdapter::getState", kResultFalse, [&]() -> tresult {
+        if (!state) return kInvalidArgument;
+        ZuMemoryStream stream;
+        ZuWritePluginState(*plugin_, stream);
+        const int64_t size = stream.GetSize();
+        if (size <= 0 || size > 0x7FFFFFFF) return kResultFalse;
+        stream.Seek(0, ZuStream::FromStart);
+        int32 written = static_cast<int32>(size);
+        if (state->write(stream.GetData(), static_cast<int32>(size), &written) != kResultOk) return kResultFalse;
+        return written == static_cast<int32>(size) ? kResultOk : kResultFalse;
+    });
+    AnnounceLatencyIfNoticed();
+    return result;
+}
+
+tresult ZuAudioPluginVST3Adapter::setState(IBStream* state) {
+    tresult result = ZuGuarded<tresult>("ZuAudioPluginVSTAdapter::setState", kResultFalse, [&]() -> tresult {
+        if (!state) return kInvalidArgument;
+        ZuMemoryStream stream;
+        uint8_t piece[kStateChunk];
+        for (;;) {
+            int32 got = 0;
+            if (state->read(piece, kStateChunk, &got) != kResultOk || got <= 0) break;
+            stream.Write(piece, std::min(got, kStateChunk));
+        }
+        if (stream.GetSize() == 0) return kResultFalse;
+        stream.Seek(0, ZuStream::FromStart);
+        // A document that loads is complete, even when the stream failed after it.
+        bool loaded = ZuGuarded("ZuAudioPluginVSTAdapter::setState", false,
+                                [&] { return ZuReadPluginState(*plugin_, stream); });
+        return loaded ? kResultOk : kResultFalse;
+    });
+    AnnounceLatency();
+    return result;
+}
+
+tresult ZuAudioPluginVST3Adapter::setComponentState(IBStream*) { return kNotImplemented; }
+
+// ---------------------------------------------------------------------------------------------
+// Connection point
+
+tresult ZuAudioPluginVST3Adapter::connect(IConnectionPoint* other) { return other ? kResultOk : kInvalidArgument; }
+tresult ZuAudioPluginVST3Adapter::disconnect(IConnectionPoint* other) { return other ? kResultOk : kInvalidArgument; }
+tresult ZuAudioPluginVST3Adapter::notify(IMessage* message) { return message ? kResultFalse : kInvalidArgument; }
+
+// ---------------------------------------------------------------------------------------------
+// Processing
+
+bool ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
+                                            int32_t busChannels, float* standIn, float** slots) {
+    bool stood = false;
+    const int32_t n = std::min(groups, ZuAudioPlugin::kSlots / S);
+    for (int32_t i = 0; i < n * S; ++i) slots[i] = nullptr;
+    for (int32_t b = 0; b < n && b < hostBuses && buses; ++b) {
+        const AudioBusBuffers& bus = buses[b];
+        const int32_t channels = std::clamp(bus.numChannels, 0, S);
+        if (bus.channelBuffers32 && channels > 0) {
+            for (int32_t c = 0; c < channels; ++c) slots[b * S + c] = bus.channelBuffers32[c];
+        } else {
+            const int32_t stand = std::clamp(channels > 0 ? channels : busChannels, 0, S);
+            for (int32_t c = 0; c < stand; ++c) slots[b * S + c] = standIn;
+            stood = stood || stand > 0;
+        }
+    }
+    return stood;
+}
+
+float* ZuAudioPluginVST3Adapter::StandIn(ZuList<float>& buffer, int32_t count) {
+    if (buffer.Count() < count) {
+        buffer.SetCount(ZuList<float>::Cap(count));
+        VecZero32(buffer.Data(), buffer.Count());
+    }
+    return buffer.Data();
+}
+
+bool ZuAudioPluginVST3Adapter::OnAudioThread() const noexcept { return t_processing == this; }
+
+tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::process", [&] {
+        ProcessingScope scope(this);
+        if (data.numSamples <= 0) return;
+        if (IParameterChanges* changes = data.inputParameterChanges) {
+            for (int32 i = 0, n = changes->getParameterCount(); i < n; ++i) {
+                IParamValueQueue* queue = changes->getParameterData(i);
+                if (!queue) continue;
+                const int32 points = queue->getPointCount();
+                int32 offset = 0;
+                ParamValue value = 0.0;
+                if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
+                    ApplyProcessParameter(queue->getParameterId(), value);
+            }
+        }
+        if (data.processContext && plugin_->UsesHostTransport()) ReadTransport(*data.processContext);
+        if (data.inputEvents) DeliverEvents(*data.inputEvents);
+        if (data.numInputs == 0 && data.numOutputs == 0) return;
+
+        const int32_t g = std::max(plugin_->GetGroupWidth(), 1);
+        const int32_t in = plugin_->InputChannelNames().Count() / g;
+        const int32_t out = plugin_->OutputChannelNames().Count() / g;
+        const int32_t inChannels = SpeakerArr::ChannelCount(inputArrangement_);
+        const int32_t outChannels = SpeakerArr::ChannelCount(outputArrangement_);
+        float* inputs[ZuAudioPlugin::kSlots];
+        float* outputs[ZuAudioPlugin::kSlots];
+        std::fill_n(inputs, ZuAudioPlugin::kSlots, nullptr);
+        std::fill_n(outputs, ZuAudioPlugin::kSlots, nullptr);
+        float* silent = StandIn(silentInput_, data.numSamples);
+        // Cleared whenever it is used: nothing the block does to its inputs carries over.
+        if (ArrangeBuses(data.inputs, data.numInputs, in, inChannels, silent, inputs))
+            VecZero32(silent, data.numSamples);
+        ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), outputs);
+        plugin_->ProcessAudio(inputs, outputs, data.numSamples, true);
+
+        if (data.outputEvents) HandOverEvents(*data.outputEvents);
+        const int32_t reported = reportedLatency_.load(std::memory_order_relaxed);
+        if (reported >= 0 && plugin_->GetHostLatency() != reported) latencyNoticed_.store(true);
+    });
+    return kResultOk;
+}
+
+void ZuAudioPluginVST3Adapter::ReadTransport(const ProcessContext& c) {
+    ZuAudioPlugin& p = *plugin_;
+    if (c.state & ProcessContext::kProjectTimeMusicValid) p.position = c.projectTimeMusic;
+    if (c.state & ProcessContext::kTempoValid) p.tempo = c.tempo;
+    if (c.state & ProcessContext::kTimeSigValid) {
+        p.numerator = c.timeSigNumerator;
+        p.denominator = c.timeSigDenominator;
+    }
+    if (c.state & ProcessContext::kBarPositionValid) {
+        const int32_t d = std::max(c.timeSigDenominator / 4, 1);
+        p.barStart = std::floor(d * c.barPositionMusic + 0.5) / d;
+    }
+    if ((c.state & ProcessContext::kCycleActive) && c.cycleEndMusic - 1e-20 > c.cycleStartMusic) {
+        p.cycleStart = c.cycleStartMusic;
+        p.cycleEnd = c.cycleEndMusic;
+    } else {
+        p.cycleStart = -1;
+        p.cycleEnd = -1;
+    }
+    if (c.state & ProcessContext::kPlaying) {
+        // A jump of more than two quarter notes keeps the playing flag as it was.
+        if (std::fabs(lastPlayingPosition_ - p.position) <= 2.0) p.SetHostPlaying(true);
+        lastPlayingPosition_ = p.position;
+    } else {
+        p.SetHostPlaying(false);
+    }
+}
+
+void ZuAudioPluginVST3Adapter::DeliverEvents(IEventList& events) {
+    ZuAudioPlugin& p = *plugin_;
+    const bool timed = p.UsesHostTransport();
+    for (int32 i = 0, n = events.getEventCount(); i < n; ++i) {
+        Event e{};
+        if (events.getEvent(i, e) != kResultOk) continue;
+        const double t = timed ? p.position + e.sampleOffset * p.tempo / (p.sampleRate * 60.0) : 0.0;
+        switch (e.type) {
+        case Event::kNoteOnEvent:
+            p.ProcessNotePerform(e.sampleOffset, t, e.noteOn.channel, e.noteOn.pitch, e.noteOn.velocity, true);
+            break;
+        case Event::kNoteOffEvent:
+            p.ProcessNotePerform(e.sampleOffset, t, e.noteOff.channel, e.noteOff.pitch, e.noteOff.velocity, false);
+            break;
+        case Event::kDataEvent: {
+            // The decoder reads three bytes: a message shorter than its status needs is skipped,
+            // and nothing past the host's bytes is read.
+            if (!e.data.bytes || e.data.size == 0) break;
+            const uint8_t status = e.data.bytes[0];
+            const uint32 needed = (status & 0xE0) == 0xC0 ? 2 : 3;
+            if (e.data.size < needed) break;
+            uint8_t bytes[4] = {0, 0, 0, 0};
+            std::copy_n(e.data.bytes, std::min<uint32>(e.data.size, 3), bytes);
+            p.ProcessMIDIEvent(e.sampleOffset, bytes);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void ZuAudioPluginVST3Adapter::HandOverEvents(IEventList& events) {
+    ZuScopedLock hold(midiOutputLock_);
+    for (int32_t i = 0; i < midiOutput_.Count(); ++i) events.addEvent(midiOutput_[i]);
+    // The storage stays: the next block's notes need no allocation.
+    midiOutput_.RemoveAll(true);
+}
+
+void ZuAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message) {
+    ZuGuardedVoid("ZuAudioPluginVSTAdapter::GenerateMIDIEvent", [&] {
+        if (!message) return;
+        const uint8_t s = message[0];
+        if (!(s & 0x80)) return;
+        Event e{};
+        e.busIndex = 0;
+        e.sampleOffset = offset;
+        e.ppqPosition = 0.0;
+        e.flags = 0;
+        const int16 channel = static_cast<int16>(s & 0x0F);
+        const int16 pitch = static_cast<int16>(message[1]);
+        const float velocity = static_cast<float>(message[2]) * (1.0f / 127.0f);
+        if ((s & 0x90) == 0x90) {
+            e.type = Event::kNoteOnEvent;
+            e.noteOn = NoteOnEvent{channel, pitch, 0.0f, velocity, 0, -1};
+        } else {
+            e.type = Event::kNoteOffEvent;
+            e.noteOff = NoteOffEvent{channel, pitch, velocity, -1, 0.0f};
+        }
+        ZuScopedLock hold(midiOutputLock_);
+        if (midiOutput_.Count() < kMaxQueuedEvents) midiOutput_.Append(e);
+    });
+}
+
+int32_t ZuAudioPluginVST3Adapter::GetQueuedEventCount() {
+    ZuScopedLock hold(midiOutputLock_);
+    return midiOutput_.Count();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+bool ZuAudioPluginVST3Adapter::IsRegistered(ParamID id) const noexcept {
+    return id < static_cast<ParamID>(registeredCount_) || id == kBypassId ||
+           (id >= kControllerBase && id < kControllerBase + kControllerCount);
+}
+
+void ZuAudioPluginVST3Adapter::RegisterParameters() {
+    parameters_ = ParameterContainer();
+    // Plug-in ids end below the first controller id.
+    const int32_t n = std::clamp(plugin_->GetParameterCount(), 0, static_cast<int32_t>(kControllerBase));
+    parameters_.Reserve(static_cast<size_t>(n + 1 + kControllerCount));
+    for (int32_t i = 0; i < n; ++i) {
+        const ZuString title = plugin_->GetParameterNameWithoutSection(i);
+        std::u16string text;
+        for (int32_t k = 0; k < title.Length(); ++k) text += title[k];
+        parameters_.Add(static_cast<ParamID>(i), std::move(text), std::u16string(),
+                        static_cast<float>(plugin_->GetParameterDefaultValue(i)),
+                        plugin_->GetParameterType(i) == 4 ? 1 : 0, ParameterInfo::kCanAutomate);
+    }
+    registeredCount_ = n;
+    parameters_.Add(kBypassId, "Bypass", "", 0.0, 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
+    for (int32_t c = 0; c < kControllerCount; ++c) {
+        const std::string title = "Controller " + std::to_string(c + 1);
+        parameters_.Add(kControllerBase + static_cast<ParamID>(c), title.c_str(), "", 0.0, 0, ParameterInfo::kNoFlags);
+    }
+}
+
+int32 ZuAudioPluginVST3Adapter::getParameterCount() { return parameters_.Count(); }
+
+tresult ZuAudioPluginVST3Adapter::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+    return parameters_.Info(paramIndex, info);
+}
+
+tresult ZuAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue value, String128 string) {
+    tresult result = ZuGuarded<tresult>("ZuAudioPluginVST3Adapter::getParamStringByValue", kResultFalse, [&] {
+        if (!string || !IsRegistered(id)) return kResultFalse;
+        if (id == kBypassId) CopyText(ZuString(value > 0.5 ? "On" : "Off"), string);
+        else if (id >= kControllerBase) CopyText(ControllerText(id, value), string);
+        else CopyText(plugin_->GetParameterValueNameFrom01(static_cast<int32_t>(id), value), string);
+        return kResultOk;
+    });
+    AnnounceLatencyIfNoticed();
+    return result;
+}
+
+tresult ZuAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
+    return ZuGuarded<tresult>("ZuAudioPluginVST3Adapter::getParamValueByString", kResultFalse, [&] {
+        if (!string || !IsRegistered(id)) return kResultFalse;
+        const ZuString text = HostText(string);
+        if (id == kBypassId) {
+            const ZuString trimmed = text.Trimmed();
+            valueNormalized = trimmed.EqualsNoCase(ZuString("On"))    ? 1.0
+                              : trimmed.EqualsNoCase(ZuString("Off")) ? 0.0
+                                                                      : (text.ToDouble() > 0.5 ? 1.0 : 0.0);
+        } else if (id >= kControllerBase) {
+            valueNormalized = ControllerValue(id, text);
+        } else {
+            valueNormalized = plugin_->ParseParameterValueName(static_cast<int32_t>(id), text);
+        }
+        return kResultOk;
+    });
+}
+
+ParamValue ZuAudioPluginVST3Adapter::normalizedParamToPlain(ParamID, ParamValue valueNormalized) {
+    return valueNormalized;
+}
+
+ParamValue ZuAudioPluginVST3Adapter::plainParamToNormalized(ParamID, ParamValue plainValue) { return plainValue; }
+
+ParamValue ZuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+    ParamValue value = ZuGuarded<ParamValue>("ZuAudioPluginVST3Adapter::getParamNormalized", 0.0, [&] {
+        if (id == kBypassId) return plugin_->IsBypassed() ? 1.0 : 0.0;
+        if (id >= kControllerBase || !IsRegistered(id)) return 0.0;
+        return plugin_->GetParameter(static_cast<int32_t>(id));
+    });
+    AnnounceLatencyIfNoticed();
+    return value;
+}
+
+tresult ZuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+    tresult result = ZuGuarded<tresult>("ZuAudioPluginVST3Adapter::setParamNormalized", kResultFalse, [&] {
+        if (!IsRegistered(id) || parameters_.Set(id, value) != kResultOk) return kResultFalse;
+        // The container's value: clamped to 0..1, NaN replaced by the default.
+        ApplyHostParameter(id, parameters_.Get(id));
+        return kResultOk;
+    });
+    AnnounceLatency();
+    return result;
+}
+
+void ZuAudioPluginVST3Adapter::ApplyHostParameter(ParamID id, double value) {
+    if (id == kBypassId) {
+        plugin_->SetBypass(value > 0.5);
+        plugin_->UpdateEditor();
+    } else if (id >= kControllerBase) {
+        MapControllerParameter(id, value);
+    } else if (!sendingAutomation_.load()) {
+        plugin_->SetParameter(static_cast<int32_t>(id), value, false);
+    }
+}
+
+void ZuAudioPluginVST3Adapter::ApplyProcessParameter(ParamID id, double value) {
+    if (!IsRegistered(id) || value != value) return;
+    value = std::clamp(value, 0.0, 1.0);
+    if (id == kBypassId) plugin_->SetBypass(value > 0.5);
+    else if (id >= kControllerBase) MapControllerParameter(id, value);
+    else if (!sendingAutomation_.load()) plugin_->SetParameterIfChanged(static_cast<int32_t>(id), value, false);
+}
+
+void ZuAudioPluginVST3Adapter::MapControllerParameter(ParamID id, double value) {
+    const double p = plugin_->position;
+    if (id == kPitchBendId) plugin_->ProcessPitchBend(0, p, 0, 2.0 * value - 1.0);
+    else plugin_->ProcessMIDIController(0, p, 0, static_cast<int32_t>(id - kControllerBase), value);
+}
+
+tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+    // Held with a reference, so a host that drops it without telling us leaves nothing dangling.
+    handlerRef_.Reset(handler);
+    handler_ = handler;
+    return kResultOk;
+}
+
+IPlugView* ZuAudioPluginVST3Adapter::createView(FIDString) { return nullptr; }
+
+tresult ZuAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16, CtrlNumber midiControllerNumber,
+                                                              ParamID& id) {
+    if (midiControllerNumber < 0 || midiControllerNumber >= kControllerCount) return kResultFalse;
+    id = kControllerBase + static_cast<ParamID>(midiControllerNumber);
+    return kResultTrue;
+}
+
+void ZuAudioPluginVST3Adapter::SendAutomation(int32_t index, double value) {
+    ZuGuardedVoid("ZuAudioPluginVSTAdapter::SendAutomation", [&] {
+        if (index < 0 || index >= registeredCount_ || index >= plugin_->GetParameterCount() || !handler_) return;
+        sendingAutomation_.store(1);
+        struct Clear {
+            std::atomic<int32_t>& flag;
+            ~Clear() { flag.store(0); }
+        } clear{sendingAutomation_};
+        handler_->performEdit(static_cast<ParamID>(index), value);
+    });
+}
+
+void ZuAudioPluginVST3Adapter::SendBypassAutomation(bool on) {
+    ZuGuardedVoid("ZuAudioPluginVSTAdapter::SendBypassAutomation", [&] {
+        if (!handler_) return;
+        sendingAutomation_.store(1);
+        struct Clear {
+            std::atomic<int32_t>& flag;
+            ~Clear() { flag.store(0); }
+        } clear{sendingAutomation_};
+        handler_->performEdit(kBypassId, on ? 1.0 : 0.0);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Latency and editor
+
+void ZuAudioPluginVST3Adapter::PrepareProcessing() {
+    // Called under the plug-in's locks: the host hears of it when the entry that caused it ends.
+    latencyNoticed_.store(true);
+}
+
+void ZuAudioPluginVST3Adapter::AnnounceLatency() {
+    if (OnAudioThread()) return;
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::AnnounceLatency", [&] {
+        latencyNoticed_.store(false);
+        const int32_t last = reportedLatency_.load();
+        if (last < 0 || !handler_) return;
+        const int32_t now = std::max(plugin_->GetHostLatency(), 0);
+        if (now == last) return;
+        // Stored first: the host asks for the latency from inside the call.
+        reportedLatency_.store(now);
+        handler_->restartComponent(kLatencyChanged);
+    });
+}
+
+bool ZuAudioPluginVST3Adapter::ResizeEditor(int32_t, int32_t) { return false; }

@@ -1,0 +1,418 @@
+// Plug-in files of the framework as a VST 3 host meets them: the bundle's factory and its one
+// class, a real host's scanner, both formats of one file in one process, and zuhost's VST 3
+// road. Each case names a bundle, so every product of the family can join the table.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ZuTestSupport.h"
+#include "ZuVst3TestHost.h"
+#include "formats/vst2/ZuVst2ABI.h"
+#include "formats/vst3/ZuVst3ABI.h"
+
+using namespace Vst3;
+
+namespace {
+
+struct Bundle {
+    std::string bundle;  // the .vst3 folder
+    std::string name, vendor, id;
+    int inputs, auxInputs, midiInputs, midiOutputs;
+    int maxUlps;  // between renders of one signal at different block sizes
+};
+
+const std::vector<Bundle>& Bundles() {
+    static const std::vector<Bundle> bundles = {
+        {ZU_TEST_PRODUCT_BUNDLE, "Zu Test Product", "Quillstone", "5175696C6C73746F5A7554505A755450", 2, 2, 1, 1, 0},
+    };
+    return bundles;
+}
+
+std::string Library(const Bundle& b) {
+    std::string base = b.bundle.substr(b.bundle.rfind('/') + 1);
+    base.resize(base.size() - 5);
+    return b.bundle + "/Contents/x86_64-linux/" + base + ".so";
+}
+
+std::string Hex(const char* id) {
+    std::string s;
+    char text[3];
+    for (int i = 0; i < 16; ++i) {
+        snprintf(text, sizeof text, "%02X", static_cast<unsigned char>(id[i]));
+        s += text;
+    }
+    return s;
+}
+
+std::string Wide(const char16* s) {
+    std::string out;
+    for (; *s; ++s) out += static_cast<char>(*s);
+    return out;
+}
+
+template <class F>
+F Symbol(void* module, const char* name) {
+    void* p = dlsym(module, name);
+    F f = nullptr;
+    memcpy(&f, &p, sizeof f);
+    return f;
+}
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+Result Shell(const std::string& command, const ZuTest::TempDir& dir) {
+    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
+    int status = std::system(("XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + command + " >" + Quote(out) +
+                              " 2>" + Quote(err))
+                                 .c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ZuTest::ReadFile(out);
+    r.err = ZuTest::ReadFile(err);
+    return r;
+}
+
+// Half a second of 48 kHz stereo float noise (fixed seed) at the given amplitude.
+void WriteNoiseWav(const std::string& path, double amplitude) {
+    ZuTest::RunCommand("/usr/bin/python3 - " + Quote(path) + " " + std::to_string(amplitude),
+                       "import struct, sys, random\n"
+                       "random.seed(7)\n"
+                       "amp = float(sys.argv[2])\n"
+                       "data = b''.join(struct.pack('<ff', amp * random.uniform(-1, 1), amp * random.uniform(-1, 1))\n"
+                       "                for _ in range(24000))\n"
+                       "head = b'RIFF' + struct.pack('<I', 36 + len(data)) + b'WAVEfmt ' + \\\n"
+                       "       struct.pack('<IHHIIHH', 16, 3, 2, 48000, 48000 * 8, 8, 32)\n"
+                       "open(sys.argv[1], 'wb').write(head + b'data' + struct.pack('<I', len(data)) + data)\n");
+}
+
+Result Zuhost(const Bundle& b, const std::string& args, const ZuTest::TempDir& dir) {
+    return Shell(Quote(ZU_ZUHOST) + " " + Quote(b.bundle) + " " + args, dir);
+}
+
+class Vst3Bundle : public testing::TestWithParam<Bundle> {
+protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", dir_.Path("config").c_str(), 1);
+        module_ = dlopen(Library(GetParam()).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module_, nullptr) << dlerror();
+        getFactory_ = Symbol<GetFactoryProc>(module_, "GetPluginFactory");
+        ASSERT_NE(getFactory_, nullptr);
+    }
+    void TearDown() override {
+        if (module_) dlclose(module_);
+    }
+
+    ZuTest::TempDir dir_;
+    void* module_ = nullptr;
+    GetFactoryProc getFactory_ = nullptr;
+};
+
+TEST_P(Vst3Bundle, TheFactoryOffersOneClassAndIsRebuiltAfterItsLastRelease) {
+    const Bundle& b = GetParam();
+    EXPECT_TRUE(Symbol<ModuleEntryProc>(module_, "ModuleEntry")(module_));
+    IPluginFactory* f = getFactory_();
+    ASSERT_NE(f, nullptr);
+    IPluginFactory* again = getFactory_();
+    EXPECT_EQ(again, f);
+    EXPECT_EQ(again->release(), 1u);
+
+    PFactoryInfo fi{};
+    ASSERT_EQ(f->getFactoryInfo(&fi), kResultOk);
+    EXPECT_STREQ(fi.vendor, b.vendor.c_str());
+    EXPECT_EQ(fi.flags, PFactoryInfo::kUnicode);
+    EXPECT_EQ(std::string(fi.email).rfind("mailto:", 0), 0u) << fi.email;
+    EXPECT_NE(std::string(fi.url), "");
+
+    ASSERT_EQ(f->countClasses(), 1);
+    PClassInfo c1{};
+    ASSERT_EQ(f->getClassInfo(0, &c1), kResultOk);
+    EXPECT_EQ(Hex(c1.cid), b.id);
+    EXPECT_EQ(std::string(c1.cid, 8), "Quillsto");
+    EXPECT_EQ(std::string(c1.cid + 8, 4), std::string(c1.cid + 12, 4));
+    EXPECT_EQ(c1.cardinality, kManyInstances);
+    EXPECT_STREQ(c1.category, "Audio Module Class");
+    EXPECT_STREQ(c1.name, b.name.c_str());
+
+    void* obj = nullptr;
+    ASSERT_EQ(f->queryInterface(IPluginFactory3::iid.bytes, &obj), kResultOk);
+    auto* f3 = static_cast<IPluginFactory3*>(obj);
+    PClassInfo2 c2{};
+    PClassInfoW cw{};
+    ASSERT_EQ(f3->getClassInfo2(0, &c2), kResultOk);
+    ASSERT_EQ(f3->getClassInfoUnicode(0, &cw), kResultOk);
+    EXPECT_EQ(memcmp(c2.cid, c1.cid, 16), 0);
+    EXPECT_STREQ(c2.subCategories, "Fx|Dynamics");
+    EXPECT_STREQ(c2.vendor, "");
+    EXPECT_STREQ(c2.version, "7.03c");
+    EXPECT_STREQ(c2.sdkVersion, "VST 3.5.1");
+    EXPECT_EQ(c2.classFlags, 0u);
+    // The 16-bit record says what the 8-bit one says.
+    EXPECT_EQ(memcmp(cw.cid, c2.cid, 16), 0);
+    EXPECT_EQ(cw.cardinality, c2.cardinality);
+    EXPECT_STREQ(cw.category, c2.category);
+    EXPECT_EQ(Wide(cw.name), c2.name);
+    EXPECT_EQ(cw.classFlags, c2.classFlags);
+    EXPECT_STREQ(cw.subCategories, c2.subCategories);
+    EXPECT_EQ(Wide(cw.vendor), c2.vendor);
+    EXPECT_EQ(Wide(cw.version), c2.version);
+    EXPECT_EQ(Wide(cw.sdkVersion), c2.sdkVersion);
+    f3->release();
+
+    // An instance for each interface a host asks for first; nothing for another class.
+    for (const Uid* iid : {&IComponent::iid, &IAudioProcessor::iid, &IEditController::iid}) {
+        obj = nullptr;
+        ASSERT_EQ(f->createInstance(c1.cid, iid->bytes, &obj), kResultOk);
+        auto* unknown = static_cast<FUnknown*>(obj);
+        EXPECT_EQ(unknown->release(), 0u);
+    }
+    char other[16];
+    memcpy(other, c1.cid, 16);
+    other[15] ^= 1;
+    obj = reinterpret_cast<void*>(1);
+    EXPECT_NE(f->createInstance(other, IComponent::iid.bytes, &obj), kResultOk);
+    EXPECT_EQ(obj, nullptr);
+
+    EXPECT_EQ(f->release(), 0u);
+    IPluginFactory* fresh = getFactory_();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->addRef(), 2u);  // a new factory: only the caller's reference before this one
+    fresh->release();
+    ASSERT_EQ(fresh->countClasses(), 1);
+    PClassInfo c3{};
+    ASSERT_EQ(fresh->getClassInfo(0, &c3), kResultOk);
+    EXPECT_EQ(memcmp(c3.cid, c1.cid, 16), 0);
+    EXPECT_EQ(fresh->release(), 0u);
+    EXPECT_TRUE(Symbol<ModuleExitProc>(module_, "ModuleExit")());
+}
+
+// The VST 2 host side of the one-process case.
+Vst2::VstIntPtr Vst2Host(Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float) {
+    return opcode == Vst2::audioMasterVersion ? 2400 : 0;
+}
+
+TEST_P(Vst3Bundle, BothFormatsOfOneFileLiveSideBySide) {
+    auto vst2Main = Symbol<Vst2::VstPluginMainProc>(module_, "VSTPluginMain");
+    if (!vst2Main) GTEST_SKIP() << "this file has no VST 2 entry";
+    for (bool vst2First : {true, false}) {
+        SCOPED_TRACE(vst2First);
+        Vst2::AEffect* e = vst2Main(&Vst2Host);
+        ASSERT_NE(e, nullptr);
+        e->dispatcher(e, Vst2::effOpen, 0, 0, nullptr, 0.0f);
+        IPluginFactory* f = getFactory_();
+        PClassInfo c{};
+        f->getClassInfo(0, &c);
+        void* obj = nullptr;
+        ASSERT_EQ(f->createInstance(c.cid, IComponent::iid.bytes, &obj), kResultOk);
+        auto* component = static_cast<IComponent*>(obj);
+        ASSERT_EQ(component->initialize(nullptr), kResultOk);
+        obj = nullptr;
+        component->queryInterface(IAudioProcessor::iid.bytes, &obj);
+        auto* processor = static_cast<IAudioProcessor*>(obj);
+        component->setActive(true);
+
+        std::vector<float> in(256, 0.25f), out(256, 0.0f);
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {out.data(), out.data()};
+        auto run3 = [&] {
+            AudioBusBuffers inBus{2, 0, {ins}}, outBus{2, 0, {outs}};
+            ProcessData d{};
+            d.numSamples = 256;
+            d.numInputs = 1;
+            d.numOutputs = 1;
+            d.inputs = &inBus;
+            d.outputs = &outBus;
+            std::fill(out.begin(), out.end(), 0.0f);
+            EXPECT_EQ(processor->process(d), kResultOk);
+            EXPECT_NE(out[200], 0.0f);
+        };
+        // A VST 2 host hands over as many pointers as the record has pins.
+        std::vector<float> spare(256);
+        std::vector<float*> ins2(static_cast<size_t>(std::max(e->numInputs, 1)), in.data());
+        std::vector<float*> outs2(static_cast<size_t>(std::max(e->numOutputs, 1)), spare.data());
+        outs2[0] = out.data();
+        auto run2 = [&] {
+            std::fill(out.begin(), out.end(), 0.0f);
+            e->processReplacing(e, ins2.data(), outs2.data(), 256);
+            EXPECT_NE(out[200], 0.0f);
+        };
+        e->dispatcher(e, Vst2::effMainsChanged, 0, 1, nullptr, 0.0f);
+        run2();
+        run3();
+        if (vst2First) {
+            e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0.0f);
+            run3();
+            processor->release();
+            component->terminate();
+            component->release();
+        } else {
+            processor->release();
+            component->terminate();
+            component->release();
+            run2();
+            e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0.0f);
+        }
+        f->release();
+    }
+}
+
+TEST_P(Vst3Bundle, ArdoursScannerIndexesTheClass) {
+#ifdef ZU_SANITIZER_BUILD
+    GTEST_SKIP() << "the scanner hangs on modules of the sanitizer build";
+#endif
+    const Bundle& b = GetParam();
+    const std::string lib = "/usr/lib/ardour7";
+    ASSERT_FALSE(ZuTest::ReadFile(lib + "/ardour-vst3-scanner").empty()) << "scripts/deps installs ardour";
+    Result r = Shell("HOME=" + Quote(dir_.Path("")) + " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " +
+                         Quote(lib + "/ardour-vst3-scanner") + " -f -v " + Quote(b.bundle),
+                     dir_);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE((r.out + r.err).find("[Info]: Found Plugin: " + b.name), std::string::npos) << r.out << r.err;
+    const std::string cache = ZuTest::RunCommand("cat " + Quote(dir_.Path(".cache/ardour7/vst")) + "/*.v3i");
+    const std::string want = "<VST3Info uid=\"" + b.id + "\" name=\"" + b.name + "\" vendor=\"" + b.vendor +
+                             "\" category=\"Fx|Dynamics\" version=\"7.03c\" sdk-version=\"VST 3.5.1\"";
+    EXPECT_NE(cache.find(want), std::string::npos) << cache;
+    const std::string counts = "n_inputs=\"" + std::to_string(b.inputs) + "\" n_outputs=\"2\" n_aux_inputs=\"" +
+                               std::to_string(b.auxInputs) + "\" n_aux_outputs=\"0\" n_midi_inputs=\"" +
+                               std::to_string(b.midiInputs) + "\" n_midi_outputs=\"" + std::to_string(b.midiOutputs) +
+                               "\"";
+    EXPECT_NE(cache.find(counts), std::string::npos) << cache;
+}
+
+TEST_P(Vst3Bundle, ZuhostListsIdsFlagsAndSteps) {
+    const Bundle& b = GetParam();
+    Result r = Zuhost(b, "--list", dir_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\tBypass\t0\tOff\t\tid=32767\tflags=0x10001\tsteps=1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tController 1\t0\t0\t\tid=10000\tflags=0x0\tsteps=0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\tController 130\t0\t-1.00\t\tid=10129\tflags=0x0\tsteps=0\n"), std::string::npos);
+    EXPECT_NE(r.out.find("0\t"), std::string::npos);
+    EXPECT_NE(r.out.find("\tid=0\tflags=0x1\t"), std::string::npos);
+    // Bypass set by name reaches the plug-in.
+    r = Zuhost(b, "--set Bypass=1 --list", dir_);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("\tBypass\t1\tOn\t"), std::string::npos);
+}
+
+TEST_P(Vst3Bundle, ZuhostRendersAnAbsentSideChainAsSilence) {
+    const Bundle& b = GetParam();
+    const std::string silent = dir_.Path("silent.wav"), noise = dir_.Path("noise.wav");
+    WriteNoiseWav(silent, 0.0);
+    WriteNoiseWav(noise, 0.5);
+    std::vector<std::string> outputs;
+    for (const std::string& side : {std::string(), silent, noise}) {
+        const std::string out = dir_.Path("out" + std::to_string(outputs.size()) + ".wav");
+        Result r = Zuhost(b, "--signal sine --length 0.5 --block 100 --quiet --output " + Quote(out) +
+                                 (side.empty() ? "" : " --sidechain " + Quote(side)),
+                          dir_);
+        ASSERT_EQ(r.code, 0) << r.err;
+        outputs.push_back(ZuTest::ReadFile(out));
+    }
+    EXPECT_GT(outputs[0].size(), 1000u);
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_NE(outputs[0], outputs[2]);
+}
+
+// The same file through zuhost's VST 2 road: the same buffers give the same bits, and the
+// state of either format restores in the other.
+TEST_P(Vst3Bundle, BothFormatsRenderAndStoreAlike) {
+    const Bundle& b = GetParam();
+    const std::string file = Library(b);
+    if (!Symbol<Vst2::VstPluginMainProc>(module_, "VSTPluginMain")) GTEST_SKIP() << "this file has no VST 2 entry";
+    auto run = [&](const std::string& plugin, const std::string& args) {
+        return Shell(Quote(ZU_ZUHOST) + " " + Quote(plugin) + " " + args, dir_);
+    };
+    const std::string side = dir_.Path("side.wav");
+    WriteNoiseWav(side, 0.5);
+    for (const std::string& extra : {std::string(), " --sidechain " + Quote(side)})
+    for (int block : {1, 7, 64, 512, 4096}) {
+        SCOPED_TRACE(extra + " block " + std::to_string(block));
+        const std::string w2 = dir_.Path("two.wav"), w3 = dir_.Path("three.wav");
+        const std::string args = "--signal bursts --length 0.3 --quiet --block " + std::to_string(block) + extra;
+        ASSERT_EQ(run(file, args + " --output " + Quote(w2)).code, 0);
+        ASSERT_EQ(run(b.bundle, args + " --output " + Quote(w3)).code, 0);
+        EXPECT_EQ(ZuTest::ReadFile(w2), ZuTest::ReadFile(w3));
+    }
+    const std::string s3 = dir_.Path("a.state"), s2 = dir_.Path("b.state"), back = dir_.Path("c.state");
+    ASSERT_EQ(run(b.bundle, "--set 0=0.25 --save-state " + Quote(s3)).code, 0);
+    ASSERT_EQ(run(file, "--load-state " + Quote(s3) + " --save-state " + Quote(s2)).code, 0);
+    ASSERT_EQ(run(b.bundle, "--load-state " + Quote(s2) + " --save-state " + Quote(back)).code, 0);
+    EXPECT_EQ(ZuTest::ReadFile(s2), ZuTest::ReadFile(s3));
+    EXPECT_EQ(ZuTest::ReadFile(back), ZuTest::ReadFile(s3));
+}
+
+TEST_P(Vst3Bundle, BlockSizesAgree) {
+    const Bundle& b = GetParam();
+    std::vector<std::string> files;
+    for (int block : {1, 7, 64, 512, 4096}) {
+        const std::string out = dir_.Path("block" + std::to_string(block) + ".wav");
+        Result r = Zuhost(b, "--signal drums --length 0.4 --quiet --block " + std::to_string(block) + " --output " +
+                                 Quote(out),
+                          dir_);
+        ASSERT_EQ(r.code, 0) << r.err;
+        files.push_back(out);
+    }
+    // The largest difference to the 512-sample render, in units of the last place.
+    std::string args;
+    for (const std::string& f : files) args += " " + Quote(f);
+    const std::string ulps = ZuTest::RunCommand(
+        "/usr/bin/python3 -" + args,
+        "import sys, numpy as np\n"
+        "def read(p):\n"
+        "    d = open(p, 'rb').read()\n"
+        "    return np.frombuffer(d[d.index(b'data') + 8:], dtype='<f4')\n"
+        "ref = read(sys.argv[4]).astype(np.float64)\n"
+        "worst = 0\n"
+        "for p in sys.argv[1:]:\n"
+        "    x = read(p).astype(np.float64)\n"
+        "    assert len(x) == len(ref) and len(x) > 1000\n"
+        "    step = np.spacing(np.maximum(np.abs(x), np.abs(ref)).astype(np.float32)).astype(np.float64)\n"
+        "    worst = max(worst, int(np.max(np.abs(x - ref) / step)))\n"
+        "print(worst)\n");
+    EXPECT_LE(std::stoi(ulps), b.maxUlps) << ulps;
+}
+
+TEST_P(Vst3Bundle, ZuhostRefusesAnAmbiguousTitleWithTheIndices) {
+    const Bundle& b = GetParam();
+    Result r = Zuhost(b, "--set Controller=0.5", dir_);
+    EXPECT_EQ(r.code, 5) << r.err;
+    EXPECT_NE(r.err.find("ambiguous parameter: \"Controller\" matches "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" \"Controller 130\""), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Family, Vst3Bundle, testing::ValuesIn(Bundles()), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+});
+
+// The test product's latency follows its "Frozen" parameter (64 + 16 a step): a change made
+// through the controller reaches zuhost as the announcement, then the new latency.
+TEST(Vst3BundleLatency, ZuhostHearsOfANewLatency) {
+    ZuTest::TempDir dir;
+    Bundle b = Bundles()[0];
+    Result r = Zuhost(b, "--set Frozen=0.5 --info", dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("zuhost: the plug-in announced a new latency\nzuhost: latency 144\n"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("latency: 144\n"), std::string::npos) << r.out;
+    r = Zuhost(b, "--set Frozen=0.4 --info", dir);  // what it had: nothing to announce
+    EXPECT_EQ(r.err.find("announced"), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -310,6 +310,11 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, f
 
 
 bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+    // Plain controls are passed on their atomic mode alone: a host reading a target's text holds
+    // the global parameter lock, and the block road must not wait for it.
+    bool any = false;
+    for (ZuMultiParameter& m : multiParameters_) any = any || m.mode.load(std::memory_order_relaxed) != ZuMultiNormal;
+    if (!any) return false;
     ZuScopedLock hold(ZuGlobalParameterLock());
     for (ZuMultiParameter& m : multiParameters_) {
         if (m.mode == ZuMultiNormal) continue;

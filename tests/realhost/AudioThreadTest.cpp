@@ -43,6 +43,19 @@ TEST(AudioThread, TheCounterSeesEachKindOfHeapCallAndABusyLockOnTheArmedThreadOn
     EXPECT_NE(r.out.find("allocations 7 waits 1\n"), std::string::npos) << r.out;
 }
 
+TEST(AudioThread, TheTraceShowsTheThreadThatHeldTheBusyLock) {
+    ZuTest::TempDir dir;
+    Result r = Shell("ZUALLOC_TRACE=1 " + kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " --self-check", dir);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The other thread holds the mutex while it sleeps: its stack is in the sleep.
+    const size_t holder = r.out.find(" held it, then was at:\n");
+    const size_t waiter = r.out.find("zualloc: first lock wait on the armed thread:");
+    ASSERT_NE(holder, std::string::npos) << r.out;
+    ASSERT_NE(waiter, std::string::npos) << r.out;
+    EXPECT_LT(holder, waiter);
+    EXPECT_NE(r.out.substr(holder, waiter - holder).find("nanosleep"), std::string::npos) << r.out;
+}
+
 TEST(AudioThread, NoAllocationOrLockWaitAfterWarmUp) {
     struct Case {
         Module module;

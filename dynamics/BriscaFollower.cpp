@@ -6,6 +6,7 @@
 #include "vecprim/ZuFloatVector.h"
 #include "vecprim/vecmath/VecMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -166,12 +167,11 @@ BriscaFollower::BriscaFollower() = default;
 void BriscaFollower::ApplySettings(Settings& settings) {
     settings.TrueRMS = TrueRMS;
     SetCurves(settings);
-    if (Inactive) {
-        LookAheadActive = false;
-        return;
-    }
-    SideChain.Setup(settings.SampleRate);
+    // The delay runs while inactive too: the output is always delayed by the latency the
+    // host is told.
     LookAheadActive = LookAheadLength > 0;
+    if (Inactive) return;
+    SideChain.Setup(settings.SampleRate);
     SecondaryInputInUse = SecondaryInputRequested;
 }
 
@@ -181,7 +181,6 @@ void BriscaFollower::PrepareChannel(ChannelState& state) {
     if (!AttackRelease.PeakMode && AttackRelease.TrueRMSActive) state.Window.SetLength(AttackRelease.WindowLength);
     if (AttackRelease.ReleaseMode == ZuAttackReleaseProcessor::Manual)
         state.ReleaseCoefficient = AttackRelease.ManualReleaseCoefficient;
-    if (Inactive) return;
     if (LookAheadLength > 0) {
         state.LookAhead.Resample(LookAheadLength);
     } else {
@@ -190,7 +189,7 @@ void BriscaFollower::PrepareChannel(ChannelState& state) {
     }
 }
 
-void BriscaFollower::ResetChannel(ChannelState& state) {
+void BriscaFollower::ResetChannel(ChannelState& state, bool keepDelay) {
     state.Detector = 0;
     state.Y = 0;
     state.BlockMaximum = 0;
@@ -199,6 +198,7 @@ void BriscaFollower::ResetChannel(ChannelState& state) {
     state.HookCounter = 0;
     state.Gain = 1.0;
     SideChain.ResetChannel(state.Filters);
+    if (keepDelay) return;
     state.LookAhead.~Delay();
     new (&state.LookAhead) ZuAudioFilters::Delay<float>();
 }
@@ -227,8 +227,14 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
     if (Inactive) {
         // The active path's result for a 1 : 1 curve, dry part included.
         const float gain = static_cast<float>(WetGain + DryGain);
-        for (int32_t c = 0; c < count; ++c) ZuFloatVector::ScaleCopy(outputs[c], inputs[c], n, gain);
-        LookAheadActive = false;
+        for (int32_t c = 0; c < count; ++c) {
+            if (LookAheadActive) {
+                states[c]->LookAhead.Process(inputs[c], outputs[c], n);
+                ZuFloatVector::Scale(outputs[c], n, gain);
+            } else {
+                ZuFloatVector::ScaleCopy(outputs[c], inputs[c], n, gain);
+            }
+        }
         return;
     }
 
@@ -348,4 +354,51 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     }
     ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
     VecAddConstInPlace(static_cast<float>(DryGain), values, n);
+}
+
+void BriscaFollower::Store(const ZuStorageContext& context) {
+    ZuXMLItem& item = *context.item;
+    auto flag = [&](const char* key, bool& value) {
+        if (context.storing) {
+            item.SetAttributeInt(key, value ? 1 : 0);
+        } else {
+            const ZuString text = item.GetAttributeOrEmpty(key);
+            if (!text.IsEmpty()) value = text.ToInteger() != 0;
+        }
+    };
+    if (context.storing) {
+        item.SetAttributeDouble("LinkChannels", Link);
+    } else {
+        const ZuString text = item.GetAttributeOrEmpty("LinkChannels");
+        const double v = text.IsEmpty() ? Link : text.ToDouble();
+        if (std::isfinite(v)) Link = v;
+    }
+    flag("SideChainPlay", Listening);
+    flag("SideChainSecondaryChannel", SecondaryInputRequested);
+    if (context.storing) {
+        item.SetAttributeInt("LookAheadDelay", LookAheadLength);
+    } else {
+        const ZuString text = item.GetAttributeOrEmpty("LookAheadDelay");
+        if (!text.IsEmpty()) {
+            // The stored delay is the latency the host sees until the next update: never
+            // negative, never beyond the longest look-ahead (one second).
+            const int64_t longest = static_cast<int64_t>(std::llround(std::max(SideChain.SampleRate, 0.0)));
+            LookAheadLength = static_cast<int32_t>(std::clamp<int64_t>(text.ToInteger(), 0, longest));
+        }
+    }
+    flag("TrueRMS", TrueRMS);
+    SideChain.Store(context);
+}
+
+void BriscaFollower::StoreCustomShapes(const ZuStorageContext& context) {
+    ZuXMLItem& item = *context.item;
+    const char* const names[2] = {"CustomAttackShape", "CustomReleaseShape"};
+    ZuEnvelope* const shapes[2] = {&AttackRelease.CustomAttackShape, &AttackRelease.CustomReleaseShape};
+    for (int32_t k = 0; k < 2; ++k) {
+        if (context.storing) {
+            shapes[k]->Store(ZuStorageContext{true, item.GetOrAddSubItem(names[k])});
+        } else if (ZuXMLItem* child = item.FindSubItem(names[k])) {
+            shapes[k]->Store(ZuStorageContext{false, child});
+        }
+    }
 }

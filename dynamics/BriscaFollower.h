@@ -236,11 +236,19 @@ public:
 
     void ApplySettings(Settings& settings);
     void PrepareChannel(ChannelState& state);
-    void ResetChannel(ChannelState& state);
+    // keepDelay leaves the look-ahead delay and its content as they are.
+    void ResetChannel(ChannelState& state, bool keepDelay = false);
     // After the link crossed 1: full link resets channels 1 .. count-1, otherwise they take
     // channel 0's follower output and release time.
     void SyncChannels(int32_t count, ChannelState* const* states);
     static bool LinkCrossesOne(double before, double after) noexcept;
+
+    // "LinkChannels", "SideChainPlay", "SideChainSecondaryChannel", "LookAheadDelay" (read
+    // back within 0 .. one second at the rate), "TrueRMS", then the side-chain keys. A
+    // missing key leaves its value as it is.
+    void Store(const ZuStorageContext& context);
+    // The children "CustomAttackShape" and "CustomReleaseShape"; a missing child keeps its shape.
+    void StoreCustomShapes(const ZuStorageContext& context);
 
     // Arrays of up to 8 block pointers; the side chain is read only when the secondary input
     // is in use. The 1e-15 guard goes into the side-chain blocks (the input when it is the

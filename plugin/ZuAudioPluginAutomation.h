@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/ZuObject.h"
+#include "core/ZuEventParams.h"
+#include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 
 #include <cmath>
@@ -50,8 +51,9 @@ public:
 };
 
 // The base of every automation adapter: a run of host parameters over local indices.
-// ZuAudioPlugin names it AutomationAdapter.
-class ZuAudioPluginAutomationAdapter : public ZuAudioPluginAutomation<ZuObject> {
+// ZuAudioPlugin names it AutomationAdapter. An event target, so that editors' change events
+// can reach it and its destruction disconnects it from them.
+class ZuAudioPluginAutomationAdapter : public ZuAudioPluginAutomation<ZuEventTarget> {
 public:
     ZuAudioPluginAutomationAdapter() = default;
     ~ZuAudioPluginAutomationAdapter() override;
@@ -66,6 +68,12 @@ public:
     // Below 1 every value moves by up to amount, from 1 on every value is drawn anew; each
     // stored quietly (the caller updates everything afterwards).
     virtual void Randomize(double amount);
+
+    // Sends every parameter's current value to the host as automation; stops at the first
+    // failure. Nothing without a plug-in.
+    void SendAllAutomation();
+    // The handler adapters connect to their editor's change event.
+    void OnEditorChanged(ZuOnNotifyParams*) { SendAllAutomation(); }
 
     int32_t parameterCount = 1;
     int32_t firstHostIndex = 0;

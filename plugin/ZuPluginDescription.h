@@ -65,7 +65,9 @@ struct ZuPluginSpecialObject {
     ZuList<void*, 2> list;
     void* object = nullptr;
     void* second = nullptr;
-    int32_t values[2] = {0, 0};
+    // The first may hold an address (an envelope's graph-editor variable), so both are
+    // pointer-sized; the last is the adapter's tag.
+    intptr_t values[2] = {0, 0};
 };
 
 // What an effect publishes of itself; the host side reads it directly once it has its address.

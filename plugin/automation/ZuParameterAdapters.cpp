@@ -3,6 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "plugin/ZuPluginDescription.h"
+#include "plugin/state/ZuSpecialParameterAdapters.h"
 #include "values/format/ZuValueFormats.h"
 
 #include <algorithm>
@@ -474,6 +475,17 @@ void ZuCreateEffectParameterAdapters(ZuAudioPlugin& plugin, ZuPlugin& effect, Zu
         }
         a->Init(&plugin, &effect, panelSlot, r, i, group);
         map.Insert(i, a);
+        a->prefix = prefix;
+        a->hidden = hidden;
+        plugin.AddAutomationAdapter(a);
+    }
+    // Special objects stay out of the index map.
+    const int32_t specials = d.GetSpecialObjectCount();
+    for (int32_t j = 0; j < specials; ++j) {
+        ZuPluginSpecialObject* o = d.GetSpecialObject(j);
+        if (!o) continue;
+        ZuAudioPlugin::AutomationAdapter* a = ZuCreateSpecialParameterAdapter(plugin, effect, *o);
+        if (!a) continue;
         a->prefix = prefix;
         a->hidden = hidden;
         plugin.AddAutomationAdapter(a);

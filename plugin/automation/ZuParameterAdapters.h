@@ -193,7 +193,7 @@ private:
 
 // Builds the adapters of the effect's exposed records into the plug-in's list and the map:
 // points the effect's lock at the plug-in's processing lock and its meter block at meters
-// (when given). Throws "Invalid plugin parameter type." for an unknown record type; the
-// adapters made before it stay in the list.
+// (when given); then one adapter per special object. Throws "Invalid plugin parameter type."
+// for an unknown record type; the adapters made before it stay in the list.
 void ZuCreateEffectParameterAdapters(ZuAudioPlugin& plugin, ZuPlugin& effect, ZuParameterIndexMap& map,
                                      void** panelSlot, const ZuString& prefix, ZuMeterBlock* meters);

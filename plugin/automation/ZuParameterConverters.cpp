@@ -18,15 +18,28 @@ ZuString ZuPluginParameter::ConvertTime(ZuString& result, ZuPluginParameter& rec
     return result = ZuString();
 }
 
+namespace {
+// Whether text holds word, ASCII case ignored.
+bool ContainsNoCase(const ZuString& text, const char* word) {
+    const ZuString w(word);
+    for (int32_t i = 0; i + w.Length() <= text.Length(); ++i)
+        if (ZuString::CompareNoCase(text, i, w, 0, w.Length()) == 0) return true;
+    return false;
+}
+} // namespace
+
 ZuString ZuPluginParameter::ConvertLogFrequency(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
     if (input.IsEmpty()) return result = ZuFormatFrequencyLogSeparated(record.f.current, " ");
-    const double hz = input.ToDouble();
+    // The shown text of 10 kHz and above is in kHz; it reads back as what it shows.
+    const double hz = input.ToDouble() * (ContainsNoCase(input, "khz") ? 1000.0 : 1.0);
     if (hz > 0) record.f.current = std::log10(hz); // no frequency at or below 0 Hz
     return result = ZuString();
 }
 
 ZuString ZuPluginParameter::ConvertSqrtDecibel(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
     if (input.IsEmpty()) return result = ZuFormatDecibels(record.f.current * record.f.current);
-    record.f.current = std::sqrt(std::pow(10.0, input.ToDouble() * 0.05));
+    // "silence" is the shown text of 0.
+    if (ContainsNoCase(input, "silence")) record.f.current = 0;
+    else record.f.current = std::sqrt(std::pow(10.0, input.ToDouble() * 0.05));
     return result = ZuString();
 }

@@ -275,9 +275,7 @@ TEST(Processor, InactiveKeepsTheDryPart) {
     s.Depth = 0;
     s.InputGain = 2;
     rig.follower.Inactive = true;
-    rig.follower.LookAheadLength = 100;
     rig.Apply(s);
-    EXPECT_FALSE(rig.follower.LookAheadActive);
     std::vector<float> in = DynTest::Bursts(300, 3), out(300);
     float* ip[8] = {in.data()};
     float* op[8] = {out.data()};
@@ -288,6 +286,32 @@ TEST(Processor, InactiveKeepsTheDryPart) {
     rig.Apply(s);
     rig.follower.ProcessBlock(ip, op, nullptr, 300, 1, rig.states);
     for (int i = 0; i < 300; ++i) EXPECT_EQ(out[i], in[i] * 2.0f);
+}
+
+TEST(Processor, InactiveStillDelaysByTheLookAhead) {
+    // The host compensates the reported latency whether or not a stage is on.
+    Rig rig;
+    BriscaFollower::Settings s;
+    s.InputGain = 2;
+    rig.follower.Inactive = true;
+    rig.follower.LookAheadLength = 100;
+    rig.Apply(s);
+    EXPECT_TRUE(rig.follower.LookAheadActive);
+    EXPECT_EQ(rig.states[0]->LookAhead.Length(), 100);
+    std::vector<float> in = DynTest::Bursts(300, 3), out(300);
+    float* ip[8] = {in.data()};
+    float* op[8] = {out.data()};
+    rig.follower.ProcessBlock(ip, op, nullptr, 300, 1, rig.states);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(out[i], 0.0f);
+    for (int i = 100; i < 300; ++i) EXPECT_EQ(out[i], in[i - 100] * 2.0f);
+    // A reset that keeps the delay keeps its content: switching stages loses no audio.
+    rig.follower.ResetChannel(*rig.states[0], true);
+    rig.Apply(s);
+    std::vector<float> next(300, 0.0f), out2(300);
+    ip[0] = next.data();
+    op[0] = out2.data();
+    rig.follower.ProcessBlock(ip, op, nullptr, 300, 1, rig.states);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(out2[i], in[200 + i] * 2.0f);
 }
 
 TEST(Processor, ListeningOutputsTheSideChain) {

@@ -4,6 +4,7 @@
 
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
+#include "tests/plugin/state/BlockRunner.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "core/module/ZuModuleEntry.h"
 #include "io/ZuMemoryStream.h"
@@ -231,24 +232,12 @@ TEST_F(MakerPlugin, SwitchesWhileBlocksRun) {
     auto p = Make();
     ZuXMLItem doc("settings");
     Run(*p, doc, true);
-    std::atomic<bool> stop{false};
-    std::atomic<int32_t> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64), orr(64);
-        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
-        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
-        while (!stop.load()) {
-            p->ProcessAudio(in, out, 64, true);
-            blocks.fetch_add(1);
-        }
-    });
-    while (blocks.load() == 0) std::this_thread::yield();
+    BlockRunner audio(*p);
     for (int32_t i = 0; i < 24; ++i) {
         Select(*p, i % 8);
         if (i % 6 == 5) Run(*p, doc, false);
     }
-    stop = true;
-    audio.join();
+    audio.Stop();
     EXPECT_EQ(p->GetCurrentSlot(), doc.GetAttributeOrEmpty("PresetIndex").ToInteger());
     EXPECT_EQ(p->GetSuspendCount(), 0);
 }

@@ -3,6 +3,7 @@
 
 #include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
 
+#include "tests/plugin/state/BlockRunner.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "core/ZuException.h"
 #include "core/ZuLock.h"
@@ -184,27 +185,15 @@ TEST_F(RandomSettings, MultiParametersMoveOnlyWhenNamed) {
 // Changes from a GUI-side thread while the audio thread renders: every block is either
 // silence or processed, and nobody waits for long.
 TEST_F(RandomSettings, ChangesWhileBlocksRun) {
-    std::atomic<bool> stop{false};
-    std::atomic<int32_t> blocks{0};
-    std::thread audio([&] {
-        std::vector<float> l(64, 0.25f), r(64, 0.25f), ol(64), orr(64);
-        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
-        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
-        while (!stop.load()) {
-            a_.ProcessAudio(in, out, 64, true);
-            blocks.fetch_add(1);
-        }
-    });
-    while (blocks.load() == 0) std::this_thread::yield();
+    BlockRunner audio(a_, 0.25f);
     for (int i = 0; i < 40; ++i) {
         a_.GenerateRandomSettings(0.5);
         a_.presets = i % 2;
         a_.GenerateRandomSettingsSmart();
         a_.GenerateRandomSettingsForMultiParameters(0.5);
     }
-    stop = true;
-    audio.join();
-    EXPECT_GT(blocks.load(), 0);
+    audio.Stop();
+    EXPECT_GT(audio.Blocks(), 0);
     EXPECT_EQ(a_.GetSuspendCount(), 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
 
+#include "tests/plugin/state/BlockRunner.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "core/module/ZuModuleEntry.h"
 #include "io/ZuMemoryStream.h"
@@ -237,19 +238,12 @@ TEST_F(StateDocument, LoadsWhileBlocksRun) {
     Make(a);
     ZuXMLItem doc("settings");
     Run(a, doc, true);
-    std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        std::vector<float> l(64, 0.5f), r(64, 0.5f), ol(64), orr(64);
-        float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
-        float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
-        while (!stop.load()) a.ProcessAudio(in, out, 64, true);
-    });
+    BlockRunner audio(a);
     for (int i = 0; i < 50; ++i) {
         doc.SetAttributeInt("MaxLFOBlockSize", 16 + i);
         Run(a, doc, false);
     }
-    stop = true;
-    audio.join();
+    audio.Stop();
     EXPECT_EQ(a.GetMaxLFOBlockSize(), 65);
     EXPECT_EQ(a.GetSuspendCount(), 0);
 }

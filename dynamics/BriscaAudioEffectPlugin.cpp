@@ -1,0 +1,100 @@
+// The dynamics effect object: construction, the interface codes, the editor hooks and the
+// level shape.
+
+#include "dynamics/BriscaAudioEffectPlugin.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "values/format/ZuValueFormats.h"
+
+#include <cmath>
+
+BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
+    const double c = std::exp(-1.0 / 256.0);
+    for (int32_t k = 0; k < 8; ++k) {
+        fastMeters_[k] = PeakMeter{0, 1 - c, c};
+        slowMeters_[k] = PeakMeter{0, 1 - c, c};
+        outputHolds_[k] = 0;
+        gainReductionHolds_[k] = 1.0;
+        // The output meter's first range: style colour 7, the upper split at 0.9.
+        outputRangesA_[k].colors[0] = 7;
+        outputRangesA_[k].splits[1] = 0.9;
+        outputRangesB_[k].split = 0.9;
+        gainReductionRanges_[k].color = 1;
+    }
+    DefineParameters();
+    levelGraph_.owner = this;
+    levelGraph_.flags |= ZuGraph::OverlayPainter;
+    doNotLimitAbove0dB = false;
+    lastReleaseMode_ = -1;
+    description_.inputBusCount = 2;
+    description_.flags |= ZuPluginDescription::FlagGainReduction;
+}
+
+BriscaAudioEffectPlugin::~BriscaAudioEffectPlugin() { levelShape_.changeEvent.Disconnect(this); }
+
+intptr_t BriscaAudioEffectPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
+    switch (code) {
+    case CodeSetProcessing:
+        return StartProcessing(static_cast<int32_t>(arguments.Get(0)), static_cast<int32_t>(arguments.Get(1)));
+    case CodeReserved104: return 0;
+    case CodeGetTail: return 0;
+    default: return ZuAudioEffectPlugin::Dispatch(code, arguments);
+    }
+}
+
+int32_t BriscaAudioEffectPlugin::StartProcessing(int32_t channels, int32_t sampleRate) {
+    const int32_t result = SetProcessing(channels, sampleRate);
+    PrepareProcessing();
+    CommitValues();
+    return result;
+}
+
+void BriscaAudioEffectPlugin::PrepareProcessor(int32_t channels) {
+    processor_.SetSampleRate(sampleRate_);
+    for (int32_t c = 0; c < channels && c < 8; ++c) processor_.ResetChannel(channelStates_[c]);
+    lastReleaseMode_ = -1;
+}
+
+void BriscaAudioEffectPlugin::SetEditorShapeControl(ZuGraphEditor* editor) {
+    ZuScopedLock hold(GetLock());
+    editorShapeControl_ = editor;
+}
+
+void BriscaAudioEffectPlugin::CloseEditor(void*) {
+    ZuScopedLock hold(GetLock());
+    editorShapeControl_ = nullptr;
+    metersInvalidator_.SetControl(nullptr);
+    for (int32_t c = 0; c < 8; ++c) {
+        outputMeters_[c] = nullptr;
+        gainReductionMeters_[c] = nullptr;
+    }
+}
+
+void BriscaAudioEffectPlugin::ResetLevelShape() {
+    ZuScopedLock hold(GetLock());
+    ZuEnvelope& e = levelShapeEnvelope_;
+    e.Points.RemoveAll();
+    levelShape_.pointInfo = &BriscaAudioEffectPlugin::LevelShapeInfoText;
+    e.AddEndPoints(0, 1);
+}
+
+ZuString BriscaAudioEffectPlugin::LevelShapeInfoText(ZuString& result, ZuEnvelopeGraph& graph, int32_t index) {
+    const ZuEnvelope* e = graph.GetEnvelope();
+    if (!e || index < 0 || index >= e->Points.Count()) return result = ZuString();
+    // The graph holds square roots of amplitudes.
+    const ZuEnvelope::Point& p = *e->Points[index];
+    return result = ZuFormat(ZuString("{0} -> {1}"), ZuFormatDecibels(p.x * p.x), ZuFormatDecibels(p.y * p.y));
+}
+
+void BriscaAudioEffectPlugin::OnSettingsChange(ZuOnNotifyParams*) {
+    CallHost(HostSettingsChanged);
+    PrepareProcessing();
+}
+
+void BriscaAudioEffectPlugin::NotifyParametersChanged() { CallHost(HostAttributesChanged); }
+
+extern "C" __attribute__((visibility("default"))) intptr_t BriscaAudioEffectPluginInterface(void* effect, int32_t code,
+                                                                                           ZuVariant* arguments) {
+    return ZuAudioEffectPluginEntry<BriscaAudioEffectPlugin>(effect, code, arguments);
+}

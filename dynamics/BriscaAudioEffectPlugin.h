@@ -1,0 +1,182 @@
+#pragma once
+// The effect object of the dynamics plug-in: its 37 parameter records, the processor with its
+// eight channel states, the level shape, the product settings it keeps in the plug-in state
+// and the meter values of the editor. The framework reaches it through
+// BriscaAudioEffectPluginInterface.
+
+#include "dsp/ZuMovingAverage.h"
+#include "dsp/envelope/ZuEnvelope.h"
+#include "dynamics/BriscaFollower.h"
+#include "dynamics/gui/ZuGraphData.h"
+#include "plugin/ZuPlugin.h"
+
+#include <cstdint>
+
+class BriscaAudioEffectPlugin : public ZuAudioEffectPlugin {
+public:
+    enum Parameter : int32_t {
+        GeneralGroup = 0,
+        InputGain = 1,
+        OutputGain = 2,
+        TempGain = 3,
+        DryWet = 4,
+        ShapeMode = 5,
+        Maximize = 6,
+        LinkChannels = 7,
+        DetectionGroup = 8,
+        Attack = 9,
+        Release = 10,
+        ReleaseMode = 11,
+        AutoSpeed = 12,
+        PeakHold = 13,
+        RMSLength = 14,
+        Unused = 15,
+        LookAhead = 16,
+        SideChainGroup = 17,
+        Minimal = 18,
+        Maximal = 19,
+        Resonance = 20,
+        UseSecondary = 21,
+        GateGroup = 22,
+        GateThreshold = 23,
+        GateSize = 24,
+        GateKnee = 25,
+        GateBottom = 26,
+        Processor1Group = 27,
+        Threshold1 = 28,
+        Ratio1 = 29,
+        KneeSize1 = 30,
+        Range1 = 31,
+        Processor2Group = 32,
+        Threshold2 = 33,
+        Ratio2 = 34,
+        KneeSize2 = 35,
+        Range2 = 36,
+        ParameterCount = 37,
+    };
+
+    // Draws the detector levels over the level shape; the editor brings the painting.
+    class ZuLevelGraph : public ZuGraph {
+    public:
+        BriscaAudioEffectPlugin* owner = nullptr;
+    };
+
+    struct PeakMeter {
+        double value = 0;
+        double complement = 0; // 1 - c
+        double coefficient = 0;
+    };
+
+    BriscaAudioEffectPlugin();
+    ~BriscaAudioEffectPlugin() override;
+
+    intptr_t Dispatch(int32_t code, ZuVariant& arguments) override;
+
+    // -- Processing frame
+    int32_t SetProcessing(int32_t channels, int32_t sampleRate) override;
+    void PrepareProcessing() override;
+    void UpdateProcessingParameters(int32_t rate);
+    void Process(const ZuAudioTimeInfo* context, float** inputs, float** outputs, int32_t frames) override;
+    void ProcessUpdate() override;
+    void UpdateChannelMeters() override;
+    intptr_t Reserved102() override { return 1; }
+    int32_t GetLatency() override;
+    int32_t GetTail() override { return 0; }
+    // SetProcessing, PrepareProcessing, then the parameter history: code 100.
+    int32_t StartProcessing(int32_t channels, int32_t sampleRate);
+
+    // -- Editor (the panels come with the GUI)
+    void CloseEditor(void* editor) override;
+    // The editor's level-shape graph editor while it is open; null closes.
+    void SetEditorShapeControl(ZuGraphEditor* editor);
+
+    // -- State
+    bool Store(ZuXMLItem* item) override;
+    bool Load(ZuXMLItem* item) override;
+    void StoreCustomSettings(const ZuStoreContext& context) override;
+    void StoreSettings(const ZuStoreContext& context);
+    void LoadSettings(const ZuStoreContext& context);
+
+    // -- Level shape
+    // Under the effect lock: the straight 1 : 1 line over the envelope's range.
+    void ResetLevelShape();
+    // Tells the host the settings changed, then prepares processing again.
+    void OnSettingsChange(ZuOnNotifyParams* params = nullptr);
+    // Tells the host that parameter attributes changed (code 2).
+    void NotifyParametersChanged();
+
+    // The record converters of the product.
+    static ZuString RatioValueText(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+    static ZuString RmsLengthValueText(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+    static ZuString LookAheadValueText(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+    static ZuString LevelShapeInfoText(ZuString& result, ZuEnvelopeGraph& graph, int32_t index);
+    // The processing side of a ratio value: 20 is infinite, values below 1 are expander ratios.
+    static double MapRatio(double r) noexcept;
+
+    // -- What tests and the editor read
+    ZuPluginParameter& Record(int32_t index) noexcept { return parameters_[index]; }
+    BriscaFollower& Follower() noexcept { return processor_; }
+    BriscaFollower::ChannelState& Channel(int32_t c) noexcept { return channelStates_[c]; }
+    ZuEnvelope& LevelShape() noexcept { return levelShapeEnvelope_; }
+    ZuEnvelopeGraph& LevelShapeGraph() noexcept { return levelShape_; }
+    ZuLevelGraph& LevelGraph() noexcept { return levelGraph_; }
+    int32_t GetChannelCount() const noexcept { return channelCount_; }
+    int32_t GetSampleRate() const noexcept { return sampleRate_; }
+    int32_t GetLastReleaseMode() const noexcept { return lastReleaseMode_; }
+    ZuGraphEditor* GetEditorShapeControl() const noexcept { return editorShapeControl_; }
+    const PeakMeter& FastMeter(int32_t c) const noexcept { return fastMeters_[c]; }
+    const PeakMeter& SlowMeter(int32_t c) const noexcept { return slowMeters_[c]; }
+    double GetOutputHold(int32_t c) const noexcept { return outputHolds_[c]; }
+    double GetGainReductionHold(int32_t c) const noexcept { return gainReductionHolds_[c]; }
+    const ZuMovingAverage& LoudnessWindow(int32_t c) const noexcept { return loudness_[c]; }
+    const ZuBarMeter::Range3Colors& OutputRangeA(int32_t c) const noexcept { return outputRangesA_[c]; }
+    const ZuBarMeter::Range2Colors& OutputRangeB(int32_t c) const noexcept { return outputRangesB_[c]; }
+    const ZuBarMeter::RangeColor& GainReductionRange(int32_t c) const noexcept { return gainReductionRanges_[c]; }
+
+    // Switches and settings the editor binds directly.
+    bool doNotLimitAbove0dB = false;
+    bool gateOn = false;
+    bool processor1On = true;
+    bool processor2On = false;
+    bool expander1 = false;
+    bool expander2 = false;
+    bool customShapeOn = false;
+    int32_t attackShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
+    int32_t releaseShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
+
+private:
+    void DefineParameters();
+    void PrepareProcessor(int32_t channels);
+    void UpdateMeters();
+    void UpdateGainReductionMeters();
+    void FeedPeakMeters(double peak, int32_t n, int32_t channel);
+    double P(int32_t index) const noexcept { return parameters_[index].f.current; }
+
+    int32_t channelCount_ = 0;
+    int32_t sampleRate_ = 0;
+    ZuEnvelope levelShapeEnvelope_;
+    ZuEnvelopeGraph levelShape_;
+    ZuPluginSpecialObject customShapeObject_;
+    int32_t lastReleaseMode_ = -1;
+    BriscaFollower processor_;
+    BriscaFollower::ChannelState* channelPointers_[8];
+    BriscaFollower::ChannelState channelStates_[8];
+    ZuPluginParameter parameters_[ParameterCount];
+    ZuGraphEditor* editorShapeControl_ = nullptr;
+    PeakMeter fastMeters_[8];
+    PeakMeter slowMeters_[8];
+    ZuMovingAverage loudness_[8];
+    ZuBarMeter::RangeColor gainReductionRanges_[8];
+    ZuBarMeter::Range3Colors outputRangesA_[8];
+    ZuBarMeter::Range2Colors outputRangesB_[8];
+    double outputHolds_[8];
+    double gainReductionHolds_[8];
+    ZuBarMeter* outputMeters_[8] = {};
+    ZuBarMeter* gainReductionMeters_[8] = {};
+    ZuControlInvalidator metersInvalidator_;
+    ZuAxisRendererVolumedB axisRenderer_;
+    ZuLevelGraph levelGraph_;
+};
+
+// The effect's entry: a null effect creates one; code 7 answers the object.
+extern "C" intptr_t BriscaAudioEffectPluginInterface(void* effect, int32_t code, ZuVariant* arguments);

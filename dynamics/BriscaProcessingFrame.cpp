@@ -1,0 +1,246 @@
+// The processing frame of the dynamics effect: parameters into processor settings, one block
+// under the effect lock, the look-ahead as latency, and the meter values of the editor.
+
+#include "dynamics/BriscaAudioEffectPlugin.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "values/format/ZuValueFormats.h"
+#include "vecprim/ZuFloatVector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using ARP = BriscaFollower::ZuAttackReleaseProcessor;
+
+double TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
+
+// The meter scale: levels below -60 dB show as empty.
+double MeterPosition(double a) noexcept { return a >= 0.001 ? std::sqrt((a - 0.001) * 1.001001001001001) : 0.0; }
+
+// The level graph shows square roots of amplitudes.
+void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
+    to.Points.CopyFrom(from.Points);
+    to.MinX = from.MinX;
+    to.MaxX = from.MaxX;
+    to.MinY = from.MinY;
+    to.MaxY = from.MaxY;
+    to.DrawingMode = from.DrawingMode;
+    to.SnapToGridX = from.SnapToGridX;
+    to.SnapToGridY = from.SnapToGridY;
+    for (ZuEnvelope::Point* p : to.Points) {
+        p->x = std::sqrt(std::max(p->x, 0.0));
+        p->y = std::sqrt(std::max(p->y, 0.0));
+    }
+}
+
+} // namespace
+
+int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
+    channelCount_ = std::clamp(channels, 0, 8);
+    sampleRate_ = rate;
+    const double w = std::trunc(0.4 * rate);
+    for (int32_t c = 0; c < 8; ++c) {
+        fastMeters_[c].value = 0;
+        slowMeters_[c].value = 0;
+        loudness_[c].SetLength(std::max(w, 1.0));
+    }
+    PrepareProcessor(channelCount_);
+    processor_.AttackRelease.Lock = GetLock();
+    return 0;
+}
+
+void BriscaAudioEffectPlugin::PrepareProcessing() {
+    if (sampleRate_ <= 0) return;
+    ZuScopedLock hold(GetLock());
+    const double fast = TimeCoefficient(0.1 * sampleRate_);
+    const double slow = TimeCoefficient(2.5 * sampleRate_);
+    for (int32_t c = 0; c < 8; ++c) {
+        fastMeters_[c].coefficient = fast;
+        fastMeters_[c].complement = 1 - fast;
+        slowMeters_[c].coefficient = slow;
+        slowMeters_[c].complement = 1 - slow;
+    }
+    UpdateProcessingParameters(sampleRate_);
+    for (int32_t c = 0; c < 8; ++c) {
+        gainReductionHolds_[c] = 1.0;
+        outputHolds_[c] = 0;
+    }
+    description_.inputBusLimit = processor_.SecondaryInputRequested ? 2 : 1;
+    if (editorShapeControl_) {
+        if (customShapeOn) levelShape_.flags |= ZuGraph::Editable;
+        else levelShape_.flags &= ~static_cast<uint32_t>(ZuGraph::Editable);
+        editorShapeControl_->InvalidateAsync();
+    }
+}
+
+void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
+    BriscaFollower::Settings s;
+    s.Depth = P(DryWet);
+    s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
+    double compensation = P(TempGain);
+    if (processor1On && compensation > 0 && P(Ratio1) > 1) compensation /= P(Ratio1);
+    s.OutputGain = std::pow(10.0, (P(OutputGain) - compensation) * 0.05);
+    s.SampleRate = rate;
+    s.Attack = P(Attack);
+    s.Release = P(Release);
+    s.RMSLength = P(RMSLength);
+    s.PeakHold = P(PeakHold);
+    s.AttackShape = attackShapeMode;
+    s.ReleaseShape = releaseShapeMode;
+    s.ReleaseThreshold = 0.3;
+    s.TwoCurves = true;
+
+    if (processor1On || processor2On || customShapeOn || gateOn) {
+        processor_.Inactive = false;
+        if (customShapeOn) {
+            s.ReleaseThreshold = BriscaFollower::SetCustomShape(levelShapeEnvelope_, s.Curve1);
+        } else {
+            BriscaFollower::Stage stages[2];
+            int32_t count = 0;
+            const bool on[2] = {processor1On, processor2On};
+            const bool expander[2] = {expander1, expander2};
+            const int32_t first[2] = {Threshold1, Threshold2};
+            for (int32_t k = 0; k < 2; ++k) {
+                if (!on[k]) continue;
+                BriscaFollower::Stage& st = stages[count++];
+                const double t = P(first[k]);
+                st.Threshold = t * t;
+                st.Ratio = MapRatio(P(first[k] + 1));
+                st.Knee = P(first[k] + 2);
+                st.Range = P(first[k] + 3);
+                st.Compressor = !expander[k];
+            }
+            BriscaFollower::Gate gate;
+            if (gateOn) {
+                const double t = P(GateThreshold);
+                const double b = P(GateBottom);
+                gate.Threshold = t * t;
+                gate.Knee = P(GateKnee);
+                gate.Size = P(GateSize);
+                gate.Bottom = b * b;
+            }
+            const double lowest = BriscaFollower::BuildAutomaticCurve(stages, count, gateOn ? &gate : nullptr, s.Curve1,
+                                                                      0, doNotLimitAbove0dB);
+            if (lowest <= 1) s.ReleaseThreshold = lowest;
+            // Curve 2 stays empty: it becomes curve 1's copy before any maximising.
+            if (parameters_[Maximize].b.current) BriscaFollower::Maximize(s.Curve1, s.Curve2);
+            CopySquareRoots(levelShapeEnvelope_, s.Curve1);
+        }
+        s.ShapeMode = std::clamp(parameters_[ShapeMode].e.current, 0, 2);
+        BriscaFollower::SideChainFilter& side = processor_.SideChain;
+        if (side.Enabled) {
+            side.MinimalFrequency = std::pow(10.0, P(Minimal));
+            side.MaximalFrequency = std::pow(10.0, P(Maximal));
+            side.Resonance = BriscaFollower::SideChainFilter::QFromResonance(P(Resonance));
+            processor_.SecondaryInputRequested = parameters_[UseSecondary].b.current != 0;
+        } else {
+            processor_.SecondaryInputRequested = false;
+        }
+    } else {
+        processor_.Inactive = true;
+        // The look-ahead keeps running while inactive, so the delays keep their content.
+        for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c], true);
+        levelShapeEnvelope_.Points.RemoveAll();
+        levelShapeEnvelope_.AddEndPoints(0, 1);
+    }
+
+    const double link = P(LinkChannels);
+    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
+    processor_.Link = link;
+    if (crosses) processor_.SyncChannels(8, channelPointers_);
+
+    const int32_t mode = parameters_[ReleaseMode].e.current;
+    if (mode != lastReleaseMode_) {
+        lastReleaseMode_ = mode;
+        ZuPluginParameter& speed = parameters_[AutoSpeed];
+        if (mode == ARP::Automatic || mode == ARP::AutomaticFast) speed.flags |= ZuPluginParameter::FlagEnabled;
+        else speed.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagEnabled);
+        NotifyParametersChanged();
+    }
+    s.ReleaseMode = lastReleaseMode_;
+    s.AutoSpeed = P(AutoSpeed);
+
+    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
+
+    processor_.ApplySettings(s);
+    for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
+}
+
+void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t n) {
+    ZuScopedLock hold(GetLock());
+    if (!inputs || !outputs || n <= 0) return;
+    const int32_t count = channelCount_;
+    processor_.ProcessBlock(inputs, outputs, inputs + 8, n, count, channelPointers_);
+    if (editorShapeControl_) {
+        for (int32_t c = 0; c < 8 && processor_.Inactive; ++c) gainReductionRanges_[c].value.Set(2.0);
+        for (int32_t c = 0; c < count; ++c) {
+            const float peak = VectorMaxAbs(outputs[c], n);
+            loudness_[c].AddSquares(outputs[c], n);
+            FeedPeakMeters(peak, n, c);
+        }
+        if (processor_.Inactive) UpdateMeters();
+    }
+    processor_.UpdateChannelGains(count, channelPointers_);
+    ZuMeterBlock* minimum = description_.meterTarget;
+    for (int32_t c = 0; c < count; ++c) {
+        const double v = std::min(1.0, channelStates_[c].Gain);
+        description_.channelValues[c] = v;
+        if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
+    }
+}
+
+void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {
+    for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]})
+        m->value = std::max(peak * peak, m->value * std::pow(m->coefficient, n)) + 1e-15;
+}
+
+void BriscaAudioEffectPlugin::UpdateMeters() {
+    if (!editorShapeControl_) return;
+    for (int32_t c = 0; c < 8; ++c) {
+        const double fast = std::sqrt(fastMeters_[c].value);
+        outputHolds_[c] = std::max(outputHolds_[c], fast);
+        outputRangesA_[c].values[0].Set(MeterPosition(fast));
+        outputRangesA_[c].values[1].Set(MeterPosition(std::sqrt(loudness_[c].Sum() * loudness_[c].ReciprocalLength())));
+        const double slow = MeterPosition(std::sqrt(slowMeters_[c].value));
+        outputRangesB_[c].values[0].Set(slow);
+        outputRangesB_[c].values[1].Set(slow);
+        if (outputMeters_[c]) outputMeters_[c]->label = ZuFormatDecibelNumber(outputHolds_[c]);
+    }
+}
+
+void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
+    if (!editorShapeControl_) return;
+    for (int32_t c = 0; c < 8; ++c) {
+        const double g = channelStates_[c].Gain;
+        gainReductionRanges_[c].value.Set(std::sqrt(std::max(g, 0.0)) + 1e-7);
+        gainReductionHolds_[c] = std::min(gainReductionHolds_[c], g);
+        if (gainReductionMeters_[c]) gainReductionMeters_[c]->label = ZuFormatDecibelNumber(gainReductionHolds_[c]);
+    }
+    UpdateMeters();
+}
+
+void BriscaAudioEffectPlugin::ProcessUpdate() {
+    ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
+        ZuScopedLock hold(GetLock());
+        UpdateGainReductionMeters();
+        if (editorShapeControl_) {
+            editorShapeControl_->SetGraph(&levelGraph_);
+            metersInvalidator_.Trigger();
+        }
+    });
+}
+
+void BriscaAudioEffectPlugin::UpdateChannelMeters() {
+    ZuScopedLock hold(GetLock());
+    if (!editorShapeControl_) return;
+    for (int32_t c = 0; c < 8; ++c) {
+        if (outputMeters_[c]) outputMeters_[c]->visible = c < channelCount_;
+        if (gainReductionMeters_[c]) gainReductionMeters_[c]->visible = c < channelCount_;
+    }
+    editorShapeControl_->Relayout();
+}
+
+int32_t BriscaAudioEffectPlugin::GetLatency() { return processor_.LookAheadLength; }

@@ -461,32 +461,34 @@ TEST_F(Vst3Adapter, AnInactiveSideChainIsSilence) {
 }
 
 TEST(Vst3AdapterSlots, BusesFillTheirSlotsOnly) {
-    float a0[4], a1[4], b0[4], stand[4];
+    float a0[4], a1[4], b0[4], stand[64];
     float* two[2] = {a0, a1};
     float* nine[9] = {b0, b0, b0, b0, b0, b0, b0, b0, b0};
+    float* s0 = stand;
+    float* s1 = stand + 4;
     struct Row {
         const char* what;
         std::vector<AudioBusBuffers> buses;
         int32_t groups, busChannels;
         std::vector<std::pair<int, float*>> set;  // every other slot stays null
+        int32_t stood;
     } rows[] = {
-        {"stereo bus", {{2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}},
-        {"inactive second bus", {{2, 0, {two}}, {0, 0, {nullptr}}}, 2, 2, {{0, a0}, {1, a1}, {8, stand}, {9, stand}}},
-        {"bus with channels but no buffers", {{1, 0, {nullptr}}}, 1, 2, {{0, stand}}},
-        {"more host buses than the plug-in has", {{2, 0, {two}}, {2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}},
-        {"fewer host buses", {{2, 0, {two}}}, 2, 2, {{0, a0}, {1, a1}}},
+        {"stereo bus", {{2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}, 0},
+        {"inactive second bus", {{2, 0, {two}}, {0, 0, {nullptr}}}, 2, 2, {{0, a0}, {1, a1}, {8, s0}, {9, s1}}, 2},
+        {"bus with channels but no buffers", {{1, 0, {nullptr}}}, 1, 2, {{0, s0}}, 1},
+        {"two inactive buses", {{0, 0, {nullptr}}, {0, 0, {nullptr}}}, 2, 1, {{0, s0}, {8, s1}}, 2},
+        {"more host buses than the plug-in has", {{2, 0, {two}}, {2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}, 0},
+        {"fewer host buses", {{2, 0, {two}}}, 2, 2, {{0, a0}, {1, a1}}, 0},
         {"at most 8 channels", {{9, 0, {nine}}}, 1, 2,
-         {{0, b0}, {1, b0}, {2, b0}, {3, b0}, {4, b0}, {5, b0}, {6, b0}, {7, b0}}},
+         {{0, b0}, {1, b0}, {2, b0}, {3, b0}, {4, b0}, {5, b0}, {6, b0}, {7, b0}}, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         float* slots[ZuAudioPlugin::kSlots];
         std::fill_n(slots, ZuAudioPlugin::kSlots, reinterpret_cast<float*>(16));
-        const bool stood = ZuAudioPluginVST3Adapter::ArrangeBuses(
-            r.buses.data(), static_cast<int32_t>(r.buses.size()), r.groups, r.busChannels, stand, slots);
-        bool wantStood = false;
-        for (auto [at, p] : r.set) wantStood = wantStood || p == stand;
-        EXPECT_EQ(stood, wantStood);
+        EXPECT_EQ(ZuAudioPluginVST3Adapter::ArrangeBuses(r.buses.data(), static_cast<int32_t>(r.buses.size()),
+                                                         r.groups, r.busChannels, stand, 4, slots),
+                  r.stood);
         for (int s = 0; s < r.groups * 8; ++s) {
             float* want = nullptr;
             for (auto [at, p] : r.set)

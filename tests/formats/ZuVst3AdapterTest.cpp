@@ -440,19 +440,24 @@ TEST_F(Vst3Adapter, ParameterChangesTakeTheLastPointOfRealBlocks) {
 }
 
 TEST_F(Vst3Adapter, AnInactiveSideChainIsSilence) {
+    // The effect reads its side chain, then scribbles on it: two blocks show whether the
+    // silence reached it as a buffer, one per channel, cleared again for the next block.
     const std::vector<std::pair<const char*, bool>> roads = {{"no buffers", false}, {"silent buffers", true}};
     std::vector<std::vector<float>> results;
+    ZuTestProduct3::blocksWithoutSideChain = 0;
     for (auto [what, buffers] : roads) {
         SCOPED_TRACE(what);
         ZuAudioPluginVST3Adapter* x = Make();
         x->setActive(true);
-        Block b(300, buffers, 0.0f);
-        ASSERT_EQ(x->process(b.data), kResultOk);
-        results.push_back(b.out[0]);
-        results.push_back(b.out[1]);
+        for (int block = 0; block < 2; ++block) {
+            Block b(300, buffers, 0.0f);
+            ASSERT_EQ(x->process(b.data), kResultOk);
+            results.push_back(b.out[0]);
+            results.push_back(b.out[1]);
+        }
     }
-    EXPECT_EQ(results[0], results[2]);
-    EXPECT_EQ(results[1], results[3]);
+    EXPECT_EQ(ZuTestProduct3::blocksWithoutSideChain, 0);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(results[i], results[4 + i]) << i;
     // The side chain does reach the effect when it carries something.
     Block loud(300, true, 0.5f);
     a->setActive(true);

@@ -88,7 +88,9 @@ VstIntPtr ZuAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, V
     // effClose deletes this object inside the base.
     if (opcode == effClose || !plugin_) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-    if (opcode != effProcessEvents && !ZuVst2AudioEntry::Active()) AnnounceLatency();
+    // Events and the start and stop of processing may come on the audio thread itself.
+    const bool audioCall = opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
+    if (!audioCall && !ZuVst2AudioEntry::Active()) AnnounceLatency();
     return result;
 }
 
@@ -103,14 +105,9 @@ void ZuAudioPluginVSTAdapter::PrepareProcessing() {
 void ZuAudioPluginVSTAdapter::AnnounceLatency() {
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::AnnounceLatency", [&] {
         if (!constructed_) return;
-        int32_t latency = pendingLatency_.exchange(-1);
-        // A parameter change may have moved the latency without a block or a preparation in
-        // between; asked only when the audio road does not hold the plug-in.
-        ZuLock& lock = plugin_->GetProcessingLock();
-        if (lock.Lock(0) == 0) {
-            latency = std::max(plugin_->GetHostLatency(), 0);
-            lock.Unlock();
-        }
+        // Only what the preparation or the end of a block recorded: taking the processing lock
+        // here, even without waiting, would make the audio thread wait behind a host call.
+        const int32_t latency = pendingLatency_.exchange(-1);
         if (latency < 0 || latency == announcedLatency_.load()) return;
         setInitialDelay(latency);
         announcedLatency_.store(latency);

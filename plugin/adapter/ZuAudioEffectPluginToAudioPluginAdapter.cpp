@@ -30,6 +30,8 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     presetStepEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted);
+    // The controller mappings and MIDI learn take MIDI input, whatever the effect does with it.
+    SetMIDIFlags(true, false);
 }
 
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {

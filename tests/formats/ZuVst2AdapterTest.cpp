@@ -193,6 +193,30 @@ TEST_F(Vst2Adapter, OldHostsSeeStereoPairs) {
     EXPECT_EQ(p->GetGroupWidth(), 2);
 }
 
+// A plug-in without inputs: an instrument when it takes MIDI; hosts before 1.0 get 2 inputs.
+TEST_F(Vst2Adapter, PluginWithoutInputs) {
+    struct Case {
+        VstIntPtr version;
+        bool midi;
+        VstInt32 inputs;
+        bool synth;
+    } cases[] = {{2400, true, 0, true}, {2400, false, 0, false}, {0, true, 2, true}, {2200, true, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " midi " << c.midi);
+        host_.version = c.version;
+        ZuEnsureModule();
+        ZuTestProduct::Plugin* p = ZuTestProduct::Create(1);
+        p->InputChannelNames().RemoveAll();
+        p->SetMIDIFlags(c.midi, false);
+        auto* adapter = new ZuAudioPluginVSTAdapter(&HostCallback, p, 1);
+        AEffect* e = adapter->getAeffect();
+        effects_.push_back(e);
+        EXPECT_EQ(e->numInputs, c.inputs);
+        EXPECT_EQ(e->numOutputs, 2);
+        EXPECT_EQ((e->flags & effFlagsIsSynth) != 0, c.synth);
+    }
+}
+
 TEST_F(Vst2Adapter, NamesAreCutToTheHostsBuffers) {
     AEffect* e = Open();
     ZuTestProduct::Plugin& p = Plugin(e);
@@ -608,6 +632,8 @@ TEST_F(Vst2Adapter, LatencyChangesAreAnnouncedOutsideTheAudioRoad) {
     EXPECT_EQ(e->initialDelay, 128);
     VstEvents none{0, 0, {nullptr, nullptr}};
     Dispatch(e, effProcessEvents, 0, 0, &none);
+    Dispatch(e, effStopProcess);
+    Dispatch(e, effStartProcess);
     EXPECT_EQ(host_.Count(audioMasterIOChanged), 0);
     Dispatch(e, effGetVstVersion);
     ASSERT_EQ(host_.Count(audioMasterIOChanged), 1);

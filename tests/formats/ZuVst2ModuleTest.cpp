@@ -25,10 +25,11 @@ struct Module {
     std::string name, vendor;
     VstInt32 id;
     VstInt32 inputs, outputs;
-    int midiInputs, midiOutputs;  // what the scanner makes of canDo
+    int midiInputs, midiOutputs;  // what the scanner makes of canDo; -1 = not checked
 };
 const Module kModules[] = {
     {ZU_TEST_PRODUCT_MODULE, "Zu Test Product", "Quillstone", FourCC('Z', 'u', 'T', 'P'), 4, 2, 1, 1},
+    {ZU_BRISCA_MODULE, "Brisca", "Quillstone", FourCC('Z', 'A', 'e', '$'), 4, 2, -1, -1},
 };
 
 VstIntPtr gVersion = 2400;
@@ -163,20 +164,32 @@ Result Zuhost(const std::string& args, const ZuTest::TempDir& dir) {
 
 TEST_F(Vst2Module, ZuhostHearsTheNewLatencyAndRestoresState) {
     const std::string product = Quote(ZU_TEST_PRODUCT_MODULE);
-    Result r = Zuhost(product + " --info", dir_);
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.out.find("latency: 128\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err.find("IO changed"), std::string::npos) << r.err;
-    // The parameter behind the latency: the announcement comes first, then the record holds it.
-    r = Zuhost(product + " --set " + Quote("Frozen (Side-chain)=1") + " --info", dir_);
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("zuhost: IO changed: inputs 4, outputs 2, latency 224\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("latency: 224\n"), std::string::npos) << r.out;
+    // A latency is noticed where the plug-in's locks are held anyway (a preparation or the end
+    // of a block) and announced at the next host call from outside the audio road.
+    struct Case {
+        std::string module, set;
+        int before, after;
+    } cases[] = {
+        {ZU_TEST_PRODUCT_MODULE, "Frozen (Side-chain)=1", 128, 224},
+        {ZU_BRISCA_MODULE, "Look-ahead=0.5", 0, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        Result r = Zuhost(Quote(c.module) + " --info", dir_);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("latency: " + std::to_string(c.before) + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err.find("IO changed"), std::string::npos) << r.err;
+        r = Zuhost(Quote(c.module) + " --set " + Quote(c.set) + " --signal sine --length 0.1 --quiet", dir_);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("zuhost: IO changed: inputs 4, outputs 2, latency " + std::to_string(c.after) + "\n"),
+                  std::string::npos)
+            << r.err;
+    }
 
     // A render with settings, and the same from the state saved with them.
     const std::string state = dir_.Path("state.bin");
     const std::string common = " --signal bursts --length 0.5 --block 100 --quiet";
-    r = Zuhost(product + " --set " + Quote("Input gain=0.3") + " --save-state " + Quote(state) + common + " --output " +
+    Result r = Zuhost(product + " --set " + Quote("Input gain=0.3") + " --save-state " + Quote(state) + common + " --output " +
                    Quote(dir_.Path("a.wav")),
                dir_);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -211,10 +224,13 @@ TEST_F(Vst2Module, ArdourScannerListsThePlugin) {
         const std::string cache = ZuTest::RunCommand("cat " + Quote(home.Path(".cache/ardour7/vst")) + "/*.v2i");
         const std::string info = "id=\"" + std::to_string(m.id) + "\" name=\"" + m.name + "\" creator=\"" + m.vendor +
                                  "\" category=\"Unknown\" version=\"\" n_inputs=\"" + std::to_string(m.inputs) +
-                                 "\" n_outputs=\"" + std::to_string(m.outputs) + "\" n_midi_inputs=\"" +
-                                 std::to_string(m.midiInputs) + "\" n_midi_outputs=\"" + std::to_string(m.midiOutputs) +
-                                 "\" is_instrument=\"0\"";
+                                 "\" n_outputs=\"" + std::to_string(m.outputs) + "\"";
         EXPECT_NE(cache.find(info), std::string::npos) << cache;
+        if (m.midiInputs >= 0) {
+            const std::string midi = "n_midi_inputs=\"" + std::to_string(m.midiInputs) + "\" n_midi_outputs=\"" +
+                                     std::to_string(m.midiOutputs) + "\" is_instrument=\"0\"";
+            EXPECT_NE(cache.find(midi), std::string::npos) << cache;
+        }
         EXPECT_NE(cache.find("can_process_replace=\"1\" has_editor=\"0\""), std::string::npos) << cache;
     }
 }

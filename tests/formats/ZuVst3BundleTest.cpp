@@ -41,10 +41,9 @@ const std::vector<Bundle>& Bundles() {
     static const std::vector<Bundle> bundles = {
         {ZU_TEST_PRODUCT_BUNDLE, "Zu Test Product", "Quillstone", "5175696C6C73746F5A7554505A755450", 2, 2, 1, 1, 0, 0,
          {""}, "", "Controller", "--set Frozen=0.5", 144},
-        // 1 MIDI input once the plug-in takes MIDI for its controller mappings. Settings given
-        // before the first block settle in a way that depends on the block size: the renders are
-        // compared from half a second on.
-        {BRISCA_BUNDLE, "Brisca", "Quillstone", "5175696C6C73746F5A4165245A416524", 2, 2, 0, 0, 8, 24000,
+        // Settings given before the first block settle in a way that depends on the block size:
+        // the renders are compared from half a second on.
+        {BRISCA_BUNDLE, "Brisca", "Quillstone", "5175696C6C73746F5A4165245A416524", 2, 2, 1, 0, 8, 24000,
          {"", "--set 4=0" + ratio4, "--set 4=0.5" + ratio4, "--set 4=1" + ratio4, "--set 13=0.1968", "--set 19=1"},
          "--set 14=1 --set 18=1", "Threshold", "--set 13=0.1968", 72},
     };

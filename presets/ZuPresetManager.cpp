@@ -5,6 +5,7 @@
 #include "core/system/ZuPath.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
+#include "io/ZuStdFileStream.h"
 
 #include <memory>
 
@@ -32,8 +33,12 @@ void ZuPresetManagerBase::GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out)
         out.CopyFrom(preset);
         return;
     }
+    DecodePackedText(preset.Text(), out);
+}
+
+void ZuPresetManagerBase::DecodePackedText(const ZuString& packed, ZuXMLItem& out) {
     ZuMemoryStream text;
-    const ZuSharedBuffer bytes = preset.Text().ToUTF8(false);
+    const ZuSharedBuffer bytes = packed.ToUTF8(false);
     text.Write(bytes.Data(), static_cast<int32_t>(bytes.Size()));
     text.Seek(0, 0);
     ZuHexaStream hex(&text);
@@ -45,7 +50,8 @@ void ZuPresetManagerBase::GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out)
         raw.Write(buffer, n);
     }
     raw.Seek(0, 0);
-    out.LoadAutoCompressed(raw);
+    // No markup at all would load as an empty settings document and reset everything.
+    if (!out.LoadAutoCompressed(raw)) ZuRaise(ZuException::Failure, "The XML does not contain any elements.");
 }
 
 bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const {
@@ -64,7 +70,9 @@ void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXM
         if (!ZuFileSystem::Exists(path)) return;
         // Parse aside: the list must never point into a half-replaced document.
         std::unique_ptr<ZuXMLItem> loaded(new ZuXMLItem());
-        loaded->LoadFromFile(path);
+        ZuStdFileStream file(path, ZuStdFileStream::ModeRead);
+        // An empty file is no replacement for the embedded presets.
+        if (!loaded->LoadFromStream(file)) return;
         document.CopyFrom(*loaded);
         list.RemoveAll();
         for (int32_t i = 0; i < document.GetChildCount(); ++i) {

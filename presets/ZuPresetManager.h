@@ -27,6 +27,8 @@ public:
     // The settings element of a preset: decoded when packed ("compressed": hex of zlib or of
     // plain XML), a copy otherwise.
     static void GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out);
+    // Hexadecimal text (either case) of a zlib-compressed or plain XML document into out.
+    static void DecodePackedText(const ZuString& text, ZuXMLItem& out);
     // Reads the preset file into document; false when it is missing or unreadable.
     bool ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const;
 

@@ -4,6 +4,8 @@
 #include "core/ZuOwnedObject.h"
 #include "core/ZuScopedLock.h"
 #include "core/ZuStringFormatter.h"
+#include "core/system/ZuFileSystem.h"
+#include "core/system/ZuPath.h"
 #include "io/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 
@@ -30,6 +32,7 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     presetStepEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted);
+    editorRefreshEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh);
     // The controller mappings and MIDI learn take MIDI input, whatever the effect does with it.
     SetMIDIFlags(true, false);
 }
@@ -87,7 +90,9 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         CreateMultiParameterParameters();
         RegisterOwnParameters();
         BuildInterpolationTable();
-        LoadDefaultSettings();
+        editorMode_ = ReadEditorMode();
+        const bool defaults = LoadDefaultSettings();
+        LoadActivePresetList(!defaults);
         ReadMaximumBlockLength();
         created_ = true;
     });
@@ -158,6 +163,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnRebuildParameters(ZuPluginHost& 
     auto* a = FromHost(host);
     if (a && a->dynamicParameters_) {
         a->RebuildParameters();
+        for (ZuMultiParameter& m : a->multiParameters_) m.ValidateTargets();
         a->ResolveControllers();
     }
 }
@@ -232,8 +238,12 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
             ZuScopedLock processing(GetProcessingLock());
             ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart",
                           [&] { InitProcessing_LockedPart(); });
+            InitProcessingMeterChannels();
         }
         AfterInitProcessing();
+        // The meters and the effect's channel meters are refreshed on the GUI thread.
+        if (IsEditorOpen())
+            editorRefreshEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)));
     });
 }
 
@@ -250,7 +260,49 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
 // ---------------------------------------------------------------------------------------------
 // The block road
 
-void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float**, float**, int32_t, bool) {
+void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingMeterChannels() {
+    meterGroup_.SetChannelCount(GetEffectOutputChannels());
+    meterGroup_.value = GetHostSampleRate();
+    meterGroup_.RefreshAll();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh(ZuOnNotifyParams*) {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingGUI", [&] { InitProcessingGUI(); });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingGUI() {
+    if (effect_) effect_->UpdateChannelMeters();
+    InitProcessingActivePresets();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets", [&] {
+        if (!meterGroup_.IsShown()) return;
+        meterGroup_.ResetAll();
+        meterGroup_.panel->Relayout();
+    });
+}
+
+namespace {
+
+float BlockPeak(const float* x, int32_t count) noexcept {
+    float peak = 0;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
+    return peak;
+}
+
+} // namespace
+
+void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, float**, int32_t count, bool) {
+    if (meterGroup_.IsShown() && inputs && count > 0) {
+        if (ZuAudioMeter* in = meterGroup_.meters[ZuMeterGroup::Input]) {
+            const int32_t channels = std::min(GetEffectInputChannels(), kSlots);
+            for (int32_t c = 0; c < channels; ++c) {
+                const int32_t at = meterGroup_.PositionOf(c);
+                if (at >= 0 && inputs[c]) in->FeedChannelValue(at, BlockPeak(inputs[c], count));
+            }
+        }
+    }
     modulationActive_ = ScanModulations();
     SetMaxSubBlock(std::min(maxEffectBlock_, modulationActive_ ? maxLFOBlockSize_ : 2147483647));
     SetInterpolationBlockLimit(maxLFOBlockSize_);
@@ -296,6 +348,31 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
     });
 }
 
+void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
+    ZuScopedLock processing(GetProcessingLock());
+    meterGroup_ = ZuMeterGroup();
+    parameterPanel_ = nullptr;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** outputs, int32_t count, bool) {
+    if (!meterGroup_.IsShown()) return;
+    ZuAudioMeter* out = meterGroup_.meters[ZuMeterGroup::Output];
+    ZuAudioMeter* reduction = meterGroup_.meters[ZuMeterGroup::GainReduction];
+    ZuAudioMeter* fourth = meterGroup_.meters[ZuMeterGroup::Fourth];
+    const int32_t channels = std::min(GetEffectInputChannels(), kSlots);
+    for (int32_t c = 0; c < channels && outputs; ++c) {
+        const int32_t at = meterGroup_.PositionOf(c);
+        if (at < 0) continue;
+        if (outputs[c] && count > 0) {
+            if (out) out->FeedChannel(at, outputs[c], count);
+            if (fourth) fourth->FeedChannel(at, outputs[c], count);
+        }
+        if (gainReduction_ && reduction && c < 8) reduction->FeedChannelValue(at, meterBlock_.channels[c]);
+    }
+    if (meterGroup_.IsShown()) meterGroup_.RefreshAll();
+    meterBlock_.Reset();
+}
+
 // ---------------------------------------------------------------------------------------------
 // MIDI mappings
 
@@ -320,6 +397,7 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController(int32_t o, d
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessMIDIController", [&] {
         ApplyControllers(channel + 1, controller, value);
         ApplyPresetTrigger(channel + 1, controller, value);
+        PostLearnEvent(midiControllerEvent_, channel + 1, controller);
     });
     return handled;
 }
@@ -330,6 +408,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch(int32_t o, doubl
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessAftertouch", [&] {
         ApplyControllers(channel + 1, ZuControllerAftertouch, value);
         ApplyPresetTrigger(channel + 1, ZuControllerAftertouch, value);
+        PostLearnEvent(midiControllerEvent_, channel + 1, ZuControllerAftertouch);
     });
 }
 
@@ -340,6 +419,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t o, double
         const double v = (value + 1.0) * 0.5;
         ApplyControllers(c, ZuControllerPitchBend, v);
         ApplyPresetTrigger(c, ZuControllerPitchBend, v);
+        PostLearnEvent(midiControllerEvent_, c, ZuControllerPitchBend);
         if (!noteControllersEnabled_ || heldNotes_ <= 0) return;
         for (ZuNoteController& n : noteControllers_)
             if (n.Accepts(c) && n.FollowsPitch()) SetParameter(n.index, n.PitchValue(lastNote_, value), false);
@@ -360,33 +440,46 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, i
         if (tr.enabled && (tr.channel == 0 || tr.channel == c) &&
             (tr.controller == ZuControllerVelocity || (on && tr.controller == ZuControllerVelocityOn)))
             RequestPresetStep(1);
-        if (!noteControllersEnabled_) return;
-        heldNotes_ += on ? 1 : -1;
-        for (ZuNoteController& n : noteControllers_) {
-            if (!n.Accepts(c)) continue;
-            const bool octaves = n.mode == ZuNoteOnOffAllOctaves || n.mode == ZuNoteSwitchAllOctaves;
-            const bool same = octaves ? note % 12 == n.note % 12 : note == n.note;
-            switch (n.mode) {
-            case ZuNoteLinear:
-            case ZuNoteLogarithmic:
-                if (!on) break;
-                SetParameter(n.index, n.PitchValue(note, GetLastPitchBend()), false);
-                lastNote_ = static_cast<uint8_t>(note);
-                break;
-            case ZuNoteOnOff:
-            case ZuNoteOnOffAllOctaves:
-                if (same) SetParameter(n.index, on ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value), false);
-                break;
-            case ZuNoteSwitch:
-            case ZuNoteSwitchAllOctaves:
-                if (on && same)
-                    SetParameter(n.index, GetParameter(n.index) < 0.5 ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value),
-                                 false);
-                break;
-            default: break;
-            }
-        }
+        PostLearnEvent(midiControllerEvent_, c, ZuControllerVelocityOn);
+        if (noteControllersEnabled_) ApplyNoteControllers(c, note, on);
+        PostLearnEvent(noteEvent_, c, note);
     });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ApplyNoteControllers(int32_t c, int32_t note, bool on) {
+    heldNotes_ += on ? 1 : -1;
+    for (ZuNoteController& n : noteControllers_) {
+        if (!n.Accepts(c)) continue;
+        const bool octaves = n.mode == ZuNoteOnOffAllOctaves || n.mode == ZuNoteSwitchAllOctaves;
+        const bool same = octaves ? note % 12 == n.note % 12 : note == n.note;
+        switch (n.mode) {
+        case ZuNoteLinear:
+        case ZuNoteLogarithmic:
+            if (!on) break;
+            SetParameter(n.index, n.PitchValue(note, GetLastPitchBend()), false);
+            lastNote_ = static_cast<uint8_t>(note);
+            break;
+        case ZuNoteOnOff:
+        case ZuNoteOnOffAllOctaves:
+            if (same) SetParameter(n.index, on ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value), false);
+            break;
+        case ZuNoteSwitch:
+        case ZuNoteSwitchAllOctaves:
+            if (on && same)
+                SetParameter(n.index, GetParameter(n.index) < 0.5 ? ZuMappingValue(n.maxValue) : ZuMappingValue(n.value),
+                             false);
+            break;
+        default: break;
+        }
+    }
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PostLearnEvent(ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& event,
+                                                             int32_t channel, int32_t number) {
+    // Only the controller editor listens, and only while the window system exists.
+    if (!AutomationUpdateRequestThread::GuiExists() || event.HandlerCount() == 0) return;
+    event.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)),
+               ZuMIDILearnItem{channel, number});
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ResolveControllers() {
@@ -502,7 +595,42 @@ void ZuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
         a->valueChanged.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue);
         m.valueAutomation = static_cast<ZuAudioPlugin::AutomationAdapter*>(a);
         AddAutomationAdapter(a);
+
+        // The first target's range and the switch time, then the three further targets'.
+        ZuParameterToEdit& first = *m.targets[0];
+        for (ZuPluginParameter* r : {&first.value, &first.maxValue, &first.range, &m.switchTime}) {
+            r->flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
+            ParameterBaseCustom* c = CreateCustomParameter(*r, m.value.name, kMultiParameterSettingsTag);
+            c->SetUserValue(1, n);
+            c->changeEvent.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterChange);
+        }
+        for (int32_t k = 0; k < 3; ++k)
+            for (ZuPluginParameter* r : {&m.extraValues[k], &m.extraMaxValues[k], &m.extraRanges[k]})
+                CreateCustomParameter(*r, m.value.name, kMultiParameterTargetTag);
     }
+}
+
+ZuParameterAdapters::ParameterBaseCustom*
+ZuAudioEffectPluginToAudioPluginAdapter::CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
+                                                              int32_t tag) {
+    using namespace ZuParameterAdapters;
+    ParameterBaseCustom* a = nullptr;
+    switch (record.type) {
+    case ZuPluginParameter::TypeFloat: a = new ParameterFloatT<ParameterBaseCustom>(); break;
+    case ZuPluginParameter::TypeInteger: a = new ParameterIntT<ParameterBaseCustom>(); break;
+    case ZuPluginParameter::TypeEnum: a = new ParameterEnumT<ParameterBaseCustom>(); break;
+    case ZuPluginParameter::TypeBool: a = new ParameterBoolT<ParameterBaseCustom>(); break;
+    default: ZuRaiseFixed(0, "Invalid plugin parameter type.");
+    }
+    a->Init(this, &record);
+    a->prefix = prefix;
+    a->tag = tag;
+    AddAutomationAdapter(a);
+    return a;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterChange(ZuOnNotifyParams*) {
+    // Refreshes the editor's multi-parameter controls; none exist without a window system.
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyParams* params) {
@@ -512,6 +640,57 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyPa
     if (n < 0 || n >= kMultiParameterCount) return;
     ZuScopedLock hold(GetProcessingLock());
     multiParameters_[n].Apply(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Active presets and the editor mode
+
+ZuString ZuAudioEffectPluginToAudioPluginAdapter::GetActivePresetsFilePath() const {
+    return ZuPath::Join(ZuFileSystem::GetSystemPath(1), ZuString(GetName()).Concat(ZuString("presets.active")));
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::LoadActivePresetList(bool loadFirst) {
+    try {
+        ZuXMLItem document;
+        document.LoadFromFile(GetActivePresetsFilePath());
+        const ZuString preset("preset");
+        for (int32_t i = 0; i < document.GetChildCount(); ++i) {
+            ZuXMLItem* child = document.GetChild(i);
+            if (child->Name().CompareNoCase(preset) != 0) continue;
+            auto* entry = new ActivePreset();
+            entry->name = child->GetAttributeOrEmpty("Name");
+            entry->settings = child->Text();
+            activePresets_.Append(entry);
+        }
+    } catch (const ZuException&) {
+        // No file, or a broken one: the entries read before the fault stay.
+    }
+    if (loadFirst) LoadActivePreset(0);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::LoadActivePreset(int32_t index) {
+    ZuGuardedVoid("LoadActivePreset", [&] {
+        if (index < 0 || index >= activePresets_.Count()) return;
+        ZuXMLItem settings;
+        ZuPresetManagerBase::DecodePackedText(activePresets_[index]->settings, settings);
+        // The settings may name another active preset and edit mode; the selection wins.
+        ZuXMLItem* active = settings.GetOrAddSubItem("ActivePreset");
+        active->RemoveAttribute("Edit");
+        if (index != 0) active->SetAttributeInt("CurrentActivePreset", index);
+        else active->RemoveAttribute("CurrentActivePreset");
+        Store(ZuStoreContext{false, &settings});
+    });
+}
+
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::ReadEditorMode() {
+    return ZuGuarded<int32_t>("ZuAudioPlugin::GetEditorMode", GetDefaultEditorMode(), [&] {
+        ZuString name;
+        if (ZuGlobalConfiguration::GetEditorMode(name)) {
+            if (name.EqualsNoCase(ZuString("Sliders"))) return 0;
+            if (name.EqualsNoCase(ZuString("Knobs"))) return 1;
+        }
+        return GetDefaultEditorMode();
+    });
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {

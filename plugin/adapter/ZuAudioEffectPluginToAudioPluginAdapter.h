@@ -11,6 +11,7 @@
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
 #include "plugin/adapter/ZuMIDIControllers.h"
+#include "plugin/adapter/ZuMeterGroup.h"
 #include "plugin/adapter/ZuMultiParameter.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
@@ -18,6 +19,13 @@
 
 #include <atomic>
 #include <cstdint>
+
+// What the MIDI learn events carry: (channel 1..16, controller number) or (channel, note).
+struct ZuMIDILearnItem {
+    int32_t channel;
+    int32_t number;
+};
+using ZuMIDILearnParams = ZuOnItemParams<ZuMIDILearnItem>;
 
 class ZuAudioEffectPluginToAudioPluginAdapter : public ZuEventTarget, public ZuAudioPlugin {
 public:
@@ -51,6 +59,9 @@ public:
     void Process(float** inputs, float** outputs, int32_t count) override;
     void ProcessUpdate() override;
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
+    void AfterProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
+    // The editor's controls go with it: the meters and the parameter panel are forgotten.
+    void ClearEditorContents() override;
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
 
     // MIDI: the processor's handling first, then the mappings and the preset trigger.
@@ -68,6 +79,11 @@ public:
     virtual void AfterInitProcessing() {}
     virtual void ReadMaximumBlockLength();
     virtual void AfterProcess(float**, int32_t) {}
+    // On the GUI thread after a re-initialisation: the effect's channel meters, then the meters.
+    virtual void InitProcessingGUI();
+    // The meter window follows the effect's channels and the host's rate.
+    virtual void InitProcessingMeterChannels();
+    virtual void InitProcessingActivePresets();
 
     static constexpr int32_t kControllerCount = 32;
     struct PresetTrigger {
@@ -91,10 +107,40 @@ public:
     virtual bool LoadPreset(ZuXMLItem* element, void* control);
     ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept { return presetManager_; }
 
+    // -- Active presets: product name + "presets.active" in the user's folder, read once.
+    struct ActivePreset {
+        ZuString name;
+        ZuString settings; // hexadecimal of the settings document, zlib-compressed or plain
+    };
+    ZuString GetActivePresetsFilePath() const;
+    // Appends the file's root "preset" children; a missing or broken file adds nothing more.
+    // With loadFirst the first one is applied.
+    void LoadActivePresetList(bool loadFirst);
+    // Applies entry index through the plug-in's store; afterwards the settings name it the
+    // current active preset and the editor leaves edit mode. Guarded.
+    void LoadActivePreset(int32_t index);
+    const ZuOwnedList<ActivePreset>& GetActivePresets() const noexcept { return activePresets_; }
+
+    // Posted while the window system exists, for the controller editor's learning.
+    ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& GetMIDIControllerEvent() noexcept { return midiControllerEvent_; }
+    ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& GetNoteEvent() noexcept { return noteEvent_; }
+    // The block road feeds it under the processing lock: bind and unbind meters under it too.
+    ZuMeterGroup& GetMeterGroup() noexcept { return meterGroup_; }
+    // "Sliders" (0) or "Knobs" (1) from the global configuration at creation.
+    int32_t GetEditorMode() const noexcept { return editorMode_; }
+    void SetEditorMode(int32_t mode) noexcept { editorMode_ = mode; }
+
     static constexpr int32_t kMultiParameterCount = 4;
+    // Sort keys of the multi-parameters' settings and of their further targets' records.
+    static constexpr int32_t kMultiParameterSettingsTag = 3;
+    static constexpr int32_t kMultiParameterTargetTag = 71;
     ZuMultiParameter& GetMultiParameter(int32_t i) noexcept { return multiParameters_[i]; }
     // "MultiParameters" with the children "MultiParameter0" to "MultiParameter3". Guarded.
     void StoreMultiParameters(const ZuStoreContext& context);
+    // The automation parameter of an adapter-owned record, by the record's type, appended to
+    // the plug-in's list with prefix and tag.
+    ZuParameterAdapters::ParameterBaseCustom* CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
+                                                                     int32_t tag);
 
     ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
     ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
@@ -138,6 +184,13 @@ protected:
     void OnPresetStepPosted(ZuOnNotifyParams* params);
     void CreateMultiParameterParameters();
     void OnMultiParameterValue(ZuOnNotifyParams* params);
+    // A multi-parameter's settings moved: the editor's controls of it refresh.
+    void OnMultiParameterChange(ZuOnNotifyParams* params);
+    void OnEditorRefresh(ZuOnNotifyParams* params);
+    void ApplyNoteControllers(int32_t channel, int32_t note, bool on);
+    void PostLearnEvent(ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& event, int32_t channel, int32_t number);
+    // Reads "EditorMode" of the global configuration.
+    int32_t ReadEditorMode();
 
     // Handlers of the effect's calls 4 to 7; the adapter is the host's tag 0.
     static ZuAudioEffectPluginToAudioPluginAdapter* FromHost(ZuPluginHost& host);
@@ -172,6 +225,12 @@ protected:
     bool gainReduction_ = false;
     int32_t stateVersion_ = kStateVersion;
     ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter> presetManager_;
+    ZuOwnedList<ActivePreset> activePresets_;
+    ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals> midiControllerEvent_;
+    ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals> noteEvent_;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> editorRefreshEvent_;
+    ZuMeterGroup meterGroup_;
+    int32_t editorMode_ = 0;
     ZuAudioEffectPluginHost* host_ = nullptr;
     ZuAudioEffectPlugin* effect_ = nullptr;
     bool created_ = false;

@@ -1,12 +1,18 @@
 #include "plugin/adapter/ZuMultiParameter.h"
 
+#include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
+#include "core/system/ZuClipboard.h"
+#include "io/ZuMemoryStream.h"
 #include "plugin/host/ZuAudioPlugin.h"
+#include "values/format/ZuValueFormats.h"
 
 #include <cmath>
+#include <cstring>
 
 const char* const ZuMultiParameterModeNames[3] = {"Normal", "Switch", "Trigger"};
 const char* const ZuMultiParameterValueModeNames[2] = {"Percents", "By first parameter"};
+const char* const ZuMultiParameterClipboardFormat = "QuillstoneMultiParameter";
 
 namespace {
 
@@ -39,7 +45,8 @@ void StoreReal(const ZuStorageContext& c, const char* key, double& v, double def
 ZuMultiParameter::ZuMultiParameter() {
     enabled.type = ZuPluginParameter::TypeBool;
     enabled.name = "Enabled";
-    value.InitFloat("Value", ZuString(), ZuString(), 0, 1, 0.5, ZuString(), nullptr);
+    value.InitFloat("Value", ZuString(), ZuString(), 0, 1, 0.5, ZuString(), &ValueConverter);
+    value.converterContext = this;
     switchTime.InitFloat("Switch time", ZuString(), ZuString(), 0, 60, 1, ZuString(), &ZuPluginParameter::ConvertTime);
     Reset();
 }
@@ -60,7 +67,7 @@ ZuMultiParameter& ZuMultiParameter::operator=(const ZuMultiParameter& other) {
     enabled.b = other.enabled.b;
     value.f = other.value.f;
     valueAutomation = other.valueAutomation;
-    mode = other.mode;
+    mode = other.mode.load();
     valueMode = other.valueMode;
     switching = other.switching;
     position = other.position;
@@ -94,6 +101,10 @@ void ZuMultiParameter::Reset() {
 void ZuMultiParameter::Apply(bool notify) {
     // The learning flag and the glide change on other threads, always under this lock.
     ZuScopedLock hold(ZuGlobalParameterLock());
+    ApplyLocked(notify);
+}
+
+void ZuMultiParameter::ApplyLocked(bool notify) {
     if (learning || applying) return;
     applying = true;
     struct Clear {
@@ -142,10 +153,16 @@ void ZuMultiParameter::Toggle() {
 void ZuMultiParameter::Step(int32_t samples) {
     ZuScopedLock hold(ZuGlobalParameterLock());
     if (learning) return;
+    StepLocked(samples);
+}
+
+void ZuMultiParameter::StepLocked(int32_t samples) {
     // An empty block moves nothing: with a switch time of 0 it would be 0/0.
     if (samples <= 0) return;
-    SyncExtraTargets();
-    if (!switching) return;
+    if (!switching) {
+        SyncExtraTargets();
+        return;
+    }
     const double span = switchTime.f.current * sampleRate;
     position += span > 0 ? direction * samples / span : direction * 2.0;
     // Reaching an end exactly ends the glide there, not one step later.
@@ -157,15 +174,97 @@ void ZuMultiParameter::Step(int32_t samples) {
         if (mode == ZuMultiSwitch) switching = false;
         else if (mode == ZuMultiTrigger) direction = -direction;
     }
-    Apply(false);
+    ApplyLocked(false); // synchronises the extra targets first
 }
 
 void ZuMultiParameter::PrepareBlock(int32_t samples) {
+    if (mode.load(std::memory_order_relaxed) == ZuMultiNormal) return;
     ZuScopedLock hold(ZuGlobalParameterLock());
-    if (mode == ZuMultiNormal) return;
     const double v = value.HasFlag(ZuPluginParameter::FlagAlternate) ? value.f.alternate : value.f.current;
     if ((v < 0.5) == IsSwitchedOn()) Toggle();
-    if (switching && !learning) Step(samples);
+    if (switching && !learning) StepLocked(samples);
+}
+
+// -- Texts
+
+ZuString ZuMultiParameter::ValueConverter(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    auto* self = static_cast<ZuMultiParameter*>(record.converterContext);
+    if (!self) return result = ZuString();
+    if (input.IsEmpty()) return result = self->FormatValue(record.f.current);
+    if (self->valueMode == ZuMultiPercents) {
+        record.f.current = input.ToDouble() * 0.01;
+    } else {
+        double x = 0;
+        if (self->PositionFromText(input, x)) record.f.current = x;
+    }
+    return result = ZuString();
+}
+
+double ZuMultiParameter::MapByFirstTarget(double x) {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    ZuParameterToEdit& t = *targets[0];
+    double v = x;
+    if (t.shapeEnabled) {
+        t.shapeComputer.Rewind(v);
+        v = t.shapeComputer.ValueAt(v);
+    }
+    return ZuParameterToEdit::MapRange(2 * v - 1, t.Value(), t.MaxValue(), t.Range(), t.rangeMode, t.invert);
+}
+
+ZuString ZuMultiParameter::FormatValue(double x) {
+    if (valueMode == ZuMultiPercents) return ZuFormatPercent(x);
+    if (valueMode != ZuMultiByFirstParameter) return ZuString();
+    // The first parameter's text may come back here through its own converter.
+    if (formatting || !plugin) return ZuFormatPercent(x);
+    formatting = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{formatting};
+    int32_t index;
+    double mapped;
+    {
+        ZuScopedLock hold(ZuGlobalParameterLock());
+        index = targets[0]->index;
+        mapped = MapByFirstTarget(x);
+    }
+    return plugin->GetParameterValueNameFrom01(index, mapped);
+}
+
+ZuString ZuMultiParameter::GetValueText() {
+    if (valueMode == ZuMultiPercents) return ZuFormatPercent(value.f.current);
+    if (valueMode != ZuMultiByFirstParameter || !plugin) return ZuString();
+    int32_t index;
+    {
+        ZuScopedLock hold(ZuGlobalParameterLock());
+        index = targets[0]->index;
+    }
+    return plugin->GetParameterValueName(index);
+}
+
+bool ZuMultiParameter::PositionFromText(const ZuString& text, double& x) {
+    if (!plugin) return false;
+    int32_t index;
+    {
+        ZuScopedLock hold(ZuGlobalParameterLock());
+        index = targets[0]->index;
+    }
+    const double wanted = plugin->ParseParameterValueName(index, text);
+    auto map = [this](double p) { return MapByFirstTarget(p); };
+    const double found = ZuFindPositionByBisection(wanted, 0.0, 1.0, map, 1e-10);
+    if (!(std::fabs(map(found) - wanted) <= 1e-8)) return false;
+    x = found;
+    return true;
+}
+
+void ZuMultiParameter::ParseValue(const ZuString& text) {
+    if (valueMode == ZuMultiPercents) {
+        value.f.current = text.ToDouble() * 0.01;
+    } else if (valueMode == ZuMultiByFirstParameter) {
+        double x = 0;
+        if (PositionFromText(text, x)) value.f.current = x;
+    }
+    Apply(true);
 }
 
 // -- Learning
@@ -229,6 +328,57 @@ void ZuMultiParameter::StopLearning() {
     BindTargetTexts();
 }
 
+void ZuMultiParameter::ValidateTargets() {
+    ZuScopedLock hold(ZuGlobalParameterLock());
+    if (!plugin) return;
+    int32_t i = 0;
+    while (i < Count()) {
+        if (targets[i]->Rebind(*plugin)) {
+            ++i;
+        } else if (i > 0) {
+            RemoveAt(i);
+        } else if (Count() == 1) {
+            targets[0]->parameterEnabled = false;
+            ++i;
+        } else {
+            *targets[0] = *targets[1];
+            RemoveAt(1);
+            BindTargetTexts();
+            i = 0;
+        }
+    }
+}
+
+// -- Clipboard
+
+void ZuMultiParameter::CopyToClipboard() {
+    ZuXMLItem document;
+    document.SetName("MultiParameter");
+    Store(ZuStorageContext{true, &document});
+    ZuMemoryStream text;
+    document.SaveToStream(text, false, "utf-8");
+    const int32_t size = static_cast<int32_t>(text.GetSize());
+    text.Seek(0, ZuStream::FromStart);
+    ZuSharedBuffer bytes = ZuSharedBuffer::Allocate(size);
+    if (size > 0) std::memcpy(bytes.Data(), text.GetData(), static_cast<size_t>(size));
+    ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), std::move(bytes));
+}
+
+bool ZuMultiParameter::PasteFromClipboard() {
+    ZuSharedBuffer bytes;
+    try {
+        ZuClipboard::GetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), bytes);
+    } catch (const ZuException&) {
+        return false; // nothing of ours there
+    }
+    ZuMemoryStream text;
+    text.AttachBuffer(bytes.Data(), bytes.Size());
+    ZuXMLItem document;
+    if (!document.LoadFromStream(text) || !document.Name().EqualsNoCase(ZuString("MultiParameter"))) return false;
+    Store(ZuStorageContext{false, &document});
+    return true;
+}
+
 // -- State
 
 bool ZuMultiParameter::IsWorthStoring() const {
@@ -249,7 +399,8 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
     StoreText(c, "Group", group);
     StoreText(c, "Info", info);
     if (c.storing) {
-        item.SetAttribute("Mode", ZuMultiParameterModeNames[mode >= 0 && mode < 3 ? mode : 0]);
+        const int32_t m = mode.load();
+        item.SetAttribute("Mode", ZuMultiParameterModeNames[m >= 0 && m < 3 ? m : 0]);
         item.SetAttribute("ValueMode", ZuMultiParameterValueModeNames[valueMode >= 0 && valueMode < 2 ? valueMode : 0]);
     } else {
         mode = ModeByName(item.GetAttribute("Mode", "Normal"), ZuMultiParameterModeNames, 3);

@@ -6,6 +6,8 @@
 
 #include "plugin/automation/ZuParameterTargets.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class ZuAudioPlugin;
@@ -14,6 +16,30 @@ enum ZuMultiParameterMode : int32_t { ZuMultiNormal = 0, ZuMultiSwitch = 1, ZuMu
 enum ZuMultiParameterValueMode : int32_t { ZuMultiPercents = 0, ZuMultiByFirstParameter = 1 };
 extern const char* const ZuMultiParameterModeNames[3];
 extern const char* const ZuMultiParameterValueModeNames[2];
+
+// The clipboard format of one multi-parameter: the UTF-8 XML of a document with the root
+// "MultiParameter".
+extern const char* const ZuMultiParameterClipboardFormat;
+
+// The x in [a, b] where the monotone f meets target: a once f(a) lies within tolerance, or
+// once the interval cannot be halved any more.
+template <typename F>
+double ZuFindPositionByBisection(double target, double a, double b, F&& f, double tolerance) {
+    double fa = f(a);
+    for (;;) {
+        if (std::fabs(fa - target) <= tolerance || a >= b - 1e-20) return a;
+        const double m = (a + b) * 0.5;
+        // Two neighbouring doubles: the middle is one of them and the walk would stand still.
+        if (m <= a || m >= b) return a;
+        const double fm = f(m);
+        if ((fa < target) == (fm > target)) {
+            b = m;
+        } else {
+            a = m;
+            fa = fm;
+        }
+    }
+}
 
 class ZuMultiParameter : public ZuParameterToEditContainer {
 public:
@@ -33,9 +59,24 @@ public:
     bool IsSwitching() const noexcept { return switching; }
     bool IsLearning() const noexcept { return learning; }
 
+    // Texts in the value mode: of a position, of the current value; the parse sets the value
+    // and applies it with notify.
+    ZuString FormatValue(double x);
+    ZuString GetValueText();
+    double MapByFirstTarget(double x);
+    void ParseValue(const ZuString& text);
+
     void StartLearning(bool clear);
     void RecordLearnedParameter(int32_t index, double v);
     void StopLearning();
+    // Every target finds its parameter again by identifier; targets whose parameter is gone
+    // are dropped (the first stays, disabled, when it is the last).
+    void ValidateTargets();
+
+    // The element under ZuMultiParameterClipboardFormat. Paste answers false when the
+    // clipboard holds no multi-parameter document.
+    void CopyToClipboard();
+    bool PasteFromClipboard();
 
     void Store(const ZuStorageContext& context);
     // Whether the state document holds it: more than one target, or one enabled.
@@ -47,7 +88,8 @@ public:
     ZuPluginParameter enabled;
     ZuPluginParameter value;
     void* valueAutomation = nullptr; // the automation parameter over the value record
-    int32_t mode = ZuMultiNormal;
+    // Atomic so that the block road passes plain controls without taking the lock.
+    std::atomic<int32_t> mode{ZuMultiNormal};
     int32_t valueMode = ZuMultiPercents;
     bool switching = false;
     double position = 0;
@@ -60,4 +102,12 @@ public:
 
 private:
     ZuParameterToEdit* NewTarget();
+    // The bodies of Apply and Step, under the global parameter lock.
+    void ApplyLocked(bool notify);
+    void StepLocked(int32_t samples);
+    // The position whose first-target mapping gives the text's parameter value; false when
+    // no position gives it.
+    bool PositionFromText(const ZuString& text, double& x);
+    // The value record's converter: the value in the value mode.
+    static ZuString ValueConverter(ZuString& result, ZuPluginParameter& record, const ZuString& input);
 };

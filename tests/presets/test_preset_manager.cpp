@@ -146,11 +146,15 @@ TEST_F(PresetManager, HostPresetListKeepsItsDocumentOnABrokenFile) {
     new ZuXMLItem("preset", &document);
     ZuList<ZuXMLItem*> list;
     list.Append(document.GetChild(0));
-    Write("<Testpresets><preset name=\"a\"/><Directory Name=\"d\"><preset name=\"b\"/></Directory><preset name=\"c\"/>");
-    ZuLoadHostPresetList(m_.GetPresetsFilePath(), document, list);
-    ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list[0], document.GetChild(0));
-    EXPECT_EQ(Utf8(document.Name()), "embedded");
+    // A cut file and an empty one both leave the embedded document and its list.
+    for (const char* body : {"<Testpresets><preset name=\"a\"/><Directory Name=\"d\"><preset name=\"b\"/></Directory>", ""}) {
+        SCOPED_TRACE(body);
+        WriteFile(path_, body);
+        ZuLoadHostPresetList(m_.GetPresetsFilePath(), document, list);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list[0], document.GetChild(0));
+        EXPECT_EQ(Utf8(document.Name()), "embedded");
+    }
 
     Write("<Testpresets><preset name=\"a\"/><Directory Name=\"d\"><preset name=\"b\"/></Directory><preset name=\"c\"/></Testpresets>");
     ZuLoadHostPresetList(m_.GetPresetsFilePath(), document, list);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/vst3/ZuVst3ABI.h"
+#include "tools/zuhost/ZuHostArming.h"
 
 using namespace Vst3;
 
@@ -443,7 +444,10 @@ public:
         data.inputEvents = &inEvents_;
         data.outputEvents = &outEvents_;
         data.processContext = &ctx;
-        processor_->process(data);
+        {
+            AudioCallScope scope;
+            processor_->process(data);
+        }
         pending_.Clear();
         for (int32 i = 0; i < changed_.getParameterCount(); ++i) {
             IParamValueQueue* q = changed_.getParameterData(i);

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "formats/vst2/ZuVst2ABI.h"
+#include "tools/zuhost/ZuHostArming.h"
+#include "tools/zuhost/ZuHostLoader.h"
 #include "tools/zuhost/ZuHostPlugin.h"
 #include "tools/zuhost/ZuHostSignals.h"
 #include "tools/zuhost/ZuHostVst3.h"
@@ -237,6 +239,7 @@ public:
     int Inputs() override { return std::max(0, effect_->numInputs); }
     int Outputs() override { return std::max(0, effect_->numOutputs); }
     void Process(float** inputs, float** outputs, int frames) override {
+        AudioCallScope scope;
         if (effect_->processReplacing && (effect_->flags & effFlagsCanReplacing))
             effect_->processReplacing(effect_, inputs, outputs, frames);
         else if (effect_->process)
@@ -574,6 +577,18 @@ Transport& transport() {
     return t;
 }
 
+std::unique_ptr<Plugin> MakeVst2Plugin() { return std::make_unique<Vst2Plugin>(); }
+
+std::unique_ptr<Plugin> MakePlugin(const std::string& path) {
+    if (IsDirectory(path)) return MakeVst3Plugin();
+    return MakeVst2Plugin();
+}
+
 }  // namespace ZuHost
 
+#ifdef ZUHOST_LOADER_ONLY
+// The command line stays reachable for a program that wants it whole.
+int ZuHostRun(int argc, char** argv) { return Run(argc, argv); }
+#else
 int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

@@ -48,3 +48,114 @@ TEST(AdapterPresets, StepsMoveThroughTheProductFile) {
 }
 
 } // namespace
+
+#include "core/system/ZuPath.h"
+#include "io/config/ZuConfiguration.h"
+#include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
+
+namespace {
+
+class ActivePresets : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
+        ZuEnsureModule();
+        RunCommand("mkdir -p '" + dir_->Path("config") + "'");
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        file_ = dir_->Path("config") + "/Activelypresets.active";
+        configuration_ = Utf8(ZuPath::Join(ZuModule::GetDataPathOf(*ZuGetModule()), "GlobalConfiguration.xml"));
+        std::remove(configuration_.c_str());
+    }
+    void TearDown() override {
+        std::remove(file_.c_str());
+        std::remove(configuration_.c_str());
+    }
+    // The hexadecimal of a settings document, compressed by Python's zlib when asked.
+    static std::string Packed(const std::string& xml, bool compressed) {
+        return RunPython("import sys, zlib\n"
+                         "d = sys.stdin.buffer.read()\n"
+                         "sys.stdout.write((zlib.compress(d, 9) if " +
+                             std::string(compressed ? "True" : "False") + " else d).hex().upper())\n",
+                         xml);
+    }
+    static double Gain(ZuAudioEffectPluginToAudioPluginAdapter& a) {
+        return dynamic_cast<ZuTestEffect*>(a.GetEffect())->Record(ZuTestEffect::Gain).f.current;
+    }
+
+    static TempDir* dir_;
+    std::string file_, configuration_;
+};
+TempDir* ActivePresets::dir_ = nullptr;
+
+TEST_F(ActivePresets, ReadOnceAndAppliedThroughTheStore) {
+    // The first names another active preset and edit mode; the selection wins.
+    const std::string loud = Packed("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                    "<Settings parametergain=\"1.5\"><ActivePreset Edit=\"1\" CurrentActivePreset=\"5\"/></Settings>",
+                                    false);
+    const std::string quiet =
+        Packed("<?xml version=\"1.0\" encoding=\"utf-8\"?><Settings parametergain=\"0.5\"/>", true);
+    WriteFile(file_, "<?xml version=\"1.0\"?><list><preset Name=\"Loud\">" + loud + "</preset>"
+                     "<Directory><preset Name=\"Hidden\">" + quiet + "</preset></Directory>"
+                     "<PRESET Name=\"Quiet\">" + quiet + "</PRESET><preset>ZZ</preset></list>");
+
+    ZuAudioEffectPluginStateAdapter a;
+    a.Initialize("Actively", "Maker", &ZuTestEffectEntry, 0, 0);
+    ASSERT_TRUE(a.IsCreated());
+    EXPECT_EQ(Utf8(a.GetActivePresetsFilePath()), file_);
+    const auto& list = a.GetActivePresets();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(Utf8(list[0]->name), "Loud");
+    EXPECT_EQ(Utf8(list[1]->name), "Quiet");
+    EXPECT_EQ(Utf8(list[2]->name), "");
+    // No default settings: the first one is applied at creation.
+    EXPECT_DOUBLE_EQ(Gain(a), 1.5);
+    EXPECT_EQ(a.GetCurrentActivePreset(), 0);
+    EXPECT_FALSE(a.IsActivePresetEdit());
+
+    a.SetActivePresetEdit(true);
+    a.LoadActivePreset(1);
+    EXPECT_DOUBLE_EQ(Gain(a), 0.5);
+    EXPECT_EQ(a.GetCurrentActivePreset(), 1);
+    EXPECT_FALSE(a.IsActivePresetEdit());
+    // Not hexadecimal, or outside the list: nothing is applied.
+    for (int32_t index : {2, 3, -1}) {
+        a.LoadActivePreset(index);
+        EXPECT_DOUBLE_EQ(Gain(a), 0.5);
+        EXPECT_EQ(a.GetCurrentActivePreset(), 1);
+    }
+}
+
+TEST_F(ActivePresets, StoredDefaultsComeFirst) {
+    WriteFile(file_, "<?xml version=\"1.0\"?><list><preset Name=\"Loud\">" +
+                         Packed("<?xml version=\"1.0\"?><Settings parametergain=\"1.5\"/>", true) + "</preset></list>");
+    ZuXMLItem defaults;
+    defaults.SetName("Settings");
+    defaults.SetAttribute("parametergain", "0.25");
+    ZuGlobalConfiguration::StoreDefaultSettings(defaults);
+    ZuAudioEffectPluginStateAdapter a;
+    a.Initialize("Actively", "Maker", &ZuTestEffectEntry, 0, 0);
+    ASSERT_TRUE(a.IsCreated());
+    EXPECT_EQ(a.GetActivePresets().Count(), 1);
+    EXPECT_DOUBLE_EQ(Gain(a), 0.25);
+}
+
+TEST_F(ActivePresets, MissingOrBrokenFileGivesNone) {
+    for (const char* content : {"", "<?xml version=\"1.0\"?><list><preset Name=\"a\">00</preset><broken"}) {
+        SCOPED_TRACE(content);
+        std::remove(file_.c_str());
+        if (*content) WriteFile(file_, content);
+        ZuAudioEffectPluginStateAdapter a;
+        a.Initialize("Actively", "Maker", &ZuTestEffectEntry, 0, 0);
+        ASSERT_TRUE(a.IsCreated());
+        EXPECT_EQ(a.GetActivePresets().Count(), 0);
+        EXPECT_DOUBLE_EQ(Gain(a), 1.0);
+    }
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -247,6 +249,163 @@ TEST_F(EffectAdapter, FailedCreationLeavesEveryEffectPathInert) {
         item.SetName("Settings");
         a.Store(ZuStoreContext{true, &item});
         a.Store(ZuStoreContext{false, &item});
+    }
+}
+
+struct FakeMeter : ZuAudioMeter {
+    struct Fed {
+        int32_t position;
+        float peak;
+        int32_t count;
+    };
+    void SetChannelCount(int32_t count) override { channels = count; }
+    void SetValue(double v) override { value = v; }
+    void FeedChannel(int32_t position, const float* buffer, int32_t count) override {
+        float peak = 0;
+        for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(buffer[i]));
+        buffers.push_back({position, peak, count});
+    }
+    void FeedChannelValue(int32_t position, double v) override { values.emplace_back(position, v); }
+    void Refresh() override { ++refreshes; }
+    void Reset() override { ++resets; }
+
+    int32_t channels = 0, refreshes = 0, resets = 0;
+    double value = 0;
+    std::vector<Fed> buffers;
+    std::vector<std::pair<int32_t, double>> values;
+};
+
+struct FakePanel : ZuMeterPanel {
+    void Invalidate() override { ++invalidations; }
+    void Relayout() override { ++relayouts; }
+    int32_t invalidations = 0, relayouts = 0;
+};
+
+bool gWindowSystem = false;
+bool WindowSystemExists() { return gWindowSystem; }
+void NoForce() {}
+
+// An adapter whose editor is open, as the editor would leave it.
+class EditorAdapter : public ZuAudioEffectPluginToAudioPluginAdapter {
+public:
+    void SetEditorOpen(bool open) { editorOpen_ = open; }
+};
+
+struct MeterRig {
+    MeterRig(ZuAudioEffectPluginToAudioPluginAdapter& a) {
+        ZuMeterGroup& g = a.GetMeterGroup();
+        for (int32_t k = 0; k < ZuMeterGroup::Count; ++k) g.meters[k] = &meters[k];
+        g.panel = &panel;
+        ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(&WindowSystemExists, &NoForce);
+        gWindowSystem = true;
+    }
+    ~MeterRig() {
+        gWindowSystem = false;
+        ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, nullptr);
+    }
+    FakeMeter meters[ZuMeterGroup::Count];
+    FakePanel panel;
+};
+
+TEST_F(EffectAdapter, MetersAreFedWhileTheGroupIsShown) {
+    gFlags = ZuPluginDescription::FlagGainReduction;
+    ZuAudioEffectPluginToAudioPluginAdapter a;
+    a.Initialize("Product", "Maker", &ConfiguredEntry, 0, 0);
+    ASSERT_TRUE(a.IsCreated());
+    MeterRig rig(a);
+    Prepare(a);
+    FakeMeter* m = rig.meters;
+    // The window follows the effect's two channels and the host's rate.
+    EXPECT_EQ(m[ZuMeterGroup::Input].channels, 2);
+    EXPECT_EQ(a.GetMeterGroup().count, 2);
+    EXPECT_EQ(a.GetMeterGroup().value, 48000.0);
+    EXPECT_GT(rig.panel.invalidations, 0);
+
+    const int32_t n = 64;
+    std::vector<float> l(n, 0.1f), r(n, -0.05f), ol(n), orr(n);
+    l[10] = -0.5f;
+    r[3] = 0.25f;
+    float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    ZuMeterBlock& block = a.GetMeterBlock();
+    block.channels[0] = 0.7;
+    block.channels[1] = 0.8;
+    const int32_t refreshes = m[ZuMeterGroup::Output].refreshes;
+    a.ProcessAudio(in, out, n, true);
+    using V = std::vector<std::pair<int32_t, double>>;
+    EXPECT_EQ(m[ZuMeterGroup::Input].values, (V{{0, 0.5f}, {1, 0.25f}}));
+    EXPECT_EQ(m[ZuMeterGroup::GainReduction].values, (V{{0, 0.7}, {1, 0.8}}));
+    for (int32_t k : {ZuMeterGroup::Output, ZuMeterGroup::Fourth}) {
+        ASSERT_EQ(m[k].buffers.size(), 2u);
+        EXPECT_EQ(m[k].buffers[0].position, 0);
+        EXPECT_EQ(m[k].buffers[0].count, n);
+        EXPECT_EQ(m[k].buffers[0].peak, 0.5f); // the effect passes its input at gain 1
+        EXPECT_EQ(m[k].buffers[1].peak, 0.25f);
+    }
+    EXPECT_EQ(m[ZuMeterGroup::Output].refreshes, refreshes + 1);
+    EXPECT_EQ(block.channels[0], 1.0);
+    EXPECT_EQ(block.channels[1], 1.0);
+
+    // Without the window system the meters are left alone, and so once the editor is gone.
+    for (bool closed : {false, true}) {
+        gWindowSystem = closed;
+        if (closed) a.ClearEditorContents();
+        block.channels[0] = 0.3;
+        a.ProcessAudio(in, out, n, true);
+        EXPECT_EQ(m[ZuMeterGroup::Input].values.size(), 2u);
+        EXPECT_EQ(m[ZuMeterGroup::Output].buffers.size(), 2u);
+        EXPECT_EQ(block.channels[0], 0.3);
+    }
+    EXPECT_EQ(a.GetMeterGroup().meters[ZuMeterGroup::Input], nullptr);
+}
+
+TEST(MeterGroup, WindowFollowsTheChannelCount) {
+    struct Case {
+        int32_t first, channels, expectFirst, expectCount;
+    };
+    for (const Case& c : {Case{3, 2, 0, 2}, Case{6, 12, 4, 8}, Case{2, 12, 2, 8}, Case{0, 8, 0, 8}}) {
+        ZuMeterGroup g;
+        g.first = c.first;
+        g.SetChannelCount(c.channels);
+        EXPECT_EQ(g.first, c.expectFirst) << c.channels;
+        EXPECT_EQ(g.count, c.expectCount) << c.channels;
+        EXPECT_EQ(g.total, c.channels);
+        EXPECT_EQ(g.PositionOf(c.expectFirst), 0);
+        EXPECT_EQ(g.PositionOf(c.expectFirst + c.expectCount), -1);
+    }
+}
+
+TEST_F(EffectAdapter, OpenEditorIsRefreshedOnTheGuiThreadAfterInitialisation) {
+    EditorAdapter a;
+    a.Initialize("Product", "Maker", &ConfiguredEntry, 0, 0);
+    ASSERT_TRUE(a.IsCreated());
+    auto* effect = dynamic_cast<ZuTestEffect*>(a.GetEffect());
+    ASSERT_NE(effect, nullptr);
+    MeterRig rig(a);
+    Prepare(a);
+    ZuEventProcessor::Global().Process();
+    const int32_t closed = effect->meterUpdates;
+    a.SetEditorOpen(true);
+    a.InitProcessing();
+    EXPECT_EQ(effect->meterUpdates, closed); // posted, not run on the initialising thread
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(effect->meterUpdates, closed + 1);
+    EXPECT_EQ(rig.meters[ZuMeterGroup::Input].resets, 1);
+    EXPECT_EQ(rig.panel.relayouts, 1);
+    a.SetEditorOpen(false);
+}
+
+TEST_F(EffectAdapter, EditorModeComesFromTheGlobalConfiguration) {
+    struct Case {
+        const char* stored;
+        int32_t byDefault, expect;
+    };
+    for (const Case& c : {Case{"Knobs", 0, 1}, Case{"sliders", 1, 0}, Case{"Dials", 1, 1}, Case{"Dials", 0, 0}}) {
+        ZuGlobalConfiguration::SetEditorMode(c.stored);
+        ZuAudioEffectPluginToAudioPluginAdapter a;
+        a.SetDefaultEditorMode(c.byDefault);
+        a.Initialize("Product", "Maker", &ConfiguredEntry, 0, 0);
+        EXPECT_EQ(a.GetEditorMode(), c.expect) << c.stored;
     }
 }
 

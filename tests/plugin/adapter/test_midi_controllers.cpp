@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace ZuTest;
@@ -174,6 +175,42 @@ TEST_F(MIDIControllers, AutomatedTriggerRecordsStepOnRisingPastTwoThirds) {
     a_.SetParameter(previous, 1.0, false);
     Block();
     EXPECT_EQ(a_.steps, (std::vector<int32_t>{1, 1, -1}));
+}
+
+bool gWindowSystem = false;
+bool WindowSystemExists() { return gWindowSystem; }
+void NoForce() {}
+
+struct LearnListener : ZuEventTarget {
+    void OnController(ZuMIDILearnParams* p) { controllers.emplace_back(p->item.channel, p->item.number); }
+    void OnNote(ZuMIDILearnParams* p) { notes.emplace_back(p->item.channel, p->item.number); }
+    std::vector<std::pair<int32_t, int32_t>> controllers, notes;
+};
+
+TEST_F(MIDIControllers, LearnEventsReachTheGuiThreadWhileAWindowSystemExists) {
+    using Thread = ZuAudioPlugin::AutomationUpdateRequestThread;
+    LearnListener l;
+    a_.GetMIDIControllerEvent().Connect(&l, &LearnListener::OnController);
+    a_.GetNoteEvent().Connect(&l, &LearnListener::OnNote);
+    Thread::SetGuiHooks(&WindowSystemExists, &NoForce);
+    gWindowSystem = false;
+    Send(0xB2, 7, 64);
+    Send(0x91, 60, 100);
+    ZuEventProcessor::Global().Process();
+    EXPECT_TRUE(l.controllers.empty());
+    EXPECT_TRUE(l.notes.empty());
+
+    gWindowSystem = true;
+    Send(0xB2, 7, 64);   // control change 7 on channel 3
+    Send(0xD0, 10, 0);   // channel pressure on channel 1
+    Send(0xE4, 0, 64);   // pitch bend on channel 5
+    Send(0x91, 60, 100); // note on, channel 2
+    EXPECT_TRUE(l.controllers.empty()); // posted, not sent
+    ZuEventProcessor::Global().Process();
+    Thread::SetGuiHooks(nullptr, nullptr);
+    using P = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(l.controllers, (std::vector<P>{{3, 7}, {1, 128}, {5, 129}, {2, 131}}));
+    EXPECT_EQ(l.notes, (std::vector<P>{{2, 60}}));
 }
 
 TEST_F(MIDIControllers, NoteControllerModes) {

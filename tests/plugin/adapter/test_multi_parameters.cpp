@@ -5,6 +5,8 @@
 
 #include "core/ZuScopedLock.h"
 #include "core/module/ZuModuleEntry.h"
+#include "core/system/ZuClipboard.h"
+#include "io/ZuMemoryStream.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <thread>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace ZuTest;
@@ -206,6 +209,166 @@ TEST_F(MultiParameters, ElementsRoundTripAndOlderForms) {
     ASSERT_EQ(o.Count(), 1);
     EXPECT_EQ(o.targets[0]->index, drive_);
     EXPECT_DOUBLE_EQ(o.targets[0]->Value(), 0.25);
+}
+
+std::string StoredXML(ZuMultiParameter& m) {
+    ZuXMLItem document;
+    document.SetName("MultiParameter");
+    m.Store(ZuStoreContext{true, &document});
+    ZuMemoryStream text;
+    document.SaveToStream(text, true, "utf-8");
+    text.Seek(0, ZuStream::FromStart);
+    return std::string(reinterpret_cast<const char*>(text.GetData()), static_cast<size_t>(text.GetSize()));
+}
+
+TEST_F(MultiParameters, ValueTextsInEachValueMode) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    ZuParameterToEdit& t = Target(m, 0, gain_);
+    t.value.f.current = 0.2;
+    t.maxValue.f.current = 0.6;
+    const int32_t host = a_.FindParameterByID("MultiParameter 1");
+    ASSERT_GE(host, 0);
+
+    EXPECT_EQ(Utf8(m.FormatValue(0.005)), "0.50%");
+    EXPECT_EQ(Utf8(m.FormatValue(0.5)), "50.0%");
+    m.ParseValue("25");
+    EXPECT_DOUBLE_EQ(m.value.f.current, 0.25);
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.3, 1e-12); // applied: 0.2 + 0.25 * (0.6 - 0.2)
+    EXPECT_EQ(Utf8(a_.GetParameterValueName(host)), "25.0%");
+
+    // By the first parameter: its own text of the mapped value, and its text parsed back.
+    m.valueMode = ZuMultiByFirstParameter;
+    EXPECT_DOUBLE_EQ(m.MapByFirstTarget(0.5), 0.4);
+    EXPECT_EQ(Utf8(m.FormatValue(0.5)), Utf8(a_.GetParameterValueNameFrom01(gain_, 0.4)));
+    EXPECT_EQ(Utf8(m.GetValueText()), Utf8(a_.GetParameterValueName(gain_)));
+    EXPECT_EQ(Utf8(a_.GetParameterValueName(host)), Utf8(m.FormatValue(m.value.f.current)));
+    const ZuString text = a_.GetParameterValueNameFrom01(gain_, 0.5); // position 0.75
+    m.ParseValue(text);
+    EXPECT_NEAR(m.value.f.current, 0.75, 1e-9);
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.5, 1e-8);
+    // A value the mapping never reaches leaves the position alone.
+    m.ParseValue(a_.GetParameterValueNameFrom01(gain_, 0.9));
+    EXPECT_NEAR(m.value.f.current, 0.75, 1e-9);
+
+    m.valueMode = 7;
+    EXPECT_TRUE(m.FormatValue(0.5).IsEmpty());
+    EXPECT_TRUE(m.GetValueText().IsEmpty());
+}
+
+TEST(PositionByBisection, FindsTheCrossingOrStops) {
+    struct Case {
+        const char* name;
+        double target;
+        double (*f)(double);
+        double expect; // -1: only that it ends inside the interval
+    };
+    const Case cases[] = {
+        {"rising", 0.3, [](double x) { return x; }, 0.3},
+        {"cubic", 0.125, [](double x) { return x * x * x; }, 0.5},
+        {"falling", 0.25, [](double x) { return 1 - x; }, 0.75},
+        {"at the start", 0.0, [](double x) { return x; }, 0.0},
+        // A jump the tolerance never meets: the walk ends once the interval is spent.
+        {"step", 0.5, [](double x) { return x < 0.3 ? 0.0 : 1.0; }, -1},
+        {"never reached", 2.0, [](double x) { return x; }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double x = ZuFindPositionByBisection(c.target, 0.0, 1.0, c.f, 1e-10);
+        if (c.expect >= 0) {
+            EXPECT_NEAR(x, c.expect, 1e-9);
+        }
+        EXPECT_GE(x, 0.0);
+        EXPECT_LE(x, 1.0);
+    }
+}
+
+TEST_F(MultiParameters, ValidateTargetsDropsWhatIsGone) {
+    const int32_t steps = a_.FindParameterByID("Steps");
+    ASSERT_GE(steps, 0);
+    struct Case {
+        std::vector<int32_t> targets; // -1: a parameter that no longer exists
+        std::vector<int32_t> expect;
+        bool firstEnabled;
+    };
+    const Case cases[] = {
+        {{gain_, -1, drive_}, {gain_, drive_}, true},
+        {{-1, drive_, steps}, {drive_, steps}, true},
+        {{-1, -1, steps}, {steps}, true},
+        {{-1}, {0}, false},
+    };
+    for (const Case& c : cases) {
+        ZuMultiParameter& m = a_.GetMultiParameter(0);
+        m.Reset();
+        for (size_t i = 0; i < c.targets.size(); ++i) {
+            ZuParameterToEdit& t = Target(m, static_cast<int32_t>(i), c.targets[i] < 0 ? 0 : c.targets[i]);
+            t.parameterName = c.targets[i] < 0 ? ZuString("Gone") : a_.GetParameterID(c.targets[i]);
+            t.invert = i == c.targets.size() - 1;
+        }
+        m.ValidateTargets();
+        ASSERT_EQ(m.Count(), static_cast<int32_t>(c.expect.size()));
+        for (size_t i = 0; i < c.expect.size(); ++i) EXPECT_EQ(m.targets[static_cast<int32_t>(i)]->index, c.expect[i]);
+        EXPECT_EQ(m.targets[0]->parameterEnabled, c.firstEnabled);
+        if (c.firstEnabled) {
+            EXPECT_TRUE(m.targets[m.Count() - 1]->invert); // fields travel with the target
+        }
+    }
+}
+
+TEST_F(MultiParameters, ClipboardRoundTripGivesTheSameElement) {
+    ZuMultiParameter& m = a_.GetMultiParameter(0);
+    m.name = "Sweep";
+    m.mode = ZuMultiTrigger;
+    m.valueMode = ZuMultiByFirstParameter;
+    m.switchTime.f.current = 0.5;
+    Target(m, 0, gain_).value.f.current = 0.1;
+    Target(m, 1, drive_).useFirstRange = true;
+    m.CopyToClipboard();
+
+    ZuSharedBuffer bytes;
+    ZuClipboard::GetData(ZuClipboard::RegisterFormat("QuillstoneMultiParameter"), bytes);
+    const std::string text(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+    EXPECT_EQ(RunPython("import sys, xml.dom.minidom as d\n"
+                        "print(d.parseString(sys.stdin.buffer.read()).documentElement.tagName)\n",
+                        text),
+              "MultiParameter\n");
+
+    ZuMultiParameter& pasted = a_.GetMultiParameter(3);
+    ASSERT_TRUE(pasted.PasteFromClipboard());
+    EXPECT_EQ(StoredXML(pasted), StoredXML(m));
+    EXPECT_EQ(pasted.Count(), 2);
+
+    // Something else on the clipboard: nothing is pasted.
+    ZuClipboard::SetText("not ours");
+    pasted.mode = ZuMultiNormal;
+    EXPECT_FALSE(pasted.PasteFromClipboard());
+    EXPECT_EQ(pasted.mode, ZuMultiNormal);
+}
+
+TEST_F(MultiParameters, SettingsAndFurtherTargetsAreAutomationParameters) {
+    ZuMultiParameter& m = a_.GetMultiParameter(1);
+    Target(m, 0, gain_);
+    ZuParameterToEdit& second = Target(m, 1, drive_);
+    const int32_t time = a_.FindParameterByID("MultiParameter 2 Switch time");
+    const int32_t maximum = a_.FindParameterByID("MultiParameter 2 MaxValue");
+    const int32_t extra = a_.FindParameterByID("MultiParameter 2 Parameter 2 MaxValue");
+    ASSERT_GE(time, 0);
+    ASSERT_GE(maximum, 0);
+    ASSERT_GE(extra, 0);
+    // After every effect parameter and every tag-0 record of the adapter.
+    EXPECT_GT(time, a_.FindParameterByID("Preset trigger - next"));
+    EXPECT_GT(extra, time);
+
+    a_.SetParameter(time, 0.5, false);
+    EXPECT_DOUBLE_EQ(m.switchTime.f.current, 30.0);
+    a_.SetParameter(maximum, 0.4, false);
+    EXPECT_DOUBLE_EQ(m.targets[0]->MaxValue(), 0.4);
+    // The extra record reaches the second target at the next application.
+    a_.SetParameter(extra, 0.2, false);
+    m.value.f.current = 1;
+    m.Apply(false);
+    EXPECT_DOUBLE_EQ(second.MaxValue(), 0.2);
+    EXPECT_NEAR(a_.GetParameter(drive_), 0.2, 1e-6);
+    EXPECT_NEAR(a_.GetParameter(gain_), 0.4, 1e-12);
 }
 
 TEST_F(MultiParameters, GlidingBoundsTheSubBlocks) {

@@ -1,0 +1,183 @@
+// zu_audio_thread_probe: runs a plug-in through zuhost's loading code on an audio thread of its
+// own while a second thread keeps reading every parameter's value and text, for the allocation
+// and lock-wait counter (tools/zualloc, preloaded). Prints
+//   blocks B reads R allocations A waits W
+// where A and W are what zualloc counted on the audio thread after the warm-up.
+//
+// Usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/zuhost/ZuHostLoader.h"
+#include "tools/zuhost/ZuHostSignals.h"
+
+namespace {
+
+template <typename F>
+F Find(const char* name) {
+    void* p = dlsym(RTLD_DEFAULT, name);
+    F f = nullptr;
+    static_assert(sizeof f == sizeof p);
+    __builtin_memcpy(&f, &p, sizeof f);
+    return f;
+}
+
+void Keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
+// Proves the counter on known calls: each kind of heap call once on the armed thread (7), the
+// same kinds on another thread meanwhile (not counted), and one mutex held by another thread.
+int SelfCheck() {
+    auto arm = Find<void (*)()>("zualloc_arm");
+    auto disarm = Find<void (*)()>("zualloc_disarm");
+    auto reset = Find<void (*)()>("zualloc_reset");
+    auto allocations = Find<long (*)()>("zualloc_allocations");
+    auto waits = Find<long (*)()>("zualloc_waits");
+    if (!arm || !disarm || !reset || !allocations || !waits) return 1;
+    std::atomic<int> phase{0};
+    std::mutex m;
+    std::thread other([&] {
+        while (phase != 1) std::this_thread::yield();
+        for (int i = 0; i < 100; ++i) {
+            void* p = std::malloc(64);
+            Keep(p);
+            std::free(p);
+        }
+        std::unique_lock<std::mutex> lock(m);
+        phase = 2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    reset();
+    arm();
+    phase = 1;
+    void* a = std::malloc(10);
+    void* b = std::calloc(3, 7);
+    a = std::realloc(a, 4000);
+    auto* c = new int(3);
+    auto* d = new double[9];
+    struct alignas(64) Wide {
+        char x[64];
+    };
+    auto* e = new Wide;
+    void* f = nullptr;
+    if (posix_memalign(&f, 32, 100) != 0) return 1;
+    for (void* p : {a, b, static_cast<void*>(c), static_cast<void*>(d), static_cast<void*>(e), f}) Keep(p);
+    while (phase != 2) std::this_thread::yield();
+    long counted = allocations();
+    {
+        std::lock_guard<std::mutex> lock(m);  // held by the other thread for a while
+    }
+    disarm();
+    other.join();
+    std::free(std::malloc(5));  // disarmed: not counted
+    std::free(a);
+    std::free(b);
+    delete c;
+    delete[] d;
+    delete e;
+    std::free(f);
+    printf("allocations %ld waits %ld\n", counted, waits());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]\n");
+        return 1;
+    }
+    std::string module = argv[1], state;
+    std::vector<std::pair<int, float>> sets;
+    double seconds = 4.0;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        std::string a = argv[i], v = argv[i + 1];
+        if (a == "--state") {
+            std::ifstream f(v, std::ios::binary);
+            state.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        } else if (a == "--set") {
+            size_t eq = v.find('=');
+            sets.emplace_back(std::atoi(v.substr(0, eq).c_str()), std::strtof(v.substr(eq + 1).c_str(), nullptr));
+        } else if (a == "--seconds") {
+            seconds = std::atof(v.c_str());
+        }
+    }
+    auto reset = Find<void (*)()>("zualloc_reset");
+    auto allocations = Find<long (*)()>("zualloc_allocations");
+    auto waits = Find<long (*)()>("zualloc_waits");
+    if (!reset || !allocations || !waits) {
+        fprintf(stderr, "zu_audio_thread_probe: zualloc is not preloaded\n");
+        return 1;
+    }
+
+    if (module == "--self-check") return SelfCheck();
+
+    const int rate = 48000, block = 512;
+    ZuHost::transport().rate = rate;
+    ZuHost::transport().block = block;
+    std::unique_ptr<ZuHost::Plugin> plugin = ZuHost::MakePlugin(module);
+    if (int rc = plugin->Load(module)) return rc;
+    plugin->Start(rate, block);
+    if (!state.empty()) plugin->SetState(state);
+    for (auto [index, value] : sets) plugin->SetParam(index, value);
+
+    ZuHost::Audio audio;
+    ZuHost::MakeSignal("drums", rate, seconds, 2, audio);
+    size_t frames = audio.Frames();
+    int ins = plugin->Inputs(), outs = plugin->Outputs();
+    std::vector<std::vector<float>> in(static_cast<size_t>(ins), std::vector<float>(block)),
+        out(static_cast<size_t>(outs), std::vector<float>(block));
+    std::vector<float*> inPtr, outPtr;
+    for (auto& b : in) inPtr.push_back(b.data());
+    for (auto& b : out) outPtr.push_back(b.data());
+    inPtr.push_back(nullptr);
+    outPtr.push_back(nullptr);
+
+    std::atomic<bool> stop{false}, reading{false};
+    std::atomic<long> reads{0};
+    long blocks = 0;
+    std::thread audioThread([&] {
+        const size_t warmUp = 64 * block;
+        for (size_t pos = 0; pos + block <= frames; pos += block) {
+            for (size_t c = 0; c < in.size(); ++c)
+                for (int i = 0; i < block; ++i)
+                    in[c][static_cast<size_t>(i)] = c < audio.channels.size() ? audio.channels[c][pos + static_cast<size_t>(i)] : 0.0f;
+            ZuHost::transport().samplePos = static_cast<double>(pos);
+            if (pos == warmUp) {
+                reading = true;
+                while (reads.load() == 0) std::this_thread::yield();
+                reset();
+            }
+            plugin->Process(inPtr.data(), outPtr.data(), block);
+            if (pos >= warmUp) ++blocks;
+        }
+    });
+    std::thread reader([&] {
+        while (!reading) std::this_thread::yield();
+        int count = plugin->ParamCount();
+        while (!stop) {
+            for (int i = 0; i < count && !stop; ++i) {
+                volatile double v = plugin->ParamValue(i);
+                (void)v;
+                std::string text = plugin->ParamDisplay(i) + plugin->ParamName(i);
+                ++reads;
+            }
+        }
+    });
+    audioThread.join();
+    stop = true;
+    reader.join();
+    printf("blocks %ld reads %ld allocations %ld waits %ld\n", blocks, reads.load(), allocations(), waits());
+    plugin->Close();
+    return 0;
+}

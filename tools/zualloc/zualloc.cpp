@@ -1,0 +1,252 @@
+// zualloc: an LD_PRELOAD library that counts heap calls and lock waits of one thread while armed.
+//
+// A host calls zualloc_arm() right before it hands a block to the plug-in and zualloc_disarm()
+// right after; only the arming thread is counted, so other threads (a GUI or a parameter reader)
+// may allocate freely. At exit it prints one line to stderr:
+//   zualloc: armed N, allocations A, frees F, lock waits W
+// With ZUALLOC_TRACE=1 the first counted call of each kind also prints a backtrace.
+//
+// Heap calls are counted by replacing malloc, calloc, realloc, free, the aligned allocators and
+// every operator new and delete; under AddressSanitizer, which owns the allocator, through its
+// allocation hooks instead. A lock wait is a pthread mutex that was busy when the armed thread
+// asked for it.
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUALLOC_HOOKS 1
+// The sanitizer runtime's allocation hooks (not every compiler ships the header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#else
+#define ZUALLOC_HOOKS 0
+#endif
+
+namespace {
+
+std::atomic<long> gArmed{0}, gAllocations{0}, gFrees{0}, gWaits{0};
+bool gTrace = false;
+std::atomic<bool> gTracedAlloc{false}, gTracedFree{false}, gTracedWait{false};
+
+// Initial-exec TLS: the library is preloaded, so reading these never allocates.
+__attribute__((tls_model("initial-exec"))) thread_local int tArmed = 0;
+__attribute__((tls_model("initial-exec"))) thread_local int tInside = 0;
+
+void Trace(std::atomic<bool>& once, const char* what) {
+    if (!gTrace || once.exchange(true)) return;
+    tInside = 1;
+    char line[96];
+    int n = snprintf(line, sizeof line, "zualloc: first %s on the armed thread:\n", what);
+    if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+    void* frames[48];
+    int depth = backtrace(frames, 48);
+    backtrace_symbols_fd(frames, depth, 2);
+    tInside = 0;
+}
+
+inline void CountAlloc() {
+    if (tArmed && !tInside) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+        Trace(gTracedAlloc, "allocation");
+    }
+}
+
+inline void CountFree(void* p) {
+    if (p && tArmed && !tInside) {
+        gFrees.fetch_add(1, std::memory_order_relaxed);
+        Trace(gTracedFree, "free");
+    }
+}
+
+struct Report {
+    Report() {
+        const char* t = getenv("ZUALLOC_TRACE");
+        gTrace = t && *t == '1';
+    }
+    ~Report() {
+        char line[160];
+        int n = snprintf(line, sizeof line, "zualloc: armed %ld, allocations %ld, frees %ld, lock waits %ld\n",
+                         gArmed.load(), gAllocations.load(), gFrees.load(), gWaits.load());
+        if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+    }
+};
+Report gReport __attribute__((init_priority(101)));
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void zualloc_arm() {
+    tArmed = 1;
+    gArmed.fetch_add(1, std::memory_order_relaxed);
+}
+__attribute__((visibility("default"))) void zualloc_disarm() { tArmed = 0; }
+// Forgets what was counted so far (a host calls it after warming up).
+__attribute__((visibility("default"))) void zualloc_reset() {
+    gAllocations = 0;
+    gFrees = 0;
+    gWaits = 0;
+}
+__attribute__((visibility("default"))) long zualloc_allocations() { return gAllocations.load(); }
+__attribute__((visibility("default"))) long zualloc_waits() { return gWaits.load(); }
+
+// Lock waits: try first; a busy mutex on the armed thread is a wait.
+using LockFn = int (*)(pthread_mutex_t*);
+using TimedLockFn = int (*)(pthread_mutex_t*, const struct timespec*);
+
+static void CountWait() {
+    if (tArmed && !tInside) {
+        gWaits.fetch_add(1, std::memory_order_relaxed);
+        Trace(gTracedWait, "lock wait");
+    }
+}
+
+__attribute__((visibility("default"))) int pthread_mutex_lock(pthread_mutex_t* m) {
+    static LockFn real = reinterpret_cast<LockFn>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    if (tArmed && !tInside) {
+        int rc = pthread_mutex_trylock(m);
+        if (rc != EBUSY) return rc;
+        CountWait();
+    }
+    return real(m);
+}
+
+__attribute__((visibility("default"))) int pthread_mutex_timedlock(pthread_mutex_t* m, const struct timespec* t) {
+    static TimedLockFn real = reinterpret_cast<TimedLockFn>(dlsym(RTLD_NEXT, "pthread_mutex_timedlock"));
+    if (tArmed && !tInside) {
+        int rc = pthread_mutex_trylock(m);
+        if (rc != EBUSY) return rc;
+        CountWait();
+    }
+    return real(m, t);
+}
+
+}  // extern "C"
+
+#if ZUALLOC_HOOKS
+
+namespace {
+
+void OnMalloc(const volatile void*, size_t) { CountAlloc(); }
+void OnFree(const volatile void* p) { CountFree(const_cast<void*>(p)); }
+
+struct InstallHooks {
+    InstallHooks() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
+} gInstallHooks __attribute__((init_priority(102)));
+
+}  // namespace
+
+#else  // replace the allocator's entries; glibc's own stay reachable under their internal names
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+__attribute__((visibility("default"))) void* malloc(size_t n) {
+    CountAlloc();
+    return __libc_malloc(n);
+}
+__attribute__((visibility("default"))) void* calloc(size_t n, size_t size) {
+    CountAlloc();
+    return __libc_calloc(n, size);
+}
+__attribute__((visibility("default"))) void* realloc(void* p, size_t n) {
+    CountAlloc();
+    return __libc_realloc(p, n);
+}
+__attribute__((visibility("default"))) void free(void* p) {
+    CountFree(p);
+    __libc_free(p);
+}
+__attribute__((visibility("default"))) void* memalign(size_t align, size_t n) {
+    CountAlloc();
+    return __libc_memalign(align, n);
+}
+__attribute__((visibility("default"))) void* aligned_alloc(size_t align, size_t n) {
+    CountAlloc();
+    return __libc_memalign(align, n);
+}
+__attribute__((visibility("default"))) int posix_memalign(void** out, size_t align, size_t n) {
+    if (align < sizeof(void*) || (align & (align - 1))) return EINVAL;
+    CountAlloc();
+    void* p = __libc_memalign(align, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}  // extern "C"
+
+namespace {
+
+void* New(size_t n) {
+    CountAlloc();
+    void* p = __libc_malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void* NewNoThrow(size_t n) noexcept {
+    CountAlloc();
+    return __libc_malloc(n ? n : 1);
+}
+void* NewAligned(size_t n, std::align_val_t a) {
+    CountAlloc();
+    void* p = __libc_memalign(static_cast<size_t>(a), n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void Delete(void* p) noexcept {
+    CountFree(p);
+    __libc_free(p);
+}
+
+}  // namespace
+
+#define ZUALLOC_EXPORT __attribute__((visibility("default")))
+ZUALLOC_EXPORT void* operator new(size_t n) { return New(n); }
+ZUALLOC_EXPORT void* operator new[](size_t n) { return New(n); }
+ZUALLOC_EXPORT void* operator new(size_t n, const std::nothrow_t&) noexcept { return NewNoThrow(n); }
+ZUALLOC_EXPORT void* operator new[](size_t n, const std::nothrow_t&) noexcept { return NewNoThrow(n); }
+ZUALLOC_EXPORT void* operator new(size_t n, std::align_val_t a) { return NewAligned(n, a); }
+ZUALLOC_EXPORT void* operator new[](size_t n, std::align_val_t a) { return NewAligned(n, a); }
+ZUALLOC_EXPORT void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    try {
+        return NewAligned(n, a);
+    } catch (...) {
+        return nullptr;
+    }
+}
+ZUALLOC_EXPORT void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    try {
+        return NewAligned(n, a);
+    } catch (...) {
+        return nullptr;
+    }
+}
+ZUALLOC_EXPORT void operator delete(void* p) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete[](void* p) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete(void* p, size_t) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete[](void* p, size_t) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete(void* p, const std::nothrow_t&) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete[](void* p, const std::nothrow_t&) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete(void* p, std::align_val_t) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete[](void* p, std::align_val_t) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete(void* p, size_t, std::align_val_t) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete[](void* p, size_t, std::align_val_t) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Delete(p); }
+ZUALLOC_EXPORT void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Delete(p); }
+
+#endif

@@ -80,27 +80,13 @@ F Symbol(void* module, const char* name) {
     return f;
 }
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = ZuTest::ShellResult;
+using ZuTest::RunShell;
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
 
 Result Shell(const std::string& command, const ZuTest::TempDir& dir) {
-    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
-    int status = std::system(("XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + command + " >" + Quote(out) +
-                              " 2>" + Quote(err))
-                                 .c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ZuTest::ReadFile(out);
-    r.err = ZuTest::ReadFile(err);
-    return r;
+    return RunShell("XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + command, dir);
 }
 
 // Half a second of 48 kHz stereo float noise (fixed seed) at the given amplitude.

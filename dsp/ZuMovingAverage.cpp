@@ -6,9 +6,13 @@
 
 #include <cstring>
 
+int32_t ZuMovingAverage::WholeLength(double length) noexcept {
+    if (!(length >= 2.0)) return 1;
+    return length < 2147483647.0 ? static_cast<int32_t>(length) : 2147483647;
+}
+
 void ZuMovingAverage::SetLength(double length) {
-    int32_t n = 1;
-    if (length >= 2.0) n = length < 2147483647.0 ? static_cast<int32_t>(length) : 2147483647;
+    const int32_t n = WholeLength(length);
     ZuAudioFilters::ResizeTo(window_, n);
     std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
     position_ = 0;

@@ -12,6 +12,8 @@ public:
 
     // N = length truncated toward zero, at least 1; the window is cleared (sum 0, position 0).
     void SetLength(double length);
+    // The N that SetLength makes of a length.
+    static int32_t WholeLength(double length) noexcept;
 
     void Add(const float* values, int32_t n) noexcept;
     void AddSquares(const float* values, int32_t n) noexcept;

@@ -176,9 +176,19 @@ void BriscaFollower::ApplySettings(Settings& settings) {
 }
 
 void BriscaFollower::PrepareChannel(ChannelState& state) {
-    state.HookCounter = 0;
+    // The window and the hook cadence are the signal's history, like the follower: an update
+    // that keeps the window's length keeps both. Cleared on every update, the detector would
+    // read low after each parameter change, and how often that happens depends on the host's
+    // blocks (the frame updates once per smoothing step).
     state.Owner = this;
-    if (!AttackRelease.PeakMode && AttackRelease.TrueRMSActive) state.Window.SetLength(AttackRelease.WindowLength);
+    if (!AttackRelease.PeakMode && AttackRelease.TrueRMSActive) {
+        if (!state.WindowInUse ||
+            state.Window.Length() != ZuMovingAverage::WholeLength(AttackRelease.WindowLength))
+            state.Window.SetLength(AttackRelease.WindowLength);
+        state.WindowInUse = true;
+    } else {
+        state.WindowInUse = false;
+    }
     if (AttackRelease.ReleaseMode == ZuAttackReleaseProcessor::Manual)
         state.ReleaseCoefficient = AttackRelease.ManualReleaseCoefficient;
     if (LookAheadLength > 0) {
@@ -196,6 +206,7 @@ void BriscaFollower::ResetChannel(ChannelState& state, bool keepDelay) {
     state.ReleaseCoefficient = 0;
     state.AutomaticReleaseTime = 0;
     state.HookCounter = 0;
+    state.WindowInUse = false; // the next update starts the window empty
     state.Gain = 1.0;
     SideChain.ResetChannel(state.Filters);
     if (keepDelay) return;

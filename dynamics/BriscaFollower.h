@@ -221,6 +221,7 @@ public:
         double ReleaseCoefficient = 0;
         double AutomaticReleaseTime = 0;
         ZuMovingAverage Window;
+        bool WindowInUse = false; // the window held the detector's history at the last update
         uint8_t HookCounter = 0;
         BriscaFollower* Owner = nullptr;
         double Gain = 1.0;

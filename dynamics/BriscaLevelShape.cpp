@@ -208,21 +208,10 @@ void ConvertLogarithmic(ZuEnvelope& e) {
     e.ValidatePoints();
 }
 
-void CopyEnvelope(ZuEnvelope& to, const ZuEnvelope& from) {
-    to.Points.CopyFrom(from.Points);
-    to.MinX = from.MinX;
-    to.MaxX = from.MaxX;
-    to.MinY = from.MinY;
-    to.MaxY = from.MaxY;
-    to.DrawingMode = from.DrawingMode;
-    to.SnapToGridX = from.SnapToGridX;
-    to.SnapToGridY = from.SnapToGridY;
-}
-
 } // namespace
 
 void BriscaFollower::Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2) {
-    if (curve2.Points.Count() == 0) CopyEnvelope(curve2, curve1);
+    if (curve2.Points.Count() == 0) curve2.CopyFrom(curve1);
     const int32_t n = curve1.Points.Count();
     if (n == 0) return;
     const double last = curve1.Points[n - 1]->y;
@@ -232,7 +221,7 @@ void BriscaFollower::Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2) {
 }
 
 double BriscaFollower::SetCustomShape(const ZuEnvelope& graph, ZuEnvelope& curve) {
-    CopyEnvelope(curve, graph);
+    curve.CopyFrom(graph);
     double threshold = 0.3;
     bool found = false;
     for (ZuEnvelope::Point* p : curve.Points) {
@@ -275,7 +264,7 @@ void BriscaFollower::SetCurves(Settings& s) {
     }
     Curve1.Build(s.Curve1);
     if (s.TwoCurves) {
-        if (s.Curve2.Points.Count() == 0) CopyEnvelope(s.Curve2, s.Curve1);
+        if (s.Curve2.Points.Count() == 0) s.Curve2.CopyFrom(s.Curve1);
         Curve2.Build(s.Curve2);
     }
 }

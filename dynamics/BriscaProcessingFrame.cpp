@@ -22,14 +22,7 @@ double MeterPosition(double a) noexcept { return a >= 0.001 ? std::sqrt((a - 0.0
 
 // The level graph shows square roots of amplitudes.
 void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
-    to.Points.CopyFrom(from.Points);
-    to.MinX = from.MinX;
-    to.MaxX = from.MaxX;
-    to.MinY = from.MinY;
-    to.MaxY = from.MaxY;
-    to.DrawingMode = from.DrawingMode;
-    to.SnapToGridX = from.SnapToGridX;
-    to.SnapToGridY = from.SnapToGridY;
+    to.CopyFrom(from);
     for (ZuEnvelope::Point* p : to.Points) {
         p->x = std::sqrt(std::max(p->x, 0.0));
         p->y = std::sqrt(std::max(p->y, 0.0));

@@ -39,7 +39,7 @@ public:
 // root "preset" children. A file that fails to parse leaves document and list as they were.
 void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list);
 
-// T provides LoadPreset(ZuXMLItem*, void* control) -> bool.
+// T provides LoadPreset(ZuXMLItem*, void* control) -> bool where presets are applied.
 template <typename T>
 class ZuPresetManagerT : public ZuPresetManagerBase {
 public:
@@ -82,6 +82,23 @@ public:
         ApplyPreset(*presets[i], control);
         currentIndex = i;
         return true;
+    }
+
+    // The preset file's prefix and the owner whose settings the presets hold.
+    void SetName(const ZuString& name) { prefix = name; }
+    const ZuString& GetName() const noexcept { return prefix; }
+    void SetOwner(T* owner) noexcept { target = owner; }
+    T* GetOwner() const noexcept { return target; }
+    int32_t GetCurrentPresetIndex() const noexcept { return currentIndex; }
+    void SetCurrentPresetIndex(int32_t index) noexcept { currentIndex = index; }
+
+    // Writes "CurrentPresetIndex", or reads it (base 10) when it is there.
+    void StoreCurrentPresetIndex(const ZuStorageContext& context) {
+        if (context.storing) {
+            context.item->SetAttributeInt("CurrentPresetIndex", currentIndex);
+        } else if (context.item->HasAttribute("CurrentPresetIndex")) {
+            currentIndex = static_cast<int32_t>(context.item->GetAttributeOrEmpty("CurrentPresetIndex").ToInteger());
+        }
     }
 
     // The random mix of presets is not there yet: nothing is generated.

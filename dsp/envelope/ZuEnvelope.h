@@ -80,6 +80,17 @@ public:
     void SortByX();
     // The curve at x through a temporary envelope computer; for one-off queries.
     double ValueAt(double x) const;
+    // Becomes a copy of other: its points, ranges, drawing mode and grid snapping.
+    void CopyFrom(const ZuEnvelope& other) {
+        Points.CopyFrom(other.Points);
+        MinX = other.MinX;
+        MaxX = other.MaxX;
+        MinY = other.MinY;
+        MaxY = other.MaxY;
+        DrawingMode = other.DrawingMode;
+        SnapToGridX = other.SnapToGridX;
+        SnapToGridY = other.SnapToGridY;
+    }
     // Appends (MinX, leftY) and (MaxX, rightY), fixed in x, straight, unsmoothed.
     void AddEndPoints(double leftY, double rightY);
 

@@ -6,7 +6,7 @@
 #include "core/ZuLock.h"
 #include "dsp/ZuRealFFT.h"
 #include "dsp/envelope/ZuEnvelope.h"
-#include "dsp/generator/ZuPresetManagerT.h"
+#include "presets/ZuPresetManager.h"
 
 #include <cstdint>
 

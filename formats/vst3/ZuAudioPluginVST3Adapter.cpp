@@ -241,7 +241,7 @@ tresult ZuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
             plugin_->InitProcessing();
             // The stand-in buffers are sized here so the audio thread does not grow them.
             if (setup.maxSamplesPerBlock > 0 && setup.maxSamplesPerBlock <= (1 << 20)) {
-                StandIn(silentInput_, setup.maxSamplesPerBlock);
+                StandIn(silentInput_, setup.maxSamplesPerBlock * StandInChannels());
                 StandIn(spareOutput_, setup.maxSamplesPerBlock);
             }
         });
@@ -306,9 +306,10 @@ tresult ZuAudioPluginVST3Adapter::notify(IMessage* message) { return message ? k
 // ---------------------------------------------------------------------------------------------
 // Processing
 
-bool ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
-                                            int32_t busChannels, float* standIn, float** slots) {
-    bool stood = false;
+int32_t ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
+                                               int32_t busChannels, float* standIn, int32_t standInStep,
+                                               float** slots) {
+    int32_t given = 0;
     const int32_t n = std::min(groups, ZuAudioPlugin::kSlots / S);
     for (int32_t i = 0; i < n * S; ++i) slots[i] = nullptr;
     for (int32_t b = 0; b < n && b < hostBuses && buses; ++b) {
@@ -318,22 +319,26 @@ bool ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int32_
             for (int32_t c = 0; c < channels; ++c) slots[b * S + c] = bus.channelBuffers32[c];
         } else {
             const int32_t stand = std::clamp(channels > 0 ? channels : busChannels, 0, S);
-            for (int32_t c = 0; c < stand; ++c) slots[b * S + c] = standIn;
-            stood = stood || stand > 0;
+            for (int32_t c = 0; c < stand; ++c) slots[b * S + c] = standIn + static_cast<size_t>(given++) * standInStep;
         }
     }
-    return stood;
+    return given;
 }
 
 float* ZuAudioPluginVST3Adapter::StandIn(ZuList<float>& buffer, int32_t count) {
     if (buffer.Count() < count) {
-        buffer.SetCount(ZuList<float>::Cap(count));
+        buffer.AppendRepeated(ZuList<float>::Cap(count) - buffer.Count(), 0.0f);
         VecZero32(buffer.Data(), buffer.Count());
     }
     return buffer.Data();
 }
 
 bool ZuAudioPluginVST3Adapter::OnAudioThread() const noexcept { return t_processing == this; }
+
+int32_t ZuAudioPluginVST3Adapter::StandInChannels() const {
+    const int32_t g = std::max(plugin_->GetGroupWidth(), 1);
+    return std::clamp(plugin_->InputChannelNames().Count() / g, 1, ZuAudioPlugin::kSlots / S) * S;
+}
 
 tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::process", [&] {
@@ -363,11 +368,14 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         float* outputs[ZuAudioPlugin::kSlots];
         std::fill_n(inputs, ZuAudioPlugin::kSlots, nullptr);
         std::fill_n(outputs, ZuAudioPlugin::kSlots, nullptr);
-        float* silent = StandIn(silentInput_, data.numSamples);
-        // Cleared whenever it is used: nothing the block does to its inputs carries over.
-        if (ArrangeBuses(data.inputs, data.numInputs, in, inChannels, silent, inputs))
-            VecZero32(silent, data.numSamples);
-        ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), outputs);
+        // Each silent channel has its own stretch, cleared whenever it is used: an effect that
+        // works on its inputs in place changes no other channel and nothing carries over.
+        float* silent = StandIn(silentInput_, data.numSamples * StandInChannels());
+        const int32_t stood = ArrangeBuses(data.inputs, data.numInputs, in, inChannels, silent, data.numSamples, inputs);
+        if (stood > 0) VecZero32(silent, stood * data.numSamples);
+        // Outputs without buffers all write into one spare block nobody reads.
+        ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), 0,
+                     outputs);
         plugin_->ProcessAudio(inputs, outputs, data.numSamples, true);
 
         if (data.outputEvents) HandOverEvents(*data.outputEvents);

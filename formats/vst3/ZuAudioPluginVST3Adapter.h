@@ -116,11 +116,11 @@ public:
     bool IsRegistered(Vst3::ParamID id) const noexcept;
 
     // Fills the slots of up to `groups` buses of 8 from the host's buses (slots of buses the
-    // host leaves out stay null; a bus without buffers gets `standIn` for each of its channels,
-    // `busChannels` when the host says 0). Slots beyond a bus's channels stay null. True when
-    // `standIn` was handed out.
-    static bool ArrangeBuses(const Vst3::AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
-                             int32_t busChannels, float* standIn, float** slots);
+    // host leaves out stay null; slots beyond a bus's channels stay null). Each channel of a bus
+    // without buffers (`busChannels` of them when the host says 0) gets the next stretch of
+    // `standIn`, `standInStep` floats apart. Answers how many stretches it handed out.
+    static int32_t ArrangeBuses(const Vst3::AudioBusBuffers* buses, int32_t hostBuses, int32_t groups,
+                                int32_t busChannels, float* standIn, int32_t standInStep, float** slots);
 
 private:
     void SetUpBuses();
@@ -132,6 +132,8 @@ private:
     void DeliverEvents(Vst3::IEventList& events);
     void HandOverEvents(Vst3::IEventList& events);
     float* StandIn(ZuList<float>& buffer, int32_t count);
+    // Channels the silent input may have to stand in for: every channel of every input bus.
+    int32_t StandInChannels() const;
     bool OnAudioThread() const noexcept;
     // Tells the host a latency that differs from the one it last read.
     void AnnounceLatency();

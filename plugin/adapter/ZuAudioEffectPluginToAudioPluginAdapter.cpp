@@ -310,6 +310,11 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, f
 
 
 bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+    // Plain controls are passed on their atomic mode alone: a host reading a target's text holds
+    // the global parameter lock, and the block road must not wait for it.
+    bool any = false;
+    for (ZuMultiParameter& m : multiParameters_) any = any || m.mode.load(std::memory_order_relaxed) != ZuMultiNormal;
+    if (!any) return false;
     ZuScopedLock hold(ZuGlobalParameterLock());
     for (ZuMultiParameter& m : multiParameters_) {
         if (m.mode == ZuMultiNormal) continue;
@@ -545,14 +550,23 @@ void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, 
         if (triggerPrevious_[i] < 2.0 / 3.0 && now >= 2.0 / 3.0) RequestPresetStep(i == 0 ? -1 : 1);
         triggerPrevious_[i] = now;
     }
-    if (pendingPresetStep_.load() == 0) return;
-    // The block holds the processing lock; the preset load takes the editor lock, which comes
-    // first everywhere else. Only take it when it is free; otherwise the step waits a block.
-    ZuLock& editor = GetEditorLock();
-    if (editor.Lock(0) != 0) return;
-    const int32_t step = pendingPresetStep_.exchange(0);
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
-    editor.Unlock();
+    if (pendingPresetStep_.load() != 0) {
+        // The block holds the processing lock; the preset load takes the editor lock, which
+        // comes first everywhere else. Only take it when it is free; otherwise the step waits a
+        // block.
+        ZuLock& editor = GetEditorLock();
+        if (editor.Lock(0) == 0) {
+            const int32_t step = pendingPresetStep_.exchange(0);
+            ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset",
+                          [&] { OnPreviousNextPreset(step); });
+            editor.Unlock();
+        }
+    }
+    // Changes made since the last block reach the effect before the smoothing reads the
+    // parameters: values the effect derives from them (the level shape it shows) are then
+    // current, and a reseed does not take the old ones, which the next long block would ramp.
+    if (effect_)
+        ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Process", [&] { effect_->PrepareIfPending(); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,12 +45,7 @@ void InitRecord(ZuPluginParameter& r, const ZuString& name, double defaultValue)
 }
 
 void CopyShape(const ZuParameterToEdit& from, ZuParameterToEdit& to) {
-    to.shape.Points.CopyFrom(from.shape.Points);
-    to.shape.MinX = from.shape.MinX, to.shape.MaxX = from.shape.MaxX;
-    to.shape.MinY = from.shape.MinY, to.shape.MaxY = from.shape.MaxY;
-    to.shape.DrawingMode = from.shape.DrawingMode;
-    to.shape.SnapToGridX = from.shape.SnapToGridX;
-    to.shape.SnapToGridY = from.shape.SnapToGridY;
+    to.shape.CopyFrom(from.shape);
     to.shapeComputer.Build(to.shape);
 }
 

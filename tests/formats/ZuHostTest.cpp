@@ -18,27 +18,11 @@ const std::string kGain = ZU_TEST_VST2_MODULE;
 const std::string kLspCompressor = "/usr/lib/vst/lsp-plugins/compressor-stereo.so";
 const std::string kArdourLib = "/usr/lib/ardour7";
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = ZuTest::ShellResult;
+using ZuTest::RunShell;
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
-// Runs a command line, keeping its exit code and both outputs.
-Result RunShell(const std::string& command, const ZuTest::TempDir& dir) {
-    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
-    int status = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ZuTest::ReadFile(out);
-    r.err = ZuTest::ReadFile(err);
-    return r;
-}
 
 Result Zuhost(const std::string& args, const ZuTest::TempDir& dir, const std::string& env = "") {
     return RunShell(env + " " + Quote(kZuhost) + " " + args, dir);

@@ -19,26 +19,11 @@ const std::string kGain3 = ZU_TEST_VST3_BUNDLE;
 const std::string kNoAudio = ZU_TEST_VST3_NO_AUDIO_BUNDLE;
 const std::string kArdourLib = "/usr/lib/ardour7";
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = ZuTest::ShellResult;
+using ZuTest::RunShell;
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
-Result RunShell(const std::string& command, const ZuTest::TempDir& dir) {
-    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
-    int status = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ZuTest::ReadFile(out);
-    r.err = ZuTest::ReadFile(err);
-    return r;
-}
 
 Result Zuhost(const std::string& plugin, const std::string& args, const ZuTest::TempDir& dir) {
     return RunShell(Quote(kZuhost) + " " + Quote(plugin) + " " + args, dir);

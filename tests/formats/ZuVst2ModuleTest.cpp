@@ -137,26 +137,11 @@ TEST_F(Vst2Module, InstancesAreIndependentAndTheFileUnloadsCleanly) {
 // ---------------------------------------------------------------------------------------------
 // Through zuhost and Ardour's scanner
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = ZuTest::ShellResult;
+using ZuTest::RunShell;
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
-Result RunShell(const std::string& command, const ZuTest::TempDir& dir) {
-    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
-    int status = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ZuTest::ReadFile(out);
-    r.err = ZuTest::ReadFile(err);
-    return r;
-}
 
 Result Zuhost(const std::string& args, const ZuTest::TempDir& dir) {
     return RunShell("HOME=" + Quote(dir.Path("")) + " " + Quote(ZU_ZUHOST) + " " + args, dir);

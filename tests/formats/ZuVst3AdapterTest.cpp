@@ -440,19 +440,24 @@ TEST_F(Vst3Adapter, ParameterChangesTakeTheLastPointOfRealBlocks) {
 }
 
 TEST_F(Vst3Adapter, AnInactiveSideChainIsSilence) {
+    // The effect reads its side chain, then scribbles on it: two blocks show whether the
+    // silence reached it as a buffer, one per channel, cleared again for the next block.
     const std::vector<std::pair<const char*, bool>> roads = {{"no buffers", false}, {"silent buffers", true}};
     std::vector<std::vector<float>> results;
+    ZuTestProduct3::blocksWithoutSideChain = 0;
     for (auto [what, buffers] : roads) {
         SCOPED_TRACE(what);
         ZuAudioPluginVST3Adapter* x = Make();
         x->setActive(true);
-        Block b(300, buffers, 0.0f);
-        ASSERT_EQ(x->process(b.data), kResultOk);
-        results.push_back(b.out[0]);
-        results.push_back(b.out[1]);
+        for (int block = 0; block < 2; ++block) {
+            Block b(300, buffers, 0.0f);
+            ASSERT_EQ(x->process(b.data), kResultOk);
+            results.push_back(b.out[0]);
+            results.push_back(b.out[1]);
+        }
     }
-    EXPECT_EQ(results[0], results[2]);
-    EXPECT_EQ(results[1], results[3]);
+    EXPECT_EQ(ZuTestProduct3::blocksWithoutSideChain, 0);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(results[i], results[4 + i]) << i;
     // The side chain does reach the effect when it carries something.
     Block loud(300, true, 0.5f);
     a->setActive(true);
@@ -461,32 +466,34 @@ TEST_F(Vst3Adapter, AnInactiveSideChainIsSilence) {
 }
 
 TEST(Vst3AdapterSlots, BusesFillTheirSlotsOnly) {
-    float a0[4], a1[4], b0[4], stand[4];
+    float a0[4], a1[4], b0[4], stand[64];
     float* two[2] = {a0, a1};
     float* nine[9] = {b0, b0, b0, b0, b0, b0, b0, b0, b0};
+    float* s0 = stand;
+    float* s1 = stand + 4;
     struct Row {
         const char* what;
         std::vector<AudioBusBuffers> buses;
         int32_t groups, busChannels;
         std::vector<std::pair<int, float*>> set;  // every other slot stays null
+        int32_t stood;
     } rows[] = {
-        {"stereo bus", {{2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}},
-        {"inactive second bus", {{2, 0, {two}}, {0, 0, {nullptr}}}, 2, 2, {{0, a0}, {1, a1}, {8, stand}, {9, stand}}},
-        {"bus with channels but no buffers", {{1, 0, {nullptr}}}, 1, 2, {{0, stand}}},
-        {"more host buses than the plug-in has", {{2, 0, {two}}, {2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}},
-        {"fewer host buses", {{2, 0, {two}}}, 2, 2, {{0, a0}, {1, a1}}},
+        {"stereo bus", {{2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}, 0},
+        {"inactive second bus", {{2, 0, {two}}, {0, 0, {nullptr}}}, 2, 2, {{0, a0}, {1, a1}, {8, s0}, {9, s1}}, 2},
+        {"bus with channels but no buffers", {{1, 0, {nullptr}}}, 1, 2, {{0, s0}}, 1},
+        {"two inactive buses", {{0, 0, {nullptr}}, {0, 0, {nullptr}}}, 2, 1, {{0, s0}, {8, s1}}, 2},
+        {"more host buses than the plug-in has", {{2, 0, {two}}, {2, 0, {two}}}, 1, 2, {{0, a0}, {1, a1}}, 0},
+        {"fewer host buses", {{2, 0, {two}}}, 2, 2, {{0, a0}, {1, a1}}, 0},
         {"at most 8 channels", {{9, 0, {nine}}}, 1, 2,
-         {{0, b0}, {1, b0}, {2, b0}, {3, b0}, {4, b0}, {5, b0}, {6, b0}, {7, b0}}},
+         {{0, b0}, {1, b0}, {2, b0}, {3, b0}, {4, b0}, {5, b0}, {6, b0}, {7, b0}}, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         float* slots[ZuAudioPlugin::kSlots];
         std::fill_n(slots, ZuAudioPlugin::kSlots, reinterpret_cast<float*>(16));
-        const bool stood = ZuAudioPluginVST3Adapter::ArrangeBuses(
-            r.buses.data(), static_cast<int32_t>(r.buses.size()), r.groups, r.busChannels, stand, slots);
-        bool wantStood = false;
-        for (auto [at, p] : r.set) wantStood = wantStood || p == stand;
-        EXPECT_EQ(stood, wantStood);
+        EXPECT_EQ(ZuAudioPluginVST3Adapter::ArrangeBuses(r.buses.data(), static_cast<int32_t>(r.buses.size()),
+                                                         r.groups, r.busChannels, stand, 4, slots),
+                  r.stood);
         for (int s = 0; s < r.groups * 8; ++s) {
             float* want = nullptr;
             for (auto [at, p] : r.set)

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,12 +26,26 @@ struct Bundle {
     std::string bundle;  // the .vst3 folder
     std::string name, vendor, id;
     int inputs, auxInputs, midiInputs, midiOutputs;
-    int maxUlps;  // between renders of one signal at different block sizes
+    int maxUlps;                        // between renders of one signal at different block sizes,
+    int settle;                         // counted from this frame on
+    std::vector<std::string> settings;  // zuhost --set options each render is made with
+    std::string sideOn;                 // what makes the plug-in listen to its side chain
+    std::string shared;                 // a title several parameters share
+    std::string newLatency;             // a change of latency, and what it becomes
+    int latency;
 };
 
 const std::vector<Bundle>& Bundles() {
+    // Brisca: ratio 4 at -20 dB in each mode, look-ahead 1.5 ms, the gate.
+    const std::string ratio4 = " --set 25=0.3091 --set 26=0.48795";
     static const std::vector<Bundle> bundles = {
-        {ZU_TEST_PRODUCT_BUNDLE, "Zu Test Product", "Quillstone", "5175696C6C73746F5A7554505A755450", 2, 2, 1, 1, 0},
+        {ZU_TEST_PRODUCT_BUNDLE, "Zu Test Product", "Quillstone", "5175696C6C73746F5A7554505A755450", 2, 2, 1, 1, 0, 0,
+         {""}, "", "Controller", "--set Frozen=0.5", 144},
+        // Settings given before the first block settle in a way that depends on the block size:
+        // the renders are compared from half a second on.
+        {BRISCA_BUNDLE, "Brisca", "Quillstone", "5175696C6C73746F5A4165245A416524", 2, 2, 1, 0, 8, 24000,
+         {"", "--set 4=0" + ratio4, "--set 4=0.5" + ratio4, "--set 4=1" + ratio4, "--set 13=0.1968", "--set 19=1"},
+         "--set 14=1 --set 18=1", "Threshold", "--set 13=0.1968", 72},
     };
     return bundles;
 }
@@ -64,27 +80,13 @@ F Symbol(void* module, const char* name) {
     return f;
 }
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = ZuTest::ShellResult;
+using ZuTest::RunShell;
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
 
 Result Shell(const std::string& command, const ZuTest::TempDir& dir) {
-    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
-    int status = std::system(("XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + command + " >" + Quote(out) +
-                              " 2>" + Quote(err))
-                                 .c_str());
-    Result r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ZuTest::ReadFile(out);
-    r.err = ZuTest::ReadFile(err);
-    return r;
+    return RunShell("XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + command, dir);
 }
 
 // Half a second of 48 kHz stereo float noise (fixed seed) at the given amplitude.
@@ -316,7 +318,7 @@ TEST_P(Vst3Bundle, ZuhostRendersAnAbsentSideChainAsSilence) {
     std::vector<std::string> outputs;
     for (const std::string& side : {std::string(), silent, noise}) {
         const std::string out = dir_.Path("out" + std::to_string(outputs.size()) + ".wav");
-        Result r = Zuhost(b, "--signal sine --length 0.5 --block 100 --quiet --output " + Quote(out) +
+        Result r = Zuhost(b, b.sideOn + " --signal sine --length 0.5 --block 100 --quiet --output " + Quote(out) +
                                  (side.empty() ? "" : " --sidechain " + Quote(side)),
                           dir_);
         ASSERT_EQ(r.code, 0) << r.err;
@@ -338,15 +340,19 @@ TEST_P(Vst3Bundle, BothFormatsRenderAndStoreAlike) {
     };
     const std::string side = dir_.Path("side.wav");
     WriteNoiseWav(side, 0.5);
-    for (const std::string& extra : {std::string(), " --sidechain " + Quote(side)})
-    for (int block : {1, 7, 64, 512, 4096}) {
-        SCOPED_TRACE(extra + " block " + std::to_string(block));
-        const std::string w2 = dir_.Path("two.wav"), w3 = dir_.Path("three.wav");
-        const std::string args = "--signal bursts --length 0.3 --quiet --block " + std::to_string(block) + extra;
-        ASSERT_EQ(run(file, args + " --output " + Quote(w2)).code, 0);
-        ASSERT_EQ(run(b.bundle, args + " --output " + Quote(w3)).code, 0);
-        EXPECT_EQ(ZuTest::ReadFile(w2), ZuTest::ReadFile(w3));
-    }
+    std::vector<std::string> settings = b.settings;
+    settings.push_back(b.sideOn + " --sidechain " + Quote(side));  // inputs 3-4 in VST 2, the aux bus in VST 3
+    for (const std::string& setting : settings)
+        for (const char* signal : {"drums", "bursts"})
+            for (int block : {1, 7, 64, 512, 4096}) {
+                SCOPED_TRACE(setting + " " + signal + " block " + std::to_string(block));
+                const std::string w2 = dir_.Path("two.wav"), w3 = dir_.Path("three.wav");
+                const std::string args = setting + " --signal " + signal + " --length 0.3 --quiet --block " +
+                                         std::to_string(block);
+                ASSERT_EQ(run(file, args + " --output " + Quote(w2)).code, 0);
+                ASSERT_EQ(run(b.bundle, args + " --output " + Quote(w3)).code, 0);
+                EXPECT_EQ(ZuTest::ReadFile(w2), ZuTest::ReadFile(w3));
+            }
     const std::string s3 = dir_.Path("a.state"), s2 = dir_.Path("b.state"), back = dir_.Path("c.state");
     ASSERT_EQ(run(b.bundle, "--set 0=0.25 --save-state " + Quote(s3)).code, 0);
     ASSERT_EQ(run(file, "--load-state " + Quote(s3) + " --save-state " + Quote(s2)).code, 0);
@@ -355,19 +361,37 @@ TEST_P(Vst3Bundle, BothFormatsRenderAndStoreAlike) {
     EXPECT_EQ(ZuTest::ReadFile(back), ZuTest::ReadFile(s3));
 }
 
+int BlockSizeUlps(const Bundle& b, const std::string& setting);
+
 TEST_P(Vst3Bundle, BlockSizesAgree) {
     const Bundle& b = GetParam();
+    int worst = 0;
+    for (const std::string& setting : b.settings) {
+        SCOPED_TRACE(setting);
+        const int ulps = BlockSizeUlps(b, setting);
+        worst = std::max(worst, ulps);
+        EXPECT_LE(ulps, b.maxUlps);
+    }
+    std::cout << b.name << ": largest difference between block sizes " << worst << " ulps\n";
+}
+
+// Renders the drum loop at host blocks of 1, 7, 64, 512 and 4096 samples and answers the
+// largest difference to the 512-sample render from the row's settle frame on, in units of the
+// last place, over the samples at -140 dB or above (below that the 1e-15 the follower gets once
+// per block is no longer small beside the signal).
+int BlockSizeUlps(const Bundle& b, const std::string& setting) {
+    ZuTest::TempDir dir;
     std::vector<std::string> files;
     for (int block : {1, 7, 64, 512, 4096}) {
-        const std::string out = dir_.Path("block" + std::to_string(block) + ".wav");
-        Result r = Zuhost(b, "--signal drums --length 0.4 --quiet --block " + std::to_string(block) + " --output " +
-                                 Quote(out),
-                          dir_);
-        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string out = dir.Path("block" + std::to_string(block) + ".wav");
+        Result r = Zuhost(b, setting + " --signal drums --length 1.2 --quiet --block " + std::to_string(block) +
+                                 " --output " + Quote(out),
+                          dir);
+        EXPECT_EQ(r.code, 0) << r.err;
         files.push_back(out);
     }
     // The largest difference to the 512-sample render, in units of the last place.
-    std::string args;
+    std::string args = " " + std::to_string(b.settle);
     for (const std::string& f : files) args += " " + Quote(f);
     const std::string ulps = ZuTest::RunCommand(
         "/usr/bin/python3 -" + args,
@@ -375,23 +399,38 @@ TEST_P(Vst3Bundle, BlockSizesAgree) {
         "def read(p):\n"
         "    d = open(p, 'rb').read()\n"
         "    return np.frombuffer(d[d.index(b'data') + 8:], dtype='<f4')\n"
-        "ref = read(sys.argv[4]).astype(np.float64)\n"
+        "settle = 2 * int(sys.argv[1])\n"
+        "ref = read(sys.argv[5]).astype(np.float64)[settle:]\n"
         "worst = 0\n"
-        "for p in sys.argv[1:]:\n"
-        "    x = read(p).astype(np.float64)\n"
+        "for p in sys.argv[2:]:\n"
+        "    x = read(p).astype(np.float64)[settle:]\n"
         "    assert len(x) == len(ref) and len(x) > 1000\n"
-        "    step = np.spacing(np.maximum(np.abs(x), np.abs(ref)).astype(np.float32)).astype(np.float64)\n"
-        "    worst = max(worst, int(np.max(np.abs(x - ref) / step)))\n"
+        "    level = np.maximum(np.abs(x), np.abs(ref))\n"
+        "    keep = level >= 1e-7\n"
+        "    step = np.spacing(level.astype(np.float32)).astype(np.float64)\n"
+        "    worst = max(worst, int(np.max((np.abs(x - ref) / step)[keep], initial=0)))\n"
         "print(worst)\n");
-    EXPECT_LE(std::stoi(ulps), b.maxUlps) << ulps;
+    return std::stoi(ulps);
 }
 
 TEST_P(Vst3Bundle, ZuhostRefusesAnAmbiguousTitleWithTheIndices) {
     const Bundle& b = GetParam();
-    Result r = Zuhost(b, "--set Controller=0.5", dir_);
+    Result r = Zuhost(b, "--set " + Quote(b.shared + "=0.5"), dir_);
     EXPECT_EQ(r.code, 5) << r.err;
-    EXPECT_NE(r.err.find("ambiguous parameter: \"Controller\" matches "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(" \"Controller 130\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ambiguous parameter: \"" + b.shared + "\" matches "), std::string::npos) << r.err;
+    // Each match is named with its index.
+    Result list = Zuhost(b, "--list", dir_);
+    int matches = 0;
+    for (size_t at = 0; (at = list.out.find('\n', at)) != std::string::npos; ++at) {
+        const size_t start = list.out.rfind('\n', at - 1) == std::string::npos ? 0 : list.out.rfind('\n', at - 1) + 1;
+        const std::string line = list.out.substr(start, at - start);
+        const std::string index = line.substr(0, line.find('\t'));
+        const std::string title = line.substr(line.find('\t') + 1, line.find('\t', line.find('\t') + 1) - line.find('\t') - 1);
+        if (title.rfind(b.shared, 0) != 0) continue;
+        ++matches;
+        EXPECT_NE(r.err.find(index + " \"" + title + "\""), std::string::npos) << title << "\n" << r.err;
+    }
+    EXPECT_GE(matches, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Family, Vst3Bundle, testing::ValuesIn(Bundles()), [](const auto& info) {
@@ -401,17 +440,18 @@ INSTANTIATE_TEST_SUITE_P(Family, Vst3Bundle, testing::ValuesIn(Bundles()), [](co
     return n;
 });
 
-// The test product's latency follows its "Frozen" parameter (64 + 16 a step): a change made
-// through the controller reaches zuhost as the announcement, then the new latency.
-TEST(Vst3BundleLatency, ZuhostHearsOfANewLatency) {
-    ZuTest::TempDir dir;
-    Bundle b = Bundles()[0];
-    Result r = Zuhost(b, "--set Frozen=0.5 --info", dir);
+// A change of latency made through the controller reaches zuhost as the announcement, then
+// the new latency (after a block, for a plug-in that takes it up while processing).
+TEST_P(Vst3Bundle, ZuhostHearsOfANewLatency) {
+    const Bundle& b = GetParam();
+    const std::string out = dir_.Path("out.wav");
+    Result r = Zuhost(b, b.newLatency + " --signal sine --length 0.1 --quiet --output " + Quote(out), dir_);
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("zuhost: the plug-in announced a new latency\nzuhost: latency 144\n"), std::string::npos)
+    EXPECT_NE(r.err.find("zuhost: the plug-in announced a new latency\nzuhost: latency " + std::to_string(b.latency) +
+                         "\n"),
+              std::string::npos)
         << r.err;
-    EXPECT_NE(r.out.find("latency: 144\n"), std::string::npos) << r.out;
-    r = Zuhost(b, "--set Frozen=0.4 --info", dir);  // what it had: nothing to announce
+    r = Zuhost(b, "--signal sine --length 0.1 --quiet --output " + Quote(out), dir_);  // nothing changed
     EXPECT_EQ(r.err.find("announced"), std::string::npos) << r.err;
 }
 

@@ -43,6 +43,23 @@ TEST(AudioThread, TheCounterSeesEachKindOfHeapCallAndABusyLockOnTheArmedThreadOn
     EXPECT_NE(r.out.find("allocations 7 waits 1\n"), std::string::npos) << r.out;
 }
 
+TEST(AudioThread, TheTraceShowsTheThreadThatHeldTheBusyLock) {
+    ZuTest::TempDir dir;
+    Result r = Shell("ZUALLOC_TRACE=1 " + kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " --self-check", dir);
+    ASSERT_EQ(r.code, 0) << r.out;
+    // The holder's stack comes first and is the other thread's: it starts in a thread entry, not
+    // in the program's main.
+    const size_t holder = r.out.find(" held it, then was at:\n");
+    const size_t waiter = r.out.find("zualloc: first lock wait on the armed thread:");
+    ASSERT_NE(holder, std::string::npos) << r.out;
+    ASSERT_NE(waiter, std::string::npos) << r.out;
+    ASSERT_LT(holder, waiter);
+    const std::string stack = r.out.substr(holder, waiter - holder);
+    EXPECT_NE(stack.find("zu_audio_thread_probe("), std::string::npos) << r.out;
+    EXPECT_EQ(stack.find("__libc_start_main"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.substr(waiter).find("__libc_start_main"), std::string::npos) << r.out;
+}
+
 TEST(AudioThread, NoAllocationOrLockWaitAfterWarmUp) {
     struct Case {
         Module module;

@@ -9,11 +9,7 @@ namespace ZuRealHost {
 
 const char* const kForeignEnv = "ASAN_OPTIONS=detect_leaks=0";
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
 Result Shell(const std::string& command, const ZuTest::TempDir& dir) {
     std::string out = dir.Path("run-output.txt");

@@ -100,6 +100,8 @@ if not connected() then
 end
 assert(connected(), "the track does not reach the master bus")
 s:save_state("", false, false, false, false, false)
+tr, master = nil, nil
+collectgarbage()
 close_session()
 print("ZU created")
 '''
@@ -119,6 +121,8 @@ local function export(s, name, frames)
   assert(se:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"), "no export preset")
   assert(se:check_outputs(), "no export outputs")
   assert(se:run_export(), "export failed")
+  se = nil
+  collectgarbage()
 end
 '''
 
@@ -139,6 +143,9 @@ assert(ARDOUR.LuaAPI.set_processor_param(p, j, tonumber(os.getenv("ZU_VALUE"))),
 print(string.format("ZU value %.9g", ARDOUR.LuaAPI.get_processor_param(p, j, true)))
 export(s, "first", tonumber(os.getenv("ZU_FRAMES")))
 s:save_state("", false, false, false, false, false)
+-- Routes and plug-ins held by Lua past the session's end would be freed after it.
+pl, p, tr = nil, nil, nil
+collectgarbage()
 close_session()
 print("ZU exported")
 '''
@@ -155,6 +162,8 @@ local j = find_param(pl, os.getenv("ZU_PARAM"))
 assert(j >= 0, "no such parameter")
 print(string.format("ZU value %.9g", ARDOUR.LuaAPI.get_processor_param(p, j, true)))
 export(s, "again", tonumber(os.getenv("ZU_FRAMES")))
+pl, p, tr = nil, nil, nil
+collectgarbage()
 close_session()
 print("ZU exported")
 '''

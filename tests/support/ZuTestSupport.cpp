@@ -28,6 +28,22 @@ std::string RunPython(const std::string& program, const std::string& input) {
     return RunCommand(std::string(ZU_PYTHON) + " '" + script + "'", input);
 }
 
+std::string ShellQuote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ShellResult RunShell(const std::string& command, const TempDir& dir) {
+    std::string out = dir.Path("stdout.txt"), err = dir.Path("stderr.txt");
+    int status = std::system((command + " >" + ShellQuote(out) + " 2>" + ShellQuote(err)).c_str());
+    ShellResult r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+}
+
 TempDir::TempDir() {
     char pattern[] = "/tmp/zu_test_XXXXXX";
     char* made = ::mkdtemp(pattern);

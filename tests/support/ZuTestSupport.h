@@ -27,6 +27,17 @@ private:
     std::string dir_;
 };
 
+// The text as one shell word (single quotes; any content).
+std::string ShellQuote(const std::string& s);
+// The exit code and both outputs of a command line run by the shell.
+struct ShellResult {
+    int code = -1;
+    std::string out, err;
+};
+// Runs a shell command line with its outputs caught in files of dir; a failure is the caller's
+// to judge.
+ShellResult RunShell(const std::string& command, const TempDir& dir);
+
 void WriteFile(const std::string& path, const std::string& data);
 std::string ReadFile(const std::string& path);
 

@@ -4,7 +4,9 @@
 // right after; only the arming thread is counted, so other threads (a GUI or a parameter reader)
 // may allocate freely. At exit it prints one line to stderr:
 //   zualloc: armed N, allocations A, frees F, lock waits W
-// With ZUALLOC_TRACE=1 the first counted call of each kind also prints a backtrace.
+// With ZUALLOC_TRACE=1 the first counted call of each kind also prints a backtrace; for the first
+// lock wait, also the backtrace of the thread that held the mutex then (glibc keeps the owner's
+// thread id in the mutex; that thread is asked for its stack with a signal).
 //
 // Heap calls are counted by replacing malloc, calloc, realloc, free, the aligned allocators and
 // every operator new and delete; under AddressSanitizer, which owns the allocator, through its
@@ -15,9 +17,11 @@
 #include <errno.h>
 #include <execinfo.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,6 +59,36 @@ void Trace(std::atomic<bool>& once, const char* what) {
     tInside = 0;
 }
 
+// The holder's stack, taken in its own signal handler while the armed thread waits for it.
+constexpr int kHolderSignal = SIGURG;  // ignored by default: a stray one harms nothing
+void* gHolderFrames[48];
+std::atomic<int> gHolderDepth{-1};
+
+void OnHolderSignal(int) {
+    const int saved = errno;
+    if (gHolderDepth.load() == -2) gHolderDepth.store(backtrace(gHolderFrames, 48));
+    errno = saved;
+}
+
+void TraceHolder(pthread_mutex_t* m) {
+    const pid_t owner = m->__data.__owner & 0x3fffffff;  // robust mutexes keep flags above
+    char line[96];
+    int n;
+    if (owner <= 0 || owner == static_cast<pid_t>(syscall(SYS_gettid))) {
+        n = snprintf(line, sizeof line, "zualloc: the mutex names no other owner\n");
+        if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+        return;
+    }
+    gHolderDepth = -2;
+    if (syscall(SYS_tgkill, getpid(), owner, kHolderSignal) == 0)
+        for (int i = 0; i < 2000 && gHolderDepth.load() == -2; ++i) usleep(50);
+    const int depth = gHolderDepth.exchange(-1);
+    n = snprintf(line, sizeof line, "zualloc: thread %d held it%s\n", static_cast<int>(owner),
+                 depth > 0 ? ", then was at:" : " (its stack could not be taken)");
+    if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+    if (depth > 0) backtrace_symbols_fd(gHolderFrames, depth, 2);
+}
+
 inline void CountAlloc() {
     if (tArmed && !tInside) {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -73,6 +107,14 @@ struct Report {
     Report() {
         const char* t = getenv("ZUALLOC_TRACE");
         gTrace = t && *t == '1';
+        if (!gTrace) return;
+        void* warm[1];
+        backtrace(warm, 1);  // loads the unwinder now, not inside a signal handler
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = OnHolderSignal;
+        sa.sa_flags = SA_RESTART;
+        sigaction(kHolderSignal, &sa, nullptr);
     }
     ~Report() {
         char line[160];
@@ -105,9 +147,14 @@ __attribute__((visibility("default"))) long zualloc_waits() { return gWaits.load
 using LockFn = int (*)(pthread_mutex_t*);
 using TimedLockFn = int (*)(pthread_mutex_t*, const struct timespec*);
 
-static void CountWait() {
+static void CountWait(pthread_mutex_t* m) {
     if (tArmed && !tInside) {
         gWaits.fetch_add(1, std::memory_order_relaxed);
+        if (gTrace && !gTracedWait.load()) {
+            tInside = 1;
+            TraceHolder(m);  // first, while the holder may still be inside
+            tInside = 0;
+        }
         Trace(gTracedWait, "lock wait");
     }
 }
@@ -117,7 +164,7 @@ __attribute__((visibility("default"))) int pthread_mutex_lock(pthread_mutex_t* m
     if (tArmed && !tInside) {
         int rc = pthread_mutex_trylock(m);
         if (rc != EBUSY) return rc;
-        CountWait();
+        CountWait(m);
     }
     return real(m);
 }
@@ -127,7 +174,7 @@ __attribute__((visibility("default"))) int pthread_mutex_timedlock(pthread_mutex
     if (tArmed && !tInside) {
         int rc = pthread_mutex_trylock(m);
         if (rc != EBUSY) return rc;
-        CountWait();
+        CountWait(m);
     }
     return real(m, t);
 }

@@ -18,14 +18,17 @@ public:
         return static_cast<int32_t>(std::lround(Record(Frozen).f.current)) * kZuTestProduct3LatencyStep;
     }
     int32_t GetTail() override { return -1; }
-    // The main input times the gain, plus half the side chain.
+    // The main input times the gain, plus half the side chain; the side chain's buffers are
+    // then used as scratch space, as effects may use their inputs.
     void Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t frames) override {
         ZuScopedLock hold(GetLock());
         const float gain = static_cast<float>(Record(Gain).f.current);
         for (int32_t c = 0; c < 2 && inputs && outputs; ++c) {
-            const float* side = inputs[8 + c];
+            float* side = inputs[8 + c];
+            if (!side) ++ZuTestProduct3::blocksWithoutSideChain;
             for (int32_t k = 0; k < frames; ++k)
                 outputs[c][k] = inputs[c][k] * gain + (side ? 0.5f * side[k] : 0.0f);
+            for (int32_t k = 0; side && k < frames; ++k) side[k] += 1.0f;
         }
         ++processCount;
     }
@@ -36,6 +39,8 @@ intptr_t SidechainEffectEntry(void* effect, int32_t code, ZuVariant* arguments) 
 }
 
 } // namespace
+
+std::atomic<int32_t> ZuTestProduct3::blocksWithoutSideChain{0};
 
 void ZuTestProduct3::ProcessNote(int32_t o, double t, int32_t channel, int32_t note, double velocity, bool on) {
     {

@@ -7,6 +7,7 @@
 
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     std::vector<Note> notes;
     std::vector<Controller> controllers;
     std::vector<double> pitchBends;
+    // Channels of blocks the effect got without a side-chain buffer, process-wide.
+    static std::atomic<int32_t> blocksWithoutSideChain;
 };
 
 // Samples of latency per step of "Frozen".

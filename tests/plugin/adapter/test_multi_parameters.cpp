@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <cstdlib>
@@ -433,6 +434,34 @@ TEST_F(MultiParameters, GlidesWhileAnotherThreadLearnsStoresAndCopies) {
     stop = true;
     audio.join();
     EXPECT_FALSE(std::isnan(glide.position));
+}
+
+} // namespace
+
+namespace {
+
+// A host reading a target's text holds the global parameter lock for a moment; while every
+// multi-parameter is a plain control the block road never asks for it.
+TEST_F(MultiParameters, PlainControlsLetBlocksPassWhileTheParameterLockIsHeld) {
+    Target(a_.GetMultiParameter(2), 0, drive_); // targets, but a plain control
+    const int32_t n = 256;
+    std::vector<float> l(n, 0.5f), r(n, 0.5f), ol(n), orr(n);
+    float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    a_.ProcessAudio(in, out, n, true); // warm
+    std::atomic<int> done{0};
+    ZuGlobalParameterLock().Lock(-1);
+    std::thread audio([&] {
+        for (int i = 0; i < 4; ++i) a_.ProcessAudio(in, out, n, true);
+        done = 1;
+    });
+    // Far longer than four blocks take; a block that waits for the lock never gets there.
+    for (int i = 0; i < 2000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool passed = done.load() == 1;
+    ZuGlobalParameterLock().Unlock();
+    audio.join();
+    EXPECT_TRUE(passed) << "the block road waited for the global parameter lock";
+    EXPECT_FALSE(a_.IsModulationActive());
 }
 
 } // namespace

@@ -169,11 +169,40 @@ print("ZU exported")
 '''
 
 
+# Ardour 7.3 aborts now and then while it tears an export down when the plug-in on a stereo
+# track has four inputs (a side chain): glibc reports a corrupted heap in the host's export
+# channels. LSP's own side-chain compressor does the same, so a run that ends that way is run
+# again from the session as it was, at most twice; every other failure counts at once.
+HOST_HEAP_ABORT = re.compile(r"^(double free or corruption|munmap_chunk\(\): invalid pointer|free\(\): invalid)", re.M)
+
+
+def tag_export_prefix(tag):
+    # What each step exports: the plug-in step "first", the reopened session "again".
+    return {"plugin": "first", "reopen": "again"}.get(tag, tag)
+
+
 def lua(script, env, work, tag):
     path = os.path.join(work, tag + ".lua")
     with open(path, "w") as f:
         f.write(script)
-    code, out = run(["ardour7-lua", path], env, timeout=300)
+    session = env.get("ZU_SESSION_DIR")
+    saved = os.path.join(work, tag + "-session-before")
+    if session and os.path.isdir(session):
+        shutil.rmtree(saved, ignore_errors=True)
+        shutil.copytree(session, saved, symlinks=True)
+    for attempt in range(3):
+        code, out = run(["ardour7-lua", path], env, timeout=300)
+        if code == 0 or not HOST_HEAP_ABORT.search(out) or not os.path.isdir(saved):
+            break
+        print("note: ardour7-lua aborted in its own heap check (%s); running %s again" %
+              (HOST_HEAP_ABORT.search(out).group(1), tag))
+        shutil.rmtree(session, ignore_errors=True)
+        shutil.copytree(saved, session, symlinks=True)
+        exports = env.get("ZU_EXPORT_DIR")
+        if exports and os.path.isdir(exports):
+            for name in os.listdir(exports):
+                if name.startswith(tag_export_prefix(tag)):
+                    os.remove(os.path.join(exports, name))
     values = re.findall(r"^ZU value (\S+)$", out, re.M)
     ok = code == 0 and ("ZU created" in out or "ZU exported" in out)
     return ok, out, values

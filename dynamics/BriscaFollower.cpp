@@ -39,6 +39,16 @@ void DesignSection(ZuAudioFilters::Filter<double>& d, int32_t type, double gainD
         d.Set(type, gainDb, f, fs, q);
     }
 }
+
+// A switch stored as "0"/"1"; a missing key keeps the value.
+void StoreFlag(const ZuStorageContext& context, const char* key, bool& value) {
+    if (context.storing) {
+        context.item->SetAttributeInt(key, value ? 1 : 0);
+    } else {
+        const ZuString text = context.item->GetAttributeOrEmpty(key);
+        if (!text.IsEmpty()) value = text.ToInteger() != 0;
+    }
+}
 } // namespace
 
 void BriscaFollower::SideChainFilter::SetSampleRate(double rate) {
@@ -126,14 +136,7 @@ void BriscaFollower::SideChainFilter::ResetChannel(ChannelStates& states) noexce
 
 void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, bool full) {
     ZuXMLItem& item = *context.item;
-    auto flag = [&](const char* key, bool& value) {
-        if (context.storing) {
-            item.SetAttributeInt(key, value ? 1 : 0);
-        } else {
-            const ZuString text = item.GetAttributeOrEmpty(key);
-            if (!text.IsEmpty()) value = text.ToInteger() != 0;
-        }
-    };
+    auto flag = [&](const char* key, bool& value) { StoreFlag(context, key, value); };
     auto number = [&](const char* key, double& value) {
         if (context.storing) {
             item.SetAttributeDouble(key, value);
@@ -356,14 +359,7 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
 
 void BriscaFollower::Store(const ZuStorageContext& context) {
     ZuXMLItem& item = *context.item;
-    auto flag = [&](const char* key, bool& value) {
-        if (context.storing) {
-            item.SetAttributeInt(key, value ? 1 : 0);
-        } else {
-            const ZuString text = item.GetAttributeOrEmpty(key);
-            if (!text.IsEmpty()) value = text.ToInteger() != 0;
-        }
-    };
+    auto flag = [&](const char* key, bool& value) { StoreFlag(context, key, value); };
     if (context.storing) {
         item.SetAttributeDouble("LinkChannels", Link);
     } else {

@@ -7,6 +7,16 @@
 set(ZU_MAKER_URL "https://quillstone.example" CACHE STRING "The maker's web address in the VST 3 factory")
 set(ZU_MAKER_EMAIL "support@quillstone.example" CACHE STRING "The maker's contact address in the VST 3 factory")
 
+# zu_loadable_module(<target>): what every module a host loads gets: no undefined symbol left
+# for the host to supply. The fuzz build instruments the framework libraries for libFuzzer, whose
+# runtime only the fuzz programs link, so it builds no loadable module unless asked by name.
+function(zu_loadable_module target)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(ZU_BUILD_FUZZ)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 function(zu_plugin_module name)
   cmake_parse_arguments(Z "" "" "SOURCES;LIBS" ${ARGN})
   file(GLOB entries CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/formats/entry/*.cpp)
@@ -17,7 +27,8 @@ function(zu_plugin_module name)
   # The maker's addresses the VST 3 factory reports are settings of the build.
   target_compile_definitions(${target} PRIVATE ZU_MAKER_URL="${ZU_MAKER_URL}" ZU_MAKER_EMAIL="${ZU_MAKER_EMAIL}")
   set(map ${PROJECT_SOURCE_DIR}/formats/entry/exports.map)
-  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--version-script=${map})
+  zu_loadable_module(${target})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
   set(bundle ${CMAKE_CURRENT_BINARY_DIR}/${name}.vst3)
   add_custom_command(TARGET ${target} POST_BUILD

@@ -73,13 +73,13 @@ std::string SourceFor(const std::string& pack) {
 int Run(int argc, char** argv) {
     bool compressIndex = false;
     std::string source, output;
-    std::vector<std::string> specs;
+    std::vector<std::string> entries;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--compress-index") compressIndex = true;
         else if (a == "--source" && i + 1 < argc) source = argv[++i];
         else if (output.empty()) output = a;
-        else specs.push_back(a);
+        else entries.push_back(a);
     }
     if (output.empty()) {
         std::fputs("usage: zu_pack [--compress-index] [--source out.cpp] out.zurf id=file[:z] ...\n", stderr);
@@ -89,10 +89,10 @@ int Run(int argc, char** argv) {
     ZuXMLItem root("solution");
     ZuXMLItem* resources = root.GetOrAddSubItem("resources");
     std::string data;
-    for (const std::string& spec : specs) {
-        const size_t eq = spec.find('=');
-        if (eq == std::string::npos || eq == 0) throw std::runtime_error("not id=file: " + spec);
-        std::string file = spec.substr(eq + 1);
+    for (const std::string& entry : entries) {
+        const size_t eq = entry.find('=');
+        if (eq == std::string::npos || eq == 0) throw std::runtime_error("not id=file: " + entry);
+        std::string file = entry.substr(eq + 1);
         bool compressed = false;
         if (file.size() > 2 && file.compare(file.size() - 2, 2, ":z") == 0) {
             compressed = true;
@@ -101,7 +101,7 @@ int Run(int argc, char** argv) {
         std::string bytes = ReadAll(file);
         if (compressed) bytes = Deflate(bytes);
         auto* item = new ZuXMLItem("resource", resources);
-        item->SetAttribute("id", ZuString::FromUTF8(spec.c_str(), int32_t(eq)));
+        item->SetAttribute("id", ZuString::FromUTF8(entry.c_str(), int32_t(eq)));
         item->SetAttributeInt64("offset", int64_t(data.size()));
         item->SetAttributeInt64("size", int64_t(bytes.size()));
         if (compressed) item->SetAttributeInt("compressed", 1);

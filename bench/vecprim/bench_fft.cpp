@@ -22,19 +22,19 @@ std::vector<float> Signal(size_t n) {
 template <bool Forward>
 void Ours(benchmark::State& state) {
   const int order = int(state.range(0));
-  FftRealSpec* spec = nullptr;
-  FftRealInitAlloc(&spec, order, FftScaleNone, 1);
+  FftRealSpec* record = nullptr;
+  FftRealInitAlloc(&record, order, FftScaleNone, 1);
   int32_t size = 0;
-  FftRealGetBufferSize(spec, &size);
+  FftRealGetBufferSize(record, &size);
   std::vector<uint8_t> buffer(size_t(size) + 1);
   std::vector<float> data = Signal(size_t(1) << order);
   for (auto _ : state) {
-    if (Forward) FftRealForwardInPlace(data.data(), spec, buffer.data());
-    else FftRealInverseInPlace(data.data(), spec, buffer.data());
+    if (Forward) FftRealForwardInPlace(data.data(), record, buffer.data());
+    else FftRealInverseInPlace(data.data(), record, buffer.data());
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
-  FftRealFree(spec);
+  FftRealFree(record);
 }
 
 template <bool Forward>

@@ -27,8 +27,8 @@ TEST(RealFFT, PrepareSameSizeAllocatesOnceAndRoundTrips) {
     EXPECT_EQ(fft.size, 0);
     EXPECT_EQ(fft.reciprocalSize, 1.0f);
     fft.Prepare(1024);
-    const FftRealSpec* spec = fft.Record();
-    ASSERT_NE(spec, nullptr);
+    const FftRealSpec* record = fft.Record();
+    ASSERT_NE(record, nullptr);
     EXPECT_EQ(fft.order, 10);
     EXPECT_EQ(fft.reciprocalSize, 1.0f / 1024);
     {
@@ -36,7 +36,7 @@ TEST(RealFFT, PrepareSameSizeAllocatesOnceAndRoundTrips) {
         fft.Prepare(1024);
         EXPECT_EQ(scope.Allocations(), 0);
     }
-    EXPECT_EQ(fft.Record(), spec);
+    EXPECT_EQ(fft.Record(), record);
 
     for (int32_t n : {2, 8, 64, 1024, 4096, 65536}) {
         fft.Prepare(n);

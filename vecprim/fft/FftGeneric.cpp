@@ -310,36 +310,36 @@ void Radix2Complete(float* data, int64_t L, int64_t h0, const float* quarter) {
 }
 
 template <bool Fwd>
-void ScaleIfSet(const FftRealSpec* spec, float* data, int64_t points) {
-  if (Fwd ? spec->scaleForward : spec->scaleInverse) MulConst(spec->scaleFactor, data, 2 * points);
+void ScaleIfSet(const FftRealSpec* record, float* data, int64_t points) {
+  if (Fwd ? record->scaleForward : record->scaleInverse) MulConst(record->scaleFactor, data, 2 * points);
 }
 
 template <bool Fwd>
-void Unsplit(const FftRealSpec* spec, float* block, int64_t L) {
+void Unsplit(const FftRealSpec* record, float* block, int64_t L) {
   for (int64_t piece = 0; piece < L; piece += 1024) {
-    Radix4Passes<Fwd>(block + 2 * piece, 1024, spec->radixTwiddles);
-    ScaleIfSet<Fwd>(spec, block + 2 * piece, 1024);
+    Radix4Passes<Fwd>(block + 2 * piece, 1024, record->radixTwiddles);
+    ScaleIfSet<Fwd>(record, block + 2 * piece, 1024);
   }
-  Radix2Complete<Fwd>(block, L, 1024, spec->auxTwiddles);
+  Radix2Complete<Fwd>(block, L, 1024, record->auxTwiddles);
 }
 
 template <bool Fwd>
-void FourStep(const FftRealSpec* spec, float* data, int32_t c, int32_t depth, float* work) {
+void FourStep(const FftRealSpec* record, float* data, int32_t c, int32_t depth, float* work) {
   const int32_t b = kSplit[c], a = c - b;
   const int64_t R = int64_t(1) << b, M = int64_t(1) << a;
   for (int64_t r = 0; r < R; ++r) {
     float* row = data + 2 * r * M;
     if (a <= 10) {
-      Radix4Passes<Fwd>(row, M, spec->radixTwiddles);
-      ScaleIfSet<Fwd>(spec, row, M);
+      Radix4Passes<Fwd>(row, M, record->radixTwiddles);
+      ScaleIfSet<Fwd>(record, row, M);
     } else if (kSplit[a] == 0) {
-      Unsplit<Fwd>(spec, row, M);
+      Unsplit<Fwd>(record, row, M);
     } else {
-      FourStep<Fwd>(spec, row, a, depth + 1, work);
+      FourStep<Fwd>(record, row, a, depth + 1, work);
     }
   }
-  const float* matrix = spec->stageTwiddles[depth];
-  const float* outer = spec->outerRadixTables[depth];
+  const float* matrix = record->stageTwiddles[depth];
+  const float* outer = record->outerRadixTables[depth];
   for (int64_t k0 = 0; k0 < M; k0 += 4) {
     const float* t = matrix + 2 * (k0 / 4) * R * 4;
     for (int64_t r = 0; r < R; ++r)
@@ -359,21 +359,21 @@ void FourStep(const FftRealSpec* spec, float* data, int32_t c, int32_t depth, fl
 }
 
 template <bool Fwd>
-void Large(const FftRealSpec* spec, const float* src, float* data, int32_t c, uint8_t* work) {
+void Large(const FftRealSpec* record, const float* src, float* data, int32_t c, uint8_t* work) {
   const int64_t n = int64_t(1) << c;
   if (src != data) std::memmove(data, src, size_t(n) * 2 * sizeof(float));
-  FftBitReverseSwapListGeneric(data, int32_t(n), spec->bitReverseTable);
-  if (kSplit[c] != 0) FourStep<Fwd>(spec, data, c, 0, reinterpret_cast<float*>(work));
-  else Unsplit<Fwd>(spec, data, n);
+  FftBitReverseSwapListGeneric(data, int32_t(n), record->bitReverseTable);
+  if (kSplit[c] != 0) FourStep<Fwd>(record, data, c, 0, reinterpret_cast<float*>(work));
+  else Unsplit<Fwd>(record, data, n);
 }
 
 } // namespace
 
-void FftLargeForwardGeneric(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {
-  Large<true>(spec, src, dst, c, work);
+void FftLargeForwardGeneric(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work) {
+  Large<true>(record, src, dst, c, work);
 }
-void FftLargeInverseGeneric(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {
-  Large<false>(spec, src, dst, c, work);
+void FftLargeInverseGeneric(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work) {
+  Large<false>(record, src, dst, c, work);
 }
 
 // ---- Drivers -------------------------------------------------------------------------------
@@ -390,57 +390,57 @@ constexpr int32_t kWholeLimit = 5;
 
 } // namespace
 
-VecStatus FftRealForwardGeneric(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
-  const int32_t order = spec->order;
+VecStatus FftRealForwardGeneric(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer) {
+  if (const VecStatus st = FftCheckTransform(src, dst, record); st != VecStsOk) return st;
+  const int32_t order = record->order;
   const FftSmallKernelTable& kernels = FftSmallKernelsGenericForward;
   if (order <= kWholeLimit) {
-    if (spec->scaleForward == 1) kernels.realScaled[order](src, dst, spec->scaleFactor);
+    if (record->scaleForward == 1) kernels.realScaled[order](src, dst, record->scaleFactor);
     else kernels.real[order](src, dst);
     return VecStsOk;
   }
   FftWorkArea work;
-  if (const VecStatus st = work.Acquire(spec, buffer); st != VecStsOk) return st;
+  if (const VecStatus st = work.Acquire(record, buffer); st != VecStsOk) return st;
   const int32_t c = order - 1, m = 1 << c;
   if (c <= 5) {
-    if (spec->scaleForward == 1) kernels.complexScaled[c](src, dst, spec->scaleFactor);
+    if (record->scaleForward == 1) kernels.complexScaled[c](src, dst, record->scaleFactor);
     else kernels.complex[c](src, dst);
   } else if (c <= 10) {
-    if (src == dst) FftBitReverseSwapListGeneric(dst, m, spec->bitReverseTable);
-    else FftBitReverseCopyGeneric(src, dst, m, spec->bitReverseTable);
-    FftRadix4ForwardGeneric(dst, m, spec->radixTwiddles);
-    if (spec->scaleForward == 1) MulConst(spec->scaleFactor, dst, 2 * int64_t(m));
+    if (src == dst) FftBitReverseSwapListGeneric(dst, m, record->bitReverseTable);
+    else FftBitReverseCopyGeneric(src, dst, m, record->bitReverseTable);
+    FftRadix4ForwardGeneric(dst, m, record->radixTwiddles);
+    if (record->scaleForward == 1) MulConst(record->scaleFactor, dst, 2 * int64_t(m));
   } else {
-    FftLargeForwardGeneric(spec, src, dst, c, work.area);
+    FftLargeForwardGeneric(record, src, dst, c, work.area);
   }
   DcNyquist(dst, dst);
-  FftSplitPostPassGeneric(dst, m, 1, spec->splitForwardTable);
+  FftSplitPostPassGeneric(dst, m, 1, record->splitForwardTable);
   return VecStsOk;
 }
 
-VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
-  const int32_t order = spec->order;
+VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer) {
+  if (const VecStatus st = FftCheckTransform(src, dst, record); st != VecStsOk) return st;
+  const int32_t order = record->order;
   const FftSmallKernelTable& kernels = FftSmallKernelsGenericInverse;
   if (order <= kWholeLimit) {
-    if (spec->scaleInverse == 1) kernels.realScaled[order](src, dst, spec->scaleFactor);
+    if (record->scaleInverse == 1) kernels.realScaled[order](src, dst, record->scaleFactor);
     else kernels.real[order](src, dst);
     return VecStsOk;
   }
   FftWorkArea work;
-  if (const VecStatus st = work.Acquire(spec, buffer); st != VecStsOk) return st;
+  if (const VecStatus st = work.Acquire(record, buffer); st != VecStsOk) return st;
   const int32_t c = order - 1, m = 1 << c;
   DcNyquist(src, dst);
-  FftSplitPrePassGeneric(src, dst, m, -1, spec->splitInverseTable);
+  FftSplitPrePassGeneric(src, dst, m, -1, record->splitInverseTable);
   if (c <= 5) {
-    if (spec->scaleInverse == 1) kernels.complexScaled[c](dst, dst, spec->scaleFactor);
+    if (record->scaleInverse == 1) kernels.complexScaled[c](dst, dst, record->scaleFactor);
     else kernels.complex[c](dst, dst);
   } else if (c <= 10) {
-    FftBitReverseSwapListGeneric(dst, m, spec->bitReverseTable);
-    FftRadix4InverseGeneric(dst, m, spec->radixTwiddles);
-    if (spec->scaleInverse == 1) MulConst(spec->scaleFactor, dst, 2 * int64_t(m));
+    FftBitReverseSwapListGeneric(dst, m, record->bitReverseTable);
+    FftRadix4InverseGeneric(dst, m, record->radixTwiddles);
+    if (record->scaleInverse == 1) MulConst(record->scaleFactor, dst, 2 * int64_t(m));
   } else {
-    FftLargeInverseGeneric(spec, dst, dst, c, work.area);
+    FftLargeInverseGeneric(record, dst, dst, c, work.area);
   }
   return VecStsOk;
 }
@@ -448,18 +448,18 @@ VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec*
 VecStatus FftRealGetSizesGeneric(int32_t order, int32_t flag, int32_t hint, int32_t* a, int32_t* b, int32_t* c) {
   return FftRealGetSizesFor(FftPlanGeneric, order, flag, hint, a, b, c);
 }
-VecStatus FftRealInitGeneric(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* block,
+VecStatus FftRealInitGeneric(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint, uint8_t* block,
                              uint8_t* temp) {
-  return FftRealInitFor(FftPlanGeneric, spec, order, flag, hint, block, temp);
+  return FftRealInitFor(FftPlanGeneric, record, order, flag, hint, block, temp);
 }
-VecStatus FftRealInitAllocGeneric(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint) {
-  return FftRealInitAllocFor(FftRealRowGeneric, spec, order, flag, hint);
+VecStatus FftRealInitAllocGeneric(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint) {
+  return FftRealInitAllocFor(FftRealRowGeneric, record, order, flag, hint);
 }
-VecStatus FftRealForwardInPlaceGeneric(float* data, const FftRealSpec* spec, uint8_t* buffer) {
-  return FftRealForwardGeneric(data, data, spec, buffer);
+VecStatus FftRealForwardInPlaceGeneric(float* data, const FftRealSpec* record, uint8_t* buffer) {
+  return FftRealForwardGeneric(data, data, record, buffer);
 }
-VecStatus FftRealInverseInPlaceGeneric(float* data, const FftRealSpec* spec, uint8_t* buffer) {
-  return FftRealInverseGeneric(data, data, spec, buffer);
+VecStatus FftRealInverseInPlaceGeneric(float* data, const FftRealSpec* record, uint8_t* buffer) {
+  return FftRealInverseGeneric(data, data, record, buffer);
 }
 
 const FftRealRow FftRealRowGeneric = {FftRealInitAllocGeneric, FftRealGetSizesGeneric, FftRealInitGeneric,

@@ -28,8 +28,8 @@ void FftSplitPostPassGeneric(float* data, int32_t m, int32_t direction, const fl
 void FftSplitPrePassGeneric(const float* src, float* dst, int32_t m, int32_t direction, const float* table);
 
 // Complex transforms of 2^c points (c >= 11), natural order in and out, scaled as the record says.
-void FftLargeForwardGeneric(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work);
-void FftLargeInverseGeneric(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work);
+void FftLargeForwardGeneric(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work);
+void FftLargeInverseGeneric(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work);
 
-VecStatus FftRealForwardGeneric(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer);
-VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer);
+VecStatus FftRealForwardGeneric(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer);
+VecStatus FftRealInverseGeneric(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer);

@@ -27,8 +27,8 @@ constexpr int8_t kSplitGeneric[30] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 
 // tables always agree; a real run also builds each table at its place.
 class Layout {
 public:
-  Layout(const FftLevelPlan& plan, FftRealSpec* spec, uint8_t* base, const float* T, int32_t t)
-      : plan_(plan), spec_(spec), base_(base), T_(T), t_(t) {}
+  Layout(const FftLevelPlan& plan, FftRealSpec* record, uint8_t* base, const float* T, int32_t t)
+      : plan_(plan), spec_(record), base_(base), T_(T), t_(t) {}
 
   bool Dry() const { return spec_ == nullptr; }
   size_t Size() const { return offset_; }
@@ -162,14 +162,14 @@ private:
 };
 
 // Lays out (dry: sizes) everything behind the record; returns the work size.
-int64_t LayOut(const FftLevelPlan& plan, Layout& layout, int32_t order, FftRealSpec* spec) {
+int64_t LayOut(const FftLevelPlan& plan, Layout& layout, int32_t order, FftRealSpec* record) {
   const int32_t c = order - 1;
   const bool generic = plan.level == VecLevelGeneric;
   layout.Place<uint8_t>(sizeof(FftRealSpec));
   int64_t work = 0;
   if (c >= 6) {
     int32_t* bitrev = layout.Place<int32_t>((size_t(1) << (c - 2)) * 4 + 4);
-    if (spec) spec->bitReverseTable = bitrev;
+    if (record) record->bitReverseTable = bitrev;
     const bool large = c >= plan.largeThreshold;
     if (bitrev) {
       if (generic) FftBuildSwapList(c, bitrev);
@@ -178,7 +178,7 @@ int64_t LayOut(const FftLevelPlan& plan, Layout& layout, int32_t order, FftRealS
     }
     if (!large) {
       float* radix = layout.Radix(c);
-      if (spec) spec->radixTwiddles = radix;
+      if (record) record->radixTwiddles = radix;
       work = generic ? 0 : int64_t(8) << c;
     } else if (generic) {
       work = layout.LargeGeneric(c, 0);
@@ -190,9 +190,9 @@ int64_t LayOut(const FftLevelPlan& plan, Layout& layout, int32_t order, FftRealS
   const size_t splitRoom = (size_t(1) << order) / 4 * 8;
   float* forward = layout.Place<float>(splitRoom);
   float* inverse = layout.Place<float>(splitRoom);
-  if (spec) {
-    spec->splitForwardTable = forward;
-    spec->splitInverseTable = inverse;
+  if (record) {
+    record->splitForwardTable = forward;
+    record->splitInverseTable = inverse;
   }
   return work;
 }
@@ -241,33 +241,33 @@ VecStatus FftRealInitFor(const FftLevelPlan& plan, FftRealSpec** out, int32_t or
   if (order < 0 || order > 30 || (int64_t(1) << order) > 268435455) return FftStsBadOrder;
   if (!specBlock) return VecStsNullPointer;
   uint8_t* const base = FftAlign32(specBlock);
-  auto* spec = reinterpret_cast<FftRealSpec*>(base);
-  FftClearBytes(plan.level, spec, int32_t(sizeof(FftRealSpec)));
-  spec->ownsMemory = 0;
-  spec->order = order;
-  spec->hint = hint;
+  auto* record = reinterpret_cast<FftRealSpec*>(base);
+  FftClearBytes(plan.level, record, int32_t(sizeof(FftRealSpec)));
+  record->ownsMemory = 0;
+  record->order = order;
+  record->hint = hint;
   const int64_t n = int64_t(1) << order;
   switch (flag) {
   case 1:
   case 2:
-    spec->scaleForward = flag == 1;
-    spec->scaleInverse = flag == 2;
-    spec->scaleFactor = float(1.0L / (long double)n);
+    record->scaleForward = flag == 1;
+    record->scaleInverse = flag == 2;
+    record->scaleFactor = float(1.0L / (long double)n);
     break;
   case 4:
-    spec->scaleForward = spec->scaleInverse = 1;
-    spec->scaleFactor = float(1.0 / std::sqrt(double(n)));
+    record->scaleForward = record->scaleInverse = 1;
+    record->scaleFactor = float(1.0 / std::sqrt(double(n)));
     break;
   case 8:
     break;
   default:
-    spec->kind = 0;
+    record->kind = 0;
     return FftStsBadScaleFlag;
   }
-  spec->kind = FftRealKind;
+  record->kind = FftRealKind;
   if (order <= plan.wholeLimit) {
-    spec->workSize = 0;
-    *out = spec;
+    record->workSize = 0;
+    *out = record;
     return VecStsOk;
   }
   const float* T = FftSineTable1024;
@@ -279,17 +279,17 @@ VecStatus FftRealInitFor(const FftLevelPlan& plan, FftRealSpec** out, int32_t or
     T = sine;
     t = order;
   }
-  Layout layout(plan, spec, base, T, t);
-  spec->workSize = int32_t(LayOut(plan, layout, order, spec));
+  Layout layout(plan, record, base, T, t);
+  record->workSize = int32_t(LayOut(plan, layout, order, record));
   const bool generic = plan.level == VecLevelGeneric;
   if (generic) {
-    FftBuildSplitForwardTableGeneric(order, T, t, spec->splitForwardTable);
-    FftBuildSplitInverseTableGeneric(order, T, t, spec->splitInverseTable);
+    FftBuildSplitForwardTableGeneric(order, T, t, record->splitForwardTable);
+    FftBuildSplitInverseTableGeneric(order, T, t, record->splitInverseTable);
   } else {
-    FftBuildSplitForwardTableAvx(order, T, t, spec->splitForwardTable);
-    FftBuildSplitInverseTableAvx(order, T, t, spec->splitInverseTable);
+    FftBuildSplitForwardTableAvx(order, T, t, record->splitForwardTable);
+    FftBuildSplitInverseTableAvx(order, T, t, record->splitInverseTable);
   }
-  *out = spec;
+  *out = record;
   return VecStsOk;
 }
 
@@ -307,27 +307,27 @@ VecStatus FftRealInitAllocFor(const FftRealRow& row, FftRealSpec** out, int32_t 
       return VecStsNoMemory;
     }
   }
-  FftRealSpec* spec = nullptr;
-  const VecStatus st = row.Init(&spec, order, flag, hint, block, temp);
+  FftRealSpec* record = nullptr;
+  const VecStatus st = row.Init(&record, order, flag, hint, block, temp);
   VecFree(temp);
   if (st != VecStsOk) {
     VecFree(block);
     return st;
   }
   // VecMalloc blocks are 32-byte aligned, so the record starts the block FftRealFree releases.
-  assert(reinterpret_cast<uint8_t*>(spec) == block);
-  spec->ownsMemory = 1;
-  *out = spec;
+  assert(reinterpret_cast<uint8_t*>(record) == block);
+  record->ownsMemory = 1;
+  *out = record;
   return VecStsOk;
 }
 
-VecStatus FftWorkArea::Acquire(const FftRealSpec* spec, uint8_t* buffer) {
-  if (spec->workSize <= 0) return VecStsOk;
+VecStatus FftWorkArea::Acquire(const FftRealSpec* record, uint8_t* buffer) {
+  if (record->workSize <= 0) return VecStsOk;
   if (buffer) {
     area = FftAlign32(buffer);
     return VecStsOk;
   }
-  owned = VecMalloc(spec->workSize);
+  owned = VecMalloc(record->workSize);
   if (!owned) return VecStsNoMemory;
   area = static_cast<uint8_t*>(owned);
   return VecStsOk;
@@ -335,19 +335,19 @@ VecStatus FftWorkArea::Acquire(const FftRealSpec* spec, uint8_t* buffer) {
 
 FftWorkArea::~FftWorkArea() { VecFree(owned); }
 
-VecStatus FftRealFree(FftRealSpec* spec) {
-  if (!spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
-  const int32_t owns = spec->ownsMemory;
-  spec->kind = 0;
-  if (owns == 1) VecFree(spec);
+VecStatus FftRealFree(FftRealSpec* record) {
+  if (!record) return VecStsNullPointer;
+  if (record->kind != FftRealKind) return VecStsWrongKind;
+  const int32_t owns = record->ownsMemory;
+  record->kind = 0;
+  if (owns == 1) VecFree(record);
   return VecStsOk;
 }
 
-VecStatus FftRealGetBufferSize(const FftRealSpec* spec, int32_t* size) {
-  if (!size || !spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
-  *size = spec->workSize > 0 ? spec->workSize + 32 : 0;
+VecStatus FftRealGetBufferSize(const FftRealSpec* record, int32_t* size) {
+  if (!size || !record) return VecStsNullPointer;
+  if (record->kind != FftRealKind) return VecStsWrongKind;
+  *size = record->workSize > 0 ? record->workSize + 32 : 0;
   return VecStsOk;
 }
 
@@ -359,14 +359,14 @@ namespace {
 const FftRealRow& Current() { return *FftRealTable[VecCurrentLevel()]; }
 } // namespace
 
-VecStatus FftRealInitAlloc(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint) {
-  return Current().InitAlloc(spec, order, flag, hint);
+VecStatus FftRealInitAlloc(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint) {
+  return Current().InitAlloc(record, order, flag, hint);
 }
-VecStatus FftRealForwardInPlace(float* data, const FftRealSpec* spec, uint8_t* buffer) {
-  return Current().Forward(data, data, spec, buffer);
+VecStatus FftRealForwardInPlace(float* data, const FftRealSpec* record, uint8_t* buffer) {
+  return Current().Forward(data, data, record, buffer);
 }
-VecStatus FftRealInverseInPlace(float* data, const FftRealSpec* spec, uint8_t* buffer) {
-  return Current().Inverse(data, data, spec, buffer);
+VecStatus FftRealInverseInPlace(float* data, const FftRealSpec* record, uint8_t* buffer) {
+  return Current().Inverse(data, data, record, buffer);
 }
 
 extern const FftSimdKernelRow FftSimdKernelsSse2, FftSimdKernelsSse3, FftSimdKernelsSsse3, FftSimdKernelsSse41,

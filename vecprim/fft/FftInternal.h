@@ -12,14 +12,14 @@
 inline constexpr int32_t FftMaxOrder = 27;
 
 struct FftRealRow {
-  VecStatus (*InitAlloc)(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint);
+  VecStatus (*InitAlloc)(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint);
   VecStatus (*GetSizes)(int32_t order, int32_t flag, int32_t hint, int32_t* specSize, int32_t* tempSize,
                         int32_t* workSize);
-  VecStatus (*Init)(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specBlock,
+  VecStatus (*Init)(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint, uint8_t* specBlock,
                     uint8_t* tempBlock);
   // Out of place allowed; the public operations pass one array twice.
-  VecStatus (*Forward)(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer);
-  VecStatus (*Inverse)(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer);
+  VecStatus (*Forward)(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer);
+  VecStatus (*Inverse)(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer);
 };
 
 extern const FftRealRow FftRealRowGeneric;
@@ -51,17 +51,17 @@ extern const FftLevelPlan FftPlanAvx; // also SSE4.1
 // Sizes and initialisation, parameterised by the level's plan.
 VecStatus FftRealGetSizesFor(const FftLevelPlan& plan, int32_t order, int32_t flag, int32_t hint,
                              int32_t* specSize, int32_t* tempSize, int32_t* workSize);
-VecStatus FftRealInitFor(const FftLevelPlan& plan, FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint,
+VecStatus FftRealInitFor(const FftLevelPlan& plan, FftRealSpec** record, int32_t order, int32_t flag, int32_t hint,
                          uint8_t* specBlock, uint8_t* tempBlock);
-VecStatus FftRealInitAllocFor(const FftRealRow& row, FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint);
+VecStatus FftRealInitAllocFor(const FftRealRow& row, FftRealSpec** record, int32_t order, int32_t flag, int32_t hint);
 // Clears the bytes with the level's byte-clearing routine: -8 null, -6 count below 1.
 VecStatus FftClearBytes(int32_t level, void* address, int32_t bytes);
 
 // The arguments of a transform in the order every level checks them: the record, its kind,
 // then source and destination.
-inline VecStatus FftCheckTransform(const float* src, const float* dst, const FftRealSpec* spec) {
-  if (!spec) return VecStsNullPointer;
-  if (spec->kind != FftRealKind) return VecStsWrongKind;
+inline VecStatus FftCheckTransform(const float* src, const float* dst, const FftRealSpec* record) {
+  if (!record) return VecStsNullPointer;
+  if (record->kind != FftRealKind) return VecStsWrongKind;
   if (!src || !dst) return VecStsNullPointer;
   return VecStsOk;
 }
@@ -71,7 +71,7 @@ inline VecStatus FftCheckTransform(const float* src, const float* dst, const Fft
 struct FftWorkArea {
   uint8_t* area = nullptr;
   void* owned = nullptr;
-  VecStatus Acquire(const FftRealSpec* spec, uint8_t* buffer);
+  VecStatus Acquire(const FftRealSpec* record, uint8_t* buffer);
   ~FftWorkArea();
 };
 

@@ -43,10 +43,10 @@ struct alignas(32) FftRealSpec {
   float* stageTwiddles[2];
 };
 
-VecStatus FftRealInitAlloc(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint);
-VecStatus FftRealFree(FftRealSpec* spec);
+VecStatus FftRealInitAlloc(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint);
+VecStatus FftRealFree(FftRealSpec* record);
 // workSize + 32 (room to align the caller's buffer), or 0 when the record needs none.
-VecStatus FftRealGetBufferSize(const FftRealSpec* spec, int32_t* size);
+VecStatus FftRealGetBufferSize(const FftRealSpec* record, int32_t* size);
 // buffer: FftRealGetBufferSize bytes, or null to have one made for the call.
-VecStatus FftRealForwardInPlace(float* data, const FftRealSpec* spec, uint8_t* buffer);
-VecStatus FftRealInverseInPlace(float* data, const FftRealSpec* spec, uint8_t* buffer);
+VecStatus FftRealForwardInPlace(float* data, const FftRealSpec* record, uint8_t* buffer);
+VecStatus FftRealInverseInPlace(float* data, const FftRealSpec* record, uint8_t* buffer);

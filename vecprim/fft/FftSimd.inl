@@ -689,21 +689,21 @@ ZU_FFT_TARGET void Radix2Pass(float* data, int64_t a, const float* tw) {
 // Sub-transforms and combine passes on 2^c bit-reversed points in place; the result is
 // interleaved at depth 0 and stays in split blocks below.
 template <int Lv, bool Fwd>
-ZU_FFT_TARGET void LargeSplit(const FftRealSpec* spec, float* data, int32_t c, int32_t depth, float* buffer) {
+ZU_FFT_TARGET void LargeSplit(const FftRealSpec* record, float* data, int32_t c, int32_t depth, float* buffer) {
   const FftLevelPlan& plan = Level<Lv>::Plan();
   const int32_t s = plan.splitOrder[c], r = c - s, D = plan.blockOrder[c];
   const int64_t R = int64_t(1) << r, S = int64_t(1) << s, W = int64_t(1) << (D - s);
-  const bool scale = Fwd ? spec->scaleForward == 1 : spec->scaleInverse == 1;
+  const bool scale = Fwd ? record->scaleForward == 1 : record->scaleInverse == 1;
   for (int64_t j = 0; j < S; ++j) {
     float* row = data + 2 * j * R;
     if (r <= Level<Lv>::large - 1) {
-      ComplexFromPermuted<Lv, Fwd>(row, int32_t(R), spec->radixTwiddles, buffer, 0);
-      if (scale) VecArrayTable[Lv]->MulConstInPlace(spec->scaleFactor, row, int32_t(2 * R));
+      ComplexFromPermuted<Lv, Fwd>(row, int32_t(R), record->radixTwiddles, buffer, 0);
+      if (scale) VecArrayTable[Lv]->MulConstInPlace(record->scaleFactor, row, int32_t(2 * R));
     } else {
-      LargeSplit<Lv, Fwd>(spec, row, r, depth + 1, buffer);
+      LargeSplit<Lv, Fwd>(record, row, r, depth + 1, buffer);
     }
   }
-  const float* t = spec->stageTwiddles[depth];
+  const float* t = record->stageTwiddles[depth];
   for (int64_t col = 0; col < R; col += W) {
     GatherBlock(data + 2 * col, buffer, R, S, W);
     int64_t a = W;
@@ -720,16 +720,16 @@ ZU_FFT_TARGET void LargeSplit(const FftRealSpec* spec, float* data, int32_t c, i
 }
 
 template <int Lv, bool Fwd>
-ZU_FFT_TARGET void Large(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {
+ZU_FFT_TARGET void Large(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work) {
   const int64_t n = int64_t(1) << c;
   if (src != dst) VecArrayTable[Lv]->CopyBytes(src, dst, size_t(n) * 8);
   float* buffer = reinterpret_cast<float*>(work);
   if (c < Level<Lv>::large + 1) {
-    BitReverseInPlace(dst, int32_t(n), spec->bitReverseTable);
+    BitReverseInPlace(dst, int32_t(n), record->bitReverseTable);
   } else {
     // 64 x 64 tiles: tile i (columns 64i .. 64i + 63 of 64 rows n/64 apart) trades places
     // with tile table[i]/64, its contents reversed over 12 bits.
-    const int32_t* tiles = spec->bitReverseTable;
+    const int32_t* tiles = record->bitReverseTable;
     const int32_t* list = tiles + (int64_t(1) << (c - 12));
     float* t0 = buffer;
     float* t1 = buffer + 2 * 4096;
@@ -748,78 +748,78 @@ ZU_FFT_TARGET void Large(const FftRealSpec* spec, const float* src, float* dst, 
       ScatterBlock(dst + 2 * o, t1, n / 64, 64, 64, false);
     }
   }
-  LargeSplit<Lv, Fwd>(spec, dst, c, 0, buffer);
+  LargeSplit<Lv, Fwd>(record, dst, c, 0, buffer);
 }
 
 // ---- Drivers -----------------------------------------------------------------------------
 
 template <int Lv>
-VecStatus Forward(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
-  const int32_t order = spec->order;
-  const bool scale = spec->scaleForward == 1;
+VecStatus Forward(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer) {
+  if (const VecStatus st = FftCheckTransform(src, dst, record); st != VecStsOk) return st;
+  const int32_t order = record->order;
+  const bool scale = record->scaleForward == 1;
   if (order <= 4) {
-    if (scale) kForwardKernels.realScaled[order](src, dst, spec->scaleFactor);
+    if (scale) kForwardKernels.realScaled[order](src, dst, record->scaleFactor);
     else kForwardKernels.real[order](src, dst);
     return VecStsOk;
   }
   FftWorkArea work;
-  if (const VecStatus st = work.Acquire(spec, buffer); st != VecStsOk) return st;
+  if (const VecStatus st = work.Acquire(record, buffer); st != VecStsOk) return st;
   float* const wk = reinterpret_cast<float*>(work.area);
   const int32_t c = order - 1, m = 1 << c, L = Level<Lv>::large;
   if (c <= 5) {
-    if (scale) kForwardKernels.complexScaled[c](src, dst, spec->scaleFactor);
+    if (scale) kForwardKernels.complexScaled[c](src, dst, record->scaleFactor);
     else kForwardKernels.complex[c](src, dst);
   } else if (c < L) {
     if (c <= L - 2) {
-      ComplexWhole<Lv, true>(src, dst, m, spec->radixTwiddles, spec->bitReverseTable, wk);
+      ComplexWhole<Lv, true>(src, dst, m, record->radixTwiddles, record->bitReverseTable, wk);
     } else {
-      if (src == dst) BitReverseInPlace(dst, m, spec->bitReverseTable);
-      else BitReverseCopy(src, dst, m, spec->bitReverseTable);
-      ComplexFromPermuted<Lv, true>(dst, m, spec->radixTwiddles, wk, 1);
+      if (src == dst) BitReverseInPlace(dst, m, record->bitReverseTable);
+      else BitReverseCopy(src, dst, m, record->bitReverseTable);
+      ComplexFromPermuted<Lv, true>(dst, m, record->radixTwiddles, wk, 1);
     }
-    if (scale) VecArrayTable[Lv]->MulConstInPlace(spec->scaleFactor, dst, 2 * m);
+    if (scale) VecArrayTable[Lv]->MulConstInPlace(record->scaleFactor, dst, 2 * m);
   } else {
-    Large<Lv, true>(spec, src, dst, c, work.area);
+    Large<Lv, true>(record, src, dst, c, work.area);
   }
   const float a = dst[0], b = dst[1];
   dst[0] = a + b;
   dst[1] = a - b;
-  SplitPostPass(dst, m, spec->splitForwardTable);
+  SplitPostPass(dst, m, record->splitForwardTable);
   return VecStsOk;
 }
 
 template <int Lv>
-VecStatus Inverse(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {
-  if (const VecStatus st = FftCheckTransform(src, dst, spec); st != VecStsOk) return st;
-  const int32_t order = spec->order;
-  const bool scale = spec->scaleInverse == 1;
+VecStatus Inverse(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer) {
+  if (const VecStatus st = FftCheckTransform(src, dst, record); st != VecStsOk) return st;
+  const int32_t order = record->order;
+  const bool scale = record->scaleInverse == 1;
   if (order <= 4) {
-    if (scale) kInverseKernels.realScaled[order](src, dst, spec->scaleFactor);
+    if (scale) kInverseKernels.realScaled[order](src, dst, record->scaleFactor);
     else kInverseKernels.real[order](src, dst);
     return VecStsOk;
   }
   FftWorkArea work;
-  if (const VecStatus st = work.Acquire(spec, buffer); st != VecStsOk) return st;
+  if (const VecStatus st = work.Acquire(record, buffer); st != VecStsOk) return st;
   float* const wk = reinterpret_cast<float*>(work.area);
   const int32_t c = order - 1, m = 1 << c, L = Level<Lv>::large;
   const float a = src[0], b = src[1];
   dst[0] = a + b;
   dst[1] = a - b;
-  SplitPrePass(src, dst, m, spec->splitInverseTable);
+  SplitPrePass(src, dst, m, record->splitInverseTable);
   if (c <= 5) {
-    if (scale) kInverseKernels.complexScaled[c](dst, dst, spec->scaleFactor);
+    if (scale) kInverseKernels.complexScaled[c](dst, dst, record->scaleFactor);
     else kInverseKernels.complex[c](dst, dst);
   } else if (c < L) {
     if (c <= L - 2) {
-      ComplexWhole<Lv, false>(dst, dst, m, spec->radixTwiddles, spec->bitReverseTable, wk);
+      ComplexWhole<Lv, false>(dst, dst, m, record->radixTwiddles, record->bitReverseTable, wk);
     } else {
-      BitReverseInPlace(dst, m, spec->bitReverseTable);
-      ComplexFromPermuted<Lv, false>(dst, m, spec->radixTwiddles, wk, 1);
+      BitReverseInPlace(dst, m, record->bitReverseTable);
+      ComplexFromPermuted<Lv, false>(dst, m, record->radixTwiddles, wk, 1);
     }
-    if (scale) VecArrayTable[Lv]->MulConstInPlace(spec->scaleFactor, dst, 2 * m);
+    if (scale) VecArrayTable[Lv]->MulConstInPlace(record->scaleFactor, dst, 2 * m);
   } else {
-    Large<Lv, false>(spec, dst, dst, c, work.area);
+    Large<Lv, false>(record, dst, dst, c, work.area);
   }
   return VecStsOk;
 }
@@ -829,8 +829,8 @@ VecStatus GetSizes(int32_t order, int32_t flag, int32_t hint, int32_t* a, int32_
   return FftRealGetSizesFor(Level<Lv>::Plan(), order, flag, hint, a, b, c);
 }
 template <int Lv>
-VecStatus Init(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* block, uint8_t* temp) {
-  return FftRealInitFor(Level<Lv>::Plan(), spec, order, flag, hint, block, temp);
+VecStatus Init(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint, uint8_t* block, uint8_t* temp) {
+  return FftRealInitFor(Level<Lv>::Plan(), record, order, flag, hint, block, temp);
 }
 
 } // namespace fftsimd
@@ -841,21 +841,21 @@ VecStatus Init(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, ui
   VecStatus FftRealGetSizes##S(int32_t order, int32_t flag, int32_t hint, int32_t* a, int32_t* b, int32_t* c) {  \
     return fftsimd::GetSizes<Lv>(order, flag, hint, a, b, c);                                                    \
   }                                                                                                              \
-  VecStatus FftRealInit##S(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* block,         \
+  VecStatus FftRealInit##S(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint, uint8_t* block,         \
                            uint8_t* temp) {                                                                      \
-    return fftsimd::Init<Lv>(spec, order, flag, hint, block, temp);                                              \
+    return fftsimd::Init<Lv>(record, order, flag, hint, block, temp);                                              \
   }                                                                                                              \
-  VecStatus FftRealForward##S(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {         \
-    return fftsimd::Forward<Lv>(src, dst, spec, buffer);                                                         \
+  VecStatus FftRealForward##S(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer) {         \
+    return fftsimd::Forward<Lv>(src, dst, record, buffer);                                                         \
   }                                                                                                              \
-  VecStatus FftRealInverse##S(const float* src, float* dst, const FftRealSpec* spec, uint8_t* buffer) {         \
-    return fftsimd::Inverse<Lv>(src, dst, spec, buffer);                                                         \
+  VecStatus FftRealInverse##S(const float* src, float* dst, const FftRealSpec* record, uint8_t* buffer) {         \
+    return fftsimd::Inverse<Lv>(src, dst, record, buffer);                                                         \
   }                                                                                                              \
-  VecStatus FftRealForwardInPlace##S(float* data, const FftRealSpec* spec, uint8_t* buffer) {                   \
-    return FftRealForward##S(data, data, spec, buffer);                                                          \
+  VecStatus FftRealForwardInPlace##S(float* data, const FftRealSpec* record, uint8_t* buffer) {                   \
+    return FftRealForward##S(data, data, record, buffer);                                                          \
   }                                                                                                              \
-  VecStatus FftRealInverseInPlace##S(float* data, const FftRealSpec* spec, uint8_t* buffer) {                   \
-    return FftRealInverse##S(data, data, spec, buffer);                                                          \
+  VecStatus FftRealInverseInPlace##S(float* data, const FftRealSpec* record, uint8_t* buffer) {                   \
+    return FftRealInverse##S(data, data, record, buffer);                                                          \
   }                                                                                                              \
   void FftBitReverseInPlace##S(float* data, int32_t n, const int32_t* table) {                                  \
     fftsimd::BitReverseInPlace(data, n, table);                                                                  \
@@ -884,16 +884,16 @@ VecStatus Init(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint, ui
   void FftSplitPrePass##S(const float* src, float* dst, int32_t n, const float* table) {                        \
     fftsimd::SplitPrePass(src, dst, n, table);                                                                   \
   }                                                                                                              \
-  void FftLargeForward##S(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {     \
-    fftsimd::Large<Lv, true>(spec, src, dst, c, work);                                                           \
+  void FftLargeForward##S(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work) {     \
+    fftsimd::Large<Lv, true>(record, src, dst, c, work);                                                           \
   }                                                                                                              \
-  void FftLargeInverse##S(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work) {     \
-    fftsimd::Large<Lv, false>(spec, src, dst, c, work);                                                          \
+  void FftLargeInverse##S(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work) {     \
+    fftsimd::Large<Lv, false>(record, src, dst, c, work);                                                          \
   }                                                                                                              \
   extern const FftRealRow FftRealRow##S = {FftRealInitAlloc##S, FftRealGetSizes##S, FftRealInit##S,             \
                                            FftRealForward##S, FftRealInverse##S};                                \
-  VecStatus FftRealInitAlloc##S(FftRealSpec** spec, int32_t order, int32_t flag, int32_t hint) {                \
-    return FftRealInitAllocFor(FftRealRow##S, spec, order, flag, hint);                                          \
+  VecStatus FftRealInitAlloc##S(FftRealSpec** record, int32_t order, int32_t flag, int32_t hint) {                \
+    return FftRealInitAllocFor(FftRealRow##S, record, order, flag, hint);                                          \
   }                                                                                                              \
   extern const FftSimdKernelRow FftSimdKernels##S = {                                                            \
       FftBitReverseInPlace##S,           FftBitReverseCopy##S,           FftBitReverseSwapList##S,              \

@@ -17,8 +17,8 @@ struct FftSimdKernelRow {
   void (*ComplexInverseFromPermuted)(float* data, int32_t n, const float* twiddles, float* work, int32_t final);
   void (*SplitPostPass)(float* data, int32_t n, const float* table);
   void (*SplitPrePass)(const float* src, float* dst, int32_t n, const float* table);
-  void (*LargeForward)(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work);
-  void (*LargeInverse)(const FftRealSpec* spec, const float* src, float* dst, int32_t c, uint8_t* work);
+  void (*LargeForward)(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work);
+  void (*LargeInverse)(const FftRealSpec* record, const float* src, float* dst, int32_t c, uint8_t* work);
   const FftSmallKernelTable* forwardKernels;
   const FftSmallKernelTable* inverseKernels;
 };

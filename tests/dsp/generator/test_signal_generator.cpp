@@ -290,12 +290,12 @@ TEST(SignalGenerator, HarmonicsModeEqualsTheInverseTransform) {
     g->Update();
     const auto expected = ZuTest::PythonNumbers(R"(
 import sys, numpy as np
-spec = np.zeros(4097, complex)
+spectrum = np.zeros(4097, complex)
 for k, line in enumerate(sys.stdin):
     x, y = map(float, line.split())
     c = y * 2 * np.pi
-    spec[k + 1] = x * x * (np.sin(c) - 1j * np.cos(c))
-t = np.fft.irfft(spec, 8192)
+    spectrum[k + 1] = x * x * (np.sin(c) - 1j * np.cos(c))
+t = np.fft.irfft(spectrum, 8192)
 print(' '.join(repr(float(v)) for v in t / np.max(np.abs(t))))
 )",
                                                 input);

@@ -26,11 +26,11 @@ TEST(FftRealRecord, InitAllocStatusesInTheirOrder) {
   };
   for (int level = 0; level < VecLevelCount; ++level)
     for (const Case& c : cases) {
-      FftRealSpec* spec = reinterpret_cast<FftRealSpec*>(uintptr_t(0x40));
-      EXPECT_EQ(FftRealTable[level]->InitAlloc(&spec, c.order, c.flag, 0), c.want)
+      FftRealSpec* record = reinterpret_cast<FftRealSpec*>(uintptr_t(0x40));
+      EXPECT_EQ(FftRealTable[level]->InitAlloc(&record, c.order, c.flag, 0), c.want)
           << LevelName(level) << " order " << c.order << " flag " << c.flag;
-      if (c.want == VecStsOk) EXPECT_EQ(FftRealFree(spec), VecStsOk);
-      else EXPECT_EQ(spec, reinterpret_cast<FftRealSpec*>(uintptr_t(0x40))) << "out pointer written on failure";
+      if (c.want == VecStsOk) EXPECT_EQ(FftRealFree(record), VecStsOk);
+      else EXPECT_EQ(record, reinterpret_cast<FftRealSpec*>(uintptr_t(0x40))) << "out pointer written on failure";
       EXPECT_EQ(FftRealTable[level]->InitAlloc(nullptr, c.order, c.flag, 0), VecStsNullPointer);
     }
 }
@@ -49,21 +49,21 @@ TEST(FftRealRecord, ExhaustedMemoryLeavesEverythingAsItWas) {
     for (int allowed : {0, 1}) {
       VecAllocHooks.allocate = LimitedAllocate;
       gAllocationsLeft = allowed;
-      FftRealSpec* spec = reinterpret_cast<FftRealSpec*>(uintptr_t(0x40));
-      EXPECT_EQ(FftRealTable[level]->InitAlloc(&spec, 12, 8, 0), VecStsNoMemory) << LevelName(level);
-      EXPECT_EQ(spec, reinterpret_cast<FftRealSpec*>(uintptr_t(0x40)));
+      FftRealSpec* record = reinterpret_cast<FftRealSpec*>(uintptr_t(0x40));
+      EXPECT_EQ(FftRealTable[level]->InitAlloc(&record, 12, 8, 0), VecStsNoMemory) << LevelName(level);
+      EXPECT_EQ(record, reinterpret_cast<FftRealSpec*>(uintptr_t(0x40)));
       VecAllocHooks = saved;
     }
     // A transform without a buffer whose work area cannot be made touches nothing.
     FftRecord s(level, 16, FftScaleNone);
     ASSERT_EQ(s.status, VecStsOk);
-    ASSERT_GT(s.spec->workSize, 0);
+    ASSERT_GT(s.record->workSize, 0);
     const std::vector<float> x = RandomSignal(1 << 16, 9);
     std::vector<float> data = x;
     VecAllocHooks.allocate = LimitedAllocate;
     gAllocationsLeft = 0;
-    EXPECT_EQ(FftRealTable[level]->Forward(data.data(), data.data(), s.spec, nullptr), VecStsNoMemory);
-    EXPECT_EQ(FftRealTable[level]->Inverse(data.data(), data.data(), s.spec, nullptr), VecStsNoMemory);
+    EXPECT_EQ(FftRealTable[level]->Forward(data.data(), data.data(), s.record, nullptr), VecStsNoMemory);
+    EXPECT_EQ(FftRealTable[level]->Inverse(data.data(), data.data(), s.record, nullptr), VecStsNoMemory);
     VecAllocHooks = saved;
     EXPECT_EQ(data, x) << LevelName(level);
   }
@@ -71,9 +71,9 @@ TEST(FftRealRecord, ExhaustedMemoryLeavesEverythingAsItWas) {
 
 TEST(FftRealRecord, LargestOrderIsSized) {
   for (int level = 0; level < VecLevelCount; ++level) {
-    int32_t spec = 0, temp = 0, work = 0;
-    EXPECT_EQ(FftRealTable[level]->GetSizes(27, 8, 0, &spec, &temp, &work), VecStsOk);
-    EXPECT_GT(spec, 1 << 28);
+    int32_t record = 0, temp = 0, work = 0;
+    EXPECT_EQ(FftRealTable[level]->GetSizes(27, 8, 0, &record, &temp, &work), VecStsOk);
+    EXPECT_GT(record, 1 << 28);
     EXPECT_GT(temp, 1 << 27);
     EXPECT_EQ(FftRealTable[level]->GetSizes(27, 8, 0, nullptr, &temp, &work), VecStsNullPointer);
   }
@@ -92,12 +92,12 @@ TEST(FftRealRecord, ScalingFields) {
   for (const Case& c : cases) {
     FftRecord s(0, c.order, c.flag, 7);
     ASSERT_EQ(s.status, VecStsOk);
-    EXPECT_EQ(s.spec->kind, FftRealKind);
-    EXPECT_EQ(s.spec->scaleForward, c.forward);
-    EXPECT_EQ(s.spec->scaleInverse, c.inverse);
-    EXPECT_EQ(s.spec->scaleFactor, c.factor);
-    EXPECT_EQ(s.spec->hint, 7);
-    EXPECT_EQ(s.spec->ownsMemory, 1);
+    EXPECT_EQ(s.record->kind, FftRealKind);
+    EXPECT_EQ(s.record->scaleForward, c.forward);
+    EXPECT_EQ(s.record->scaleInverse, c.inverse);
+    EXPECT_EQ(s.record->scaleFactor, c.factor);
+    EXPECT_EQ(s.record->hint, 7);
+    EXPECT_EQ(s.record->ownsMemory, 1);
   }
 }
 
@@ -105,7 +105,7 @@ TEST(FftRealRecord, WrongKindNullPointersAndDoubleFree) {
   FftRecord good(0, 8, 8);
   ASSERT_EQ(good.status, VecStsOk);
   alignas(32) unsigned char copy[sizeof(FftRealSpec)];
-  std::memcpy(copy, good.spec, sizeof copy);
+  std::memcpy(copy, good.record, sizeof copy);
   auto* wrong = reinterpret_cast<FftRealSpec*>(copy);
   wrong->kind = 5;
   float data[256] = {};
@@ -120,10 +120,10 @@ TEST(FftRealRecord, WrongKindNullPointersAndDoubleFree) {
 
   EXPECT_EQ(FftRealFree(nullptr), VecStsNullPointer);
   EXPECT_EQ(FftRealGetBufferSize(nullptr, &size), VecStsNullPointer);
-  EXPECT_EQ(FftRealGetBufferSize(good.spec, nullptr), VecStsNullPointer);
+  EXPECT_EQ(FftRealGetBufferSize(good.record, nullptr), VecStsNullPointer);
   EXPECT_EQ(FftRealForwardInPlace(data, nullptr, nullptr), VecStsNullPointer);
-  EXPECT_EQ(FftRealForwardInPlace(nullptr, good.spec, nullptr), VecStsNullPointer);
-  EXPECT_EQ(FftRealInverseInPlace(nullptr, good.spec, nullptr), VecStsNullPointer);
+  EXPECT_EQ(FftRealForwardInPlace(nullptr, good.record, nullptr), VecStsNullPointer);
+  EXPECT_EQ(FftRealInverseInPlace(nullptr, good.record, nullptr), VecStsNullPointer);
 
   // A record in a caller's block: freeing it twice is refused the second time.
   for (int level = 0; level < VecLevelCount; ++level) {
@@ -131,18 +131,18 @@ TEST(FftRealRecord, WrongKindNullPointersAndDoubleFree) {
     int32_t specSize = 0, temp = 0, work = 0;
     ASSERT_EQ(row.GetSizes(9, 8, 0, &specSize, &temp, &work), VecStsOk);
     std::vector<uint8_t> block(static_cast<size_t>(specSize));
-    FftRealSpec* spec = nullptr;
-    ASSERT_EQ(row.Init(&spec, 9, 8, 0, block.data(), nullptr), VecStsOk);
-    EXPECT_EQ(spec->ownsMemory, 0);
-    EXPECT_EQ(FftRealFree(spec), VecStsOk);
-    EXPECT_EQ(spec->kind, 0);
-    EXPECT_EQ(FftRealFree(spec), VecStsWrongKind);
-    EXPECT_EQ(FftRealForwardInPlace(nullptr, spec, nullptr), VecStsWrongKind);
+    FftRealSpec* record = nullptr;
+    ASSERT_EQ(row.Init(&record, 9, 8, 0, block.data(), nullptr), VecStsOk);
+    EXPECT_EQ(record->ownsMemory, 0);
+    EXPECT_EQ(FftRealFree(record), VecStsOk);
+    EXPECT_EQ(record->kind, 0);
+    EXPECT_EQ(FftRealFree(record), VecStsWrongKind);
+    EXPECT_EQ(FftRealForwardInPlace(nullptr, record, nullptr), VecStsWrongKind);
     // A bad flag found by the initialisation leaves the record invalid.
-    EXPECT_EQ(row.Init(&spec, 9, 3, 0, block.data(), nullptr), FftStsBadScaleFlag);
+    EXPECT_EQ(row.Init(&record, 9, 3, 0, block.data(), nullptr), FftStsBadScaleFlag);
     EXPECT_EQ(reinterpret_cast<FftRealSpec*>(FftAlign32(block.data()))->kind, 0);
-    EXPECT_EQ(row.Init(&spec, 9, 8, 0, nullptr, nullptr), VecStsNullPointer);
-    EXPECT_EQ(row.Init(&spec, 12, 8, 0, block.data(), nullptr), VecStsNullPointer); // needs the sine table
+    EXPECT_EQ(row.Init(&record, 9, 8, 0, nullptr, nullptr), VecStsNullPointer);
+    EXPECT_EQ(row.Init(&record, 12, 8, 0, block.data(), nullptr), VecStsNullPointer); // needs the sine table
   }
 }
 
@@ -172,16 +172,16 @@ TEST(FftRealRecord, BufferSizesOfEveryLevel) {
       // The record a level lays out itself holds the same size.
       auto* block = static_cast<uint8_t*>(VecMalloc(specSize));
       auto* temp = static_cast<uint8_t*>(tempSize ? VecMalloc(tempSize) : nullptr);
-      FftRealSpec* spec = nullptr;
-      ASSERT_EQ(row.Init(&spec, order, 8, 1, block, temp), VecStsOk);
+      FftRealSpec* record = nullptr;
+      ASSERT_EQ(row.Init(&record, order, 8, 1, block, temp), VecStsOk);
       int32_t size = -1;
-      EXPECT_EQ(FftRealGetBufferSize(spec, &size), VecStsOk);
+      EXPECT_EQ(FftRealGetBufferSize(record, &size), VecStsOk);
       EXPECT_EQ(size, workSize);
       // Every table lies 32-byte aligned inside the record's block.
-      const float* tables[] = {reinterpret_cast<const float*>(spec->bitReverseTable), spec->radixTwiddles,
-                               spec->auxTwiddles, spec->splitForwardTable, spec->splitInverseTable,
-                               spec->outerRadixTables[0], spec->outerRadixTables[1], spec->stageTwiddles[0],
-                               spec->stageTwiddles[1]};
+      const float* tables[] = {reinterpret_cast<const float*>(record->bitReverseTable), record->radixTwiddles,
+                               record->auxTwiddles, record->splitForwardTable, record->splitInverseTable,
+                               record->outerRadixTables[0], record->outerRadixTables[1], record->stageTwiddles[0],
+                               record->stageTwiddles[1]};
       for (const float* t : tables) {
         if (!t) continue;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(t) % 32, 0u) << LevelName(level) << " order " << order;
@@ -189,9 +189,9 @@ TEST(FftRealRecord, BufferSizesOfEveryLevel) {
         EXPECT_LT(reinterpret_cast<const uint8_t*>(t), block + specSize);
       }
       const int wholeLimit = level == 0 ? 5 : 4;
-      EXPECT_EQ(spec->splitForwardTable != nullptr, order > wholeLimit);
-      EXPECT_EQ(spec->bitReverseTable != nullptr, order >= 7);
-      EXPECT_EQ(spec->auxTwiddles != nullptr, level == 0 && (order == 12 || order == 13));
+      EXPECT_EQ(record->splitForwardTable != nullptr, order > wholeLimit);
+      EXPECT_EQ(record->bitReverseTable != nullptr, order >= 7);
+      EXPECT_EQ(record->auxTwiddles != nullptr, level == 0 && (order == 12 || order == 13));
       VecFree(temp);
       VecFree(block);
     }
@@ -203,8 +203,8 @@ TEST(FftRealRecord, HintChangesNothing) {
     LevelScope scope(level);
     std::vector<float> a = x, b = x;
     FftRecord s1(level, 12, 8, 0), s2(level, 12, 8, 12345);
-    ASSERT_EQ(FftRealForwardInPlace(a.data(), s1.spec, nullptr), VecStsOk);
-    ASSERT_EQ(FftRealForwardInPlace(b.data(), s2.spec, nullptr), VecStsOk);
+    ASSERT_EQ(FftRealForwardInPlace(a.data(), s1.record, nullptr), VecStsOk);
+    ASSERT_EQ(FftRealForwardInPlace(b.data(), s2.record, nullptr), VecStsOk);
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * 4), 0) << LevelName(level);
   }
 }

@@ -27,13 +27,13 @@ struct LevelScope {
 
 // A record of one level that frees itself.
 struct FftRecord {
-  FftRealSpec* spec = nullptr;
+  FftRealSpec* record = nullptr;
   VecStatus status = 0;
   FftRecord(int level, int32_t order, int32_t flag, int32_t hint = 0) {
-    status = FftRealTable[level]->InitAlloc(&spec, order, flag, hint);
+    status = FftRealTable[level]->InitAlloc(&record, order, flag, hint);
   }
   ~FftRecord() {
-    if (spec) FftRealFree(spec);
+    if (record) FftRealFree(record);
   }
   FftRecord(const FftRecord&) = delete;
   FftRecord& operator=(const FftRecord&) = delete;

@@ -39,8 +39,8 @@ TEST(FftVectorLevels, EveryOrderAgainstReferenceAndGeneric) {
     const std::vector<double> back = ReferenceInverse(spectrum);
     FftRecord g(0, order, FftScaleNone);
     std::vector<float> gf = x, gi = spectrum;
-    ASSERT_EQ(FftRealTable[0]->Forward(gf.data(), gf.data(), g.spec, nullptr), VecStsOk);
-    ASSERT_EQ(FftRealTable[0]->Inverse(gi.data(), gi.data(), g.spec, nullptr), VecStsOk);
+    ASSERT_EQ(FftRealTable[0]->Forward(gf.data(), gf.data(), g.record, nullptr), VecStsOk);
+    ASSERT_EQ(FftRealTable[0]->Inverse(gi.data(), gi.data(), g.record, nullptr), VecStsOk);
     for (int level : VectorLevels()) {
       const FftRealRow& row = *FftRealTable[level];
       FftRecord s(level, order, FftScaleNone);
@@ -49,8 +49,8 @@ TEST(FftVectorLevels, EveryOrderAgainstReferenceAndGeneric) {
       Buffer f(n, 0), i(n, 0);
       std::copy(x.begin(), x.end(), f.data);
       std::copy(spectrum.begin(), spectrum.end(), i.data);
-      ASSERT_EQ(row.Forward(f.data, f.data, s.spec, nullptr), VecStsOk);
-      ASSERT_EQ(row.Inverse(i.data, i.data, s.spec, nullptr), VecStsOk);
+      ASSERT_EQ(row.Forward(f.data, f.data, s.record, nullptr), VecStsOk);
+      ASSERT_EQ(row.Inverse(i.data, i.data, s.record, nullptr), VecStsOk);
       EXPECT_LT(RelativeError(f.data, want), Tolerance(order)) << LevelName(level) << " forward " << order;
       EXPECT_LT(RelativeError(i.data, back), Tolerance(order)) << LevelName(level) << " inverse " << order;
       std::vector<double> gfd(gf.begin(), gf.end()), gid(gi.begin(), gi.end());
@@ -62,15 +62,15 @@ TEST(FftVectorLevels, EveryOrderAgainstReferenceAndGeneric) {
         Buffer src(n, offset), dst(n, offset + 1), inPlace(n, offset);
         std::copy(x.begin(), x.end(), src.data);
         std::copy(x.begin(), x.end(), inPlace.data);
-        ASSERT_EQ(row.Forward(src.data, dst.data, s.spec, nullptr), VecStsOk);
-        ASSERT_EQ(row.Forward(inPlace.data, inPlace.data, s.spec, nullptr), VecStsOk);
+        ASSERT_EQ(row.Forward(src.data, dst.data, s.record, nullptr), VecStsOk);
+        ASSERT_EQ(row.Forward(inPlace.data, inPlace.data, s.record, nullptr), VecStsOk);
         EXPECT_TRUE(std::equal(x.begin(), x.end(), src.data)) << "source changed";
         EXPECT_TRUE(SameBits(dst.data, f.data, n)) << LevelName(level) << " forward out of place " << order;
         EXPECT_TRUE(SameBits(inPlace.data, f.data, n)) << LevelName(level) << " forward misaligned " << order;
         std::copy(spectrum.begin(), spectrum.end(), src.data);
         std::copy(spectrum.begin(), spectrum.end(), inPlace.data);
-        ASSERT_EQ(row.Inverse(src.data, dst.data, s.spec, nullptr), VecStsOk);
-        ASSERT_EQ(row.Inverse(inPlace.data, inPlace.data, s.spec, nullptr), VecStsOk);
+        ASSERT_EQ(row.Inverse(src.data, dst.data, s.record, nullptr), VecStsOk);
+        ASSERT_EQ(row.Inverse(inPlace.data, inPlace.data, s.record, nullptr), VecStsOk);
         EXPECT_TRUE(std::equal(spectrum.begin(), spectrum.end(), src.data)) << "source changed";
         EXPECT_TRUE(SameBits(dst.data, i.data, n)) << LevelName(level) << " inverse out of place " << order;
         EXPECT_TRUE(SameBits(inPlace.data, i.data, n)) << LevelName(level) << " inverse misaligned " << order;
@@ -91,9 +91,9 @@ TEST(FftVectorLevels, LevelsThatShareAProcedureGiveTheSameBits) {
     for (int level = 2; level <= VecCurrentLevel(); ++level) {
       FftRecord s(level, order, FftScaleBoth);
       std::vector<float> f = x;
-      ASSERT_EQ(FftRealTable[level]->Forward(f.data(), f.data(), s.spec, nullptr), VecStsOk);
+      ASSERT_EQ(FftRealTable[level]->Forward(f.data(), f.data(), s.record, nullptr), VecStsOk);
       std::vector<float> i = f;
-      ASSERT_EQ(FftRealTable[level]->Inverse(i.data(), i.data(), s.spec, nullptr), VecStsOk);
+      ASSERT_EQ(FftRealTable[level]->Inverse(i.data(), i.data(), s.record, nullptr), VecStsOk);
       forward.push_back(f);
       inverse.push_back(i);
     }
@@ -130,7 +130,7 @@ TEST(FftVectorLevels, ComplexKernelsAcrossLevelsAndPaths) {
         std::copy(z.begin(), z.end(), src.data);
         auto whole = fwd ? k.ComplexForward : k.ComplexInverse;
         auto permuted = fwd ? k.ComplexForwardFromPermuted : k.ComplexInverseFromPermuted;
-        whole(src.data, dst.data, n, s.spec->radixTwiddles, s.spec->bitReverseTable, work.data);
+        whole(src.data, dst.data, n, s.record->radixTwiddles, s.record->bitReverseTable, work.data);
         // Against a double-precision DFT through FFTW.
         std::vector<std::complex<double>> in(static_cast<size_t>(n)), out(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) in[j] = {z[2 * j], z[2 * j + 1]};
@@ -146,15 +146,15 @@ TEST(FftVectorLevels, ComplexKernelsAcrossLevelsAndPaths) {
           // Out of place into an aligned destination, in place, and misaligned: one result.
           Buffer mis(size_t(2 * n), 1);
           std::copy(z.begin(), z.end(), mis.data);
-          whole(mis.data, mis.data, n, s.spec->radixTwiddles, s.spec->bitReverseTable, work.data);
+          whole(mis.data, mis.data, n, s.record->radixTwiddles, s.record->bitReverseTable, work.data);
           EXPECT_TRUE(SameBits(mis.data, dst.data, size_t(2 * n))) << LevelName(level) << " in place, c " << c;
           // Permutation, then the block pass.
           Buffer perm(size_t(2 * n), 0), perm2(size_t(2 * n), 1);
-          k.BitReverseCopy(z.data(), perm.data, n, s.spec->bitReverseTable);
+          k.BitReverseCopy(z.data(), perm.data, n, s.record->bitReverseTable);
           std::copy(perm.data, perm.data + 2 * n, perm2.data);
-          permuted(perm.data, n, s.spec->radixTwiddles, work.data, 1);
+          permuted(perm.data, n, s.record->radixTwiddles, work.data, 1);
           EXPECT_TRUE(SameBits(perm.data, dst.data, size_t(2 * n))) << LevelName(level) << " from permuted, c " << c;
-          permuted(perm2.data, n, s.spec->radixTwiddles, work.data, 0);
+          permuted(perm2.data, n, s.record->radixTwiddles, work.data, 0);
           bool split = true;
           for (int p = 0; p < n; ++p)
             split = split && perm2.data[8 * (p / 4) + p % 4] == dst.data[2 * p] &&
@@ -233,13 +233,13 @@ TEST(FftVectorLevels, SplitPassesAndSmallKernels) {
     FftRecord s(level, 5, FftScaleNone);
     std::vector<float> z(32, 0.0f);
     z[16] = 3.0f;
-    k.SplitPostPass(z.data(), 16, s.spec->splitForwardTable);
+    k.SplitPostPass(z.data(), 16, s.record->splitForwardTable);
     EXPECT_EQ(z[16], 3.0f);
     EXPECT_TRUE(std::signbit(z[17]));
     const std::vector<float> packed = RandomSignal(32, 77);
     std::vector<float> inPlace = packed, out(32, 0.0f);
-    k.SplitPrePass(packed.data(), out.data(), 16, s.spec->splitInverseTable);
-    k.SplitPrePass(inPlace.data(), inPlace.data(), 16, s.spec->splitInverseTable);
+    k.SplitPrePass(packed.data(), out.data(), 16, s.record->splitInverseTable);
+    k.SplitPrePass(inPlace.data(), inPlace.data(), 16, s.record->splitInverseTable);
     EXPECT_TRUE(SameBits(out.data() + 2, inPlace.data() + 2, 30));
     EXPECT_EQ(out[16], 2 * packed[16]);
     EXPECT_EQ(out[17], -2 * packed[17]);
@@ -285,11 +285,11 @@ TEST(FftVectorLevels, LargestOrders) {
       if (order == 25 && level != 1) continue;
       FftRecord s(level, order, FftScaleInverse);
       ASSERT_EQ(s.status, VecStsOk);
-      EXPECT_EQ(s.spec->stageTwiddles[1] != nullptr, order == 25);
+      EXPECT_EQ(s.record->stageTwiddles[1] != nullptr, order == 25);
       std::vector<float> d = x;
-      ASSERT_EQ(FftRealTable[level]->Forward(d.data(), d.data(), s.spec, nullptr), VecStsOk);
+      ASSERT_EQ(FftRealTable[level]->Forward(d.data(), d.data(), s.record, nullptr), VecStsOk);
       EXPECT_LT(RelativeError(d.data(), want), Tolerance(order)) << LevelName(level) << " order " << order;
-      ASSERT_EQ(FftRealTable[level]->Inverse(d.data(), d.data(), s.spec, nullptr), VecStsOk);
+      ASSERT_EQ(FftRealTable[level]->Inverse(d.data(), d.data(), s.record, nullptr), VecStsOk);
       EXPECT_LT(RelativeError(d.data(), std::vector<double>(x.begin(), x.end())), 2 * Tolerance(order))
           << LevelName(level) << " order " << order;
     }

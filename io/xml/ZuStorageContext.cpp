@@ -1,5 +1,7 @@
 #include "io/xml/ZuXMLItem.h"
 
+#include <cmath>
+
 namespace {
 
 ZuString EntryName(const ZuString& prefix, int32_t number) { return prefix.Concat(ZuString::FromInt(number)); }
@@ -29,5 +31,32 @@ void ZuStorageContext::StoreByteArray10(uint8_t* values, const ZuString& prefix,
         const ZuString name = EntryName(prefix, first + i);
         if (storing) item->SetAttributeInt(name, values[i]);
         else values[i] = static_cast<uint8_t>(ReadEntry(*item, name).ToInteger());
+    }
+}
+
+void ZuStorageContext::StoreReal(const char* key, double& value, double byDefault) const {
+    if (storing) {
+        if (std::fabs(value - byDefault) >= 1e-50) item->SetAttributeDouble(key, value);
+        else item->RemoveAttribute(key);
+    } else {
+        value = item->HasAttribute(key) ? item->GetAttributeOrEmpty(key).ToDouble() : byDefault;
+    }
+}
+
+void ZuStorageContext::StoreInt(const char* key, int32_t& value, int32_t byDefault) const {
+    if (storing) {
+        if (value != byDefault) item->SetAttributeInt(key, value);
+        else item->RemoveAttribute(key);
+    } else {
+        value = item->HasAttribute(key) ? static_cast<int32_t>(item->GetAttributeOrEmpty(key).ToInteger()) : byDefault;
+    }
+}
+
+void ZuStorageContext::StoreFlag(const char* key, bool& value, bool byDefault) const {
+    if (storing) {
+        if (value != byDefault) item->SetAttributeInt(key, value ? 1 : 0);
+        else item->RemoveAttribute(key);
+    } else {
+        value = item->HasAttribute(key) ? item->GetAttributeOrEmpty(key).ToInteger() != 0 : byDefault;
     }
 }

@@ -187,6 +187,12 @@ struct ZuStorageContext {
     void StoreFloatArray32(float* values, const ZuString& prefix, int32_t first) const;
     void StoreByteArray10(uint8_t* values, const ZuString& prefix, int32_t first) const;
 
+    // Keys that keep their default: writing removes a value at its default (reals within
+    // 1e-50), reading gives the default when the key is missing.
+    void StoreReal(const char* key, double& value, double byDefault) const;
+    void StoreInt(const char* key, int32_t& value, int32_t byDefault) const;
+    void StoreFlag(const char* key, bool& value, bool byDefault) const;
+
     // Lists of owned records: writing appends one child element named name per record and
     // lets the record store itself into it; reading (after emptying the list when asked)
     // creates one record with its defaults per child of that name, in document order.

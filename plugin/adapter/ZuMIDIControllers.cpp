@@ -23,16 +23,6 @@ void InitUnit(ZuPluginParameter& r, const ZuString& name, double deflt, bool per
 
 ZuString Prefixed(const ZuString& prefix, const char* name) { return ZuString(prefix).Concat(ZuString(name)); }
 
-void StoreReal(const ZuStorageContext& c, const char* key, double& v, double deflt) {
-    ZuXMLItem& item = *c.item;
-    if (c.storing) {
-        if (std::fabs(v - deflt) >= 1e-50) item.SetAttributeDouble(key, v);
-        else item.RemoveAttribute(key);
-    } else {
-        v = item.HasAttribute(key) ? item.GetAttributeOrEmpty(key).ToDouble() : deflt;
-    }
-}
-
 void StoreBool(const ZuStorageContext& c, const char* key, ZuPluginParameter& r) {
     ZuXMLItem& item = *c.item;
     if (c.storing) {
@@ -40,16 +30,6 @@ void StoreBool(const ZuStorageContext& c, const char* key, ZuPluginParameter& r)
         else item.RemoveAttribute(key);
     } else {
         r.b.current = item.HasAttribute(key) && item.GetAttributeOrEmpty(key).ToInteger() != 0;
-    }
-}
-
-void StoreInt(const ZuStorageContext& c, const char* key, int32_t& v, int32_t deflt) {
-    ZuXMLItem& item = *c.item;
-    if (c.storing) {
-        if (v != deflt) item.SetAttributeInt(key, v);
-        else item.RemoveAttribute(key);
-    } else {
-        v = item.HasAttribute(key) ? static_cast<int32_t>(item.GetAttributeOrEmpty(key).ToInteger()) : deflt;
     }
 }
 
@@ -101,11 +81,11 @@ void ZuController::ResolveParameter() { Resolve(parameterName, index, plugin); }
 void ZuController::Store(const ZuStorageContext& c) {
     StoreBool(c, "Enabled", enabled);
     StoreName(c, parameterName, index, plugin);
-    StoreReal(c, "Value", value.f.current, 0);
-    StoreReal(c, "MaxValue", maxValue.f.current, 0);
-    StoreReal(c, "Range", range.f.current, 1);
-    StoreInt(c, "Channel", channel, 0);
-    StoreInt(c, "Controller", controller, 1);
+    c.StoreReal("Value", value.f.current, 0);
+    c.StoreReal("MaxValue", maxValue.f.current, 0);
+    c.StoreReal("Range", range.f.current, 1);
+    c.StoreInt("Channel", channel, 0);
+    c.StoreInt("Controller", controller, 1);
     if (c.storing) c.item->SetAttributeInt("FullRange", rangeMode);
     else rangeMode = static_cast<int32_t>(c.item->GetAttribute("FullRange", "2").ToInteger());
     StoreBool(c, "Invert", invert);
@@ -148,8 +128,8 @@ void ZuNoteController::Store(const ZuStorageContext& c) {
         if (item.HasAttribute("Logarithmic"))
             mode = item.GetAttributeOrEmpty("Logarithmic").ToInteger() != 0 ? ZuNoteLogarithmic : ZuNoteLinear;
     }
-    StoreInt(c, "Channel", channel, 0);
-    StoreInt(c, "Note", note, 48);
-    StoreReal(c, "Value", value.f.current, 0);
-    StoreReal(c, "MaxValue", maxValue.f.current, 1);
+    c.StoreInt("Channel", channel, 0);
+    c.StoreInt("Note", note, 48);
+    c.StoreReal("Value", value.f.current, 0);
+    c.StoreReal("MaxValue", maxValue.f.current, 1);
 }

@@ -31,15 +31,6 @@ void StoreText(const ZuStorageContext& c, const char* key, ZuString& v) {
     }
 }
 
-void StoreReal(const ZuStorageContext& c, const char* key, double& v, double deflt) {
-    if (c.storing) {
-        if (std::fabs(v - deflt) >= 1e-50) c.item->SetAttributeDouble(key, v);
-        else c.item->RemoveAttribute(key);
-    } else {
-        v = c.item->HasAttribute(key) ? c.item->GetAttributeOrEmpty(key).ToDouble() : deflt;
-    }
-}
-
 } // namespace
 
 ZuMultiParameter::ZuMultiParameter() {
@@ -406,10 +397,10 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
         mode = ModeByName(item.GetAttribute("Mode", "Normal"), ZuMultiParameterModeNames, 3);
         valueMode = ModeByName(item.GetAttribute("ValueMode", "Percents"), ZuMultiParameterValueModeNames, 2);
     }
-    StoreReal(c, "SwitchTime", switchTime.f.current, 1);
+    c.StoreReal("SwitchTime", switchTime.f.current, 1);
     if (c.storing) item.SetAttributeDouble("Value", value.f.current);
     else if (item.HasAttribute("Value")) value.f.current = item.GetAttributeOrEmpty("Value").ToDouble();
-    StoreReal(c, "DefaultValue", value.f.defaultValue, 0.5);
+    c.StoreReal("DefaultValue", value.f.defaultValue, 0.5);
 
     if (c.storing) {
         item.RemoveSubItems("Parameter");

@@ -49,28 +49,6 @@ void CopyShape(const ZuParameterToEdit& from, ZuParameterToEdit& to) {
     to.shapeComputer.Build(to.shape);
 }
 
-// Reals are written only when they differ from the key's default by 1e-50 or more.
-void StoreReal(const ZuStorageContext& c, const char* key, double& v, double deflt) {
-    ZuXMLItem& item = *c.item;
-    if (c.storing) {
-        if (std::fabs(v - deflt) >= 1e-50) item.SetAttributeDouble(key, v);
-        else item.RemoveAttribute(key);
-    } else {
-        v = item.HasAttribute(key) ? item.GetAttributeOrEmpty(key).ToDouble() : deflt;
-    }
-}
-
-// Flags are written only when they differ from their default.
-void StoreFlag(const ZuStorageContext& c, const char* key, bool& v, bool deflt) {
-    ZuXMLItem& item = *c.item;
-    if (c.storing) {
-        if (v != deflt) item.SetAttributeInt(key, v ? 1 : 0);
-        else item.RemoveAttribute(key);
-    } else {
-        v = item.HasAttribute(key) ? item.GetAttributeOrEmpty(key).ToInteger() != 0 : deflt;
-    }
-}
-
 } // namespace
 
 // -- Target
@@ -164,7 +142,7 @@ bool ZuParameterToEdit::IsLearned() const noexcept {
 void ZuParameterToEdit::Store(const ZuStorageContext& c, ZuAudioPlugin* plugin) {
     ZuScopedLock hold(ZuGlobalParameterLock());
     ZuXMLItem& item = *c.item;
-    StoreFlag(c, "ParameterEnabled", parameterEnabled, true);
+    c.StoreFlag("ParameterEnabled", parameterEnabled, true);
     if (c.storing) {
         item.SetAttribute("ParameterName", parameterName);
     } else if (item.HasAttribute("ParameterName")) {
@@ -172,15 +150,15 @@ void ZuParameterToEdit::Store(const ZuStorageContext& c, ZuAudioPlugin* plugin) 
         index = plugin ? plugin->FindParameterBySimilarID(parameterName) : 0;
         if (index < 0) index = 0;
     }
-    StoreReal(c, "Value", value.f.current, 0.5);
-    StoreReal(c, "MaxValue", maxValue.f.current, 1.0);
-    StoreReal(c, "Range", range.f.current, 1.0);
+    c.StoreReal("Value", value.f.current, 0.5);
+    c.StoreReal("MaxValue", maxValue.f.current, 1.0);
+    c.StoreReal("Range", range.f.current, 1.0);
     if (c.storing) item.SetAttributeInt("FullRange", rangeMode);
     else rangeMode = static_cast<int32_t>(item.GetAttribute("FullRange", "0").ToInteger());
-    StoreFlag(c, "Invert", invert, false);
-    StoreFlag(c, "UseFirstRange", useFirstRange, false);
+    c.StoreFlag("Invert", invert, false);
+    c.StoreFlag("UseFirstRange", useFirstRange, false);
     if (!c.storing && !item.FindSubItem("Shape")) return; // older documents: the shape stays
-    StoreFlag(c, "ShapeEnabled", shapeEnabled, false);
+    c.StoreFlag("ShapeEnabled", shapeEnabled, false);
     shape.Store(ZuStorageContext{c.storing, item.GetOrAddSubItem("Shape")});
     if (!c.storing) shapeComputer.Build(shape);
 }

@@ -236,4 +236,11 @@ void BriscaAudioEffectPlugin::UpdateChannelMeters() {
     editorShapeControl_->Relayout();
 }
 
-int32_t BriscaAudioEffectPlugin::GetLatency() { return processor_.LookAheadLength; }
+// What the look-ahead parameter gives at the processing rate: known on the thread that set it,
+// before the next block takes it up, so the host hears of the new latency at once. Without a
+// rate yet, the processor's (a loaded state's) look-ahead.
+int32_t BriscaAudioEffectPlugin::GetLatency() {
+    if (sampleRate_ <= 0) return processor_.LookAheadLength;
+    const double length = ZuPluginParameter::RoundHalfUp(sampleRate_ * P(LookAhead));
+    return length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(sampleRate_))) : 0;
+}

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 
 using namespace Vst3;
 
@@ -40,6 +43,44 @@ ZuString HostText(const TChar* text) {
 }
 
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+
+std::u16string Wide(const ZuString& text) {
+    std::u16string out;
+    for (int32_t k = 0; k < text.Length(); ++k) out += text[k];
+    return out;
+}
+
+// A host lists parameters and names automation lanes by title alone. A record's name that is
+// empty or shared takes its group as the VST 2 name has it (`grouped`, the parameter id); a text that is still
+// empty or shared then takes the parameter's number. `taken` holds titles already in use.
+std::vector<std::u16string> UniqueTitles(const std::vector<ZuString>& names, const std::vector<ZuString>& grouped,
+                                         std::set<std::u16string> taken) {
+    const size_t n = names.size();
+    std::map<std::u16string, int32_t> uses;
+    for (const ZuString& name : names) ++uses[Wide(name)];
+    std::vector<std::u16string> titles(n);
+    std::vector<bool> own(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::u16string name = Wide(names[i]);
+        own[i] = !names[i].Trimmed().IsEmpty() && uses[name] == 1 && !taken.count(name);
+        if (own[i]) taken.insert(titles[i] = name);
+    }
+    std::map<std::u16string, int32_t> groupedUses;
+    for (size_t i = 0; i < n; ++i)
+        if (!own[i]) ++groupedUses[Wide(grouped[i].Trimmed())];
+    for (size_t i = 0; i < n; ++i) {
+        if (own[i]) continue;
+        std::u16string title = Wide(grouped[i].Trimmed());
+        if (title.empty() || groupedUses[title] > 1 || taken.count(title)) {
+            const std::u16string base = title.empty() ? std::u16string(u"Parameter") : title;
+            const std::u16string number = Wide(ZuString::FromInt(static_cast<int32_t>(i) + 1));
+            title = base + u" (" + number + u")";
+            for (int32_t k = 2; taken.count(title); ++k) title = base + u" (" + number + u"." + Wide(ZuString::FromInt(k)) + u")";
+        }
+        taken.insert(titles[i] = title);
+    }
+    return titles;
+}
 
 // The texts of the ids the adapter publishes for itself.
 ZuString ControllerText(ParamID id, double value) {
@@ -494,13 +535,22 @@ void ZuAudioPluginVST3Adapter::RegisterParameters() {
     // Plug-in ids end below the first controller id.
     const int32_t n = std::clamp(plugin_->GetParameterCount(), 0, static_cast<int32_t>(kControllerBase));
     parameters_.Reserve(static_cast<size_t>(n + 1 + kControllerCount));
+    std::vector<ZuString> names, grouped;
     for (int32_t i = 0; i < n; ++i) {
-        const ZuString title = plugin_->GetParameterNameWithoutSection(i);
-        std::u16string text;
-        for (int32_t k = 0; k < title.Length(); ++k) text += title[k];
-        parameters_.Add(static_cast<ParamID>(i), std::move(text), std::u16string(),
-                        static_cast<float>(plugin_->GetParameterDefaultValue(i)),
-                        plugin_->GetParameterType(i) == 4 ? 1 : 0, ParameterInfo::kCanAutomate);
+        names.push_back(plugin_->GetParameterNameWithoutSection(i));
+        grouped.push_back(plugin_->GetParameterID(i));
+    }
+    std::set<std::u16string> taken = {u"Bypass"};
+    for (int32_t c = 0; c < kControllerCount; ++c)
+        taken.insert(Wide(ZuString::ConcatText("Controller ", ZuString::FromInt(c + 1))));
+    const std::vector<std::u16string> titles = UniqueTitles(names, grouped, taken);
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        Parameter& p = parameters_.Add(static_cast<ParamID>(i), titles[k], std::u16string(),
+                                       plugin_->GetParameterDefaultValue(i),
+                                       plugin_->GetParameterType(i) == 4 ? 1 : 0, ParameterInfo::kCanAutomate);
+        // The short title stays the record's name.
+        p.shortTitle = Wide(names[k]);
     }
     registeredCount_ = n;
     parameters_.Add(kBypassId, "Bypass", "", 0.0, 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);

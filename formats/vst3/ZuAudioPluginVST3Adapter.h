@@ -103,6 +103,9 @@ public:
     // the audio thread, else at the next host call from another thread.
     void PrepareProcessing() override;
     bool ResizeEditor(int32_t width, int32_t height) override;
+    // Tells the host a latency that differs from the one it last read, with
+    // restartComponent(kLatencyChanged); nothing from inside process.
+    void AnnounceLatency() override;
 
     // -- What the tests look at
     bool IsInitialized() const noexcept { return initialized_; }
@@ -135,8 +138,6 @@ private:
     // Channels the silent input may have to stand in for: every channel of every input bus.
     int32_t StandInChannels() const;
     bool OnAudioThread() const noexcept;
-    // Tells the host a latency that differs from the one it last read.
-    void AnnounceLatency();
     void AnnounceLatencyIfNoticed() {
         if (latencyNoticed_.load(std::memory_order_relaxed)) AnnounceLatency();
     }

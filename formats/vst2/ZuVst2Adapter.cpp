@@ -88,7 +88,10 @@ VstIntPtr ZuAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, V
     const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     // Events and the start and stop of processing may come on the audio thread itself.
     const bool audioCall = opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
-    if (!audioCall && !ZuVst2AudioEntry::Active()) AnnounceLatencyNow();
+    if (!audioCall && !ZuVst2AudioEntry::Active()) {
+        ZuVst2AudioEntry::MarkHostCall();
+        AnnounceLatencyNow();
+    }
     return result;
 }
 
@@ -101,9 +104,9 @@ void ZuAudioPluginVSTAdapter::PrepareProcessing() {
 }
 
 void ZuAudioPluginVSTAdapter::AnnounceLatency() {
-    // A thread that runs blocks may be in the middle of the host's cycle (automation read
-    // there): it waits for the next host call from elsewhere.
-    if (!ZuVst2AudioEntry::ProcessesAudio()) AnnounceLatencyNow();
+    // Any other thread may be in the middle of the host's audio cycle (automation read there):
+    // it waits for the next host call from outside the audio road.
+    if (ZuVst2AudioEntry::OnHostThread()) AnnounceLatencyNow();
 }
 
 void ZuAudioPluginVSTAdapter::AnnounceLatencyNow() {
@@ -113,10 +116,11 @@ void ZuAudioPluginVSTAdapter::AnnounceLatencyNow() {
         if (!constructed_ || !plugin_) return;
         // What the settings give now; it takes no lock, so no audio block waits behind it.
         const int32_t latency = std::max(plugin_->GetHostLatency(), 0);
-        if (latency == announcedLatency_.load()) return;
+        int32_t last = announcedLatency_.load();
+        // Two host threads may finish calls at once: one of them tells it.
+        if (latency == last || !announcedLatency_.compare_exchange_strong(last, latency)) return;
         // The field first: the host reads it from inside the call.
         setInitialDelay(latency);
-        announcedLatency_.store(latency);
         ioChanged();
     });
 }

@@ -62,8 +62,8 @@ public:
     void PrepareProcessing() override;
     bool ResizeEditor(int32_t, int32_t) override { return false; }
     // A latency that differs from the one the host last heard becomes the initial delay and is
-    // told with audioMasterIOChanged, unless this thread runs blocks (then the next host call
-    // from outside the audio road tells it).
+    // told with audioMasterIOChanged when this is a host thread (one that made host calls
+    // outside the audio road and runs no blocks); otherwise the next such host call tells it.
     void AnnounceLatency() override;
 
     // The common block road of both process entries.

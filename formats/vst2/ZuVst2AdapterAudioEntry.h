@@ -15,15 +15,20 @@ public:
     ZuVst2AudioEntry& operator=(const ZuVst2AudioEntry&) = delete;
 
     static bool Active() noexcept { return Depth() > 0; }
-    // Whether this thread has run a block of any instance: a host that automates there calls
-    // setParameter in its audio cycle, where no host call may be made.
-    static bool ProcessesAudio() noexcept { return Audio(); }
-    static void MarkAudioThread() noexcept { Audio() = true; }
+    // A host thread: one that made host calls outside the audio road (opening, names, state)
+    // and has never run a block of any instance. setParameter may come from a host's audio
+    // cycle (automation), where no call back is allowed; from a host thread it may call back.
+    static bool OnHostThread() noexcept { return Kind() == kHost; }
+    static void MarkHostCall() noexcept {
+        if (Kind() == kUnknown) Kind() = kHost;
+    }
+    static void MarkAudioThread() noexcept { Kind() = kAudio; }
 
 private:
-    static bool& Audio() noexcept {
-        static thread_local bool audio = false;
-        return audio;
+    enum : uint8_t { kUnknown, kHost, kAudio };
+    static uint8_t& Kind() noexcept {
+        static thread_local uint8_t kind = kUnknown;
+        return kind;
     }
     static int32_t& Depth() noexcept {
         static thread_local int32_t depth = 0;

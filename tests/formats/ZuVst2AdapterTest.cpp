@@ -685,6 +685,7 @@ TEST_F(Vst2Adapter, ALatencyMovedOnAHostThreadIsToldFromThatThreadAtOnce) {
         std::thread::id id;
         std::thread([&] {
             id = std::this_thread::get_id();
+            Text(e, effGetParamName, frozen);  // what makes it a host thread: it asks for names
             call();
         }).join();
         std::vector<VstInt32> told;

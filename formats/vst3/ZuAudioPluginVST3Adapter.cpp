@@ -99,6 +99,7 @@ double ControllerValue(ParamID id, const ZuString& text) {
 ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plugin_(plugin) {}
 
 ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
+    StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter", [&] {
         ZuAudioPlugin* plugin = plugin_;
         plugin_ = nullptr;
@@ -172,6 +173,7 @@ tresult ZuAudioPluginVST3Adapter::initialize(FUnknown* context) {
 }
 
 tresult ZuAudioPluginVST3Adapter::terminate() {
+    StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::terminate", [&] {
         initialized_ = false;
         buses_ = BusList();
@@ -214,11 +216,41 @@ tresult ZuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, 
 }
 
 tresult ZuAudioPluginVST3Adapter::setActive(TBool state) {
+    if (!state) StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::setActive", [&] {
         if (state) plugin_->InitProcessing();
         AnnounceLatency();
     });
+    if (state) StartLatencyWatch();
     return kResultOk;
+}
+
+void ZuAudioPluginVST3Adapter::StartLatencyWatch() {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::StartLatencyWatch", [&] {
+        if (latencyWatch_) return;
+        latencyWatch_ = new LatencyWatch(*this);
+        latencyWatch_->SetPriority(ZuThread::Low);
+        latencyWatch_->Start();
+    });
+}
+
+void ZuAudioPluginVST3Adapter::StopLatencyWatch() {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::StopLatencyWatch", [&] {
+        LatencyWatch* watch = latencyWatch_;
+        if (!watch) return;
+        latencyWatch_ = nullptr;
+        watch->Stop();
+        watch->Wait(-1);
+        delete watch;
+    });
+}
+
+int32_t ZuAudioPluginVST3Adapter::LatencyWatch::Thread() {
+    while (!IsStopping()) {
+        if (adapter_.blockNoticed_.exchange(false)) adapter_.AnnounceLatency();
+        Sleep(5);
+    }
+    return 0;
 }
 
 tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -421,7 +453,7 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
 
         if (data.outputEvents) HandOverEvents(*data.outputEvents);
         const int32_t reported = reportedLatency_.load(std::memory_order_relaxed);
-        if (reported >= 0 && plugin_->GetHostLatency() != reported) latencyNoticed_.store(true);
+        if (reported >= 0 && plugin_->GetHostLatency() != reported) blockNoticed_.store(true);
     });
     return kResultOk;
 }
@@ -649,9 +681,13 @@ void ZuAudioPluginVST3Adapter::MapControllerParameter(ParamID id, double value) 
 }
 
 tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+    // The watch calls the handler: it pauses while the handler changes.
+    const bool watching = latencyWatch_ != nullptr;
+    StopLatencyWatch();
     // Held with a reference, so a host that drops it without telling us leaves nothing dangling.
     handlerRef_.Reset(handler);
     handler_ = handler;
+    if (watching) StartLatencyWatch();
     return kResultOk;
 }
 
@@ -700,13 +736,14 @@ void ZuAudioPluginVST3Adapter::AnnounceLatency() {
     if (OnAudioThread()) return;
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::AnnounceLatency", [&] {
         latencyNoticed_.store(false);
-        const int32_t last = reportedLatency_.load();
-        if (last < 0 || !handler_) return;
+        int32_t last = reportedLatency_.load();
+        IComponentHandler* handler = handler_;
+        if (last < 0 || !handler) return;
         const int32_t now = std::max(plugin_->GetHostLatency(), 0);
-        if (now == last) return;
-        // Stored first: the host asks for the latency from inside the call.
-        reportedLatency_.store(now);
-        handler_->restartComponent(kLatencyChanged);
+        // Stored first (the host asks for the latency from inside the call); of a host thread
+        // and the watch finding it at once, one tells it.
+        if (now == last || !reportedLatency_.compare_exchange_strong(last, now)) return;
+        handler->restartComponent(kLatencyChanged);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ZuList.h"
 #include "core/ZuLock.h"
+#include "core/ZuThread.h"
 #include "formats/vst3/ZuVst3ABI.h"
 #include "formats/vst3/ZuVst3Support.h"
 #include "plugin/host/ZuAudioPluginAdapter.h"
@@ -126,6 +127,22 @@ public:
                                 int32_t busChannels, float* standIn, int32_t standInStep, float** slots);
 
 private:
+    // Hosts may hand parameter changes to process only (automation, and Ardour for every
+    // change): a latency a block took up is told from this thread of the adapter's own within
+    // a few milliseconds, never from the audio thread. Runs while the component is active.
+    class LatencyWatch : public ZuThread {
+    public:
+        explicit LatencyWatch(ZuAudioPluginVST3Adapter& adapter) : adapter_(adapter) {}
+
+    protected:
+        int32_t Thread() override;
+
+    private:
+        ZuAudioPluginVST3Adapter& adapter_;
+    };
+
+    void StartLatencyWatch();
+    void StopLatencyWatch();
     void SetUpBuses();
     void RegisterParameters();
     void ApplyHostParameter(Vst3::ParamID id, double value);
@@ -139,7 +156,7 @@ private:
     int32_t StandInChannels() const;
     bool OnAudioThread() const noexcept;
     void AnnounceLatencyIfNoticed() {
-        if (latencyNoticed_.load(std::memory_order_relaxed)) AnnounceLatency();
+        if (latencyNoticed_.load(std::memory_order_relaxed) || blockNoticed_.exchange(false)) AnnounceLatency();
     }
 
     ZuAudioPlugin* plugin_;
@@ -168,5 +185,9 @@ private:
 
     // -1 until the host first asks for the latency.
     std::atomic<int32_t> reportedLatency_{-1};
+    // Noticed in a host call (told when it ends) or in a block (told by the watch, or by the
+    // next host call outside process when the component is not active).
     std::atomic<bool> latencyNoticed_{false};
+    std::atomic<bool> blockNoticed_{false};
+    LatencyWatch* latencyWatch_ = nullptr;
 };

@@ -840,18 +840,30 @@ TEST_F(Vst3Adapter, LatencyChangesAreAnnouncedOffTheAudioThread) {
     a->setParamNormalized(frozen, 0.8);  // the same again
     EXPECT_EQ(handler.restarts.size(), 1u);
 
-    // A change the block brings is told at the next call from the host's other threads.
+    // A change the block brings (a host that hands changes to process only) is told by the
+    // adapter's own thread soon after, never from inside process.
     Vst3Changes changes;
     changes.Add(frozen, {0.2});
     Block b(64);
     b.data.inputParameterChanges = &changes;
-    handler.onRestart = [&](int32) { EXPECT_FALSE(true) << "announced from inside process"; };
+    const std::thread::id audio = std::this_thread::get_id();
+    std::thread::id teller;
+    {
+        std::lock_guard<std::recursive_mutex> hold(handler.restartLock);
+        handler.onRestart = [&](int32) {
+            teller = std::this_thread::get_id();
+            told.push_back(a->getLatencySamples());
+        };
+    }
     a->process(b.data);
-    EXPECT_EQ(handler.restarts.size(), 1u);
-    handler.onRestart = [&](int32) { told.push_back(a->getLatencySamples()); };
-    a->getParamNormalized(0);
-    EXPECT_EQ(handler.restarts.size(), 2u);
-    EXPECT_EQ(told.back(), 2u * kZuTestProduct3LatencyStep);
+    EXPECT_TRUE(ZuTest::Eventually([&] { return handler.RestartCount() == 2u; }));
+    {
+        std::lock_guard<std::recursive_mutex> hold(handler.restartLock);
+        EXPECT_NE(teller, audio);
+        EXPECT_EQ(told.back(), 2u * kZuTestProduct3LatencyStep);
+    }
+    a->getParamNormalized(0);  // nothing left to tell
+    EXPECT_EQ(handler.RestartCount(), 2u);
     a->setComponentHandler(nullptr);
 }
 

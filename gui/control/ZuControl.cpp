@@ -597,6 +597,39 @@ void ZuControl::KillTimer() {
     if (ZuWindowSystem* ws = ZuGetWindowSystem()) ws->SetControlTimer(this, 0);
 }
 
+// --- Window-system forwarders -------------------------------------------------------------
+
+void ZuControl::AttachToHostWindow(ZuNativeHandle host) {
+    ZuScopedAccess access(WindowLock(), W);
+    ZuWindowSystem* ws = root->NativeWindowSystem();
+    if (!ws) return;
+    ws->EmbedInWindow(root, host, 0);
+    root->SetFlag(ZuControlFlag::Embedded, host != 0);
+}
+
+int32_t ZuControl::ProcessMessages() {
+    ZuScopedAccess access(WindowLock(), W);
+    ZuWindowSystem* ws = root->NativeWindowSystem();
+    return ws ? ws->PumpMessages(root) : 0;
+}
+
+bool ZuControl::IsMaximized() {
+    ZuScopedAccess access(WindowLock(), R);
+    ZuWindowSystem* ws = root->NativeWindowSystem();
+    return ws && ws->IsMaximized(root);
+}
+
+ZuRect ZuControl::GetWorkArea(ZuControl* control) {
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    if (!ws) return ZuRect();
+    if (!control) return ws->GetWorkArea(nullptr);
+    ZuScopedAccess access(control->WindowLock(), R);
+    const ZuControl* top = control->root;
+    ZuPoint centre{top->posx + control->windowOriginX + control->sizex / 2,
+                   top->posy + control->windowOriginY + control->sizey / 2};
+    return ws->GetWorkArea(&centre);
+}
+
 // --- Layout, invalidation and closing: what the model itself needs of them ---------------
 
 void ZuControl::Relayout() {

@@ -11,6 +11,7 @@
 #include "graphics/ZuRect.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/control/ZuSystemEvent.h"
+#include "gui/windows/ZuWindowSystem.h"
 
 #include <cstdint>
 
@@ -205,6 +206,16 @@ public:
     // Timers: each tick calls OnTimer on the GUI thread.
     void SetTimer(int32_t milliseconds);
     void KillTimer();
+
+    // Window-system forwarders of the tree's window.
+    // Embeds the window into a host window (0 detaches it); the embedded flag follows.
+    void AttachToHostWindow(ZuNativeHandle host);
+    // Dispatches the waiting messages of the window; the number dispatched.
+    int32_t ProcessMessages();
+    bool IsMaximized();
+    // The work area of the monitor holding the centre of the control on the screen; without
+    // a control the desktop's.
+    static ZuRect GetWorkArea(ZuControl* control);
 
     // Sizing, placement and painting: the parts the model itself calls.
     void Relayout();

@@ -246,3 +246,49 @@ TEST_F(ControlLifecycle, AFocusedChildOfTheRootDeletedDirectlyClearsTheFocus) {
     EXPECT_EQ(b->tabNext, &root);
     EXPECT_EQ(root.tabPrevious, b);
 }
+
+TEST_F(ControlLifecycle, DestroyingAnOwnerClosesTheWindowsItsWindowsOwn) {
+    auto* owner = new ZuControl(nullptr, ZuString("owner"));
+    ZuControl middle(nullptr, ZuString("middle"));
+    ZuControl last(nullptr, ZuString("last"));
+    for (ZuControl* w : {owner, &middle, &last}) windowSystem.OpenNativeWindow(w);
+    middle.SetOwner(owner);
+    last.SetOwner(&middle);
+    log.Clear();
+    delete owner;
+    EXPECT_EQ(log.With("HideWindow"),
+              (std::vector<std::string>{"HideWindow(last)", "HideWindow(middle)", "HideWindow(owner)"}));
+    EXPECT_EQ(middle.owner, nullptr);
+    EXPECT_EQ(last.owner, &middle) << "only the destroyed window's own windows lose their owner";
+    EXPECT_FALSE(middle.GetFlag(ZuControlFlag::Shown));
+}
+
+TEST_F(ControlLifecycle, WindowForwardersReachOnlyANativeWindow) {
+    ZuControl window(nullptr, ZuString("window"));
+    auto* child = new ZuControl(&window, ZuString("child"));
+    window.posx = 100;
+    window.posy = 50;
+    child->windowOriginX = 10;
+    child->windowOriginY = 20;
+    child->sizex = 40;
+    child->sizey = 30;
+
+    child->AttachToHostWindow(0x1234);
+    EXPECT_EQ(child->ProcessMessages(), 0);
+    EXPECT_FALSE(child->IsMaximized());
+    EXPECT_EQ(windowSystem.Calls(), 0) << "no native window yet";
+
+    windowSystem.OpenNativeWindow(&window);
+    log.Clear();
+    child->AttachToHostWindow(0x1234);
+    EXPECT_TRUE(window.GetFlag(ZuControlFlag::Embedded));
+    child->AttachToHostWindow(0);
+    EXPECT_FALSE(window.GetFlag(ZuControlFlag::Embedded));
+    child->ProcessMessages();
+    child->IsMaximized();
+    EXPECT_EQ(ZuControl::GetWorkArea(child), ZuRect(0, 0, 1919, 1079));
+    ZuControl::GetWorkArea(nullptr);
+    EXPECT_EQ(log.Entries(),
+              (std::vector<std::string>{"EmbedInWindow(window)", "EmbedInWindow(window)", "PumpMessages(window)",
+                                        "IsMaximized(window)", "GetWorkArea(130,85)", "GetWorkArea()"}));
+}

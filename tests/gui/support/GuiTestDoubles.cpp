@@ -146,6 +146,11 @@ void RecordingWindowSystem::Record(const char* operation, ZuControl* control, co
     log_.Add(entry);
 }
 
+ZuRect RecordingWindowSystem::GetWorkArea(const ZuPoint* point) {
+    Record("GetWorkArea", nullptr, point ? std::to_string(point->x) + "," + std::to_string(point->y) : "");
+    return ZuRect(0, 0, 1919, 1079);
+}
+
 void RecordingWindowSystem::OpenNativeWindow(ZuControl* window) {
     CreateNativeWindow(window, window->captionText, false, ZuPoint{}, window->sizex, window->sizey);
 }

@@ -113,7 +113,7 @@ public:
     uint32_t GetCapabilities() override { return Record("GetCapabilities"), 3; }
     ZuWindowSystemDescription GetDescription() override { return Record("GetDescription"), ZuWindowSystemDescription{}; }
     void Initialize(ZuWindows*) override { Record("Initialize"); }
-    ZuRect GetWorkArea(const ZuPoint*) override { return Record("GetWorkArea"), ZuRect(0, 0, 1919, 1079); }
+    ZuRect GetWorkArea(const ZuPoint* point) override;
     void SetFlags(bool, bool) override { Record("SetFlags"); }
     void CreateNativeWindow(ZuControl* window, const ZuString&, bool, ZuPoint, int32_t, int32_t) override;
     void DestroyNativeWindow(ZuControl* window) override;

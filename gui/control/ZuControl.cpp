@@ -267,7 +267,30 @@ bool ZuControl::FireChange() { return changeEvent.Send(ZuOnNotifyParams{nullptr,
 
 bool ZuControl::PreviewEvent(ZuControl*, ZuSystemEvent&) { return false; }
 bool ZuControl::OnWindowEvent(ZuSystemEvent&) { return false; }
-bool ZuControl::OnEvent(ZuSystemEvent&) { return false; }
+bool ZuControl::OnEvent(ZuSystemEvent& event) {
+    ZuScopedAccess access(WindowLock(), R);
+    constexpr int32_t kTab = 9, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
+    constexpr uint8_t kShift = 0x40;
+    const int32_t key = event.code;
+    if (event.kind == ZuSystemEvent::KeyPressed) {
+        if (key == kTab) {
+            if (event.modifiers & kShift) FocusPrevious();
+            else FocusNext();
+            return true;
+        }
+        if (key == kLeft || key == kUp) {
+            FocusPrevious();
+            return true;
+        }
+        if (key == kRight || key == kDown) {
+            FocusNext();
+            return true;
+        }
+        return false;
+    }
+    if (event.kind == ZuSystemEvent::KeyReleased) return key == kTab || (key >= kLeft && key <= kDown);
+    return false;
+}
 bool ZuControl::QueryClose() { return true; }
 void ZuControl::OnCollapsedChanged() {}
 
@@ -595,6 +618,72 @@ void ZuControl::KillTimer() {
     if (!GetFlag(ZuControlFlag::TimerRunning)) return;
     SetFlag(ZuControlFlag::TimerRunning, false);
     if (ZuWindowSystem* ws = ZuGetWindowSystem()) ws->SetControlTimer(this, 0);
+}
+
+// --- Focus ---------------------------------------------------------------------------------
+
+bool ZuControl::IsShowing() const {
+    for (const ZuControl* c = this; c; c = c->parent)
+        if (!c->GetFlag(ZuControlFlag::Visible)) return false;
+    const bool collapsed = GetFlag(ZuControlFlag::Collapsed);
+    const int32_t w = collapsed && collapsedWidth ? collapsedWidth : sizex;
+    const int32_t h = collapsed && collapsedHeight ? collapsedHeight : sizey;
+    return w > 0 && h > 0;
+}
+
+bool ZuControl::CanFocus() {
+    ZuScopedAccess access(WindowLock(), R);
+    if (!GetFlag(ZuControlFlag::TabStop) || !GetFlag(ZuControlFlag::AcceptsInput) || !IsEnabled()) return false;
+    if (IsShowing()) return true;
+    // Until the window is on the screen every control passes the visibility test.
+    ZuWindowSystem* ws = root->NativeWindowSystem();
+    return !(ws && ws->IsWindowVisible(root));
+}
+
+bool ZuControl::HasFocus() {
+    ZuScopedAccess access(WindowLock(), R);
+    return root->focusedControl == this;
+}
+
+bool ZuControl::IsOnFocusPath() {
+    ZuScopedAccess access(WindowLock(), R);
+    if (!root->focusedControl) return false;
+    if (root->focusedControl == this) return true;
+    for (const ZuControl* c = this; c->parent; c = c->parent)
+        if (c->parent->focusPathChild != c) return false;
+    return focusPathChild != nullptr;
+}
+
+ZuControl* ZuControl::NextTabStop() {
+    ZuScopedAccess access(WindowLock(), R);
+    for (ZuControl* c = tabNext; c && c != this; c = c->tabNext)
+        if (c->CanFocus()) return c;
+    return this;
+}
+
+ZuControl* ZuControl::PreviousTabStop() {
+    ZuScopedAccess access(WindowLock(), R);
+    for (ZuControl* c = tabPrevious; c && c != this; c = c->tabPrevious)
+        if (c->CanFocus()) return c;
+    return this;
+}
+
+void ZuControl::SetFocus() {
+    ZuScopedAccess access(WindowLock(), W);
+    if (root->focusedControl == this || !CanFocus()) return;
+    root->focusedControl = this;
+    focusPathChild = nullptr;
+    for (ZuControl* c = this; c->parent; c = c->parent) c->parent->focusPathChild = c;
+}
+
+void ZuControl::FocusNext() {
+    ZuScopedAccess access(WindowLock(), W);
+    if (ZuControl* next = NextTabStop()) next->SetFocus();
+}
+
+void ZuControl::FocusPrevious() {
+    ZuScopedAccess access(WindowLock(), W);
+    if (ZuControl* previous = PreviousTabStop()) previous->SetFocus();
 }
 
 // --- Window-system forwarders -------------------------------------------------------------

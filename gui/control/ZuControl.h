@@ -207,6 +207,20 @@ public:
     void SetTimer(int32_t milliseconds);
     void KillTimer();
 
+    // Focus. The tab ring (LinkTabOrder) gives the order; the focus-gained and focus-lost
+    // events are sent by the event dispatch that builds on these.
+    bool IsShowing() const;
+    bool CanFocus();
+    bool HasFocus();
+    bool IsOnFocusPath();
+    // The first control after (before) this one in the tab ring that can take the focus; the
+    // control itself when the walk comes back to it.
+    ZuControl* NextTabStop();
+    ZuControl* PreviousTabStop();
+    void SetFocus();
+    void FocusNext();
+    void FocusPrevious();
+
     // Window-system forwarders of the tree's window.
     // Embeds the window into a host window (0 detaches it); the embedded flag follows.
     void AttachToHostWindow(ZuNativeHandle host);

@@ -292,3 +292,53 @@ TEST_F(ControlLifecycle, WindowForwardersReachOnlyANativeWindow) {
               (std::vector<std::string>{"EmbedInWindow(window)", "EmbedInWindow(window)", "PumpMessages(window)",
                                         "IsMaximized(window)", "GetWorkArea(130,85)", "GetWorkArea()"}));
 }
+
+TEST_F(ControlLifecycle, TabMovesOnAfterTheFocusedGrandchildWasDeleted) {
+    ZuControl root(nullptr, ZuString("root"));
+    root.lock = new ZuERWLock();
+    root.sizex = root.sizey = 100;
+    auto* panel = new ZuControl(&root, ZuString("panel"));
+    auto* focused = new ZuControl(panel, ZuString("focused"));
+    auto* after = new ZuControl(panel, ZuString("after"));
+    auto* last = new ZuControl(&root, ZuString("last"));
+    for (ZuControl* c : {panel, focused, after, last}) c->sizex = c->sizey = 10;
+    panel->SetFlag(ZuControlFlag::TabStop, false);
+    root.SetFlag(ZuControlFlag::TabStop, false);
+    root.LinkTabOrder();
+    focused->SetFocus();
+    ASSERT_EQ(root.focusedControl, focused);
+    EXPECT_TRUE(panel->IsOnFocusPath());
+    EXPECT_FALSE(last->IsOnFocusPath());
+
+    delete focused;
+    ASSERT_EQ(root.focusedControl, nullptr);
+
+    ZuSystemEvent tab;
+    tab.kind = ZuSystemEvent::KeyPressed;
+    tab.code = 9;
+    // Keys go to the focused control, to the root while there is none.
+    auto press = [&] { return (root.focusedControl ? root.focusedControl : &root)->OnEvent(tab); };
+    EXPECT_TRUE(press());
+    EXPECT_EQ(root.focusedControl, after);
+    EXPECT_EQ(root.focusPathChild, panel);
+    EXPECT_EQ(panel->focusPathChild, after);
+    EXPECT_TRUE(press());
+    EXPECT_EQ(root.focusedControl, last);
+    tab.modifiers = 0x40;
+    EXPECT_TRUE(press());
+    EXPECT_EQ(root.focusedControl, after) << "Shift+Tab goes back";
+    // A disabled control is passed over; the only focusable control keeps the focus.
+    last->SetFlag(ZuControlFlag::Enabled, false);
+    tab.modifiers = 0;
+    EXPECT_TRUE(press());
+    EXPECT_EQ(root.focusedControl, after);
+    // Once the window is on the screen, a hidden control is passed over too.
+    last->SetFlag(ZuControlFlag::Enabled, true);
+    last->SetFlag(ZuControlFlag::Visible, false);
+    windowSystem.OpenNativeWindow(&root);
+    EXPECT_TRUE(press());
+    EXPECT_EQ(root.focusedControl, after);
+    last->SetFlag(ZuControlFlag::Visible, true);
+    EXPECT_TRUE(press());
+    EXPECT_EQ(root.focusedControl, last);
+}

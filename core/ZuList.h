@@ -146,6 +146,9 @@ public:
         for (int32_t i = 0; i < other.count_; ++i) Append(other.storage_[i]->Clone());
     }
 
+    // Room for count elements, sized as that count would have it, before they are appended.
+    void Reserve(int32_t count) { Grow(count); }
+
     int32_t Append(const T& element) {
         T copy(element); // element may live in this list's storage
         Grow(count_ + 1);

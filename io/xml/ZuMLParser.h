@@ -25,6 +25,8 @@ public:
     // Each entity replaced by its character; the one character after a name is taken for the
     // ';' whatever it is. A decoded character is never decoded again.
     ZuString Decode(const ZuString& text) const;
+    // The same over n units in place, from the first '&' at from; the decoded length.
+    int32_t DecodeInPlace(char16_t* text, int32_t n, int32_t from) const noexcept;
     // Each character of the table replaced by its entity.
     ZuString Encode(const ZuString& text) const;
     // The 256-slot lookup that EscapeByTable uses; Encode uses it while it exists.
@@ -90,7 +92,13 @@ public:
         // Skips blanks (codes up to 32, line ends included) across lines; false at the end.
         bool SkipBlanks(bool& skipped);
         // The collapsing reader of ReadText and ReadUntil; strict raises at the end of input.
-        ZuString Collapse(char16_t delimiter, bool strict);
+        // Entities are decoded in the result when entities is given.
+        ZuString Collapse(char16_t delimiter, bool strict, const ZuXMLEntities* entities = nullptr);
+        // Collapse over several lines, from a character that is not blank; lead tells whether
+        // blanks came before it.
+        ZuString CollapseLines(char16_t delimiter, bool strict, bool lead);
+        // ReadUntil without collapsing, entities decoded when entities is given.
+        ZuString ReadUntilDecoded(char16_t delimiter, const ZuXMLEntities* entities);
         // The character at the position, 0 at or past the end of the line.
         char16_t Peek() const noexcept { return position < length_ ? text_[position] : 0; }
 
@@ -113,5 +121,8 @@ public:
     [[noreturn]] static void RaiseSyntax(const char* specific);
 
 private:
-    static ZuString ReadName(Input& input, void* table);
+    class NameTable;
+    // ReadToken for names, the text kept by the parse's name table (or by spare when the table
+    // holds no more); valid until the parse ends or spare changes.
+    static const ZuString& ReadName(Input& input, NameTable& table, ZuString& spare);
 };

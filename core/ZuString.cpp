@@ -200,6 +200,22 @@ void ZuString::Reserve(int32_t n) {
     BecomeBuffer(nb, m);
 }
 
+void ZuString::ReserveExact(int32_t n) {
+    if (n < length_ + 1) n = length_ + 1;
+    const int32_t bytes = (n * 2 + static_cast<int32_t>(sizeof(Buffer)) + 7) & ~7;
+    Buffer* old = SharedBuffer();
+    if (old && old->references.load(std::memory_order_acquire) <= 1 && old->capacity >= bytes) return;
+    auto* b = static_cast<Buffer*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!b) throw std::bad_alloc();
+    b->capacity = bytes;
+    new (&b->references) std::atomic<int32_t>(1);
+    const int32_t m = length_;
+    if (old) std::memcpy(b->Characters(), old->Characters(), static_cast<size_t>(m) * 2);
+    else for (int32_t i = 0; i < m; ++i) b->Characters()[i] = Widen(static_cast<const char*>(text_)[i]);
+    if (old) DropBuffer(old);
+    BecomeBuffer(b, m);
+}
+
 void ZuString::SetLength(int32_t n) noexcept {
     length_ = n;
     WritableText()[n] = 0;

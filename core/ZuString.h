@@ -82,6 +82,10 @@ public:
 
     // Writing; every writer reserves first, which makes the buffer private.
     void Reserve(int32_t n);
+    // Reserve for a text written once at its final length: the block holds n units and the
+    // header rounded to 8 bytes instead of the next power of two (a later growth sizes as
+    // Reserve does).
+    void ReserveExact(int32_t n);
     char16_t* WritableText() noexcept { return const_cast<char16_t*>(static_cast<const char16_t*>(text_)); }
     void SetLength(int32_t n) noexcept; // after Reserve: writes the terminator
     void Append(const ZuString& other);

@@ -5,6 +5,7 @@
 #include "core/ZuUTF8.h"
 #include "io/ZuStream.h"
 
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -51,6 +52,16 @@ public:
         line_.Reserve(length + available + 1);
         char16_t* out = line_.WritableText() + length;
         int32_t n = 0;
+        // Eight bytes at a time while none is 0, a line end or above 0x7F.
+        constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+        auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+        while (n + 8 <= available) {
+            uint64_t w;
+            std::memcpy(&w, bytes + n, 8);
+            if ((w & kHigh) | hasZero(w) | hasZero(w ^ (0x0A * kOnes)) | hasZero(w ^ (0x0D * kOnes))) break;
+            for (int k = 0; k < 8; ++k) out[n + k] = bytes[n + k];
+            n += 8;
+        }
         while (n < available && kPlain.plain[bytes[n]]) {
             out[n] = bytes[n];
             ++n;

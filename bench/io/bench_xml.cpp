@@ -6,7 +6,8 @@
 // XmlLoad/1 returns the freed tree's memory to the system before each load, as a fresh process
 // meets it; XmlLoad/0 reuses the allocator's free blocks. XmlRatios runs every contender in
 // interleaved rounds on the thread's CPU clock and reports the median ratios (ours / reference
-// time), which the load of a shared machine moves far less than separate runs.
+// time), which the load of a shared machine moves far less than separate runs; /0 keeps the
+// memory of the trees before, /1 trims the heap between contenders.
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStreamTextReader.h"
 #include "io/xml/ZuMLParser.h"
@@ -19,8 +20,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -233,6 +236,12 @@ double ThreadSeconds() {
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+double MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -243,11 +252,12 @@ void XmlRatios(benchmark::State& state) {
     const std::string& text = Document();
     enum { Load, Parse, Expat, ExpatTreeRow, Libxml2, Count };
     const char* names[Count] = {"load", "parse", "expat", "expat_tree", "libxml2"};
-    std::vector<double> seconds[Count];
+    std::vector<double> seconds[Count], faults[Count];
     std::vector<double> loadByExpat, parseByExpat, loadByExpatTree, loadByLibxml2;
     for (auto _ : state) {
         double t[Count];
         for (int k = 0; k < Count; ++k) {
+            const double faultsBefore = MinorFaults();
             double start = ThreadSeconds();
             switch (k) {
             case Load: {
@@ -277,7 +287,17 @@ void XmlRatios(benchmark::State& state) {
                 break;
             }
             }
+            // Each contender meets the heap either with the memory of the tree before it kept
+            // (/0) or as a fresh process would (/1), never with that tree's free lists still to
+            // be merged, which would fall into its timing: a large request merges them.
+            if (state.range(0)) {
+                malloc_trim(0);
+            } else {
+                void* volatile block = std::malloc(4096);
+                std::free(block);
+            }
             seconds[k].push_back(t[k]);
+            faults[k].push_back(MinorFaults() - faultsBefore);
         }
         loadByExpat.push_back(t[Load] / t[Expat]);
         parseByExpat.push_back(t[Parse] / t[Expat]);
@@ -288,6 +308,7 @@ void XmlRatios(benchmark::State& state) {
         const double m = Median(seconds[k]);
         state.counters[std::string(names[k]) + "_ms"] = 1e3 * m;
         state.counters[std::string(names[k]) + "_ns_per_byte"] = 1e9 * m / static_cast<double>(text.size());
+        state.counters[std::string(names[k]) + "_faults"] = Median(faults[k]);
     }
     state.counters["load/expat"] = Median(loadByExpat);
     state.counters["parse/expat"] = Median(parseByExpat);
@@ -321,5 +342,5 @@ BENCHMARK(XmlParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpatEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpatStringTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libxml2ReadMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK(XmlRatios)->Iterations(41)->Unit(benchmark::kMillisecond);
+BENCHMARK(XmlRatios)->Arg(0)->Arg(1)->Iterations(41)->Unit(benchmark::kMillisecond);
 BENCHMARK(XmlSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

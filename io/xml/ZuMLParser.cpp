@@ -239,9 +239,10 @@ private:
 } // namespace
 
 namespace {
-// A new string of room for n units (n > 0), to be ended by SetLength.
+// A new string of room for n units (n > 0), to be ended by SetLength: sized once, for the
+// values and texts that a tree keeps as they are.
 inline char16_t* NewText(ZuString& s, int32_t n) {
-    s.Reserve(n + 1);
+    s.ReserveExact(n + 1);
     return s.WritableText();
 }
 } // namespace

@@ -168,19 +168,6 @@ bool ZuMLParser::Input::NextLine() {
     return got;
 }
 
-bool ZuMLParser::Input::Fill() {
-    if (length_ > 0 && position < length_) return true;
-    return NextLine();
-}
-
-bool ZuMLParser::Input::SkipSeparators() {
-    for (;;) {
-        while (position < length_ && ClassOf(text_[position]) == Separator) ++position;
-        if (position < length_) return true;
-        if (!NextLine()) return false;
-    }
-}
-
 bool ZuMLParser::Input::SkipBlanks(bool& skipped) {
     for (;;) {
         while (position < length_ && text_[position] <= 32) {
@@ -204,14 +191,6 @@ ZuString ZuMLParser::Input::ReadToken() {
     return token;
 }
 
-char16_t ZuMLParser::Input::NextSpecial() {
-    if (!Fill() || !SkipSeparators()) return 0;
-    char16_t c = text_[position];
-    if (ClassOf(c) != Special) return 0;
-    ++position;
-    return c;
-}
-
 char16_t ZuMLParser::Input::NextNonBlank() {
     for (;;) {
         while (position < length_) {
@@ -223,28 +202,37 @@ char16_t ZuMLParser::Input::NextNonBlank() {
 }
 
 namespace {
-// Collects the pieces of one text; most texts are a single piece and skip the copy.
-class Pieces {
-public:
-    void Space() { text_.push_back(u' '); }
-    void Add(const char16_t* p, int32_t n) { text_.append(p, static_cast<size_t>(n)); }
-    bool IsEmpty() const noexcept { return text_.empty(); }
-    ZuString Take() const {
-        return text_.empty() ? ZuString() : ZuString(text_.data(), static_cast<int32_t>(text_.size()));
-    }
-
-private:
-    std::u16string text_;
-};
-} // namespace
-
-namespace {
 // A new string of room for n units (n > 0), to be ended by SetLength: sized once, for the
 // values and texts that a tree keeps as they are.
 inline char16_t* NewText(ZuString& s, int32_t n) {
     s.ReserveExact(n + 1);
     return s.WritableText();
 }
+
+// Collects the pieces of a text that spans lines in the input's buffer, which keeps its room
+// from one text to the next.
+class Pieces {
+public:
+    explicit Pieces(std::u16string& buffer) noexcept : text_(buffer) { text_.clear(); }
+    void Space() { text_.push_back(u' '); }
+    void Add(const char16_t* p, int32_t n) { text_.append(p, static_cast<size_t>(n)); }
+    bool IsEmpty() const noexcept { return text_.empty(); }
+    // The text in one string, its entities decoded when entities is given.
+    ZuString Take(const ZuXMLEntities* entities = nullptr) const {
+        const auto n = static_cast<int32_t>(text_.size());
+        if (n == 0) return ZuString();
+        ZuString out;
+        char16_t* o = NewText(out, n);
+        std::memcpy(o, text_.data(), static_cast<size_t>(n) * sizeof(char16_t));
+        const size_t ampersand = entities ? text_.find(u'&') : std::u16string::npos;
+        out.SetLength(ampersand == std::u16string::npos ? n
+                                                        : entities->DecodeInPlace(o, n, static_cast<int32_t>(ampersand)));
+        return out;
+    }
+
+private:
+    std::u16string& text_;
+};
 } // namespace
 
 ZuString ZuMLParser::Input::Collapse(char16_t delimiter, bool strict, const ZuXMLEntities* entities) {
@@ -268,10 +256,7 @@ ZuString ZuMLParser::Input::Collapse(char16_t delimiter, bool strict, const ZuXM
     // A blank delimiter is skipped with the blanks: only the general reading keeps that.
     if (delimiter <= 32) end = length_;
     while (end < length_ && text_[end] != delimiter) ++end;
-    if (end == length_) {
-        ZuString text = CollapseLines(delimiter, strict, lead);
-        return entities ? entities->Decode(text) : text;
-    }
+    if (end == length_) return CollapseLines(delimiter, strict, lead, entities);
     position = end + 1;
     if (end == start) return lead ? ZuString(" ") : ZuString();
     ZuString out;
@@ -298,34 +283,30 @@ ZuString ZuMLParser::Input::Collapse(char16_t delimiter, bool strict, const ZuXM
     return out;
 }
 
-ZuString ZuMLParser::Input::CollapseLines(char16_t delimiter, bool strict, bool lead) {
-    Pieces text;
+ZuString ZuMLParser::Input::CollapseLines(char16_t delimiter, bool strict, bool lead, const ZuXMLEntities* entities) {
+    Pieces text(pieces_);
     bool carried = lead;
     for (;;) {
         bool skipped = carried;
         carried = false;
         if (!SkipBlanks(skipped)) {
             if (strict) RaiseSyntax("No ending delimiter found.");
-            return text.Take();
+            return text.Take(entities);
         }
         if (text_[position] == delimiter) {
             ++position;
-            if (!skipped) return text.Take();
+            if (!skipped) return text.Take(entities);
             if (text.IsEmpty()) return ZuString(" ");
             text.Space();
-            return text.Take();
+            return text.Take(entities);
         }
         if (skipped || !text.IsEmpty()) text.Space();
         int32_t start = position;
         while (position < length_ && text_[position] > 32 && text_[position] != delimiter) ++position;
-        if (text.IsEmpty() && position < length_ && text_[position] == delimiter) {
-            ++position;
-            return ZuString(text_ + start, position - 1 - start);
-        }
         text.Add(text_ + start, position - start);
         if (position < length_ && text_[position] == delimiter) {
             ++position;
-            return text.Take();
+            return text.Take(entities);
         }
     }
 }
@@ -357,7 +338,7 @@ ZuString ZuMLParser::Input::ReadUntilDecoded(char16_t delimiter, const ZuXMLEnti
         return out;
     }
     // Across lines, which join without a separator.
-    Pieces text;
+    Pieces text(pieces_);
     for (;;) {
         int32_t from = position;
         while (position < length_ && text_[position] != delimiter) ++position;
@@ -369,14 +350,13 @@ ZuString ZuMLParser::Input::ReadUntilDecoded(char16_t delimiter, const ZuXMLEnti
         text.Add(text_ + from, position - from);
         if (!NextLine()) RaiseSyntax("No ending delimiter found.");
     }
-    ZuString joined = text.Take();
-    return entities ? entities->Decode(joined) : joined;
+    return text.Take(entities);
 }
 
 ZuString ZuMLParser::Input::ReadUntilSequence(const char* sequence) {
     if (!Fill()) return ZuString();
     const int32_t m = static_cast<int32_t>(std::strlen(sequence));
-    Pieces text;
+    Pieces text(pieces_);
     for (;;) {
         bool skipped = false;
         if (!SkipBlanks(skipped)) RaiseSyntax("No ending delimiter found.");

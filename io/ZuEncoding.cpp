@@ -52,15 +52,24 @@ public:
         line_.Reserve(length + available + 1);
         char16_t* out = line_.WritableText() + length;
         int32_t n = 0;
-        // Eight bytes at a time while none is 0, a line end or above 0x7F.
+        // Sixteen bytes at a time while none is 0, a line end or above 0x7F.
         constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
-        auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-        while (n + 8 <= available) {
-            uint64_t w;
-            std::memcpy(&w, bytes + n, 8);
-            if ((w & kHigh) | hasZero(w) | hasZero(w ^ (0x0A * kOnes)) | hasZero(w ^ (0x0D * kOnes))) break;
-            for (int k = 0; k < 8; ++k) out[n + k] = bytes[n + k];
-            n += 8;
+        auto stops = [](uint64_t v) {
+            auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+            return (v & kHigh) | hasZero(v) | hasZero(v ^ (0x0A * kOnes)) | hasZero(v ^ (0x0D * kOnes));
+        };
+        using Bytes8 = uint8_t __attribute__((vector_size(8)));
+        using Units8 = uint16_t __attribute__((vector_size(16)));
+        while (n + 16 <= available) {
+            uint64_t w[2];
+            std::memcpy(w, bytes + n, 16);
+            if (stops(w[0]) | stops(w[1])) break;
+            Bytes8 b[2];
+            std::memcpy(b, w, 16);
+            const Units8 u0 = __builtin_convertvector(b[0], Units8), u1 = __builtin_convertvector(b[1], Units8);
+            std::memcpy(out + n, &u0, 16);
+            std::memcpy(out + n + 8, &u1, 16);
+            n += 16;
         }
         while (n < available && kPlain.plain[bytes[n]]) {
             out[n] = bytes[n];

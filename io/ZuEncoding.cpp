@@ -52,7 +52,8 @@ public:
         line_.Reserve(length + available + 1);
         char16_t* out = line_.WritableText() + length;
         int32_t n = 0;
-        // Sixteen bytes at a time while none is 0, a line end or above 0x7F.
+        // Sixteen bytes a step, widened whole (the room is reserved), until the first that is
+        // 0, a line end or above 0x7F: the lowest flag of each test is exact.
         constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
         auto stops = [](uint64_t v) {
             auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
@@ -60,18 +61,28 @@ public:
         };
         using Bytes8 = uint8_t __attribute__((vector_size(8)));
         using Units8 = uint16_t __attribute__((vector_size(16)));
+        bool stopped = false;
         while (n + 16 <= available) {
             uint64_t w[2];
             std::memcpy(w, bytes + n, 16);
-            if (stops(w[0]) | stops(w[1])) break;
             Bytes8 b[2];
             std::memcpy(b, w, 16);
             const Units8 u0 = __builtin_convertvector(b[0], Units8), u1 = __builtin_convertvector(b[1], Units8);
             std::memcpy(out + n, &u0, 16);
             std::memcpy(out + n + 8, &u1, 16);
+            if (const uint64_t m = stops(w[0])) {
+                n += __builtin_ctzll(m) >> 3;
+                stopped = true;
+                break;
+            }
+            if (const uint64_t m = stops(w[1])) {
+                n += 8 + (__builtin_ctzll(m) >> 3);
+                stopped = true;
+                break;
+            }
             n += 16;
         }
-        while (n < available && kPlain.plain[bytes[n]]) {
+        while (!stopped && n < available && kPlain.plain[bytes[n]]) {
             out[n] = bytes[n];
             ++n;
         }

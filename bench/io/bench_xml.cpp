@@ -254,6 +254,8 @@ void XmlRatios(benchmark::State& state) {
     const char* names[Count] = {"load", "parse", "expat", "expat_tree", "libxml2"};
     std::vector<double> seconds[Count], faults[Count];
     std::vector<double> loadByExpat, parseByExpat, loadByExpatTree, loadByLibxml2;
+    // Kept memory stays kept: no free returns the heap's top to the system.
+    if (!state.range(0)) mallopt(M_TRIM_THRESHOLD, 1 << 30);
     for (auto _ : state) {
         double t[Count];
         for (int k = 0; k < Count; ++k) {
@@ -304,6 +306,7 @@ void XmlRatios(benchmark::State& state) {
         loadByExpatTree.push_back(t[Load] / t[ExpatTreeRow]);
         loadByLibxml2.push_back(t[Load] / t[Libxml2]);
     }
+    if (!state.range(0)) mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     for (int k = 0; k < Count; ++k) {
         const double m = Median(seconds[k]);
         state.counters[std::string(names[k]) + "_ms"] = 1e3 * m;

@@ -401,13 +401,18 @@ public:
                 ++count_;
                 return slot.name;
             }
-            if (slot.hash == h && slot.name.Length() == n &&
-                std::memcmp(slot.name.WideText(), p, static_cast<size_t>(n) * sizeof(char16_t)) == 0)
-                return slot.name;
+            if (slot.hash == h && slot.name.Length() == n && Same(slot.name.WideText(), p, n)) return slot.name;
         }
     }
 
 private:
+    // Names are short: a loop beats the library call.
+    static bool Same(const char16_t* a, const char16_t* b, int32_t n) noexcept {
+        for (int32_t i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+
     // Small enough for the stack: a large block here would make the allocator sort its free
     // lists on every load.
     static constexpr uint32_t kSlots = 256;

@@ -162,6 +162,15 @@ void ZuControl::ForgetSubtree() {
     if (root && root != this) {
         int32_t i;
         while ((i = root->windowHandlers.Find(this)) >= 0) root->windowHandlers.RemoveAt(i);
+        // Controls that this one followed.
+        ZuList<ZuControl*, 2> pending;
+        pending.Append(root);
+        while (!pending.IsEmpty()) {
+            ZuControl* c = pending[pending.Count() - 1];
+            pending.RemoveAt(pending.Count() - 1);
+            if (c->linkedControl == this) c->linkedControl = nullptr;
+            for (ZuControl* child : c->children) pending.Append(child);
+        }
     }
     // Leave the tab ring and the collapse group with their neighbours linked to each other.
     if (tabPrevious && tabPrevious != this && tabPrevious->tabNext == this)

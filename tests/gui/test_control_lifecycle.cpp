@@ -208,6 +208,8 @@ TEST_F(ControlLifecycle, ADirectlyDeletedControlLeavesNoPointerToItself) {
     deep->RegisterWindowHandler();
     focused->collapseGroup = other;
     other->collapseGroup = focused;
+    other->linkedControl = deep;
+    next->linkedControl = focused;
 
     delete focused;
 
@@ -219,6 +221,8 @@ TEST_F(ControlLifecycle, ADirectlyDeletedControlLeavesNoPointerToItself) {
     EXPECT_EQ(panel->clientControl, nullptr);
     EXPECT_EQ(root.windowHandlers.Count(), 0);
     EXPECT_EQ(other->collapseGroup, nullptr);
+    EXPECT_EQ(other->linkedControl, nullptr);
+    EXPECT_EQ(next->linkedControl, nullptr);
     ASSERT_EQ(panel->ChildCount(), 1);
     // The tab ring closes over the gap: root panel next other.
     std::string ring;

@@ -6,8 +6,9 @@
 //
 // The SSE2-only plans: FFTW asks fftwf_have_simd_avx, through its procedure linkage table,
 // once per process before it registers its AVX codelets, so this program's definition answers
-// instead. The SSE2-only rows run in a child process where it says no; every plan there is
-// checked for AVX codelets, and every row's label names the codelets its plan uses.
+// instead. The SSE2-only rows run in a child process where it says no, beside our rows again
+// (so that --benchmark_enable_random_interleaving mixes both in each process); every plan
+// there is checked for AVX codelets, and every row's label names the codelets its plan uses.
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -112,12 +113,12 @@ void Register(const std::string& dir, bool child) {
     benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark((dir + place + what).c_str(), f);
     for (int64_t o : orders) b->Arg(o);
   };
+  add("ours", Ours<Forward, InPlace>, kOrders);
   if (child) {
     add("fftw-sse2-measure", Fftw<Forward, InPlace, FFTW_MEASURE, 1>, kOrders);
     add("fftw-sse2-patient", Fftw<Forward, InPlace, FFTW_PATIENT, 1>, kPatientOrders);
     return;
   }
-  add("ours", Ours<Forward, InPlace>, kOrders);
   add("fftw-measure", Fftw<Forward, InPlace, FFTW_MEASURE, 0>, kOrders);
   add("fftw-patient", Fftw<Forward, InPlace, FFTW_PATIENT, 0>, kPatientOrders);
 }

@@ -7,7 +7,8 @@
 // default ones use 256-bit AVX. Our levels stay at 128 bits, so the glibc rows run twice:
 // with glibc's default choice, and again in a child process started with
 // GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX_Fast_Unaligned_Load,-AVX2, where glibc takes its SSE2
-// variants (rows named .../glibc-sse2).
+// variants (rows named .../glibc-sse2; our rows run there again, so that
+// --benchmark_enable_random_interleaving mixes both in each process).
 
 #include <benchmark/benchmark.h>
 
@@ -150,7 +151,6 @@ int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc + 1);  // Initialize takes its own flags out
   benchmark::Initialize(&argc, argv);
   for (const Row& r : kRows) {
-    if (child && !r.glibc) continue;
     const std::string name = std::string("BM_") + r.name + (r.glibc ? (child ? "/glibc-sse2" : "/glibc-default") : "");
     benchmark::RegisterBenchmark(name.c_str(), r.f)->RangeMultiplier(4)->Range(64, 64 << 20);
   }

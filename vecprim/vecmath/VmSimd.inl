@@ -236,9 +236,12 @@ struct Log10Rows {
 };
 
 ZU_VEC_TARGET __attribute__((always_inline)) inline Log10Rows Log10Gather(__m128i u) {
-  // Row offsets in bytes: j = the leading 8 significand bits rounded to 7, rows of 16 bytes.
-  const Lanes j = Extract(_mm_srli_epi32(
-      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32<0x007F8000u>()), I32<0x8000u>()), I32<0x00FF0000u>()), 12));
+  // Row offsets in bytes: j = the leading 8 significand bits rounded to 7, rows of 16 bytes;
+  // worked out two lanes at a time in integer registers, which the vector unit does not need.
+  const uint64_t lo = uint64_t(_mm_cvtsi128_si64(u)), hi = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(u, u)));
+  constexpr uint64_t kBits = 0x007F8000007F8000u, kHalf = 0x0000800000008000u, kRow = 0x00FF000000FF0000u;
+  const uint64_t jl = ((lo & kBits) + kHalf) & kRow, jh = ((hi & kBits) + kHalf) & kRow;
+  const Lanes j = {uint32_t(jl) >> 12, uint32_t(jl >> 44), uint32_t(jh) >> 12, uint32_t(jh >> 44)};
   const char* table = reinterpret_cast<const char*>(kLog10SimdTable);
   const __m128 row0 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i0));
   const __m128 row1 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i1));

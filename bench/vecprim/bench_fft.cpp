@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,35 +73,44 @@ void Ours(benchmark::State& state) {
   FftRealFree(record);
 }
 
+// One plan per row and size, made at its first repetition and kept (PATIENT planning takes
+// seconds at the larger sizes).
+struct FftwPlan {
+  fftwf_plan plan = nullptr;
+  float *in = nullptr, *out = nullptr;
+  bool avx = false;
+};
+
 // mode: 0 every codelet, 1 SSE2 codelets only.
 template <bool Forward, bool InPlace, unsigned Flags, int Mode>
 void Fftw(benchmark::State& state) {
   const int order = int(state.range(0));
   const int n = 1 << order;
-  float* in = fftwf_alloc_real(size_t(n) + 2);
-  float* out = InPlace ? in : fftwf_alloc_real(size_t(n) + 2);
-  auto* cin = reinterpret_cast<fftwf_complex*>(in);
-  auto* cout = reinterpret_cast<fftwf_complex*>(out);
-  fftwf_forget_wisdom();
-  fftwf_plan plan = Forward ? fftwf_plan_dft_r2c_1d(n, in, cout, Flags) : fftwf_plan_dft_c2r_1d(n, cin, out, Flags);
-  fftwf_forget_wisdom();
-  char* text = fftwf_sprint_plan(plan);
-  const bool avx = std::strstr(text, "avx") != nullptr;
-  std::free(text);
-  if (Mode == 1 && avx) state.SkipWithError("the SSE2-only plan holds an AVX codelet");
-  state.SetLabel(avx ? "avx" : "sse2");
+  static std::map<int, FftwPlan> plans;
+  FftwPlan& p = plans[order];
+  if (!p.plan) {
+    p.in = fftwf_alloc_real(size_t(n) + 2);
+    p.out = InPlace ? p.in : fftwf_alloc_real(size_t(n) + 2);
+    auto* cin = reinterpret_cast<fftwf_complex*>(p.in);
+    auto* cout = reinterpret_cast<fftwf_complex*>(p.out);
+    fftwf_forget_wisdom();
+    p.plan = Forward ? fftwf_plan_dft_r2c_1d(n, p.in, cout, Flags) : fftwf_plan_dft_c2r_1d(n, cin, p.out, Flags);
+    fftwf_forget_wisdom();
+    char* text = fftwf_sprint_plan(p.plan);
+    p.avx = std::strstr(text, "avx") != nullptr;
+    std::free(text);
+  }
+  if (Mode == 1 && p.avx) state.SkipWithError("the SSE2-only plan holds an AVX codelet");
+  state.SetLabel(p.avx ? "avx" : "sse2");
   const std::vector<float> x = Signal(size_t(n));
-  std::copy(x.begin(), x.end(), in);
+  std::copy(x.begin(), x.end(), p.in);
   for (auto _ : state) {
     // The complex-to-real plan may overwrite its input; the time is the same.
-    fftwf_execute(plan);
-    benchmark::DoNotOptimize(in);
-    benchmark::DoNotOptimize(out);
+    fftwf_execute(p.plan);
+    benchmark::DoNotOptimize(p.in);
+    benchmark::DoNotOptimize(p.out);
     benchmark::ClobberMemory();
   }
-  fftwf_destroy_plan(plan);
-  if (!InPlace) fftwf_free(out);
-  fftwf_free(in);
 }
 
 const std::vector<int64_t> kOrders = {6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18, 20};

@@ -267,9 +267,11 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Finish(__m128i u
   const __m128 E = _mm_add_ps(D, C);
   // Where B is zero D goes into S first; elsewhere S gains +0, which changes nothing as S
   // (C + A, neither of them -0) is never -0.
+  // A block without a zero B (the common case) skips the masks: S = C + A exactly then.
   const __m128 zeroB = _mm_cmpeq_ps(B, _mm_setzero_ps());
-  const __m128 S = _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D));
-  const __m128 D1 = _mm_andnot_ps(zeroB, D);
+  const bool anyZero = _mm_movemask_ps(zeroB) != 0;
+  const __m128 S = anyZero ? _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D)) : _mm_add_ps(C, A);
+  const __m128 D1 = anyZero ? _mm_andnot_ps(zeroB, D) : D;
   const __m128 P = _mm_add_ps(
       _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(ZU_VM_F32(-3.07183266f), E), ZU_VM_F32(1.77589786f)), E),
                             ZU_VM_F32(-1.15501678f)),

@@ -587,6 +587,28 @@ TEST(IirChain, SameAsEachStateInTurnWithTheGuardBetween) {
   }
 }
 
+// A state may stand in the chain more than once; it then filters the whole call each time.
+TEST(IirChain, AStateTwiceFiltersTheCallTwice) {
+  std::mt19937 rng(41);
+  const std::vector<double> taps = RandomCascade(1, rng);
+  const std::vector<float> in = RandomSignal(2500, rng);
+  for (int level = 0; level < kLevels; ++level) {
+    LevelScope scope(level);
+    SCOPED_TRACE(level);
+    Owned a, b;
+    ASSERT_EQ(IirInitBiquad64(&a.s, taps.data(), 1, nullptr), 0);
+    ASSERT_EQ(IirInitBiquad64(&b.s, taps.data(), 1, nullptr), 0);
+    IirState* twice[2] = {a.s, a.s};
+    std::vector<float> got(in.size()), want(in.size());
+    ASSERT_EQ(IirFilter64Chain(in.data(), got.data(), int32_t(in.size()), twice, 2, 1e-15f), 0);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(IirFilter64(k == 0 ? in.data() : want.data(), want.data(), int32_t(in.size()), b.s), 0);
+      ASSERT_EQ(VecAddConstInPlace(1e-15f, want.data(), int32_t(in.size())), 0);
+    }
+    ExpectBitIdentical(got, want);
+  }
+}
+
 TEST(IirChain, ChecksArgumentsBeforeWriting) {
   const double taps[6] = {1, 0.5, 0, 1, -0.25, 0};
   Owned st;

@@ -657,9 +657,14 @@ ZU_KERNEL_TARGET VecStatus FilterChain(const float* src, float* dst, int32_t n, 
                                        float g) {
   if (VecStatus st = IirCheckChain(src, dst, n, states, count)) return st;
   bool block = g != 0.0f;  // a zero guard adds nothing, not even to -0
-  for (int32_t k = 0; k < count; ++k) block = block && Chainable(states[k]);
+  for (int32_t k = 0; k < count; ++k) {
+    block = block && Chainable(states[k]);
+    // A state named twice filters the whole call each time.
+    for (int32_t i = 0; i < k && block; ++i) block = states[i] != states[k];
+  }
   if (!block) {
-    // Some section has no block tables or more than one section: each in turn over the call.
+    // Some state has no block tables, more than one section or a second place in the chain:
+    // each in turn over the call.
     for (int32_t k = 0; k < count; ++k) {
       const float* in = k == 0 ? src : dst;
       if (states[k]) Filter(in, dst, n, states[k]);

@@ -329,3 +329,19 @@ TEST_F(ControlTree, HelpTextBecomesTheInfoAttribute) {
     c.GetHelp(&help);
     EXPECT_EQ(Utf8(help.GetAttributeOrEmpty(ZuString("info"))), "Turn it.");
 }
+
+TEST_F(ControlTree, DeletingTheCapturingChildReleasesTheMouse) {
+    ZuControl window(nullptr, ZuString("window"));
+    windowSystem.OpenNativeWindow(&window);
+    auto* holder = new ZuControl(&window, ZuString("holder"));
+    new ZuControl(&window, ZuString("bystander"));
+    window.captureChild = holder;
+    log.Clear();
+    window.DeleteChildren(1);
+    EXPECT_TRUE(log.With("SetMouseCapture").empty()) << "the capturing child is kept";
+    EXPECT_EQ(window.ChildCount(), 1);
+    window.captureChild = holder; // DeleteChildren forgets the capture path in any case
+    window.DeleteChildren(0);
+    EXPECT_EQ(log.With("SetMouseCapture"), std::vector<std::string>{"SetMouseCapture(window,off)"});
+    EXPECT_EQ(window.captureChild, nullptr);
+}

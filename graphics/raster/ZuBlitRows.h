@@ -1,9 +1,13 @@
 #pragma once
 
-// Row kernels shared by the transfers: the Alphablend step of a source row onto a target row,
-// four pixels at a time in 16-bit lanes (SSE2 is part of every x86-64 processor). The
-// arithmetic is exactly the scalar rule: w = (opacity x (As + 1)) >> 8, each colour byte
-// (s x w + d x (255 - w)) >> 8, the alpha byte kept. No lane passes 65280.
+// Row kernels shared by the rasters, four pixels at a time (SSE2 is part of every x86-64
+// processor), each exactly the scalar rule of its mode:
+// - the Alphablend step of a source row onto a target row in 16-bit lanes: w = (opacity x
+//   (As + 1)) >> 8, each colour byte (s x w + d x (255 - w)) >> 8, the alpha byte kept. No
+//   lane passes 65280.
+// - Add and Subtract as saturating byte sums: each colour byte d +/- ((w x (s + 1)) >> 8),
+//   clamped to 0..255, the alpha byte kept; a constant amount for a solid colour, a source
+//   row's amounts formed in 16-bit lanes (w x (s + 1) <= 65280).
 #include "graphics/ZuColor.h"
 
 #include <cstdint>
@@ -42,6 +46,76 @@ inline void AlphablendRow(ZuColor* dst, const ZuColor* src, int32_t n, uint8_t o
         d.G = static_cast<uint8_t>((s.G * w + d.G * iw) >> 8);
         d.R = static_cast<uint8_t>((s.R * w + d.R * iw) >> 8);
     }
+}
+
+// The amount a solid colour adds at full coverage (w = A): (A x (c + 1)) >> 8 per colour
+// byte, 0 for alpha.
+inline ZuColor SolidAmount(ZuColor c) noexcept {
+    auto g = [&](uint8_t v) { return static_cast<uint8_t>((c.A * (v + 1)) >> 8); };
+    return ZuColor(g(c.B), g(c.G), g(c.R), 0);
+}
+
+template <bool Subtract>
+inline __m128i Saturate(__m128i d, __m128i g) noexcept {
+    if constexpr (Subtract) return _mm_subs_epu8(d, g);
+    else return _mm_adds_epu8(d, g);
+}
+
+// n pixels from p on with one amount (SolidAmount) added or taken away.
+template <bool Subtract>
+inline void AddSolidRow(ZuColor* p, int32_t n, ZuColor amount) noexcept {
+    const __m128i g = _mm_set1_epi32(static_cast<int32_t>(amount.Value()));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        auto* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_storeu_si128(q, Saturate<Subtract>(_mm_loadu_si128(q), g));
+    }
+    for (; i < n; ++i) {
+        const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(p[i].Value()));
+        p[i] = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(Saturate<Subtract>(d, g))));
+    }
+}
+
+// The amounts of four source pixels, (w x (s + 1)) >> 8 per colour byte and 0 for alpha, as
+// the high half of (s + 1) x 256w in 16-bit lanes. At full opacity w = (255 x (As + 1)) >> 8
+// is As itself; otherwise w = (opacity x (As + 1)) >> 8 in 32-bit lanes first.
+template <bool Full>
+inline __m128i SourceAmounts(__m128i s, __m128i op) noexcept {
+    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1);
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    __m128i w = _mm_srli_epi32(s, 24);
+    if constexpr (!Full) w = _mm_srli_epi32(_mm_mullo_epi16(_mm_add_epi32(w, _mm_set1_epi32(1)), op), 8);
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 8));
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 16)); // w in every byte of its pixel
+    const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(s, zero), one16);
+    const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(s, zero), one16);
+    const __m128i glo = _mm_mulhi_epu16(lo, _mm_unpacklo_epi8(zero, w));
+    const __m128i ghi = _mm_mulhi_epu16(hi, _mm_unpackhi_epi8(zero, w));
+    return _mm_and_si128(_mm_packus_epi16(glo, ghi), colour);
+}
+
+template <bool Subtract, bool Full>
+inline void AddSourceRowOf(ZuColor* dst, const ZuColor* src, int32_t n, uint8_t opacity) noexcept {
+    const __m128i op = _mm_set1_epi32(opacity);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        auto* q = reinterpret_cast<__m128i*>(dst + i);
+        _mm_storeu_si128(q, Saturate<Subtract>(_mm_loadu_si128(q), SourceAmounts<Full>(s, op)));
+    }
+    for (; i < n; ++i) {
+        const __m128i s = _mm_cvtsi32_si128(static_cast<int32_t>(src[i].Value()));
+        const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i].Value()));
+        dst[i] = ZuColor::FromValue(
+            static_cast<uint32_t>(_mm_cvtsi128_si32(Saturate<Subtract>(d, SourceAmounts<Full>(s, op)))));
+    }
+}
+
+// A source row added to or taken away from a target row (which it must not overlap).
+template <bool Subtract>
+inline void AddSourceRow(ZuColor* dst, const ZuColor* src, int32_t n, uint8_t opacity) noexcept {
+    if (opacity == 255) AddSourceRowOf<Subtract, true>(dst, src, n, opacity);
+    else AddSourceRowOf<Subtract, false>(dst, src, n, opacity);
 }
 
 } // namespace ZuBlitRows

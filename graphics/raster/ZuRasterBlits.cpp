@@ -60,10 +60,15 @@ void ZuBitmap::RasterBitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
     for (int32_t y = r.y1; y <= r.y2; ++y) {
         ZuColor* d = &PixelAt(r.x1, y);
         const ZuColor* s = &source.PixelAt(sx, sy + (y - r.y1));
+        // Rows of one bitmap may overlap only when it is its own source; then pixel order.
         if constexpr (M == ZuColorOp::Alphablend) {
-            // Rows of one bitmap may overlap only when it is its own source; then pixel order.
             if (&source != this) {
                 ZuBlitRows::AlphablendRow(d, s, n, opacity.A);
+                continue;
+            }
+        } else if constexpr (M == ZuColorOp::Add || M == ZuColorOp::Subtract) {
+            if (&source != this) {
+                ZuBlitRows::AddSourceRow<M == ZuColorOp::Subtract>(d, s, n, opacity.A);
                 continue;
             }
         }
@@ -105,6 +110,10 @@ void ZuBitmap::RasterPatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
                     const ZuColor s = row[u + i];
                     d[i] = ZuColor(s.B, s.G, s.R, static_cast<uint8_t>((opacity.A * (s.A + 1)) >> 8));
                 }
+            } else if constexpr (M == ZuColorOp::Add || M == ZuColorOp::Subtract) {
+                if (&source != this) ZuBlitRows::AddSourceRow<M == ZuColorOp::Subtract>(d, row + u, run, opacity.A);
+                else
+                    for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
             } else {
                 for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
             }

@@ -2,10 +2,12 @@
 // routine of its mode over contiguous pixels: no bounds test and no branch on the mode in
 // the loops.
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuBlitRows.h"
 #include "graphics/raster/ZuPixelOps.h"
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -53,8 +55,14 @@ public:
             add_[j] = add[j & 3];
             mul_[j] = mul[j & 3];
         }
+        opaque_ = c.A == 255;
+        constant_ = uint32_t{add[0]} >> 8 | (uint32_t{add[1]} >> 8) << 8 | (uint32_t{add[2]} >> 8) << 16;
     }
     void Row(ZuColor* row, int32_t n) const noexcept {
+        if (opaque_) {
+            OpaqueRow(row, n);
+            return;
+        }
         auto* p = reinterpret_cast<uint8_t*>(row);
         int32_t i = 0;
         for (; i + 4 <= n; i += 4, p += 16) {
@@ -67,6 +75,10 @@ public:
             for (int j = 0; j < 4; ++j) p[j] = Lane(p[j], j);
     }
     void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        if (opaque_) {
+            for (int32_t i = 0; i < n; ++i, p += stride) *p = ZuColor::FromValue((p->Value() & 0xFF000000u) | constant_);
+            return;
+        }
         for (int32_t i = 0; i < n; ++i, p += stride) {
             auto* b = reinterpret_cast<uint8_t*>(p);
             for (int j = 0; j < 4; ++j) b[j] = Lane(b[j], j);
@@ -74,10 +86,24 @@ public:
     }
 
 private:
+    // At alpha 255 the destination's colour bytes carry no weight: each becomes (c x 255) >> 8
+    // and the alpha byte stays.
+    void OpaqueRow(ZuColor* row, int32_t n) const noexcept {
+        const __m128i keep = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        const __m128i k = _mm_set1_epi32(static_cast<int32_t>(constant_));
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            auto* q = reinterpret_cast<__m128i*>(row + i);
+            _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), k));
+        }
+        for (; i < n; ++i) row[i] = ZuColor::FromValue((row[i].Value() & 0xFF000000u) | constant_);
+    }
     uint8_t Lane(uint8_t d, int j) const noexcept {
         return static_cast<uint8_t>(static_cast<uint16_t>(add_[j] + d * mul_[j]) >> 8);
     }
     uint16_t add_[16], mul_[16];
+    bool opaque_ = false;
+    uint32_t constant_ = 0;
 };
 
 // AddAndOverflow: B, G and R wrap, alpha kept; the colour's alpha plays no part.
@@ -109,6 +135,33 @@ public:
 
 private:
     uint8_t add_[16];
+};
+
+// Add and Subtract: one amount per colour byte, (A x (c + 1)) >> 8, added or taken away with
+// saturation.
+template <bool Subtract>
+class SaturatingRun {
+public:
+    explicit SaturatingRun(ZuColor c) noexcept : amount_(ZuBlitRows::SolidAmount(c)) {}
+    void Row(ZuColor* p, int32_t n) const noexcept { ZuBlitRows::AddSolidRow<Subtract>(p, n, amount_); }
+    void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        for (int32_t i = 0; i < n; ++i, p += stride) ZuBlitRows::AddSolidRow<Subtract>(p, 1, amount_);
+    }
+
+private:
+    ZuColor amount_;
+};
+
+template <>
+class SolidRun<ZuColorOp::Add> : public SaturatingRun<false> {
+public:
+    using SaturatingRun<false>::SaturatingRun;
+};
+
+template <>
+class SolidRun<ZuColorOp::Subtract> : public SaturatingRun<true> {
+public:
+    using SaturatingRun<true>::SaturatingRun;
 };
 
 } // namespace

@@ -99,7 +99,7 @@ int32_t SampleWeight(float v, int32_t i) noexcept {
 
 // The bilinear sample of pixels x0, x0 + 1 of rows r0 and r1 with weights wx and wy, in
 // 16-bit lanes: each lerp (b x w + a x (255 - w)) >> 8 as the sampler does it.
-inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
+[[gnu::always_inline]] inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
     const __m128i zero = _mm_setzero_si128();
     __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x0)), zero);
     __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x0)), zero);
@@ -113,7 +113,7 @@ inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i 
 
 // The samples of two neighbouring target pixels (bases x0 and x1) in eight 16-bit lanes; the
 // same arithmetic as Sample. wyLow and wyHigh are 255 - wy and wy in every lane.
-inline __m128i SamplePair(const ZuColor* r0, const ZuColor* r1, int32_t x0, int32_t x1, __m128i wx0, __m128i wx1,
+[[gnu::always_inline]] inline __m128i SamplePair(const ZuColor* r0, const ZuColor* r1, int32_t x0, int32_t x1, __m128i wx0, __m128i wx1,
                           __m128i wyLow, __m128i wyHigh) noexcept {
     const __m128i zero = _mm_setzero_si128();
     auto row = [&](const ZuColor* r) {
@@ -176,6 +176,31 @@ public:
 
 private:
     __m128i opacity_, colour_, full_;
+};
+
+// Copy: the sample's colour with alpha (opacity x (As + 1)) >> 8, which is As itself at
+// opacity 255.
+template <>
+class LaneStep<ZuColorOp::Copy> {
+public:
+    explicit LaneStep(ZuColor opacity) noexcept
+        : opacity_(_mm_set1_epi16(opacity.A)), alpha_(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
+          full_(opacity.A == 255) {}
+    void operator()(ZuColor& d, __m128i s) const noexcept {
+        d = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Weighted(s), s))));
+    }
+    void Pair(ZuColor* d, __m128i s) const noexcept {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Weighted(s), s));
+    }
+
+private:
+    __m128i Weighted(__m128i s) const noexcept {
+        if (full_) return s;
+        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(s, _mm_set1_epi16(1)), opacity_), 8);
+        return _mm_or_si128(_mm_andnot_si128(alpha_, s), _mm_and_si128(alpha_, w));
+    }
+    __m128i opacity_, alpha_;
+    bool full_;
 };
 
 inline __m128i PairWeights(int32_t w) noexcept {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct FT_FaceRec_;
@@ -42,6 +43,10 @@ struct ZuGlyph {
     int32_t advanceX = 0, advanceY = 0;
     int32_t left = 0, top = 0;
     std::unique_ptr<ZuAlphaMask> mask;
+    // The mask's values once more, row after row (width x height bytes), and each row's first
+    // and last column of non-zero coverage (first > last: none), for the text raster.
+    std::vector<uint8_t> coverage;
+    std::vector<std::pair<int32_t, int32_t>> rows;
 };
 
 // A face sized in pixels, optionally made bold or italic by a transform, with its glyphs

@@ -5,12 +5,15 @@
 // - the Alphablend step of a source row onto a target row in 16-bit lanes: w = (opacity x
 //   (As + 1)) >> 8, each colour byte (s x w + d x (255 - w)) >> 8, the alpha byte kept. No
 //   lane passes 65280.
+// - the Alphablend step of one colour by a coverage row (a mask fill): w = (coverage x
+//   (A + 1)) >> 8, then as above; pixels of coverage 0 may be left alone.
 // - Add and Subtract as saturating byte sums: each colour byte d +/- ((w x (s + 1)) >> 8),
 //   clamped to 0..255, the alpha byte kept; a constant amount for a solid colour, a source
 //   row's amounts formed in 16-bit lanes (w x (s + 1) <= 65280).
 #include "graphics/ZuColor.h"
 
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 
 namespace ZuBlitRows {
@@ -45,6 +48,43 @@ inline void AlphablendRow(ZuColor* dst, const ZuColor* src, int32_t n, uint8_t o
         d.B = static_cast<uint8_t>((s.B * w + d.B * iw) >> 8);
         d.G = static_cast<uint8_t>((s.G * w + d.G * iw) >> 8);
         d.R = static_cast<uint8_t>((s.R * w + d.R * iw) >> 8);
+    }
+}
+
+// n pixels from dst on blended with colour c by the coverage row cov. With skipZero, pixels
+// whose coverage is 0 are left as they are (the gaps between a mask's spans); otherwise
+// every pixel takes the rule.
+inline void AlphablendCoverageRow(ZuColor* dst, const uint8_t* cov, int32_t n, ZuColor c, bool skipZero) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set_epi16(256, 255, 255, 255, 256, 255, 255, 255);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int32_t>(c.Value() & 0x00FFFFFFu)), zero);
+    const __m128i a1 = _mm_set1_epi32(c.A + 1);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        int32_t four;
+        std::memcpy(&four, cov + i, 4);
+        if (skipZero && four == 0) continue;
+        const __m128i k = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+        __m128i w = _mm_srli_epi32(_mm_mullo_epi16(k, a1), 8);
+        w = _mm_or_si128(w, _mm_or_si128(_mm_slli_epi32(w, 8), _mm_slli_epi32(w, 16)));
+        auto* q = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i d = _mm_loadu_si128(q);
+        const __m128i lo = BlendHalf(colour, _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(w, zero), full);
+        const __m128i hi = BlendHalf(colour, _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(w, zero), full);
+        __m128i out = _mm_packus_epi16(lo, hi);
+        if (skipZero) {
+            const __m128i keep = _mm_cmpeq_epi32(k, zero);
+            out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+        }
+        _mm_storeu_si128(q, out);
+    }
+    for (; i < n; ++i) {
+        if (skipZero && cov[i] == 0) continue;
+        ZuColor& d = dst[i];
+        const int32_t w = (cov[i] * (c.A + 1)) >> 8, iw = 255 - w;
+        d.B = static_cast<uint8_t>((c.B * w + d.B * iw) >> 8);
+        d.G = static_cast<uint8_t>((c.G * w + d.G * iw) >> 8);
+        d.R = static_cast<uint8_t>((c.R * w + d.R * iw) >> 8);
     }
 }
 

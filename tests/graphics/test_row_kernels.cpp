@@ -112,3 +112,31 @@ TEST(RowKernels, SolidRowsFollowThePixelRule) {
     SolidRowsFollowThePixelRule<Op::Copy>();
     SolidRowsFollowThePixelRule<Op::AddAndOverflow>();
 }
+
+// The Alphablend mask fill: every coverage value under every colour alpha, with and without
+// spans (zero coverage between spans left alone, without spans blended), cut by the clip.
+TEST(RowKernels, AlphablendMaskFillFollowsThePixelRule) {
+    ZuAlphaMask mask;
+    mask.SetSize(70, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 70; ++x) mask.SetValue(x, y, uint8_t((x * 37 + y) % 5 == 0 ? 0 : (x * 11 + y * 3) & 255));
+    for (bool spans : {false, true}) {
+        if (spans) mask.BuildSpans();
+        for (int a : {0, 1, 127, 128, 254, 255}) {
+            SCOPED_TRACE(a);
+            const ZuColor c(uint8_t(a * 3), uint8_t(90 + a), uint8_t(255 - a), uint8_t(a));
+            ZuBitmap target, want;
+            RandomPixels(target, 80, 260, uint32_t(a + 11));
+            target.SetClipRect(ZuRect(3, 2, 74, 250));
+            want = target;
+            target.RasterAlphaMask<Op::Alphablend>(1, 1, 70, 256, mask, 0, 0, c);
+            const ZuSolidPixelOp<Op::Alphablend> op(c);
+            for (int y = 2; y <= 250; ++y)
+                for (int x = 3; x <= 70; ++x) {
+                    const uint8_t k = mask.GetValue(x - 1, y - 1);
+                    if (!spans || k != 0) op.ApplyTo(want.PixelAt(x, y), k);
+                }
+            EXPECT_TRUE(SameBitmaps(target, want));
+        }
+    }
+}

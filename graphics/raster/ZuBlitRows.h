@@ -116,22 +116,22 @@ inline void AddSolidRow(ZuColor* p, int32_t n, ZuColor amount) noexcept {
     }
 }
 
-// The amounts of four source pixels, (w x (s + 1)) >> 8 per colour byte and 0 for alpha, as
-// the high half of (s + 1) x 256w in 16-bit lanes. At full opacity w = (255 x (As + 1)) >> 8
-// is As itself; otherwise w = (opacity x (As + 1)) >> 8 in 32-bit lanes first.
+// The amounts of four source pixels, (w x (s + 1)) >> 8 per colour byte and 0 for alpha,
+// worked on the even bytes (B, R) and the odd bytes (G, A) of the 16-bit lanes in place, so no
+// byte is unpacked: an odd byte's amount is the high byte of its product as it stands. At
+// full opacity w = (255 x (As + 1)) >> 8 is As itself; otherwise w = (opacity x (As + 1)) >> 8
+// in 32-bit lanes first.
 template <bool Full>
 inline __m128i SourceAmounts(__m128i s, __m128i op) noexcept {
-    const __m128i zero = _mm_setzero_si128(), one16 = _mm_set1_epi16(1);
-    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i one = _mm_set1_epi16(1);
     __m128i w = _mm_srli_epi32(s, 24);
     if constexpr (!Full) w = _mm_srli_epi32(_mm_mullo_epi16(_mm_add_epi32(w, _mm_set1_epi32(1)), op), 8);
-    w = _mm_or_si128(w, _mm_slli_epi32(w, 8));
-    w = _mm_or_si128(w, _mm_slli_epi32(w, 16)); // w in every byte of its pixel
-    const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(s, zero), one16);
-    const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(s, zero), one16);
-    const __m128i glo = _mm_mulhi_epu16(lo, _mm_unpacklo_epi8(zero, w));
-    const __m128i ghi = _mm_mulhi_epu16(hi, _mm_unpackhi_epi8(zero, w));
-    return _mm_and_si128(_mm_packus_epi16(glo, ghi), colour);
+    w = _mm_or_si128(w, _mm_slli_epi32(w, 16)); // w in both 16-bit lanes of its pixel
+    const __m128i even = _mm_add_epi16(_mm_and_si128(s, _mm_set1_epi16(0x00FF)), one);
+    const __m128i odd = _mm_add_epi16(_mm_srli_epi16(s, 8), one);
+    const __m128i ge = _mm_srli_epi16(_mm_mullo_epi16(even, w), 8);
+    const __m128i go = _mm_and_si128(_mm_mullo_epi16(odd, w), _mm_set1_epi32(0x0000FF00)); // G; A gets none
+    return _mm_or_si128(ge, go);
 }
 
 template <bool Subtract, bool Full>

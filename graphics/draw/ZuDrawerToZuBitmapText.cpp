@@ -33,12 +33,24 @@ void DrawGlyph(ZuBitmap& target, const ZuRect& clip, const ZuGlyph& g, int32_t l
     const ZuSolidPixelOp<M> op(color);
     for (int64_t y = y1; y <= y2; ++y) {
         const int32_t v = static_cast<int32_t>(y - top);
-        const int32_t first = std::max(g.rows[static_cast<size_t>(v)].first, u1);
+        int32_t first = std::max(g.rows[static_cast<size_t>(v)].first, u1);
         const int32_t last = std::min(g.rows[static_cast<size_t>(v)].second, u2);
         if (first > last) continue;
-        const uint8_t* cov = g.coverage.data() + static_cast<size_t>(v) * static_cast<size_t>(w) + first;
+        int32_t n = last - first + 1;
+        if constexpr (M == ZuColorOp::Alphablend) {
+            // Whole blocks of four: the run grows to the right into the row's zero padding or
+            // to the left, over pixels of coverage 0 inside the clip, which stay as they are.
+            const int32_t grown = (n + 3) & ~3;
+            if (grown != n) {
+                if (first + grown <= g.coverageStride && int64_t{left} + first + grown - 1 <= clip.x2) n = grown;
+                else if (first - (grown - n) >= 0 && int64_t{left} + first - (grown - n) >= clip.x1) {
+                    first -= grown - n;
+                    n = grown;
+                }
+            }
+        }
+        const uint8_t* cov = g.coverage.data() + static_cast<size_t>(v) * static_cast<size_t>(g.coverageStride) + first;
         ZuColor* d = &target.PixelAt(left + first, static_cast<int32_t>(y));
-        const int32_t n = last - first + 1;
         if constexpr (M == ZuColorOp::Alphablend) {
             ZuBlitRows::AlphablendCoverageRow(d, cov, n, color, true);
         } else {
@@ -74,7 +86,8 @@ void ZuBitmap::RasterText(ZuTextLayout l, ZuColor color) {
             l.x += l.justifyStep + a;
             if (!g->mask) continue;
             if (Pixels() && g->rows.size() == static_cast<size_t>(g->mask->GetHeight()) &&
-                g->coverage.size() == static_cast<size_t>(g->mask->GetWidth()) * g->rows.size())
+                g->coverageStride >= g->mask->GetWidth() &&
+                g->coverage.size() == static_cast<size_t>(g->coverageStride) * g->rows.size())
                 DrawGlyph<M>(*this, clip_, *g, left, top, color);
             else
                 RasterAlphaMask<M>(left, top, left + g->mask->GetWidth() - 1, top + g->mask->GetHeight() - 1, *g->mask,

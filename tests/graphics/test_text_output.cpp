@@ -166,14 +166,17 @@ TEST(TextOutput, GlyphRowsDrawWhatTheMaskFillDraws) {
     uint32_t seed = 5;
     for (int32_t y = 0; y < 60; ++y)
         for (int32_t x = 0; x < 150; ++x) start.PixelAt(x, y) = ZuColor::FromValue(seed = seed * 1664525u + 1013904223u);
+    // Odd modes: a clip inside the bitmap; even ones: the whole bitmap, so the glyphs run off
+    // its right and bottom edges (where no run may grow past the last pixel).
     for (int32_t mode = 1; mode <= 16; ++mode) {
         SCOPED_TRACE(mode);
         ZuBitmap rows = start, masks = start;
-        const ZuRect clip(13, 4, 131, 41);
+        const ZuRect clip = mode % 2 ? ZuRect(13, 4, 131, 41) : ZuRect(0, 0, 149, 59);
         const ZuColor colour(200, 90, 30, 170);
         rows.SetClipRect(clip);
         masks.SetClipRect(clip);
-        ZuDrawerToZuBitmap(&rows).AlignedTextOut(&font, -3, -2, 149, 59, text, 0, colour, static_cast<ZuColorOp>(mode));
+        const int32_t x0 = mode % 2 ? -3 : 47, y0 = mode % 2 ? -2 : 38;
+        ZuDrawerToZuBitmap(&rows).AlignedTextOut(&font, x0, y0, 400, 200, text, 0, colour, static_cast<ZuColorOp>(mode));
         // Without their rows the glyphs take the mask fill.
         std::vector<std::vector<uint8_t>> kept;
         for (int32_t i = 0; i < text.Length(); ++i) {
@@ -181,7 +184,7 @@ TEST(TextOutput, GlyphRowsDrawWhatTheMaskFillDraws) {
             kept.push_back(g->coverage);
             g->coverage.clear();
         }
-        ZuDrawerToZuBitmap(&masks).AlignedTextOut(&font, -3, -2, 149, 59, text, 0, colour, static_cast<ZuColorOp>(mode));
+        ZuDrawerToZuBitmap(&masks).AlignedTextOut(&font, x0, y0, 400, 200, text, 0, colour, static_cast<ZuColorOp>(mode));
         for (int32_t i = 0; i < text.Length(); ++i) {
             ZuGlyph* g = font.GetGlyph(static_cast<uint16_t>(text[i]));
             if (!kept[static_cast<size_t>(i)].empty()) g->coverage = kept[static_cast<size_t>(i)];

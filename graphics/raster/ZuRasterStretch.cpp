@@ -151,7 +151,7 @@ class LaneStep<ZuColorOp::Alphablend> {
 public:
     explicit LaneStep(ZuColor opacity) noexcept
         : opacity_(_mm_set1_epi16(opacity.A)), colour_(_mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1)),
-          full_(_mm_set_epi16(0, 0, 0, 0, 256, 255, 255, 255)) {}
+          full_(_mm_set_epi16(0, 0, 0, 0, 256, 255, 255, 255)), opaque_(opacity.A == 255) {}
     // The alpha lane gets the weights 0 and 256: (d x 256) >> 8 = d.
     void operator()(ZuColor& d, __m128i s) const noexcept {
         const __m128i zero = _mm_setzero_si128();
@@ -167,7 +167,8 @@ public:
         const __m128i zero = _mm_setzero_si128();
         __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
+        // At opacity 255, (255 x (As + 1)) >> 8 is As.
+        __m128i w = opaque_ ? a : _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
         w = _mm_and_si128(w, _mm_unpacklo_epi64(colour_, colour_));
         __m128i iw = _mm_sub_epi16(_mm_unpacklo_epi64(full_, full_), w);
         __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, iw)), 8);
@@ -176,6 +177,7 @@ public:
 
 private:
     __m128i opacity_, colour_, full_;
+    bool opaque_;
 };
 
 // Copy: the sample's colour with alpha (opacity x (As + 1)) >> 8, which is As itself at

@@ -14,6 +14,8 @@ public:
     void SetLength(double length);
     // The N that SetLength makes of a length.
     static int32_t WholeLength(double length) noexcept;
+    // Room for lengths up to length kept from now on: SetLength within it makes no heap call.
+    void Reserve(double length) { window_.KeepCapacity(WholeLength(length)); }
 
     void Add(const float* values, int32_t n) noexcept;
     void AddSquares(const float* values, int32_t n) noexcept;

@@ -23,6 +23,35 @@ BriscaFollower::Settings::Settings() {
     }
 }
 
+void BriscaFollower::Settings::Reset() {
+    static_cast<SettingsValues&>(*this) = SettingsValues();
+    for (ZuEnvelope* e : {&Curve1, &Curve2}) {
+        e->ClearPoints();
+        e->MinX = 0;
+        e->MaxX = 1;
+        e->MinY = 0;
+        e->MaxY = 1;
+        e->DrawingMode = false;
+        e->SnapToGridX = false;
+        e->SnapToGridY = false;
+    }
+}
+
+void BriscaFollower::ReserveStorage(int32_t points, double rate, int32_t count, ChannelState* const* states) {
+    points = std::max(points, kCurvePoints);
+    const int32_t items = ItemsForPoints(points);
+    for (ZuEnvelopeComputer* c : {&Curve1, &Curve2, &AttackRelease.CustomAttackComputer, &AttackRelease.CustomReleaseComputer})
+        if (c->SlotCount() < items) c->Reserve(items);
+    if (!(rate > 0)) return;
+    // The longest window and delay the records allow: 0.1 s and one second.
+    const double window = 0.1 * rate + 1;
+    const int32_t delay = static_cast<int32_t>(std::min(rate + 1, 2147483647.0));
+    for (int32_t c = 0; c < count && c < 8; ++c) {
+        states[c]->Window.Reserve(window);
+        states[c]->LookAhead.Reserve(delay);
+    }
+}
+
 BriscaFollower::SideChainFilter::SideChainFilter() { SetSampleRate(SampleRate); }
 
 namespace {
@@ -197,8 +226,7 @@ void BriscaFollower::PrepareChannel(ChannelState& state) {
     if (LookAheadLength > 0) {
         state.LookAhead.Resample(LookAheadLength);
     } else {
-        state.LookAhead.~Delay();
-        new (&state.LookAhead) ZuAudioFilters::Delay<float>();
+        state.LookAhead.Clear();
     }
 }
 
@@ -213,8 +241,7 @@ void BriscaFollower::ResetChannel(ChannelState& state, bool keepDelay) {
     state.Gain = 1.0;
     SideChain.ResetChannel(state.Filters);
     if (keepDelay) return;
-    state.LookAhead.~Delay();
-    new (&state.LookAhead) ZuAudioFilters::Delay<float>();
+    state.LookAhead.Clear();
 }
 
 bool BriscaFollower::LinkCrossesOne(double before, double after) noexcept {

@@ -23,12 +23,8 @@ class BriscaFollower {
 public:
     struct ChannelState;
 
-    // What the effect hands over on every settings change.
-    struct Settings {
-        Settings();
-        Settings(const Settings&) = delete;
-        Settings& operator=(const Settings&) = delete;
-
+    // The plain part of the settings, so that a kept record can go back to its defaults.
+    struct SettingsValues {
         double SampleRate = 44100;
         double Attack = 0.001;          // s
         double Release = 0.01;          // s
@@ -45,9 +41,26 @@ public:
         double OutputGain = 1.0;
         int32_t ShapeMode = 0;          // 0 Linear, 1 Squared, 2 Logarithmic
         bool TwoCurves = false;
+    };
+
+    // What the effect hands over on every settings change. The effect keeps one record and
+    // Resets it for each change, so the curves reuse their points.
+    struct Settings : SettingsValues {
+        Settings();
+        Settings(const Settings&) = delete;
+        Settings& operator=(const Settings&) = delete;
+
+        // The values at their defaults, both curves empty (their points kept for reuse).
+        void Reset();
+
         ZuEnvelope Curve1;              // amplitude in -> amplitude out
         ZuEnvelope Curve2;              // the meter's copy
     };
+
+    // The largest automatic curve: its points, and the items of a curve's computer (a segment
+    // and a smoothing transition per point, the two open ends).
+    static constexpr int32_t kCurvePoints = 32;
+    static constexpr int32_t ItemsForPoints(int32_t points) noexcept { return 2 * points + 2; }
 
     // One processor stage of the automatic level shape.
     struct Stage {
@@ -236,6 +249,10 @@ public:
     BriscaFollower(const BriscaFollower&) = delete;
     BriscaFollower& operator=(const BriscaFollower&) = delete;
 
+    // Sizes what a settings change rebuilds for curves of up to points points (the level curves,
+    // the custom attack and release shapes), and the detector windows and look-ahead delays of
+    // the states for the rate. Storage only grows; a prepare within it makes no heap call.
+    void ReserveStorage(int32_t points, double rate, int32_t count, ChannelState* const* states);
     void ApplySettings(Settings& settings);
     void PrepareChannel(ChannelState& state);
     // keepDelay leaves the look-ahead delay and its content as they are.

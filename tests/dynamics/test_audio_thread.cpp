@@ -52,7 +52,7 @@ TEST_F(AudioThread, EveryParameterChangedOnceThenOneBlockMakesNoHeapCall) {
         const double before = p->GetParameter(i);
         for (double x : {before < 0.5 ? 0.83 : 0.17, before}) {
             p->SetParameter(i, x, false);
-            ZuTest::AllocationScope scope;
+            ZuTest::ThreadAllocationScope scope;
             gQ1Trace = 1;
             blocks.Run(*p);
             gQ1Trace = 0;

@@ -261,6 +261,13 @@ void BriscaFollower::SyncChannels(int32_t count, ChannelState* const* states) {
     }
 }
 
+bool BriscaFollower::HasOutlandishSample(const float* x, int32_t n) noexcept {
+    // No early exit: the loop stays a vector loop.
+    bool outlandish = false;
+    for (int32_t i = 0; i < n; ++i) outlandish |= !(std::fabs(x[i]) <= kLargestSideChainSample);
+    return outlandish;
+}
+
 void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,
                                   int32_t count, ChannelState* const* states) {
     if (count > 8) count = 8;
@@ -281,6 +288,19 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
 
     float* side[8];
     for (int32_t c = 0; c < count; ++c) side[c] = SecondaryInputInUse && sideChain ? sideChain[c] : inputs[c];
+
+    // A sample no signal has (no number, infinite, or so large its power overflows) is silence
+    // for the detector and the filters: in their sums and memories it would stay for ever. The
+    // main signal passes as it is.
+    for (int32_t c = 0; c < count; ++c) {
+        if (!HasOutlandishSample(side[c], n)) continue;
+        ChannelState& s = *states[c];
+        BriscaGrowBlock(s.FilteredSideChain, n);
+        float* clean = s.FilteredSideChain.Data();
+        const float* from = side[c];
+        for (int32_t i = 0; i < n; ++i) clean[i] = std::fabs(from[i]) <= kLargestSideChainSample ? from[i] : 0.0f;
+        side[c] = clean;
+    }
 
     bool filtered = false;
     if (SideChain.AnyStageOn() || Listening) {

@@ -274,6 +274,10 @@ public:
     // side chain) whenever they are filtered.
     void ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
                       ChannelState* const* states);
+    // The largest side-chain sample the detector and the filters take (300 dB above full scale;
+    // its power stays finite in single precision); beyond it, and for what is no number, silence.
+    static constexpr float kLargestSideChainSample = 1e15f;
+    static bool HasOutlandishSample(const float* x, int32_t n) noexcept;
     void ComputeGain(const float* const* sideChain, float* const* outputs, int32_t n, int32_t count,
                      ChannelState* const* states, double link);
     void ApplyCurve(ChannelState& state, float* values, int32_t n);

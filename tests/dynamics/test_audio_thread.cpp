@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
+#include <string>
 
-volatile int gQ1Trace = 0;
 namespace {
 
 using DynTest::PluginTest;
@@ -46,16 +47,12 @@ TEST_F(AudioThread, EveryParameterChangedOnceThenOneBlockMakesNoHeapCall) {
     ASSERT_GT(count, 300);
     int32_t failing = 0;
     std::string report;
-    const char* only = std::getenv("Q1_ONLY");
     for (int32_t i = 0; i < count; ++i) {
-        if (only && std::atoi(only) != i) continue;
         const double before = p->GetParameter(i);
         for (double x : {before < 0.5 ? 0.83 : 0.17, before}) {
             p->SetParameter(i, x, false);
             ZuTest::ThreadAllocationScope scope;
-            gQ1Trace = 1;
             blocks.Run(*p);
-            gQ1Trace = 0;
             const int64_t n = scope.Allocations();
             if (n != 0) {
                 ++failing;
@@ -67,6 +64,85 @@ TEST_F(AudioThread, EveryParameterChangedOnceThenOneBlockMakesNoHeapCall) {
         }
     }
     EXPECT_EQ(failing, 0) << report;
+}
+
+}  // namespace
+
+
+namespace {
+
+using DynTest::Effect;
+using DynTest::Plugin;
+
+// One bad sample in a tone: the output is finite again once the detector's window (and the
+// look-ahead) has passed it, and matches an instance that never saw it a second later.
+TEST_F(AudioThread, OneBadSampleNeverSilencesTheTrack) {
+    struct Setting {
+        const char* name;
+        void (*apply)(Plugin&);
+        bool sideChain; // the sample comes on the side-chain input, which the detector reads
+    };
+    const Setting settings[] = {
+        {"defaults", [](Plugin&) {}, false},
+        {"logarithmic 4:1, look-ahead, automatic release",
+         [](Plugin& p) {
+             SetChoice(p, Effect::ShapeMode, 2, 3);
+             SetValue(p, Effect::Ratio1, 4);
+             SetValue(p, Effect::Threshold1, 0.3);
+             SetValue(p, Effect::LookAhead, 0.0015);
+             SetChoice(p, Effect::ReleaseMode, 1, 6);
+         },
+         false},
+        {"gate, processor 2, side-chain filter",
+         [](Plugin& p) {
+             SetChoice(p, Effect::GateGroup, 1, 1);
+             SetValue(p, Effect::GateThreshold, 0.2);
+             SetChoice(p, Effect::Processor2Group, 1, 1);
+             SetValue(p, Effect::Ratio2, 3);
+             SetChoice(p, Effect::SideChainGroup, 1, 1);
+             SetValue(p, Effect::Minimal, 2.3);
+             SetValue(p, Effect::Maximal, 3.9);
+         },
+         false},
+        {"detector on inputs 3/4",
+         [](Plugin& p) {
+             SetChoice(p, Effect::SideChainGroup, 1, 1);
+             SetChoice(p, Effect::UseSecondary, 1, 1);
+         },
+         true},
+    };
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e30f, std::numeric_limits<float>::max()};
+    const int32_t rate = 48000, at = 4800;
+    const auto tone = DynTest::Sine(2 * rate, rate, 1000, 0.5);
+    const auto side = DynTest::Sine(2 * rate, rate, 300, 0.7);
+    for (const Setting& setting : settings) {
+        auto reference = Make(rate);
+        setting.apply(*reference);
+        const auto expected = Run(*reference, tone, &side, 64);
+        for (float x : bad) {
+            SCOPED_TRACE(std::string(setting.name) + ", sample " + std::to_string(x));
+            auto p = Make(rate);
+            setting.apply(*p);
+            auto in = tone, sideIn = side;
+            (setting.sideChain ? sideIn : in)[at] = x;
+            const auto out = Run(*p, in, &sideIn, 64);
+            const int32_t latency = p->GetLatency();
+            const int32_t window = static_cast<int32_t>(0.1 * rate); // the longest detector window
+            size_t firstBad = out.size(), lastBad = 0;
+            for (size_t i = static_cast<size_t>(at + latency + 1); i < out.size(); ++i)
+                if (!std::isfinite(out[i])) {
+                    firstBad = std::min(firstBad, i);
+                    lastBad = i;
+                }
+            EXPECT_EQ(firstBad, out.size()) << "non-finite up to " << lastBad;
+            (void)window;
+            double worst = 0;
+            for (size_t i = static_cast<size_t>(at + rate); i < out.size(); ++i)
+                worst = std::max(worst, std::fabs(static_cast<double>(out[i]) - expected[i]));
+            EXPECT_LT(worst, 1e-6);
+        }
+    }
 }
 
 }  // namespace

@@ -37,13 +37,12 @@ void BriscaAudioEffectPlugin::ReserveCurves() {
     // Every curve a prepare copies or builds holds as many points as the level shape, or the
     // largest automatic curve.
     const int32_t points = std::max(levelShapeEnvelope_.Points.Count(), BriscaFollower::kCurvePoints);
-    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_})
-        if (e->Points.Capacity() < points || e->Points.Count() + e->SparePointCount() < points) e->ReservePoints(points);
+    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_}) e->ReservePoints(points);
     const ZuEnvelope* shapes[2] = {&processor_.AttackRelease.CustomAttackShape,
                                    &processor_.AttackRelease.CustomReleaseShape};
     int32_t most = points;
     for (const ZuEnvelope* e : shapes) most = std::max(most, e->Points.Count());
-    processor_.ReserveStorage(most, sampleRate_, 8, channelPointers_);
+    processor_.ReserveStorage(most, sampleRate_, channelCount_, channelPointers_);
 }
 
 BriscaAudioEffectPlugin::~BriscaAudioEffectPlugin() { levelShape_.changeEvent.Disconnect(this); }

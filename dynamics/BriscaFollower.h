@@ -113,6 +113,11 @@ public:
         // src may be dst; the result is always in dst.
         void FilterSideChain(ChannelStates& states, const float* src, float* dst, int32_t n) noexcept;
         void ResetChannel(ChannelStates& states) noexcept;
+        // Makes the filter objects of every stage for a channel now (a host thread's set-up), so
+        // a stage switched on later makes no heap call on the audio thread.
+        void PrepareObjects(ChannelStates& states) noexcept;
+        // The scratch blocks of the three-phase stage for blocks of n.
+        void GrowScratch(int32_t n);
         // The switches as integer 0/1 keys and the equaliser as the child "SideChainEq"; the
         // full form adds the two frequencies and both Q values. A missing key leaves its
         // value as it is; a missing equaliser child reads as an empty one.
@@ -250,8 +255,9 @@ public:
     BriscaFollower& operator=(const BriscaFollower&) = delete;
 
     // Sizes what a settings change rebuilds for curves of up to points points (the level curves,
-    // the custom attack and release shapes), and the detector windows and look-ahead delays of
-    // the states for the rate. Storage only grows; a prepare within it makes no heap call.
+    // the custom attack and release shapes), the detector windows and look-ahead delays of the
+    // eight states for the rate, and the side-chain filter objects of the first count. Storage
+    // only grows; a prepare within it makes no heap call.
     void ReserveStorage(int32_t points, double rate, int32_t count, ChannelState* const* states);
     void ApplySettings(Settings& settings);
     void PrepareChannel(ChannelState& state);
@@ -335,6 +341,12 @@ public:
     bool SecondaryInputRequested = false;
     bool SecondaryInputInUse = false;
     bool LookAheadActive = false;
+    int32_t ScratchLength = 0; // every scratch block holds this many samples
+
+private:
+    // Every scratch block (the processor's and each channel's) grows together for blocks of n, so
+    // a stage that starts later finds its block sized.
+    void GrowScratch(int32_t n, ChannelState* const* states);
 };
 
 // Grows a float list to at least n elements; it never shrinks, so blocks of a known size

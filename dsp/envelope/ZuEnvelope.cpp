@@ -109,12 +109,13 @@ int32_t ZuEnvelope::Point::Store(const ZuStorageContext& context) {
     if (item.HasAttribute("Flags")) Flags = static_cast<uint8_t>(item.GetCachedAttribute().ToInteger());
     else Flags = static_cast<uint8_t>(item.GetAttributeOrEmpty("fixed").ToInteger()) | DefaultFlags;
     SmoothingType = item.HasAttribute("SmoothingType") ? ZuEnumSmoothingType.Parse(item.GetCachedAttribute()) : 0;
-    // Widths that are no number would spread into every value near the point.
+    // A smoothing width is a share of the point's range, 0 ... 1; one that is no number would
+    // spread into every value near the point, one outside would reach the host as its value.
     StoreNumber(context, "SmoothX1", SmoothX1);
-    if (std::isnan(SmoothX1)) SmoothX1 = 0;
+    SmoothX1 = Clamp(SmoothX1, 0.0, 1.0);
     if (Flags & LinkedSides) SmoothX2 = SmoothX1;
     else StoreNumber(context, "SmoothX2", SmoothX2);
-    if (std::isnan(SmoothX2)) SmoothX2 = 0;
+    SmoothX2 = Clamp(SmoothX2, 0.0, 1.0);
     return 0;
 }
 
@@ -187,8 +188,10 @@ void ZuEnvelope::AddEndPoints(double leftY, double rightY) {
 }
 
 void ZuEnvelope::ReservePoints(int32_t n) {
-    Points.KeepCapacity(n);
-    spare_.points.KeepCapacity(n);
+    // Both lists can take every point there is, and there are at least n.
+    const int32_t all = std::max(n, Points.Count() + spare_.points.Count());
+    Points.KeepCapacity(all);
+    spare_.points.KeepCapacity(all);
     while (Points.Count() + spare_.points.Count() < n) spare_.points.Append(new Point());
 }
 

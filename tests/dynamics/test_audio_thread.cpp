@@ -146,3 +146,42 @@ TEST_F(AudioThread, OneBadSampleNeverSilencesTheTrack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored smoothing outside 0 ... 1 is clamped on load: the host reads its parameter inside
+// 0 ... 1 and a text within 0 ... 100 %.
+TEST_F(AudioThread, StoredSmoothingOutsideItsRangeIsClampedOnLoad) {
+    struct Case {
+        const char* stored;
+        double expected;
+    };
+    for (const Case& c : {Case{"2", 1.0}, Case{"-1", 0.0}, Case{"1e308", 1.0}, Case{"nan", 0.0}, Case{"0.25", 0.25}}) {
+        SCOPED_TRACE(c.stored);
+        auto p = Make(48000);
+        ZuXMLItem doc("settings");
+        StoreInto(*p, doc, true);
+        doc.SetAttributeInt("EnabledCustomShape", 1);
+        ZuXMLItem* graph = doc.FindSubItem("graph");
+        ASSERT_NE(graph, nullptr);
+        ASSERT_GE(graph->GetChildCount(), 2);
+        graph->GetChild(0)->SetAttribute("SmoothX1", c.stored);
+        StoreInto(*p, doc, false);
+        int32_t index = -1;
+        for (int32_t i = 0; i < p->GetParameterCount() && index < 0; ++i)
+            if (ZuTest::Utf8(p->GetParameterName(i)).find("Point 1 smoothness") != std::string::npos) index = i;
+        ASSERT_GE(index, 0);
+        const double v = p->GetParameter(index);
+        EXPECT_DOUBLE_EQ(v, c.expected);
+        const std::string text = ZuTest::Utf8(p->GetParameterValueName(index));
+        const double percent = std::strtod(text.c_str(), nullptr);
+        EXPECT_TRUE(std::isfinite(percent) && percent >= 0 && percent <= 100) << text;
+        // Every value the host reads is finite and inside 0 ... 1.
+        for (int32_t i = 0; i < p->GetParameterCount(); ++i) {
+            const double x = p->GetParameter(i);
+            EXPECT_TRUE(x >= 0 && x <= 1) << i << " " << x;
+        }
+    }
+}
+
+}  // namespace

@@ -141,7 +141,8 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     std::string state;
     if (plugin->GetState(state)) return 1;
     const int count = plugin->ParamCount();
-    const int next = FindParam(*plugin, "Preset trigger - next");
+    const int next = FindParam(*plugin, "Preset trigger - n");
+    const int previous = FindParam(*plugin, "Preset trigger - p");  // VST 2 names are cut at 24
 
     ZuHost::Audio audio;
     ZuHost::MakeSignal("drums", rate, 4.0, 2, audio);
@@ -180,7 +181,7 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     if (params)
         every(100000, [&, count](long k) {
             const int i = static_cast<int>(k % count);
-            if (i == next) return;  // the preset phase presses the trigger
+            if (i == next || i == previous) return;  // the preset phase presses the triggers
             plugin->SetParam(i, (k / count) % 2 ? 0.25f : 0.75f);
         });
     if (loads) every(5000000, [&](long) { plugin->SetState(state); });

@@ -120,13 +120,16 @@ int FindParam(ZuHost::Plugin& plugin, const std::string& name) {
 }
 
 int Paced(const std::string& module, const std::string& phase, double seconds) {
+    // Without zualloc (a thread-sanitizer run, which owns the allocator) the phases run and the
+    // counts read -1.
+    auto orNone = [](long (*f)()) { return f ? f : +[]() -> long { return -1; }; };
     auto reset = Find<void (*)()>("zualloc_reset");
-    auto allocations = Find<long (*)()>("zualloc_allocations");
-    auto frees = Find<long (*)()>("zualloc_frees");
-    auto waits = Find<long (*)()>("zualloc_waits");
-    auto longWaits = Find<long (*)()>("zualloc_long_waits");
-    auto longest = Find<long (*)()>("zualloc_longest_wait_us");
-    if (!frees || !longWaits || !longest) return 1;
+    if (!reset) reset = +[] {};
+    auto allocations = orNone(Find<long (*)()>("zualloc_allocations"));
+    auto frees = orNone(Find<long (*)()>("zualloc_frees"));
+    auto waits = orNone(Find<long (*)()>("zualloc_waits"));
+    auto longWaits = orNone(Find<long (*)()>("zualloc_long_waits"));
+    auto longest = orNone(Find<long (*)()>("zualloc_longest_wait_us"));
     const bool params = phase == "params" || phase == "all", loads = phase == "loads" || phase == "all",
                saves = phase == "saves" || phase == "all", presets = phase == "presets" || phase == "all";
     if (!params && !loads && !saves && !presets) return 1;
@@ -266,6 +269,7 @@ int main(int argc, char** argv) {
             phase = v;
         }
     }
+    if (!phase.empty()) return Paced(module, phase, seconds);
     auto reset = Find<void (*)()>("zualloc_reset");
     auto allocations = Find<long (*)()>("zualloc_allocations");
     auto waits = Find<long (*)()>("zualloc_waits");
@@ -275,7 +279,6 @@ int main(int argc, char** argv) {
     }
 
     if (module == "--self-check") return SelfCheck();
-    if (!phase.empty()) return Paced(module, phase, seconds);
 
     const int rate = 48000, block = 512;
     ZuHost::transport().rate = rate;

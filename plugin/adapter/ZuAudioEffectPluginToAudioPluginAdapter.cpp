@@ -7,7 +7,7 @@
 #include "core/ZuThread.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
-#include "io/config/ZuConfiguration.h"
+#include "module/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 #include "platform/ZuPlatformSync.h"
 

@@ -11,15 +11,17 @@ void ZuWritePluginState(ZuAudioPlugin& plugin, ZuMemoryStream& stream) {
 }
 
 bool ZuReadPluginState(ZuAudioPlugin& plugin, ZuStream& stream) {
+    if (stream.GetSize() - stream.GetPosition() > ZuPluginStateLimits::MaxBytes) return false;
     ZuXMLItem root;
     bool loaded = false;
     try {
-        loaded = root.LoadAutoCompressed(stream);
+        loaded = root.LoadAutoCompressed(stream, ZuPluginStateLimits::Bounds);
     } catch (const ZuException&) {
         loaded = false;
     }
-    // Unreadable bytes never reach Store: the plug-in keeps what it had.
-    if (!loaded) return false;
+    // Unreadable bytes, and a document that is no state of ours, never reach Store: the
+    // plug-in keeps what it had.
+    if (!loaded || root.Name() != ZuString("settings")) return false;
     plugin.Store(ZuStoreContext{false, &root});
     return true;
 }

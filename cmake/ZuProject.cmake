@@ -26,6 +26,11 @@ function(zu_subsystem name)
   add_library(zu_${name} STATIC ${srcs})
   target_include_directories(zu_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zu_${name} PUBLIC ${Z_DEPS} Threads::Threads)
+  # Under the fuzz preset every library carries coverage and ASan, so that the fuzz targets
+  # steer by and check all the code they reach, not only the reader they start in.
+  if(ZU_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(zu_${name} PRIVATE -fsanitize=fuzzer-no-link,address)
+  endif()
 endfunction()
 
 # zu_tests(<name> [DEPS targets...])

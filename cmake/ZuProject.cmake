@@ -13,6 +13,15 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# zu_host_facing(<target>): code that calls objects a host made. UBSan's vptr check takes a
+# host's classes (whose type information is not ours) for objects of the wrong type and
+# stops the host, so such code is built without that one check.
+function(zu_host_facing target)
+  if(ZU_SANITIZE MATCHES "undefined")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/ZuResourcePack.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ZuPluginModule.cmake)
 

@@ -425,6 +425,10 @@ TEST_F(Vst3Adapter, HostileStatesAreRefusedBeforeTheyCostWhatTheyAsk) {
     const std::string wide = ZuTest::RunPython(
         "import sys, zlib\nsys.stdout.buffer.write(zlib.compress(b'<settings x=\"' + b'y' * (9 << 20) + "
         "b'\"/>', 9))\n");
+    // Within the byte bound, past the node bound.
+    const std::string nodes = ZuTest::RunPython(
+        "import sys, zlib\nsys.stdout.buffer.write(zlib.compress(b'<settings>' + b'<a/>' * 300000 + "
+        "b'</settings>', 9))\n");
     ASSERT_LT(many.size(), 200000u);
     ASSERT_LT(zeros.size(), 200000u);
     struct Case {
@@ -435,6 +439,7 @@ TEST_F(Vst3Adapter, HostileStatesAreRefusedBeforeTheyCostWhatTheyAsk) {
         {"5 M elements", many, 0},
         {"128 MiB of zeros", zeros, 0},
         {"a state text past the bound", wide, 0},
+        {"300 K elements", nodes, 0},
         // A gigabyte stream: the adapter stops copying at the bound.
         {"a 1 GiB stream", good, size_t(1) << 30},
     };

@@ -306,30 +306,33 @@ TEST(HttpStream, UnpreparedOrUnreachableServersFail) {
 
 TEST(HttpStream, SlowStalledAndEndlessServersEndWithTheClientsErrorInTime) {
     // Each of these kept the old client waiting for ever (a trickle restarts every wait) or
-    // reading for ever (an endless body).
-    constexpr int32_t kDeadlineMs = 1000;
+    // reading for ever (an endless body). The cases of a size bound get a deadline they
+    // cannot reach on a loaded machine, so that the bound is what ends them.
+    constexpr int32_t kShort = 1000, kLong = 20000;
     const char* const late = "The HTTP request did not complete in time.";
     const char* const large = "The HTTP reply is too large.";
     using Script = ZuNetTest::LoopbackServer::Script;
     struct Case {
         const char* what;
         Script script;
+        int32_t deadlineMs;
         const char* message;
         bool atSend;  // raised by SendRequest, else by reading the body
     } cases[] = {
         {"header one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "HTTP/1.0 200 OK\nX-Slow: ", "ab", 100); },
+         kShort, late, true},
+        {"status line one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "", "HTTP/1.0 ", 100); }, kShort,
          late, true},
-        {"status line one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "", "HTTP/1.0 ", 100); }, late, true},
-        {"nothing after the request", [](int fd, int) { ZuNetTest::Stall(fd); }, late, true},
+        {"nothing after the request", [](int fd, int) { ZuNetTest::Stall(fd); }, kShort, late, true},
         {"a body one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "HTTP/1.0 200 OK\n\n", "x", 100); },
-         late, false},
-        {"an endless body", [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\n\n"); }, large, false},
+         kShort, late, false},
+        {"an endless body", [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\n\n"); }, kLong, large,
+         false},
         {"an endless body of a stated length",
          [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\nContent-Length: 999999999999\n\n"); },
-         large, true},
-        {"an endless header line",
-         [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\nX-Long: "); },
-         "Invalid HTTP reply header.", true},
+         kLong, large, true},
+        {"an endless header line", [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\nX-Long: "); },
+         kLong, "Invalid HTTP reply header.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -338,7 +341,7 @@ TEST(HttpStream, SlowStalledAndEndlessServersEndWithTheClientsErrorInTime) {
         std::string raisedBy;
         try {
             ZuHTTPStream http;
-            http.SetRequestTimeout(kDeadlineMs);
+            http.SetRequestTimeout(c.deadlineMs);
             http.SetMaxBodySize(1 << 20);
             http.PrepareGet("127.0.0.1", "/", nullptr, server.Port());
             raisedBy = "send";
@@ -352,7 +355,7 @@ TEST(HttpStream, SlowStalledAndEndlessServersEndWithTheClientsErrorInTime) {
             EXPECT_EQ(raisedBy, c.atSend ? "send" : "read");
         }
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        EXPECT_LE(ms.count(), kDeadlineMs + 1000);
+        EXPECT_LE(ms.count(), c.deadlineMs + 1000);
     }
 }
 

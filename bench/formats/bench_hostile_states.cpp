@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 #include "formats/common/ZuPluginStateChunk.h"
 #include "io/ZuMemoryStream.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"

@@ -3,7 +3,7 @@
 // Reading must end within the container's bounds; bytes it refuses must leave the stored
 // state exactly as it was; one block after it must come out finite. The seeds are states that
 // zuhost saved from the plug-in file (tests/fuzz/seeds/fuzz_state_chunk.sh).
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "formats/common/ZuPluginStateChunk.h"
 #include "io/ZuMemoryStream.h"

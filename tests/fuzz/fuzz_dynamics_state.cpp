@@ -4,6 +4,7 @@
 // parameter readers, the product keys, the level shape and the custom shapes all meet hostile
 // values. Loading must end and the block must come out finite.
 #include "dynamics/BriscaAudioEffectPlugin.h"
+#include "FuzzNoiseBlock.h"
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
@@ -90,25 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t latency = plugin->GetHostLatency();
     if (latency < 0 || latency > 44100) __builtin_trap();
 
-    constexpr int32_t n = 512;
-    static float in[4][n];
-    static float out[2][n];
-    uint32_t seed = 1;
-    for (auto& channel : in)
-        for (float& v : channel) {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>((seed >> 8) * (1.0 / 8388608.0) - 1.0);
-        }
-    float* ins[ZuAudioPlugin::kSlots] = {in[0], in[1]};
-    ins[8] = in[2];
-    ins[9] = in[3];
-    float* outs[ZuAudioPlugin::kSlots] = {out[0], out[1]};
-    for (int round = 0; round < 3; ++round) {
-        plugin->ProcessAudio(ins, outs, n, true);
-        for (auto& channel : out)
-            for (float v : channel)
-                if (!std::isfinite(v)) __builtin_trap();
-    }
+    ZuFuzz::ProcessNoiseBlocks<512>(*plugin, 3);
     ZuXMLItem again("settings");
     ZuStoreContext store{true, &again};
     plugin->Store(store);

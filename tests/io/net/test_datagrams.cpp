@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NetTestSupport.h"
 #include "ZuStringTestSupport.h"
 
 #include <arpa/inet.h>
@@ -17,6 +18,7 @@
 
 namespace {
 
+using ZuNetTest::Raised;
 using ZuTest::Utf8;
 
 // A UDP socket on 127.0.0.1 written straight on POSIX, sharing nothing with the code under test.
@@ -64,17 +66,6 @@ std::string Pattern(size_t n, char seed) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>(seed + i * 7);
     return s;
-}
-
-template <typename F>
-ZuException Raised(F f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return ZuException(ZuString(), ZuString(), -1);
 }
 
 } // namespace

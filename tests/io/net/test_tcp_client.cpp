@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "LoopbackServer.h"
+#include "NetTestSupport.h"
 #include "ZuTestSupport.h"
 #include "ZuStringTestSupport.h"
 
@@ -19,18 +20,8 @@ using ZuNetTest::LoopbackServer;
 
 namespace {
 
+using ZuNetTest::Raised;
 using ZuTest::Utf8;
-
-template <typename F>
-ZuException Raised(F f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return ZuException(ZuString(), ZuString(), -1);
-}
 
 } // namespace
 

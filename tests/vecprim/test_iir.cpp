@@ -548,15 +548,20 @@ TEST(IirChain, SameAsEachStateInTurnWithTheGuardBetween) {
             apart[size_t(k)] = two[size_t(k)].s;
           }
           std::vector<float> got(in.size()), inPlace = in, want(in.size());
-          size_t at = 0;
-          for (int c : calls) {
-            ASSERT_EQ(IirFilter64Chain(in.data() + at, got.data() + at, c, chain.data(), count, guard), 0);
+          // The reference for one call: each stage on its own (a hole passes through), the
+          // guard added after every stage.
+          auto filterApart = [&](size_t at, int c) {
             for (int k = 0; k < count; ++k) {
               const float* from = k == 0 ? in.data() + at : want.data() + at;
               if (apart[size_t(k)]) ASSERT_EQ(IirFilter64(from, want.data() + at, c, apart[size_t(k)]), 0);
               else std::memcpy(want.data() + at, from, sizeof(float) * size_t(c));
               ASSERT_EQ(VecAddConstInPlace(guard, want.data() + at, c), 0);
             }
+          };
+          size_t at = 0;
+          for (int c : calls) {
+            ASSERT_EQ(IirFilter64Chain(in.data() + at, got.data() + at, c, chain.data(), count, guard), 0);
+            ASSERT_NO_FATAL_FAILURE(filterApart(at, c));
             at += size_t(c);
           }
           ExpectBitIdentical(got, want);
@@ -572,12 +577,7 @@ TEST(IirChain, SameAsEachStateInTurnWithTheGuardBetween) {
           at = 0;
           for (int c : calls) {
             ASSERT_EQ(IirFilter64Chain(inPlace.data() + at, inPlace.data() + at, c, chain.data(), count, guard), 0);
-            for (int k = 0; k < count; ++k) {
-              const float* from = k == 0 ? in.data() + at : want.data() + at;
-              if (apart[size_t(k)]) ASSERT_EQ(IirFilter64(from, want.data() + at, c, apart[size_t(k)]), 0);
-              else std::memcpy(want.data() + at, from, sizeof(float) * size_t(c));
-              ASSERT_EQ(VecAddConstInPlace(guard, want.data() + at, c), 0);
-            }
+            ASSERT_NO_FATAL_FAILURE(filterApart(at, c));
             at += size_t(c);
           }
           ExpectBitIdentical(inPlace, want);

@@ -37,6 +37,21 @@ Counts Probe(const std::string& args, const ZuTest::TempDir& dir) {
     return c;
 }
 
+// Runs the body on each of Brisca's files that is built; a note tells how many are not yet.
+template <typename Body>
+void ForEachBrisca(Body body) {
+    int skipped = 0;
+    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
+        SCOPED_TRACE(m.label);
+        if (m.path.empty()) {
+            ++skipped;
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(body(m));
+    }
+    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+}
+
 // Look-ahead is host parameter 13; 0.31623 is 10 ms (480 samples at 48 kHz), 0.2 is 77.
 const char* const kLookAhead10ms = "13=0.31623";
 
@@ -113,34 +128,21 @@ TEST(AudioThread, NoAllocationOrLockWaitAfterWarmUp) {
 // tells the host on that thread, inside the call, so before the next block, and the host then
 // reads 480.
 TEST(AudioThread, ALookAheadSetOnAHostThreadIsToldThereBeforeTheNextBlock) {
-    int skipped = 0;
-    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
-        SCOPED_TRACE(m.label);
-        if (m.path.empty()) {
-            ++skipped;
-            continue;
-        }
+    ForEachBrisca([&](const Module& m) {
         ZuTest::TempDir dir;
         Counts n = Probe(Quote(m.path) + " --seconds 4 --host-change " + kLookAhead10ms, dir);
         EXPECT_NE(n.out.find("host change: told 1 on the host thread with latency 480, read 480\n"), std::string::npos)
             << n.out;
         EXPECT_EQ(n.audioAnnouncements, 0) << n.out;
         EXPECT_EQ(n.waits, 0);
-    }
-    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+    });
 }
 
 // Look-ahead automated on the audio thread (between 77 and 480 samples every 32 blocks): no
 // lock wait, no host call there, and no heap call beyond what the same automation of a gain
 // costs (both rebuild the curve at the next block) but the delay line growing to its length.
 TEST(AudioThread, AutomatedLookAheadAddsNoLockHostCallOrAllocation) {
-    int skipped = 0;
-    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
-        SCOPED_TRACE(m.label);
-        if (m.path.empty()) {
-            ++skipped;
-            continue;
-        }
+    ForEachBrisca([&](const Module& m) {
         ZuTest::TempDir dir;
         Counts lookAhead = Probe(Quote(m.path) + " --seconds 10 --automate 13=0.2,0.31623", dir);
         Counts gain = Probe(Quote(m.path) + " --seconds 10 --automate 0=0.4,0.6", dir);
@@ -149,20 +151,13 @@ TEST(AudioThread, AutomatedLookAheadAddsNoLockHostCallOrAllocation) {
         EXPECT_EQ(lookAhead.audioAnnouncements, 0) << lookAhead.out;
         ASSERT_GE(gain.allocations, 0);
         EXPECT_LE(lookAhead.allocations, gain.allocations + 4) << lookAhead.out << gain.out;
-    }
-    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+    });
 }
 
 // A state with another look-ahead, loaded by zuhost before it renders: one announcement, with
 // the new latency.
 TEST(AudioThread, AStateWithAnotherLookAheadIsAnnouncedOnce) {
-    int skipped = 0;
-    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
-        SCOPED_TRACE(m.label);
-        if (m.path.empty()) {
-            ++skipped;
-            continue;
-        }
+    ForEachBrisca([&](const Module& m) {
         ZuTest::TempDir dir;
         const std::string state = dir.Path("state.bin");
         Result saved = Shell(Quote(ZU_ZUHOST) + " " + Quote(m.path) + " --set " + kLookAhead10ms + " --save-state " +
@@ -181,22 +176,16 @@ TEST(AudioThread, AStateWithAnotherLookAheadIsAnnouncedOnce) {
             ++count;
         EXPECT_EQ(count, 1u) << r.out;
         EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
-    }
-    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+    });
 }
 
 // A host paced like a sound card (64-sample blocks at 48 kHz) while host threads change every
 // parameter at 10 kHz, load and save the state, press the preset trigger over a 2 MB preset file,
 // or all at once: the audio thread makes no heap call, also in the first block on a new thread.
 TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCall) {
-    int skipped = 0;
-    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
-        if (m.path.empty()) {
-            ++skipped;
-            continue;
-        }
+    ForEachBrisca([&](const Module& m) {
         for (const char* phase : {"params", "loads", "saves", "presets", "all"}) {
-            SCOPED_TRACE(m.label + ", " + phase);
+            SCOPED_TRACE(phase);
             ZuTest::TempDir dir;
             const std::string config = dir.Path("config");
             ZuTest::RunCommand("mkdir -p " + Quote(config));
@@ -235,6 +224,5 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCall) {
                         "slowest %ld us\n",
                         m.label.c_str(), phase, waits, longWaits, longest, over, slowest);
         }
-    }
-    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+    });
 }

@@ -46,6 +46,24 @@
 
 namespace {
 
+// A block's buffers for each pin and the null-ended pointer lists a host hands over.
+struct Buffers {
+    std::vector<std::vector<float>> in, out;
+    std::vector<float*> inPtr, outPtr;
+};
+
+Buffers MakeBuffers(int ins, int outs, int block) {
+    Buffers b{std::vector<std::vector<float>>(static_cast<size_t>(ins), std::vector<float>(static_cast<size_t>(block))),
+              std::vector<std::vector<float>>(static_cast<size_t>(outs), std::vector<float>(static_cast<size_t>(block))),
+              {},
+              {}};
+    for (auto& channel : b.in) b.inPtr.push_back(channel.data());
+    for (auto& channel : b.out) b.outPtr.push_back(channel.data());
+    b.inPtr.push_back(nullptr);
+    b.outPtr.push_back(nullptr);
+    return b;
+}
+
 template <typename F>
 F Find(const char* name) {
     void* p = dlsym(RTLD_DEFAULT, name);
@@ -183,13 +201,7 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     ZuHost::MakeSignal("drums", rate, 4.0, 2, audio);
     const size_t frames = audio.Frames();
     const int ins = plugin->Inputs(), outs = plugin->Outputs();
-    std::vector<std::vector<float>> in(static_cast<size_t>(ins), std::vector<float>(block)),
-        out(static_cast<size_t>(outs), std::vector<float>(block));
-    std::vector<float*> inPtr, outPtr;
-    for (auto& b : in) inPtr.push_back(b.data());
-    for (auto& b : out) outPtr.push_back(b.data());
-    inPtr.push_back(nullptr);
-    outPtr.push_back(nullptr);
+    auto [in, out, inPtr, outPtr] = MakeBuffers(ins, outs, block);
     size_t pos = 0;
     auto fill = [&] {
         for (size_t c = 0; c < in.size(); ++c)
@@ -336,13 +348,7 @@ int main(int argc, char** argv) {
     ZuHost::MakeSignal("drums", rate, seconds, 2, audio);
     size_t frames = audio.Frames();
     int ins = plugin->Inputs(), outs = plugin->Outputs();
-    std::vector<std::vector<float>> in(static_cast<size_t>(ins), std::vector<float>(block)),
-        out(static_cast<size_t>(outs), std::vector<float>(block));
-    std::vector<float*> inPtr, outPtr;
-    for (auto& b : in) inPtr.push_back(b.data());
-    for (auto& b : out) outPtr.push_back(b.data());
-    inPtr.push_back(nullptr);
-    outPtr.push_back(nullptr);
+    auto [in, out, inPtr, outPtr] = MakeBuffers(ins, outs, block);
 
     std::atomic<bool> stop{false}, reading{false}, holdReads{false}, readsHeld{false};
     std::atomic<long> reads{0};

@@ -6,25 +6,15 @@ Usage: brisca_presets.py ZUHOST MODULE PRODUCT OUT.xml SIZE
 """
 
 import os
-import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ET
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import brisca_state  # noqa: E402
 
 
 def make_presets(zuhost, module, product, out, size):
-    if os.path.isdir(module):
-        name = os.path.basename(module.rstrip("/"))[:-len(".vst3")]
-        module = os.path.join(module, "Contents", "x86_64-linux", name + ".so")
-    with tempfile.NamedTemporaryFile(suffix=".bin") as chunk:
-        subprocess.run([zuhost, module, "--save-state", chunk.name, "--quiet"], check=True, capture_output=True)
-        data = open(chunk.name, "rb").read()
-    try:
-        data = zlib.decompress(data)
-    except zlib.error:
-        pass
-    settings = ET.fromstring(data)
+    settings = brisca_state.saved_state(zuhost, module)
     root = ET.Element(product + "presets")
     written = 0
     n = 0

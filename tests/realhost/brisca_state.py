@@ -15,7 +15,8 @@ import xml.etree.ElementTree as ET
 import zlib
 
 
-def make_state(zuhost, module, out, changes):
+def saved_state(zuhost, module):
+    """The plug-in's own state document as zuhost saves it, decompressed and parsed."""
     # Both formats keep the same document; a bundle's file answers it on the VST 2 road too.
     if os.path.isdir(module):
         name = os.path.basename(module.rstrip("/"))[:-len(".vst3")]
@@ -28,7 +29,11 @@ def make_state(zuhost, module, out, changes):
         data = zlib.decompress(data)
     except zlib.error:
         pass
-    root = ET.fromstring(data)
+    return ET.fromstring(data)
+
+
+def make_state(zuhost, module, out, changes):
+    root = saved_state(zuhost, module)
     holders = [e for e in root.iter() if "parameterattack" in e.attrib] or [root]
     for e in holders:
         for k, v in changes.items():

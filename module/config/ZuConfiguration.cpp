@@ -146,6 +146,17 @@ bool FlagOf(const ZuXMLItem& item, const char* name, const char* defaultValue) {
 ZuString PluginFile() { return ZuPluginConfiguration::GetFileName(); }
 ZuString GlobalFile() { return ZuGlobalConfiguration::GetFileName(); }
 
+// A 0/1 attribute of the plug-in file's root.
+bool PluginFlag(const char* name, const char* defaultValue) {
+    ZuXMLItem item;
+    ZuPluginConfiguration::Load(item);
+    return FlagOf(item, name, defaultValue);
+}
+
+void SetPluginFlag(const char* name, bool on) {
+    Modify(PluginFile(), [&](ZuXMLItem& item) { item.SetAttributeInt(name, on ? 1 : 0); });
+}
+
 ZuString DefaultSizeKey(const ZuString& productName) { return ZuString::ConcatText("DefaultSize", productName); }
 
 } // namespace
@@ -165,25 +176,13 @@ void ZuPluginConfiguration::Load(ZuXMLItem& item) { LoadNamed(&ZuPluginConfigura
 
 void ZuPluginConfiguration::Save(ZuXMLItem& item) { SaveFile(GetFileName(), item); }
 
-bool ZuPluginConfiguration::IsSurroundEnabled() {
-    ZuXMLItem item;
-    Load(item);
-    return FlagOf(item, "Surround", "0");
-}
+bool ZuPluginConfiguration::IsSurroundEnabled() { return PluginFlag("Surround", "0"); }
 
-void ZuPluginConfiguration::SetSurroundEnabled(bool enabled) {
-    Modify(PluginFile(), [&](ZuXMLItem& item) { item.SetAttributeInt("Surround", enabled ? 1 : 0); });
-}
+void ZuPluginConfiguration::SetSurroundEnabled(bool enabled) { SetPluginFlag("Surround", enabled); }
 
-bool ZuPluginConfiguration::IsConfirmationEnabled() {
-    ZuXMLItem item;
-    Load(item);
-    return FlagOf(item, "ConfirmationEnabled", "1");
-}
+bool ZuPluginConfiguration::IsConfirmationEnabled() { return PluginFlag("ConfirmationEnabled", "1"); }
 
-void ZuPluginConfiguration::SetConfirmationEnabled(bool enabled) {
-    Modify(PluginFile(), [&](ZuXMLItem& item) { item.SetAttributeInt("ConfirmationEnabled", enabled ? 1 : 0); });
-}
+void ZuPluginConfiguration::SetConfirmationEnabled(bool enabled) { SetPluginFlag("ConfirmationEnabled", enabled); }
 
 void ZuPluginConfiguration::LoadTabletMode(bool& flag) {
     ZuGuardedVoid("ZuAudioPlugin::LoadTabletMode", [&] {

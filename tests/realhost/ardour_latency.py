@@ -21,8 +21,8 @@ import numpy as np
 from scipy.io import wavfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ardour_session import (LUA_COMMON, RATE, ardour_lib, env_for, import_wav, lua, read_wav,  # noqa: E402
-                            run)
+from ardour_session import (LUA_COMMON, RATE, Checks, ardour_lib, env_for, import_wav, lua,  # noqa: E402
+                            read_wav, run, scan)
 
 EDGE = int(0.05 * RATE)
 WINDOW = int(0.01 * RATE)
@@ -153,14 +153,7 @@ def main():
     a = ap.parse_args()
 
     work = a.work or tempfile.mkdtemp(prefix="zu-ardour-latency-")
-    failures = 0
-
-    def check(ok, what, detail=""):
-        nonlocal failures
-        print(("ok " if ok else "FAIL ") + what + ((": " + detail) if detail and not ok else ""))
-        if not ok:
-            failures += 1
-        return ok
+    check = Checks()
 
     try:
         home = os.path.join(work, "home")
@@ -169,10 +162,7 @@ def main():
         lib = ardour_lib()
         module = os.path.abspath(a.module.rstrip("/"))
         vst3 = module.endswith(".vst3")
-        scan_env = dict(env, LD_LIBRARY_PATH=lib + (":" + env["LD_LIBRARY_PATH"] if env.get("LD_LIBRARY_PATH") else ""))
-        scanner = [os.path.join(lib, "ardour-vst3-scanner"), "-f", "-v"] if vst3 else [
-            os.path.join(lib, "ardour-vst-scanner"), "-f"]
-        code, out = run(scanner + [module], scan_env)
+        code, out = scan(module, env, lib)
         if not check(code == 0, "scanner indexes " + os.path.basename(module), out[-2000:]):
             return 1
 
@@ -236,7 +226,7 @@ def main():
             peak = float(np.max(np.abs(twice)))
             check(worst <= 1e-3 * peak, "sample by sample (largest difference %.3g of peak %.3g)" % (worst, peak),
                   "largest difference %.3g" % worst)
-        return 1 if failures else 0
+        return 1 if check.failures else 0
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)

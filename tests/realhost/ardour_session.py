@@ -76,6 +76,27 @@ def run(cmd, env, timeout=180, input_text=None):
     return r.returncode, r.stdout + r.stderr
 
 
+class Checks:
+    """Called as check(ok, what, detail): prints an ok or FAIL line and counts the failures."""
+
+    def __init__(self):
+        self.failures = 0
+
+    def __call__(self, ok, what, detail=""):
+        print(("ok " if ok else "FAIL ") + what + ((": " + detail) if detail and not ok else ""))
+        if not ok:
+            self.failures += 1
+        return ok
+
+
+def scan(module, env, lib):
+    """Ardour's scanner for the module's format run over it; returns (exit code, output)."""
+    scan_env = dict(env, LD_LIBRARY_PATH=lib + (":" + env["LD_LIBRARY_PATH"] if env.get("LD_LIBRARY_PATH") else ""))
+    scanner = [os.path.join(lib, "ardour-vst3-scanner"), "-f", "-v"] if module.endswith(".vst3") else [
+        os.path.join(lib, "ardour-vst-scanner"), "-f"]
+    return run(scanner + [module], scan_env)
+
+
 LUA_CREATE = r'''
 AudioEngine:set_backend("None (Dummy)", "", "")
 local s = create_session(os.getenv("ZU_SESSION_DIR"), "rh", 48000)
@@ -296,14 +317,7 @@ def main():
 
     work = a.work or tempfile.mkdtemp(prefix="zu-ardour-")
     keep = bool(a.work)
-    failures = 0
-
-    def check(ok, what, detail=""):
-        nonlocal failures
-        print(("ok " if ok else "FAIL ") + what + ((": " + detail) if detail and not ok else ""))
-        if not ok:
-            failures += 1
-        return ok
+    check = Checks()
 
     try:
         home = os.path.join(work, "home")
@@ -314,11 +328,7 @@ def main():
         vst3 = module.endswith(".vst3")
         param, value = a.set.rsplit("=", 1)
 
-        scan_env = dict(env, LD_LIBRARY_PATH=lib + (":" + env["LD_LIBRARY_PATH"] if env.get("LD_LIBRARY_PATH") else ""))
-        if vst3:
-            code, out = run([os.path.join(lib, "ardour-vst3-scanner"), "-f", "-v", module], scan_env)
-        else:
-            code, out = run([os.path.join(lib, "ardour-vst-scanner"), "-f", module], scan_env)
+        code, out = scan(module, env, lib)
         if not check(code == 0, "scanner indexes " + os.path.basename(module), out[-2000:]):
             return 1
 
@@ -384,7 +394,7 @@ def main():
         check(gap2 is not None and gap2 <= TOLERANCE_DB,
               "the reopened session renders the same (largest gap %s dB)" % gap2,
               "largest 10 ms RMS gap %s dB" % gap2)
-        return 1 if failures else 0
+        return 1 if check.failures else 0
     finally:
         if not keep:
             shutil.rmtree(work, ignore_errors=True)

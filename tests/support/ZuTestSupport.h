@@ -3,8 +3,12 @@
 // Helpers every test binary shares: running reference programs, temporary folders, polling.
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
+
+#include <sys/types.h>
+#include <sys/wait.h>
 
 namespace ZuTest {
 
@@ -49,6 +53,17 @@ bool Eventually(F condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Kills the child process once the condition holds (or the wait of Eventually ran out) and reaps
+// it; tells whether the condition held.
+template <typename F>
+bool KillWhen(pid_t child, F condition) {
+    const bool seen = Eventually(condition);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return seen;
 }
 
 } // namespace ZuTest

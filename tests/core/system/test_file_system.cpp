@@ -363,11 +363,7 @@ TEST(FileSystem, CopiesKilledHalfWayLeaveNothingTheNextCopyKeeps) {
         }
         // Killed while its own temporary is there, so the copy is cut half way.
         const std::string own = "copy.bin.~" + std::to_string(child) + ".";
-        const bool seen = ZuTest::Eventually([&] { return ofCopy(own) > 0; });
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(seen);
+        ASSERT_TRUE(ZuTest::KillWhen(child, [&] { return ofCopy(own) > 0; }));
         killed += ofCopy(own);
     }
     ASSERT_GT(killed, 0) << "no copy was cut";

@@ -560,11 +560,7 @@ TEST(XmlFiles, SavesKilledHalfWayLeaveNoTemporaryOnceTheFileIsSavedAgain) {
             for (;;) root.SaveToFile(target, false, "utf-8");
         }
         const std::string own = "Configuration.xml." + std::to_string(child) + ".";
-        const bool seen = ZuTest::Eventually([&] { return temporaries(own) > 0; });
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(seen);
+        ASSERT_TRUE(ZuTest::KillWhen(child, [&] { return temporaries(own) > 0; }));
         left += temporaries(own);
     }
     ASSERT_GT(left, 0) << "no save was cut";

@@ -408,6 +408,7 @@ int32_t ZuWindowSystemHeadless::PumpMessages(ZuControl*) {
 
 int32_t ZuWindowSystemHeadless::RunModalLoop(ZuControl* window) {
     ZuWindowMessage message;
+
     while (window->modalResult == 0) {
         if (!Pop(message)) {
             if (!RunScriptStep()) throw ZuException(ZuString(), ZuString("Modal loop: no scripted step left."), 0);
@@ -418,6 +419,13 @@ int32_t ZuWindowSystemHeadless::RunModalLoop(ZuControl* window) {
         if (message.code == ZuMessageCode::EndModal && message.target == window) break;
         Dispatch(message);
         ZuEventProcessor::Global().Process();
+    }
+    // An end posted for this run goes with it, or it would end the window's next run at once.
+    {
+        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::erase_if(queue_, [&](const ZuWindowMessage& m) {
+            return m.code == ZuMessageCode::EndModal && m.target == window;
+        });
     }
     return window->modalResult;
 }

@@ -86,7 +86,8 @@ private:
 // The window system of the installed GUI object, or null.
 ZuWindowSystem* ZuGetWindowSystem() noexcept;
 
-// Creates the module's GUI object once: a second call, or a module that adopted the loader's
-// object, changes nothing. The module that created it deletes it (with its threads stopped)
-// when the module goes.
+// Creates the module's GUI object once; style and window system pass to it. A second call, or
+// one in a module that adopted the loader's object, changes nothing and deletes the style and
+// window system it was given. The module that created the object deletes it (with its threads
+// stopped) when the module goes.
 ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);

@@ -1,5 +1,6 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
+#include "core/ZuStringList.h"
 #include "graphics/images/ZuCursor.h"
 #include "gui/control/ZuControl.h"
 #include "gui/windows/ZuControlInvalidator.h"
@@ -332,6 +333,63 @@ TEST_F(WindowSystem, ClosingAModalWindowEndsItsLoopAndOthersAskTheirCloseRequest
     ws.AddScriptStep([&] { ws.InjectClose(&window); });
     EXPECT_EQ(ws.RunModalLoop(&window), 0);
     EXPECT_EQ(ws.QueuedCount(), 0);
+}
+
+class DropTarget : public ZuControl {
+public:
+    explicit DropTarget(ZuControl* parent) : ZuControl(parent, ZuString("drop")) {
+        SetFlag(ZuControlFlag::AcceptsFiles, true);
+    }
+    bool OnDropFiles(const ZuStringList& files) override {
+        received = files.Count();
+        return true;
+    }
+    int32_t received = -1;
+};
+
+TEST_F(WindowSystem, OtherThreadsOnlyPostShowsInvalidationsAndWakes) {
+    window.SetFlag(ZuControlFlag::Visible, true);
+    std::thread b([&] {
+        ws.ShowFromAnyThread(&window);
+        ws.InvalidateWindowRect(&window, ZuRect(0, 0, 10, 10), false);
+        ws.Wake();
+    });
+    b.join();
+    EXPECT_FALSE(ws.IsWindowVisible(&window));
+    EXPECT_EQ(ws.QueuedCount(), 3);
+    Pump();
+    EXPECT_TRUE(ws.IsWindowVisible(&window));
+    // Shown: the whole window was painted and presented.
+    ASSERT_FALSE(ws.PresentedRects(&window).empty());
+    EXPECT_EQ(ws.PresentedRects(&window).front(), ZuRect(0, 0, 300, 200));
+}
+
+TEST_F(WindowSystem, DroppedFilesGoToTheAcceptingControlUnderThePointer) {
+    auto* target = new DropTarget(&window);
+    target->posx = 0;
+    target->posy = 0;
+    target->sizex = 300;
+    target->sizey = 200;
+    target->visibleRect = ZuRect(0, 0, 299, 199);
+    ws.MovePointer(ZuPoint{110, 60});
+    ws.InjectDrop(&window, {ZuString("a.wav"), ZuString("b.wav")});
+    Pump();
+    EXPECT_EQ(target->received, 2);
+}
+
+TEST_F(WindowSystem, FocusChangesReachBothWindowsAsActivation) {
+    ProbeWindow other("o");
+    ws.CreateNativeWindow(&other, ZuString("o"), false, ZuPoint{}, 10, 10);
+    ws.FocusWindow(&window);
+    window.events.clear();
+    ws.FocusWindow(&other);
+    ASSERT_EQ(window.events.size(), 1u);
+    EXPECT_EQ(window.events[0].kind, ZuSystemEvent::Activation);
+    EXPECT_FALSE(window.events[0].active);
+    EXPECT_EQ(window.events[0].otherWindow, &other);
+    ASSERT_EQ(other.events.size(), 1u);
+    EXPECT_TRUE(other.events[0].active);
+    EXPECT_EQ(ws.GetForegroundControl(), &other);
 }
 
 // --- The invalidator ---------------------------------------------------------------------

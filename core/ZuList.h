@@ -86,7 +86,8 @@ public:
 
     ZuList() noexcept = default;
     ZuList(const ZuList& other) { CopyFrom(other); }
-    ZuList(ZuList&& other) noexcept : capacity_(other.capacity_), storage_(other.storage_), count_(other.count_) {
+    ZuList(ZuList&& other) noexcept
+        : capacity_(other.capacity_), keepCapacity_(other.keepCapacity_), storage_(other.storage_), count_(other.count_) {
         other.capacity_ = 0;
         other.storage_ = nullptr;
         other.count_ = 0;
@@ -102,7 +103,19 @@ public:
         }
         return *this;
     }
-    ~ZuList() { RemoveAll(); }
+    ~ZuList() {
+        keepCapacity_ = false;
+        RemoveAll();
+    }
+
+    // From now on removals keep the storage (only the destructor frees it), and the storage
+    // holds at least n elements: a list that stays within the size it was given never calls the
+    // heap again (the audio thread's lists are sized this way when processing is set up).
+    void KeepCapacity(int32_t n) {
+        keepCapacity_ = true;
+        Grow(n);
+    }
+    bool KeepsCapacity() const noexcept { return keepCapacity_; }
 
     // The capacity wanted for a count n.
     static constexpr int32_t Cap(int32_t n) noexcept {
@@ -132,7 +145,8 @@ public:
     void CopyFrom(const ZuList& other) {
         if (this == &other) return;
         RemoveAll();
-        Reallocate(Cap(other.count_));
+        if (keepCapacity_) Grow(other.count_);
+        else Reallocate(Cap(other.count_));
         for (int32_t i = 0; i < other.count_; ++i) {
             Disposal::CopyInto(storage_ + i, other.storage_[i]);
             count_ = i + 1;
@@ -259,6 +273,10 @@ public:
     void RemoveAll(bool keep = false) noexcept {
         if (!keep)
             for (int32_t i = 0; i < count_; ++i) Disposal::Dispose(storage_[i]);
+        if (keepCapacity_) {
+            count_ = 0;
+            return;
+        }
         std::free(storage_);
         storage_ = nullptr;
         capacity_ = 0;
@@ -342,6 +360,7 @@ protected:
     }
     // After the count was lowered.
     void Fit() {
+        if (keepCapacity_) return;
         int32_t want = Cap(count_);
         if (capacity_ != want) Reallocate(want);
     }
@@ -394,6 +413,7 @@ private:
     }
 
     int32_t capacity_ = 0;
+    bool keepCapacity_ = false; // in the padding after capacity_: the list's size stays
     T* storage_ = nullptr;
     int32_t count_ = 0;
 };

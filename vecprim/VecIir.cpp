@@ -187,6 +187,13 @@ VecStatus IirFilter64(const float* src, float* dst, int32_t n, IirState* state) 
   return VecIirTable[VecCurrentLevel()]->Filter64(src, dst, n, state);
 }
 
+VecStatus IirClearDelay64(IirState* state) {
+  if (!state) return VecStsNullPointer;
+  if (state->kind != IirKindBiquad64) return VecStsWrongKind;
+  for (int32_t i = 0; i < state->delayLength; ++i) state->delay[i] = 0.0;
+  return VecStsOk;
+}
+
 VecStatus IirFree64(IirState* state) { return FreeKinds<IirKindOrder64, IirKindBiquad64>(state); }
 VecStatus IirFree64Signal(IirState* state) { return FreeKinds<IirKindSignal13, IirKindSignal14>(state); }
 VecStatus IirFree32(IirState* state) { return FreeKinds<IirKindFloat01, IirKindFloat02, IirKindFloat29>(state); }

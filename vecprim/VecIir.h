@@ -45,6 +45,10 @@ VecStatus IirSetTaps64(const double* taps, IirState* state);
 // Filters n floats from src into dst (dst may be src). -8, -6 for n <= 0, -17.
 VecStatus IirFilter64(const float* src, float* dst, int32_t n, IirState* state);
 
+// Clears the delay line of a state made by IirInitBiquad64, which then filters as a new state
+// with its taps would; allocates nothing. -8 for null, -17 for another kind.
+VecStatus IirClearDelay64(IirState* state);
+
 // Release a state of the matching kinds (-8 for null, -17 for another kind, nothing freed).
 // The caller forgets its pointer afterwards.
 VecStatus IirFree64(IirState* state);        // II17, II18

@@ -18,8 +18,9 @@ namespace {
 constexpr int32_t S = ZuAudioPlugin::kGroupStride;
 constexpr int32_t kStateChunk = 1024;
 
-// The adapter whose process call runs on this thread, if any.
-thread_local const ZuAudioPluginVST3Adapter* t_processing = nullptr;
+// The adapter whose process call runs on this thread, if any. Static TLS: the host's audio
+// thread reads it in its first block without the loader allocating a thread-local block.
+__attribute__((tls_model("initial-exec"))) thread_local const ZuAudioPluginVST3Adapter* t_processing = nullptr;
 
 struct ProcessingScope {
     explicit ProcessingScope(const ZuAudioPluginVST3Adapter* a) : saved(t_processing) { t_processing = a; }
@@ -59,9 +60,10 @@ ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plug
 
 ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter", [&] {
-        ZuAudioPlugin* plugin = plugin_;
+        // The plug-in's own threads (its preset worker) may still call back while it goes: they
+        // end in its destructor, so plugin_ stays set until then.
+        delete plugin_;
         plugin_ = nullptr;
-        delete plugin;
         if (counted_) {
             counted_ = false;
             ZuFormatInstanceRemoved();

@@ -28,7 +28,10 @@ ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
 }
 
-ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin() = default;
+ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin() {
+    // A step loads through this class's Store: the worker ends before its members do.
+    ZuGuardedVoid("ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin", [&] { StopPresetSteps(); });
+}
 
 void ZuQuillstoneAudioEffectPlugin::Initialize(const ZuString& productName, const ZuString& makerName,
                                                ZuPluginCallFunction entry, int32_t editorWidth,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,20 @@ public:
         data.outputEvents = &outEvents_;
         data.processContext = &ctx;
         {
+            // Changes a host thread set meanwhile join this block's queue (before arming: the
+            // lock is the host's own).
+            std::lock_guard<std::mutex> hold(incomingLock_);
+            for (int32 i = 0; i < incoming_.getParameterCount(); ++i) {
+                IParamValueQueue* from = incoming_.getParameterData(i);
+                int32 at = 0, offset = 0;
+                Vst3::ParamValue v = 0;
+                if (IParamValueQueue* to = pending_.addParameterData(from->getParameterId(), at))
+                    for (int32 k = 0; k < from->getPointCount(); ++k)
+                        if (from->getPoint(k, offset, v) == kResultOk) to->addPoint(offset, v, at);
+            }
+            incoming_.Clear();
+        }
+        {
             AudioCallScope scope;
             processor_->process(data);
         }
@@ -486,7 +501,9 @@ public:
         ParamID id = Info(index).id;
         controller_->setParamNormalized(id, value);
         int32 at = 0;
-        if (IParamValueQueue* q = pending_.addParameterData(id, at)) q->addPoint(0, value, at);
+        // Host threads may set parameters while the audio thread processes.
+        std::lock_guard<std::mutex> hold(incomingLock_);
+        if (IParamValueQueue* q = incoming_.addParameterData(id, at)) q->addPoint(0, value, at);
     }
 
     int GetState(std::string& data) override {
@@ -572,7 +589,8 @@ private:
     TUID cid_{};
     std::string name_, vendor_, factoryVendor_, subCategories_, version_, sdkVersion_;
     std::vector<BusUse> ins_, outs_;
-    ParameterChanges pending_, changed_;
+    ParameterChanges pending_, changed_, incoming_;
+    std::mutex incomingLock_;
     EventList inEvents_, outEvents_;
 };
 

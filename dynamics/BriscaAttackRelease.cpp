@@ -21,6 +21,11 @@ const char* const kModeNames[ARP::ModeCount] = {"Slowest", "Slow",    "Medium", 
 
 inline double Blend(double y, double x, double a) noexcept { return std::exp((1 - a) * std::log(y) + a * std::log(x)); }
 
+// The logarithmic step from the input's logarithm: the one expression of StepLogarithmic.
+inline double LogarithmicStep(double logX, double y, double q) noexcept {
+    return std::exp((1 - q) * logX + q * std::log(y));
+}
+
 inline double AtMostOne(double v) noexcept { return v > 1 ? 1 : v; }
 
 // The hooks act on every 16th sample of their channel.
@@ -174,6 +179,8 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     const double qA = AttackCoefficient;
     if (hook == &ReleaseNone && release == &StepLogarithmic) {
         FollowLogarithmicRelease(state, values, n);
+    } else if (release == &StepLogarithmic) {
+        FollowHookedLogarithmicRelease(state, values, n);
     } else {
         for (int32_t i = 0; i < n; ++i) {
             const double x = values[i];
@@ -231,11 +238,45 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
     state.Y = exact ? y : std::exp(ly);
 }
 
+// The logarithmic release under a hook, with the library's calls of StepLogarithmic: the
+// logarithm of an input that repeats (a silent or steady side chain) is kept, and a step whose
+// input, follower and coefficient all repeat (a follower that has settled) gives the kept
+// result. Every sample comes out as the plain loop gives it.
+void ARP::FollowHookedLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept {
+    const StepFunction attack = AttackStep;
+    const HookFunction hook = Hook;
+    const double qA = AttackCoefficient;
+    double logX = 0, lastX = -1;                          // no input is negative
+    double stepX = -1, stepY = -1, stepQ = -1, stepOut = 0; // the last release step
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = values[i];
+        if (x > state.Y) {
+            attack(state, x, qA);
+        } else {
+            const double q = state.ReleaseCoefficient;
+            const double y = state.Y;
+            if (x == stepX && y == stepY && q == stepQ) {
+                state.Y = stepOut;
+            } else {
+                if (x != lastX) {
+                    lastX = x;
+                    logX = std::log(x);
+                }
+                state.Y = LogarithmicStep(logX, y, q);
+                stepX = x;
+                stepY = y;
+                stepQ = q;
+                stepOut = state.Y;
+            }
+        }
+        hook(Block, state);
+        values[i] = static_cast<float>(state.Y);
+    }
+}
+
 void ARP::StepLinear(ChannelState& s, double x, double q) noexcept { s.Y = x + (s.Y - x) * q; }
 
-void ARP::StepLogarithmic(ChannelState& s, double x, double q) noexcept {
-    s.Y = std::exp((1 - q) * std::log(x) + q * std::log(s.Y));
-}
+void ARP::StepLogarithmic(ChannelState& s, double x, double q) noexcept { s.Y = LogarithmicStep(std::log(x), s.Y, q); }
 
 void ARP::StepPower(ChannelState& s, double x, double q) noexcept {
     const double x2 = x * x;

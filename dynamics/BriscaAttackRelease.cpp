@@ -21,11 +21,6 @@ const char* const kModeNames[ARP::ModeCount] = {"Slowest", "Slow",    "Medium", 
 
 inline double Blend(double y, double x, double a) noexcept { return std::exp((1 - a) * std::log(y) + a * std::log(x)); }
 
-// The logarithmic step from the input's logarithm: the one expression of StepLogarithmic.
-inline double LogarithmicStep(double logX, double y, double q) noexcept {
-    return std::exp((1 - q) * logX + q * std::log(y));
-}
-
 inline double AtMostOne(double v) noexcept { return v > 1 ? 1 : v; }
 
 // The hooks act on every 16th sample of their channel.
@@ -238,45 +233,63 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
     state.Y = exact ? y : std::exp(ly);
 }
 
-// The logarithmic release under a hook, with the library's calls of StepLogarithmic: the
-// logarithm of an input that repeats (a silent or steady side chain) is kept, and a step whose
-// input, follower and coefficient all repeat (a follower that has settled) gives the kept
-// result. Every sample comes out as the plain loop gives it.
+// The logarithmic release under a hook (the automatic and level-driven release times): as in
+// FollowLogarithmicRelease the follower's logarithm is carried between release steps, and the
+// amplitude is taken only where something reads it: an attack step, and the hook's every 16th
+// sample (each hook starts with HookDue), whose coefficient the next steps use.
 void ARP::FollowHookedLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept {
+    constexpr int32_t kChunk = 64;
     const StepFunction attack = AttackStep;
     const HookFunction hook = Hook;
     const double qA = AttackCoefficient;
-    double logX = 0, lastX = -1;                          // no input is negative
-    double stepX = -1, stepY = -1, stepQ = -1, stepOut = 0; // the last release step
-    for (int32_t i = 0; i < n; ++i) {
-        const double x = values[i];
-        if (x > state.Y) {
-            attack(state, x, qA);
-        } else {
-            const double q = state.ReleaseCoefficient;
-            const double y = state.Y;
-            if (x == stepX && y == stepY && q == stepQ) {
-                state.Y = stepOut;
+    double y = state.Y;
+    double ly = std::log(y);
+    bool exact = true; // y holds the amplitude, not only its logarithm ly
+    double logs[kChunk];
+    double amplitudes[kChunk]; // the amplitude where one was taken, -1 where logs holds the result
+    for (int32_t at = 0; at < n; at += kChunk) {
+        const int32_t m = std::min(kChunk, n - at);
+        float* v = values + at;
+        for (int32_t i = 0; i < m; ++i) logs[i] = BriscaBlockMath::LogOfFloat(v[i]);
+        for (int32_t i = 0; i < m; ++i) {
+            const double x = v[i];
+            const bool rising = exact ? x > y : logs[i] > ly;
+            if (rising) {
+                if (!exact) y = std::exp(ly);
+                state.Y = y;
+                attack(state, x, qA);
+                y = state.Y;
+                ly = std::log(y);
+                exact = true;
+                amplitudes[i] = y;
             } else {
-                if (x != lastX) {
-                    lastX = x;
-                    logX = std::log(x);
-                }
-                state.Y = LogarithmicStep(logX, y, q);
-                stepX = x;
-                stepY = y;
-                stepQ = q;
-                stepOut = state.Y;
+                const double q = state.ReleaseCoefficient;
+                ly = (1 - q) * logs[i] + q * ly;
+                exact = false;
+                logs[i] = ly;
+                amplitudes[i] = -1;
             }
+            if (state.HookCounter >= 15) {
+                if (!exact) {
+                    y = std::exp(ly);
+                    exact = true;
+                    amplitudes[i] = y;
+                }
+                state.Y = y;
+            }
+            hook(Block, state);
         }
-        hook(Block, state);
-        values[i] = static_cast<float>(state.Y);
+        for (int32_t i = 0; i < m; ++i)
+            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
     }
+    state.Y = exact ? y : std::exp(ly);
 }
 
 void ARP::StepLinear(ChannelState& s, double x, double q) noexcept { s.Y = x + (s.Y - x) * q; }
 
-void ARP::StepLogarithmic(ChannelState& s, double x, double q) noexcept { s.Y = LogarithmicStep(std::log(x), s.Y, q); }
+void ARP::StepLogarithmic(ChannelState& s, double x, double q) noexcept {
+    s.Y = std::exp((1 - q) * std::log(x) + q * std::log(s.Y));
+}
 
 void ARP::StepPower(ChannelState& s, double x, double q) noexcept {
     const double x2 = x * x;

@@ -296,7 +296,18 @@ protected:
         double step = 0;
         bool smoothed = false;
         bool interpolating = false;
+        // A float record's fields at the last read and the value read from them.
+        const ZuPluginParameter* record = nullptr;
+        bool seen = false;
+        int32_t seenScale = 0;
+        double seenCurrent = 0;
+        double seenMinimum = 0;
+        double seenMaximum = 0;
+        double seenValue = 0;
     };
+    // The adapter's value of a smoothed record; a float record whose fields are as they were
+    // answers the value read then (the same bits) without asking the adapter.
+    double SmoothedValue(InterpolationRecord& r);
     struct IdEntry {
         ZuString id;
         int32_t index = 0;

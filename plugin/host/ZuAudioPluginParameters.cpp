@@ -1,4 +1,5 @@
 #include "plugin/host/ZuAudioPlugin.h"
+#include "plugin/ZuPluginParameter.h"
 
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
@@ -6,6 +7,7 @@
 #include "module/ZuWindows.h"
 
 #include <cmath>
+#include <cstring>
 
 ZuString ZuJoinNames(const ZuString& first, const ZuString& second) {
     if (first.IsEmpty()) return second;
@@ -193,7 +195,8 @@ void ZuAudioPlugin::BuildInterpolationTable() {
             r.smoothed = a->IsParameterSmoothed(l);
             if (r.smoothed) {
                 smoothed_.Append(interpolation_.Count());
-                r.last = a->GetParameter(l);
+                r.record = a->GetFloatValueRecord(l);
+                r.last = SmoothedValue(r);
             }
             interpolation_.Append(r);
         }
@@ -312,20 +315,37 @@ int32_t ZuAudioPlugin::FindParameterBySimilarID(const ZuString& id) {
 // ---------------------------------------------------------------------------------------------
 // Smoothing
 
+double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r) {
+    const ZuPluginParameter* p = r.record;
+    if (!p) return adapters_[r.adapter]->GetParameter(r.local);
+    // Bit for bit: -0 and 0, or two NaNs, are asked again.
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (r.seen && same(p->f.current, r.seenCurrent) && same(p->f.minimum, r.seenMinimum) &&
+        same(p->f.maximum, r.seenMaximum) && p->scale == r.seenScale)
+        return r.seenValue;
+    r.seenCurrent = p->f.current;
+    r.seenMinimum = p->f.minimum;
+    r.seenMaximum = p->f.maximum;
+    r.seenScale = p->scale;
+    r.seenValue = adapters_[r.adapter]->GetParameter(r.local);
+    r.seen = true;
+    return r.seenValue;
+}
+
 bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
     return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
         if (interpolationReseed_) {
             interpolationReseed_ = false;
             for (int32_t k : smoothed_) {
                 InterpolationRecord& r = interpolation_[k];
-                r.last = adapters_[r.adapter]->GetParameter(r.local);
+                r.last = SmoothedValue(r);
             }
             return false;
         }
         bool any = false;
         for (int32_t k : smoothed_) {
             InterpolationRecord& r = interpolation_[k];
-            r.target = adapters_[r.adapter]->GetParameter(r.local);
+            r.target = SmoothedValue(r);
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;

@@ -178,6 +178,10 @@ private:
     // What ReserveCurves last sized for: points, shape points, rate, channels.
     int32_t reservedFor_[4] = {};
     bool validReserve_ = false;
+    // The meters' coefficients for meterRate_.
+    int32_t meterRate_ = 0;
+    double meterFast_ = 0;
+    double meterSlow_ = 0;
     BriscaFollower::ChannelState* channelPointers_[8];
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];

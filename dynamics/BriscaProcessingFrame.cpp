@@ -52,8 +52,13 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     if (sampleRate_ <= 0) return;
     ZuScopedLock hold(GetLock());
     ReserveCurves();
-    const double fast = TimeCoefficient(0.1 * sampleRate_);
-    const double slow = TimeCoefficient(2.5 * sampleRate_);
+    if (meterRate_ != sampleRate_ || alwaysPrepareFully) {
+        meterFast_ = TimeCoefficient(0.1 * sampleRate_);
+        meterSlow_ = TimeCoefficient(2.5 * sampleRate_);
+        meterRate_ = sampleRate_;
+    }
+    const double fast = meterFast_;
+    const double slow = meterSlow_;
     for (int32_t c = 0; c < 8; ++c) {
         fastMeters_[c].coefficient = fast;
         fastMeters_[c].complement = 1 - fast;

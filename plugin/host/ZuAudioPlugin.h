@@ -374,6 +374,8 @@ protected:
     std::atomic<int32_t> pendingCount_{0};
     ZuList<InterpolationRecord> interpolation_;
     ZuList<int32_t> smoothed_;
+    ZuList<int32_t> moving_; // sized with smoothed_: the records the current block ramps
+    int32_t movingCount_ = 0;
     bool interpolationReseed_ = true;
     ZuList<IdEntry> idBuckets_[kIdBuckets];
     int32_t idCount_ = 0;

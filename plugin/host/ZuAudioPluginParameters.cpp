@@ -184,6 +184,7 @@ void ZuAudioPlugin::BuildInterpolationTable() {
     hostParameters_ = host;
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
+    movingCount_ = 0;
     idTableBuilt_ = false;
     if (!anySmoothed) return;
     for (int32_t p = 0; p < adapters_.Count(); ++p) {
@@ -201,6 +202,9 @@ void ZuAudioPlugin::BuildInterpolationTable() {
             interpolation_.Append(r);
         }
     }
+    moving_.RemoveAll();
+    moving_.AppendRepeated(smoothed_.Count(), 0);
+    movingCount_ = 0;
 }
 
 void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
@@ -216,6 +220,7 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         // The records name adapters by position: none survive until the table is rebuilt.
         interpolation_.RemoveAll();
         smoothed_.RemoveAll();
+        movingCount_ = 0;
         for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
             AutomationAdapter* a = adapters_[i];
             if (!a->hidden) continue;
@@ -235,6 +240,7 @@ void ZuAudioPlugin::ClearAutomationAdapters() {
     ZuScopedLock processing(processingLock_);
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
+    movingCount_ = 0;
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
         AutomationAdapter* a = adapters_[i];
         adapters_.RemoveAt(i);
@@ -351,10 +357,14 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             any = any || r.interpolating;
         }
         if (!any || count <= 1) return false;
+        // The records that move are listed, so the sub-blocks and the finish visit them alone.
+        const bool listed = moving_.Count() >= smoothed_.Count();
+        movingCount_ = 0;
         for (int32_t k : smoothed_) {
             InterpolationRecord& r = interpolation_[k];
             AutomationAdapter* a = adapters_[r.adapter];
             if (r.interpolating) {
+                if (listed) moving_[movingCount_++] = k;
                 r.step /= count;
                 r.current = r.last;
                 a->SetParameterAlternate(r.local, true);
@@ -370,8 +380,10 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
 
 void ZuAudioPlugin::InterpolationProcess(int32_t length) {
     ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess", [&] {
-        for (int32_t k : smoothed_) {
-            InterpolationRecord& r = interpolation_[k];
+        const bool listed = moving_.Count() >= smoothed_.Count();
+        const int32_t n = listed ? movingCount_ : smoothed_.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            InterpolationRecord& r = interpolation_[listed ? moving_[i] : smoothed_[i]];
             if (!r.interpolating) continue;
             r.current += length * r.step;
             ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess",
@@ -383,8 +395,11 @@ void ZuAudioPlugin::InterpolationProcess(int32_t length) {
 
 void ZuAudioPlugin::InterpolationFinish() {
     ZuGuardedVoid("ZuAudioPlugin::InterpolationFinish", [&] {
-        for (int32_t k : smoothed_) {
-            InterpolationRecord& r = interpolation_[k];
+        // The records that did not move took their targets in InterpolationPrepare.
+        const bool listed = moving_.Count() >= smoothed_.Count();
+        const int32_t n = listed ? movingCount_ : smoothed_.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            InterpolationRecord& r = interpolation_[listed ? moving_[i] : smoothed_[i]];
             r.last = r.target;
             if (!r.interpolating) continue;
             AutomationAdapter* a = adapters_[r.adapter];

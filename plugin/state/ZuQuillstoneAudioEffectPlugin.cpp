@@ -59,8 +59,11 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
         if (!context.item) return;
         {
             ZuScopedLock editor(GetEditorLock());
-            ZuScopedLock processing(GetProcessingLock());
-            StoreMakerKeys(context);
+            {
+                ZuScopedLock processing(GetProcessingLock());
+                StoreMakerKeys(context);
+            }
+            StoreSlotDocuments(context);
         }
         ZuAudioEffectPluginStateAdapter::Store(context);
     });
@@ -74,13 +77,6 @@ void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context
         item.SetAttributeInt("AGC", IsGainCompensationWanted() ? 1 : 0);
         item.SetAttributeInt("PresetIndex", currentSlot_);
         selectedSlot_ = currentSlot_;
-        for (int32_t i = 0; i < kSlotCount; ++i) {
-            if (i == currentSlot_) continue;
-            const ZuString name = PresetChildName(i);
-            ZuXMLItem* child = item.GetOrAddSubItem(name);
-            child->CopyFrom(slots_[i]);
-            child->SetName(name);
-        }
         return;
     }
     const ZuString factor = item.GetAttributeOrEmpty("upsampling");
@@ -98,9 +94,18 @@ void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context
         if (slot >= 0 && slot < kSlotCount) currentSlot_ = static_cast<int32_t>(slot);
     }
     selectedSlot_ = currentSlot_;
+}
+
+void ZuQuillstoneAudioEffectPlugin::StoreSlotDocuments(const ZuStoreContext& context) {
+    ZuXMLItem& item = *context.item;
     for (int32_t i = 0; i < kSlotCount; ++i) {
         if (i == currentSlot_) continue;
-        if (const ZuXMLItem* child = item.FindSubItem(PresetChildName(i))) {
+        const ZuString name = PresetChildName(i);
+        if (context.storing) {
+            ZuXMLItem* child = item.GetOrAddSubItem(name);
+            child->CopyFrom(slots_[i]);
+            child->SetName(name);
+        } else if (const ZuXMLItem* child = item.FindSubItem(name)) {
             slots_[i].CopyFrom(*child);
             slots_[i].SetName("settings");
         }
@@ -122,6 +127,8 @@ void ZuQuillstoneAudioEffectPlugin::OnChangePreset() {
         context.item = &slots_[currentSlot_];
         StoreSettings(context);
         SendAllParametersToHost();
+        // The slot may bring another look-ahead or upsampling.
+        if (ZuAudioPluginAdapter* host = GetHostAdapter()) host->AnnounceLatency();
     });
 }
 

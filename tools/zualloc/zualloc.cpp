@@ -155,6 +155,9 @@ __attribute__((visibility("default"))) void zualloc_reset() {
     gWaits = 0;
     gLongWaits = 0;
     gLongestWaitNs = 0;
+    // The trace shows the first call that counts, not one of the warm-up.
+    gTracedAlloc = false;
+    gTracedFree = false;
 }
 __attribute__((visibility("default"))) long zualloc_allocations() { return gAllocations.load(); }
 __attribute__((visibility("default"))) long zualloc_waits() { return gWaits.load(); }

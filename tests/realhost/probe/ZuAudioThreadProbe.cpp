@@ -4,7 +4,17 @@
 //   blocks B reads R allocations A waits W
 // where A and W are what zualloc counted on the audio thread after the warm-up.
 //
+// --automate INDEX=A,B changes a parameter on the audio thread between blocks (every 32 blocks,
+// A and B in turn), as a host's automation does. --host-change INDEX=VALUE sets a parameter
+// from a host thread halfway through, while the audio thread waits at a block boundary, then
+// prints
+//   host change: told T on the host thread H with latency L, read R
+// (what the plug-in announced during the call, and the latency the host then reads). Every
+// run ends with
+//   announcements on the audio thread N
+//
 // Usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]
+//        [--automate INDEX=A,B] [--host-change INDEX=VALUE]
 //        zu_audio_thread_probe MODULE --phase params|loads|saves|presets|all [--seconds S]
 // The second form is a host paced like a sound card: 64-sample blocks at 48 kHz on deadlines
 // (SCHED_FIFO when the system allows it) while host threads change parameters at 10 kHz, load
@@ -20,6 +30,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -45,6 +56,27 @@ F Find(const char* name) {
 }
 
 void Keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
+// Who announced a latency, and what.
+std::thread::id gAudioThread, gHostThread;
+std::atomic<long> gToldOnAudio{0}, gToldOnHost{0}, gToldElsewhere{0};
+std::atomic<int> gToldLatency{-1};
+
+void OnLatency(int latency) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (self == gAudioThread) ++gToldOnAudio;
+    else if (self == gHostThread) ++gToldOnHost;
+    else ++gToldElsewhere;
+    gToldLatency = latency;
+}
+
+bool ParseSetting(const std::string& v, int& index, std::string& value) {
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos) return false;
+    index = std::atoi(v.substr(0, eq).c_str());
+    value = v.substr(eq + 1);
+    return true;
+}
 
 // Proves the counter on known calls: each kind of heap call once on the armed thread (7), the
 // same kinds on another thread meanwhile (not counted), and one mutex held by another thread.
@@ -120,13 +152,16 @@ int FindParam(ZuHost::Plugin& plugin, const std::string& name) {
 }
 
 int Paced(const std::string& module, const std::string& phase, double seconds) {
+    // Without zualloc (a thread-sanitizer run, which owns the allocator) the phases run and the
+    // counts read -1.
+    auto orNone = [](long (*f)()) { return f ? f : +[]() -> long { return -1; }; };
     auto reset = Find<void (*)()>("zualloc_reset");
-    auto allocations = Find<long (*)()>("zualloc_allocations");
-    auto frees = Find<long (*)()>("zualloc_frees");
-    auto waits = Find<long (*)()>("zualloc_waits");
-    auto longWaits = Find<long (*)()>("zualloc_long_waits");
-    auto longest = Find<long (*)()>("zualloc_longest_wait_us");
-    if (!frees || !longWaits || !longest) return 1;
+    if (!reset) reset = +[] {};
+    auto allocations = orNone(Find<long (*)()>("zualloc_allocations"));
+    auto frees = orNone(Find<long (*)()>("zualloc_frees"));
+    auto waits = orNone(Find<long (*)()>("zualloc_waits"));
+    auto longWaits = orNone(Find<long (*)()>("zualloc_long_waits"));
+    auto longest = orNone(Find<long (*)()>("zualloc_longest_wait_us"));
     const bool params = phase == "params" || phase == "all", loads = phase == "loads" || phase == "all",
                saves = phase == "saves" || phase == "all", presets = phase == "presets" || phase == "all";
     if (!params && !loads && !saves && !presets) return 1;
@@ -141,7 +176,8 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     std::string state;
     if (plugin->GetState(state)) return 1;
     const int count = plugin->ParamCount();
-    const int next = FindParam(*plugin, "Preset trigger - next");
+    const int next = FindParam(*plugin, "Preset trigger - n");
+    const int previous = FindParam(*plugin, "Preset trigger - p");  // VST 2 names are cut at 24
 
     ZuHost::Audio audio;
     ZuHost::MakeSignal("drums", rate, 4.0, 2, audio);
@@ -180,7 +216,7 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     if (params)
         every(100000, [&, count](long k) {
             const int i = static_cast<int>(k % count);
-            if (i == next) return;  // the preset phase presses the trigger
+            if (i == next || i == previous) return;  // the preset phase presses the triggers
             plugin->SetParam(i, (k / count) % 2 ? 0.25f : 0.75f);
         });
     if (loads) every(5000000, [&](long) { plugin->SetState(state); });
@@ -251,6 +287,8 @@ int main(int argc, char** argv) {
     std::string module = argv[1], state, phase;
     std::vector<std::pair<int, float>> sets;
     double seconds = 4.0;
+    int automateIndex = -1, changeIndex = -1;
+    float automate[2] = {0, 0}, changeValue = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
         if (a == "--state") {
@@ -263,8 +301,18 @@ int main(int argc, char** argv) {
             seconds = std::atof(v.c_str());
         } else if (a == "--phase") {
             phase = v;
+        } else if (a == "--automate") {
+            std::string values;
+            if (!ParseSetting(v, automateIndex, values) || values.find(',') == std::string::npos) return 1;
+            automate[0] = std::strtof(values.c_str(), nullptr);
+            automate[1] = std::strtof(values.c_str() + values.find(',') + 1, nullptr);
+        } else if (a == "--host-change") {
+            std::string value;
+            if (!ParseSetting(v, changeIndex, value)) return 1;
+            changeValue = std::strtof(value.c_str(), nullptr);
         }
     }
+    if (!phase.empty()) return Paced(module, phase, seconds);
     auto reset = Find<void (*)()>("zualloc_reset");
     auto allocations = Find<long (*)()>("zualloc_allocations");
     auto waits = Find<long (*)()>("zualloc_waits");
@@ -274,7 +322,6 @@ int main(int argc, char** argv) {
     }
 
     if (module == "--self-check") return SelfCheck();
-    if (!phase.empty()) return Paced(module, phase, seconds);
 
     const int rate = 48000, block = 512;
     ZuHost::transport().rate = rate;
@@ -297,12 +344,50 @@ int main(int argc, char** argv) {
     inPtr.push_back(nullptr);
     outPtr.push_back(nullptr);
 
-    std::atomic<bool> stop{false}, reading{false};
+    std::atomic<bool> stop{false}, reading{false}, holdReads{false}, readsHeld{false};
     std::atomic<long> reads{0};
     long blocks = 0;
+    ZuHost::transport().onLatency = &OnLatency;
+    // The host-thread change: the audio thread parks at a block boundary until it is done.
+    std::mutex gate;
+    std::condition_variable turn;
+    int step = 0;  // 1: the audio thread waits, 2: the change is made
+    long toldDuringChange = -1;
+    int toldLatency = -1, readLatency = -1;
+    std::thread host([&] {
+        if (changeIndex < 0) return;
+        gHostThread = std::this_thread::get_id();
+        // A host's own thread: it asks for texts before it changes anything.
+        const std::string shown = plugin->ParamName(changeIndex) + plugin->ParamDisplay(changeIndex);
+        std::unique_lock<std::mutex> lock(gate);
+        turn.wait(lock, [&] { return step == 1; });
+        // The reader's host calls would tell a change as well: they hold off meanwhile.
+        holdReads = true;
+        while (reading && !readsHeld) std::this_thread::yield();
+        const long before = gToldOnHost.load();
+        plugin->SetParam(changeIndex, changeValue);
+        toldDuringChange = gToldOnHost.load() - before;
+        toldLatency = gToldLatency.load();
+        readLatency = plugin->Latency();
+        holdReads = false;
+        step = 2;
+        turn.notify_all();
+    });
     std::thread audioThread([&] {
+        gAudioThread = std::this_thread::get_id();
         const size_t warmUp = 64 * block;
+        const size_t middle = (frames / 2 / block) * block;
+        long automated = 0;
         for (size_t pos = 0; pos + block <= frames; pos += block) {
+            if (changeIndex >= 0 && pos == middle) {
+                std::unique_lock<std::mutex> lock(gate);
+                step = 1;
+                turn.notify_all();
+                turn.wait(lock, [&] { return step == 2; });
+            }
+            // From the first block on: the warm-up sees every length the automation reaches.
+            if (automateIndex >= 0 && (pos / block) % 32 == 0)
+                plugin->AutomateParam(automateIndex, automate[automated++ % 2]);
             for (size_t c = 0; c < in.size(); ++c)
                 for (int i = 0; i < block; ++i)
                     in[c][static_cast<size_t>(i)] = c < audio.channels.size() ? audio.channels[c][pos + static_cast<size_t>(i)] : 0.0f;
@@ -320,7 +405,12 @@ int main(int argc, char** argv) {
         while (!reading) std::this_thread::yield();
         int count = plugin->ParamCount();
         while (!stop) {
-            for (int i = 0; i < count && !stop; ++i) {
+            readsHeld = holdReads.load();
+            if (readsHeld) {
+                std::this_thread::yield();
+                continue;
+            }
+            for (int i = 0; i < count && !stop && !holdReads; ++i) {
                 volatile double v = plugin->ParamValue(i);
                 (void)v;
                 std::string text = plugin->ParamDisplay(i) + plugin->ParamName(i);
@@ -329,9 +419,14 @@ int main(int argc, char** argv) {
         }
     });
     audioThread.join();
+    host.join();
     stop = true;
     reader.join();
     printf("blocks %ld reads %ld allocations %ld waits %ld\n", blocks, reads.load(), allocations(), waits());
+    if (changeIndex >= 0)
+        printf("host change: told %ld on the host thread with latency %d, read %d\n", toldDuringChange, toldLatency,
+               readLatency);
+    printf("announcements on the audio thread %ld\n", gToldOnAudio.load());
     plugin->Close();
     return 0;
 }

@@ -184,6 +184,7 @@ void ZuAudioPlugin::BuildInterpolationTable() {
     hostParameters_ = host;
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
+    watch_.RemoveAll();
     movingCount_ = 0;
     idTableBuilt_ = false;
     if (!anySmoothed) return;
@@ -196,8 +197,10 @@ void ZuAudioPlugin::BuildInterpolationTable() {
             r.smoothed = a->IsParameterSmoothed(l);
             if (r.smoothed) {
                 smoothed_.Append(interpolation_.Count());
-                r.record = a->GetFloatValueRecord(l);
-                r.last = SmoothedValue(r);
+                SmoothedWatch w;
+                w.record = a->GetFloatValueRecord(l);
+                r.last = SmoothedValue(r, &w);
+                watch_.Append(w);
             }
             interpolation_.Append(r);
         }
@@ -220,6 +223,7 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         // The records name adapters by position: none survive until the table is rebuilt.
         interpolation_.RemoveAll();
         smoothed_.RemoveAll();
+    watch_.RemoveAll();
         movingCount_ = 0;
         for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
             AutomationAdapter* a = adapters_[i];
@@ -240,6 +244,7 @@ void ZuAudioPlugin::ClearAutomationAdapters() {
     ZuScopedLock processing(processingLock_);
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
+    watch_.RemoveAll();
     movingCount_ = 0;
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
         AutomationAdapter* a = adapters_[i];
@@ -321,40 +326,54 @@ int32_t ZuAudioPlugin::FindParameterBySimilarID(const ZuString& id) {
 // ---------------------------------------------------------------------------------------------
 // Smoothing
 
-double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r) {
-    const ZuPluginParameter* p = r.record;
+double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bool* unchanged) {
+    const ZuPluginParameter* p = w ? w->record : nullptr;
+    if (unchanged) *unchanged = false;
     if (!p) return adapters_[r.adapter]->GetParameter(r.local);
     // Bit for bit: -0 and 0, or two NaNs, are asked again.
     const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    if (r.seen && same(p->f.current, r.seenCurrent) && same(p->f.minimum, r.seenMinimum) &&
-        same(p->f.maximum, r.seenMaximum) && p->scale == r.seenScale)
-        return r.seenValue;
-    r.seenCurrent = p->f.current;
-    r.seenMinimum = p->f.minimum;
-    r.seenMaximum = p->f.maximum;
-    r.seenScale = p->scale;
-    r.seenValue = adapters_[r.adapter]->GetParameter(r.local);
-    r.seen = true;
-    return r.seenValue;
+    if (w->seen && same(p->f.current, w->current) && same(p->f.minimum, w->minimum) &&
+        same(p->f.maximum, w->maximum) && p->scale == w->scale) {
+        if (unchanged) *unchanged = true;
+        return w->value;
+    }
+    w->current = p->f.current;
+    w->minimum = p->f.minimum;
+    w->maximum = p->f.maximum;
+    w->scale = p->scale;
+    w->value = adapters_[r.adapter]->GetParameter(r.local);
+    w->seen = true;
+    return w->value;
 }
 
 bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
     return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
+        const bool watched = watch_.Count() == smoothed_.Count();
+        const int32_t records = smoothed_.Count();
         if (interpolationReseed_) {
             interpolationReseed_ = false;
-            for (int32_t k : smoothed_) {
-                InterpolationRecord& r = interpolation_[k];
-                r.last = SmoothedValue(r);
+            for (int32_t i = 0; i < records; ++i) {
+                InterpolationRecord& r = interpolation_[smoothed_[i]];
+                SmoothedWatch* w = watched ? &watch_[i] : nullptr;
+                r.last = SmoothedValue(r, w);
+                if (w) w->settled = false;
             }
             return false;
         }
+        const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
         bool any = false;
-        for (int32_t k : smoothed_) {
-            InterpolationRecord& r = interpolation_[k];
-            r.target = SmoothedValue(r);
+        for (int32_t i = 0; i < records; ++i) {
+            SmoothedWatch* w = watched ? &watch_[i] : nullptr;
+            InterpolationRecord& r = interpolation_[smoothed_[i]];
+            bool unchanged = false;
+            const double target = SmoothedValue(r, w, &unchanged);
+            // A settled record's target, step and flag already are what this would write.
+            if (unchanged && w->settled) continue;
+            r.target = target;
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;
+            if (w) w->settled = w->record && !r.interpolating && same(r.target, r.last) && same(r.step, 0.0);
         }
         if (!any || count <= 1) return false;
         // The records that move are listed, so the sub-blocks and the finish visit them alone.

@@ -326,14 +326,25 @@ int32_t ZuAudioPlugin::FindParameterBySimilarID(const ZuString& id) {
 // ---------------------------------------------------------------------------------------------
 // Smoothing
 
+namespace {
+inline bool SameBits(double a, double b) noexcept { return std::memcmp(&a, &b, sizeof a) == 0; }
+} // namespace
+
+namespace {
+// A watch's record fields as they were at its read, bit for bit: -0 and 0, or two NaNs, are asked
+// again. A template, as the watch type is the frame's private one.
+template <typename Watch> inline bool SameFieldsOf(const Watch& w) noexcept {
+    const ZuPluginParameter& p = *w.record;
+    return w.seen && SameBits(p.f.current, w.current) && SameBits(p.f.minimum, w.minimum) &&
+           SameBits(p.f.maximum, w.maximum) && p.scale == w.scale;
+}
+} // namespace
+
 double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bool* unchanged) {
     const ZuPluginParameter* p = w ? w->record : nullptr;
     if (unchanged) *unchanged = false;
     if (!p) return adapters_[r.adapter]->GetParameter(r.local);
-    // Bit for bit: -0 and 0, or two NaNs, are asked again.
-    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    if (w->seen && same(p->f.current, w->current) && same(p->f.minimum, w->minimum) &&
-        same(p->f.maximum, w->maximum) && p->scale == w->scale) {
+    if (SameFieldsOf(*w)) {
         if (unchanged) *unchanged = true;
         return w->value;
     }
@@ -360,20 +371,24 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             }
             return false;
         }
-        const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
         bool any = false;
+        constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
         for (int32_t i = 0; i < records; ++i) {
             SmoothedWatch* w = watched ? &watch_[i] : nullptr;
+            if (w && i + kAhead < records)
+                if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
+            // A settled record whose fields are as they were: its target, step and flag already are
+            // what the lines below would write.
+            if (w && w->settled && SameFieldsOf(*w)) continue;
             InterpolationRecord& r = interpolation_[smoothed_[i]];
             bool unchanged = false;
             const double target = SmoothedValue(r, w, &unchanged);
-            // A settled record's target, step and flag already are what this would write.
             if (unchanged && w->settled) continue;
             r.target = target;
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;
-            if (w) w->settled = w->record && !r.interpolating && same(r.target, r.last) && same(r.step, 0.0);
+            if (w) w->settled = w->record && !r.interpolating && SameBits(r.target, r.last) && SameBits(r.step, 0.0);
         }
         if (!any || count <= 1) return false;
         // The records that move are listed, so the sub-blocks and the finish visit them alone.

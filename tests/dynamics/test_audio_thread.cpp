@@ -1,5 +1,6 @@
-// What the audio thread does after a host call: no heap call in the block that follows a
-// parameter change, whichever parameter it was.
+// What the audio thread does after host calls and bad input: no heap call in the block that
+// follows a parameter change, whichever parameter it was; one bad sample never silences the
+// track; a stored value outside its range never reaches the host.
 
 #include "EffectTestSupport.h"
 #include "tests/dsp/AllocationCounter.h"

@@ -87,7 +87,7 @@ public:
     ZuList() noexcept = default;
     ZuList(const ZuList& other) { CopyFrom(other); }
     ZuList(ZuList&& other) noexcept
-        : storage_(other.storage_), capacity_(other.capacity_), count_(other.count_), keepCapacity_(other.keepCapacity_) {
+        : storage_(other.storage_), capacity_(other.capacity_), keepCapacity_(other.keepCapacity_), count_(other.count_) {
         other.capacity_ = 0;
         other.storage_ = nullptr;
         other.count_ = 0;
@@ -415,11 +415,12 @@ private:
         }
     }
 
-    // The pointer first: the two counts then share one word.
+    // The pointer first: the two counts then share one word (a list is 16 bytes). The capacity
+    // gives its top bit to the keep flag (capacities stay below 2^31 as before).
     T* storage_ = nullptr;
-    int32_t capacity_ = 0;
+    uint32_t capacity_ : 31 = 0;
+    uint32_t keepCapacity_ : 1 = 0;
     int32_t count_ = 0;
-    bool keepCapacity_ = false; // the list's size stays
 };
 
 // A list of heap objects it owns; removals delete them unless kept.

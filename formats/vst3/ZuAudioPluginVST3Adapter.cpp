@@ -357,6 +357,8 @@ tresult ZuAudioPluginVST3Adapter::setState(IBStream* state) {
             int32 got = 0;
             if (state->read(piece, kStateChunk, &got) != kResultOk || got <= 0) break;
             stream.Write(piece, std::min(got, kStateChunk));
+            // A stream longer than any state is refused before it is held whole.
+            if (stream.GetSize() > ZuPluginStateLimits::MaxBytes) return kResultFalse;
         }
         if (stream.GetSize() == 0) return kResultFalse;
         stream.Seek(0, ZuStream::FromStart);

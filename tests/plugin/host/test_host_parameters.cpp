@@ -4,6 +4,7 @@
 #include "tests/plugin/host/FramePlugin.h"
 
 #include "core/ZuEventProcessor.h"
+#include "plugin/automation/ZuParameterAdapters.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,50 @@ TEST(HostParameters, ReseedSkipsTheRamp) {
     s.plugin.SetInterpolationReseed();
     s.Block(1024);
     EXPECT_EQ(s.plugin.seen, std::vector<double>{0.6});
+}
+
+// The smoothing keeps a float record's value while its fields stay as they were: a value or a
+// range written past the adapter (a load, the effect itself) is still seen and ramped.
+TEST(HostParameters, ARecordWrittenPastItsAdapterIsStillRamped) {
+    struct Rig {
+        ZuPluginParameter record;
+        FramePlugin plugin;
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        std::vector<double> seen;
+        Rig() {
+            record.InitFloat("F", "f", ZuString(), 0, 1, 0.2, ZuString(), nullptr);
+            record.flags |= ZuPluginParameter::FlagSmoothed;
+            auto* a = new ZuParameterAdapters::ParameterFloatT<ZuParameterAdapters::ParameterBaseCustom>();
+            a->Init(&plugin, &record);
+            plugin.AddAutomationAdapter(a);
+            plugin.BuildInterpolationTable();
+            plugin.SetChannelCounts(2, 2);
+            plugin.hook = [this] {
+                seen.push_back(record.HasFlag(ZuPluginParameter::FlagAlternate) ? record.f.alternate : record.f.current);
+            };
+            Block(); // reseeds
+            seen.clear();
+        }
+        void Block() { plugin.ProcessAudio(in.p, out.p, 1024, true); }
+    } rig;
+    for (int32_t k = 0; k < 2; ++k) { // unchanged blocks: one block, the value as it is
+        rig.Block();
+        EXPECT_EQ(rig.seen, std::vector<double>{0.2});
+        rig.seen.clear();
+    }
+    rig.record.f.current = 0.6;
+    rig.Block();
+    ASSERT_EQ(rig.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.seen[size_t(i)], 0.2 + 0.1 * i, 1e-12);
+    EXPECT_EQ(rig.record.f.current, 0.6);
+    rig.seen.clear();
+    // The same value over twice the range is half the normalised value: a ramp down to it.
+    rig.record.f.maximum = 2;
+    rig.Block();
+    ASSERT_EQ(rig.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.seen[size_t(i)], 1.2 - 0.15 * i, 1e-12);
+    EXPECT_NEAR(rig.record.f.current, 0.6, 1e-12);
 }
 
 TEST(HostParameters, EditorUpdatesAreQueuedOnce) {

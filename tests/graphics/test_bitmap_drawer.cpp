@@ -263,16 +263,16 @@ public:
 TEST(Gradient, HugeSpansKeepTheirWeights) {
     ZuBitmap b(2, 2);
     LineDrawer d(&b);
-    // 255 x k passes 32 bits from k = 8.4 million on.
-    const int32_t x2 = 12'000'000;
-    d.FillRectangleGradient(0, 0, x2, 1, Clear, White, 1, Op::Alphablend);
-    EXPECT_EQ(d.lines, int64_t{x2} + 1);
-    EXPECT_EQ(d.lastX, x2);
+    // 255 x k passes 32 bits from k = 8.4 million on; only the lines in the clip are filled.
+    const int32_t x1 = -12'000'000;
+    d.FillRectangleGradient(x1, 0, 1, 1, Clear, White, 1, Op::Alphablend);
+    EXPECT_EQ(d.lines, 2);
+    EXPECT_EQ(d.lastX, 1);
     EXPECT_EQ(d.last, ZuColor(254, 254, 254, 254));
 }
 
 TEST(Gradient, GuardEndsTheDrawingQuietly) {
-    ZuBitmap b(2, 2);
+    ZuBitmap b(10, 10);
     for (bool zuError : {true, false}) {
         LineDrawer d(&b);
         d.throwAt = 3;

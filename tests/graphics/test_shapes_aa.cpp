@@ -3,9 +3,11 @@
 // is the coverage itself.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuClipLine.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -112,6 +114,22 @@ TEST(LineF, PenAndClip) {
     e.SetClipRect(ZuRect(0, 0, 3, 39));
     e.RasterLineF<Op::Copy>(1.5, 3, 5.5, 3, White);
     EXPECT_EQ(Written(e), (Coverage{{{1, 3}, 128}, {{2, 3}, 128}, {{3, 3}, 127}}));
+}
+
+TEST(LineF, NonFiniteEndsDrawNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const ZuVector2DT<double> ends[][2] = {{{nan, 0}, {10, 10}},  {{0, nan}, {10, 10}}, {{0, 0}, {nan, nan}},
+                                           {{-inf, 5}, {10, 10}}, {{5, 5}, {5, inf}},  {{inf, -inf}, {3, 3}}};
+    for (const auto& e : ends)
+        for (Op op : {Op::Copy, Op::Alphablend, Op::AddAndOverflow}) {
+            ZuBitmap b = Blank();
+            ZuDrawerToZuBitmap d(&b);
+            d.MoveToF(&e[0]);
+            d.LineToF(&e[1], White, op);
+            EXPECT_TRUE(Written(b).empty()) << e[0].x << "," << e[0].y << " - " << e[1].x << "," << e[1].y;
+            ZuVector2DT<double> p = e[0], q = e[1];
+            EXPECT_FALSE(ZuClipLineF(0, 0, 39, 39, p, q));
+        }
 }
 
 struct Expect {

@@ -17,10 +17,13 @@
 #include "ZuVst3TestHost.h"
 #include "formats/vst2/ZuVst2ABI.h"
 #include "formats/vst3/ZuVst3ABI.h"
+#include "ZuStringTestSupport.h"
 
 using namespace Vst3;
 
 namespace {
+
+using ZuTest::Utf8;
 
 struct Bundle {
     std::string bundle;  // the .vst3 folder
@@ -64,12 +67,6 @@ std::string Hex(const char* id) {
         s += text;
     }
     return s;
-}
-
-std::string Wide(const char16* s) {
-    std::string out;
-    for (; *s; ++s) out += static_cast<char>(*s);
-    return out;
 }
 
 template <class F>
@@ -167,12 +164,12 @@ TEST_P(Vst3Bundle, TheFactoryOffersOneClassAndIsRebuiltAfterItsLastRelease) {
     EXPECT_EQ(memcmp(cw.cid, c2.cid, 16), 0);
     EXPECT_EQ(cw.cardinality, c2.cardinality);
     EXPECT_STREQ(cw.category, c2.category);
-    EXPECT_EQ(Wide(cw.name), c2.name);
+    EXPECT_EQ(Utf8(cw.name), c2.name);
     EXPECT_EQ(cw.classFlags, c2.classFlags);
     EXPECT_STREQ(cw.subCategories, c2.subCategories);
-    EXPECT_EQ(Wide(cw.vendor), c2.vendor);
-    EXPECT_EQ(Wide(cw.version), c2.version);
-    EXPECT_EQ(Wide(cw.sdkVersion), c2.sdkVersion);
+    EXPECT_EQ(Utf8(cw.vendor), c2.vendor);
+    EXPECT_EQ(Utf8(cw.version), c2.version);
+    EXPECT_EQ(Utf8(cw.sdkVersion), c2.sdkVersion);
     f3->release();
 
     // An instance for each interface a host asks for first; nothing for another class.

@@ -4,6 +4,7 @@
 #include "graphics/images/ZuBitmap.h"
 
 #include "core/ZuException.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,13 @@
 
 namespace {
 
+using ZuTest::White;
+using ZuTest::Clear;
+using ZuTest::Filled;
+using ZuTest::Touched;
+using ZuTest::SamePixels;
+
 using Op = ZuColorOp;
-const ZuColor White(255, 255, 255, 255);
-const ZuColor Clear(0, 0, 0, 0);
-
-ZuBitmap Filled(int w, int h, ZuColor c) {
-    ZuBitmap b(w, h);
-    b.Fill(c);
-    return b;
-}
-
-// The pixels that differ from the background, as (x, y) pairs.
-std::set<std::pair<int, int>> Touched(const ZuBitmap& b, ZuColor background) {
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-            if (!(b.PixelAt(x, y) == background)) out.insert({x, y});
-    return out;
-}
-
-bool SamePixels(const ZuBitmap& a, const ZuBitmap& b) {
-    return std::memcmp(a.Pixels(), b.Pixels(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
-}
 
 TEST(BitmapDrawer, SizeAndClipAreTheTargets) {
     ZuBitmap b(30, 20);

@@ -3,8 +3,10 @@
 
 #include "core/ZuException.h"
 #include "io/ZuMemoryStream.h"
+#include "tests/support/ZuExceptionTestSupport.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -16,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+using ZuTest::Rgba;
+using ZuTest::At;
+
+using ZuTest::FromUtf8;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -51,33 +58,7 @@ struct Stream : ZuMemoryStream {
     explicit Stream(const std::string& s) : Stream(Bytes(s.begin(), s.end())) {}
 };
 
-std::pair<std::string, int32_t> Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return {ZuTest::Utf8(e.Message()), e.Code()};
-    }
-    return {"(nothing raised)", -1};
-}
-
-// The picture as R, G, B, A bytes, rows from the top, palettes looked up.
-std::string Rgba(const ZuBitmap& b) {
-    std::string out;
-    for (int32_t y = 0; y < b.GetHeight(); ++y)
-        for (int32_t x = 0; x < b.GetWidth(); ++x) {
-            ZuColor c = b.IsIndexed() ? b.Palette()[b.Indices()[static_cast<size_t>(y) * b.GetWidth() + x]]
-                                      : b.PixelAt(x, y);
-            out += static_cast<char>(c.R);
-            out += static_cast<char>(c.G);
-            out += static_cast<char>(c.B);
-            out += static_cast<char>(c.A);
-        }
-    return out;
-}
-
-ZuColor At(const ZuBitmap& b, int32_t x, int32_t y) {
-    return b.IsIndexed() ? b.Palette()[b.Indices()[static_cast<size_t>(y) * b.GetWidth() + x]] : b.PixelAt(x, y);
-}
+using ZuTest::Raised;
 
 const std::string NoHeader = "Invalid file contents. No TGA header present.";
 const std::string BadHeader = "Invalid file contents. Invalid TGA header.";
@@ -370,7 +351,6 @@ std::vector<Reference> MakeFiles(const ZuTest::TempDir& dir, const char* kind) {
     return out;
 }
 
-ZuString Path(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
 
 } // namespace
 
@@ -394,7 +374,7 @@ TEST(PngFile, MatchesReferenceDecoder) {
     ASSERT_EQ(refs.size(), 17u);
     for (const Reference& r : refs) {
         ZuBitmap bm;
-        bm.LoadPNGFile(Path(dir.Path(r.name + ".png")));
+        bm.LoadPNGFile(FromUtf8(dir.Path(r.name + ".png")));
         EXPECT_EQ(bm.GetWidth(), r.width) << r.name;
         EXPECT_EQ(bm.GetHeight(), r.height) << r.name;
         EXPECT_TRUE(Rgba(bm) == ZuTest::ReadFile(dir.Path(r.name + ".rgba"))) << r.name;
@@ -442,7 +422,7 @@ TEST(PngFile, SavedFilesPassTheCheckerAndDecodeAlike) {
     };
     for (const Case& c : cases) {
         std::string path = dir.Path(std::string(c.name) + ".png");
-        c.bitmap->SavePNGFile(Path(path));
+        c.bitmap->SavePNGFile(FromUtf8(path));
         std::string check = ZuTest::RunCommand("pngcheck -v " + path);
         EXPECT_NE(check.find(c.type), std::string::npos) << c.name << check;
         EXPECT_EQ(check.find("tRNS") != std::string::npos, c.trns) << c.name;
@@ -451,7 +431,7 @@ TEST(PngFile, SavedFilesPassTheCheckerAndDecodeAlike) {
         }
         EXPECT_TRUE(PilRgba(path) == Rgba(*c.bitmap)) << c.name;
         ZuBitmap back;
-        back.LoadPNGFile(Path(path));
+        back.LoadPNGFile(FromUtf8(path));
         EXPECT_TRUE(Rgba(back) == Rgba(*c.bitmap)) << c.name;
         EXPECT_EQ(back.IsIndexed(), c.bitmap->IsIndexed()) << c.name;
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace ZuTest {
 
@@ -24,6 +25,18 @@ std::string MessageOf(Body&& body, int32_t* code = nullptr) {
     }
     ADD_FAILURE() << "no ZuException raised";
     return std::string();
+}
+
+// The message and code of the ZuException that body raises; {"", -1} when none is raised
+// (any other exception passes on to the test).
+template <typename Body>
+std::pair<std::string, int32_t> Raised(Body&& body) {
+    try {
+        body();
+    } catch (const ZuException& e) {
+        return {Utf8(e.Message()), e.Code()};
+    }
+    return {"", -1};
 }
 
 // The message of a caught ZuException.

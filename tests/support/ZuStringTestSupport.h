@@ -17,6 +17,9 @@ inline std::string Utf8(const ZuString& s) {
     return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Size()));
 }
 
+// Zero-terminated 16-bit units (an interface's text field) as UTF-8.
+inline std::string Utf8(const char16_t* units) { return units ? Utf8(ZuString(units)) : std::string(); }
+
 // The 16-bit units of s exactly (a literal's bytes widened with sign, as the string reads them).
 inline std::u16string Units(const ZuString& s) {
     std::u16string u;

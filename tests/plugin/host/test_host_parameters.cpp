@@ -136,10 +136,10 @@ TEST(HostParameters, NamesJoinPrefixAndSection) {
     for (const Case& c : cases) {
         a->prefix = c.prefix;
         a->section = c.section;
-        EXPECT_EQ(Narrow(p.GetParameterName(0)), c.name);
-        EXPECT_EQ(Narrow(p.GetParameterSection(0)), c.sectionText);
-        EXPECT_EQ(Narrow(p.GetParameterID(0)), c.id);
-        EXPECT_EQ(Narrow(p.GetParameterNameWithoutSection(0)), "Threshold");
+        EXPECT_EQ(Utf8(p.GetParameterName(0)), c.name);
+        EXPECT_EQ(Utf8(p.GetParameterSection(0)), c.sectionText);
+        EXPECT_EQ(Utf8(p.GetParameterID(0)), c.id);
+        EXPECT_EQ(Utf8(p.GetParameterNameWithoutSection(0)), "Threshold");
     }
 }
 

@@ -47,6 +47,17 @@ function(zu_tests name)
     PROPERTIES LABELS ${name})
 endfunction()
 
+# zu_include_floor(<folder> <allowed top folder>...)
+# A CTest check, labelled <folder>, that the sources below <folder>/ include project headers
+# only from the allowed top folders.
+function(zu_include_floor folder)
+  string(REPLACE ";" "," allowed "${ARGN}")
+  add_test(NAME ${folder}.IncludeFloor
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${PROJECT_SOURCE_DIR}/${folder} "-DALLOWED=${allowed}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/ZuCheckIncludes.cmake)
+  set_tests_properties(${folder}.IncludeFloor PROPERTIES LABELS ${folder})
+endfunction()
+
 # zu_benchmarks(<name> [DEPS targets...])
 # One Google Benchmark program bench_<stem> for every .cpp in the calling folder
 # (a file already named bench_<stem>.cpp keeps its name).

@@ -2,7 +2,8 @@
 
 # zu_resource_pack(<target> <name> [COMPRESS_INDEX] ENTRIES id=file[:z] ...)
 # Packs the files into <name>.zurf in the binary folder and links the pack into <target> as
-# its embedded pack. Relative files are taken from the calling source folder.
+# its embedded pack (registered with the module, so <target> links zu_module). Relative files
+# are taken from the calling source folder.
 function(zu_resource_pack target name)
   cmake_parse_arguments(Z "COMPRESS_INDEX" "" "ENTRIES" ${ARGN})
   set(pack ${CMAKE_CURRENT_BINARY_DIR}/${name}.zurf)

@@ -179,4 +179,32 @@ bool ParseDottedAddress(const char* text, uint32_t& address) noexcept {
     return true;
 }
 
+SocketHandle SocketCreateUdp() noexcept {
+    int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+    return s < 0 ? kNoSocket : s;
+}
+
+int32_t SocketSendTo(SocketHandle socket, const void* data, int32_t count, uint32_t address, uint16_t port,
+                     int flags, int32_t timeoutMs) noexcept {
+    if (count < 0) return kSocketError;
+    sockaddr_in record = MakeAddress(address, port);
+    for (;;) {
+        if (timeoutMs >= 0 && IsBlocking(socket)) {
+            int ready = Wait(socket, POLLOUT, timeoutMs);
+            if (ready == 0) return kSocketTimedOut;
+            if (ready < 0) return kSocketError;
+        }
+        int all = flags | MSG_NOSIGNAL | (timeoutMs >= 0 ? MSG_DONTWAIT : 0);
+        ssize_t n = ::sendto(socket, data, static_cast<size_t>(count), all, reinterpret_cast<sockaddr*>(&record),
+                             sizeof record);
+        if (n >= 0) return static_cast<int32_t>(n);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (timeoutMs >= 0 && IsBlocking(socket)) continue;
+            return kSocketWouldBlock;
+        }
+        return kSocketError;
+    }
+}
+
 } // namespace ZuPlatform

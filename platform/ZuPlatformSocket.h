@@ -43,4 +43,13 @@ bool LocalHostName(std::string& name) noexcept;
 // Dotted IPv4 text to an address; false for anything else.
 bool ParseDottedAddress(const char* text, uint32_t& address) noexcept;
 
+// Datagrams (IPv4 UDP).
+// A datagram socket (close-on-exec); kNoSocket on failure.
+SocketHandle SocketCreateUdp() noexcept;
+// One datagram of count bytes to address:port, with the caller's flags and never SIGPIPE: the
+// count sent, kSocketWouldBlock, kSocketTimedOut when the socket could take nothing within
+// timeoutMs (negative: no bound), or kSocketError (a datagram too large, no route, ...).
+int32_t SocketSendTo(SocketHandle socket, const void* data, int32_t count, uint32_t address, uint16_t port,
+                     int flags, int32_t timeoutMs) noexcept;
+
 } // namespace ZuPlatform

@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/module/ZuModuleEntry.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 

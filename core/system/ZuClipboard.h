@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // The clipboard: byte blocks by format number. This one lives in the process; the desktop's
-// selection joins with the window system behind the same calls.
+// selection joins with the window system behind the same calls. The entries for memory streams
+// are in io/ZuClipboardStreams.h.
 namespace ZuClipboard {
 
 enum : uint32_t { FormatText = 1, FormatUnicodeText = 13 };

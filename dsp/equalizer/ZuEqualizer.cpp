@@ -157,6 +157,17 @@ double ZuEqualizerBase::QFromWidth(double q) noexcept { return 20.0 - 19.95 * st
 
 double ZuEqualizerBase::WidthFromQ(double Q) noexcept { return Clamp01(std::pow((Q - 20.0) / 19.95, 4.0)); }
 
+uint8_t ZuEqualizerBase::qPercentFlags[9] = {};
+
+bool ZuEqualizerBase::ShowsQAsPercent(int32_t type) noexcept {
+    return type >= 0 && type < static_cast<int32_t>(sizeof qPercentFlags) && qPercentFlags[type] != 0;
+}
+
+ZuString ZuEqualizerBase::FormatQ(int32_t type, double position) {
+    if (ShowsQAsPercent(type)) return ZuFormatPercent(position);
+    return ZuFormat(ZuString("{0;.2}"), QFromWidth(position));
+}
+
 void ZuEqualizerBase::BandPoint::ResetShape() noexcept {
     q = kDefaultQ;
     type = ZuAudioFilters::Peak;

@@ -37,6 +37,18 @@ public:
     // The inverse, limited to 0..1.
     static double WidthFromQ(double Q) noexcept;
 
+    // Filter types whose Q shows as a percentage of the position instead of the Q number, one
+    // flag per band type; none of the nine is flagged. Set before any value is shown.
+    static uint8_t qPercentFlags[9];
+    // False for a type outside the table.
+    static bool ShowsQAsPercent(int32_t type) noexcept;
+    // The text of a band's Q at a position 0..1: the percentage of the position for a flagged
+    // type, otherwise Q with two decimals (20.00 at 0, 0.05 at 1).
+    static ZuString FormatQ(int32_t type, double position);
+
+    // A band's Q as a value (dsp/equalizer/ZuValueQ.h).
+    class ZuValueQ;
+
     struct BandPoint {
         double x = 0;      // log10 Hz
         double y = 0;      // dB

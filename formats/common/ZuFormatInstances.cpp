@@ -1,6 +1,6 @@
 #include "formats/common/ZuFormatInstances.h"
 
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 
 #include <mutex>
 

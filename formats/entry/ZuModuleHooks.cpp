@@ -1,5 +1,5 @@
 // Pulls the module hooks every plug-in file exports into the file itself.
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 
 namespace {
 __attribute__((used)) bool (*const g_keepInit)() = &InitDll;

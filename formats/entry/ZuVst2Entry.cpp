@@ -1,8 +1,8 @@
 // The VST 2.4 entry of a plug-in file: one adapter over a new plug-in object per call.
 
 #include "core/ZuException.h"
-#include "core/module/ZuModuleEntry.h"
 #include "formats/vst2/ZuVst2Adapter.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/host/ZuAudioPlugin.h"
 

@@ -2,9 +2,9 @@
 // class's create function and the module hooks.
 
 #include "core/ZuException.h"
-#include "core/module/ZuModuleEntry.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3Support.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/host/ZuAudioPlugin.h"
 

@@ -1,9 +1,9 @@
 #include "graphics/fonts/ZuFont.h"
 
 #include "core/ZuException.h"
-#include "core/module/ZuFontLibrary.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuSystem.h"
+#include "module/ZuFontLibrary.h"
 #include "platform/ZuPlatformFileSystem.h"
 
 #include <ft2build.h>

@@ -71,6 +71,7 @@ void ZuSocketStream::CreateTcpSocket() {
     socket_ = ZuPlatform::SocketCreateTcp(protocol);
     if (socket_ == ZuPlatform::kNoSocket) ZuRaise(ZuException::NetworkError, "Could not create TCP socket.");
     protocol_ = protocol;
+    datagramMode_ = 0;
     // Only for the record: a machine whose own name does not resolve still connects.
     local_.Clear();
     try {
@@ -99,6 +100,10 @@ int32_t ZuSocketStream::Read(void* buffer, int32_t count) {
 }
 
 void ZuSocketStream::Write(const void* data, int32_t count) {
+    if (datagramMode_ != 0) {
+        WriteDatagram(data, count);
+        return;
+    }
     if (socket_ == ZuPlatform::kNoSocket) ZuRaise(ZuException::NetworkError, "Could not write to socket stream.");
     if (count <= 0) return;
     const auto* bytes = static_cast<const uint8_t*>(data);

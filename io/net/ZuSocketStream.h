@@ -55,6 +55,8 @@ public:
     // transfer (then the stream is at its end) or a non-blocking socket had no more. -1 when
     // nothing came before such a stop.
     int32_t Read(void* buffer, int32_t count) override;
+    // In datagram mode each Write is one datagram to the target (one SendTo); fewer bytes
+    // sent than asked raise "Not all data have been sent." (code 512).
     void Write(const void* data, int32_t count) override;
 
     // The local host, as far as its own name resolves.
@@ -71,11 +73,27 @@ public:
     int32_t GetConnectTimeout() const noexcept { return connectTimeoutMs_; }
     int32_t GetTransferTimeout() const noexcept { return transferTimeoutMs_; }
 
+    // Datagrams (IPv4 UDP). A new datagram socket in place of any previous one; datagram mode
+    // stays as it was.
+    void CreateUdpSocket();
+    // Writes go to address (network byte order) and port as datagrams from now on; a new TCP
+    // socket ends datagram mode.
+    void SetDatagramTarget(uint32_t address, uint16_t port) noexcept;
+    bool IsDatagramMode() const noexcept { return datagramMode_ != 0; }
+    // One datagram: the count sent, 0 when the socket would block, -1 on any other failure
+    // (a result of 0 bytes too). Raises CheckOpen's error without a socket.
+    int32_t SendTo(const void* data, int32_t count, uint32_t address, uint16_t port, int32_t flags);
+
 protected:
+    void WriteDatagram(const void* data, int32_t count);
+
     ZuNetEntity local_;
     ZuPlatform::SocketHandle socket_ = ZuPlatform::kNoSocket;
     int protocol_ = 0;
     int32_t atEnd_ = 1;
+    uint32_t datagramAddress_ = 0;
+    uint16_t datagramPort_ = 0;
+    int32_t datagramMode_ = 0;
     int32_t connectTimeoutMs_ = kConnectTimeoutMs;
     int32_t transferTimeoutMs_ = kTransferTimeoutMs;
 };

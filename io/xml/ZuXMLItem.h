@@ -111,6 +111,10 @@ public:
     bool LoadAutoCompressed(ZuStream& stream);
     // Decodes this item's binary value (compressed or not) and loads target from it.
     void ReadEmbeddedDocument(ZuXMLItem& target, bool compressed) const;
+    // Loads the document the clipboard holds under format. The item changes only when a whole
+    // document was read: a missing format raises the clipboard's error, data that is not XML
+    // the reader's. False when the data holds no markup at all.
+    bool PasteFromClipboard(uint32_t format);
 
     // Writing: the declaration line naming encoding, then the tree, pretty (one TAB per level,
     // at most 32) or compact.
@@ -122,6 +126,8 @@ public:
     void SaveCompressedToFile(const ZuString& path, const ZuString& encoding) const;
     // The pretty "utf-8" form of document as this item's binary value.
     void WriteEmbeddedDocument(const ZuXMLItem& document, bool compressed);
+    // The pretty "utf-8" form as the clipboard's data under format.
+    void CopyToClipboard(uint32_t format) const;
 
     // Binary values: upper-case hexadecimal text of the bytes (zlib-compressed first when asked).
     void WriteBinaryValue(ZuStream& stream, bool compressed);

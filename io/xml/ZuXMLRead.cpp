@@ -1,4 +1,5 @@
 #include "core/ZuException.h"
+#include "io/ZuClipboardStreams.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStdFileStream.h"
@@ -172,6 +173,16 @@ void ZuXMLItem::ReadEmbeddedDocument(ZuXMLItem& target, bool compressed) const {
     DecodeBinary(text_, memory, compressed, ZuXMLLimits::MaxDocumentBytes);
     memory.Seek(0, ZuStream::FromStart);
     target.LoadFromStream(memory);
+}
+
+bool ZuXMLItem::PasteFromClipboard(uint32_t format) {
+    ZuMemoryStream memory;
+    ZuClipboard::GetDataToStream(format, memory);
+    // Read aside: a failed paste must not leave the item half replaced.
+    ZuXMLItem pasted(name_);
+    if (!pasted.LoadFromStream(memory)) return false;
+    CopyFrom(pasted);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

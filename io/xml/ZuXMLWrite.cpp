@@ -1,4 +1,5 @@
 #include "core/ZuException.h"
+#include "io/ZuClipboardStreams.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStdFileStream.h"
@@ -191,6 +192,12 @@ void ZuXMLItem::WriteEmbeddedDocument(const ZuXMLItem& document, bool compressed
     ZuMemoryStream memory;
     document.SaveToStream(memory, false, "utf-8");
     WriteBinaryValue(memory, compressed);
+}
+
+void ZuXMLItem::CopyToClipboard(uint32_t format) const {
+    ZuMemoryStream memory;
+    SaveToStream(memory, false, "utf-8");
+    ZuClipboard::SetDataFromStream(format, memory);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "core/ZuStringFormatter.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
-#include "io/config/ZuConfiguration.h"
+#include "module/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
-#include "core/module/ZuModuleEntry.h"
-#include "io/config/ZuConfiguration.h"
 #include "io/ZuStream.h"
+#include "module/ZuModuleEntry.h"
+#include "module/config/ZuConfiguration.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
-#include "core/module/ZuWindows.h"
+#include "module/ZuWindows.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // host parameters by record, blocks through ProcessAudio, state documents through Store.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
-#include "core/module/ZuModuleEntry.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"

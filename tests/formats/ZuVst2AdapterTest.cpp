@@ -4,8 +4,8 @@
 #include "formats/vst2/ZuVst2Adapter.h"
 
 #include "ZuTestProduct.h"
-#include "core/module/ZuModuleEntry.h"
 #include "formats/common/ZuFormatInstances.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/host/ZuAudioPlugin.h"
 #include "tests/support/ZuTestSupport.h"
 

@@ -12,11 +12,11 @@
 #include "ZuTestProduct3.h"
 #include "ZuTestSupport.h"
 #include "ZuVst3TestHost.h"
-#include "core/module/ZuModuleEntry.h"
 #include "formats/common/ZuFormatInstances.h"
 #include "formats/common/ZuPluginStateChunk.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/host/ZuAudioPlugin.h"
 #include "ZuStringTestSupport.h"
 

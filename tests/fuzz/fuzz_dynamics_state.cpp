@@ -3,9 +3,9 @@
 // each replaces (or adds) one attribute of one element of a real stored document, so the
 // parameter readers, the product keys, the level shape and the custom shapes all meet hostile
 // values. Loading must end and the block must come out finite.
-#include "core/module/ZuModuleEntry.h"
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "io/xml/ZuXMLItem.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 

@@ -3,9 +3,9 @@
 // so every key reader and the slot copies meet hostile values. Loading must end, keep the slot
 // index and the factors in range, and store again.
 #include "core/ZuException.h"
-#include "core/module/ZuModuleEntry.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 

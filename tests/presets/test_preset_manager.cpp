@@ -3,9 +3,9 @@
 
 #include "presets/ZuPresetManager.h"
 
-#include "core/module/ZuModuleEntry.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuModuleEntry.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 

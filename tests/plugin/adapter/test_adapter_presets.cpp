@@ -2,7 +2,7 @@
 
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -50,7 +50,7 @@ TEST(AdapterPresets, StepsMoveThroughTheProductFile) {
 } // namespace
 
 #include "core/system/ZuPath.h"
-#include "io/config/ZuConfiguration.h"
+#include "module/config/ZuConfiguration.h"
 #include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
 
 namespace {

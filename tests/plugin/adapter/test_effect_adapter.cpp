@@ -5,9 +5,9 @@
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 
+#include "module/ZuModuleEntry.h"
+#include "module/config/ZuConfiguration.h"
 #include "tests/plugin/support/ZuTestEffect.h"
-#include "core/module/ZuModuleEntry.h"
-#include "io/config/ZuConfiguration.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 

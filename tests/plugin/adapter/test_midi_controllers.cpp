@@ -3,7 +3,7 @@
 
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 #include "plugin/automation/ZuParameterTargets.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"

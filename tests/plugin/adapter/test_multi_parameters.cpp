@@ -4,9 +4,9 @@
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 
 #include "core/ZuScopedLock.h"
-#include "core/module/ZuModuleEntry.h"
 #include "core/system/ZuClipboard.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuModuleEntry.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"

@@ -3,8 +3,8 @@
 
 #include "tests/plugin/host/FramePlugin.h"
 
-#include "core/module/ZuModuleEntry.h"
 #include "core/system/ZuPath.h"
+#include "module/ZuModuleEntry.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
-#include "tests/plugin/state/BlockRunner.h"
-#include "tests/plugin/support/ZuTestEffect.h"
-#include "core/module/ZuModuleEntry.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "module/ZuModuleEntry.h"
+#include "tests/plugin/state/BlockRunner.h"
+#include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 

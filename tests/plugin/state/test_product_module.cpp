@@ -1,8 +1,8 @@
 // The product's module: its handle when the file's own was never recorded, the main-module
 // pointer across a second module, what its initialisation sets, and the two trivial entries.
 
-#include "core/module/ZuModule.h"
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModule.h"
+#include "module/ZuModuleEntry.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 

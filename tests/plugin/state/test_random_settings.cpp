@@ -3,12 +3,12 @@
 
 #include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
 
-#include "tests/plugin/state/BlockRunner.h"
-#include "tests/plugin/support/ZuTestEffect.h"
 #include "core/ZuException.h"
 #include "core/ZuLock.h"
 #include "core/ZuRandomSeed.h"
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
+#include "tests/plugin/state/BlockRunner.h"
+#include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>

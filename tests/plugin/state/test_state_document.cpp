@@ -4,12 +4,12 @@
 
 #include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
 
+#include "io/ZuMemoryStream.h"
+#include "io/xml/ZuXMLItem.h"
+#include "module/ZuModuleEntry.h"
+#include "module/config/ZuConfiguration.h"
 #include "tests/plugin/state/BlockRunner.h"
 #include "tests/plugin/support/ZuTestEffect.h"
-#include "core/module/ZuModuleEntry.h"
-#include "io/ZuMemoryStream.h"
-#include "io/config/ZuConfiguration.h"
-#include "io/xml/ZuXMLItem.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 

@@ -1,13 +1,13 @@
-#include "core/module/ZuModule.h"
+#include "module/ZuModule.h"
 
-#include "../system/SystemTestSupport.h"
+#include "../core/system/SystemTestSupport.h"
 #include "ZuTestSupport.h"
 #include "core/ZuModuleLock.h"
-#include "core/module/ZuFontLibrary.h"
-#include "core/module/ZuModuleEntry.h"
-#include "core/module/ZuProcessObjects.h"
-#include "core/module/ZuWindows.h"
 #include "core/system/ZuMemory.h"
+#include "module/ZuFontLibrary.h"
+#include "module/ZuModuleEntry.h"
+#include "module/ZuProcessObjects.h"
+#include "module/ZuWindows.h"
 
 #include <gtest/gtest.h>
 

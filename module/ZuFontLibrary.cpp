@@ -1,4 +1,4 @@
-#include "core/module/ZuFontLibrary.h"
+#include "module/ZuFontLibrary.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

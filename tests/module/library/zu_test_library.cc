@@ -2,9 +2,9 @@
 // shows what its own copy of the process-wide state holds.
 
 #include "core/ZuModuleLock.h"
-#include "core/module/ZuModuleEntry.h"
-#include "core/module/ZuWindows.h"
 #include "core/system/ZuMemory.h"
+#include "module/ZuModuleEntry.h"
+#include "module/ZuWindows.h"
 
 #define ZU_TEST_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,15 +1,15 @@
-#include "core/module/ZuModule.h"
+#include "module/ZuModule.h"
 
 #include "core/ZuException.h"
 #include "core/ZuModuleLock.h"
 #include "core/ZuScopedLock.h"
-#include "core/module/ZuFontLibrary.h"
-#include "core/module/ZuModuleEntry.h"
-#include "core/module/ZuWindows.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "core/system/ZuSystem.h"
 #include "io/ZuEncoding.h"
+#include "module/ZuFontLibrary.h"
+#include "module/ZuModuleEntry.h"
+#include "module/ZuWindows.h"
 
 #include <dlfcn.h>
 

@@ -1,12 +1,12 @@
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModuleEntry.h"
 
 #include "core/ZuException.h"
 #include "core/ZuModuleLock.h"
 #include "core/ZuScopedLock.h"
-#include "core/module/ZuProcessObjects.h"
 #include "core/system/ZuSystem.h"
-#include "platform/ZuPlatformThread.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuProcessObjects.h"
+#include "platform/ZuPlatformThread.h"
 #include "vecprim/SseKernels.h"
 #include "vecprim/VecDispatch.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ZuLock.h"
-#include "core/module/ZuModule.h"
 #include "core/system/ZuMemory.h"
+#include "module/ZuModule.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "core/module/ZuProcessObjects.h"
+#include "module/ZuProcessObjects.h"
 
 #include "core/ZuModuleLock.h"
-#include "core/module/ZuFontLibrary.h"
 #include "io/ZuEncoding.h"
+#include "module/ZuFontLibrary.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
-#include "io/config/ZuConfiguration.h"
+#include "module/config/ZuConfiguration.h"
 
 #include "core/ZuException.h"
-#include "core/module/ZuModule.h"
-#include "core/module/ZuModuleEntry.h"
+#include "module/ZuModule.h"
+#include "module/ZuModuleEntry.h"
 #include "values/ZuEnumIdentifiers.h"
 
 #include <gtest/gtest.h>

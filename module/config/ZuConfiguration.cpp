@@ -1,12 +1,12 @@
-#include "io/config/ZuConfiguration.h"
+#include "module/config/ZuConfiguration.h"
 
 #include "core/ZuException.h"
-#include "core/module/ZuModule.h"
-#include "core/module/ZuModuleEntry.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "core/system/ZuSystem.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuModule.h"
+#include "module/ZuModuleEntry.h"
 #include "platform/ZuPlatformFileLock.h"
 
 namespace {

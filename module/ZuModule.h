@@ -3,8 +3,8 @@
 #include "core/ZuObject.h"
 #include "core/ZuString.h"
 #include "core/ZuStringList.h"
-#include "core/module/ZuServiceArguments.h"
 #include "io/resources/ZuResourceLibrary.h"
+#include "module/ZuServiceArguments.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/module/ZuWindows.h"
+#include "module/ZuWindows.h"
 
 #include <atomic>
 

@@ -1,0 +1,20 @@
+# cmake -DFOLDER=<source folder> -DALLOWED=<top folder>,... -P ZuCheckIncludes.cmake
+# Fails when a header or source below FOLDER includes a project header from a top folder not in
+# ALLOWED: the folders' libraries stack, and a lower one never reaches up.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+file(GLOB_RECURSE files ${FOLDER}/*.h ${FOLDER}/*.cpp ${FOLDER}/*.inc)
+set(bad "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*$" "\\1" top "${line}")
+    if(NOT top IN_LIST ALLOWED)
+      file(RELATIVE_PATH rel ${FOLDER}/.. ${file})
+      string(APPEND bad "  ${rel}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Includes from above the folder's floor (allowed: ${ALLOWED}):\n${bad}")
+endif()

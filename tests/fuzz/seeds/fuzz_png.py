@@ -5,6 +5,7 @@
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from images import pictures  # noqa: E402
 

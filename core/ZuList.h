@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-// The growable array of the framework: {capacity, storage, count} over one block of the
+// The growable array of the framework: {storage, capacity, count} over one block of the
 // C heap. Elements are relocated as raw bytes (memmove/realloc) and no constructor runs on
 // relocation, so every element type kept in a ZuList must be movable by bytes: it must never
 // hold a pointer into itself. Pointers, plain records and ZuString qualify.
@@ -97,7 +97,7 @@ public:
 
     ZuList() noexcept = default;
     ZuList(const ZuList& other) { CopyFrom(other); }
-    ZuList(ZuList&& other) noexcept : capacity_(other.capacity_), storage_(other.storage_), count_(other.count_) {
+    ZuList(ZuList&& other) noexcept : storage_(other.storage_), capacity_(other.capacity_), count_(other.count_) {
         other.capacity_ = 0;
         other.storage_ = nullptr;
         other.count_ = 0;
@@ -162,6 +162,9 @@ public:
         RemoveAll();
         for (int32_t i = 0; i < other.count_; ++i) Append(other.storage_[i]->Clone());
     }
+
+    // Room for count elements, sized as that count would have it, before they are appended.
+    void Reserve(int32_t count) { Grow(count); }
 
     int32_t Append(const T& element) {
         T copy(element); // element may live in this list's storage
@@ -425,8 +428,9 @@ private:
         }
     }
 
-    int32_t capacity_ = 0;
+    // The pointer first: the two counts then share one word (a list is 16 bytes).
     T* storage_ = nullptr;
+    int32_t capacity_ = 0;
     int32_t count_ = 0;
 };
 

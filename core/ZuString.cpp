@@ -16,8 +16,6 @@
 
 namespace {
 
-const char kEmptyText[1] = {0};
-
 inline char16_t Widen(char c) noexcept { return static_cast<char16_t>(static_cast<int8_t>(c)); }
 
 inline char16_t FoldLower(char16_t c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c; }
@@ -69,20 +67,11 @@ ZuString::Buffer* ZuString::NewBuffer(int64_t characters) {
     return buffer;
 }
 
-void ZuString::DropBuffer(Buffer* buffer) noexcept {
-    if (buffer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(buffer);
-}
-
 void ZuString::BecomeBuffer(Buffer* buffer, int32_t length) noexcept {
     text_ = buffer->Characters();
     length_ = length;
     literal_ = 0;
     buffer->Characters()[length] = 0;
-}
-
-ZuString::Buffer* ZuString::SharedBuffer() const noexcept {
-    if (IsLiteral()) return nullptr;
-    return reinterpret_cast<Buffer*>(const_cast<char16_t*>(static_cast<const char16_t*>(text_))) - 1;
 }
 
 int32_t ZuString::References() const noexcept {
@@ -95,55 +84,15 @@ int32_t ZuString::Capacity() const noexcept {
     return b ? b->capacity : 0;
 }
 
-ZuString::ZuString() noexcept : text_(kEmptyText), length_(0), literal_(1) {}
-
-ZuString::ZuString(const char* text) noexcept : text_(kEmptyText), length_(0), literal_(1) { SetLiteral(text); }
-
 ZuString::ZuString(const char16_t* wide) : ZuString() {
     if (wide) InitFromWide(wide);
 }
 
 ZuString::ZuString(const char16_t* wide, int32_t count) : ZuString() {
-    if (wide && count > 0) AppendWide(wide, count);
-}
-
-ZuString::ZuString(const ZuString& other) noexcept
-    : text_(other.text_), length_(other.length_), literal_(other.literal_) {
-    if (Buffer* b = SharedBuffer()) b->references.fetch_add(1, std::memory_order_relaxed);
-}
-
-ZuString::ZuString(ZuString&& other) noexcept : text_(other.text_), length_(other.length_), literal_(other.literal_) {
-    other.text_ = kEmptyText;
-    other.length_ = 0;
-    other.literal_ = 1;
-}
-
-ZuString::~ZuString() { Release(); }
-
-ZuString& ZuString::operator=(const ZuString& other) noexcept {
-    // Take the other's fields before releasing: other may be this very object.
-    const void* text = other.text_;
-    const int32_t length = other.length_;
-    const uint8_t literal = other.literal_;
-    if (Buffer* b = other.SharedBuffer()) b->references.fetch_add(1, std::memory_order_relaxed);
-    Release();
-    text_ = text;
-    length_ = length;
-    literal_ = literal;
-    return *this;
-}
-
-ZuString& ZuString::operator=(ZuString&& other) noexcept {
-    if (this != &other) {
-        Release();
-        text_ = other.text_;
-        length_ = other.length_;
-        literal_ = other.literal_;
-        other.text_ = kEmptyText;
-        other.length_ = 0;
-        other.literal_ = 1;
-    }
-    return *this;
+    if (!wide || count <= 0) return;
+    Buffer* b = NewBuffer(count + 1);
+    std::memcpy(b->Characters(), wide, static_cast<size_t>(count) * 2);
+    BecomeBuffer(b, count);
 }
 
 ZuString ZuString::CopyOf(const char* text) {
@@ -216,23 +165,12 @@ void ZuString::CopyTo(ZuString& target) const noexcept {
     target.literal_ = literal_;
 }
 
-void ZuString::Empty() noexcept {
-    text_ = kEmptyText;
-    length_ = 0;
-    literal_ = 1;
-}
-
 void ZuString::AssignLiteral(const char* text) noexcept {
     Release();
     SetLiteral(text);
 }
 
 void ZuString::Clear() noexcept { Release(); }
-
-void ZuString::Release() noexcept {
-    if (Buffer* b = SharedBuffer()) DropBuffer(b);
-    Empty();
-}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -266,6 +204,23 @@ void ZuString::Reserve(int64_t n) {
     std::memcpy(nb->Characters(), b->Characters(), static_cast<size_t>(m) * 2);
     DropBuffer(b);
     BecomeBuffer(nb, m);
+}
+
+void ZuString::ReserveExact(int64_t n) {
+    if (n < int64_t{length_} + 1) n = int64_t{length_} + 1;
+    if (n > (kMaxBlock - static_cast<int64_t>(sizeof(Buffer))) / 2) ZuRaiseOutOfMemory();
+    const int64_t bytes = (n * 2 + static_cast<int64_t>(sizeof(Buffer)) + 7) & ~int64_t{7};
+    Buffer* old = SharedBuffer();
+    if (old && old->references.load(std::memory_order_acquire) <= 1 && old->capacity >= bytes) return;
+    auto* b = static_cast<Buffer*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!b) ZuRaiseOutOfMemory(); // the old text stays as it was
+    b->capacity = static_cast<int32_t>(bytes);
+    new (&b->references) std::atomic<int32_t>(1);
+    const int32_t m = length_;
+    if (old) std::memcpy(b->Characters(), old->Characters(), static_cast<size_t>(m) * 2);
+    else for (int32_t i = 0; i < m; ++i) b->Characters()[i] = Widen(static_cast<const char*>(text_)[i]);
+    if (old) DropBuffer(old);
+    BecomeBuffer(b, m);
 }
 
 void ZuString::SetLength(int32_t n) noexcept {

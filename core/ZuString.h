@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 class ZuStringList;
 class ZuSharedBuffer;
@@ -20,8 +21,10 @@ public:
         char16_t* Characters() { return reinterpret_cast<char16_t*>(this + 1); }
     };
 
-    ZuString() noexcept;
-    ZuString(const char* text) noexcept; // literal form, no copy
+    ZuString() noexcept : text_(kEmptyText), length_(0), literal_(1) {}
+    // Literal form, no copy.
+    ZuString(const char* text) noexcept
+        : text_(text ? text : kEmptyText), length_(text ? static_cast<int32_t>(__builtin_strlen(text)) : 0), literal_(1) {}
     explicit ZuString(const char16_t* wide);
     ZuString(const char16_t* wide, int32_t count);
     ZuString(const ZuString& other) noexcept;
@@ -42,11 +45,18 @@ public:
     void InitFromWide(const char16_t* wide);
     void SetLiteral(const char* text) noexcept;
     void CopyTo(ZuString& target) const noexcept;
-    void Empty() noexcept;
+    void Empty() noexcept {
+        text_ = kEmptyText;
+        length_ = 0;
+        literal_ = 1;
+    }
 
     void AssignLiteral(const char* text) noexcept;
     void Clear() noexcept;
-    void Release() noexcept;
+    void Release() noexcept {
+        if (Buffer* b = SharedBuffer()) DropBuffer(b);
+        Empty();
+    }
 
     // State
     int32_t Length() const noexcept { return length_; }
@@ -62,7 +72,10 @@ public:
     // Only for the buffer form.
     const char16_t* WideText() const noexcept { return IsLiteral() ? nullptr : static_cast<const char16_t*>(text_); }
     const char* LiteralText() const noexcept { return IsLiteral() ? static_cast<const char*>(text_) : nullptr; }
-    Buffer* SharedBuffer() const noexcept;
+    Buffer* SharedBuffer() const noexcept {
+        if (IsLiteral()) return nullptr;
+        return reinterpret_cast<Buffer*>(const_cast<char16_t*>(static_cast<const char16_t*>(text_))) - 1;
+    }
     int32_t References() const noexcept;  // 0 for a literal
     int32_t Capacity() const noexcept;    // block bytes; 0 for a literal
     // Bytes of the block for a number of characters; a block never exceeds kMaxBlock bytes
@@ -74,6 +87,10 @@ public:
     // characters than a block holds, or memory the heap refuses, raises "Out of memory."
     // with the text unchanged.
     void Reserve(int64_t n);
+    // Reserve for a text written once at its final length: the block holds n units and the
+    // header rounded to 8 bytes instead of the next power of two (a later growth sizes as
+    // Reserve does). Raises as Reserve does.
+    void ReserveExact(int64_t n);
     char16_t* WritableText() noexcept { return const_cast<char16_t*>(static_cast<const char16_t*>(text_)); }
     void SetLength(int32_t n) noexcept; // after Reserve: writes the terminator
     void Append(const ZuString& other);
@@ -158,7 +175,12 @@ public:
     void AppendUTF8To(char* out, size_t outSize) const noexcept;
 
 private:
-    static void DropBuffer(Buffer* buffer) noexcept;
+    // The text of the empty string; any empty literal reads the same.
+    static constexpr char kEmptyText[1] = {0};
+
+    static void DropBuffer(Buffer* buffer) noexcept {
+        if (buffer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(buffer);
+    }
     static Buffer* NewBuffer(int64_t characters);
     void BecomeBuffer(Buffer* buffer, int32_t length) noexcept;
 
@@ -166,6 +188,42 @@ private:
     int32_t length_;
     uint8_t literal_;
 };
+
+inline ZuString::ZuString(const ZuString& other) noexcept
+    : text_(other.text_), length_(other.length_), literal_(other.literal_) {
+    if (Buffer* b = SharedBuffer()) b->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline ZuString::ZuString(ZuString&& other) noexcept
+    : text_(other.text_), length_(other.length_), literal_(other.literal_) {
+    other.Empty();
+}
+
+inline ZuString::~ZuString() { Release(); }
+
+inline ZuString& ZuString::operator=(const ZuString& other) noexcept {
+    // Take the other's fields before releasing: other may be this very object.
+    const void* text = other.text_;
+    const int32_t length = other.length_;
+    const uint8_t literal = other.literal_;
+    if (Buffer* b = other.SharedBuffer()) b->references.fetch_add(1, std::memory_order_relaxed);
+    Release();
+    text_ = text;
+    length_ = length;
+    literal_ = literal;
+    return *this;
+}
+
+inline ZuString& ZuString::operator=(ZuString&& other) noexcept {
+    if (this != &other) {
+        Release();
+        text_ = other.text_;
+        length_ = other.length_;
+        literal_ = other.literal_;
+        other.Empty();
+    }
+    return *this;
+}
 
 // Texts the formatter and the parsers need, independent of the process locale.
 namespace ZuNumberText {

@@ -132,13 +132,16 @@ void ProcessSections(const Filter<double>* designs, int32_t count, VectorFilter*
                      float* out, int32_t n) noexcept {
     if (n <= 0) return;
     if (count <= 0 && in != out) VecCopy32(in, out, n);
-    const float* src = in;
-    for (int32_t i = 0; i < count; ++i) {
-        states[i].SetCoefficients(designs[i]);
-        if (IirState* s = states[i].Biquad()) IirFilter64(src, out, n, s);
-        else if (src != out) VecCopy32(src, out, n);
-        VecAddConstInPlace(kDenormalGuardF, out, n);
-        src = out;
+    // The vector library runs the sections of one call in a row, two to a pass.
+    constexpr int32_t kRun = 16;
+    IirState* run[kRun];
+    for (int32_t first = 0; first < count; first += kRun) {
+        const int32_t m = count - first < kRun ? count - first : kRun;
+        for (int32_t i = 0; i < m; ++i) {
+            states[first + i].SetCoefficients(designs[first + i]);
+            run[i] = states[first + i].Biquad();
+        }
+        IirFilter64Chain(first == 0 ? in : out, out, n, run, m, kDenormalGuardF);
     }
 }
 

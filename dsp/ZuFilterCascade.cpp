@@ -98,17 +98,16 @@ void AllPassPair::Design(double fs, const AllPassSection (&row)[8]) {
 }
 
 namespace {
-// Sections first, first + 2, first + 4, first + 6 from x into out.
+// Sections first, first + 2, first + 4, first + 6 from x into out, the guard after each.
 void RunChain(const Filter<double>* sections, VectorFilter* states, int32_t first, const float* x, float* out,
               int32_t n) noexcept {
-    for (int32_t k = first; k < 8; k += 2) {
-        const float* src = k == first ? x : out;
-        if (k != first) VecAddConstInPlace(kDenormalGuardF, out, n);
+    IirState* run[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t k = first + 2 * i;
         states[k].SetCoefficients(sections[k]);
-        if (IirState* s = states[k].Biquad()) IirFilter64(src, out, n, s);
-        else if (src != out) VecCopy32(src, out, n);
+        run[i] = states[k].Biquad();
     }
-    VecAddConstInPlace(kDenormalGuardF, out, n);
+    IirFilter64Chain(x, out, n, run, 4, kDenormalGuardF);
 }
 } // namespace
 

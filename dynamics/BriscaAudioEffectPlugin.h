@@ -10,6 +10,7 @@
 #include "dynamics/gui/ZuGraphData.h"
 #include "plugin/ZuPlugin.h"
 
+#include <atomic>
 #include <cstdint>
 
 class BriscaAudioEffectPlugin : public ZuAudioEffectPlugin {
@@ -81,6 +82,7 @@ public:
     void UpdateChannelMeters() override;
     intptr_t Reserved102() override { return 1; }
     int32_t GetLatency() override;
+    void ParameterChanged(int32_t index) override;
     int32_t GetTail() override { return 0; }
     // SetProcessing, PrepareProcessing, then the parameter history: code 100.
     int32_t StartProcessing(int32_t channels, int32_t sampleRate);
@@ -154,6 +156,8 @@ private:
 
     int32_t channelCount_ = 0;
     int32_t sampleRate_ = 0;
+    // Read by host threads without the effect lock.
+    std::atomic<int32_t> latency_{0};
     ZuEnvelope levelShapeEnvelope_;
     ZuEnvelopeGraph levelShape_;
     ZuPluginSpecialObject customShapeObject_;

@@ -261,9 +261,12 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
         for (int32_t c = 0; c < count; ++c) {
             ChannelState& s = *states[c];
             BriscaGrowBlock(s.FilteredSideChain, n);
-            VecAddConstInPlace(1e-15f, side[c], n);
-            SideChain.FilterSideChain(s.Filters, side[c], s.FilteredSideChain.Data(), n);
-            side[c] = s.FilteredSideChain.Data();
+            // The guard goes into the filters' own copy: the host's buffers, and so the output,
+            // keep their samples (silence stays exact zeros).
+            float* guarded = s.FilteredSideChain.Data();
+            VecAddConst(side[c], 1e-15f, guarded, n);
+            SideChain.FilterSideChain(s.Filters, guarded, guarded, n);
+            side[c] = guarded;
         }
     }
 

@@ -253,8 +253,8 @@ public:
     void StoreCustomShapes(const ZuStorageContext& context);
 
     // Arrays of up to 8 block pointers; the side chain is read only when the secondary input
-    // is in use. The 1e-15 guard goes into the side-chain blocks (the input when it is the
-    // side chain) whenever they are filtered.
+    // is in use. Filtered side chains get the 1e-15 guard in their own copy, never in the
+    // host's input or side-chain buffers.
     void ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
                       ChannelState* const* states);
     void ComputeGain(const float* const* sideChain, float* const* outputs, int32_t n, int32_t count,

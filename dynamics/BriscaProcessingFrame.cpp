@@ -157,6 +157,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     s.AutoSpeed = P(AutoSpeed);
 
     processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
+    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
 
     processor_.ApplySettings(s);
     for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
@@ -236,4 +237,14 @@ void BriscaAudioEffectPlugin::UpdateChannelMeters() {
     editorShapeControl_->Relayout();
 }
 
-int32_t BriscaAudioEffectPlugin::GetLatency() { return processor_.LookAheadLength; }
+// The latency the host is told: the processor's look-ahead, or what a new look-ahead value
+// gives at the processing rate as soon as it is set (on the thread that set it), so the host
+// hears of it before the next block takes it up.
+int32_t BriscaAudioEffectPlugin::GetLatency() { return latency_.load(std::memory_order_relaxed); }
+
+void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
+    if (index != LookAhead || sampleRate_ <= 0) return;
+    const double length = ZuPluginParameter::RoundHalfUp(sampleRate_ * P(LookAhead));
+    latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(sampleRate_))) : 0,
+                   std::memory_order_relaxed);
+}

@@ -71,6 +71,8 @@ void BriscaAudioEffectPlugin::LoadSettings(const ZuStoreContext& context) {
     if (levelShapeEnvelope_.Points.Count() < 2) ResetLevelShape();
     doNotLimitAbove0dB = ReadFlag(item, "DoNotLimitAbove0dB");
     processor_.Store(context);
+    // The stored look-ahead is the latency until the next preparation.
+    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
     customShapeOn = ReadFlag(item, "EnabledCustomShape");
     expander1 = ReadFlag(item, "Expander1");
     expander2 = ReadFlag(item, "Expander2");

@@ -5,6 +5,7 @@
 #include "core/ZuUTF8.h"
 #include "io/ZuStream.h"
 
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -51,7 +52,37 @@ public:
         line_.Reserve(length + available + 1);
         char16_t* out = line_.WritableText() + length;
         int32_t n = 0;
-        while (n < available && kPlain.plain[bytes[n]]) {
+        // Sixteen bytes a step, widened whole (the room is reserved), until the first that is
+        // 0, a line end or above 0x7F: the lowest flag of each test is exact.
+        constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+        auto stops = [](uint64_t v) {
+            auto hasZero = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+            return (v & kHigh) | hasZero(v) | hasZero(v ^ (0x0A * kOnes)) | hasZero(v ^ (0x0D * kOnes));
+        };
+        using Bytes8 = uint8_t __attribute__((vector_size(8)));
+        using Units8 = uint16_t __attribute__((vector_size(16)));
+        bool stopped = false;
+        while (n + 16 <= available) {
+            uint64_t w[2];
+            std::memcpy(w, bytes + n, 16);
+            Bytes8 b[2];
+            std::memcpy(b, w, 16);
+            const Units8 u0 = __builtin_convertvector(b[0], Units8), u1 = __builtin_convertvector(b[1], Units8);
+            std::memcpy(out + n, &u0, 16);
+            std::memcpy(out + n + 8, &u1, 16);
+            if (const uint64_t m = stops(w[0])) {
+                n += __builtin_ctzll(m) >> 3;
+                stopped = true;
+                break;
+            }
+            if (const uint64_t m = stops(w[1])) {
+                n += 8 + (__builtin_ctzll(m) >> 3);
+                stopped = true;
+                break;
+            }
+            n += 16;
+        }
+        while (!stopped && n < available && kPlain.plain[bytes[n]]) {
             out[n] = bytes[n];
             ++n;
         }

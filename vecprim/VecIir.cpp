@@ -58,6 +58,19 @@ VecStatus FilterGeneric(const float* src, float* dst, int32_t n, IirState* state
   return VecStsOk;
 }
 
+VecStatus FilterChainGeneric(const float* src, float* dst, int32_t n, IirState* const* states, int32_t count,
+                             float guard) {
+  if (VecStatus s = IirCheckChain(src, dst, n, states, count)) return s;
+  const VecArrayRow& row = *VecArrayTable[VecLevelGeneric];
+  for (int32_t k = 0; k < count; ++k) {
+    const float* in = k == 0 ? src : dst;
+    if (states[k]) IirFilterReference(in, dst, n, states[k]);
+    else if (in != dst) row.Copy32(in, dst, n);
+    row.AddConstInPlace(guard, dst, n);
+  }
+  return VecStsOk;
+}
+
 template <uint32_t... Kinds>
 VecStatus FreeKinds(IirState* state) {
   if (!state) return VecStsNullPointer;
@@ -146,6 +159,15 @@ VecStatus IirCheckFilter(const float* src, const float* dst, int32_t n, const Ii
   return VecStsOk;
 }
 
+VecStatus IirCheckChain(const float* src, const float* dst, int32_t n, IirState* const* states, int32_t count) {
+  if (!src || !dst || !states) return VecStsNullPointer;
+  if (n <= 0) return VecStsBadLength;
+  if (count <= 0) return VecStsBadSectionCount;
+  for (int32_t k = 0; k < count; ++k)
+    if (states[k] && states[k]->kind != IirKindBiquad64) return VecStsWrongKind;
+  return VecStsOk;
+}
+
 void IirFilterReference(const float* src, float* dst, int32_t n, IirState* state) {
   VecDenormalScope keep;  // the reference keeps denormal numbers
   const int32_t sections = state->sections;
@@ -169,6 +191,7 @@ extern const VecIirRow VecIirRowGeneric = {
     .InitBiquad64 = InitGeneric,
     .SetTaps64 = IirSetTaps64Any,
     .Filter64 = FilterGeneric,
+    .Filter64Chain = FilterChainGeneric,
 };
 
 const VecIirRow* const VecIirTable[VecLevelCount] = {
@@ -185,6 +208,11 @@ VecStatus IirSetTaps64(const double* taps, IirState* state) {
 
 VecStatus IirFilter64(const float* src, float* dst, int32_t n, IirState* state) {
   return VecIirTable[VecCurrentLevel()]->Filter64(src, dst, n, state);
+}
+
+VecStatus IirFilter64Chain(const float* src, float* dst, int32_t n, IirState* const* states, int32_t count,
+                           float guard) {
+  return VecIirTable[VecCurrentLevel()]->Filter64Chain(src, dst, n, states, count, guard);
 }
 
 VecStatus IirFree64(IirState* state) { return FreeKinds<IirKindOrder64, IirKindBiquad64>(state); }

@@ -45,6 +45,15 @@ VecStatus IirSetTaps64(const double* taps, IirState* state);
 // Filters n floats from src into dst (dst may be src). -8, -6 for n <= 0, -17.
 VecStatus IirFilter64(const float* src, float* dst, int32_t n, IirState* state);
 
+// Runs n floats from src into dst (dst may be src) through count states in a row, adding guard
+// to every state's float output before the next one reads it; a null state passes its input
+// on (plus the guard). The same results as IirFilter64 on each state in turn with guard added
+// to dst in between, in fewer passes: one-section states run two to a pass, the second on the
+// first's outputs while they are still in registers. -8 for a null src, dst or states, -6
+// for n <= 0, -25 for count <= 0, -17 for a state of another kind (nothing written then).
+VecStatus IirFilter64Chain(const float* src, float* dst, int32_t n, IirState* const* states, int32_t count,
+                           float guard);
+
 // Release a state of the matching kinds (-8 for null, -17 for another kind, nothing freed).
 // The caller forgets its pointer afterwards.
 VecStatus IirFree64(IirState* state);        // II17, II18

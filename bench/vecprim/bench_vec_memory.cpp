@@ -2,10 +2,21 @@
 // 64 B to 64 MiB. The destination is 32-byte aligned; the "+1" runs misalign it by 1 byte
 // for the copy and by 4 bytes (one element) for the fill; the "Overlap" runs move a block one
 // element up onto itself. Compare in one run with --benchmark_enable_random_interleaving.
+//
+// glibc picks its string functions once, when the program starts; on this processor its
+// default ones use 256-bit AVX. Our levels stay at 128 bits, so the glibc rows run twice:
+// with glibc's default choice, and again in a child process started with
+// GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX_Fast_Unaligned_Load,-AVX2, where glibc takes its SSE2
+// variants (rows named .../glibc-sse2; our rows run there again, so that
+// --benchmark_enable_random_interleaving mixes both in each process).
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/vecprim/BenchChild.h"
 
 #include "vecprim/VecArray.h"
 #include "vecprim/VecMemory.h"
@@ -100,26 +111,50 @@ void BM_MemsetZeroMisaligned(benchmark::State& s) {
   Run(s, [](Buffers& b, size_t n) { std::memset(b.dst + 4, 0, n); });
 }
 
-#define SIZES ->RangeMultiplier(4)->Range(64, 64 << 20)
-BENCHMARK(BM_VecCopyBytes) SIZES;
-BENCHMARK(BM_VecCopy32) SIZES;
-BENCHMARK(BM_Memcpy) SIZES;
-BENCHMARK(BM_VecCopyBytesMisaligned) SIZES;
-BENCHMARK(BM_MemcpyMisaligned) SIZES;
-BENCHMARK(BM_VecCopy32Misaligned) SIZES;
-BENCHMARK(BM_VecMove32) SIZES;
-BENCHMARK(BM_Memmove) SIZES;
-BENCHMARK(BM_VecMove32Misaligned) SIZES;
-BENCHMARK(BM_MemmoveMisaligned) SIZES;
-BENCHMARK(BM_VecMove32Overlap) SIZES;
-BENCHMARK(BM_MemmoveOverlap) SIZES;
-BENCHMARK(BM_VecSet32) SIZES;
-BENCHMARK(BM_VecZero32) SIZES;
-BENCHMARK(BM_Memset) SIZES;
-BENCHMARK(BM_MemsetZero) SIZES;
-BENCHMARK(BM_VecSet32Misaligned) SIZES;
-BENCHMARK(BM_MemsetMisaligned) SIZES;
-BENCHMARK(BM_VecZero32Misaligned) SIZES;
-BENCHMARK(BM_MemsetZeroMisaligned) SIZES;
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr const char* kSse2 = "glibc.cpu.hwcaps=-AVX_Fast_Unaligned_Load,-AVX2";
+
+struct Row {
+  const char* name;
+  void (*f)(benchmark::State&);
+  bool glibc;
+};
+
+const Row kRows[] = {
+    {"VecCopyBytes", BM_VecCopyBytes, false},
+    {"VecCopy32", BM_VecCopy32, false},
+    {"Memcpy", BM_Memcpy, true},
+    {"VecCopyBytesMisaligned", BM_VecCopyBytesMisaligned, false},
+    {"MemcpyMisaligned", BM_MemcpyMisaligned, true},
+    {"VecCopy32Misaligned", BM_VecCopy32Misaligned, false},
+    {"VecMove32", BM_VecMove32, false},
+    {"Memmove", BM_Memmove, true},
+    {"VecMove32Misaligned", BM_VecMove32Misaligned, false},
+    {"MemmoveMisaligned", BM_MemmoveMisaligned, true},
+    {"VecMove32Overlap", BM_VecMove32Overlap, false},
+    {"MemmoveOverlap", BM_MemmoveOverlap, true},
+    {"VecSet32", BM_VecSet32, false},
+    {"VecZero32", BM_VecZero32, false},
+    {"Memset", BM_Memset, true},
+    {"MemsetZero", BM_MemsetZero, true},
+    {"VecSet32Misaligned", BM_VecSet32Misaligned, false},
+    {"MemsetMisaligned", BM_MemsetMisaligned, true},
+    {"VecZero32Misaligned", BM_VecZero32Misaligned, false},
+    {"MemsetZeroMisaligned", BM_MemsetZeroMisaligned, true},
+};
 
 } // namespace
+
+int main(int argc, char** argv) {
+  const char* tunables = BenchChildValue(kTunables);
+  const bool child = tunables && std::string(tunables) == kSse2;
+  std::vector<char*> args(argv, argv + argc + 1);  // Initialize takes its own flags out
+  benchmark::Initialize(&argc, argv);
+  for (const Row& r : kRows) {
+    const std::string name = std::string("BM_") + r.name + (r.glibc ? (child ? "/glibc-sse2" : "/glibc-default") : "");
+    benchmark::RegisterBenchmark(name.c_str(), r.f)->RangeMultiplier(4)->Range(64, 64 << 20);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return child ? 0 : BenchRunChild(args.data(), kTunables, kSse2);
+}

@@ -64,8 +64,6 @@ ZuAudioPluginVSTAdapter::ZuAudioPluginVSTAdapter(audioMasterCallback host, ZuAud
         plugin_->InitProcessing();
     });
     // What the host reads first needs no announcement.
-    const int32_t pending = pendingLatency_.exchange(-1);
-    if (pending >= 0) setInitialDelay(pending);
     announcedLatency_.store(effect_.initialDelay);
     constructed_ = true;
 }
@@ -90,27 +88,39 @@ VstIntPtr ZuAudioPluginVSTAdapter::dispatcher(VstInt32 opcode, VstInt32 index, V
     const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     // Events and the start and stop of processing may come on the audio thread itself.
     const bool audioCall = opcode == effProcessEvents || opcode == effStartProcess || opcode == effStopProcess;
-    if (!audioCall && !ZuVst2AudioEntry::Active()) AnnounceLatency();
+    if (!audioCall && !ZuVst2AudioEntry::Active()) {
+        ZuVst2AudioEntry::MarkHostCall();
+        AnnounceLatencyNow();
+    }
     return result;
 }
 
 void ZuAudioPluginVSTAdapter::PrepareProcessing() {
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::PrepareProcessing", [&] {
-        if (!plugin_) return;
-        // Runs under the plug-in's locks: the host is told afterwards (AnnounceLatency).
-        pendingLatency_.store(std::max(plugin_->GetHostLatency(), 0));
+        // Runs under the plug-in's locks: later changes are told when the host call that made
+        // them ends (AnnounceLatency). Before the host has the record it just reads the field.
+        if (plugin_ && !constructed_) setInitialDelay(std::max(plugin_->GetHostLatency(), 0));
     });
 }
 
 void ZuAudioPluginVSTAdapter::AnnounceLatency() {
+    // Any other thread may be in the middle of the host's audio cycle (automation read there):
+    // it waits for the next host call from outside the audio road.
+    if (ZuVst2AudioEntry::OnHostThread()) AnnounceLatencyNow();
+}
+
+void ZuAudioPluginVSTAdapter::AnnounceLatencyNow() {
+    // Never from the audio road: the host may take its own locks in the call.
+    if (ZuVst2AudioEntry::Active()) return;
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::AnnounceLatency", [&] {
-        if (!constructed_) return;
-        // Only what the preparation or the end of a block recorded: taking the processing lock
-        // here, even without waiting, would make the audio thread wait behind a host call.
-        const int32_t latency = pendingLatency_.exchange(-1);
-        if (latency < 0 || latency == announcedLatency_.load()) return;
+        if (!constructed_ || !plugin_) return;
+        // What the settings give now; it takes no lock, so no audio block waits behind it.
+        const int32_t latency = std::max(plugin_->GetHostLatency(), 0);
+        int32_t last = announcedLatency_.load();
+        // Two host threads may finish calls at once: one of them tells it.
+        if (latency == last || !announcedLatency_.compare_exchange_strong(last, latency)) return;
+        // The field first: the host reads it from inside the call.
         setInitialDelay(latency);
-        announcedLatency_.store(latency);
         ioChanged();
     });
 }
@@ -123,11 +133,16 @@ bool ZuAudioPluginVSTAdapter::IsParameter(VstInt32 index) {
 }
 
 void ZuAudioPluginVSTAdapter::setParameter(VstInt32 index, float value) {
-    ZuVst2AudioEntry entry;
-    ZuGuardedVoid("ZuAudioPluginVSTAdapter::setParameter", [&] {
-        if (sendingAutomation_.load() || !IsParameter(index)) return;
-        plugin_->SetParameter(index, static_cast<double>(value), false);
-    });
+    {
+        ZuVst2AudioEntry entry;
+        ZuGuardedVoid("ZuAudioPluginVSTAdapter::setParameter", [&] {
+            if (sendingAutomation_.load() || !IsParameter(index)) return;
+            plugin_->SetParameter(index, static_cast<double>(value), false);
+        });
+    }
+    // A host thread hears of the latency the value gives before it returns; automation on an
+    // audio thread leaves it to the next host call from elsewhere.
+    AnnounceLatency();
 }
 
 float ZuAudioPluginVSTAdapter::getParameter(VstInt32 index) {

@@ -57,10 +57,14 @@ public:
     // -- ZuAudioPluginAdapter
     void SendAutomation(int32_t index, double value) override;
     void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
-    // Takes the plug-in's latency as the record's initial delay; the host hears of a change at
-    // its next call from outside the audio road.
+    // Before the host has the record, takes the plug-in's latency as its initial delay; later
+    // changes are told when the host call that made them ends.
     void PrepareProcessing() override;
     bool ResizeEditor(int32_t, int32_t) override { return false; }
+    // A latency that differs from the one the host last heard becomes the initial delay and is
+    // told with audioMasterIOChanged when this is a host thread (one that made host calls
+    // outside the audio road and runs no blocks); otherwise the next such host call tells it.
+    void AnnounceLatency() override;
 
     // The common block road of both process entries.
     void PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing);
@@ -87,7 +91,7 @@ private:
     bool IsParameter(VstInt32 index);
     // Tells the host of a latency that differs from the one it last heard; never on the audio
     // road and never while the plug-in's locks are held.
-    void AnnounceLatency();
+    void AnnounceLatencyNow();
 
     ZuAudioPlugin* plugin_;
     ZuSharedBuffer chunk_;
@@ -95,9 +99,8 @@ private:
     ZuLock midiOutLock_;
     ZuList<VstMidiEvent> midiOut_;
     std::atomic<bool> sendingAutomation_{false};
-    // The latency the host was last told, and one noticed since (-1: none).
+    // The latency the host was last told.
     std::atomic<int32_t> announcedLatency_{0};
-    std::atomic<int32_t> pendingLatency_{-1};
     bool constructed_ = false;
 };
 

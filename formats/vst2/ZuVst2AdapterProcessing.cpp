@@ -68,6 +68,7 @@ int32_t ZuAudioPluginVSTAdapter::RegroupChannels(float* const* host, int32_t cou
 
 void ZuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs, VstInt32 frames, bool replacing) {
     ZuVst2AudioEntry entry;
+    ZuVst2AudioEntry::MarkAudioThread();
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::PerformProcessing", [&] {
         if (frames <= 0 || !outputs || !plugin_) return;
         ReadTimeInfo();
@@ -84,10 +85,8 @@ void ZuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
             plugin_->ProcessAudio(hasInputs ? in : nullptr, out, frames, replacing);
         }
         FlushMIDIOutput();
-        // A latency that moved (a new look-ahead, say) is told at the next host call from
-        // outside the audio road.
-        const int32_t latency = std::max(plugin_->GetHostLatency(), 0);
-        if (latency != announcedLatency_.load(std::memory_order_relaxed)) pendingLatency_.store(latency);
+        // A latency that automation moved here is told at the next host call from outside
+        // the audio road.
     });
 }
 

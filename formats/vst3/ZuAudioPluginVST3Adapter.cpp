@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
+#include <vector>
 
 using namespace Vst3;
 
@@ -41,6 +44,44 @@ ZuString HostText(const TChar* text) {
 
 int32_t RoundHalfUp(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
 
+std::u16string Wide(const ZuString& text) {
+    std::u16string out;
+    for (int32_t k = 0; k < text.Length(); ++k) out += text[k];
+    return out;
+}
+
+// A host lists parameters and names automation lanes by title alone. A record's name that is
+// empty or shared takes its group as the VST 2 name has it (`grouped`, the parameter id); a text that is still
+// empty or shared then takes the parameter's number. `taken` holds titles already in use.
+std::vector<std::u16string> UniqueTitles(const std::vector<ZuString>& names, const std::vector<ZuString>& grouped,
+                                         std::set<std::u16string> taken) {
+    const size_t n = names.size();
+    std::map<std::u16string, int32_t> uses;
+    for (const ZuString& name : names) ++uses[Wide(name)];
+    std::vector<std::u16string> titles(n);
+    std::vector<bool> own(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::u16string name = Wide(names[i]);
+        own[i] = !names[i].Trimmed().IsEmpty() && uses[name] == 1 && !taken.count(name);
+        if (own[i]) taken.insert(titles[i] = name);
+    }
+    std::map<std::u16string, int32_t> groupedUses;
+    for (size_t i = 0; i < n; ++i)
+        if (!own[i]) ++groupedUses[Wide(grouped[i].Trimmed())];
+    for (size_t i = 0; i < n; ++i) {
+        if (own[i]) continue;
+        std::u16string title = Wide(grouped[i].Trimmed());
+        if (title.empty() || groupedUses[title] > 1 || taken.count(title)) {
+            const std::u16string base = title.empty() ? std::u16string(u"Parameter") : title;
+            const std::u16string number = Wide(ZuString::FromInt(static_cast<int32_t>(i) + 1));
+            title = base + u" (" + number + u")";
+            for (int32_t k = 2; taken.count(title); ++k) title = base + u" (" + number + u"." + Wide(ZuString::FromInt(k)) + u")";
+        }
+        taken.insert(titles[i] = title);
+    }
+    return titles;
+}
+
 // The texts of the ids the adapter publishes for itself.
 ZuString ControllerText(ParamID id, double value) {
     if (id == ZuAudioPluginVST3Adapter::kPitchBendId) return ZuString::FromDouble(2.0 * value - 1.0, 2);
@@ -58,6 +99,7 @@ double ControllerValue(ParamID id, const ZuString& text) {
 ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plugin_(plugin) {}
 
 ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
+    StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter", [&] {
         ZuAudioPlugin* plugin = plugin_;
         plugin_ = nullptr;
@@ -131,6 +173,7 @@ tresult ZuAudioPluginVST3Adapter::initialize(FUnknown* context) {
 }
 
 tresult ZuAudioPluginVST3Adapter::terminate() {
+    StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::terminate", [&] {
         initialized_ = false;
         buses_ = BusList();
@@ -173,11 +216,41 @@ tresult ZuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, 
 }
 
 tresult ZuAudioPluginVST3Adapter::setActive(TBool state) {
+    if (!state) StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::setActive", [&] {
         if (state) plugin_->InitProcessing();
         AnnounceLatency();
     });
+    if (state) StartLatencyWatch();
     return kResultOk;
+}
+
+void ZuAudioPluginVST3Adapter::StartLatencyWatch() {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::StartLatencyWatch", [&] {
+        if (latencyWatch_) return;
+        latencyWatch_ = new LatencyWatch(*this);
+        latencyWatch_->SetPriority(ZuThread::Low);
+        latencyWatch_->Start();
+    });
+}
+
+void ZuAudioPluginVST3Adapter::StopLatencyWatch() {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::StopLatencyWatch", [&] {
+        LatencyWatch* watch = latencyWatch_;
+        if (!watch) return;
+        latencyWatch_ = nullptr;
+        watch->Stop();
+        watch->Wait(-1);
+        delete watch;
+    });
+}
+
+int32_t ZuAudioPluginVST3Adapter::LatencyWatch::Thread() {
+    while (!IsStopping()) {
+        if (adapter_.blockNoticed_.exchange(false)) adapter_.AnnounceLatency();
+        Sleep(5);
+    }
+    return 0;
 }
 
 tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -380,7 +453,7 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
 
         if (data.outputEvents) HandOverEvents(*data.outputEvents);
         const int32_t reported = reportedLatency_.load(std::memory_order_relaxed);
-        if (reported >= 0 && plugin_->GetHostLatency() != reported) latencyNoticed_.store(true);
+        if (reported >= 0 && plugin_->GetHostLatency() != reported) blockNoticed_.store(true);
     });
     return kResultOk;
 }
@@ -494,13 +567,22 @@ void ZuAudioPluginVST3Adapter::RegisterParameters() {
     // Plug-in ids end below the first controller id.
     const int32_t n = std::clamp(plugin_->GetParameterCount(), 0, static_cast<int32_t>(kControllerBase));
     parameters_.Reserve(static_cast<size_t>(n + 1 + kControllerCount));
+    std::vector<ZuString> names, grouped;
     for (int32_t i = 0; i < n; ++i) {
-        const ZuString title = plugin_->GetParameterNameWithoutSection(i);
-        std::u16string text;
-        for (int32_t k = 0; k < title.Length(); ++k) text += title[k];
-        parameters_.Add(static_cast<ParamID>(i), std::move(text), std::u16string(),
-                        static_cast<float>(plugin_->GetParameterDefaultValue(i)),
-                        plugin_->GetParameterType(i) == 4 ? 1 : 0, ParameterInfo::kCanAutomate);
+        names.push_back(plugin_->GetParameterNameWithoutSection(i));
+        grouped.push_back(plugin_->GetParameterID(i));
+    }
+    std::set<std::u16string> taken = {u"Bypass"};
+    for (int32_t c = 0; c < kControllerCount; ++c)
+        taken.insert(Wide(ZuString::ConcatText("Controller ", ZuString::FromInt(c + 1))));
+    const std::vector<std::u16string> titles = UniqueTitles(names, grouped, taken);
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        Parameter& p = parameters_.Add(static_cast<ParamID>(i), titles[k], std::u16string(),
+                                       plugin_->GetParameterDefaultValue(i),
+                                       plugin_->GetParameterType(i) == 4 ? 1 : 0, ParameterInfo::kCanAutomate);
+        // The short title stays the record's name.
+        p.shortTitle = Wide(names[k]);
     }
     registeredCount_ = n;
     parameters_.Add(kBypassId, "Bypass", "", 0.0, 1, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass);
@@ -599,9 +681,13 @@ void ZuAudioPluginVST3Adapter::MapControllerParameter(ParamID id, double value) 
 }
 
 tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+    // The watch calls the handler: it pauses while the handler changes.
+    const bool watching = latencyWatch_ != nullptr;
+    StopLatencyWatch();
     // Held with a reference, so a host that drops it without telling us leaves nothing dangling.
     handlerRef_.Reset(handler);
     handler_ = handler;
+    if (watching) StartLatencyWatch();
     return kResultOk;
 }
 
@@ -650,13 +736,14 @@ void ZuAudioPluginVST3Adapter::AnnounceLatency() {
     if (OnAudioThread()) return;
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::AnnounceLatency", [&] {
         latencyNoticed_.store(false);
-        const int32_t last = reportedLatency_.load();
-        if (last < 0 || !handler_) return;
+        int32_t last = reportedLatency_.load();
+        IComponentHandler* handler = handler_;
+        if (last < 0 || !handler) return;
         const int32_t now = std::max(plugin_->GetHostLatency(), 0);
-        if (now == last) return;
-        // Stored first: the host asks for the latency from inside the call.
-        reportedLatency_.store(now);
-        handler_->restartComponent(kLatencyChanged);
+        // Stored first (the host asks for the latency from inside the call); of a host thread
+        // and the watch finding it at once, one tells it.
+        if (now == last || !reportedLatency_.compare_exchange_strong(last, now)) return;
+        handler->restartComponent(kLatencyChanged);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ZuList.h"
 #include "core/ZuLock.h"
+#include "core/ZuThread.h"
 #include "formats/vst3/ZuVst3ABI.h"
 #include "formats/vst3/ZuVst3Support.h"
 #include "plugin/host/ZuAudioPluginAdapter.h"
@@ -103,6 +104,9 @@ public:
     // the audio thread, else at the next host call from another thread.
     void PrepareProcessing() override;
     bool ResizeEditor(int32_t width, int32_t height) override;
+    // Tells the host a latency that differs from the one it last read, with
+    // restartComponent(kLatencyChanged); nothing from inside process.
+    void AnnounceLatency() override;
 
     // -- What the tests look at
     bool IsInitialized() const noexcept { return initialized_; }
@@ -123,6 +127,22 @@ public:
                                 int32_t busChannels, float* standIn, int32_t standInStep, float** slots);
 
 private:
+    // Hosts may hand parameter changes to process only (automation, and Ardour for every
+    // change): a latency a block took up is told from this thread of the adapter's own within
+    // a few milliseconds, never from the audio thread. Runs while the component is active.
+    class LatencyWatch : public ZuThread {
+    public:
+        explicit LatencyWatch(ZuAudioPluginVST3Adapter& adapter) : adapter_(adapter) {}
+
+    protected:
+        int32_t Thread() override;
+
+    private:
+        ZuAudioPluginVST3Adapter& adapter_;
+    };
+
+    void StartLatencyWatch();
+    void StopLatencyWatch();
     void SetUpBuses();
     void RegisterParameters();
     void ApplyHostParameter(Vst3::ParamID id, double value);
@@ -135,10 +155,8 @@ private:
     // Channels the silent input may have to stand in for: every channel of every input bus.
     int32_t StandInChannels() const;
     bool OnAudioThread() const noexcept;
-    // Tells the host a latency that differs from the one it last read.
-    void AnnounceLatency();
     void AnnounceLatencyIfNoticed() {
-        if (latencyNoticed_.load(std::memory_order_relaxed)) AnnounceLatency();
+        if (latencyNoticed_.load(std::memory_order_relaxed) || blockNoticed_.exchange(false)) AnnounceLatency();
     }
 
     ZuAudioPlugin* plugin_;
@@ -167,5 +185,9 @@ private:
 
     // -1 until the host first asks for the latency.
     std::atomic<int32_t> reportedLatency_{-1};
+    // Noticed in a host call (told when it ends) or in a block (told by the watch, or by the
+    // next host call outside process when the component is not active).
     std::atomic<bool> latencyNoticed_{false};
+    std::atomic<bool> blockNoticed_{false};
+    LatencyWatch* latencyWatch_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "io/xml/ZuAttribute.h"
 
 #include <cstdint>
+#include <string>
 
 class ZuStreamTextReader;
 
@@ -25,6 +26,8 @@ public:
     // Each entity replaced by its character; the one character after a name is taken for the
     // ';' whatever it is. A decoded character is never decoded again.
     ZuString Decode(const ZuString& text) const;
+    // The same over n units in place, from the first '&' at from; the decoded length.
+    int32_t DecodeInPlace(char16_t* text, int32_t n, int32_t from) const noexcept;
     // Each character of the table replaced by its entity.
     ZuString Encode(const ZuString& text) const;
     // The 256-slot lookup that EscapeByTable uses; Encode uses it while it exists.
@@ -64,9 +67,18 @@ public:
         // The current line to parse from its start (a parse without a reader reads only it).
         void SetLine(const ZuString& text);
 
-        bool Fill();
+        // Makes the position stand on a character, reading on when the line is used up.
+        bool Fill() { return (length_ > 0 && position < length_) || NextLine(); }
         ZuString ReadToken();
-        char16_t NextSpecial();
+        // The special character at the next character after separators, taken; 0 (nothing
+        // taken) for an ordinary one or at the end.
+        char16_t NextSpecial() {
+            if (!Fill() || !SkipSeparators()) return 0;
+            const char16_t c = text_[position];
+            if (ClassOf(c) != Special) return 0;
+            ++position;
+            return c;
+        }
         char16_t NextNonBlank();
         ZuString ReadText(char16_t delimiter);
         ZuString ReadUntil(char16_t delimiter, bool collapse);
@@ -86,16 +98,30 @@ public:
         // Moves on to the next line of the reader; false, with atEnd set, at the end.
         bool NextLine();
         // Skips separators (class 1) across lines; false at the end of the input.
-        bool SkipSeparators();
+        bool SkipSeparators() {
+            for (;;) {
+                while (position < length_ && ClassOf(text_[position]) == Separator) ++position;
+                if (position < length_) return true;
+                if (!NextLine()) return false;
+            }
+        }
         // Skips blanks (codes up to 32, line ends included) across lines; false at the end.
         bool SkipBlanks(bool& skipped);
         // The collapsing reader of ReadText and ReadUntil; strict raises at the end of input.
-        ZuString Collapse(char16_t delimiter, bool strict);
+        // Entities are decoded in the result when entities is given.
+        ZuString Collapse(char16_t delimiter, bool strict, const ZuXMLEntities* entities = nullptr);
+        // Collapse over several lines, from a character that is not blank; lead tells whether
+        // blanks came before it.
+        ZuString CollapseLines(char16_t delimiter, bool strict, bool lead, const ZuXMLEntities* entities);
+        // ReadUntil without collapsing, entities decoded when entities is given.
+        ZuString ReadUntilDecoded(char16_t delimiter, const ZuXMLEntities* entities);
         // The character at the position, 0 at or past the end of the line.
         char16_t Peek() const noexcept { return position < length_ ? text_[position] : 0; }
 
         const char16_t* text_ = nullptr;
         int32_t length_ = 0;
+        // The pieces of a text that spans lines.
+        std::u16string pieces_;
     };
 
     ~ZuMLParser() override;
@@ -113,5 +139,8 @@ public:
     [[noreturn]] static void RaiseSyntax(const char* specific);
 
 private:
-    static ZuString ReadName(Input& input, void* table);
+    class NameTable;
+    // ReadToken for names, the text kept by the parse's name table (or by spare when the table
+    // holds no more); valid until the parse ends or spare changes.
+    static const ZuString& ReadName(Input& input, NameTable& table, ZuString& spare);
 };

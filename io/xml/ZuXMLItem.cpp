@@ -18,6 +18,20 @@ void ZuAttributes::SortAsInserted(ZuAttributeList& list) {
     bool sorted = true;
     for (int32_t i = 1; i < n && sorted; ++i) sorted = ZuAttributes::CompareNames(data[i - 1]->name, data[i]->name) < 0;
     if (sorted) return;
+    if (n <= 16) {
+        // Each pair inserted before the first one not smaller: the same order, without the
+        // buffer of the stable sort.
+        for (int32_t i = 1; i < n; ++i) {
+            ZuAttribute* pair = data[i];
+            int32_t j = i;
+            while (j > 0 && ZuAttributes::CompareNames(data[j - 1]->name, pair->name) >= 0) {
+                data[j] = data[j - 1];
+                --j;
+            }
+            data[j] = pair;
+        }
+        return;
+    }
     std::reverse(data, data + n);
     std::stable_sort(data, data + n, [](const ZuAttribute* a, const ZuAttribute* b) {
         return ZuAttributes::CompareNames(a->name, b->name) < 0;

@@ -45,7 +45,14 @@ ZuString Trimmed(const ZuString& text) {
     while (a < b && text.At(a) <= 32) ++a;
     while (b > a && text.At(b - 1) <= 32) --b;
     if (a == 0 && b == text.Length()) return text;
-    return text.Mid(a, b - a);
+    if (a == b) return ZuString();
+    // Kept by the tree as it is: sized once.
+    ZuString out;
+    out.ReserveExact(b - a + 1);
+    char16_t* o = out.WritableText();
+    for (int32_t i = a; i < b; ++i) o[i - a] = text.At(i);
+    out.SetLength(b - a);
+    return out;
 }
 
 // The bytes of zlib data written as hexadecimal text.
@@ -116,6 +123,8 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
 }
 
 bool ZuXMLParser::OnText(const ZuString& text) {
+    // The blank between two elements, the most common text of all.
+    if (text.Length() == 1 && text.At(0) <= 32) return false;
     ZuString trimmed = Trimmed(text);
     if (trimmed.IsEmpty()) return false;
     if (!current_) ZuRaise(ZuException::Failure, "Text outside of any element.");

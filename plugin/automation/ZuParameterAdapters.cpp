@@ -343,6 +343,11 @@ double ParameterBoolT<B>::GetParameter(int32_t) {
 }
 
 template <typename B>
+double ParameterBoolT<B>::GetParameterDefaultValue(int32_t) {
+    return this->record->b.defaultValue ? 1 : 0;
+}
+
+template <typename B>
 void ParameterBoolT<B>::SetParameter(int32_t, double x, bool quiet) {
     this->record->b.current = x >= 0.5 ? 1 : 0;
     this->Notify(quiet);
@@ -362,6 +367,11 @@ template <typename B>
 double ParameterGroupT<B>::GetParameter(int32_t) {
     const bool* s = this->record->g.switchValue;
     return s && *s ? 1 : 0;
+}
+
+template <typename B>
+double ParameterGroupT<B>::GetParameterDefaultValue(int32_t) {
+    return this->record->g.switchDefault ? 1 : 0;
 }
 
 template <typename B>

@@ -130,6 +130,7 @@ class ParameterBoolT : public B {
 public:
     void SetParameter(int32_t, double x, bool quiet) override;
     double GetParameter(int32_t) override;
+    double GetParameterDefaultValue(int32_t) override;
     ZuString GetParameterValueName(int32_t) override;
     ZuString GetParameterValueNameFrom01(int32_t, double x) override;
     int32_t GetParameterType(int32_t) override { return 4; }
@@ -141,6 +142,7 @@ class ParameterGroupT : public B {
 public:
     void SetParameter(int32_t, double x, bool quiet) override;
     double GetParameter(int32_t) override;
+    double GetParameterDefaultValue(int32_t) override;
     ZuString GetParameterValueName(int32_t) override;
     ZuString GetParameterValueNameFrom01(int32_t, double x) override;
     int32_t GetParameterType(int32_t) override { return 4; }

@@ -18,4 +18,8 @@ public:
     virtual void PrepareProcessing() = 0;
     // Asks the host to resize its editor frame; true when the host accepted.
     virtual bool ResizeEditor(int32_t width, int32_t height) = 0;
+    // Settings that may move the latency changed on a host thread outside any host call (a
+    // slot switch in the editor): the host hears of a new latency now. Never on the audio
+    // thread; the adapters tell nothing when the latency stayed.
+    virtual void AnnounceLatency() {}
 };

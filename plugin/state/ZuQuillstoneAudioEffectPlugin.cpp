@@ -119,6 +119,8 @@ void ZuQuillstoneAudioEffectPlugin::OnChangePreset() {
         context.item = &slots_[currentSlot_];
         StoreSettings(context);
         SendAllParametersToHost();
+        // The slot may bring another look-ahead or upsampling.
+        if (ZuAudioPluginAdapter* host = GetHostAdapter()) host->AnnounceLatency();
     });
 }
 

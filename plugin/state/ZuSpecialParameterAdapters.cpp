@@ -402,6 +402,14 @@ double ParameterEnvelopeT<B>::ParseParameterValueName(int32_t index, const ZuStr
     return index % kValuesPerPoint == ValueCurvature ? n * 0.005 + 0.5 : n * 0.01;
 }
 
+double ParameterSpecialMainBase::GetParameterDefaultValue(int32_t index) {
+    if (!defaultsTaken_) {
+        defaultsTaken_ = true;
+        for (int32_t i = 0; i < parameterCount; ++i) defaults_.Append(GetParameter(i));
+    }
+    return index >= 0 && index < defaults_.Count() ? defaults_[index] : 0.5;
+}
+
 template class ParameterSpecialBase<ZuSignalGenerator, ZuSignalGeneratorEditor>;
 template class ParameterSpecialBase<ZuADSR, ZuADSREditor>;
 template class ParameterSpecialBase<ZuEnvelope, ZuEnvelopeGraph>;

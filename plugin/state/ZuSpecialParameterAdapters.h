@@ -13,6 +13,7 @@
 // values[1] is the adapter's tag. The second pointers name the effect's variables that hold an
 // editor while it is open; the variables are null otherwise.
 
+#include "core/ZuList.h"
 #include "core/ZuString.h"
 #include "plugin/ZuPlugin.h"
 #include "plugin/host/ZuAudioPlugin.h"
@@ -32,8 +33,17 @@ namespace ZuParameterAdapters {
 
 class ParameterSpecialMainBase : public ZuAudioPlugin::AutomationAdapter {
 public:
+    // The values the object holds when its defaults are first asked for (a VST 3 controller
+    // publishes them as it starts, before the host sets anything) stand as its parameters'
+    // defaults: the object has no record of its own to give them.
+    double GetParameterDefaultValue(int32_t index) override;
+
     // The special object's name; parameter names start with it.
     ZuString name;
+
+private:
+    ZuList<double> defaults_;
+    bool defaultsTaken_ = false;
 };
 
 template <typename Object, typename Editor>

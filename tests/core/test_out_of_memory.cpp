@@ -77,6 +77,8 @@ TEST(OutOfMemory, StringGrowthPastTheLargestBlockKeepsTheText) {
         const std::string before = Utf8(s);
         EXPECT_EQ(MessageOf([&] { s.AppendRepeated('x', INT32_MAX); }), "Out of memory.");
         EXPECT_EQ(MessageOf([&] { s.Reserve(int64_t{1} << 30); }), "Out of memory.");
+        EXPECT_EQ(MessageOf([&] { s.ReserveExact(int64_t{1} << 30); }), "Out of memory.");
+        EXPECT_EQ(MessageOf([&] { s.ReserveExact(INT32_MAX); }), "Out of memory.");
         EXPECT_EQ(Utf8(s), before);
         s.AppendChar('!');
         EXPECT_EQ(Utf8(s), before + "!");

@@ -80,6 +80,41 @@ TEST(StringStorage, AppendingGrowsByPowersOfTwoAndKeepsTheText) {
     EXPECT_LE(reallocations, 12);
 }
 
+TEST(StringStorage, ExactReserveSizesTheBlockOnceAndUnshares) {
+    // Header 8 bytes + 2 per unit, rounded up to 8 bytes.
+    struct Case {
+        int32_t units;
+        int32_t capacity;
+    } cases[] = {{1, 16}, {4, 16}, {5, 24}, {15, 40}, {16, 40}, {100, 208}};
+    for (const Case& c : cases) {
+        ZuString s;
+        s.ReserveExact(c.units);
+        EXPECT_EQ(s.Capacity(), c.capacity) << c.units;
+        // The block's room (its terminator included) fills without a new block.
+        const int32_t room = (c.capacity - 8) / 2;
+        for (int32_t i = 0; i + 1 < room; ++i) s.AppendChar('a');
+        EXPECT_EQ(s.Capacity(), c.capacity) << c.units;
+        s.AppendChar('b');
+        EXPECT_EQ(s.Capacity(), ZuString::BlockSize(room + 1)) << c.units; // then grows as Reserve sizes it
+        EXPECT_EQ(s.At(s.Length()), 0);
+    }
+    // Literal text widens, a shared block is copied, and the other copy keeps its text.
+    ZuString lit("x\xe9y");
+    lit.ReserveExact(10);
+    EXPECT_EQ(Units(lit), u"x\xffe9y");
+    ZuString a = ZuString::CopyOf("shared");
+    ZuString b(a);
+    b.ReserveExact(20);
+    EXPECT_NE(a.RawText(), b.RawText());
+    EXPECT_EQ(Units(a), u"shared");
+    EXPECT_EQ(Units(b), u"shared");
+    EXPECT_EQ(a.References(), 1);
+    // Room enough already: the block stays.
+    const void* before = b.RawText();
+    b.ReserveExact(3);
+    EXPECT_EQ(b.RawText(), before);
+}
+
 TEST(StringStorage, CopyOnWriteLeavesTheOtherCopyAlone) {
     ZuString a = ZuString::CopyOf("shared");
     ZuString b(a);

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/ZuException.h"
 #include "dsp/ZuFilterCascade.h"
 #include "tests/dsp/DspTestSupport.h"
+#include "tests/vecprim/FakeCpu.h"
+#include "vecprim/VecArray.h"
+#include "vecprim/VecDispatch.h"
+#include "vecprim/VecIir.h"
 
 using ZuAudioFilters::VectorFilter;
 
@@ -217,6 +222,63 @@ TEST(AllPassPair, InPlaceOnOutputA) {
     double diff = 0;
     for (size_t i = 0; i < x.size(); ++i) diff = std::max(diff, double(std::fabs(a[i] - b[i])));
     EXPECT_GT(diff, 0.1);
+}
+
+namespace {
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// Each holder's filter over the block, then the guard, one after the other.
+void OneByOne(const ZuAudioFilters::Filter<double>* designs, int32_t count, VectorFilter* states, int32_t stride,
+              const float* in, float* out, int32_t n) {
+    const float* src = in;
+    for (int32_t i = 0; i < count; ++i) {
+        VectorFilter& h = states[stride * i];
+        h.SetCoefficients(designs[stride * i]);
+        if (h.Biquad()) IirFilter64(src, out, n, h.Biquad());
+        else if (src != out) VecCopy32(src, out, n);
+        VecAddConstInPlace(ZuAudioFilters::kDenormalGuardF, out, n);
+        src = out;
+    }
+}
+} // namespace
+
+// The sections of a cascade and of the all-pass pair run in one chain of the vector library;
+// the samples are those of running each holder and adding the guard in turn, bit for bit at
+// every level and block length (the per-sample, block and 1024-sample chunk paths).
+TEST(CascadeChain, SameSamplesAsEachHolderInTurn) {
+    ZuFilterCascade<10> c;
+    c.DesignButterworth(ZuAudioFilters::LowPass, 18000.0, 88200.0, 10);
+    ZuAudioFilters::AllPassPair pair;
+    pair.Design(48000.0, ZuAudioFilters::AllPassTable[0]);
+    const std::vector<float> x = ZuTest::Noise(4000, 4);
+    for (int32_t level = 0; level < VecLevelCount; ++level) {
+        LevelScope scope(level);
+        for (int32_t count : {1, 3, 10}) {
+            c.SetCount(count);
+            ZuAudioFilters::FilterBank chained, apart;
+            ZuAudioFilters::VectorFilter pa[8], pb[8];
+            std::vector<float> got(x.size()), want(x.size()), a(x.size()), b(x.size()), wa(x.size()), wb(x.size());
+            int32_t at = 0;
+            for (int32_t n : {3, 4, 5, 9, 512, 1500, 1, 64, 1902}) {
+                c.Process(chained, x.data() + at, got.data() + at, n);
+                OneByOne(c.sections, count, apart, 1, x.data() + at, want.data() + at, n);
+                pair.Process(pa, x.data() + at, a.data() + at, b.data() + at, n);
+                OneByOne(pair.sections + 1, 4, pb + 1, 2, x.data() + at, wb.data() + at, n);
+                OneByOne(pair.sections, 4, pb, 2, x.data() + at, wa.data() + at, n);
+                at += n;
+            }
+            ASSERT_EQ(at, int32_t(x.size()));
+            for (size_t i = 0; i < x.size(); ++i) {
+                ASSERT_EQ(FloatBits(got[i]), FloatBits(want[i])) << level << " " << count << " " << i;
+                ASSERT_EQ(FloatBits(a[i]), FloatBits(wa[i])) << level << " " << i;
+                ASSERT_EQ(FloatBits(b[i]), FloatBits(wb[i])) << level << " " << i;
+            }
+        }
+    }
 }
 
 TEST(FilterBankRelease, ProcessesLikeAFreshBank) {

@@ -345,3 +345,37 @@ TEST_F(DynamicsEndToEnd, SecondaryInputDrivesTheGain) {
         EXPECT_NEAR(RmsDb(out, n / 2), c.want, 0.05) << c.group << c.secondary;
     }
 }
+
+// The latency a new look-ahead gives is there as soon as the host sets it, before any block
+// prepares the processor, so a format adapter can tell the host at once.
+TEST_F(DynamicsEndToEnd, ANewLookAheadIsTheLatencyBeforeTheNextBlock) {
+    auto p = Make(48000);
+    Run(*p, std::vector<float>(1024, 0.1f));
+    EXPECT_EQ(p->GetHostLatency(), 0);
+    SetValue(*p, Effect::LookAhead, 0.01);
+    EXPECT_EQ(p->GetHostLatency(), 480);
+    EXPECT_EQ(Fx(*p).Channel(0).LookAhead.Length(), 0);  // the block takes it up
+    Run(*p, std::vector<float>(1024, 0.1f));
+    EXPECT_EQ(Fx(*p).Channel(0).LookAhead.Length(), 480);
+    EXPECT_EQ(p->GetHostLatency(), 480);
+}
+
+// Zeros in, side-chain filter on: exact zeros out in each shape mode, and the host's side-chain
+// buffers keep their zeros (the guard lives in the filters' own copy).
+TEST_F(DynamicsEndToEnd, SilenceStaysSilenceWithTheSideChainFilterOn) {
+    for (int32_t mode = 0; mode < 3; ++mode) {
+        for (bool secondary : {false, true}) {
+            SCOPED_TRACE(mode * 10 + secondary);
+            auto p = Make(48000);
+            SetChoice(*p, Effect::ShapeMode, mode, 3);
+            SetChoice(*p, Effect::SideChainGroup, 1, 1);
+            SetValue(*p, Effect::Minimal, std::log10(200.0));
+            SetChoice(*p, Effect::UseSecondary, secondary ? 1 : 0, 1);
+            const std::vector<float> zeros(48000, 0.0f);
+            const std::vector<float> out = Run(*p, zeros, secondary ? &zeros : nullptr);
+            size_t nonzero = 0;
+            for (float v : out) nonzero += v != 0.0f;
+            EXPECT_EQ(nonzero, 0u);
+        }
+    }
+}

@@ -17,6 +17,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
+#include <functional>
 #include <vector>
 
 using namespace Vst2;
@@ -32,6 +34,7 @@ struct Host {
         float opt;
         VstInt32 delay;  // the record's initial delay at the call
         bool inProcess;
+        std::thread::id thread;
     };
     VstIntPtr version = 2400;
     VstTimeInfo time{};
@@ -54,7 +57,8 @@ Host* gHost = nullptr;
 
 VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     Host& h = *gHost;
-    h.calls.push_back({opcode, index, value, opt, effect ? effect->initialDelay : -1, h.inProcess});
+    h.calls.push_back({opcode, index, value, opt, effect ? effect->initialDelay : -1, h.inProcess,
+                       std::this_thread::get_id()});
     switch (opcode) {
     case audioMasterVersion: return h.version;
     case audioMasterGetTime:
@@ -622,7 +626,9 @@ TEST_F(Vst2Adapter, LatencyChangesAreAnnouncedOutsideTheAudioRoad) {
     const int32_t frozen = p.FindParameterByID("Frozen (Side-chain)");
     ASSERT_GE(frozen, 0);
 
-    // Changed from the audio thread's point of view: noticed in the block, told afterwards.
+    // Changed on a thread that runs blocks (automation in the host's cycle): noticed, told at
+    // the next host call from outside the audio road.
+    Render(e, 32);
     host_.calls.clear();
     host_.inProcess = true;
     e->setParameter(e, frozen, 1.0f);
@@ -655,6 +661,67 @@ TEST_F(Vst2Adapter, LatencyChangesAreAnnouncedOutsideTheAudioRoad) {
     EXPECT_EQ(host_.Count(audioMasterIOChanged), 2);
     EXPECT_EQ(e->initialDelay, 64);
     EXPECT_EQ(Adapter(e).GetAnnouncedLatency(), 64);
+}
+
+// The host thread that sets a parameter, loads a state or switches a slot hears of the latency
+// that gives before its call returns, with the record's field already new; a thread that runs
+// blocks never calls the host for it.
+TEST_F(Vst2Adapter, ALatencyMovedOnAHostThreadIsToldFromThatThreadAtOnce) {
+    AEffect* e = Open();
+    Start(e);
+    ZuTestProduct::Plugin& p = Plugin(e);
+    const int32_t frozen = p.FindParameterByID("Frozen (Side-chain)");
+    ASSERT_GE(frozen, 0);
+    // The audio thread runs blocks and automates between them.
+    std::thread([&] {
+        Render(e, 32);
+        e->setParameter(e, frozen, 1.0f);
+        Render(e, 32);
+    }).join();
+    EXPECT_EQ(host_.Count(audioMasterIOChanged), 0);
+
+    auto onHostThread = [&](const std::function<void()>& call) {
+        host_.calls.clear();
+        std::thread::id id;
+        std::thread([&] {
+            id = std::this_thread::get_id();
+            Text(e, effGetParamName, frozen);  // what makes it a host thread: it asks for names
+            call();
+        }).join();
+        std::vector<VstInt32> told;
+        for (const Host::Call& c : host_.calls)
+            if (c.opcode == audioMasterIOChanged) {
+                EXPECT_EQ(c.thread, id);
+                told.push_back(c.delay);
+            }
+        return told;
+    };
+    // The automated change, at the next host call.
+    EXPECT_EQ(onHostThread([&] { Dispatch(e, effGetVstVersion); }), std::vector<VstInt32>{64 + 160});
+    EXPECT_EQ(onHostThread([&] { e->setParameter(e, frozen, 0.5f); }), std::vector<VstInt32>{64 + 80});
+    EXPECT_EQ(e->initialDelay, 64 + 80);
+    EXPECT_EQ(onHostThread([&] { e->setParameter(e, frozen, 0.5f); }), std::vector<VstInt32>{});
+    std::string chunk;
+    onHostThread([&] {
+        void* data = nullptr;
+        const VstIntPtr size = Dispatch(e, effGetChunk, 0, 0, &data);
+        chunk.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    });
+    EXPECT_EQ(onHostThread([&] { e->setParameter(e, frozen, 0.0f); }), std::vector<VstInt32>{64});
+    EXPECT_EQ(onHostThread([&] { Dispatch(e, effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()); }),
+              std::vector<VstInt32>{64 + 80});
+    // Slot B holds the settings the plug-in started with.
+    EXPECT_EQ(onHostThread([&] {
+                  p.SetSelectedSlot(1);
+                  p.OnChangePreset();
+              }),
+              std::vector<VstInt32>{128});
+    EXPECT_EQ(onHostThread([&] {
+                  p.SetSelectedSlot(0);
+                  p.OnChangePreset();
+              }),
+              std::vector<VstInt32>{64 + 80});
+    EXPECT_EQ(Adapter(e).GetAnnouncedLatency(), 64 + 80);
 }
 
 }  // namespace

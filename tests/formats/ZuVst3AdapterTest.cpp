@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZuTestProduct3.h"
@@ -648,9 +649,16 @@ TEST_F(Vst3Adapter, ParametersArePublishedInIdOrder) {
         EXPECT_EQ(Utf8(info.units), "");
         if (i < n) {
             EXPECT_EQ(info.id, static_cast<ParamID>(i));
-            EXPECT_EQ(Utf8(info.title), Utf8(p.GetParameterNameWithoutSection(i)));
+            // The record's name is the short title; the title is the name where it is unique,
+            // else the VST 2 name (with its group).
+            const std::string name = Utf8(p.GetParameterNameWithoutSection(i));
+            EXPECT_EQ(Utf8(info.shortTitle), name);
+            if (Utf8(info.title) != name) {
+                EXPECT_EQ(Utf8(info.title).rfind(Utf8(p.GetParameterID(i)), 0), 0u) << Utf8(info.title);
+            }
             EXPECT_EQ(info.stepCount, p.GetParameterType(i) == 4 ? 1 : 0);
-            EXPECT_EQ(info.defaultNormalizedValue, static_cast<float>(p.GetParameterDefaultValue(i)));
+            // Not narrowed: a host that sets it back gets the record's default.
+            EXPECT_EQ(info.defaultNormalizedValue, p.GetParameterDefaultValue(i));
             EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate);
         } else if (i == n) {
             EXPECT_EQ(info.id, 32767u);
@@ -824,18 +832,74 @@ TEST_F(Vst3Adapter, LatencyChangesAreAnnouncedOffTheAudioThread) {
     a->setParamNormalized(frozen, 0.8);  // the same again
     EXPECT_EQ(handler.restarts.size(), 1u);
 
-    // A change the block brings is told at the next call from the host's other threads.
+    // A change the block brings (a host that hands changes to process only) is told by the
+    // adapter's own thread soon after, never from inside process.
     Vst3Changes changes;
     changes.Add(frozen, {0.2});
     Block b(64);
     b.data.inputParameterChanges = &changes;
-    handler.onRestart = [&](int32) { EXPECT_FALSE(true) << "announced from inside process"; };
+    const std::thread::id audio = std::this_thread::get_id();
+    std::thread::id teller;
+    {
+        std::lock_guard<std::recursive_mutex> hold(handler.restartLock);
+        handler.onRestart = [&](int32) {
+            teller = std::this_thread::get_id();
+            told.push_back(a->getLatencySamples());
+        };
+    }
     a->process(b.data);
-    EXPECT_EQ(handler.restarts.size(), 1u);
-    handler.onRestart = [&](int32) { told.push_back(a->getLatencySamples()); };
-    a->getParamNormalized(0);
-    EXPECT_EQ(handler.restarts.size(), 2u);
-    EXPECT_EQ(told.back(), 2u * kZuTestProduct3LatencyStep);
+    EXPECT_TRUE(ZuTest::Eventually([&] { return handler.RestartCount() == 2u; }));
+    {
+        std::lock_guard<std::recursive_mutex> hold(handler.restartLock);
+        EXPECT_NE(teller, audio);
+        EXPECT_EQ(told.back(), 2u * kZuTestProduct3LatencyStep);
+    }
+    a->getParamNormalized(0);  // nothing left to tell
+    EXPECT_EQ(handler.RestartCount(), 2u);
+    a->setComponentHandler(nullptr);
+}
+
+// A state load and a slot switch that move the latency are each told once, with the new value,
+// from the thread that made them.
+TEST_F(Vst3Adapter, AStateLoadAndASlotSwitchAnnounceTheirLatencyOnce) {
+    Vst3Handler handler;
+    a->setComponentHandler(&handler);
+    a->setActive(true);
+    const ParamID frozen = Id(a, "Frozen");
+    const uint32 start = a->getLatencySamples();
+    ASSERT_NE(start, 8u * kZuTestProduct3LatencyStep);
+    a->setParamNormalized(frozen, 0.8);
+    const std::string eight = State(a);
+    a->setParamNormalized(frozen, 0.3);
+    std::vector<std::pair<uint32, std::thread::id>> told;
+    handler.onRestart = [&](int32 flags) {
+        if (flags & kLatencyChanged) told.emplace_back(a->getLatencySamples(), std::this_thread::get_id());
+    };
+    std::thread::id loader;
+    std::thread([&] {
+        loader = std::this_thread::get_id();
+        Vst3Stream s(eight);
+        EXPECT_EQ(a->setState(&s), kResultOk);
+    }).join();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, 8u * kZuTestProduct3LatencyStep);
+    EXPECT_EQ(told[0].second, loader);
+
+    // Slot B still holds the settings the plug-in started with.
+    auto& p = static_cast<ZuTestProduct3&>(*a->GetPlugin());
+    p.SetSelectedSlot(1);
+    p.OnChangePreset();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].first, start);
+    EXPECT_EQ(a->getLatencySamples(), start);
+    p.SetSelectedSlot(0);
+    p.OnChangePreset();
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[2].first, 8u * kZuTestProduct3LatencyStep);
+    // A slot that keeps the latency tells nothing.
+    p.SetSelectedSlot(0);
+    p.OnChangePreset();
+    EXPECT_EQ(told.size(), 3u);
     a->setComponentHandler(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <cstring>
@@ -36,6 +37,7 @@ struct Bundle {
     std::string shared;                 // a title several parameters share
     std::string newLatency;             // a change of latency, and what it becomes
     int latency;
+    std::vector<std::string> grouped;   // titles that carry their group: the record's name first
 };
 
 const std::vector<Bundle>& Bundles() {
@@ -43,12 +45,13 @@ const std::vector<Bundle>& Bundles() {
     const std::string ratio4 = " --set 25=0.3091 --set 26=0.48795";
     static const std::vector<Bundle> bundles = {
         {ZU_TEST_PRODUCT_BUNDLE, "Zu Test Product", "Quillstone", "5175696C6C73746F5A7554505A755450", 2, 2, 1, 1, 0, 0,
-         {""}, "", "Controller", "--set Frozen=0.5", 144},
+         {""}, "", "Controller", "--set Frozen=0.5", 144, {}},
         // Settings given before the first block settle in a way that depends on the block size:
         // the renders are compared from half a second on.
         {BRISCA_BUNDLE, "Brisca", "Quillstone", "5175696C6C73746F5A4165245A416524", 2, 2, 1, 0, 8, 24000,
          {"", "--set 4=0" + ratio4, "--set 4=0.5" + ratio4, "--set 4=1" + ratio4, "--set 13=0.1968", "--set 19=1"},
-         "--set 14=1 --set 18=1", "Threshold", "--set 13=0.1968", 72},
+         "--set 14=1 --set 18=1", "Threshold", "--set 13=0.1968", 72,
+         {"Threshold (Gate)", "Threshold (Processor 1)", "Threshold (Processor 2)", "Ratio (Processor 2)"}},
     };
     return bundles;
 }
@@ -267,6 +270,78 @@ TEST_P(Vst3Bundle, BothFormatsOfOneFileLiveSideBySide) {
         }
         f->release();
     }
+}
+
+// What a host offers as "reset to default" and shows in its lists: every default is the value
+// a fresh VST 2 instance of the same file reports, and setting it gives it back; every title of
+// the plug-in's own parameters is non-empty and unique, ids and order as before.
+TEST_P(Vst3Bundle, DefaultsAreTheVst2DefaultsAndTitlesAreUnique) {
+    const Bundle& b = GetParam();
+    auto vst2Main = Symbol<Vst2::VstPluginMainProc>(module_, "VSTPluginMain");
+    if (!vst2Main) GTEST_SKIP() << "this file has no VST 2 entry";
+    Vst2::AEffect* e = vst2Main(&Vst2Host);
+    ASSERT_NE(e, nullptr);
+    e->dispatcher(e, Vst2::effOpen, 0, 0, nullptr, 0.0f);
+    IPluginFactory* f = getFactory_();
+    PClassInfo c{};
+    f->getClassInfo(0, &c);
+    void* obj = nullptr;
+    ASSERT_EQ(f->createInstance(c.cid, IComponent::iid.bytes, &obj), kResultOk);
+    auto* component = static_cast<IComponent*>(obj);
+    ASSERT_EQ(component->initialize(nullptr), kResultOk);
+    obj = nullptr;
+    ASSERT_EQ(component->queryInterface(IEditController::iid.bytes, &obj), kResultOk);
+    auto* controller = static_cast<IEditController*>(obj);
+
+    const int n = e->numParams;
+    ASSERT_EQ(controller->getParameterCount(), n + 131);
+    std::vector<std::string> titles;
+    std::vector<std::string> shortTitles;
+    std::string wrong;
+    for (int i = 0; i < n; ++i) {
+        ParameterInfo info{};
+        ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+        ASSERT_EQ(info.id, static_cast<ParamID>(i));  // ids and order unchanged
+        const float reset = e->getParameter(e, i);
+        if (static_cast<float>(info.defaultNormalizedValue) != reset)
+            wrong += "\n  " + std::to_string(i) + " " + Utf8(info.title) + ": default " +
+                     std::to_string(info.defaultNormalizedValue) + ", VST 2 " + std::to_string(reset);
+        titles.push_back(Utf8(info.title));
+        shortTitles.push_back(Utf8(info.shortTitle));
+    }
+    EXPECT_EQ(wrong, "") << "defaults that differ from a fresh VST 2 instance:";
+
+    // Set to its default, every parameter reads its default back.
+    wrong.clear();
+    for (int i = 0; i < n; ++i) {
+        ParameterInfo info{};
+        controller->getParameterInfo(i, info);
+        controller->setParamNormalized(info.id, info.defaultNormalizedValue);
+        const double back = controller->getParamNormalized(info.id);
+        if (std::fabs(back - info.defaultNormalizedValue) > 1e-6)
+            wrong += "\n  " + titles[static_cast<size_t>(i)] + ": " + std::to_string(back) + " for " +
+                     std::to_string(info.defaultNormalizedValue);
+    }
+    EXPECT_EQ(wrong, "") << "parameters that do not keep their default:";
+
+    std::vector<std::string> sorted = titles;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_NE(sorted[i].find_first_not_of(' '), std::string::npos) << "an empty title";
+        if (i > 0) {
+            EXPECT_NE(sorted[i], sorted[i - 1]) << "a title used twice";
+        }
+    }
+    for (const std::string& t : b.grouped) {
+        auto at = std::find(titles.begin(), titles.end(), t);
+        ASSERT_NE(at, titles.end()) << t;
+        EXPECT_EQ(shortTitles[static_cast<size_t>(at - titles.begin())], t.substr(0, t.find(" (")));
+    }
+    controller->release();
+    component->terminate();
+    component->release();
+    f->release();
+    e->dispatcher(e, Vst2::effClose, 0, 0, nullptr, 0.0f);
 }
 
 TEST_P(Vst3Bundle, ArdoursScannerIndexesTheClass) {

@@ -5,6 +5,9 @@
 #include "io/ZuStreamTextReader.h"
 #include "io/ZuStreamTextWriter.h"
 
+#include <cstring>
+#include <random>
+
 using namespace ZuIoTest;
 
 namespace {
@@ -48,6 +51,27 @@ TEST(TextReader, LineRules) {
     Bytes utf8 = BytesOf("\xC3\xA9t\xC3\xA9\n\xF0\x9F\x98\x80\xE2\x82\xAC");
     for (int32_t block : {1, 2, 3, 5})
         EXPECT_EQ(AllLines(utf8, "UTF-8", block, 1), (Lines{"\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80\xE2\x82\xAC"}));
+}
+
+TEST(TextReader, UTF8LinesReadTheSameInWideStepsAsByteByByte) {
+    // Long ASCII runs with a stopping byte (line ends, a zero written as "", a multi-byte
+    // sequence, a broken one) at every place of a sixteen-byte step; blocks below sixteen
+    // bytes never take the wide step, so block 1 is the plain reading to agree with.
+    const char* stops[] = {"\n", "\r\n", "\r", "", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                           "\xC3", "\xBF", "\xEF\xBB\xBF"};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        Bytes data;
+        for (int piece = 0; piece < 30; ++piece) {
+            const size_t run = rng() % 40;
+            for (size_t i = 0; i < run; ++i) data.push_back(static_cast<uint8_t>(' ' + rng() % 95));
+            const char* stop = stops[rng() % (sizeof stops / sizeof stops[0])];
+            if (*stop) data.insert(data.end(), stop, stop + std::strlen(stop));
+            else data.push_back(0);
+        }
+        const Lines plain = AllLines(data, "utf-8", 1);
+        for (int32_t block : {16, 17, 31, 64, 1024}) EXPECT_EQ(AllLines(data, "utf-8", block), plain) << round << " block " << block;
+    }
 }
 
 TEST(TextReader, StreamErrorsEndTheLineQuietly) {

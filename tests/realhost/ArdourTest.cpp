@@ -44,7 +44,7 @@ std::vector<Row> Rows() {
     // VST 3 class id 'Quil' 'lsto' 'ZAe$' 'ZAe$'.
     rows.push_back({BriscaVst2(), "Found Plugin: '$eAZ' Brisca", "Brisca", "Ratio (Processor 1)=0.48795", ""});
     rows.push_back({BriscaVst3(), "uid=\"5175696C6C73746F5A4165245A416524\" name=\"Brisca\"", "Brisca",
-                    "Ratio=0.48795", ""});
+                    "Ratio (Processor 1)=0.48795", ""});
     return rows;
 }
 
@@ -110,3 +110,45 @@ std::string RowName(const ::testing::TestParamInfo<size_t>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArdourSession, ::testing::Range<size_t>(0, kOwnModules ? 5 : 1), RowName);
+
+// Two parallel tracks of drums, the plug-in on one at 1 : 1, its look-ahead moved from 0 to
+// 10 ms through Lua, then the export: the tracks line up only when the plug-in told Ardour its
+// new latency (ardour_latency.py). The peer in the same session shows the check is sound.
+class ArdourLatency : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ArdourLatency, ANewLookAheadKeepsParallelTracksInLine) {
+    struct Case {
+        Module module;
+        std::string name, args;
+    };
+    std::vector<Case> cases = {
+        {{"LSP compressor VST 2", LspCompressor(), false, false}, "Compressor Stereo", "--lookahead 7=0.5 --set 21=0 --peer"},
+        {BriscaVst2(), "Brisca", "--lookahead 13=0.31623 --at-once"},
+        {BriscaVst3(), "Brisca", "--lookahead 13=0.31623"},
+    };
+    ASSERT_LT(GetParam(), cases.size());
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.module.label);
+    if (c.module.path.empty()) GTEST_SKIP() << c.module.label << " is not built yet";
+    if (!c.module.ours) {
+        ASSERT_TRUE(Exists(c.module.path)) << "scripts/deps installs lsp-plugins-vst";
+    }
+    ASSERT_FALSE(ArdourLib().empty()) << "scripts/deps installs ardour";
+    ZuTest::TempDir dir;
+    Result r = Shell("timeout 800 " + std::string(ZU_PYTHON) + " " +
+                         Quote(std::string(ZU_REALHOST_DIR) + "/ardour_latency.py") + " --module " +
+                         Quote(c.module.path) + " --name " + Quote(c.name) + " " + c.args + " --work " +
+                         Quote(dir.Path("work")),
+                     dir);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ok the tracks line up"), std::string::npos) << r.out;
+    std::printf("%s", r.out.c_str());
+}
+
+std::string LatencyRowName(const ::testing::TestParamInfo<size_t>& info) {
+    static const char* const names[] = {"LspVst2", "BriscaVst2", "BriscaVst3"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ArdourLatency, ::testing::Range<size_t>(0, kOwnModules ? 3 : 1), LatencyRowName);

@@ -19,18 +19,26 @@ const std::string kPreload = std::string("ASAN_OPTIONS=detect_leaks=0:verify_asa
 
 struct Counts {
     long blocks = -1, reads = -1, allocations = -1, waits = -1;
+    long audioAnnouncements = -1;  // latency announcements made on the audio thread
+    std::string out;
 };
 
 Counts Probe(const std::string& args, const ZuTest::TempDir& dir) {
     Result r = Shell(kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " " + args, dir);
     EXPECT_EQ(r.code, 0) << r.out;
     Counts c;
+    c.out = r.out;
     size_t at = r.out.find("blocks ");
     if (at != std::string::npos)
         std::sscanf(r.out.c_str() + at, "blocks %ld reads %ld allocations %ld waits %ld", &c.blocks, &c.reads,
                     &c.allocations, &c.waits);
+    at = r.out.find("announcements on the audio thread ");
+    if (at != std::string::npos) std::sscanf(r.out.c_str() + at, "announcements on the audio thread %ld", &c.audioAnnouncements);
     return c;
 }
+
+// Look-ahead is host parameter 13; 0.31623 is 10 ms (480 samples at 48 kHz), 0.2 is 77.
+const char* const kLookAhead10ms = "13=0.31623";
 
 }  // namespace
 
@@ -97,6 +105,82 @@ TEST(AudioThread, NoAllocationOrLockWaitAfterWarmUp) {
         EXPECT_GT(n.reads, 0);
         EXPECT_EQ(n.allocations, 0);
         EXPECT_EQ(n.waits, 0);
+    }
+    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+}
+
+// The look-ahead set from a host thread while the audio thread is between blocks: the plug-in
+// tells the host on that thread, inside the call, so before the next block, and the host then
+// reads 480.
+TEST(AudioThread, ALookAheadSetOnAHostThreadIsToldThereBeforeTheNextBlock) {
+    int skipped = 0;
+    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
+        SCOPED_TRACE(m.label);
+        if (m.path.empty()) {
+            ++skipped;
+            continue;
+        }
+        ZuTest::TempDir dir;
+        Counts n = Probe(Quote(m.path) + " --seconds 4 --host-change " + kLookAhead10ms, dir);
+        EXPECT_NE(n.out.find("host change: told 1 on the host thread with latency 480, read 480\n"), std::string::npos)
+            << n.out;
+        EXPECT_EQ(n.audioAnnouncements, 0) << n.out;
+        EXPECT_EQ(n.waits, 0);
+    }
+    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+}
+
+// Look-ahead automated on the audio thread (between 77 and 480 samples every 32 blocks): no
+// lock wait, no host call there, and no heap call beyond what the same automation of a gain
+// costs (both rebuild the curve at the next block) but the delay line growing to its length.
+TEST(AudioThread, AutomatedLookAheadAddsNoLockHostCallOrAllocation) {
+    int skipped = 0;
+    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
+        SCOPED_TRACE(m.label);
+        if (m.path.empty()) {
+            ++skipped;
+            continue;
+        }
+        ZuTest::TempDir dir;
+        Counts lookAhead = Probe(Quote(m.path) + " --seconds 10 --automate 13=0.2,0.31623", dir);
+        Counts gain = Probe(Quote(m.path) + " --seconds 10 --automate 0=0.4,0.6", dir);
+        EXPECT_GT(lookAhead.blocks, 800);
+        EXPECT_EQ(lookAhead.waits, 0);
+        EXPECT_EQ(lookAhead.audioAnnouncements, 0) << lookAhead.out;
+        ASSERT_GE(gain.allocations, 0);
+        EXPECT_LE(lookAhead.allocations, gain.allocations + 4) << lookAhead.out << gain.out;
+    }
+    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+}
+
+// A state with another look-ahead, loaded by zuhost before it renders: one announcement, with
+// the new latency.
+TEST(AudioThread, AStateWithAnotherLookAheadIsAnnouncedOnce) {
+    int skipped = 0;
+    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
+        SCOPED_TRACE(m.label);
+        if (m.path.empty()) {
+            ++skipped;
+            continue;
+        }
+        ZuTest::TempDir dir;
+        const std::string state = dir.Path("state.bin");
+        Result saved = Shell(Quote(ZU_ZUHOST) + " " + Quote(m.path) + " --set " + kLookAhead10ms + " --save-state " +
+                                 Quote(state) + " --quiet",
+                             dir);
+        ASSERT_EQ(saved.code, 0) << saved.out;
+        Result r = Shell(Quote(ZU_ZUHOST) + " " + Quote(m.path) + " --load-state " + Quote(state) +
+                             " --signal sine --length 0.2 --quiet --output " + Quote(dir.Path("out.wav")),
+                         dir);
+        ASSERT_EQ(r.code, 0) << r.out;
+        const std::string told = m.vst3 ? "zuhost: the plug-in announced a new latency\nzuhost: latency 480\n"
+                                        : "zuhost: IO changed: inputs 4, outputs 2, latency 480\n";
+        size_t count = 0;
+        for (size_t at = r.out.find(m.vst3 ? "announced a new latency" : "IO changed"); at != std::string::npos;
+             at = r.out.find(m.vst3 ? "announced a new latency" : "IO changed", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << r.out;
+        EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
     }
     if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
 }

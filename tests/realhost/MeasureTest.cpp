@@ -29,6 +29,21 @@ TEST_P(BriscaMeasures, CurveDetectorTimesLookAheadLinkAndThePeer) {
     std::printf("%s", r.out.c_str());
 }
 
+// Zeros in give exact zeros out with the side-chain filter on, whatever filter stage and mode
+// (listening to the side chain aside): the filters' denormal guard stays inside them.
+TEST_P(BriscaMeasures, SilenceStaysSilenceWithTheSideChainFilterOn) {
+    Module m = GetParam() ? BriscaVst3() : BriscaVst2();
+    if (m.path.empty()) GTEST_SKIP() << m.label << " is not built yet";
+    ZuTest::TempDir dir;
+    Result r = Shell("timeout 600 " + std::string(ZU_PYTHON) + " " +
+                         Quote(std::string(ZU_REALHOST_DIR) + "/silence_brisca.py") + " --zuhost " + Quote(ZU_ZUHOST) +
+                         " --module " + Quote(m.path),
+                     dir);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ok pre-filter, three phases and equaliser, logarithmic mode"), std::string::npos) << r.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, BriscaMeasures, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Vst3" : "Vst2");

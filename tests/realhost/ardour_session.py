@@ -208,8 +208,9 @@ def lua(script, env, work, tag):
     return ok, out, values
 
 
-def import_wav(session_dir, channels):
-    """Copies each channel into the session's audio folder and registers sources and regions."""
+def import_wav(session_dir, channels, tracks=("t1",)):
+    """Copies each channel into the session's audio folder and registers sources and regions,
+    one region on the playlist of each named track."""
     name = os.path.basename(session_dir.rstrip("/"))
     audio = os.path.join(session_dir, "interchange", name, "audiofiles")
     os.makedirs(audio, exist_ok=True)
@@ -248,8 +249,9 @@ def import_wav(session_dir, channels):
         return attrs
 
     ET.SubElement(root.find("Regions"), "Region", region("test", next_id + 100, True))
-    playlist = [p for p in root.find("Playlists") if p.get("name") == "t1"][0]
-    ET.SubElement(playlist, "Region", region("test.1", next_id + 101, False))
+    for k, track in enumerate(tracks):
+        playlist = [p for p in root.find("Playlists") if p.get("name") == track][0]
+        ET.SubElement(playlist, "Region", region("test.%d" % (k + 1), next_id + 101 + k, False))
     tree.write(doc, xml_declaration=True, encoding="UTF-8")
 
 

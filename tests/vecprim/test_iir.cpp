@@ -16,6 +16,7 @@
 #include "tests/support/ZuTestSupport.h"
 #include "tests/vecprim/ArrayTestSupport.h"
 #include "tests/vecprim/FakeCpu.h"
+#include "vecprim/VecArray.h"
 #include "vecprim/VecIir.h"
 #include "vecprim/VecMemory.h"
 #include "vecprim/VecProcessor.h"
@@ -511,6 +512,120 @@ TEST(IirFilter, ShortCallsRepeatThePerSampleArithmeticBitForBit) {
     for (size_t i = 0; i < zeros.size(); ++i) zeros[i] = rng() % 2 ? -0.0f : 0.0f;
     ExpectSampleSteps(taps, std::vector<double>(delay.size(), 0.0), zeros, calls);
   }
+}
+
+// A chain against its definition: each state over the whole call in turn, the guard added to
+// its output before the next one reads it. Bit for bit at every level, for odd and even
+// counts, a missing state, calls around the per-sample, pair and 1024-sample chunk lengths,
+// in place and not, with signed zeros and denormal floats in the signal; the delay lines
+// carry on alike.
+TEST(IirChain, SameAsEachStateInTurnWithTheGuardBetween) {
+  std::mt19937 rng(31);
+  const float guard = 1e-15f;
+  const std::vector<int> callSets[] = {{512}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 64}, {1023, 1, 1024, 1025, 2049}, {3000}};
+  for (int count : {1, 2, 3, 4, 10}) {
+    const std::vector<double> taps = RandomCascade(count, rng);
+    for (bool hole : {false, true}) {
+      if (hole && count < 3) continue;
+      for (const std::vector<int>& calls : callSets) {
+        size_t total = 0;
+        for (int c : calls) total += size_t(c);
+        std::vector<float> in = RandomSignal(total, rng);
+        for (size_t i = 0; i < in.size(); i += 17) in[i] = i % 2 ? -0.0f : 0.0f;
+        for (size_t i = 3; i < in.size(); i += 31) in[i] = std::ldexp(in[i], -130);
+        for (int level = 0; level < kLevels; ++level) {
+          LevelScope scope(level);
+          SCOPED_TRACE(testing::Message() << "level " << level << ", " << count << " states, hole " << hole
+                                          << ", first call " << calls[0]);
+          const size_t m = size_t(count);
+          std::vector<Owned> one(m), two(m);
+          std::vector<IirState*> chain(m, nullptr), apart(m, nullptr);
+          for (int k = 0; k < count; ++k) {
+            if (hole && k == 1) continue;
+            ASSERT_EQ(IirInitBiquad64(&one[size_t(k)].s, &taps[6 * size_t(k)], 1, nullptr), 0);
+            ASSERT_EQ(IirInitBiquad64(&two[size_t(k)].s, &taps[6 * size_t(k)], 1, nullptr), 0);
+            chain[size_t(k)] = one[size_t(k)].s;
+            apart[size_t(k)] = two[size_t(k)].s;
+          }
+          std::vector<float> got(in.size()), inPlace = in, want(in.size());
+          size_t at = 0;
+          for (int c : calls) {
+            ASSERT_EQ(IirFilter64Chain(in.data() + at, got.data() + at, c, chain.data(), count, guard), 0);
+            for (int k = 0; k < count; ++k) {
+              const float* from = k == 0 ? in.data() + at : want.data() + at;
+              if (apart[size_t(k)]) ASSERT_EQ(IirFilter64(from, want.data() + at, c, apart[size_t(k)]), 0);
+              else std::memcpy(want.data() + at, from, sizeof(float) * size_t(c));
+              ASSERT_EQ(VecAddConstInPlace(guard, want.data() + at, c), 0);
+            }
+            at += size_t(c);
+          }
+          ExpectBitIdentical(got, want);
+          for (int k = 0; k < count; ++k) {
+            if (!chain[size_t(k)]) continue;
+            ASSERT_EQ(std::memcmp(chain[size_t(k)]->delay, apart[size_t(k)]->delay, 2 * sizeof(double)), 0) << k;
+          }
+          // In place, on states that start over.
+          for (int k = 0; k < count; ++k)
+            if (chain[size_t(k)]) chain[size_t(k)]->delay[0] = chain[size_t(k)]->delay[1] = 0.0;
+          for (int k = 0; k < count; ++k)
+            if (apart[size_t(k)]) apart[size_t(k)]->delay[0] = apart[size_t(k)]->delay[1] = 0.0;
+          at = 0;
+          for (int c : calls) {
+            ASSERT_EQ(IirFilter64Chain(inPlace.data() + at, inPlace.data() + at, c, chain.data(), count, guard), 0);
+            for (int k = 0; k < count; ++k) {
+              const float* from = k == 0 ? in.data() + at : want.data() + at;
+              if (apart[size_t(k)]) ASSERT_EQ(IirFilter64(from, want.data() + at, c, apart[size_t(k)]), 0);
+              else std::memcpy(want.data() + at, from, sizeof(float) * size_t(c));
+              ASSERT_EQ(VecAddConstInPlace(guard, want.data() + at, c), 0);
+            }
+            at += size_t(c);
+          }
+          ExpectBitIdentical(inPlace, want);
+        }
+      }
+    }
+  }
+}
+
+// A state may stand in the chain more than once; it then filters the whole call each time.
+TEST(IirChain, AStateTwiceFiltersTheCallTwice) {
+  std::mt19937 rng(41);
+  const std::vector<double> taps = RandomCascade(1, rng);
+  const std::vector<float> in = RandomSignal(2500, rng);
+  for (int level = 0; level < kLevels; ++level) {
+    LevelScope scope(level);
+    SCOPED_TRACE(level);
+    Owned a, b;
+    ASSERT_EQ(IirInitBiquad64(&a.s, taps.data(), 1, nullptr), 0);
+    ASSERT_EQ(IirInitBiquad64(&b.s, taps.data(), 1, nullptr), 0);
+    IirState* twice[2] = {a.s, a.s};
+    std::vector<float> got(in.size()), want(in.size());
+    ASSERT_EQ(IirFilter64Chain(in.data(), got.data(), int32_t(in.size()), twice, 2, 1e-15f), 0);
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_EQ(IirFilter64(k == 0 ? in.data() : want.data(), want.data(), int32_t(in.size()), b.s), 0);
+      ASSERT_EQ(VecAddConstInPlace(1e-15f, want.data(), int32_t(in.size())), 0);
+    }
+    ExpectBitIdentical(got, want);
+  }
+}
+
+TEST(IirChain, ChecksArgumentsBeforeWriting) {
+  const double taps[6] = {1, 0.5, 0, 1, -0.25, 0};
+  Owned st;
+  ASSERT_EQ(IirInitBiquad64(&st.s, taps, 1, nullptr), 0);
+  IirState other{};
+  other.kind = IirKindFloat01;
+  IirState* good[2] = {st.s, nullptr};
+  IirState* bad[2] = {st.s, &other};
+  float buf[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(IirFilter64Chain(nullptr, buf, 8, good, 2, 1e-15f), VecStsNullPointer);
+  EXPECT_EQ(IirFilter64Chain(buf, nullptr, 8, good, 2, 1e-15f), VecStsNullPointer);
+  EXPECT_EQ(IirFilter64Chain(buf, buf, 8, nullptr, 2, 1e-15f), VecStsNullPointer);
+  EXPECT_EQ(IirFilter64Chain(buf, buf, 0, good, 2, 1e-15f), VecStsBadLength);
+  EXPECT_EQ(IirFilter64Chain(buf, buf, 8, good, 0, 1e-15f), VecStsBadSectionCount);
+  EXPECT_EQ(IirFilter64Chain(buf, buf, 8, bad, 2, 1e-15f), VecStsWrongKind);
+  EXPECT_EQ(buf[7], 8.0f);
+  EXPECT_EQ(st.s->delay[0], 0.0);
 }
 
 // Counting allocator hooks: what IirInitBiquad64 asks for and gives back.

@@ -139,6 +139,9 @@ __attribute__((visibility("default"))) void zualloc_reset() {
     gAllocations = 0;
     gFrees = 0;
     gWaits = 0;
+    // The trace shows the first call that counts, not one of the warm-up.
+    gTracedAlloc = false;
+    gTracedFree = false;
 }
 __attribute__((visibility("default"))) long zualloc_allocations() { return gAllocations.load(); }
 __attribute__((visibility("default"))) long zualloc_waits() { return gWaits.load(); }

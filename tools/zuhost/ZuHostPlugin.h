@@ -37,6 +37,9 @@ struct Transport {
     long midiEvents = 0;
     long automations = 0;
     bool ioChanged = false;
+    // Called with the new latency whenever the plug-in announces one (VST 2 IO changed, VST 3
+    // kLatencyChanged), on the thread the plug-in called from.
+    void (*onLatency)(int latency) = nullptr;
 };
 Transport& transport();
 
@@ -62,6 +65,11 @@ public:
     // More columns of the parameter list, each led by a TAB; none by default.
     virtual std::string ParamExtra(int) { return ""; }
     virtual void SetParam(int index, float value) = 0;
+    // A change the host's automation makes on the audio thread, before the next Process: VST 2
+    // setParameter there, VST 3 a point in the next block's parameter queue only.
+    virtual void AutomateParam(int index, float value) { SetParam(index, value); }
+    // The latency the host reads: the record's initial delay, or getLatencySamples.
+    virtual int Latency() = 0;
 
     // State as one block of bytes; GetState answers an exit code.
     virtual int GetState(std::string& data) = 0;

@@ -229,8 +229,10 @@ public:
     tresult restartComponent(int32 flags) override {
         if (flags & kIoChanged) transport().ioChanged = true;
         if ((flags & kLatencyChanged) && processor) {
+            const uint32 latency = processor->getLatencySamples();
             fprintf(stderr, "zuhost: the plug-in announced a new latency\n");
-            fprintf(stderr, "zuhost: latency %u\n", processor->getLatencySamples());
+            fprintf(stderr, "zuhost: latency %u\n", latency);
+            if (transport().onLatency) transport().onLatency(static_cast<int>(latency));
         }
         return kResultOk;
     }
@@ -485,9 +487,13 @@ public:
     void SetParam(int index, float value) override {
         ParamID id = Info(index).id;
         controller_->setParamNormalized(id, value);
-        int32 at = 0;
-        if (IParamValueQueue* q = pending_.addParameterData(id, at)) q->addPoint(0, value, at);
+        AutomateParam(index, value);
     }
+    void AutomateParam(int index, float value) override {
+        int32 at = 0;
+        if (IParamValueQueue* q = pending_.addParameterData(Info(index).id, at)) q->addPoint(0, value, at);
+    }
+    int Latency() override { return static_cast<int>(processor_->getLatencySamples()); }
 
     int GetState(std::string& data) override {
         MemoryStream s;

@@ -117,9 +117,11 @@ VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntP
     case audioMasterIOChanged:
         // New pins or a new latency: the record holds them now.
         g.ioChanged = true;
-        if (effect)
+        if (effect) {
             fprintf(stderr, "zuhost: IO changed: inputs %d, outputs %d, latency %d\n", effect->numInputs,
                     effect->numOutputs, effect->initialDelay);
+            if (g.onLatency) g.onLatency(effect->initialDelay);
+        }
         return 1;
     case audioMasterGetSampleRate: return static_cast<VstIntPtr>(g.rate);
     case audioMasterGetBlockSize: return g.block;
@@ -252,6 +254,7 @@ public:
     std::string ParamDisplay(int index) override { return Text(effGetParamDisplay, index); }
     std::string ParamLabel(int index) override { return Text(effGetParamLabel, index); }
     void SetParam(int index, float value) override { effect_->setParameter(effect_, index, value); }
+    int Latency() override { return effect_->initialDelay; }
 
     int GetState(std::string& data) override {
         if (!(effect_->flags & effFlagsProgramChunks)) return Fail(kExitNoState, "the plug-in keeps no state chunk");

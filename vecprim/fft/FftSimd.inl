@@ -604,10 +604,101 @@ void ComplexSmall(const float* src, float* dst, float f) {
   }
 }
 
-template <int O> void CF(const float* s, float* d) { ComplexSmall<O, true, false>(s, d, 1.0f); }
-template <int O> void CFS(const float* s, float* d, float f) { ComplexSmall<O, true, true>(s, d, f); }
-template <int O> void CI(const float* s, float* d) { ComplexSmall<O, false, false>(s, d, 1.0f); }
-template <int O> void CIS(const float* s, float* d, float f) { ComplexSmall<O, false, true>(s, d, f); }
+// The twiddles of ComplexSmall as lanes: (j q) of the first stage for q = 1 .. 3 and the four
+// j of a block, then those of the radix-2 step, each as FftTwiddleCos and FftTwiddleNegSin
+// give them. Made once per process.
+template <int Order>
+struct SmallTwiddles {
+  static constexpr int m = (1 << Order) / 4;
+  alignas(16) float r[3][m], i[3][m], r8[4], i8[4];
+  SmallTwiddles() {
+    for (int q = 1; q <= 3; ++q)
+      for (int j = 0; j < m; ++j) {
+        r[q - 1][j] = FftTwiddleCos(FftSineTable1024, 10, Order, int64_t(j) * q);
+        i[q - 1][j] = FftTwiddleNegSin(FftSineTable1024, 10, Order, int64_t(j) * q);
+      }
+    for (int j = 0; j < 4; ++j) r8[j] = FftTwiddleCos(FftSineTable1024, 10, 3, j), i8[j] = FftTwiddleNegSin(FftSineTable1024, 10, 3, j);
+  }
+  static const SmallTwiddles& Get() {
+    static const SmallTwiddles t;
+    return t;
+  }
+};
+
+// Dft4 with one transform per lane.
+template <bool Fwd>
+ZU_FFT_TARGET inline void Dft4Lanes(V a0, V a1, V a2, V a3, V* X) {
+  const V p = Add(a0, a2), q = Add(a1, a3), r = Sub(a0, a2), s = Sub(a1, a3);
+  X[0] = Add(p, q);
+  X[2] = Sub(p, q);
+  X[1] = MinusI<Fwd>(r, s);
+  X[3] = PlusI<Fwd>(r, s);
+}
+
+// Twiddle on four lanes; lane 0 of a block that starts at j = 0 has the exponent 0 and keeps
+// its value untouched, as the scalar form does.
+template <bool Fwd>
+ZU_FFT_TARGET inline V TwiddleLanes(V b, const float* wr, const float* wi, bool firstZero) {
+  const V t = Mul<Fwd>(b, _mm_load_ps(wr), _mm_load_ps(wi));
+  if (!firstZero) return t;
+  const __m128 lane0 = _mm_castsi128_ps(_mm_set_epi32(0, 0, 0, -1));
+  return {_mm_or_ps(_mm_and_ps(lane0, b.re), _mm_andnot_ps(lane0, t.re)),
+          _mm_or_ps(_mm_and_ps(lane0, b.im), _mm_andnot_ps(lane0, t.im))};
+}
+
+ZU_FFT_TARGET inline void Transpose(V* v) {
+  _MM_TRANSPOSE4_PS(v[0].re, v[1].re, v[2].re, v[3].re);
+  _MM_TRANSPOSE4_PS(v[0].im, v[1].im, v[2].im, v[3].im);
+}
+
+// ComplexSmall with four j, then four quarters, to a register: the same operations on every
+// element in the same order, so the same bits.
+template <int Order, bool Fwd, bool Scaled>
+ZU_FFT_TARGET void ComplexSmallLanes(const float* src, float* dst, float f) {
+  constexpr int n = 1 << Order, m = n / 4, blocks = m / 4;
+  const SmallTwiddles<Order>& tw = SmallTwiddles<Order>::Get();
+  V y[4][blocks];  // y[q][b]: quarter q at j = 4b .. 4b + 3
+  for (int b = 0; b < blocks; ++b) {
+    const float* p = src + 8 * b;
+    V quarter[4];
+    Dft4Lanes<Fwd>(LoadPoints(p), LoadPoints(p + 2 * m), LoadPoints(p + 4 * m), LoadPoints(p + 6 * m), quarter);
+    y[0][b] = quarter[0];
+    for (int q = 1; q < 4; ++q) y[q][b] = TwiddleLanes<Fwd>(quarter[q], tw.r[q - 1] + 4 * b, tw.i[q - 1] + 4 * b, b == 0);
+  }
+  const __m128 scale = _mm_set1_ps(f);
+  auto store = [&](float* at, V v) {
+    if (Scaled) v = {_mm_mul_ps(v.re, scale), _mm_mul_ps(v.im, scale)};
+    StoreInterleaved(at, v);
+  };
+  if constexpr (m == 4) {
+    // Lanes j, one register per quarter: turned, the lanes are the quarters.
+    V t[4] = {y[0][0], y[1][0], y[2][0], y[3][0]};
+    Transpose(t);
+    V X[4];
+    Dft4Lanes<Fwd>(t[0], t[1], t[2], t[3], X);
+    for (int k = 0; k < 4; ++k) store(dst + 8 * k, X[k]);
+  } else {
+    V u[4], v[4];
+    for (int q = 0; q < 4; ++q) {
+      u[q] = Add(y[q][0], y[q][1]);
+      v[q] = TwiddleLanes<Fwd>(Sub(y[q][0], y[q][1]), tw.r8, tw.i8, true);
+    }
+    Transpose(u);
+    Transpose(v);
+    V U[4], W[4];
+    Dft4Lanes<Fwd>(u[0], u[1], u[2], u[3], U);
+    Dft4Lanes<Fwd>(v[0], v[1], v[2], v[3], W);
+    for (int k = 0; k < 4; ++k) {
+      store(dst + 16 * k, U[k]);
+      store(dst + 16 * k + 8, W[k]);
+    }
+  }
+}
+
+template <int O> void CF(const float* s, float* d) { ComplexSmallLanes<O, true, false>(s, d, 1.0f); }
+template <int O> void CFS(const float* s, float* d, float f) { ComplexSmallLanes<O, true, true>(s, d, f); }
+template <int O> void CI(const float* s, float* d) { ComplexSmallLanes<O, false, false>(s, d, 1.0f); }
+template <int O> void CIS(const float* s, float* d, float f) { ComplexSmallLanes<O, false, true>(s, d, f); }
 template <int O> void RI(const float* s, float* d) { RealInverse<O, false>(s, d, 1.0f); }
 template <int O> void RIS(const float* s, float* d, float f) { RealInverse<O, true>(s, d, f); }
 void R0(const float* s, float* d) { Real0<false>(s, d, 1.0f); }

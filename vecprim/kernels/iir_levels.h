@@ -37,6 +37,8 @@ struct VecIirRow {
   VecStatus (*InitBiquad64)(IirState** out, const double* taps, int32_t n, const double* delay);
   VecStatus (*SetTaps64)(const double* taps, IirState* state);
   VecStatus (*Filter64)(const float* src, float* dst, int32_t n, IirState* state);
+  VecStatus (*Filter64Chain)(const float* src, float* dst, int32_t n, IirState* const* states, int32_t count,
+                             float guard);
 };
 
 extern const VecIirRow VecIirRowGeneric;
@@ -65,6 +67,9 @@ VecStatus IirSetTaps64Any(const double* taps, IirState* state);
 
 // The reference filter over a whole call, for states without SIMD tables.
 void IirFilterReference(const float* src, float* dst, int32_t n, IirState* state);
+
+// Argument checks of IirFilter64Chain: -8, -6, -25, -17.
+VecStatus IirCheckChain(const float* src, const float* dst, int32_t n, IirState* const* states, int32_t count);
 
 // Argument checks of IirFilter64: -8, -6, -17.
 VecStatus IirCheckFilter(const float* src, const float* dst, int32_t n, const IirState* state);

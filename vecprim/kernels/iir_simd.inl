@@ -520,5 +520,180 @@ ZU_KERNEL_TARGET VecStatus Filter(const float* src, float* dst, int32_t n, IirSt
   return VecStsOk;
 }
 
+// Chains of one-section states, each float output plus a guard g before the next section
+// reads it: the results of IirFilter64 on every state in turn with g added to its output in
+// between, in one pass over a chunk per pair of sections.
+
+// A one-section state that takes the block method.
+ZU_KERNEL_TARGET inline bool Chainable(const IirState* s) { return s && s->firTaps && s->sections == 1; }
+
+// Rounds the two doubles to float, adds g and widens them again: what the next section
+// reads of them.
+ZU_KERNEL_TARGET inline __m128d Guarded(__m128d v, __m128 g) { return _mm_cvtps_pd(_mm_add_ps(_mm_cvtpd_ps(v), g)); }
+ZU_KERNEL_TARGET inline double Guarded(double v, float g) { return double(float(v) + g); }
+
+// A then B over a chunk of N > 4 samples from u (which may be dst) into dst, with exactly the
+// arithmetic of BiquadSection on each: A's feed-forward sums inside its recursion, B one step
+// behind on A's guarded outputs, which stay in registers (and A's work1, for B's ends).
+ZU_KERNEL_TARGET void ChainPair(const float* u, float* dst, int32_t N, IirState* a, IirState* b, float g) {
+  const int32_t K = N - 2;
+  double* w = a->work1;  // A's feed-forward sums of the tail, then A's guarded outputs, shifted by two
+  const double* ta = a->taps;
+  const double* tb = b->taps;
+  const double* firA = a->firTaps;
+  const double* firB = b->firTaps;
+  const double* laA = a->lookAhead;
+  const double* laB = b->lookAhead;
+  double* da = a->delay;
+  double* db = b->delay;
+  const double b0A = ta[0], b1A = ta[1], b2A = ta[2], a1A = ta[3], c1A = laA[0], c2A = laA[4];
+  const double b0B = tb[0], b1B = tb[1], b2B = tb[2], a1B = tb[3], c1B = laB[0], c2B = laB[4];
+  const __m128 G = _mm_set1_ps(g);
+
+  const int32_t jEnd = K >= 4 ? K & ~3 : 0;
+  for (int32_t i = jEnd; i < K; ++i)
+    w[i] = (firA[0] * double(u[i + 2]) + firA[2] * double(u[i + 1])) + firA[4] * double(u[i]);
+  const double u0 = u[0], u1 = u[1], uN2 = u[N - 2], uN1 = u[N - 1];
+  const double yA0 = b0A * u0 + da[0];
+  const double yA1 = ((da[1] - a1A * yA0) + b0A * u1) + b1A * u0;
+  const double s1A = b2A * uN2 + b1A * uN1;
+  const double s2A = b2A * uN1;
+  const double v0 = Guarded(yA0, g), v1 = Guarded(yA1, g);
+  const double yB0 = b0B * v0 + db[0];
+  const double yB1 = ((db[1] - a1B * yB0) + b0B * v1) + b1B * v0;
+  dst[0] = float(yB0) + g;
+  dst[1] = float(yB1) + g;
+
+  int32_t j = 0;
+  double ymA1 = yA1, ymA2 = yA0, ymB1 = yB1, ymB2 = yB0;
+  if (K >= 4) {
+    const LookAhead A = LoadLookAhead(laA), B = LoadLookAhead(laB);
+    const __m128d FA0 = _mm_load_pd(firA), FA1 = _mm_load_pd(firA + 2), FA2 = _mm_load_pd(firA + 4);
+    const __m128d F0 = _mm_load_pd(firB), F1 = _mm_load_pd(firB + 2), F2 = _mm_load_pd(firB + 4);
+    __m128d YA1 = _mm_set1_pd(yA1), YA2 = _mm_set1_pd(yA0), YB1 = _mm_set1_pd(yB1), YB2 = _mm_set1_pd(yB0);
+    __m128d prevV = _mm_set_pd(v1, v0);  // B's inputs at j, j+1
+    __m128d prevU = _mm_set_pd(u1, u0);  // A's inputs at j, j+1
+    auto stepA = [&](int32_t at, __m128d& V0, __m128d& V1) ZU_IIR_INLINE {
+      const __m128 x = _mm_loadu_ps(u + at + 2);
+      const __m128d U01 = _mm_cvtps_pd(x), U23 = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+      const __m128d WA01 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(FA0, U01), _mm_mul_pd(FA1, _mm_shuffle_pd(prevU, U01, 1))), _mm_mul_pd(FA2, prevU));
+      const __m128d WA23 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(FA0, U23), _mm_mul_pd(FA1, _mm_shuffle_pd(U01, U23, 1))), _mm_mul_pd(FA2, U01));
+      prevU = U23;
+      __m128d RA0, RA1;
+      Step(A, WA01, WA23, YA1, YA2, RA0, RA1);
+      V0 = Guarded(RA0, G);
+      V1 = Guarded(RA1, G);
+    };
+    auto stepB = [&](int32_t at, __m128d V0, __m128d V1) ZU_IIR_INLINE {
+      _mm_store_pd(w + at, V0);
+      _mm_store_pd(w + at + 2, V1);
+      const __m128d WB01 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(F0, V0), _mm_mul_pd(F1, _mm_shuffle_pd(prevV, V0, 1))), _mm_mul_pd(F2, prevV));
+      const __m128d WB23 = _mm_add_pd(
+          _mm_add_pd(_mm_mul_pd(F0, V1), _mm_mul_pd(F1, _mm_shuffle_pd(V0, V1, 1))), _mm_mul_pd(F2, V0));
+      prevV = V1;
+      __m128d RB0, RB1;
+      Step(B, WB01, WB23, YB1, YB2, RB0, RB1);
+      _mm_storeu_ps(dst + 2 + at, _mm_add_ps(_mm_movelh_ps(_mm_cvtpd_ps(RB0), _mm_cvtpd_ps(RB1)), G));
+    };
+    __m128d QA0, QA1;
+    stepA(0, QA0, QA1);
+    for (j = 4; j + 4 <= K; j += 4) {
+      __m128d VA0, VA1;
+      stepA(j, VA0, VA1);
+      stepB(j - 4, QA0, QA1);
+      QA0 = VA0;
+      QA1 = VA1;
+    }
+    stepB(j - 4, QA0, QA1);
+    ymA1 = _mm_cvtsd_f64(YA1);
+    ymA2 = _mm_cvtsd_f64(YA2);
+    ymB1 = _mm_cvtsd_f64(YB1);
+    ymB2 = _mm_cvtsd_f64(YB2);
+  }
+  for (int32_t i = j; i < K; ++i) {
+    const double v = (c1A * ymA1 + w[i]) + c2A * ymA2;
+    w[i] = Guarded(v, g);
+    ymA2 = ymA1;
+    ymA1 = v;
+  }
+  // B's input m.
+  auto vB = [&](int32_t m) { return m == 0 ? v0 : m == 1 ? v1 : w[m - 2]; };
+  for (int32_t i = j; i < K; ++i) {
+    const double wb = (firB[0] * vB(i + 2) + firB[2] * vB(i + 1)) + firB[4] * vB(i);
+    const double v = (c1B * ymB1 + wb) + c2B * ymB2;
+    dst[2 + i] = float(v) + g;
+    ymB2 = ymB1;
+    ymB1 = v;
+  }
+  da[0] = (c2A * ymA2 + c1A * ymA1) + s1A;
+  da[1] = c2A * ymA1 + s2A;
+  const double vN2 = vB(N - 2), vN1 = vB(N - 1);
+  const double s1B = b2B * vN2 + b1B * vN1;
+  const double s2B = b2B * vN1;
+  db[0] = (c2B * ymB2 + c1B * ymB1) + s1B;
+  db[1] = c2B * ymB1 + s2B;
+}
+
+// Adds g to n floats in place, as the array primitive does.
+ZU_KERNEL_TARGET void AddGuard(float* v, int32_t n, float g) {
+  if (g == 0.0f) return;
+  const __m128 G = _mm_set1_ps(g);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(v + i, _mm_add_ps(_mm_loadu_ps(v + i), G));
+  for (; i < n; ++i) v[i] = v[i] + g;
+}
+
+ZU_KERNEL_TARGET void CopyFloats(const float* src, float* dst, int32_t n) {
+  if (src == dst) return;
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(dst + i, _mm_loadu_ps(src + i));
+  for (; i < n; ++i) dst[i] = src[i];
+}
+
+ZU_KERNEL_TARGET VecStatus FilterChain(const float* src, float* dst, int32_t n, IirState* const* states, int32_t count,
+                                       float g) {
+  if (VecStatus st = IirCheckChain(src, dst, n, states, count)) return st;
+  bool block = g != 0.0f;  // a zero guard adds nothing, not even to -0
+  for (int32_t k = 0; k < count; ++k) {
+    block = block && Chainable(states[k]);
+    // A state named twice filters the whole call each time.
+    for (int32_t i = 0; i < k && block; ++i) block = states[i] != states[k];
+  }
+  if (!block) {
+    // Some state has no block tables, more than one section or a second place in the chain:
+    // each in turn over the call.
+    for (int32_t k = 0; k < count; ++k) {
+      const float* in = k == 0 ? src : dst;
+      if (states[k]) Filter(in, dst, n, states[k]);
+      else CopyFloats(in, dst, n);
+      AddGuard(dst, n, g);
+    }
+    return VecStsOk;
+  }
+  for (int32_t done = 0; done < n;) {
+    const int32_t N = n - done < IirWorkLength ? n - done : IirWorkLength;
+    const float* in = src + done;
+    float* out = dst + done;
+    if (N <= 4) {
+      for (int32_t k = 0; k < count; ++k) {
+        SampleBySample(k == 0 ? in : out, out, N, states[k]);
+        AddGuard(out, N, g);
+      }
+    } else {
+      int32_t k = 0;
+      for (; k + 1 < count; k += 2) ChainPair(k == 0 ? in : out, out, N, states[k], states[k + 1], g);
+      if (k < count) {
+        BiquadSection(k == 0 ? in : out, out, N, states[k], 0);
+        AddGuard(out, N, g);
+      }
+    }
+    done += N;
+  }
+  return VecStsOk;
+}
+
 }  // namespace iir
 }  // namespace

@@ -13,4 +13,5 @@ extern const VecIirRow VecIirRowSse41 = {
     .InitBiquad64 = Init,
     .SetTaps64 = IirSetTaps64Any,
     .Filter64 = iir::Filter,
+    .Filter64Chain = iir::FilterChain,
 };

@@ -230,14 +230,18 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline void GatherPairs(const void*
   *second = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
-// Denormal: ordinary inputs, or denormals scaled by 2^23, which take 23 log10 2 off again.
-template <bool Denormal>
-ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) {
-  const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(u, I32<0x007FFFFFu>()), I32<0x3F800000u>()));
-  const __m128 k = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_sub_epi32(u, I32<0x3F3F8000u>()), 23));
-  // Row offsets in bytes: j = the leading 8 significand bits rounded to 7, rows of 16 bytes.
-  const Lanes j = Extract(_mm_srli_epi32(
-      _mm_and_si128(_mm_add_epi32(_mm_and_si128(u, I32<0x007F8000u>()), I32<0x8000u>()), I32<0x00FF0000u>()), 12));
+// The table rows of four inputs: r, and log10 of the row's point split into hi and lo.
+struct Log10Rows {
+  __m128 r, hi, lo;
+};
+
+ZU_VEC_TARGET __attribute__((always_inline)) inline Log10Rows Log10Gather(__m128i u) {
+  // Row offsets in bytes: j = the leading 8 significand bits rounded to 7, rows of 16 bytes;
+  // worked out two lanes at a time in integer registers, which the vector unit does not need.
+  const uint64_t lo = uint64_t(_mm_cvtsi128_si64(u)), hi = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(u, u)));
+  constexpr uint64_t kBits = 0x007F8000007F8000u, kHalf = 0x0000800000008000u, kRow = 0x00FF000000FF0000u;
+  const uint64_t jl = ((lo & kBits) + kHalf) & kRow, jh = ((hi & kBits) + kHalf) & kRow;
+  const Lanes j = {uint32_t(jl) >> 12, uint32_t(jl >> 44), uint32_t(jh) >> 12, uint32_t(jh >> 44)};
   const char* table = reinterpret_cast<const char*>(kLog10SimdTable);
   const __m128 row0 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i0));
   const __m128 row1 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i1));
@@ -245,7 +249,15 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   const __m128 row3 = _mm_load_ps(reinterpret_cast<const float*>(table + j.i3));
   const __m128 r = _mm_movelh_ps(_mm_unpacklo_ps(row0, row1), _mm_unpacklo_ps(row2, row3));
   const __m128 t01 = _mm_unpackhi_ps(row0, row1), t23 = _mm_unpackhi_ps(row2, row3);
-  const __m128 hi = _mm_movelh_ps(t01, t23), lo = _mm_movehl_ps(t23, t01);
+  return {r, _mm_movelh_ps(t01, t23), _mm_movehl_ps(t23, t01)};
+}
+
+// Denormal: ordinary inputs, or denormals scaled by 2^23, which take 23 log10 2 off again.
+template <bool Denormal>
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Finish(__m128i u, Log10Rows rows) {
+  const __m128 m = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(u, I32<0x007FFFFFu>()), I32<0x3F800000u>()));
+  const __m128 k = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_sub_epi32(u, I32<0x3F3F8000u>()), 23));
+  const __m128 r = rows.r, hi = rows.hi, lo = rows.lo;
   const __m128 mh = _mm_and_ps(m, MaskF<0xFFFF8000u>());
   const __m128 ml = _mm_sub_ps(m, mh);
   const __m128 C = _mm_sub_ps(_mm_mul_ps(mh, r), ZU_VM_F32(0.43359375f));
@@ -255,9 +267,11 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   const __m128 E = _mm_add_ps(D, C);
   // Where B is zero D goes into S first; elsewhere S gains +0, which changes nothing as S
   // (C + A, neither of them -0) is never -0.
+  // A block without a zero B (the common case) skips the masks: S = C + A exactly then.
   const __m128 zeroB = _mm_cmpeq_ps(B, _mm_setzero_ps());
-  const __m128 S = _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D));
-  const __m128 D1 = _mm_andnot_ps(zeroB, D);
+  const bool anyZero = _mm_movemask_ps(zeroB) != 0;
+  const __m128 S = anyZero ? _mm_add_ps(_mm_add_ps(C, A), _mm_and_ps(zeroB, D)) : _mm_add_ps(C, A);
+  const __m128 D1 = anyZero ? _mm_andnot_ps(zeroB, D) : D;
   const __m128 P = _mm_add_ps(
       _mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(ZU_VM_F32(-3.07183266f), E), ZU_VM_F32(1.77589786f)), E),
                             ZU_VM_F32(-1.15501678f)),
@@ -266,6 +280,11 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) 
   __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(E, P), B), D1);
   if constexpr (Denormal) sum = _mm_sub_ps(sum, ZU_VM_F32(6.92368984f));
   return _mm_add_ps(sum, S);
+}
+
+template <bool Denormal>
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 Log10Core(__m128i u) {
+  return Log10Finish<Denormal>(u, Log10Gather(u));
 }
 
 template <int L>
@@ -297,18 +316,34 @@ ZU_VEC_TARGET VecStatus Log10(const float* src, float* dst, int32_t length) {
   SseScope scope;
   VecStatus status = VecStsOk;
   int32_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4));
-    __m128 r0 = Log10Core<false>(u0);
-    asm("" : "+x"(r0)); // one vector after the other: fewer live registers
-    const __m128 r1 = Log10Core<false>(u1);
-    const __m128i ok = _mm_and_si128(OrdinaryMask(u0), OrdinaryMask(u1));
-    if (_mm_movemask_ps(_mm_castsi128_ps(ok)) == 15) {
-      _mm_storeu_ps(dst + i, r0);
-      _mm_storeu_ps(dst + i + 4, r1);
-    } else {
-      for (int k = 0; k < 8; ++k) VecStoreF(dst + i + k, Log10Element<L>(VecLoadF(src + i + k), &status));
+  // Two blocks in flight: the next block's table rows are fetched while the current one's
+  // arithmetic runs (dst may be src, so nothing is stored ahead of what is read).
+  if (length >= 8) {
+    __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4));
+    Log10Rows g0 = Log10Gather(u0), g1 = Log10Gather(u1);
+    for (;;) {
+      const bool more = i + 16 <= length;
+      __m128i n0 = u0, n1 = u1;
+      Log10Rows h0 = g0, h1 = g1;
+      if (more) {
+        n0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        n1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 12));
+        h0 = Log10Gather(n0);
+        h1 = Log10Gather(n1);
+      }
+      const __m128 r0 = Log10Finish<false>(u0, g0);
+      const __m128 r1 = Log10Finish<false>(u1, g1);
+      const __m128i ok = _mm_and_si128(OrdinaryMask(u0), OrdinaryMask(u1));
+      if (_mm_movemask_ps(_mm_castsi128_ps(ok)) == 15) {
+        _mm_storeu_ps(dst + i, r0);
+        _mm_storeu_ps(dst + i + 4, r1);
+      } else {
+        for (int k = 0; k < 8; ++k) VecStoreF(dst + i + k, Log10Element<L>(VecLoadF(src + i + k), &status));
+      }
+      i += 8;
+      if (!more) break;
+      u0 = n0, u1 = n1, g0 = h0, g1 = h1;
     }
   }
   for (; i < length; ++i) VecStoreF(dst + i, Log10Element<L>(VecLoadF(src + i), &status));

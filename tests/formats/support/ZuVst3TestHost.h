@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,11 +152,18 @@ public:
         return Vst3::kResultOk;
     }
     Vst3::tresult endEdit(Vst3::ParamID) override { return Vst3::kResultOk; }
+    // The adapter's latency watch may call from a thread of its own.
     Vst3::tresult restartComponent(Vst3::int32 flags) override {
+        std::lock_guard<std::recursive_mutex> hold(restartLock);
         restarts.push_back(flags);
         if (onRestart) onRestart(flags);
         return Vst3::kResultOk;
     }
+    size_t RestartCount() {
+        std::lock_guard<std::recursive_mutex> hold(restartLock);
+        return restarts.size();
+    }
+    std::recursive_mutex restartLock;
     std::vector<std::pair<Vst3::ParamID, Vst3::ParamValue>> edits;
     std::vector<Vst3::int32> restarts;
     std::function<void(Vst3::ParamID, Vst3::ParamValue)> onEdit;

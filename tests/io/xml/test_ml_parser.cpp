@@ -4,6 +4,8 @@
 #include "io/ZuStreamTextReader.h"
 #include "io/xml/ZuMLParser.h"
 
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,46 @@ TEST(MarkupTokenizer, SyntaxErrors) {
         EXPECT_EQ(message, SyntaxMessage(c.message)) << c.input;
         EXPECT_EQ(code, 256) << c.input;
     }
+}
+
+TEST(MarkupTokenizer, LineBreaksChangeNoTextOrValue) {
+    // A text or value on one line and the same spread over several lines are read on two
+    // roads: a line end is one more blank in a text and joins a value's lines with nothing.
+    const char* words[] = {"a", "&amp;", "&lt;b&gt;", "&", "&amp", "&#10;", "x&quot;y", "\xc3\xa9t\xc3\xa9", "&AMP;", "1.5"};
+    const char* blanks[] = {" ", "  ", "\t", " \t "};
+    std::mt19937 rng(17);
+    for (int round = 0; round < 300; ++round) {
+        std::string text, spread;
+        const int n = 1 + static_cast<int>(rng() % 6);
+        // Blanks around every word (the line ends of the spread form are blanks too, and a
+        // name without its ';' takes the blank after it); any blank run of the spread form
+        // may take a line end.
+        for (int i = 0; i <= n; ++i) {
+            const std::string b = blanks[rng() % 4];
+            text += b;
+            spread += rng() % 3 ? b : b + (rng() % 2 ? "\n" : "\r\n\t");
+            if (i == n) break;
+            const char* word = words[rng() % 10];
+            text += word;
+            spread += word;
+        }
+        std::string value;
+        for (int i = 0; i < n; ++i) value += std::string(words[rng() % 10]) + (rng() % 2 ? " " : "");
+        std::string broken = value;
+        size_t cut = rng() % (broken.size() + 1);
+        while (cut < broken.size() && (static_cast<uint8_t>(broken[cut]) & 0xC0) == 0x80) ++cut; // between characters
+        broken.insert(cut, "\n");
+        const std::string quote = rng() % 2 ? "\"" : "'";
+        const Events one = Significant(ParseBytes("<r v=" + quote + value + quote + ">" + text + "</r>").events);
+        const Events lines = Significant(ParseBytes("<r v=" + quote + broken + quote + ">\n" + spread + "\n</r>").events);
+        ASSERT_EQ(one.size(), 3u) << value << "|" << text;
+        EXPECT_EQ(lines, one) << value << "|" << text;
+    }
+    // What both roads give, against the decoded forms.
+    EXPECT_EQ(Significant(ParseBytes("<r v=\"a &amp;\nb\">\tx  &lt;y&gt;\n z </r>").events),
+              (Events{"<r v=a &b>", "T[ x <y> z ]", "</r>"}));
+    EXPECT_EQ(Significant(ParseBytes("<r v=\"a &amp; b\">x &lt;y&gt;</r>").events),
+              (Events{"<r v=a & b>", "T[x <y>]", "</r>"}));
 }
 
 TEST(MarkupTokenizer, TooManyAttributesOnOneElement) {

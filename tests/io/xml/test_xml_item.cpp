@@ -2,6 +2,7 @@
 
 #include "io/xml/ZuXMLItem.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,28 @@ TEST(XmlItem, NameOrderIsTheStringsCaseFreeOrder) {
     EXPECT_GT(sign[1], 0);
     // Literal and buffer forms of one name are one name.
     EXPECT_EQ(ZuAttributes::CompareNames(ZuString("Gain"), ZuString(u"gAIN")), 0);
+}
+
+TEST(XmlItem, ParsedAttributesStandAsInsertedOneByOne) {
+    // Lists short and long (sorted on two roads), with names repeated in other cases: the
+    // order of inserting each pair before the first that is not smaller.
+    const char* names[] = {"b", "A", "a", "c", "B", "\xc3\xa9", "e", "ab"};
+    std::mt19937 rng(23);
+    for (int round = 0; round < 200; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 40);
+        ZuAttributeList list;
+        std::vector<std::pair<ZuString, int>> model;
+        for (int i = 0; i < n; ++i) {
+            ZuString name = ZuString::FromUTF8(names[rng() % 8]);
+            list.Append(new ZuAttribute(name, ZuString::Printf("%d", i)));
+            size_t at = 0;
+            while (at < model.size() && ZuString::CompareNoCase(model[at].first, name) < 0) ++at;
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), {name, i});
+        }
+        ZuAttributes::SortAsInserted(list);
+        ASSERT_EQ(list.Count(), n);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(Utf8(list[i]->value), std::to_string(model[static_cast<size_t>(i)].second)) << n;
+    }
 }
 
 TEST(XmlItem, ManyAttributesFoundByHalving) {

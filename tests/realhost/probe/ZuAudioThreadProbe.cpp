@@ -4,12 +4,23 @@
 //   blocks B reads R allocations A waits W
 // where A and W are what zualloc counted on the audio thread after the warm-up.
 //
+// --automate INDEX=A,B changes a parameter on the audio thread between blocks (every 32 blocks,
+// A and B in turn), as a host's automation does. --host-change INDEX=VALUE sets a parameter
+// from a host thread halfway through, while the audio thread waits at a block boundary, then
+// prints
+//   host change: told T on the host thread H with latency L, read R
+// (what the plug-in announced during the call, and the latency the host then reads). Every
+// run ends with
+//   announcements on the audio thread N
+//
 // Usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]
+//        [--automate INDEX=A,B] [--host-change INDEX=VALUE]
 
 #include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +45,27 @@ F Find(const char* name) {
 }
 
 void Keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
+// Who announced a latency, and what.
+std::thread::id gAudioThread, gHostThread;
+std::atomic<long> gToldOnAudio{0}, gToldOnHost{0}, gToldElsewhere{0};
+std::atomic<int> gToldLatency{-1};
+
+void OnLatency(int latency) {
+    const std::thread::id self = std::this_thread::get_id();
+    if (self == gAudioThread) ++gToldOnAudio;
+    else if (self == gHostThread) ++gToldOnHost;
+    else ++gToldElsewhere;
+    gToldLatency = latency;
+}
+
+bool ParseSetting(const std::string& v, int& index, std::string& value) {
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos) return false;
+    index = std::atoi(v.substr(0, eq).c_str());
+    value = v.substr(eq + 1);
+    return true;
+}
 
 // Proves the counter on known calls: each kind of heap call once on the armed thread (7), the
 // same kinds on another thread meanwhile (not counted), and one mutex held by another thread.
@@ -100,6 +132,8 @@ int main(int argc, char** argv) {
     std::string module = argv[1], state;
     std::vector<std::pair<int, float>> sets;
     double seconds = 4.0;
+    int automateIndex = -1, changeIndex = -1;
+    float automate[2] = {0, 0}, changeValue = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string a = argv[i], v = argv[i + 1];
         if (a == "--state") {
@@ -110,6 +144,15 @@ int main(int argc, char** argv) {
             sets.emplace_back(std::atoi(v.substr(0, eq).c_str()), std::strtof(v.substr(eq + 1).c_str(), nullptr));
         } else if (a == "--seconds") {
             seconds = std::atof(v.c_str());
+        } else if (a == "--automate") {
+            std::string values;
+            if (!ParseSetting(v, automateIndex, values) || values.find(',') == std::string::npos) return 1;
+            automate[0] = std::strtof(values.c_str(), nullptr);
+            automate[1] = std::strtof(values.c_str() + values.find(',') + 1, nullptr);
+        } else if (a == "--host-change") {
+            std::string value;
+            if (!ParseSetting(v, changeIndex, value)) return 1;
+            changeValue = std::strtof(value.c_str(), nullptr);
         }
     }
     auto reset = Find<void (*)()>("zualloc_reset");
@@ -143,12 +186,50 @@ int main(int argc, char** argv) {
     inPtr.push_back(nullptr);
     outPtr.push_back(nullptr);
 
-    std::atomic<bool> stop{false}, reading{false};
+    std::atomic<bool> stop{false}, reading{false}, holdReads{false}, readsHeld{false};
     std::atomic<long> reads{0};
     long blocks = 0;
+    ZuHost::transport().onLatency = &OnLatency;
+    // The host-thread change: the audio thread parks at a block boundary until it is done.
+    std::mutex gate;
+    std::condition_variable turn;
+    int step = 0;  // 1: the audio thread waits, 2: the change is made
+    long toldDuringChange = -1;
+    int toldLatency = -1, readLatency = -1;
+    std::thread host([&] {
+        if (changeIndex < 0) return;
+        gHostThread = std::this_thread::get_id();
+        // A host's own thread: it asks for texts before it changes anything.
+        const std::string shown = plugin->ParamName(changeIndex) + plugin->ParamDisplay(changeIndex);
+        std::unique_lock<std::mutex> lock(gate);
+        turn.wait(lock, [&] { return step == 1; });
+        // The reader's host calls would tell a change as well: they hold off meanwhile.
+        holdReads = true;
+        while (reading && !readsHeld) std::this_thread::yield();
+        const long before = gToldOnHost.load();
+        plugin->SetParam(changeIndex, changeValue);
+        toldDuringChange = gToldOnHost.load() - before;
+        toldLatency = gToldLatency.load();
+        readLatency = plugin->Latency();
+        holdReads = false;
+        step = 2;
+        turn.notify_all();
+    });
     std::thread audioThread([&] {
+        gAudioThread = std::this_thread::get_id();
         const size_t warmUp = 64 * block;
+        const size_t middle = (frames / 2 / block) * block;
+        long automated = 0;
         for (size_t pos = 0; pos + block <= frames; pos += block) {
+            if (changeIndex >= 0 && pos == middle) {
+                std::unique_lock<std::mutex> lock(gate);
+                step = 1;
+                turn.notify_all();
+                turn.wait(lock, [&] { return step == 2; });
+            }
+            // From the first block on: the warm-up sees every length the automation reaches.
+            if (automateIndex >= 0 && (pos / block) % 32 == 0)
+                plugin->AutomateParam(automateIndex, automate[automated++ % 2]);
             for (size_t c = 0; c < in.size(); ++c)
                 for (int i = 0; i < block; ++i)
                     in[c][static_cast<size_t>(i)] = c < audio.channels.size() ? audio.channels[c][pos + static_cast<size_t>(i)] : 0.0f;
@@ -166,7 +247,12 @@ int main(int argc, char** argv) {
         while (!reading) std::this_thread::yield();
         int count = plugin->ParamCount();
         while (!stop) {
-            for (int i = 0; i < count && !stop; ++i) {
+            readsHeld = holdReads.load();
+            if (readsHeld) {
+                std::this_thread::yield();
+                continue;
+            }
+            for (int i = 0; i < count && !stop && !holdReads; ++i) {
                 volatile double v = plugin->ParamValue(i);
                 (void)v;
                 std::string text = plugin->ParamDisplay(i) + plugin->ParamName(i);
@@ -175,9 +261,14 @@ int main(int argc, char** argv) {
         }
     });
     audioThread.join();
+    host.join();
     stop = true;
     reader.join();
     printf("blocks %ld reads %ld allocations %ld waits %ld\n", blocks, reads.load(), allocations(), waits());
+    if (changeIndex >= 0)
+        printf("host change: told %ld on the host thread with latency %d, read %d\n", toldDuringChange, toldLatency,
+               readLatency);
+    printf("announcements on the audio thread %ld\n", gToldOnAudio.load());
     plugin->Close();
     return 0;
 }

@@ -24,6 +24,7 @@ function(zu_plugin_module name)
   add_library(${target} MODULE ${entries} ${Z_SOURCES})
   target_link_libraries(${target} PRIVATE ${Z_LIBS} zu_formats)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  zu_host_facing(${target})
   # The maker's addresses the VST 3 factory reports are settings of the build.
   target_compile_definitions(${target} PRIVATE ZU_MAKER_URL="${ZU_MAKER_URL}" ZU_MAKER_EMAIL="${ZU_MAKER_EMAIL}")
   set(map ${PROJECT_SOURCE_DIR}/formats/entry/exports.map)

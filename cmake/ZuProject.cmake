@@ -13,6 +13,15 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# zu_host_facing(<target>): code that calls objects a host made. UBSan's vptr check takes a
+# host's classes (whose type information is not ours) for objects of the wrong type and
+# stops the host, so such code is built without that one check.
+function(zu_host_facing target)
+  if(ZU_SANITIZE MATCHES "undefined")
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()
+
 include(${CMAKE_CURRENT_LIST_DIR}/ZuResourcePack.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ZuPluginModule.cmake)
 
@@ -26,6 +35,11 @@ function(zu_subsystem name)
   add_library(zu_${name} STATIC ${srcs})
   target_include_directories(zu_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(zu_${name} PUBLIC ${Z_DEPS} Threads::Threads)
+  # Under the fuzz preset every library carries coverage and ASan, so that the fuzz targets
+  # steer by and check all the code they reach, not only the reader they start in.
+  if(ZU_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(zu_${name} PRIVATE -fsanitize=fuzzer-no-link,address)
+  endif()
 endfunction()
 
 # zu_tests(<name> [DEPS targets...])

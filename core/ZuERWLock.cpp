@@ -79,7 +79,9 @@ struct Holds {
 
 // Only locks the thread holds have an entry, so the table stays as small as the nesting
 // of locks, however many locks exist.
-thread_local std::vector<Holds> t_holds;
+// Static TLS like every thread-local of a plug-in file, whose block then never has to be
+// allocated on a thread's first use.
+__attribute__((tls_model("initial-exec"))) thread_local std::vector<Holds> t_holds;
 
 Holds ThreadHolds(uint64_t key) {
     for (const Holds& h : t_holds)

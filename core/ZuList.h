@@ -97,7 +97,8 @@ public:
 
     ZuList() noexcept = default;
     ZuList(const ZuList& other) { CopyFrom(other); }
-    ZuList(ZuList&& other) noexcept : storage_(other.storage_), capacity_(other.capacity_), count_(other.count_) {
+    ZuList(ZuList&& other) noexcept
+        : storage_(other.storage_), capacity_(other.capacity_), keepCapacity_(other.keepCapacity_), count_(other.count_) {
         other.capacity_ = 0;
         other.storage_ = nullptr;
         other.count_ = 0;
@@ -113,7 +114,19 @@ public:
         }
         return *this;
     }
-    ~ZuList() { RemoveAll(); }
+    ~ZuList() {
+        keepCapacity_ = false;
+        RemoveAll();
+    }
+
+    // From now on removals keep the storage (only the destructor frees it), and the storage
+    // holds at least n elements: a list that stays within the size it was given never calls the
+    // heap again (the audio thread's lists are sized this way when processing is set up).
+    void KeepCapacity(int32_t n) {
+        keepCapacity_ = true;
+        Grow(n);
+    }
+    bool KeepsCapacity() const noexcept { return keepCapacity_; }
 
     static constexpr int32_t MaxCount = int32_t{1} << 30;
 
@@ -145,6 +158,16 @@ public:
     // Empties this list, then holds a copy of every element of other (owned lists copy the objects).
     void CopyFrom(const ZuList& other) {
         if (this == &other) return;
+        if (keepCapacity_) {
+            // The storage stays: room is made first, so a failure leaves the list as it was.
+            Grow(other.count_);
+            RemoveAll();
+            for (int32_t i = 0; i < other.count_; ++i) {
+                Disposal::CopyInto(storage_ + i, other.storage_[i]);
+                count_ = i + 1;
+            }
+            return;
+        }
         // Built aside, so a failure leaves this list as it was.
         ZuList copy;
         copy.Reallocate(static_cast<int32_t>(Cap(other.count_)));
@@ -164,7 +187,7 @@ public:
     }
 
     // Room for count elements, sized as that count would have it, before they are appended.
-    void Reserve(int32_t count) { Grow(count); }
+    void Reserve(int64_t count) { Grow(count); }
 
     int32_t Append(const T& element) {
         T copy(element); // element may live in this list's storage
@@ -279,6 +302,10 @@ public:
     void RemoveAll(bool keep = false) noexcept {
         if (!keep)
             for (int32_t i = 0; i < count_; ++i) Disposal::Dispose(storage_[i]);
+        if (keepCapacity_) {
+            count_ = 0;
+            return;
+        }
         std::free(storage_);
         storage_ = nullptr;
         capacity_ = 0;
@@ -354,9 +381,6 @@ public:
         }
     }
 
-    // Makes room for count elements without changing the count; never shrinks.
-    void Reserve(int64_t count) { Grow(count); }
-
 protected:
     // Before the count is raised: never shrinks. Raises, the list unchanged, past MaxCount.
     void Grow(int64_t count) {
@@ -366,8 +390,9 @@ protected:
     }
     // After the count was lowered. A shrink the heap refuses keeps the larger block.
     void Fit() noexcept {
+        if (keepCapacity_) return;
         const int32_t want = static_cast<int32_t>(Cap(count_));
-        if (capacity_ == want) return;
+        if (static_cast<int32_t>(capacity_) == want) return;
         if (want == 0) {
             std::free(storage_);
             storage_ = nullptr;
@@ -376,7 +401,7 @@ protected:
         }
         if (void* block = std::realloc(static_cast<void*>(storage_), sizeof(T) * static_cast<size_t>(want))) {
             storage_ = static_cast<T*>(block);
-            capacity_ = want;
+            capacity_ = static_cast<uint32_t>(want);
         }
     }
 
@@ -428,9 +453,11 @@ private:
         }
     }
 
-    // The pointer first: the two counts then share one word (a list is 16 bytes).
+    // The pointer first: the two counts then share one word (a list is 16 bytes). The capacity
+    // gives its top bit to the keep flag (capacities stay below 2^31 as before).
     T* storage_ = nullptr;
-    int32_t capacity_ = 0;
+    uint32_t capacity_ : 31 = 0;
+    uint32_t keepCapacity_ : 1 = 0;
     int32_t count_ = 0;
 };
 

@@ -46,6 +46,14 @@ public:
     // Sets the length (below 1 becomes 1), stretching the delayed signal; false when the
     // length stays as it is.
     bool Resample(int32_t length);
+    // Back to a new delay's state (length 0, nothing held), keeping the storage.
+    void Clear() noexcept {
+        storage_.SetCount(0);
+        length_ = 0;
+        position_ = 0;
+    }
+    // Room for a length of up to n kept from now on, so Resample within it makes no heap call.
+    void Reserve(int32_t n) { storage_.KeepCapacity(n); }
 
 private:
     void Exchange(const T* input, T* output, int32_t n) noexcept;

@@ -112,6 +112,17 @@ void VectorFilter::Release() noexcept {
     for (double& c : cached) c = 0;
 }
 
+void VectorFilter::Clear() noexcept {
+    if (float_) IirFree32(float_);
+    if (signal_) IirFree64Signal(signal_);
+    float_ = signal_ = nullptr;
+    if (biquad_ && IirClearDelay64(biquad_) != VecStsOk) {
+        IirFree64(biquad_);
+        biquad_ = nullptr;
+    }
+    for (double& c : cached) c = 0;
+}
+
 void VectorFilter::DestroyPair(VectorFilter* pair) noexcept {
     pair[0].Release();
     pair[1].Release();

@@ -73,6 +73,9 @@ public:
     // Frees the objects that exist and clears the cached words; the counters stay (a missing
     // object is always rebuilt, with a cleared delay line).
     void Release() noexcept;
+    // As Release for what follows (cleared delay lines and cached words), but the biquad object
+    // stays, so a channel reset on the audio thread makes no heap call when it runs again.
+    void Clear() noexcept;
     // Releases both holders of a pair.
     static void DestroyPair(VectorFilter* pair) noexcept;
 

@@ -73,6 +73,10 @@ struct FilterBank {
     FilterBank& operator=(const FilterBank&) = delete;
     ~FilterBank() { Release(); }
 
+    // Clears the memories, keeping the objects (see VectorFilter::Clear).
+    void Clear() noexcept {
+        for (VectorFilter& s : states) s.Clear();
+    }
     void Release() noexcept {
         for (VectorFilter& s : states) s.Release();
     }

@@ -18,8 +18,16 @@ void ZuMovingAverage::SetLength(double length) {
     ZuAudioFilters::ResizeTo(window_, n);
     std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
     position_ = 0;
+    hugeLeft_ = 0;
     reciprocal_ = 1.0 / n;
     sum_ = 0;
+}
+
+__attribute__((noinline)) double ZuMovingAverage::Recount() const noexcept {
+    const float* w = window_.Data();
+    double sum = 0;
+    for (int32_t i = 0; i < window_.Count(); ++i) sum += w[i];
+    return sum;
 }
 
 template <class Value>

@@ -16,6 +16,8 @@ public:
     void SetLength(double length);
     // The N that SetLength makes of a length.
     static int32_t WholeLength(double length) noexcept;
+    // Room for lengths up to length kept from now on: SetLength within it makes no heap call.
+    void Reserve(double length) { window_.KeepCapacity(WholeLength(length)); }
 
     void Add(const float* values, int32_t n) noexcept;
     void AddSquares(const float* values, int32_t n) noexcept;
@@ -36,6 +38,10 @@ public:
     }
     // Push for each values[i] in turn, handing sink(i, mean) the means; the sum and the
     // position stay in registers for the block.
+    // A value at or above kHuge (or one that is no number) would leave the running sum wrong
+    // once it leaves the window (the smaller values added meanwhile are lost in it, an infinity
+    // or NaN stays for ever): the sum is counted afresh from the window when it has left.
+    static constexpr float kHuge = 1e10f;
     template <class Sink>
     void PushAll(const float* values, int32_t n, Sink&& sink) noexcept {
         float* w = window_.Data();
@@ -43,16 +49,20 @@ public:
         const double reciprocal = reciprocal_;
         double sum = sum_;
         int32_t p = position_;
+        int32_t left = hugeLeft_;
         for (int32_t i = 0; i < n; ++i) {
             const float value = values[i];
             sum -= w[p];
             w[p] = value;
             sum += value;
             if (++p == length) p = 0;
+            if (!(value < kHuge)) left = length;
+            else if (left > 0 && --left == 0) sum = Recount();
             sink(i, sum * reciprocal);
         }
         sum_ = sum;
         position_ = p;
+        hugeLeft_ = left;
     }
     const float* Window() const noexcept { return window_.Data(); }
 
@@ -61,7 +71,11 @@ private:
     template <class Value>
     void PushEach(int32_t n, const Value& value) noexcept;
 
+    // The window's sum counted afresh.
+    double Recount() const noexcept;
+
     int32_t position_ = 0;
+    int32_t hugeLeft_ = 0; // pushes until the last huge value leaves the window
     double sum_ = 0;
     double reciprocal_ = 1;
     ZuList<float> window_;

@@ -7,6 +7,7 @@
 #include "core/ZuScopedLock.h"
 #include "values/format/ZuValueFormats.h"
 
+#include <algorithm>
 #include <cmath>
 
 BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
@@ -29,6 +30,19 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
     lastReleaseMode_ = -1;
     description_.inputBusCount = 2;
     description_.flags |= ZuPluginDescription::FlagGainReduction;
+    ReserveCurves();
+}
+
+void BriscaAudioEffectPlugin::ReserveCurves() {
+    // Every curve a prepare copies or builds holds as many points as the level shape, or the
+    // largest automatic curve.
+    const int32_t points = std::max(levelShapeEnvelope_.Points.Count(), BriscaFollower::kCurvePoints);
+    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_}) e->ReservePoints(points);
+    const ZuEnvelope* shapes[2] = {&processor_.AttackRelease.CustomAttackShape,
+                                   &processor_.AttackRelease.CustomReleaseShape};
+    int32_t most = points;
+    for (const ZuEnvelope* e : shapes) most = std::max(most, e->Points.Count());
+    processor_.ReserveStorage(most, sampleRate_, channelCount_, channelPointers_);
 }
 
 BriscaAudioEffectPlugin::~BriscaAudioEffectPlugin() { levelShape_.changeEvent.Disconnect(this); }

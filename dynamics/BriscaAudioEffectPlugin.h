@@ -149,6 +149,9 @@ public:
 private:
     void DefineParameters();
     void PrepareProcessor(int32_t channels);
+    // Sizes what a prepare rebuilds (curves, windows, delays) for the shapes and the rate; a
+    // host-thread call (construction, SetProcessing, a prepare after a load) does the growing.
+    void ReserveCurves();
     void UpdateMeters();
     void UpdateGainReductionMeters();
     void FeedPeakMeters(double peak, int32_t n, int32_t channel);
@@ -163,6 +166,7 @@ private:
     ZuPluginSpecialObject customShapeObject_;
     int32_t lastReleaseMode_ = -1;
     BriscaFollower processor_;
+    BriscaFollower::Settings settings_; // rebuilt by every prepare; its curves keep their points
     BriscaFollower::ChannelState* channelPointers_[8];
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];

@@ -23,6 +23,36 @@ BriscaFollower::Settings::Settings() {
     }
 }
 
+void BriscaFollower::Settings::Reset() {
+    static_cast<SettingsValues&>(*this) = SettingsValues();
+    for (ZuEnvelope* e : {&Curve1, &Curve2}) {
+        e->ClearPoints();
+        e->MinX = 0;
+        e->MaxX = 1;
+        e->MinY = 0;
+        e->MaxY = 1;
+        e->DrawingMode = false;
+        e->SnapToGridX = false;
+        e->SnapToGridY = false;
+    }
+}
+
+void BriscaFollower::ReserveStorage(int32_t points, double rate, int32_t count, ChannelState* const* states) {
+    points = std::max(points, kCurvePoints);
+    const int32_t items = ItemsForPoints(points);
+    for (ZuEnvelopeComputer* c : {&Curve1, &Curve2, &AttackRelease.CustomAttackComputer, &AttackRelease.CustomReleaseComputer})
+        if (c->SlotCount() < items) c->Reserve(items);
+    if (!(rate > 0)) return;
+    // The longest window and delay the records allow: 0.1 s and one second.
+    const double window = 0.1 * rate + 1;
+    const int32_t delay = static_cast<int32_t>(std::min(rate + 1, 2147483647.0));
+    for (int32_t c = 0; c < 8; ++c) {
+        states[c]->Window.Reserve(window);
+        states[c]->LookAhead.Reserve(delay);
+        if (c < count) SideChain.PrepareObjects(states[c]->Filters);
+    }
+}
+
 BriscaFollower::SideChainFilter::SideChainFilter() { SetSampleRate(SampleRate); }
 
 namespace {
@@ -125,13 +155,43 @@ void BriscaFollower::SideChainFilter::FilterSideChain(ChannelStates& states, con
 }
 
 void BriscaFollower::SideChainFilter::ResetChannel(ChannelStates& states) noexcept {
-    states.LowPass.Release();
-    states.HighPass.Release();
-    Equalizer.ReleaseStates(states.Equalizer);
-    states.Equalizer.highPass.Release();
-    states.Equalizer.lowPass.Release();
-    for (auto& s : states.Prefilter) s.Release();
-    for (auto& s : states.Phase) s.Release();
+    // Cleared, not freed: a reset on the audio thread (an update that switches the processor
+    // off) then makes no heap call when the stages run again.
+    states.LowPass.Clear();
+    states.HighPass.Clear();
+    for (auto& s : states.Equalizer.bands) s.Clear();
+    states.Equalizer.highPass.Clear();
+    states.Equalizer.lowPass.Clear();
+    for (auto& s : states.Prefilter) s.Clear();
+    for (auto& s : states.Phase) s.Clear();
+}
+
+void BriscaFollower::SideChainFilter::PrepareObjects(ChannelStates& states) noexcept {
+    for (int32_t i = 0; i < kPrefilterSections; ++i) states.Prefilter[i].SetCoefficients(Prefilter[i]);
+    states.LowPass.SetCoefficients(LowPass);
+    states.HighPass.SetCoefficients(HighPass);
+    for (int32_t i = 0; i < 8; ++i) states.Phase[i].SetCoefficients(PhaseNetwork.sections[i]);
+    for (int32_t i = 0; i < 10; ++i) {
+        states.Equalizer.highPass.states[i].SetCoefficients(Equalizer.highPass.sections[i]);
+        states.Equalizer.lowPass.states[i].SetCoefficients(Equalizer.lowPass.sections[i]);
+    }
+}
+
+void BriscaFollower::SideChainFilter::GrowScratch(int32_t n) {
+    BriscaGrowBlock(PhaseA, n);
+    BriscaGrowBlock(PhaseB, n);
+    BriscaGrowBlock(Combined, n);
+}
+
+void BriscaFollower::GrowScratch(int32_t n, ChannelState* const* states) {
+    if (n <= ScratchLength) return;
+    BriscaGrowBlock(Mixed, n);
+    BriscaGrowBlock(Conversion1, n);
+    BriscaGrowBlock(Conversion2, n);
+    SideChain.GrowScratch(n);
+    for (int32_t c = 0; c < 8; ++c)
+        if (states[c]) BriscaGrowBlock(states[c]->FilteredSideChain, n);
+    ScratchLength = n;
 }
 
 void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, bool full) {
@@ -197,8 +257,7 @@ void BriscaFollower::PrepareChannel(ChannelState& state) {
     if (LookAheadLength > 0) {
         state.LookAhead.Resample(LookAheadLength);
     } else {
-        state.LookAhead.~Delay();
-        new (&state.LookAhead) ZuAudioFilters::Delay<float>();
+        state.LookAhead.Clear();
     }
 }
 
@@ -213,8 +272,7 @@ void BriscaFollower::ResetChannel(ChannelState& state, bool keepDelay) {
     state.Gain = 1.0;
     SideChain.ResetChannel(state.Filters);
     if (keepDelay) return;
-    state.LookAhead.~Delay();
-    new (&state.LookAhead) ZuAudioFilters::Delay<float>();
+    state.LookAhead.Clear();
 }
 
 bool BriscaFollower::LinkCrossesOne(double before, double after) noexcept {
@@ -234,10 +292,18 @@ void BriscaFollower::SyncChannels(int32_t count, ChannelState* const* states) {
     }
 }
 
+bool BriscaFollower::HasOutlandishSample(const float* x, int32_t n) noexcept {
+    // No early exit: the loop stays a vector loop.
+    bool outlandish = false;
+    for (int32_t i = 0; i < n; ++i) outlandish |= !(std::fabs(x[i]) <= kLargestSideChainSample);
+    return outlandish;
+}
+
 void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,
                                   int32_t count, ChannelState* const* states) {
     if (count > 8) count = 8;
     if (count <= 0 || n <= 0) return;
+    GrowScratch(n, states);
     if (Inactive) {
         // The active path's result for a 1 : 1 curve, dry part included.
         const float gain = static_cast<float>(WetGain + DryGain);
@@ -254,6 +320,19 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
 
     float* side[8];
     for (int32_t c = 0; c < count; ++c) side[c] = SecondaryInputInUse && sideChain ? sideChain[c] : inputs[c];
+
+    // A sample no signal has (no number, infinite, or so large its power overflows) is silence
+    // for the detector and the filters: in their sums and memories it would stay for ever. The
+    // main signal passes as it is.
+    for (int32_t c = 0; c < count; ++c) {
+        if (!side[c] || !HasOutlandishSample(side[c], n)) continue;
+        ChannelState& s = *states[c];
+        BriscaGrowBlock(s.FilteredSideChain, n);
+        float* clean = s.FilteredSideChain.Data();
+        const float* from = side[c];
+        for (int32_t i = 0; i < n; ++i) clean[i] = std::fabs(from[i]) <= kLargestSideChainSample ? from[i] : 0.0f;
+        side[c] = clean;
+    }
 
     bool filtered = false;
     if (SideChain.AnyStageOn() || Listening) {

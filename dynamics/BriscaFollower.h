@@ -23,12 +23,8 @@ class BriscaFollower {
 public:
     struct ChannelState;
 
-    // What the effect hands over on every settings change.
-    struct Settings {
-        Settings();
-        Settings(const Settings&) = delete;
-        Settings& operator=(const Settings&) = delete;
-
+    // The plain part of the settings, so that a kept record can go back to its defaults.
+    struct SettingsValues {
         double SampleRate = 44100;
         double Attack = 0.001;          // s
         double Release = 0.01;          // s
@@ -45,9 +41,26 @@ public:
         double OutputGain = 1.0;
         int32_t ShapeMode = 0;          // 0 Linear, 1 Squared, 2 Logarithmic
         bool TwoCurves = false;
+    };
+
+    // What the effect hands over on every settings change. The effect keeps one record and
+    // Resets it for each change, so the curves reuse their points.
+    struct Settings : SettingsValues {
+        Settings();
+        Settings(const Settings&) = delete;
+        Settings& operator=(const Settings&) = delete;
+
+        // The values at their defaults, both curves empty (their points kept for reuse).
+        void Reset();
+
         ZuEnvelope Curve1;              // amplitude in -> amplitude out
         ZuEnvelope Curve2;              // the meter's copy
     };
+
+    // The largest automatic curve: its points, and the items of a curve's computer (a segment
+    // and a smoothing transition per point, the two open ends).
+    static constexpr int32_t kCurvePoints = 32;
+    static constexpr int32_t ItemsForPoints(int32_t points) noexcept { return 2 * points + 2; }
 
     // One processor stage of the automatic level shape.
     struct Stage {
@@ -100,6 +113,11 @@ public:
         // src may be dst; the result is always in dst.
         void FilterSideChain(ChannelStates& states, const float* src, float* dst, int32_t n) noexcept;
         void ResetChannel(ChannelStates& states) noexcept;
+        // Makes the filter objects of every stage for a channel now (a host thread's set-up), so
+        // a stage switched on later makes no heap call on the audio thread.
+        void PrepareObjects(ChannelStates& states) noexcept;
+        // The scratch blocks of the three-phase stage for blocks of n.
+        void GrowScratch(int32_t n);
         // The switches as integer 0/1 keys and the equaliser as the child "SideChainEq"; the
         // full form adds the two frequencies and both Q values. A missing key leaves its
         // value as it is; a missing equaliser child reads as an empty one.
@@ -236,6 +254,11 @@ public:
     BriscaFollower(const BriscaFollower&) = delete;
     BriscaFollower& operator=(const BriscaFollower&) = delete;
 
+    // Sizes what a settings change rebuilds for curves of up to points points (the level curves,
+    // the custom attack and release shapes), the detector windows and look-ahead delays of the
+    // eight states for the rate, and the side-chain filter objects of the first count. Storage
+    // only grows; a prepare within it makes no heap call.
+    void ReserveStorage(int32_t points, double rate, int32_t count, ChannelState* const* states);
     void ApplySettings(Settings& settings);
     void PrepareChannel(ChannelState& state);
     // keepDelay leaves the look-ahead delay and its content as they are.
@@ -257,6 +280,10 @@ public:
     // host's input or side-chain buffers.
     void ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
                       ChannelState* const* states);
+    // The largest side-chain sample the detector and the filters take (300 dB above full scale;
+    // its power stays finite in single precision); beyond it, and for what is no number, silence.
+    static constexpr float kLargestSideChainSample = 1e15f;
+    static bool HasOutlandishSample(const float* x, int32_t n) noexcept;
     void ComputeGain(const float* const* sideChain, float* const* outputs, int32_t n, int32_t count,
                      ChannelState* const* states, double link);
     void ApplyCurve(ChannelState& state, float* values, int32_t n);
@@ -314,6 +341,12 @@ public:
     bool SecondaryInputRequested = false;
     bool SecondaryInputInUse = false;
     bool LookAheadActive = false;
+    int32_t ScratchLength = 0; // every scratch block holds this many samples
+
+private:
+    // Every scratch block (the processor's and each channel's) grows together for blocks of n, so
+    // a stage that starts later finds its block sized.
+    void GrowScratch(int32_t n, ChannelState* const* states);
 };
 
 // Grows a float list to at least n elements; it never shrinks, so blocks of a known size

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -20,7 +22,46 @@ struct CurveNode {
     double y;
 };
 
-using NodeList = ZuList<CurveNode>;
+// The nodes of one curve on the stack: a curve of m stages never has more than 3 m + 4 (the
+// two ends, each stage, one split per expander and per range, the gate's two), so building one
+// makes no heap call for the stages a plug-in has.
+class NodeList {
+public:
+    explicit NodeList(int32_t stages) { Reserve(3 * std::max(stages, 0) + 8); }
+    int32_t Count() const noexcept { return count_; }
+    CurveNode& operator[](int32_t i) noexcept { return data_[i]; }
+    const CurveNode* begin() const noexcept { return data_; }
+    const CurveNode* end() const noexcept { return data_ + count_; }
+    void Append(const CurveNode& node) { InsertAt(count_, node); }
+    void InsertAt(int32_t i, const CurveNode& node) {
+        if (count_ == capacity_) Reserve(2 * capacity_);
+        for (int32_t k = count_; k > i; --k) data_[k] = data_[k - 1];
+        data_[i] = node;
+        ++count_;
+    }
+    void RemoveAt(int32_t i) noexcept {
+        for (int32_t k = i; k + 1 < count_; ++k) data_[k] = data_[k + 1];
+        --count_;
+    }
+    void Swap(int32_t i, int32_t j) noexcept { std::swap(data_[i], data_[j]); }
+
+private:
+    void Reserve(int32_t n) {
+        if (n <= capacity_) return;
+        std::unique_ptr<CurveNode[]> bigger(new CurveNode[static_cast<size_t>(n)]);
+        std::copy(data_, data_ + count_, bigger.get());
+        heap_ = std::move(bigger);
+        data_ = heap_.get();
+        capacity_ = n;
+    }
+
+    static constexpr int32_t kInline = 32;
+    CurveNode inline_[kInline];
+    std::unique_ptr<CurveNode[]> heap_;
+    CurveNode* data_ = inline_;
+    int32_t capacity_ = kInline;
+    int32_t count_ = 0;
+};
 
 void RemoveNodes(NodeList& nodes, int32_t first, int32_t last) {
     for (int32_t i = last; i >= first; --i) nodes.RemoveAt(i);
@@ -29,7 +70,7 @@ void RemoveNodes(NodeList& nodes, int32_t first, int32_t last) {
 double Amplitude(double dB) { return dB > kFloor ? std::pow(10.0, dB / 20) : 0.0; }
 
 void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
-    auto* p = new ZuEnvelope::Point(x, y, 0);
+    ZuEnvelope::Point* p = points.AppendPoint(x, y, 0);
     p->Type = ZuEnvelope::TypeFourthOrder;
     p->c = 0;
     p->cx = 0;
@@ -37,7 +78,6 @@ void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
     p->SmoothX1 = knee;
     p->SmoothX2 = knee;
     p->Flags = 12;
-    points.Points.Append(p);
 }
 
 double Evaluate(ZuEnvelopeComputer& c, double x) {
@@ -50,7 +90,7 @@ double Evaluate(ZuEnvelopeComputer& c, double x) {
 double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const Gate* gate, ZuEnvelope& points,
                                            double end, bool extend) {
     AppendPoint(points, 0, 0, 0);
-    NodeList nodes;
+    NodeList nodes(m);
     nodes.Append({kFloor, -1, 1, 0, kNoRange, kFloor});
     double lowest = 1.7e308;
     for (int32_t k = 0; k < m; ++k) {

@@ -42,12 +42,14 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
     }
     PrepareProcessor(channelCount_);
     processor_.AttackRelease.Lock = GetLock();
+    ReserveCurves();
     return 0;
 }
 
 void BriscaAudioEffectPlugin::PrepareProcessing() {
     if (sampleRate_ <= 0) return;
     ZuScopedLock hold(GetLock());
+    ReserveCurves();
     const double fast = TimeCoefficient(0.1 * sampleRate_);
     const double slow = TimeCoefficient(2.5 * sampleRate_);
     for (int32_t c = 0; c < 8; ++c) {
@@ -70,7 +72,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
 }
 
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
-    BriscaFollower::Settings s;
+    BriscaFollower::Settings& s = settings_;
+    s.Reset();
     s.Depth = P(DryWet);
     s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
     double compensation = P(TempGain);
@@ -136,7 +139,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         processor_.Inactive = true;
         // The look-ahead keeps running while inactive, so the delays keep their content.
         for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c], true);
-        levelShapeEnvelope_.Points.RemoveAll();
+        levelShapeEnvelope_.ClearPoints();
         levelShapeEnvelope_.AddEndPoints(0, 1);
     }
 

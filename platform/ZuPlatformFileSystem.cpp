@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -23,12 +24,82 @@ PathKind KindOf(mode_t mode) noexcept {
     return PathKind::Other;
 }
 
-// A name beside path that no other writer uses: path + ".~" + pid + counter.
+// Digits only, at least one; the value (saturated) in value.
+bool ParseDigits(const std::string& text, size_t from, size_t to, long long& value) noexcept {
+    if (from >= to) return false;
+    value = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        if (value < 1000000000000LL) value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// The writer's process id of a temporary name of target: target + ".~<pid>.<n>", or
+// target + ".<pid>.<n>.tmp" (the form older writers used); 0 for any other name.
+long long TemporaryOwner(const std::string& name, const std::string& target) noexcept {
+    if (name.size() <= target.size() + 1 || name.compare(0, target.size(), target) != 0 || name[target.size()] != '.')
+        return 0;
+    size_t at = target.size() + 1, end = name.size();
+    if (name[at] == '~') {
+        ++at;
+    } else {
+        if (end - at < 4 || name.compare(end - 4, 4, ".tmp") != 0) return 0;
+        end -= 4;
+    }
+    const size_t dot = name.find('.', at);
+    long long pid = 0, n = 0;
+    if (dot == std::string::npos || dot >= end || !ParseDigits(name, at, dot, pid) || !ParseDigits(name, dot + 1, end, n))
+        return 0;
+    return pid;
+}
+
+bool ProcessIsAlive(long long pid) noexcept {
+    if (pid <= 0 || pid > 0x7FFFFFFF) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
 std::string TemporaryBeside(const char* path) {
     static int counter = 0;
     return std::string(path) + ".~" + std::to_string(::getpid()) + "." +
            std::to_string(__atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED));
 }
+
+int RemoveStaleTemporaries(const char* path) noexcept {
+    int removed = 0;
+    const int saved = errno;
+    try {
+        const std::string whole(path);
+        const size_t slash = whole.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+        const std::string target = slash == std::string::npos ? whole : whole.substr(slash + 1);
+        if (target.empty()) return 0;
+        DirectoryReader reader;
+        if (!reader.Open(folder.c_str())) {
+            errno = saved;
+            return 0;
+        }
+        std::string name;
+        PathKind kind;
+        const long long self = ::getpid();
+        while (reader.Next(name, kind)) {
+            // Files and the links a link copy makes; never a folder.
+            if (kind != PathKind::File && kind != PathKind::Link) continue;
+            const long long owner = TemporaryOwner(name, target);
+            if (owner == 0 || owner == self || ProcessIsAlive(owner)) continue;
+            const std::string stale = folder == "/" ? "/" + name : folder + "/" + name;
+            if (::unlink(stale.c_str()) == 0) ++removed;
+        }
+    } catch (...) {
+    }
+    // Best effort: the write that follows reports its own errors.
+    errno = saved;
+    return removed;
+}
+
+namespace {
 
 bool WriteAll(int fd, const char* data, size_t size) noexcept {
     while (size > 0) {
@@ -116,6 +187,7 @@ bool CopyFileReplacing(const char* from, const char* to, CopyStage& stage) noexc
     if (::fstat(in, &st) != 0) return FailClosing(in, errno);
     if (S_ISDIR(st.st_mode)) return FailClosing(in, EISDIR);
     stage = CopyStage::CreateTarget;
+    RemoveStaleTemporaries(to);
     std::string temp;
     try {
         temp = TemporaryBeside(to);
@@ -162,6 +234,7 @@ bool CopyLinkReplacing(const char* from, const char* to) noexcept {
             }
             target.resize(target.size() * 2);
         }
+        RemoveStaleTemporaries(to);
         std::string temp = TemporaryBeside(to);
         if (::symlink(target.data(), temp.c_str()) != 0) return false;
         if (::rename(temp.c_str(), to) != 0) return Abandon(-1, temp);
@@ -173,6 +246,7 @@ bool CopyLinkReplacing(const char* from, const char* to) noexcept {
 }
 
 bool WriteFileReplacing(const char* path, const std::string& data) noexcept {
+    RemoveStaleTemporaries(path);
     std::string temp;
     try {
         temp = TemporaryBeside(path);

@@ -28,6 +28,14 @@ bool RemoveDirectory(const char* path) noexcept;
 // so that its entries can be removed.
 bool MakeDirectoryWritable(const char* path) noexcept;
 
+// Files written whole go to a temporary name beside their target, then are renamed over it.
+// A new such name: path + ".~" + this process's id + "." + a counter.
+std::string TemporaryBeside(const char* path);
+// Removes the temporaries beside path (the form above, or path + ".<pid>.<n>.tmp") whose
+// writer is no live process, as a writer killed half way leaves them; this process's own
+// and live writers' are kept. Every writer calls it before it writes. The number removed.
+int RemoveStaleTemporaries(const char* path) noexcept;
+
 // Copies the bytes (and permission bits) of from into a temporary file beside to, then
 // renames it over to: a failed copy leaves to as it was, and a link at to is replaced, not
 // written through. stage tells what failed.

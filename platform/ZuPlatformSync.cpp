@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <ctime>
+#include <climits>
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace ZuPlatform {
 
@@ -171,6 +175,23 @@ bool CountingSemaphore::Release() noexcept {
     }
     pthread_mutex_unlock(&mutex_);
     return ok;
+}
+
+static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) && std::atomic<int32_t>::is_always_lock_free);
+
+void WaitOnWord(std::atomic<int32_t>& word, int32_t value, int32_t timeout) noexcept {
+    timespec relative{};
+    timespec* limit = nullptr;
+    if (timeout >= 0) {
+        relative.tv_sec = timeout / 1000;
+        relative.tv_nsec = static_cast<long>(timeout % 1000) * 1000000L;
+        limit = &relative;
+    }
+    syscall(SYS_futex, reinterpret_cast<int32_t*>(&word), FUTEX_WAIT_PRIVATE, value, limit, nullptr, 0);
+}
+
+void WakeWord(std::atomic<int32_t>& word) noexcept {
+    syscall(SYS_futex, reinterpret_cast<int32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 } // namespace ZuPlatform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <pthread.h>
@@ -17,6 +18,12 @@ timespec MonotonicDeadline(int64_t milliseconds) noexcept;
 // Gives up the rest of the time slice.
 void YieldThread() noexcept;
 void SleepMilliseconds(int32_t milliseconds) noexcept;
+
+// A word one thread waits on and another wakes without taking any lock, so an audio thread can
+// hand work to a worker. WaitOnWord returns once woken, when the word no longer holds value,
+// after the time-out, or spuriously; the caller checks its condition again.
+void WaitOnWord(std::atomic<int32_t>& word, int32_t value, int32_t timeout) noexcept;
+void WakeWord(std::atomic<int32_t>& word) noexcept;
 
 // Re-entrant lock of one process.
 class RecursiveLock {

@@ -210,6 +210,13 @@ VecStatus IirFilter64(const float* src, float* dst, int32_t n, IirState* state) 
   return VecIirTable[VecCurrentLevel()]->Filter64(src, dst, n, state);
 }
 
+VecStatus IirClearDelay64(IirState* state) {
+  if (!state) return VecStsNullPointer;
+  if (state->kind != IirKindBiquad64) return VecStsWrongKind;
+  for (int32_t i = 0; i < state->delayLength; ++i) state->delay[i] = 0.0;
+  return VecStsOk;
+}
+
 VecStatus IirFilter64Chain(const float* src, float* dst, int32_t n, IirState* const* states, int32_t count,
                            float guard) {
   return VecIirTable[VecCurrentLevel()]->Filter64Chain(src, dst, n, states, count, guard);

@@ -45,6 +45,10 @@ VecStatus IirSetTaps64(const double* taps, IirState* state);
 // Filters n floats from src into dst (dst may be src). -8, -6 for n <= 0, -17.
 VecStatus IirFilter64(const float* src, float* dst, int32_t n, IirState* state);
 
+// Clears the delay line of a state made by IirInitBiquad64, which then filters as a new state
+// with its taps would; allocates nothing. -8 for null, -17 for another kind.
+VecStatus IirClearDelay64(IirState* state);
+
 // Runs n floats from src into dst (dst may be src) through count states in a row, adding guard
 // to every state's float output before the next one reads it; a null state passes its input
 // on (plus the guard). The same results as IirFilter64 on each state in turn with guard added

@@ -1,7 +1,9 @@
-// The pixel loop of every blend mode over a 430 x 600 bitmap (a plug-in editor's size):
-// the solid operation at full coverage with a half-transparent colour, and the source
-// operation at full opacity from a second bitmap. Items are pixels, so items/s is pixel/s.
-// pixman's OVER and ADD over the same size are the reference for Alphablend and Add.
+// The pixel loop of every blend mode over a 430 x 600 bitmap (a plug-in editor's size), as the
+// rasters run it: the rectangle fill (the solid operation at full coverage with a
+// half-transparent colour) and the block transfer (the source operation at full opacity from
+// a second bitmap); PixelSolid and PixelSource are the operation applied pixel by pixel
+// through PixelAt. Items are pixels, so items/s is pixel/s. pixman's OVER and ADD over the
+// same size are the reference for Alphablend and Add.
 #include "graphics/raster/ZuPixelOps.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,29 @@ template <ZuColorOp M>
 void Solid(benchmark::State& state) {
     ZuBitmap target(W, H);
     FillRandom(target, 1);
+    for (auto _ : state) {
+        target.RasterFillRectangle<M>(0, 0, W - 1, H - 1, ZuColor(40, 160, 220, 128));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+template <ZuColorOp M>
+void Source(benchmark::State& state) {
+    ZuBitmap target(W, H), source(W, H);
+    FillRandom(target, 1);
+    FillRandom(source, 2);
+    for (auto _ : state) {
+        target.RasterBitBlt<M>(0, 0, W - 1, H - 1, source, 0, 0, ZuColor(0, 0, 0, 255));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+template <ZuColorOp M>
+void PixelSolid(benchmark::State& state) {
+    ZuBitmap target(W, H);
+    FillRandom(target, 1);
     const ZuSolidPixelOp<M> op(ZuColor(40, 160, 220, 128));
     for (auto _ : state) {
         for (int y = 0; y < H; ++y)
@@ -34,7 +59,7 @@ void Solid(benchmark::State& state) {
 }
 
 template <ZuColorOp M>
-void Source(benchmark::State& state) {
+void PixelSource(benchmark::State& state) {
     ZuBitmap target(W, H), source(W, H);
     FillRandom(target, 1);
     FillRandom(source, 2);
@@ -70,9 +95,11 @@ void Pixman(benchmark::State& state, pixman_op_t op, bool solid) {
     state.SetItemsProcessed(state.iterations() * W * H);
 }
 
-#define ZU_MODE(name)                                            \
-    BENCHMARK(Solid<ZuColorOp::name>)->Name("Solid/" #name);     \
-    BENCHMARK(Source<ZuColorOp::name>)->Name("Source/" #name);
+#define ZU_MODE(name)                                                  \
+    BENCHMARK(Solid<ZuColorOp::name>)->Name("Solid/" #name);           \
+    BENCHMARK(Source<ZuColorOp::name>)->Name("Source/" #name);         \
+    BENCHMARK(PixelSolid<ZuColorOp::name>)->Name("PixelSolid/" #name); \
+    BENCHMARK(PixelSource<ZuColorOp::name>)->Name("PixelSource/" #name);
 
 ZU_MODE(Alphablend)
 ZU_MODE(Modulate)

@@ -1,7 +1,7 @@
 // The drawer's block transfers, pattern fills and stretches at a plug-in editor's size
 // (430 x 600) and an icon's (32 x 32), against pixman's composites of the same sizes: SRC for
 // the Copy transfer, OVER from a premultiplied source for the blended ones, a repeating
-// 16 x 16 source for the pattern and the BILINEAR filter for the stretches. Items are target
+// 16 x 16 source for the pattern and the BILINEAR filter for the stretches (OVER for Alphablend, SRC for Copy). Items are target
 // pixels. The 24 px glyph mask fill has no reference.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuAlphaMask.h"
@@ -139,6 +139,9 @@ void PixmanPatternSrc(benchmark::State& state) { PixmanComposite(state, PIXMAN_O
 void PixmanBilinearOver(benchmark::State& state) {
     PixmanComposite(state, PIXMAN_OP_OVER, int(state.range(2)), false, true);
 }
+void PixmanBilinearSrc(benchmark::State& state) {
+    PixmanComposite(state, PIXMAN_OP_SRC, int(state.range(2)), false, true);
+}
 
 void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> thirds) {
     for (auto wh : {std::pair<int, int>{430, 600}, std::pair<int, int>{32, 32}})
@@ -155,6 +158,8 @@ BENCHMARK(PixmanPatternOver)->Apply([](auto* b) { Sizes(b, {255, 128}); });
 BENCHMARK(PixmanPatternSrc)->Apply([](auto* b) { Sizes(b, {255}); });
 BENCHMARK(Stretch<ZuColorOp::Alphablend>)->Apply([](auto* b) { Sizes(b, {50, 200}); });
 BENCHMARK(PixmanBilinearOver)->Apply([](auto* b) { Sizes(b, {50, 200}); });
+BENCHMARK(Stretch<ZuColorOp::Copy>)->Apply([](auto* b) { Sizes(b, {50, 200}); });
+BENCHMARK(PixmanBilinearSrc)->Apply([](auto* b) { Sizes(b, {50, 200}); });
 BENCHMARK(GlyphMask);
 
 } // namespace

@@ -1,7 +1,9 @@
 // Integer lines and polygon fills at a plug-in editor's size (430 x 600) against cairo's
 // non-antialiased stroke (width 1) and fill on the same surface. Lines: 10,000 random
 // segments reaching up to 200 px beyond the surface, each drawn on its own, in Alphablend at
-// alpha 255 and 128. Fills: a 32-point star and a triangle of 200 px sides.
+// alpha 255 and 128. Fills: a 32-point star and a triangle of 200 px sides. Axis lines: 300
+// horizontal and vertical lines of 20-400 px (a grid), against the same pixels as fills one
+// pixel high or wide.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
 
@@ -79,6 +81,55 @@ void CairoLines(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 
+// Horizontal lines first, then vertical ones: (x1, y1, x2, y2), inside the surface.
+const std::vector<ZuRect>& AxisLines() {
+    static const std::vector<ZuRect> s = [] {
+        std::mt19937 rng(41);
+        auto in = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<ZuRect> v;
+        for (int i = 0; i < 300; ++i) {
+            const int length = in(20, 400);
+            if (i < 150) {
+                const int x = in(0, W - 1 - std::min(length, W - 1));
+                v.push_back(ZuRect(x, in(0, H - 1), x + std::min(length, W - 1), 0));
+                v.back().y2 = v.back().y1;
+            } else {
+                const int y = in(0, H - 1 - length);
+                v.push_back(ZuRect(in(0, W - 1), y, 0, y + length));
+                v.back().x2 = v.back().x1;
+            }
+        }
+        return v;
+    }();
+    return s;
+}
+
+void AxisLines(benchmark::State& state) {
+    ZuBitmap target(W, H);
+    target.Fill(ZuColor(30, 60, 90, 255));
+    ZuDrawerToZuBitmap d(&target);
+    const ZuColor c(40, 160, 220, static_cast<uint8_t>(state.range(0)));
+    for (auto _ : state) {
+        for (const ZuRect& r : AxisLines()) {
+            const Pt a{r.x1, r.y1}, b{r.x2, r.y2};
+            d.MoveTo(&a);
+            d.LineTo(&b, c, ZuColorOp::Alphablend);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+void AxisFills(benchmark::State& state) {
+    ZuBitmap target(W, H);
+    target.Fill(ZuColor(30, 60, 90, 255));
+    ZuDrawerToZuBitmap d(&target);
+    const ZuColor c(40, 160, 220, static_cast<uint8_t>(state.range(0)));
+    for (auto _ : state) {
+        for (const ZuRect& r : AxisLines()) d.FillRectangle(r.x1, r.y1, r.x2, r.y2, c, ZuColorOp::Alphablend);
+        benchmark::ClobberMemory();
+    }
+}
+
 template <std::vector<Pt> (*Shape)()>
 void Fill(benchmark::State& state) {
     ZuBitmap target(W, H);
@@ -118,6 +169,8 @@ void CairoFill(benchmark::State& state) {
 
 BENCHMARK(Lines)->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoLines)->Arg(255)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(AxisLines)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AxisFills)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill<Star>)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CairoFill<Star>)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Fill<Triangle>)->Arg(255)->Arg(128)->Unit(benchmark::kMicrosecond);

@@ -109,12 +109,13 @@ int32_t ZuEnvelope::Point::Store(const ZuStorageContext& context) {
     if (item.HasAttribute("Flags")) Flags = static_cast<uint8_t>(item.GetCachedAttribute().ToInteger());
     else Flags = static_cast<uint8_t>(item.GetAttributeOrEmpty("fixed").ToInteger()) | DefaultFlags;
     SmoothingType = item.HasAttribute("SmoothingType") ? ZuEnumSmoothingType.Parse(item.GetCachedAttribute()) : 0;
-    // Widths that are no number would spread into every value near the point.
+    // A smoothing width is a share of the point's range, 0 ... 1; one that is no number would
+    // spread into every value near the point, one outside would reach the host as its value.
     StoreNumber(context, "SmoothX1", SmoothX1);
-    if (std::isnan(SmoothX1)) SmoothX1 = 0;
+    SmoothX1 = Clamp(SmoothX1, 0.0, 1.0);
     if (Flags & LinkedSides) SmoothX2 = SmoothX1;
     else StoreNumber(context, "SmoothX2", SmoothX2);
-    if (std::isnan(SmoothX2)) SmoothX2 = 0;
+    SmoothX2 = Clamp(SmoothX2, 0.0, 1.0);
     return 0;
 }
 
@@ -147,14 +148,14 @@ void ZuEnvelope::ValidatePoints() {
         if (i > 0 && Points[i - 1]->x >= p.x) {
             p.x = Points[i - 1]->x + 1e-10;
             if (p.x > MaxX) {
-                Points.RemoveAt(i);
+                RemovePoint(i);
                 continue;
             }
         }
         if (i + 1 < Points.Count() && Points[i + 1]->x < p.x) {
             p.x = Points[i + 1]->x - 1e-10;
             if (p.x < MinX) {
-                Points.RemoveAt(i);
+                RemovePoint(i);
                 continue;
             }
         }
@@ -181,10 +182,50 @@ double ZuEnvelope::ValueAt(double x) const {
 
 void ZuEnvelope::AddEndPoints(double leftY, double rightY) {
     for (const auto& [x, y] : {std::pair{MinX, leftY}, std::pair{MaxX, rightY}}) {
-        Point* p = new Point(x, y, 0);
+        Point* p = AppendPoint(x, y, 0);
         p->Flags = DefaultFlags | FixedX;
-        Points.Append(p);
     }
+}
+
+void ZuEnvelope::ReservePoints(int32_t n) {
+    // Both lists can take every point there is, and there are at least n.
+    const int32_t all = std::max(n, Points.Count() + spare_.points.Count());
+    Points.KeepCapacity(all);
+    spare_.points.KeepCapacity(all);
+    while (Points.Count() + spare_.points.Count() < n) spare_.points.Append(new Point());
+}
+
+void ZuEnvelope::ClearPoints() {
+    while (Points.Count() > 0) RemovePoint(Points.Count() - 1);
+}
+
+void ZuEnvelope::RemovePoint(int32_t index) {
+    Point* p = Points[index];
+    Points.RemoveAt(index, true);
+    try {
+        spare_.points.Append(p);
+    } catch (...) {
+        delete p;
+        throw;
+    }
+}
+
+ZuEnvelope::Point* ZuEnvelope::AppendPoint(double x, double y, double c) {
+    Point* p = nullptr;
+    if (const int32_t spare = spare_.points.Count(); spare > 0) {
+        p = spare_.points[spare - 1];
+        spare_.points.RemoveAt(spare - 1, true);
+        *p = Point(x, y, c);
+    } else {
+        p = new Point(x, y, c);
+    }
+    try {
+        Points.Append(p);
+    } catch (...) {
+        delete p;
+        throw;
+    }
+    return p;
 }
 
 void ZuEnvelope::GetPointRange(int32_t index, double& left, double& right) const {
@@ -227,7 +268,7 @@ void ZuEnvelope::RemoveDuplicatePoints() {
     for (int32_t i = 1; i < Points.Count();) {
         const Point& a = *Points[i - 1];
         const Point& b = *Points[i];
-        if (std::fabs(a.x - b.x) < Tiny && std::fabs(a.y - b.y) < Tiny) Points.RemoveAt(i);
+        if (std::fabs(a.x - b.x) < Tiny && std::fabs(a.y - b.y) < Tiny) RemovePoint(i);
         else ++i;
     }
 }

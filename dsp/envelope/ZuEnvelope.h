@@ -80,9 +80,15 @@ public:
     void SortByX();
     // The curve at x through a temporary envelope computer; for one-off queries.
     double ValueAt(double x) const;
-    // Becomes a copy of other: its points, ranges, drawing mode and grid snapping.
+    // Becomes a copy of other: its points, ranges, drawing mode and grid snapping. The points
+    // this envelope holds (and its spare ones) take the values, so a copy of a size seen before
+    // makes no heap call.
     void CopyFrom(const ZuEnvelope& other) {
-        Points.CopyFrom(other.Points);
+        if (&other == this) return;
+        const int32_t n = other.Points.Count();
+        while (Points.Count() > n) RemovePoint(Points.Count() - 1);
+        while (Points.Count() < n) AppendPoint(0, 0, 0);
+        for (int32_t i = 0; i < n; ++i) *Points[i] = *other.Points[i];
         MinX = other.MinX;
         MaxX = other.MaxX;
         MinY = other.MinY;
@@ -93,6 +99,16 @@ public:
     }
     // Appends (MinX, leftY) and (MaxX, rightY), fixed in x, straight, unsmoothed.
     void AddEndPoints(double leftY, double rightY);
+
+    // Points leave through ClearPoints and RemovePoint into a spare list and come back through
+    // AppendPoint, so curves rebuilt on the audio thread reuse them. ReservePoints makes room
+    // for n points (list and spares), and the lists then keep their storage.
+    void ReservePoints(int32_t n);
+    void ClearPoints();
+    void RemovePoint(int32_t index);
+    // A point (x, y, c) with the other fields at their defaults, appended.
+    Point* AppendPoint(double x, double y, double c);
+    int32_t SparePointCount() const noexcept { return spare_.points.Count(); }
 
     // The x interval a point owns: half-way to its neighbours (mirrored at the ends), or
     // symmetric with the smaller half when the point is proportional.
@@ -121,4 +137,14 @@ public:
     bool DrawingMode = false;
     bool SnapToGridX = false;
     bool SnapToGridY = false;
+
+private:
+    // Copies of an envelope start without spares.
+    struct Spare {
+        Spare() = default;
+        Spare(const Spare&) {}
+        Spare& operator=(const Spare&) { return *this; }
+        PointList points;
+    };
+    Spare spare_;
 };

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -14,29 +16,67 @@ constexpr double Open = 1.7e308;
 
 ZuPointD At(const ZuEnvelope::Point& p) { return ZuPointD{p.x, p.y}; }
 
-// A smooth segment waiting for its neighbours: its placeholder's index, type and the
-// points before, at and after it.
-struct Deferred {
-    int32_t index;
-    int32_t type;
-    const ZuEnvelope::Point* a;
-    const ZuEnvelope::Point* b;
-    const ZuEnvelope::Point* c;
-    const ZuEnvelope::Point* d;
-};
-
 // The averaged slope of the middle point; flat for a valley, a repeated x or an end point.
 double AveragedSlope(const ZuEnvelope::Point& l, const ZuEnvelope::Point& m, const ZuEnvelope::Point& r) {
     if (std::fabs(l.x - m.x) < 1e-50 || std::fabs(m.x - r.x) < 1e-50 || m.y - 1e-20 <= std::min(l.y, r.y)) return 0;
     return ((r.y - m.y) / (r.x - m.x) + (m.y - l.y) / (m.x - l.x)) * 0.5;
 }
 
-ZuEnvelopeComputer::Item* NewCubic(double end, const ZuCubic& cubic, bool sse2) {
-    if (sse2) return new ZuEnvelopeComputer::ItemCubicSSE(end, cubic);
-    return new ZuEnvelopeComputer::ItemCubic(end, cubic);
-}
+using C = ZuEnvelopeComputer;
+
+// Every kind fits one slot.
+constexpr size_t kSlotSize =
+    std::max({sizeof(C::ItemConstant), sizeof(C::ItemLinear), sizeof(C::ItemExponencial), sizeof(C::ItemStairs),
+              sizeof(C::ItemPulses), sizeof(C::ItemQuadratic), sizeof(C::ItemQuadraticSSE), sizeof(C::ItemFourthOrder),
+              sizeof(C::ItemFourthOrderSSE), sizeof(C::ItemDouble), sizeof(C::ItemBezier), sizeof(C::ItemBezierSSE),
+              sizeof(C::ItemCubic), sizeof(C::ItemCubicSSE)});
+constexpr size_t kSlotAlign =
+    std::max({alignof(C::ItemExponencial), alignof(C::ItemQuadratic), alignof(C::ItemFourthOrder),
+              alignof(C::ItemBezier), alignof(C::ItemCubic), alignof(C::ItemDouble), alignof(C::ItemCubicSSE)});
+
+void* NewSlot() { return ::operator new(kSlotSize, std::align_val_t(kSlotAlign)); }
+void FreeSlot(void* slot) noexcept { ::operator delete(slot, std::align_val_t(kSlotAlign)); }
 
 } // namespace
+
+template <typename K, typename... A>
+ZuEnvelopeComputer::Item* ZuEnvelopeComputer::Make(A&&... arguments) {
+    static_assert(sizeof(K) <= kSlotSize && alignof(K) <= kSlotAlign);
+    void* slot = nullptr;
+    if (const int32_t n = freeSlots_.Count(); n > 0) {
+        slot = freeSlots_[n - 1];
+        freeSlots_.RemoveAt(n - 1);
+    } else {
+        // Room in the free list for every slot there will be, so Recycle never grows it.
+        freeSlots_.KeepCapacity(SlotCount() + 2);
+        slot = NewSlot();
+    }
+    // Item constructors do not throw.
+    return new (slot) K(std::forward<A>(arguments)...);
+}
+
+void ZuEnvelopeComputer::Recycle(Item* item) noexcept {
+    if (!item) return;
+    item->~Item();
+    void* slot = static_cast<void*>(item);
+    // The list has room for every slot ever made (Make takes one out before it makes one).
+    try {
+        freeSlots_.Append(slot);
+    } catch (...) {
+        FreeSlot(slot);
+    }
+}
+
+void ZuEnvelopeComputer::RecycleAll() noexcept {
+    for (Item* item : Items) Recycle(item);
+    Items.RemoveAll();
+}
+
+void ZuEnvelopeComputer::Reserve(int32_t n) {
+    Items.KeepCapacity(n);
+    freeSlots_.KeepCapacity(n);
+    while (SlotCount() < n) freeSlots_.Append(NewSlot());
+}
 
 void ZuEnvelopeComputer::Item::ValuesAt(const float* x, double* out, int32_t n) const {
     for (int32_t i = 0; i < n; ++i) out[i] = ValueAt(x[i]);
@@ -44,7 +84,13 @@ void ZuEnvelopeComputer::Item::ValuesAt(const float* x, double* out, int32_t n) 
 
 ZuEnvelopeComputer::ZuEnvelopeComputer(const ZuEnvelope& envelope) { Build(envelope); }
 
-ZuEnvelopeComputer::~ZuEnvelopeComputer() = default;
+ZuEnvelopeComputer::~ZuEnvelopeComputer() {
+    for (Item* item : Items)
+        if (item) item->~Item();
+    for (Item* item : Items) FreeSlot(item);
+    Items.RemoveAll();
+    for (void* slot : freeSlots_) FreeSlot(slot);
+}
 
 int32_t ZuEnvelopeComputer::StepCount(double c) noexcept {
     const double v = 64 * c * c;
@@ -56,7 +102,8 @@ int32_t ZuEnvelopeComputer::StepCount(double c) noexcept {
 
 void ZuEnvelopeComputer::Build(const ZuEnvelope& envelope) {
     Cursor = 0;
-    Items.RemoveAll();
+    Items.KeepCapacity(0);
+    RecycleAll();
     MinX = envelope.MinX;
     MaxX = envelope.MaxX;
     const ZuEnvelope::PointList& p = envelope.Points;
@@ -65,64 +112,79 @@ void ZuEnvelopeComputer::Build(const ZuEnvelope& envelope) {
         // A rebuilt chain forgets the positions of the chain before it.
         LastPosition = MinX;
         ZeroFrom = Open;
-        Items.Append(new ItemConstant(Open, n == 0 ? (envelope.MinY + envelope.MaxY) / 2 : p[0]->y));
+        Items.Append(Make<ItemConstant>(Open, n == 0 ? (envelope.MinY + envelope.MaxY) / 2 : p[0]->y));
         return;
     }
     const bool sse2 = ZuHasSse2();
-    Items.Append(new ItemConstant(p[0]->x, p[0]->y));
-    ZuList<Deferred> deferred;
+    Items.Append(Make<ItemConstant>(p[0]->x, p[0]->y));
+    // Item i is the segment from point i - 1 to point i.
+    auto smooth = [&](int32_t i) {
+        const ZuEnvelope::Point& P = *p[i - 1];
+        return !(std::fabs(p[i]->x - P.x) <= 1e-8) &&
+               (P.Type == ZuEnvelope::TypeSmooth1 || P.Type == ZuEnvelope::TypeSmooth2);
+    };
     for (int32_t i = 1; i < n; ++i) {
         const ZuEnvelope::Point& P = *p[i - 1];
         const ZuEnvelope::Point& Q = *p[i];
         const ZuPointD p0 = At(P), p1 = At(Q);
         Item* item = nullptr;
-        if (std::fabs(Q.x - P.x) <= 1e-8) item = new ItemConstant(Q.x, P.y);
+        if (std::fabs(Q.x - P.x) <= 1e-8) item = Make<ItemConstant>(Q.x, P.y);
         else if (P.Type < 0 || P.Type >= ZuEnvelope::TypeCount)
             ZuRaise(ZuException::Failure, "Invalid control point type.");
         else if (P.Type == ZuEnvelope::TypeStairs) {
-            if (StepCount(P.c) > 1) item = new ItemStairs(p0, p1, P.c);
-            else item = new ItemConstant(Q.x, P.y);
-        } else if (P.Type == ZuEnvelope::TypePulses) item = new ItemPulses(p0, p1, P.c);
-        else if (P.Type == ZuEnvelope::TypeSmooth1 || P.Type == ZuEnvelope::TypeSmooth2) {
+            if (StepCount(P.c) > 1) item = Make<ItemStairs>(p0, p1, P.c);
+            else item = Make<ItemConstant>(Q.x, P.y);
+        } else if (P.Type == ZuEnvelope::TypePulses) item = Make<ItemPulses>(p0, p1, P.c);
+        else if (smooth(i)) {
             // A constant stands in until the neighbours exist: flat to a smooth segment
             // before it, and harmless should the build stop early.
-            deferred.Append(Deferred{Items.Count(), P.Type, p[std::max(i - 2, 0)], &P, &Q, p[std::min(n - 1, i + 1)]});
-            item = new ItemConstant(Q.x, P.y);
-        } else if (std::fabs(P.y - Q.y) < 1e-20) item = new ItemConstant(Q.x, P.y);
-        else if (P.IsStraight()) item = new ItemLinear(p0, p1);
+            item = Make<ItemConstant>(Q.x, P.y);
+        } else if (std::fabs(P.y - Q.y) < 1e-20) item = Make<ItemConstant>(Q.x, P.y);
+        else if (P.IsStraight()) item = Make<ItemLinear>(p0, p1);
         else {
             switch (P.Type) {
             case ZuEnvelope::TypeQuadratic:
-                item = sse2 ? new ItemQuadraticSSE(p0, p1, P.c) : new ItemQuadratic(p0, p1, P.c);
+                item = sse2 ? Make<ItemQuadraticSSE>(p0, p1, P.c) : Make<ItemQuadratic>(p0, p1, P.c);
                 break;
             case ZuEnvelope::TypeFourthOrder:
-                item = sse2 ? new ItemFourthOrderSSE(p0, p1, P.c) : new ItemFourthOrder(p0, p1, P.c);
+                item = sse2 ? Make<ItemFourthOrderSSE>(p0, p1, P.c) : Make<ItemFourthOrder>(p0, p1, P.c);
                 break;
-            case ZuEnvelope::TypeExponential: item = new ItemExponencial(p0, p1, P.c); break;
+            case ZuEnvelope::TypeExponential: item = Make<ItemExponencial>(p0, p1, P.c); break;
             case ZuEnvelope::TypeBezier:
-                item = sse2 ? new ItemBezierSSE(p0, p1, P.cx, P.c) : new ItemBezier(p0, p1, P.cx, P.c);
+                item = sse2 ? Make<ItemBezierSSE>(p0, p1, P.cx, P.c) : Make<ItemBezier>(p0, p1, P.cx, P.c);
                 break;
-            default: item = new ItemDouble(p0, p1, P.c); break;
+            default: item = Make<ItemDouble>(p0, p1, P.c); break;
             }
         }
-        Items.Append(item);
+        try {
+            Items.Append(item);
+        } catch (...) {
+            Recycle(item);
+            throw;
+        }
     }
-    Items.Append(new ItemConstant(Open, p[n - 1]->y));
+    Items.Append(Make<ItemConstant>(Open, p[n - 1]->y));
 
-    for (const Deferred& s : deferred) {
+    // The smooth segments, in order, once their neighbours exist.
+    for (int32_t i = 1; i < n; ++i) {
+        if (!smooth(i)) continue;
+        const ZuEnvelope::Point& a = *p[std::max(i - 2, 0)];
+        const ZuEnvelope::Point& b = *p[i - 1];
+        const ZuEnvelope::Point& c = *p[i];
+        const ZuEnvelope::Point& d = *p[std::min(n - 1, i + 1)];
         double mb, mc;
-        if (s.type == ZuEnvelope::TypeSmooth1) {
-            mb = Items[s.index - 1]->LeftDerivative(s.b->x);
-            mc = Items[s.index + 1]->RightDerivative(s.c->x);
+        if (b.Type == ZuEnvelope::TypeSmooth1) {
+            mb = Items[i - 1]->LeftDerivative(b.x);
+            mc = Items[i + 1]->RightDerivative(c.x);
         } else {
-            mb = AveragedSlope(*s.a, *s.b, *s.c);
-            mc = AveragedSlope(*s.b, *s.c, *s.d);
+            mb = AveragedSlope(a, b, c);
+            mc = AveragedSlope(b, c, d);
         }
         ZuCubic cubic;
-        cubic.SetHermite(At(*s.b), mb, At(*s.c), mc);
-        Item* item = NewCubic(s.c->x, cubic, sse2);
-        delete Items[s.index];
-        Items[s.index] = item;
+        cubic.SetHermite(At(b), mb, At(c), mc);
+        Item* item = sse2 ? Make<ItemCubicSSE>(c.x, cubic) : Make<ItemCubic>(c.x, cubic);
+        Recycle(Items[i]);
+        Items[i] = item;
     }
 
     SmoothPoints(envelope);
@@ -162,14 +224,19 @@ void ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope) {
             const ZuPointD a{xa, ya}, b{xb, yb};
             if (t >= 1e-10 && t <= (xb - xa) - 1e-10) {
                 const ZuPointD control{xa + t, ya + ma * t};
-                if (sse2) transition = new ItemBezierSSE(a, control, b);
-                else transition = new ItemBezier(a, control, b);
+                if (sse2) transition = Make<ItemBezierSSE>(a, control, b);
+                else transition = Make<ItemBezier>(a, control, b);
             } else {
                 ZuCubic cubic;
                 cubic.SetHermite(a, ma, b, mb);
-                transition = NewCubic(xb, cubic, sse2);
+                transition = sse2 ? Make<ItemCubicSSE>(xb, cubic) : Make<ItemCubic>(xb, cubic);
             }
-            Items.InsertAt(i + 1, transition);
+            try {
+                Items.InsertAt(i + 1, transition);
+            } catch (...) {
+                Recycle(transition);
+                throw;
+            }
         }
         if (std::fabs(yb) >= 1e-50) seen = true;
         else if (!seen) ZeroFrom = xb;

@@ -51,7 +51,8 @@ public:
     class ItemCubic;
     class ItemCubicSSE;
 
-    using ItemList = ZuOwnedList<Item, 2>;
+    // The chain's items live in slots the computer keeps (see Reserve); the list does not own them.
+    using ItemList = ZuList<Item*, 2>;
 
     // An empty chain (every position gives 0) until Build.
     ZuEnvelopeComputer() = default;
@@ -59,6 +60,11 @@ public:
     ~ZuEnvelopeComputer();
     ZuEnvelopeComputer(const ZuEnvelopeComputer&) = delete;
     ZuEnvelopeComputer& operator=(const ZuEnvelopeComputer&) = delete;
+
+    // Room for chains of up to n items: their slots and the list are made now and kept, so a
+    // Build that stays within them makes no heap call (the audio thread rebuilds curves).
+    void Reserve(int32_t n);
+    int32_t SlotCount() const noexcept { return Items.Count() + freeSlots_.Count(); }
 
     // Replaces the chain. Throws "Invalid control point type." for a segment type outside
     // 0 ... 8; the items built before stay, and evaluation stays inside them.
@@ -141,8 +147,15 @@ private:
         while (Cursor < last && Items[Cursor]->End <= x) ++Cursor;
     }
     void SmoothPoints(const ZuEnvelope& envelope);
+    // An item of kind K in a free slot (a new one when none is free).
+    template <typename K, typename... A>
+    Item* Make(A&&... arguments);
+    // The item's slot becomes free again.
+    void Recycle(Item* item) noexcept;
+    void RecycleAll() noexcept;
 
     ItemList Items;
+    ZuList<void*, 2> freeSlots_;
     double LastPosition = 0;
     int32_t Cursor = 0;
     double MinX = 0;

@@ -430,6 +430,9 @@ void ZuEqualizerProcessor::AddBandSections(const BandPoint& band, double scale) 
     const int32_t type = std::clamp(band.type, int32_t{0}, int32_t{8});
     const bool harmonic = IsHarmonicType(type);
     const int32_t n = harmonic ? std::min(band.maxCount, 10) + 1 : std::clamp(band.Order, 0, kMaxOrder) + 1;
+    // At or above half the rate the formulas put the poles outside the unit circle: such a band
+    // passes the signal, as the pass stages do.
+    if (!(f < sampleRate * 0.5)) return;
 
     if (AutoListenEnabled && selectedBand >= 0) {
         if (harmonic || type == ZuAudioFilters::Notch) {

@@ -305,14 +305,15 @@ VstInt32 ZuAudioPluginVSTAdapter::getChunk(void** data, bool) {
 }
 
 VstInt32 ZuAudioPluginVSTAdapter::setChunk(void* data, VstInt32 size, bool) {
-    ZuGuardedVoid("ZuAudioPluginVSTAdapter::setChunk", [&] {
-        if (!data || size <= 0) return;
+    // Bytes that are no state of ours leave the plug-in as it was, and the host learns it.
+    return ZuGuarded<VstInt32>("ZuAudioPluginVSTAdapter::setChunk", 0, [&]() -> VstInt32 {
+        if (!data || size <= 0 || size > ZuPluginStateLimits::MaxBytes) return 0;
         ZuMemoryStream stream;
         stream.AttachBuffer(data, size);
-        // Bytes that are no document leave the plug-in as it was.
-        ZuGuardedVoid("ZuAudioPluginVSTAdapter::setChunk_Load", [&] { ZuReadPluginState(*plugin_, stream); });
+        const bool loaded = ZuGuarded("ZuAudioPluginVSTAdapter::setChunk_Load", false,
+                                      [&] { return ZuReadPluginState(*plugin_, stream); });
+        return loaded ? 1 : 0;
     });
-    return 1;
 }
 
 }  // namespace Vst2

@@ -31,7 +31,9 @@ private:
         return kind;
     }
     static int32_t& Depth() noexcept {
-        static thread_local int32_t depth = 0;
+        // Static TLS (as every thread-local of the plug-in file): a thread's first block reads
+        // it without the loader allocating the file's thread-local block on that thread.
+        __attribute__((tls_model("initial-exec"))) static thread_local int32_t depth = 0;
         return depth;
     }
 };

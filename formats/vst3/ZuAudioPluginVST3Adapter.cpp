@@ -21,8 +21,9 @@ namespace {
 constexpr int32_t S = ZuAudioPlugin::kGroupStride;
 constexpr int32_t kStateChunk = 1024;
 
-// The adapter whose process call runs on this thread, if any.
-thread_local const ZuAudioPluginVST3Adapter* t_processing = nullptr;
+// The adapter whose process call runs on this thread, if any. Static TLS: the host's audio
+// thread reads it in its first block without the loader allocating a thread-local block.
+__attribute__((tls_model("initial-exec"))) thread_local const ZuAudioPluginVST3Adapter* t_processing = nullptr;
 
 struct ProcessingScope {
     explicit ProcessingScope(const ZuAudioPluginVST3Adapter* a) : saved(t_processing) { t_processing = a; }
@@ -101,9 +102,10 @@ ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plug
 ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
     StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter", [&] {
-        ZuAudioPlugin* plugin = plugin_;
+        // The plug-in's own threads (its preset worker) may still call back while it goes: they
+        // end in its destructor, so plugin_ stays set until then.
+        delete plugin_;
         plugin_ = nullptr;
-        delete plugin;
         if (counted_) {
             counted_ = false;
             ZuFormatInstanceRemoved();
@@ -355,6 +357,8 @@ tresult ZuAudioPluginVST3Adapter::setState(IBStream* state) {
             int32 got = 0;
             if (state->read(piece, kStateChunk, &got) != kResultOk || got <= 0) break;
             stream.Write(piece, std::min(got, kStateChunk));
+            // A stream longer than any state is refused before it is held whole.
+            if (stream.GetSize() > ZuPluginStateLimits::MaxBytes) return kResultFalse;
         }
         if (stream.GetSize() == 0) return kResultFalse;
         stream.Seek(0, ZuStream::FromStart);

@@ -133,6 +133,9 @@ void ZuFont::SetPixelSize(double height, double width) {
 void ZuFont::RenderGlyph(uint16_t code, ZuGlyph& glyph) {
     glyph.valid = true;
     glyph.mask.reset();
+    glyph.coverage.clear();
+    glyph.coverageStride = 0;
+    glyph.rows.clear();
     glyph.advanceX = glyph.advanceY = glyph.left = glyph.top = 0;
     if (!face_ || FT_Load_Char(face_, code, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0) return;
     FT_GlyphSlot slot = face_->glyph;
@@ -140,13 +143,24 @@ void ZuFont::RenderGlyph(uint16_t code, ZuGlyph& glyph) {
     if (b.width > 0 && b.rows > 0 && b.pixel_mode == FT_PIXEL_MODE_GRAY) {
         auto mask = std::make_unique<ZuAlphaMask>();
         mask->SetSize(static_cast<int32_t>(b.width), static_cast<int32_t>(b.rows));
+        const int32_t stride = (static_cast<int32_t>(b.width) + 3) & ~3;
+        std::vector<uint8_t> coverage(static_cast<size_t>(stride) * b.rows);
+        std::vector<std::pair<int32_t, int32_t>> rows(b.rows, {0, -1});
         for (unsigned y = 0; y < b.rows; ++y) {
             const unsigned char* row = b.buffer + static_cast<ptrdiff_t>(y) * b.pitch;
-            for (unsigned x = 0; x < b.width; ++x)
+            for (unsigned x = 0; x < b.width; ++x) {
                 mask->SetValue(static_cast<int32_t>(x), static_cast<int32_t>(y), row[x]);
+                coverage[static_cast<size_t>(y) * static_cast<size_t>(stride) + x] = row[x];
+                if (row[x] == 0) continue;
+                if (rows[y].first > rows[y].second) rows[y].first = static_cast<int32_t>(x);
+                rows[y].second = static_cast<int32_t>(x);
+            }
         }
         mask->BuildSpans();
         glyph.mask = std::move(mask);
+        glyph.coverage = std::move(coverage);
+        glyph.coverageStride = stride;
+        glyph.rows = std::move(rows);
     }
     glyph.advanceX = static_cast<int32_t>(slot->advance.x / 64);
     glyph.advanceY = static_cast<int32_t>(slot->advance.y / 64);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct FT_FaceRec_;
@@ -42,6 +43,12 @@ struct ZuGlyph {
     int32_t advanceX = 0, advanceY = 0;
     int32_t left = 0, top = 0;
     std::unique_ptr<ZuAlphaMask> mask;
+    // The mask's values once more, row after row coverageStride bytes apart (the width rounded
+    // up to a multiple of 4, padded with 0), and each row's first and last column of non-zero
+    // coverage (first > last: none), for the text raster.
+    std::vector<uint8_t> coverage;
+    int32_t coverageStride = 0;
+    std::vector<std::pair<int32_t, int32_t>> rows;
 };
 
 // A face sized in pixels, optionally made bold or italic by a transform, with its glyphs

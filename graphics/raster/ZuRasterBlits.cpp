@@ -7,6 +7,8 @@
 #include "graphics/raster/ZuPixelOps.h"
 
 #include <algorithm>
+#include <cstring>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -41,6 +43,34 @@ bool CutToSource(const ZuRect& clip, ZuRect& r, int32_t w, int32_t h, int32_t& s
     return false;
 }
 
+// Coverage values x0 .. x0 + n - 1 (n <= 256) of mask row y, contiguous: straight from the
+// sector's block when the run lies in one, else copied sector by sector into buf.
+const uint8_t* CoverageRow(const ZuAlphaMask& mask, int32_t y, int32_t x0, int32_t n, uint8_t* buf) noexcept {
+    const int32_t sy = y >> 4, row = (y & 15) << 4;
+    if ((x0 >> 4) == ((x0 + n - 1) >> 4)) {
+        const ZuAlphaMask::Sector& s = mask.SectorAt(x0 >> 4, sy);
+        if (s.block) return s.block + row + (x0 & 15);
+    }
+    for (int32_t x = x0, end = x0 + n; x < end;) {
+        const ZuAlphaMask::Sector& s = mask.SectorAt(x >> 4, sy);
+        const int32_t run = std::min(16 - (x & 15), end - x);
+        if (s.block) std::memcpy(buf + (x - x0), s.block + row + (x & 15), static_cast<size_t>(run));
+        else std::memset(buf + (x - x0), s.value, static_cast<size_t>(run));
+        x += run;
+    }
+    return buf;
+}
+
+// Mask row y, columns x0 .. x0 + n - 1, onto the target from d on in Alphablend, 256 at a time.
+void AlphablendMaskRow(ZuColor* d, const ZuAlphaMask& mask, int32_t y, int32_t x0, int32_t n, ZuColor c,
+                       bool skipZero) noexcept {
+    uint8_t buf[256];
+    for (int32_t at = 0; at < n; at += 256) {
+        const int32_t m = std::min<int32_t>(256, n - at);
+        ZuBlitRows::AlphablendCoverageRow(d + at, CoverageRow(mask, y, x0 + at, m, buf), m, c, skipZero);
+    }
+}
+
 // The non-negative remainder of a 64-bit distance.
 int32_t Phase(int64_t d, int32_t n) noexcept {
     int64_t m = d % n;
@@ -60,10 +90,15 @@ void ZuBitmap::RasterBitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
     for (int32_t y = r.y1; y <= r.y2; ++y) {
         ZuColor* d = &PixelAt(r.x1, y);
         const ZuColor* s = &source.PixelAt(sx, sy + (y - r.y1));
+        // Rows of one bitmap may overlap only when it is its own source; then pixel order.
         if constexpr (M == ZuColorOp::Alphablend) {
-            // Rows of one bitmap may overlap only when it is its own source; then pixel order.
             if (&source != this) {
                 ZuBlitRows::AlphablendRow(d, s, n, opacity.A);
+                continue;
+            }
+        } else if constexpr (M == ZuColorOp::Add || M == ZuColorOp::Subtract) {
+            if (&source != this) {
+                ZuBlitRows::AddSourceRow<M == ZuColorOp::Subtract>(d, s, n, opacity.A);
                 continue;
             }
         }
@@ -105,6 +140,10 @@ void ZuBitmap::RasterPatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, cons
                     const ZuColor s = row[u + i];
                     d[i] = ZuColor(s.B, s.G, s.R, static_cast<uint8_t>((opacity.A * (s.A + 1)) >> 8));
                 }
+            } else if constexpr (M == ZuColorOp::Add || M == ZuColorOp::Subtract) {
+                if (&source != this) ZuBlitRows::AddSourceRow<M == ZuColorOp::Subtract>(d, row + u, run, opacity.A);
+                else
+                    for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
             } else {
                 for (int32_t i = 0; i < run; ++i) op.ApplyTo(d[i], row[u + i]);
             }
@@ -122,6 +161,37 @@ void ZuBitmap::RasterAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, c
     ZuRect r(x1, y1, x2, y2);
     if (CutToSource(clip_, r, mask.GetWidth(), mask.GetHeight(), mx, my)) return;
     const ZuSolidPixelOp<M> op(color);
+    if constexpr (M == ZuColorOp::Alphablend) {
+        // Rows in vector steps; with spans, from a row's first span to its last, the gaps
+        // between them left alone.
+        if (!mask.HasSpans()) {
+            for (int32_t y = r.y1; y <= r.y2; ++y)
+                AlphablendMaskRow(&PixelAt(r.x1, y), mask, my + (y - r.y1), mx, r.x2 - r.x1 + 1, color, false);
+            return;
+        }
+        const int32_t mxe = r.x2 - r.x1 + mx, mye = r.y2 - r.y1 + my;
+        // A glyph touches a few pixels of many rows: all its rows are asked for at once, so
+        // their cache misses overlap instead of following one another.
+        for (int32_t y = r.y1; y <= r.y2; ++y) {
+            _mm_prefetch(reinterpret_cast<const char*>(&PixelAt(r.x1, y)), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(&PixelAt(r.x2, y)), _MM_HINT_T0);
+        }
+        const ZuList<ZuAlphaMask::Span>& spans = mask.Spans();
+        const int32_t count = spans.Count();
+        int32_t k = 0;
+        while (k < count && spans[k].row < my) ++k;
+        while (k < count && spans[k].row <= mye) {
+            const int32_t row = spans[k].row;
+            int32_t first = spans[k].first, last = spans[k].last;
+            for (++k; k < count && spans[k].row == row; ++k) last = spans[k].last;
+            first = std::max(first, mx);
+            last = std::min(last, mxe);
+            if (first > last) continue;
+            AlphablendMaskRow(&PixelAt(first + r.x1 - mx, row + r.y1 - my), mask, row, first, last - first + 1, color,
+                              true);
+        }
+        return;
+    }
     if (!mask.HasSpans()) {
         for (int32_t y = r.y1; y <= r.y2; ++y) {
             ZuColor* d = &PixelAt(r.x1, y);

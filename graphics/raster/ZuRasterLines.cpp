@@ -1,6 +1,7 @@
 // The integer line rasters of every blend mode and the stippled line. The segment is clipped
 // before the walk; the neighbours, and end points that the clipper's truncating division
-// leaves just outside, are still tested pixel by pixel.
+// leaves just outside, are still tested pixel by pixel. Lines along one axis go to the span
+// and column rasters.
 #include "graphics/images/ZuBitmap.h"
 #include "graphics/raster/ZuClipLine.h"
 #include "graphics/raster/ZuPixelOps.h"
@@ -10,14 +11,35 @@
 
 namespace {
 
-// Walks the clipped segment and hands every pixel inside the clip to plot(x, y, coverage):
-// the main pixel, then its neighbour when it has coverage, the end point last. The decision
-// value E is checked against 0 with "E = 0 advances"; t = 256 (E + D) / 2D, truncating, is
-// the ideal line's offset from the main pixel in 1/256 pixel (-128..127).
+// The split t = 256 (E + a) / 2a of a walk along an axis of length a with minor length b,
+// truncated toward zero, kept step by step: the numerator starts at 0, grows by 512 b per
+// step and falls by 512 a = 256 x 2a on each advance. It is held as a floor quotient and a
+// remainder 0 <= rem < 2a, so no step divides.
+class Split {
+public:
+    Split(int64_t a, int64_t b) noexcept
+        : den_(2 * a), growQ_(a > 0 ? (512 * b) / den_ : 0), growR_(a > 0 ? (512 * b) % den_ : 0) {}
+    int32_t Value() const noexcept { return static_cast<int32_t>(quot_ + (quot_ < 0 && rem_ != 0 ? 1 : 0)); }
+    void Step() noexcept {
+        quot_ += growQ_;
+        rem_ += growR_;
+        if (rem_ >= den_) {
+            rem_ -= den_;
+            ++quot_;
+        }
+    }
+    void Advance() noexcept { quot_ -= 256; }
+
+private:
+    int64_t den_, growQ_, growR_, quot_ = 0, rem_ = 0;
+};
+
+// Walks the clipped segment p..q and hands every pixel inside the clip to plot(x, y,
+// coverage): the main pixel, then its neighbour when it has coverage, the end point last. The
+// decision value E is checked against 0 with "E = 0 advances"; t (Split) is the ideal line's
+// offset from the main pixel in 1/256 pixel (-128..127).
 template <typename Plot>
-void WalkLine(const ZuRect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot&& plot) noexcept {
-    ZuVector2DT<int> p{x1, y1}, q{x2, y2};
-    if (!ZuClipLine(clip, p, q)) return;
+void WalkClipped(const ZuRect& clip, ZuVector2DT<int> p, ZuVector2DT<int> q, Plot&& plot) noexcept {
     auto inside = [&clip](int32_t x, int32_t y) {
         return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2;
     };
@@ -29,8 +51,9 @@ void WalkLine(const ZuRect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     if (ady < adx) {
         if (sy == 0) sy = 1;
         int64_t e = -adx;
+        Split split(adx, ady);
         while (x != q.x) {
-            const int32_t t = static_cast<int32_t>(256 * (e + adx) / (2 * adx));
+            const int32_t t = split.Value();
             const int32_t m = t < 0 ? -t : t;
             if (inside(x, y)) plot(x, y, 255 - m);
             if (m > 0) {
@@ -38,8 +61,10 @@ void WalkLine(const ZuRect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2
                 if (inside(x, ny)) plot(x, ny, m);
             }
             e += 2 * ady;
+            split.Step();
             if (e >= 0) {
                 e -= 2 * adx;
+                split.Advance();
                 y += sy;
             }
             x += sx;
@@ -47,8 +72,9 @@ void WalkLine(const ZuRect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     } else {
         if (sx == 0) sx = 1;
         int64_t e = -ady;
+        Split split(ady, adx);
         while (y != q.y) {
-            const int32_t t = static_cast<int32_t>(256 * (e + ady) / (2 * ady));
+            const int32_t t = split.Value();
             const int32_t m = t < 0 ? -t : t;
             if (inside(x, y)) plot(x, y, 255 - m);
             if (m > 0) {
@@ -56,14 +82,23 @@ void WalkLine(const ZuRect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2
                 if (inside(nx, y)) plot(nx, y, m);
             }
             e += 2 * adx;
+            split.Step();
             if (e >= 0) {
                 e -= 2 * ady;
+                split.Advance();
                 x += sx;
             }
             y += sy;
         }
     }
     if (inside(x, y)) plot(x, y, 255);
+}
+
+template <typename Plot>
+void WalkLine(const ZuRect& clip, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot&& plot) noexcept {
+    ZuVector2DT<int> p{x1, y1}, q{x2, y2};
+    if (!ZuClipLine(clip, p, q)) return;
+    WalkClipped(clip, p, q, plot);
 }
 
 } // namespace
@@ -73,8 +108,20 @@ void ZuBitmap::RasterLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColo
     if (indexed_ || !pixels_) return;
     // Copy writes the colour with alpha ((A + 1) x coverage) >> 8 and AddAndOverflow ignores
     // the coverage: both are what the solid operation of their mode does.
+    ZuVector2DT<int> p{x1, y1}, q{x2, y2};
+    if (!ZuClipLine(clip_, p, q)) return;
+    // A line along one axis lights each of its pixels in the clip once at full coverage and no
+    // neighbour: the span and column rasters do the same.
+    if (p.y == q.y) {
+        RasterHLine<M>(p.x, p.y, q.x, color);
+        return;
+    }
+    if (p.x == q.x) {
+        RasterVLine<M>(p.x, p.y, q.y, color);
+        return;
+    }
     const ZuSolidPixelOp<M> op(color);
-    WalkLine(clip_, x1, y1, x2, y2, [&](int32_t x, int32_t y, int32_t coverage) { op.ApplyTo(PixelAt(x, y), coverage); });
+    WalkClipped(clip_, p, q, [&](int32_t x, int32_t y, int32_t coverage) { op.ApplyTo(PixelAt(x, y), coverage); });
 }
 
 template <ZuColorOp M>

@@ -2,10 +2,12 @@
 // routine of its mode over contiguous pixels: no bounds test and no branch on the mode in
 // the loops.
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuBlitRows.h"
 #include "graphics/raster/ZuPixelOps.h"
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace {
 
@@ -39,45 +41,62 @@ private:
 };
 
 // Alphablend: each colour byte (s x A + d x (255 - A)) >> 8, the alpha byte (d x 256) >> 8 = d.
-// No lane's sum passes 65280, so every lane fits 16 bits; rows are worked in blocks of four
-// pixels, which the compiler turns into vector code.
+// No lane's sum passes 65280, so every lane fits 16 bits: four pixels a step in SSE2.
 template <>
 class SolidRun<ZuColorOp::Alphablend> {
 public:
     explicit SolidRun(ZuColor c) noexcept {
-        const uint16_t w = c.A, iw = static_cast<uint16_t>(255 - c.A);
-        const uint16_t add[4] = {static_cast<uint16_t>(c.B * w), static_cast<uint16_t>(c.G * w),
-                                 static_cast<uint16_t>(c.R * w), 0};
-        const uint16_t mul[4] = {iw, iw, iw, 256};
-        for (int j = 0; j < 16; ++j) {
-            add_[j] = add[j & 3];
-            mul_[j] = mul[j & 3];
-        }
+        const int16_t w = c.A, iw = static_cast<int16_t>(255 - c.A);
+        const auto sum = [w](uint8_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v * w)); };
+        add_ = _mm_set_epi16(0, sum(c.R), sum(c.G), sum(c.B), 0, sum(c.R), sum(c.G), sum(c.B));
+        mul_ = _mm_set_epi16(256, iw, iw, iw, 256, iw, iw, iw);
+        opaque_ = c.A == 255;
+        constant_ = uint32_t{static_cast<uint8_t>((c.B * 255) >> 8)} | uint32_t{static_cast<uint8_t>((c.G * 255) >> 8)} << 8 |
+                    uint32_t{static_cast<uint8_t>((c.R * 255) >> 8)} << 16;
     }
     void Row(ZuColor* row, int32_t n) const noexcept {
-        auto* p = reinterpret_cast<uint8_t*>(row);
-        int32_t i = 0;
-        for (; i + 4 <= n; i += 4, p += 16) {
-            uint8_t block[16];
-            std::memcpy(block, p, 16);
-            for (int j = 0; j < 16; ++j) block[j] = Lane(block[j], j);
-            std::memcpy(p, block, 16);
+        if (opaque_) {
+            OpaqueRow(row, n);
+            return;
         }
-        for (; i < n; ++i, p += 4)
-            for (int j = 0; j < 4; ++j) p[j] = Lane(p[j], j);
+        const __m128i zero = _mm_setzero_si128();
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            auto* q = reinterpret_cast<__m128i*>(row + i);
+            const __m128i d = _mm_loadu_si128(q);
+            _mm_storeu_si128(q, _mm_packus_epi16(Half(_mm_unpacklo_epi8(d, zero)), Half(_mm_unpackhi_epi8(d, zero))));
+        }
+        for (; i < n; ++i) row[i] = One(row[i]);
     }
     void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
-        for (int32_t i = 0; i < n; ++i, p += stride) {
-            auto* b = reinterpret_cast<uint8_t*>(p);
-            for (int j = 0; j < 4; ++j) b[j] = Lane(b[j], j);
+        if (opaque_) {
+            for (int32_t i = 0; i < n; ++i, p += stride) *p = ZuColor::FromValue((p->Value() & 0xFF000000u) | constant_);
+            return;
         }
+        for (int32_t i = 0; i < n; ++i, p += stride) *p = One(*p);
     }
 
 private:
-    uint8_t Lane(uint8_t d, int j) const noexcept {
-        return static_cast<uint8_t>(static_cast<uint16_t>(add_[j] + d * mul_[j]) >> 8);
+    __m128i Half(__m128i d16) const noexcept { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, mul_), add_), 8); }
+    ZuColor One(ZuColor c) const noexcept {
+        const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(c.Value())), _mm_setzero_si128());
+        return ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Half(d), d))));
     }
-    uint16_t add_[16], mul_[16];
+    // At alpha 255 the destination's colour bytes carry no weight: each becomes (c x 255) >> 8
+    // and the alpha byte stays.
+    void OpaqueRow(ZuColor* row, int32_t n) const noexcept {
+        const __m128i keep = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        const __m128i k = _mm_set1_epi32(static_cast<int32_t>(constant_));
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            auto* q = reinterpret_cast<__m128i*>(row + i);
+            _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), k));
+        }
+        for (; i < n; ++i) row[i] = ZuColor::FromValue((row[i].Value() & 0xFF000000u) | constant_);
+    }
+    __m128i add_, mul_;
+    bool opaque_ = false;
+    uint32_t constant_ = 0;
 };
 
 // AddAndOverflow: B, G and R wrap, alpha kept; the colour's alpha plays no part.
@@ -109,6 +128,33 @@ public:
 
 private:
     uint8_t add_[16];
+};
+
+// Add and Subtract: one amount per colour byte, (A x (c + 1)) >> 8, added or taken away with
+// saturation.
+template <bool Subtract>
+class SaturatingRun {
+public:
+    explicit SaturatingRun(ZuColor c) noexcept : amount_(ZuBlitRows::SolidAmount(c)) {}
+    void Row(ZuColor* p, int32_t n) const noexcept { ZuBlitRows::AddSolidRow<Subtract>(p, n, amount_); }
+    void Column(ZuColor* p, int32_t n, ptrdiff_t stride) const noexcept {
+        for (int32_t i = 0; i < n; ++i, p += stride) ZuBlitRows::AddSolidRow<Subtract>(p, 1, amount_);
+    }
+
+private:
+    ZuColor amount_;
+};
+
+template <>
+class SolidRun<ZuColorOp::Add> : public SaturatingRun<false> {
+public:
+    using SaturatingRun<false>::SaturatingRun;
+};
+
+template <>
+class SolidRun<ZuColorOp::Subtract> : public SaturatingRun<true> {
+public:
+    using SaturatingRun<true>::SaturatingRun;
 };
 
 } // namespace

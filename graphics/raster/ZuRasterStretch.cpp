@@ -99,7 +99,7 @@ int32_t SampleWeight(float v, int32_t i) noexcept {
 
 // The bilinear sample of pixels x0, x0 + 1 of rows r0 and r1 with weights wx and wy, in
 // 16-bit lanes: each lerp (b x w + a x (255 - w)) >> 8 as the sampler does it.
-inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
+[[gnu::always_inline]] inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i wxv, __m128i wyv) noexcept {
     const __m128i zero = _mm_setzero_si128();
     __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x0)), zero);
     __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x0)), zero);
@@ -111,17 +111,23 @@ inline __m128i Sample(const ZuColor* r0, const ZuColor* r1, int32_t x0, __m128i 
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
 }
 
+// The horizontal lerps of two neighbouring target pixels (bases x0 and x1) on one source row,
+// in eight 16-bit lanes.
+[[gnu::always_inline]] inline __m128i PairRow(const ZuColor* r, int32_t x0, int32_t x1, __m128i wx0,
+                                              __m128i wx1) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + x0)), zero), wx0);
+    const __m128i b =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + x1)), zero), wx1);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
+}
+
 // The samples of two neighbouring target pixels (bases x0 and x1) in eight 16-bit lanes; the
 // same arithmetic as Sample. wyLow and wyHigh are 255 - wy and wy in every lane.
-inline __m128i SamplePair(const ZuColor* r0, const ZuColor* r1, int32_t x0, int32_t x1, __m128i wx0, __m128i wx1,
-                          __m128i wyLow, __m128i wyHigh) noexcept {
-    const __m128i zero = _mm_setzero_si128();
-    auto row = [&](const ZuColor* r) {
-        __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + x0)), zero), wx0);
-        __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + x1)), zero), wx1);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), 8);
-    };
-    const __m128i top = row(r0), bottom = row(r1);
+[[gnu::always_inline]] inline __m128i SamplePair(const ZuColor* r0, const ZuColor* r1, int32_t x0, int32_t x1,
+                                                 __m128i wx0, __m128i wx1, __m128i wyLow, __m128i wyHigh) noexcept {
+    const __m128i top = PairRow(r0, x0, x1, wx0, wx1), bottom = PairRow(r1, x0, x1, wx0, wx1);
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, wyLow), _mm_mullo_epi16(bottom, wyHigh)), 8);
 }
 
@@ -151,7 +157,7 @@ class LaneStep<ZuColorOp::Alphablend> {
 public:
     explicit LaneStep(ZuColor opacity) noexcept
         : opacity_(_mm_set1_epi16(opacity.A)), colour_(_mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1)),
-          full_(_mm_set_epi16(0, 0, 0, 0, 256, 255, 255, 255)) {}
+          full_(_mm_set_epi16(0, 0, 0, 0, 256, 255, 255, 255)), opaque_(opacity.A == 255) {}
     // The alpha lane gets the weights 0 and 256: (d x 256) >> 8 = d.
     void operator()(ZuColor& d, __m128i s) const noexcept {
         const __m128i zero = _mm_setzero_si128();
@@ -167,7 +173,8 @@ public:
         const __m128i zero = _mm_setzero_si128();
         __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
         __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
+        // At opacity 255, (255 x (As + 1)) >> 8 is As.
+        __m128i w = opaque_ ? a : _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(a, _mm_set1_epi16(1)), opacity_), 8);
         w = _mm_and_si128(w, _mm_unpacklo_epi64(colour_, colour_));
         __m128i iw = _mm_sub_epi16(_mm_unpacklo_epi64(full_, full_), w);
         __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, w), _mm_mullo_epi16(t, iw)), 8);
@@ -176,6 +183,32 @@ public:
 
 private:
     __m128i opacity_, colour_, full_;
+    bool opaque_;
+};
+
+// Copy: the sample's colour with alpha (opacity x (As + 1)) >> 8, which is As itself at
+// opacity 255.
+template <>
+class LaneStep<ZuColorOp::Copy> {
+public:
+    explicit LaneStep(ZuColor opacity) noexcept
+        : opacity_(_mm_set1_epi16(opacity.A)), alpha_(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
+          full_(opacity.A == 255) {}
+    void operator()(ZuColor& d, __m128i s) const noexcept {
+        d = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Weighted(s), s))));
+    }
+    void Pair(ZuColor* d, __m128i s) const noexcept {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(Weighted(s), s));
+    }
+
+private:
+    __m128i Weighted(__m128i s) const noexcept {
+        if (full_) return s;
+        __m128i w = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(s, _mm_set1_epi16(1)), opacity_), 8);
+        return _mm_or_si128(_mm_andnot_si128(alpha_, s), _mm_and_si128(alpha_, w));
+    }
+    __m128i opacity_, alpha_;
+    bool full_;
 };
 
 inline __m128i PairWeights(int32_t w) noexcept {
@@ -183,10 +216,27 @@ inline __m128i PairWeights(int32_t w) noexcept {
     return _mm_set_epi16(b, b, b, b, a, a, a, a);
 }
 
+// One source row's horizontal lerps at the chunk's m columns, (b x w + a x (255 - w)) >> 8, in
+// 16-bit lanes, four a column: the first step of Sample and SamplePair.
+inline void HorizontalRow(const ZuColor* r, const int32_t* base, const __m128i* weight, int32_t m,
+                          uint16_t* out) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 2 <= m; i += 2)
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + 4 * i), PairRow(r, base[i], base[i + 1], weight[i], weight[i + 1]));
+    for (; i < m; ++i) {
+        const __m128i p = _mm_mullo_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r + base[i])), zero), weight[i]);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * i), _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_si128(p, 8)), 8));
+    }
+}
+
 // Samples target columns t1..t2 (column positions from column(i), i counted from t1) on the
 // rows given by row(j) for j = 0 .. rows - 1, each into target row firstRow + j, applying op.
-// The column bases and weights are worked out once per call, a chunk of columns at a time;
-// the source has at least two columns and two rows and is not the target.
+// The column bases and weights are worked out once per call, a chunk of columns at a time, and
+// each source row's horizontal lerps once while consecutive target rows use it (two rows kept):
+// the vertical lerp of the sampler's rule then runs on them, with the same arithmetic as Sample.
+// The source has at least two columns and two rows and is not the target.
 template <ZuColorOp M, typename ColumnFn, typename RowFn>
 void SampleRows(ZuBitmap& target, const ZuBitmap& source, int32_t t1, int32_t t2, int32_t firstRow, int32_t rows,
                 ColumnFn column, RowFn row, ZuColor opacity) noexcept {
@@ -194,6 +244,7 @@ void SampleRows(ZuBitmap& target, const ZuBitmap& source, int32_t t1, int32_t t2
     constexpr int32_t Chunk = 512;
     int32_t base[Chunk];
     __m128i weight[Chunk];
+    alignas(16) uint16_t lerped[2][Chunk * 4];
     const int32_t w = source.GetWidth(), h = source.GetHeight();
     const int32_t n = t2 - t1 + 1;
     for (int32_t c0 = 0; c0 < n; c0 += Chunk) {
@@ -203,20 +254,54 @@ void SampleRows(ZuBitmap& target, const ZuBitmap& source, int32_t t1, int32_t t2
             base[i] = SampleBase(x, w);
             weight[i] = PairWeights(SampleWeight(x, base[i]));
         }
+        int32_t held[2] = {-1, -1}; // the source row in each lerped row
+        // The lerped row of source row y, made in the slot that does not hold keep.
+        auto lerpedRow = [&](int32_t y, int32_t keep) -> const uint16_t* {
+            for (int32_t k = 0; k < 2; ++k)
+                if (held[k] == y) return lerped[k];
+            const int32_t k = held[0] == keep ? 1 : 0;
+            HorizontalRow(&source.PixelAt(0, y), base, weight, m, lerped[k]);
+            held[k] = y;
+            return lerped[k];
+        };
+        float y = row(0);
+        int32_t y0 = SampleBase(y, h);
         for (int32_t j = 0; j < rows; ++j) {
-            const float y = row(j);
-            const int32_t y0 = SampleBase(y, h);
-            const __m128i wy = PairWeights(SampleWeight(y, y0));
-            const ZuColor* r0 = &source.PixelAt(0, y0);
-            const ZuColor* r1 = &source.PixelAt(0, y0 + 1);
+            const float yNext = j + 1 < rows ? row(j + 1) : 0.0f;
+            const int32_t y0Next = j + 1 < rows ? SampleBase(yNext, h) : -2;
             ZuColor* d = &target.PixelAt(t1 + c0, firstRow + j);
             const int32_t wv = SampleWeight(y, y0);
             const __m128i wyLow = _mm_set1_epi16(static_cast<int16_t>(255 - wv));
             const __m128i wyHigh = _mm_set1_epi16(static_cast<int16_t>(wv));
+            const bool reused = held[0] == y0 || held[1] == y0 || held[0] == y0 + 1 || held[1] == y0 + 1 ||
+                                y0Next == y0 || y0Next == y0 + 1;
+            if (!reused) {
+                // Neither row is kept nor wanted next (a reduction): sampled directly.
+                const ZuColor* r0 = &source.PixelAt(0, y0);
+                const ZuColor* r1 = &source.PixelAt(0, y0 + 1);
+                const __m128i wy = PairWeights(wv);
+                int32_t i = 0;
+                for (; i + 2 <= m; i += 2)
+                    op.Pair(d + i, SamplePair(r0, r1, base[i], base[i + 1], weight[i], weight[i + 1], wyLow, wyHigh));
+                for (; i < m; ++i) op(d[i], Sample(r0, r1, base[i], weight[i], wy));
+                y = yNext;
+                y0 = y0Next;
+                continue;
+            }
+            const uint16_t* top = lerpedRow(y0, y0 + 1);
+            const uint16_t* bottom = lerpedRow(y0 + 1, y0);
+            y = yNext;
+            y0 = y0Next;
+            auto vertical = [&](__m128i a, __m128i b) {
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wyLow), _mm_mullo_epi16(b, wyHigh)), 8);
+            };
             int32_t i = 0;
             for (; i + 2 <= m; i += 2)
-                op.Pair(d + i, SamplePair(r0, r1, base[i], base[i + 1], weight[i], weight[i + 1], wyLow, wyHigh));
-            for (; i < m; ++i) op(d[i], Sample(r0, r1, base[i], weight[i], wy));
+                op.Pair(d + i, vertical(_mm_load_si128(reinterpret_cast<const __m128i*>(top + 4 * i)),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(bottom + 4 * i))));
+            for (; i < m; ++i)
+                op(d[i], vertical(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + 4 * i)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + 4 * i))));
         }
     }
 }

@@ -115,7 +115,14 @@ ZuString ZuHTTPStream::ResolveRelative(const ZuString& basePath, const ZuString&
 void ZuHTTPStream::Prepare(int32_t method, const ZuString& host, const ZuString& path, uint16_t port) {
     status_ = -1;
     method_ = method;
-    Connect(port, host);
+    inBody_ = false;
+    SetDeadline(requestTimeoutMs_);
+    try {
+        Connect(port, host);
+    } catch (const ZuException&) {
+        if (DeadlinePassed()) RaiseLate();
+        throw;
+    }
     ZuPlatform::SocketSetBlocking(socket_, true);
     body_.Reset();
     host_ = host;
@@ -142,8 +149,39 @@ void ZuHTTPStream::PreparePost(const ZuString& host, const ZuString& path, const
     }
 }
 
+void ZuHTTPStream::RaiseLate() const {
+    ZuRaise(ZuException::HttpError, "The HTTP request did not complete in time.");
+}
+
+int32_t ZuHTTPStream::Read(void* buffer, int32_t count) {
+    const int32_t n = ZuTCPClient::Read(buffer, count);
+    if (!inBody_) {
+        // The header is read byte by byte through here; an endless one reads as cut, and
+        // the header reading refuses it (the line reader takes errors for the end).
+        if (n > 0 && (headerRead_ += n) > kMaxHeaderBytes) return -1;
+        return n;
+    }
+    if (n > 0 && (bodyRead_ += n) > maxBodyBytes_) ZuRaise(ZuException::HttpError, "The HTTP reply is too large.");
+    // A body cut by the deadline is no whole body.
+    if (DeadlinePassed()) RaiseLate();
+    return n;
+}
+
 bool ZuHTTPStream::SendRequest(int32_t redirects) {
+    try {
+        return SendRequestWithin(redirects);
+    } catch (const ZuException&) {
+        // Whatever step the deadline cut, the request as a whole came too late.
+        if (DeadlinePassed()) RaiseLate();
+        throw;
+    }
+}
+
+bool ZuHTTPStream::SendRequestWithin(int32_t redirects) {
     if (method_ != Get && method_ != Post) return false;
+    inBody_ = false;
+    headerRead_ = 0;
+    bodyRead_ = 0;
     reader_.reset();
     writer_.reset();
     writer_ = std::make_unique<ZuStreamTextWriter>(this, "utf-8");
@@ -198,21 +236,31 @@ bool ZuHTTPStream::SendRequest(int32_t redirects) {
         requestPort_ = port;
         Connect(port, host);
         ZuPlatform::SocketSetBlocking(socket_, true);
-        return SendRequest(redirects - 1);
+        return SendRequestWithin(redirects - 1);
     }
+    if (contentLength_ > maxBodyBytes_) ZuRaise(ZuException::HttpError, "The HTTP reply is too large.");
+    inBody_ = true;
     return status_ / 100 == 2;
 }
 
 void ZuHTTPStream::ReadReplyHeader() {
     ZuString line;
-    if (!reader_->ReadLine(line)) ZuRaise(ZuException::HttpError, "Invalid HTTP reply header.");
+    const auto overflow = [&] {
+        if (headerRead_ > kMaxHeaderBytes) ZuRaise(ZuException::HttpError, "Invalid HTTP reply header.");
+    };
+    const bool first = reader_->ReadLine(line);
+    overflow();
+    if (!first) ZuRaise(ZuException::HttpError, "Invalid HTTP reply header.");
     int32_t space = line.Find(' ');
     if (space < 0) ZuRaise(ZuException::HttpError, "Invalid HTTP reply header line.");
     status_ = static_cast<int32_t>(line.Mid(space + 1, 3).ToInteger(10));
     reason_ = line.Mid(space + 4).Trimmed();
     contentLength_ = 0;
     for (;;) {
-        if (!reader_->ReadLine(line)) ZuRaise(ZuException::HttpError, "ZuHTTPStream reading HTTP reply header.");
+        const bool read = reader_->ReadLine(line);
+        if (DeadlinePassed()) RaiseLate();
+        overflow();
+        if (!read) ZuRaise(ZuException::HttpError, "ZuHTTPStream reading HTTP reply header.");
         if (line.IsEmpty()) break;
         int32_t colon = line.Find(':');
         if (colon < 0) ZuRaise(ZuException::HttpError, "ZuHTTPStream invalid HTTP reply header line.");

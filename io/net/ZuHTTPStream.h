@@ -15,6 +15,11 @@
 class ZuHTTPStream : public ZuTCPClient {
 public:
     enum Method : int32_t { Get = 0, Post = 1 };
+    // One request, from connecting to the last byte of the body (redirections included),
+    // ends within this; a reply header may hold this many bytes, a body by default these.
+    static constexpr int32_t kRequestTimeoutMs = 60000;
+    static constexpr int32_t kMaxHeaderBytes = 64 * 1024;
+    static constexpr int64_t kMaxBodyBytes = int64_t(64) << 20;
 
     ZuHTTPStream();
     ~ZuHTTPStream() override;
@@ -26,6 +31,17 @@ public:
     // Sends the request and reads the reply header, following at most redirects redirections
     // to plain-HTTP or relative locations. True for a final status of 200 to 299.
     bool SendRequest(int32_t redirects);
+
+    // The bound of the next request's whole, in milliseconds (negative: none); set before
+    // Prepare. A request that passes it raises "The HTTP request did not complete in time."
+    // (code 513).
+    void SetRequestTimeout(int32_t ms) noexcept { requestTimeoutMs_ = ms; }
+    // The most body bytes Read gives; a reply that announces or sends more raises "The HTTP
+    // reply is too large." (code 513).
+    void SetMaxBodySize(int64_t bytes) noexcept { maxBodyBytes_ = bytes; }
+
+    // The reply body, within the bounds above.
+    int32_t Read(void* buffer, int32_t count) override;
 
     // The reply's Content-Length, 0 when it gave none.
     int64_t GetSize() override { return contentLength_; }
@@ -56,6 +72,8 @@ public:
 private:
     void Prepare(int32_t method, const ZuString& host, const ZuString& path, uint16_t port);
     void ReadReplyHeader();
+    bool SendRequestWithin(int32_t redirects);
+    [[noreturn]] void RaiseLate() const;
 
     std::unique_ptr<ZuStreamTextWriter> writer_;
     std::unique_ptr<ZuStreamTextReader> reader_;
@@ -70,4 +88,10 @@ private:
     int32_t status_ = -1;
     ZuString reason_;
     int32_t method_ = Get;
+    int32_t requestTimeoutMs_ = kRequestTimeoutMs;
+    int64_t maxBodyBytes_ = kMaxBodyBytes;
+    // Bytes read of the reply's header, then of its body.
+    bool inBody_ = false;
+    int64_t headerRead_ = 0;
+    int64_t bodyRead_ = 0;
 };

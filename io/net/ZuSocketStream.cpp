@@ -3,6 +3,10 @@
 #include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
 
+#include "platform/ZuPlatformError.h"
+
+#include <cerrno>
+#include <chrono>
 #include <string>
 
 // ---------------------------------------------------------------------------------------------
@@ -46,7 +50,29 @@ void ZuNetEntity::Clear() {
 // ---------------------------------------------------------------------------------------------
 // ZuSocketStream
 
+namespace {
+int64_t SteadyMs() noexcept {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 ZuSocketStream::ZuSocketStream() = default;
+
+void ZuSocketStream::SetDeadline(int32_t fromNowMs) noexcept {
+    deadline_ = fromNowMs < 0 ? -1 : SteadyMs() + fromNowMs;
+    deadlinePassed_ = false;
+}
+
+int32_t ZuSocketStream::WaitBound(int32_t bound) noexcept {
+    if (deadline_ < 0) return bound;
+    const int64_t left = deadline_ - SteadyMs();
+    if (left <= 0) {
+        deadlinePassed_ = true;
+        return 0;
+    }
+    return bound < 0 || left < bound ? static_cast<int32_t>(left) : bound;
+}
 
 ZuSocketStream::~ZuSocketStream() { CloseSocket(); }
 
@@ -86,12 +112,19 @@ int32_t ZuSocketStream::Read(void* buffer, int32_t count) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     int32_t total = 0;
     while (total < count) {
-        int32_t n = ZuPlatform::SocketReceive(socket_, bytes + total, count - total, transferTimeoutMs_);
+        const int32_t wait = WaitBound(transferTimeoutMs_);
+        if (deadlinePassed_) {
+            atEnd_ = 1;
+            return total > 0 ? total : -1;
+        }
+        int32_t n = ZuPlatform::SocketReceive(socket_, bytes + total, count - total, wait);
         if (n > 0) {
             total += n;
             continue;
         }
         if (n == ZuPlatform::kSocketWouldBlock) return total;
+        // A wait the deadline had shortened ran out: the deadline is the cause.
+        if (n == ZuPlatform::kSocketTimedOut && wait != transferTimeoutMs_) deadlinePassed_ = true;
         // Closed by the peer, failed or timed out.
         atEnd_ = 1;
         return total > 0 ? total : -1;
@@ -109,12 +142,15 @@ void ZuSocketStream::Write(const void* data, int32_t count) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     int32_t sent = 0;
     while (sent < count) {
-        int32_t n = ZuPlatform::SocketSend(socket_, bytes + sent, count - sent, transferTimeoutMs_);
+        const int32_t wait = WaitBound(transferTimeoutMs_);
+        if (deadlinePassed_) break;
+        int32_t n = ZuPlatform::SocketSend(socket_, bytes + sent, count - sent, wait);
         if (n > 0) {
             sent += n;
             continue;
         }
         if (n == ZuPlatform::kSocketWouldBlock) break;
+        if (n == ZuPlatform::kSocketTimedOut && wait != transferTimeoutMs_) deadlinePassed_ = true;
         atEnd_ = 1;
         if (sent == 0)
             ZuRaise(ZuException::NetworkError, "All data were not sent before target disconnected.");
@@ -144,8 +180,12 @@ void ZuTCPClient::Connect(uint16_t port, const ZuString& host) {
 void ZuTCPClient::ConnectPort(uint16_t port) {
     CheckOpen();
     if (port != 0) port_ = port;
-    if (ZuPlatform::SocketConnect(socket_, remote_.GetAddress(), port_, connectTimeoutMs_) != 0)
+    const int32_t wait = WaitBound(connectTimeoutMs_);
+    if (deadlinePassed_ || ZuPlatform::SocketConnect(socket_, remote_.GetAddress(), port_, wait) != 0) {
+        // A wait the deadline had shortened that ran out: the deadline is the cause.
+        if (wait != connectTimeoutMs_ && ZuPlatform::LastErrorCode() == ETIMEDOUT) deadlinePassed_ = true;
         ZuRaise(ZuException::NetworkError, "Could not connect to a TCP server (host {0}, port {1}, code {2}).",
                 remote_.FormatAddress(), port_, -1);
+    }
     atEnd_ = 0;
 }

@@ -72,6 +72,12 @@ public:
     }
     int32_t GetConnectTimeout() const noexcept { return connectTimeoutMs_; }
     int32_t GetTransferTimeout() const noexcept { return transferTimeoutMs_; }
+    // One bound over everything from now on (connection, sends, reads), beside the per-wait
+    // bounds: a peer that keeps each wait short cannot stretch the whole for ever. Negative
+    // clears it.
+    void SetDeadline(int32_t fromNowMs) noexcept;
+    // True once a wait was cut because the deadline passed.
+    bool DeadlinePassed() const noexcept { return deadlinePassed_; }
 
     // Datagrams (IPv4 UDP). A new datagram socket in place of any previous one; datagram mode
     // stays as it was.
@@ -85,6 +91,9 @@ public:
     int32_t SendTo(const void* data, int32_t count, uint32_t address, uint16_t port, int32_t flags);
 
 protected:
+    // The wait a call may take: bound, shortened to what is left before the deadline; 0 (and
+    // the deadline marked as passed) when nothing is left.
+    int32_t WaitBound(int32_t bound) noexcept;
     void WriteDatagram(const void* data, int32_t count);
 
     ZuNetEntity local_;
@@ -96,6 +105,9 @@ protected:
     int32_t datagramMode_ = 0;
     int32_t connectTimeoutMs_ = kConnectTimeoutMs;
     int32_t transferTimeoutMs_ = kTransferTimeoutMs;
+    // Milliseconds of the steady clock; negative: none.
+    int64_t deadline_ = -1;
+    bool deadlinePassed_ = false;
 };
 
 // A TCP client: the server's entity and port, and the connection set-up.

@@ -5,6 +5,7 @@
 #include "core/ZuOwnedObject.h"
 #include "core/ZuString.h"
 #include "io/xml/ZuAttribute.h"
+#include "io/xml/ZuXMLLimits.h"
 
 #include <cstdint>
 #include <functional>
@@ -106,9 +107,11 @@ public:
     // document names it); on an error the item keeps what was built.
     // False when the stream holds no markup at all.
     bool LoadFromStream(ZuStream& stream);
+    bool LoadFromStream(ZuStream& stream, const ZuXMLLimits::Bounds& bounds);
     void LoadFromFile(const ZuString& path);
     // A zlib-compressed document, or a plain one when the data is not compressed.
     bool LoadAutoCompressed(ZuStream& stream);
+    bool LoadAutoCompressed(ZuStream& stream, const ZuXMLLimits::Bounds& bounds);
     // Decodes this item's binary value (compressed or not) and loads target from it.
     void ReadEmbeddedDocument(ZuXMLItem& target, bool compressed) const;
     // Loads the document the clipboard holds under format. The item changes only when a whole

@@ -1,28 +1,20 @@
 #pragma once
 
 #include "io/xml/ZuMLParser.h"
+#include "io/xml/ZuXMLLimits.h"
 
 #include <cstdint>
 
 class ZuXMLItem;
 
-// What a document may hold before it is taken for a hostile one: loading stops with an error
-// instead of exhausting the stack or the memory.
-namespace ZuXMLLimits {
-// Element levels below the item being loaded.
-constexpr int32_t MaxDepth = 256;
-// Elements and attributes together.
-constexpr int64_t MaxNodes = int64_t(1) << 22;
-// Bytes of the (decompressed) document text.
-constexpr int64_t MaxDocumentBytes = int64_t(64) << 20;
-} // namespace ZuXMLLimits
 
 namespace ZuLibraryInternals {
 
 // The XML handler of the tokenizer: builds the tree below root.
 class ZuXMLParser : public ZuMLParser {
 public:
-    explicit ZuXMLParser(ZuXMLItem* root) noexcept : root_(root) {}
+    explicit ZuXMLParser(ZuXMLItem* root, const ZuXMLLimits::Bounds& bounds = {}) noexcept
+        : root_(root), bounds_(bounds) {}
 
     bool OnElement(const ZuString& name, ZuAttributeList& attributes, bool closing) override;
     bool OnText(const ZuString& text) override;
@@ -32,6 +24,7 @@ public:
 
 private:
     ZuXMLItem* root_;
+    ZuXMLLimits::Bounds bounds_;
     ZuXMLItem* current_ = nullptr;
     int32_t depth_ = 0;
     int64_t nodes_ = 0;

@@ -108,7 +108,7 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
         return current_ == nullptr;
     }
     if (current_) {
-        if (depth_ >= ZuXMLLimits::MaxDepth) RaiseSyntax("The elements are nested too deeply.");
+        if (depth_ >= bounds_.maxDepth) RaiseSyntax("The elements are nested too deeply.");
         current_ = current_->AppendChild(new ZuXMLItem(name));
         ++depth_;
     } else {
@@ -117,7 +117,7 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
         depth_ = 0;
     }
     nodes_ += 1 + attributes.Count();
-    if (nodes_ > ZuXMLLimits::MaxNodes) RaiseSyntax("The document has too many elements.");
+    if (nodes_ > bounds_.maxNodes) RaiseSyntax("The document has too many elements.");
     attributes.MoveAllTo(current_->GetAttributes());
     return false;
 }
@@ -137,11 +137,13 @@ bool ZuXMLParser::OnText(const ZuString& text) {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-bool ZuXMLItem::LoadFromStream(ZuStream& stream) {
+bool ZuXMLItem::LoadFromStream(ZuStream& stream) { return LoadFromStream(stream, ZuXMLLimits::Bounds{}); }
+
+bool ZuXMLItem::LoadFromStream(ZuStream& stream, const ZuXMLLimits::Bounds& bounds) {
     ClearContent();
-    LimitedSource source(&stream, ZuXMLLimits::MaxDocumentBytes);
+    LimitedSource source(&stream, bounds.maxDocumentBytes);
     ZuStreamTextReader reader(&source, "utf-8", 1024);
-    ZuLibraryInternals::ZuXMLParser handler(this);
+    ZuLibraryInternals::ZuXMLParser handler(this, bounds);
     ZuMLParser::Input input(&reader);
     bool found;
     try {
@@ -165,16 +167,18 @@ void ZuXMLItem::LoadFromFile(const ZuString& path) {
     file.Close();
 }
 
-bool ZuXMLItem::LoadAutoCompressed(ZuStream& stream) {
+bool ZuXMLItem::LoadAutoCompressed(ZuStream& stream) { return LoadAutoCompressed(stream, ZuXMLLimits::Bounds{}); }
+
+bool ZuXMLItem::LoadAutoCompressed(ZuStream& stream, const ZuXMLLimits::Bounds& bounds) {
     const int64_t start = stream.GetPosition();
     try {
         ZuZLibStream inflate(&stream, false, 100);
-        if (LoadFromStream(inflate)) return true;
+        if (LoadFromStream(inflate, bounds)) return true;
     } catch (const ZuException&) {
         // Not compressed (or not loadable as such): the plain form follows.
     }
     stream.Seek(start, ZuStream::FromStart);
-    return LoadFromStream(stream);
+    return LoadFromStream(stream, bounds);
 }
 
 void ZuXMLItem::ReadEmbeddedDocument(ZuXMLItem& target, bool compressed) const {

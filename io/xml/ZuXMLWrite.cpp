@@ -8,6 +8,8 @@
 #include "io/xml/ZuMLParser.h"
 #include "io/xml/ZuXMLItem.h"
 
+#include "platform/ZuPlatformFileSystem.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -135,6 +137,8 @@ void SaveReplacing(const ZuString& path, Save save) {
     const ZuSharedBuffer fromBytes = temporary.ToUTF8(true), toBytes = path.ToUTF8(true);
     const char* from = reinterpret_cast<const char*>(fromBytes.Data());
     const char* to = reinterpret_cast<const char*>(toBytes.Data());
+    // What writers of this file killed half way left behind goes first.
+    ZuPlatform::RemoveStaleTemporaries(to);
     try {
         ZuStdFileStream file(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
         save(file);

@@ -9,11 +9,17 @@
 #include "module/ZuModuleEntry.h"
 #include "platform/ZuPlatformFileLock.h"
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const char kRootName[] = "Configuration";
-// A writer that holds the lock longer than this is presumed stuck; the change goes ahead.
-constexpr int32_t kLockWaitMs = 5000;
+// How long a change waits for another writer's lock.
+std::atomic<int32_t> gLockWaitMs{ZuConfigurationLockWaitMs};
 
 void LoadFile(const ZuString& path, ZuXMLItem& item) {
     try {
@@ -48,8 +54,9 @@ void SaveFile(const ZuString& path, ZuXMLItem& item) {
 class FileLock {
 public:
     explicit FileLock(const ZuString& path)
-        : handle_(ZuPlatform::FileLockAcquire(ZuSystem::ToPlatformPath(path.Concat(".lock")).c_str(), kLockWaitMs)) {}
+        : handle_(ZuPlatform::FileLockAcquire(ZuSystem::ToPlatformPath(path.Concat(".lock")).c_str(), gLockWaitMs)) {}
     ~FileLock() { ZuPlatform::FileLockRelease(handle_); }
+    bool Held() const noexcept { return handle_ >= 0; }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
@@ -57,16 +64,79 @@ private:
     int handle_;
 };
 
-// Load, change, save: the change runs on the item read under the lock.
+// Sets the attributes of change on item and puts copies of its children in place of item's
+// children of the same names.
+void Apply(const ZuXMLItem& change, ZuXMLItem& item) {
+    const ZuAttributeList& attributes = change.GetAttributes();
+    for (int32_t i = 0; i < attributes.Count(); ++i) item.SetAttribute(attributes[i]->name, attributes[i]->value);
+    for (int32_t i = 0; i < change.GetChildCount(); ++i) {
+        const ZuXMLItem& child = *change.GetChild(i);
+        ZuXMLItem* target = item.FindSubItem(child.Name());
+        if (!target) target = item.AppendChild(new ZuXMLItem(child.Name()));
+        target->CopyFrom(child);
+    }
+}
+
+// Changes that a write could not make (the lock was not had, or saving failed), per file:
+// the next write of that file makes them first, so a value once set is not lost.
+struct PendingChanges {
+    std::mutex mutex;
+    std::vector<std::pair<ZuString, std::unique_ptr<ZuXMLItem>>> files;
+
+    std::unique_ptr<ZuXMLItem> Take(const ZuString& path) {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            if (it->first == path) {
+                std::unique_ptr<ZuXMLItem> taken = std::move(it->second);
+                files.erase(it);
+                return taken;
+            }
+        return nullptr;
+    }
+    // Puts the changes back under any made meanwhile by other threads, which are newer.
+    void Keep(const ZuString& path, std::unique_ptr<ZuXMLItem> changes) {
+        std::lock_guard<std::mutex> hold(mutex);
+        for (auto& file : files)
+            if (file.first == path) {
+                Apply(*file.second, *changes);
+                file.second = std::move(changes);
+                return;
+            }
+        files.emplace_back(path, std::move(changes));
+    }
+};
+
+PendingChanges& Pending() {
+    static PendingChanges pending;
+    return pending;
+}
+
+// Load, change, save under the file's lock. The change is written into an item of its own,
+// then applied to the file's content with any changes an earlier write could not make.
 template <typename Change>
 void Modify(const ZuString& path, Change change) {
-    // A first run may find no application-data folder yet.
-    ZuFileSystem::CreatePath(ZuPath::ExtractDirectory(path));
-    FileLock lock(path);
-    ZuXMLItem item;
-    LoadFile(path, item);
-    change(item);
-    SaveFile(path, item);
+    auto changes = std::make_unique<ZuXMLItem>(kRootName);
+    change(*changes);
+    if (std::unique_ptr<ZuXMLItem> earlier = Pending().Take(path)) {
+        Apply(*changes, *earlier);
+        changes = std::move(earlier);
+    }
+    try {
+        // A first run may find no application-data folder yet.
+        ZuFileSystem::CreatePath(ZuPath::ExtractDirectory(path));
+        FileLock lock(path);
+        // Without the lock another writer may be between its read and its write: writing now
+        // would undo its change or have ours undone, so the file stays as it is.
+        if (!lock.Held())
+            ZuRaise(ZuException::OpenError, "Configuration file \"{0}\" is locked by another writer.", path);
+        ZuXMLItem item;
+        LoadFile(path, item);
+        Apply(*changes, item);
+        SaveFile(path, item);
+    } catch (...) {
+        Pending().Keep(path, std::move(changes));
+        throw;
+    }
 }
 
 bool FlagOf(const ZuXMLItem& item, const char* name, const char* defaultValue) {
@@ -79,6 +149,8 @@ ZuString GlobalFile() { return ZuGlobalConfiguration::GetFileName(); }
 ZuString DefaultSizeKey(const ZuString& productName) { return ZuString::ConcatText("DefaultSize", productName); }
 
 } // namespace
+
+void ZuSetConfigurationLockWait(int32_t ms) noexcept { gLockWaitMs = ms; }
 
 ZuString ZuSizeToText(const ZuVector2DT<int>& size) { return ZuFormat("{0.6},{1.6}", size.x, size.y); }
 

@@ -52,5 +52,13 @@ public:
     static bool LoadDefaultSettings(ZuXMLItem& settings);
 };
 
+// A change waits this long for another writer's lock on the file. When the lock cannot be had
+// the change raises "Configuration file \"{0}\" is locked by another writer." (code 257),
+// leaves the file as it was and is kept in memory: the next change of that file writes it too.
+// So does a change whose saving failed.
+constexpr int32_t ZuConfigurationLockWaitMs = 5000;
+// Sets that wait (for tests, and hosts that cannot wait so long).
+void ZuSetConfigurationLockWait(int32_t ms) noexcept;
+
 // "{0.6},{1.6}" of width and height: two decimal integers, e.g. "900,600".
 ZuString ZuSizeToText(const ZuVector2DT<int>& size);

@@ -4,10 +4,12 @@
 #include "core/ZuOwnedObject.h"
 #include "core/ZuScopedLock.h"
 #include "core/ZuStringFormatter.h"
+#include "core/ZuThread.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "module/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
+#include "platform/ZuPlatformSync.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +19,34 @@ namespace {
 constexpr uint32_t kAdapterTag = 0;
 
 } // namespace
+
+// Preset steps are asked for on the audio thread (MIDI, the trigger records) but read a file and
+// load a whole state: this thread does them.
+class ZuAudioEffectPluginToAudioPluginAdapter::PresetStepThread : public ZuThread {
+public:
+    explicit PresetStepThread(ZuAudioEffectPluginToAudioPluginAdapter& owner) : owner_(owner) {}
+    ~PresetStepThread() override { Quit(); }
+    void Quit() {
+        Stop();
+        ZuPlatform::WakeWord(owner_.presetWake_);
+        Wait(-1);
+    }
+
+protected:
+    int32_t Thread() override {
+        while (!IsStopping()) {
+            const int32_t seen = owner_.presetWake_.load(std::memory_order_acquire);
+            const int32_t requests = owner_.presetRequests_.load(std::memory_order_acquire);
+            owner_.RunPendingPresetStep();
+            owner_.presetStepsTaken_.store(requests, std::memory_order_release);
+            ZuPlatform::WaitOnWord(owner_.presetWake_, seen, 1000);
+        }
+        return 0;
+    }
+
+private:
+    ZuAudioEffectPluginToAudioPluginAdapter& owner_;
+};
 
 ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() {
     for (int32_t k = 0; k < kControllerCount; ++k) {
@@ -31,7 +61,6 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
     }
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
-    presetStepEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted);
     editorRefreshEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh);
     // The controller mappings and MIDI learn take MIDI input, whatever the effect does with it.
     SetMIDIFlags(true, false);
@@ -39,6 +68,7 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
+        StopPresetSteps();
         ClearAutomationAdapters();
         if (host_) {
             // The effect may still point at our processing lock: it goes with the host.
@@ -94,6 +124,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         const bool defaults = LoadDefaultSettings();
         LoadActivePresetList(!defaults);
         ReadMaximumBlockLength();
+        if (!presetThread_) {
+            presetThread_ = new PresetStepThread(*this);
+            presetThread_->Start();
+        }
         created_ = true;
     });
 }
@@ -520,17 +554,44 @@ void ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers(const ZuStoreCont
 // Preset steps
 
 void ZuAudioEffectPluginToAudioPluginAdapter::RequestPresetStep(int32_t step) {
-    if (AutomationUpdateRequestThread::GuiExists()) {
-        postedPresetStep_.fetch_add(step);
-        presetStepEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)));
-    } else {
-        pendingPresetStep_.store(step);
-    }
+    if (step == 0) return;
+    const uint32_t slot = presetStepWrite_.fetch_add(1, std::memory_order_acq_rel);
+    presetSteps_[slot % kPresetStepSlots].store(step, std::memory_order_release);
+    presetRequests_.fetch_add(1, std::memory_order_acq_rel);
+    presetWake_.fetch_add(1, std::memory_order_release);
+    ZuPlatform::WakeWord(presetWake_);
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::OnPresetStepPosted(ZuOnNotifyParams*) {
-    const int32_t step = postedPresetStep_.exchange(0);
-    if (step != 0) ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
+bool ZuAudioEffectPluginToAudioPluginAdapter::WaitForPresetSteps(int32_t timeout) {
+    const int32_t asked = presetRequests_.load(std::memory_order_acquire);
+    const int64_t end = ZuPlatform::MonotonicMilliseconds() + timeout;
+    while (presetThread_ && presetStepsTaken_.load(std::memory_order_acquire) - asked < 0) {
+        if (timeout >= 0 && ZuPlatform::MonotonicMilliseconds() >= end) return false;
+        ZuPlatform::SleepMilliseconds(1);
+    }
+    return GetPendingPresetStep() == 0;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::StopPresetSteps() {
+    PresetStepThread* thread = presetThread_;
+    if (!thread) return;
+    thread->Quit();
+    presetThread_ = nullptr;
+    delete thread;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::RunPendingPresetStep() {
+    if (GetPendingPresetStep() == 0) return;
+    // The editor lock comes first, as for every state load; the steps stay kept while another
+    // thread holds it.
+    ZuScopedLock editor(GetEditorLock());
+    for (;;) {
+        const uint32_t read = presetStepRead_.load(std::memory_order_acquire);
+        const int32_t step = presetSteps_[read % kPresetStepSlots].exchange(0, std::memory_order_acq_rel);
+        if (step == 0) break;
+        presetStepRead_.store(read + 1, std::memory_order_release);
+        ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset", [&] { OnPreviousNextPreset(step); });
+    }
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset(int32_t step) {
@@ -549,18 +610,6 @@ void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, 
         const double now = triggerRecords_[i].f.current;
         if (triggerPrevious_[i] < 2.0 / 3.0 && now >= 2.0 / 3.0) RequestPresetStep(i == 0 ? -1 : 1);
         triggerPrevious_[i] = now;
-    }
-    if (pendingPresetStep_.load() != 0) {
-        // The block holds the processing lock; the preset load takes the editor lock, which
-        // comes first everywhere else. Only take it when it is free; otherwise the step waits a
-        // block.
-        ZuLock& editor = GetEditorLock();
-        if (editor.Lock(0) == 0) {
-            const int32_t step = pendingPresetStep_.exchange(0);
-            ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnPreviousNextPreset",
-                          [&] { OnPreviousNextPreset(step); });
-            editor.Unlock();
-        }
     }
     // Changes made since the last block reach the effect before the smoothing reads the
     // parameters: values the effect derives from them (the level shape it shows) are then

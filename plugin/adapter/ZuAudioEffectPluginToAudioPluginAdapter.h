@@ -99,8 +99,17 @@ public:
     void StoreControllers(const ZuStoreContext& context);
     // Every mapping finds its parameter again by identifier.
     void ResolveControllers();
-    // Posts the step to the GUI thread while one exists; otherwise keeps it for the next block.
+    // Keeps the step for the instance's preset worker and wakes it, taking no lock and making
+    // no heap call (the audio thread asks from the block road). The worker reads the preset
+    // file and applies the preset under the editor lock; a later request replaces a step not
+    // taken yet.
     void RequestPresetStep(int32_t step);
+    // Blocks until the worker has taken every step asked for so far (or the time-out in ms
+    // passed); true when none is left.
+    bool WaitForPresetSteps(int32_t timeout);
+    // Ends the worker; a derived class whose preset handling uses its own members calls it in
+    // its destructor. Later requests are kept but not run.
+    void StopPresetSteps();
     // The step of the previous (-1) or next (+1) preset: the preset manager's adjacent preset.
     virtual void OnPreviousNextPreset(int32_t step);
     // A preset's settings into the plug-in, then every parameter to the host; true.
@@ -150,7 +159,10 @@ public:
     void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
     PresetTrigger& GetPresetTrigger() noexcept { return presetTrigger_; }
     double GetLastTriggerValue() const noexcept { return lastTriggerValue_; }
-    int32_t GetPendingPresetStep() const noexcept { return pendingPresetStep_.load(); }
+    // The oldest step asked for and not taken yet; 0 when none waits.
+    int32_t GetPendingPresetStep() const noexcept {
+        return presetSteps_[presetStepRead_.load() % kPresetStepSlots].load();
+    }
     // The automatable "Preset trigger - previous" (0) and "- next" (1) records.
     ZuPluginParameter& GetPresetTriggerRecord(int32_t i) noexcept { return triggerRecords_[i]; }
 
@@ -181,7 +193,10 @@ protected:
     // The adapter's own records as automation parameters.
     void RegisterOwnParameters();
     void AddOwnParameter(ZuPluginParameter& record, const ZuString& section);
-    void OnPresetStepPosted(ZuOnNotifyParams* params);
+    class PresetStepThread;
+    friend class PresetStepThread;
+    // The worker's turn: the kept step, under the editor lock.
+    void RunPendingPresetStep();
     void CreateMultiParameterParameters();
     void OnMultiParameterValue(ZuOnNotifyParams* params);
     // A multi-parameter's settings moved: the editor's controls of it refresh.
@@ -216,9 +231,16 @@ protected:
     double lastTriggerValue_ = 0.5;
     ZuPluginParameter triggerRecords_[2];
     double triggerPrevious_[2] = {0, 0};
-    std::atomic<int32_t> pendingPresetStep_{0};
-    std::atomic<int32_t> postedPresetStep_{0};
-    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> presetStepEvent_;
+    // Steps wait in a ring in the order asked (each slot 0 until written); the worker takes
+    // them from presetStepRead_ on. A full ring overwrites the oldest.
+    static constexpr uint32_t kPresetStepSlots = 64;
+    std::atomic<int32_t> presetSteps_[kPresetStepSlots] = {};
+    std::atomic<uint32_t> presetStepWrite_{0};
+    std::atomic<uint32_t> presetStepRead_{0};
+    std::atomic<int32_t> presetWake_{0};       // the word the worker sleeps on
+    std::atomic<int32_t> presetRequests_{0};   // steps asked for ...
+    std::atomic<int32_t> presetStepsTaken_{0}; // ... and how many of them the worker saw through
+    PresetStepThread* presetThread_ = nullptr;
     int32_t heldNotes_ = 0;
     uint8_t lastNote_ = 0;
     bool dynamicParameters_ = false;

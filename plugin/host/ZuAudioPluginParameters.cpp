@@ -74,8 +74,11 @@ void ZuAudioPlugin::SetParameterIfChanged(int32_t index, double value, bool quie
 }
 
 double ZuAudioPlugin::GetParameter(int32_t index) {
-    return Route(*this, "ZuAudioPlugin::GetParameter", index, 0.0,
-                 [&](AutomationAdapter& a, int32_t l) { return a.GetParameter(l); });
+    // Whatever an adapter derives its value from, the host reads a finite value in 0 ... 1.
+    return Route(*this, "ZuAudioPlugin::GetParameter", index, 0.0, [&](AutomationAdapter& a, int32_t l) {
+        const double v = a.GetParameter(l);
+        return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0;
+    });
 }
 
 ZuString ZuAudioPlugin::GetParameterName(int32_t index) {

@@ -44,6 +44,10 @@ ZuStoreContext Child(const ZuStoreContext& context, const char* name) {
 
 } // namespace
 
+ZuAudioEffectPluginStateAdapter::~ZuAudioEffectPluginStateAdapter() {
+    ZuGuardedVoid("ZuAudioEffectPluginStateAdapter::~ZuAudioEffectPluginStateAdapter", [&] { StopPresetSteps(); });
+}
+
 int32_t ZuAudioEffectPluginStateAdapter::ChannelModeFromName(const ZuString& name) {
     for (int32_t mode = 0; mode < kModeCount; ++mode)
         if (GetChannelModeText(mode).EqualsNoCase(name)) return mode;

@@ -15,6 +15,8 @@ public:
     // "MaxLFOBlockSize" is written only when it differs from this.
     static constexpr int32_t kStoredMaxLFOBlockSize = 256;
 
+    ~ZuAudioEffectPluginStateAdapter() override;
+
     void Store(const ZuStoreContext& context) override;
 
     // The effect's attributes, then the standard children; loading initialises processing.

@@ -28,7 +28,10 @@ ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
 }
 
-ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin() = default;
+ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin() {
+    // A step loads through this class's Store: the worker ends before its members do.
+    ZuGuardedVoid("ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin", [&] { StopPresetSteps(); });
+}
 
 void ZuQuillstoneAudioEffectPlugin::Initialize(const ZuString& productName, const ZuString& makerName,
                                                ZuPluginCallFunction entry, int32_t editorWidth,
@@ -56,8 +59,11 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
         if (!context.item) return;
         {
             ZuScopedLock editor(GetEditorLock());
-            ZuScopedLock processing(GetProcessingLock());
-            StoreMakerKeys(context);
+            {
+                ZuScopedLock processing(GetProcessingLock());
+                StoreMakerKeys(context);
+            }
+            StoreSlotDocuments(context);
         }
         ZuAudioEffectPluginStateAdapter::Store(context);
     });
@@ -71,13 +77,6 @@ void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context
         item.SetAttributeInt("AGC", IsGainCompensationWanted() ? 1 : 0);
         item.SetAttributeInt("PresetIndex", currentSlot_);
         selectedSlot_ = currentSlot_;
-        for (int32_t i = 0; i < kSlotCount; ++i) {
-            if (i == currentSlot_) continue;
-            const ZuString name = PresetChildName(i);
-            ZuXMLItem* child = item.GetOrAddSubItem(name);
-            child->CopyFrom(slots_[i]);
-            child->SetName(name);
-        }
         return;
     }
     const ZuString factor = item.GetAttributeOrEmpty("upsampling");
@@ -95,9 +94,18 @@ void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context
         if (slot >= 0 && slot < kSlotCount) currentSlot_ = static_cast<int32_t>(slot);
     }
     selectedSlot_ = currentSlot_;
+}
+
+void ZuQuillstoneAudioEffectPlugin::StoreSlotDocuments(const ZuStoreContext& context) {
+    ZuXMLItem& item = *context.item;
     for (int32_t i = 0; i < kSlotCount; ++i) {
         if (i == currentSlot_) continue;
-        if (const ZuXMLItem* child = item.FindSubItem(PresetChildName(i))) {
+        const ZuString name = PresetChildName(i);
+        if (context.storing) {
+            ZuXMLItem* child = item.GetOrAddSubItem(name);
+            child->CopyFrom(slots_[i]);
+            child->SetName(name);
+        } else if (const ZuXMLItem* child = item.FindSubItem(name)) {
             slots_[i].CopyFrom(*child);
             slots_[i].SetName("settings");
         }

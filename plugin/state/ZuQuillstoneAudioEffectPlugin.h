@@ -42,7 +42,11 @@ public:
     ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
 
 private:
+    // The maker's plain keys (under both locks: the block road reads what they set).
     void StoreMakerKeys(const ZuStoreContext& context);
+    // The other setting slots' documents: only host threads touch them, so they are copied under
+    // the editor lock alone and no block waits for the copies.
+    void StoreSlotDocuments(const ZuStoreContext& context);
     void StoreSlot(int32_t index);
 
     int32_t currentSlot_ = 0;

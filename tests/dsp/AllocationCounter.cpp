@@ -6,6 +6,13 @@
 
 namespace {
 std::atomic<int64_t> allocations{0};
+// The program's own TLS: reading it never allocates.
+__attribute__((tls_model("initial-exec"))) thread_local int64_t threadAllocations = 0;
+
+void Count() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
+}
 }
 
 extern "C" {
@@ -14,20 +21,21 @@ void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* block, size_t size);
 
 void* __wrap_malloc(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __real_malloc(size);
 }
 void* __wrap_calloc(size_t count, size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __real_calloc(count, size);
 }
 void* __wrap_realloc(void* block, size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    Count();
     return __real_realloc(block, size);
 }
 }
 
 int64_t ZuTest::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+int64_t ZuTest::ThreadAllocationCount() { return threadAllocations; }
 
 // operator new goes through the wrapped malloc, so it is counted there.
 void* operator new(size_t size) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "dsp/ZuMovingAverage.h"
@@ -127,4 +128,21 @@ TEST(MovingWindow, ALengthTheHeapRefusesRaisesAndKeepsTheWindow) {
         return 0;
     });
     EXPECT_EQ(code, 0);
+}
+
+// A huge or non-finite value poisons a running sum for good; once it has left the window the
+// sum is counted afresh, so the mean is the window's again.
+TEST(MovingWindow, SumRecoversOnceAHugeOrBadValueHasLeft) {
+    for (float bad : {1e12f, 3.4e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        ZuMovingAverage m, plain;
+        m.SetLength(16);
+        plain.SetLength(16);
+        std::vector<float> in(64, 0.25f), clean(64, 0.25f);
+        in[10] = bad;
+        std::vector<double> got(64), want(64);
+        m.PushAll(in.data(), 64, [&](int32_t i, double v) { got[static_cast<size_t>(i)] = v; });
+        plain.PushAll(clean.data(), 64, [&](int32_t i, double v) { want[static_cast<size_t>(i)] = v; });
+        for (size_t i = 26; i < 64; ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << bad << " at " << i;
+        EXPECT_NEAR(m.Sum(), 16 * 0.25, 1e-12) << bad;
+    }
 }

@@ -285,6 +285,36 @@ TEST(SideChainFilter, DesignsAboveHalfTheRateStayStable) {
     EXPECT_FALSE(PassesThrough(f->Prefilter[2]));
 }
 
+// A side-chain equaliser band at or above half the rate would be unstable: it passes the signal,
+// so the output is the one without the band.
+TEST(SideChainFilter, EqualizerBandAboveHalfTheRatePasses) {
+    for (double rate : {22050.0, 24000.0, 32000.0}) {
+        auto run = [rate](bool band) {
+            auto f = std::make_unique<SideChain>();
+            f->SetSampleRate(rate);
+            f->EqualizerOn = true;
+            ZuEqualizerBase::BandPoint& b = f->Equalizer.bands[5];
+            b.x = std::log10(20000.0);
+            b.y = 2;
+            b.enabled = band;
+            f->Equalizer.Update();
+            f->Setup(rate);
+            auto states = std::make_unique<SideChain::ChannelStates>();
+            std::vector<float> out;
+            for (int32_t k = 0; k < 20; ++k) {
+                const std::vector<float> x = ZuTest::Noise(512, 70 + k);
+                std::vector<float> y(512);
+                f->FilterSideChain(*states, x.data(), y.data(), 512);
+                out.insert(out.end(), y.begin(), y.end());
+            }
+            return out;
+        };
+        const std::vector<float> with = run(true), without = run(false);
+        for (float v : with) ASSERT_TRUE(std::isfinite(v)) << rate;
+        EXPECT_EQ(with, without) << rate;
+    }
+}
+
 // Resetting a channel clears every memory: the same block then gives the same output as a
 // fresh channel.
 TEST(SideChainFilter, ResetChannelClearsTheMemories) {

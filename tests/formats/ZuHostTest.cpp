@@ -226,6 +226,29 @@ TEST(Zuhost, StateSavedAndRestoredRendersTheSame) {
     }
 }
 
+TEST(Zuhost, AnotherProductsChunkIsRefusedAndChangesNothing) {
+    ZuTest::TempDir dir;
+    ASSERT_TRUE(Exists(kLspCompressor)) << "scripts/deps installs lsp-plugins-vst";
+    const std::string peer = Quote(dir.Path("peer.bin"));
+    Result r = Zuhost(Quote(kLspCompressor) + " --set cr=0.6 --save-state " + peer, dir, kForeignEnv);
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Both formats of our product: the peer's chunk is refused, the state stays as it was.
+    for (const char* module : {ZU_TEST_PRODUCT_MODULE, ZU_TEST_PRODUCT_BUNDLE}) {
+        SCOPED_TRACE(module);
+        const std::string sets = " --set 0=0.3";
+        Result plain = Zuhost(Quote(module) + sets + " --save-state " + Quote(dir.Path("a.bin")), dir);
+        ASSERT_EQ(plain.code, 0) << plain.err;
+        Result loaded = Zuhost(Quote(module) + " --load-state " + peer + sets + " --save-state " +
+                               Quote(dir.Path("b.bin")), dir);
+        ASSERT_EQ(loaded.code, 0) << loaded.err;
+        EXPECT_NE(loaded.err.find("zuhost: the plug-in refused the state\n"), std::string::npos) << loaded.err;
+        EXPECT_EQ(ZuTest::ReadFile(dir.Path("a.bin")), ZuTest::ReadFile(dir.Path("b.bin")));
+        // Our own chunk is taken.
+        Result own = Zuhost(Quote(module) + " --load-state " + Quote(dir.Path("a.bin")), dir);
+        EXPECT_EQ(own.err.find("refused"), std::string::npos) << own.err;
+    }
+}
+
 TEST(Zuhost, LoadsAndSetsTheRealCompressorByName) {
     ZuTest::TempDir dir;
     ASSERT_TRUE(Exists(kLspCompressor)) << "scripts/deps installs lsp-plugins-vst";

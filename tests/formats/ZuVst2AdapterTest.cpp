@@ -771,6 +771,9 @@ TEST_F(Vst2Adapter, ChunkIsZlibOfTheSettingsDocument) {
     std::mt19937 random(7);
     std::string noise(1000, '\0');
     for (char& c : noise) c = static_cast<char>(random());
+    // Another document than a state: the same keys under another root.
+    std::string other = plain;
+    for (size_t at; (at = other.find("settings")) != std::string::npos;) other.replace(at, 8, "presetsx");
     struct Case {
         const char* name;
         std::string bytes;
@@ -780,15 +783,28 @@ TEST_F(Vst2Adapter, ChunkIsZlibOfTheSettingsDocument) {
         {"chunk and trailing bytes", chunk + std::string("\x01\x02trailing", 10), true},
         {"plain document", plain, true},
         {"nothing", std::string(), false},
+        {"one random byte", noise.substr(0, 1), false},
         {"random bytes", noise, false},
         {"zlib header, then noise", std::string("\x78\xDA", 2) + noise, false},
         {"a cut chunk", chunk.substr(0, chunk.size() / 2), false},
+        {"a chunk without its last byte", chunk.substr(0, chunk.size() - 1), false},
+        {"another document", other, false},
+        {"a document past the bound", "<settings x=\"" + std::string(9 << 20, 'y') + "\"/>", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->setParameter(e, 0, 0.1f);
-        EXPECT_EQ(SetChunk(e, c.bytes), 1);
+        const std::string before = GetChunk(e);
+        // The host learns whether the bytes loaded; refused ones leave the state whole.
+        EXPECT_EQ(SetChunk(e, c.bytes), c.restores ? 1 : 0);
         EXPECT_NEAR(e->getParameter(e, 0), c.restores ? 0.8f : 0.1f, 1e-6);
+        if (!c.restores) {
+            EXPECT_EQ(GetChunk(e), before);
+            // A good chunk after a refused one loads exactly.
+            EXPECT_EQ(SetChunk(e, chunk), 1);
+            EXPECT_EQ(GetChunk(e), chunk);
+            EXPECT_EQ(SetChunk(e, before), 1);
+        }
         // The plug-in keeps working.
         Start(e);
         std::vector<std::vector<float>> out = Render(e, 16);

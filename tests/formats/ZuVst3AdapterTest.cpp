@@ -401,6 +401,58 @@ TEST_F(Vst3Adapter, BrokenStreamsAreRefusedWithoutHanging) {
     EXPECT_NE(a->getState(nullptr), kResultOk);
 }
 
+TEST_F(Vst3Adapter, HostileStatesAreRefusedBeforeTheyCostWhatTheyAsk) {
+    const ParamID gain = Id(a, "Input gain");
+    a->setParamNormalized(gain, 0.25);
+    const std::string good = State(a);
+    ZuAudioPluginVST3Adapter* b = Make();
+    const std::string before = State(b);
+    // Made by Python's zlib: millions of elements in 60 KB, 128 MiB of zeros in 130 KB, and
+    // a state whose text passes the bound.
+    const std::string many = ZuTest::RunPython(
+        "import sys, zlib\nsys.stdout.buffer.write(zlib.compress(b'<settings>' + b'<a b=\"1\"/>' * 5000000 + "
+        "b'</settings>', 9))\n");
+    const std::string zeros = ZuTest::RunPython(
+        "import sys, zlib\nd = zlib.compressobj(9)\nz = b''.join(d.compress(bytes(1 << 20)) for _ in range(128))\n"
+        "sys.stdout.buffer.write(z + d.flush())\n");
+    const std::string wide = ZuTest::RunPython(
+        "import sys, zlib\nsys.stdout.buffer.write(zlib.compress(b'<settings x=\"' + b'y' * (9 << 20) + "
+        "b'\"/>', 9))\n");
+    // Within the byte bound, past the node bound.
+    const std::string nodes = ZuTest::RunPython(
+        "import sys, zlib\nsys.stdout.buffer.write(zlib.compress(b'<settings>' + b'<a/>' * 300000 + "
+        "b'</settings>', 9))\n");
+    ASSERT_LT(many.size(), 200000u);
+    ASSERT_LT(zeros.size(), 200000u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t padTo;
+    } cases[] = {
+        {"5 M elements", many, 0},
+        {"128 MiB of zeros", zeros, 0},
+        {"a state text past the bound", wide, 0},
+        {"300 K elements", nodes, 0},
+        // A gigabyte stream: the adapter stops copying at the bound.
+        {"a 1 GiB stream", good, size_t(1) << 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Vst3Stream s(c.bytes);
+        s.padTo = c.padTo;
+        EXPECT_EQ(b->setState(&s), kResultFalse);
+        EXPECT_LE(s.pos, static_cast<size_t>(ZuPluginStateLimits::MaxBytes) + 1024);
+        EXPECT_EQ(State(b), before);
+        // A good state after a refused one loads exactly.
+        Vst3Stream again(good);
+        EXPECT_EQ(b->setState(&again), kResultOk);
+        EXPECT_EQ(State(b), good);
+        Vst3Stream back(before);
+        EXPECT_EQ(b->setState(&back), kResultOk);
+    }
+    Drop(b);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Processing
 

@@ -345,15 +345,28 @@ TEST_P(Vst3Bundle, DefaultsAreTheVst2DefaultsAndTitlesAreUnique) {
 }
 
 TEST_P(Vst3Bundle, ArdoursScannerIndexesTheClass) {
-#ifdef ZU_SANITIZER_BUILD
-    GTEST_SKIP() << "the scanner hangs on modules of the sanitizer build";
-#endif
     const Bundle& b = GetParam();
     const std::string lib = "/usr/lib/ardour7";
     ASSERT_FALSE(ZuTest::ReadFile(lib + "/ardour-vst3-scanner").empty()) << "scripts/deps installs ardour";
-    Result r = Shell("HOME=" + Quote(dir_.Path("")) + " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " +
-                         Quote(lib + "/ardour-vst3-scanner") + " -f -v " + Quote(b.bundle),
-                     dir_);
+    const std::string scan = "HOME=" + Quote(dir_.Path("")) + " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " +
+                             Quote(lib + "/ardour-vst3-scanner") + " -f -v " + Quote(b.bundle);
+#ifdef ZU_SANITIZER_BUILD
+    // A module of this build runs in the host with the sanitizer runtimes preloaded. That
+    // runtime keeps the scanner from exiting whatever it scanned (a foreign plug-in too), so
+    // the scanner is stopped once it has written its cache.
+    const std::string runtimes = ZuTest::RunCommand("echo $(gcc -print-file-name=libasan.so) "
+                                                    "$(gcc -print-file-name=libubsan.so)");
+    const std::string log = Quote(dir_.Path("scan.log"));
+    Result r = ZuTest::RunShell("{ LD_PRELOAD='" + runtimes.substr(0, runtimes.size() - 1) +
+                                    "' ASAN_OPTIONS=detect_leaks=0 " + scan + " > " + log + " 2>&1 & p=$!; "
+                                    "for i in $(seq 600); do grep -q 'Saved VST3 plugin cache' " + log +
+                                    " && break; sleep 0.1; done; kill $p; wait $p; cat " + log +
+                                    "; grep -q 'Saved VST3 plugin cache' " + log + "; }",
+                                dir_);
+    EXPECT_EQ(r.out.find("runtime error"), std::string::npos) << r.out;
+#else
+    Result r = Shell(scan, dir_);
+#endif
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE((r.out + r.err).find("[Info]: Found Plugin: " + b.name), std::string::npos) << r.out << r.err;
     const std::string cache = ZuTest::RunCommand("cat " + Quote(dir_.Path(".cache/ardour7/vst")) + "/*.v3i");

@@ -210,3 +210,49 @@ TEST(PolygonEdgeList, SortsPlaceEqualRecordsAsTheModelDoes) {
 }
 
 } // namespace
+
+// Lines along an axis (which take the span and column rasters), single points, and slopes
+// whose far ends lie up to 100,000 pixels away (long walks of the kept split), in every mode.
+TEST(LineAndPolygonRasters, AxisLinesAndFarSlopesAgreeWithTheModel) {
+    Random r(40);
+    std::vector<Case> cases;
+    for (int i = 0; i < 480; ++i) {
+        Case c;
+        c.kind = 0;
+        c.mode = 1 + i % 16;
+        c.clip = RandomClip(r);
+        c.colour = ZuColor::FromValue(r.Bits());
+        if (r.In(0, 3) == 0) c.colour.A = 255;
+        const int x = r.In(-10, W + 10), y = r.In(-10, H + 10);
+        switch (i / 16 % 5) {
+        case 0: c.values = {x, y, r.In(-100000, 100000), y}; break;
+        case 1: c.values = {x, y, x, r.In(-100000, 100000)}; break;
+        case 2: c.values = {x, y, x, y}; break;
+        case 3: c.values = {r.In(-100000, 0), r.In(-60, H + 60), r.In(W, 100000), r.In(-60, H + 60)}; break;
+        default: c.values = {r.In(-60, W + 60), r.In(-100000, 0), r.In(-60, W + 60), r.In(H, 100000)}; break;
+        }
+        if (r.In(0, 1) == 0) {
+            std::swap(c.values[0], c.values[2]);
+            std::swap(c.values[1], c.values[3]);
+        }
+        c.pixels.resize(W * H);
+        for (ZuColor& p : c.pixels) p = ZuColor::FromValue(r.Bits());
+        cases.push_back(std::move(c));
+    }
+    const std::string model = RunModel(cases);
+    ASSERT_EQ(model.size(), cases.size() * W * H * 4);
+    int failures = 0;
+    for (size_t i = 0; i < cases.size() && failures < 5; ++i) {
+        Case& c = cases[i];
+        Draw(c);
+        const auto* want = reinterpret_cast<const ZuColor*>(model.data() + i * W * H * 4);
+        for (int p = 0; p < W * H; ++p)
+            if (c.pixels[p].Value() != want[p].Value()) {
+                ++failures;
+                ADD_FAILURE() << "case " << i << " mode " << c.mode << " (" << c.values[0] << ", " << c.values[1]
+                              << ") - (" << c.values[2] << ", " << c.values[3] << "): pixel (" << p % W << ", "
+                              << p / W << ") is " << std::hex << c.pixels[p].Value() << ", model " << want[p].Value();
+                break;
+            }
+    }
+}

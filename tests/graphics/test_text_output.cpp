@@ -148,3 +148,42 @@ TEST(TextOutput, NothingToDraw) {
     d2.AlignedTextOut(&font, 0, 0, 49, 39, "ab", 0, ZuColor(1, 2, 3, 255), ZuColorOp::Copy);
     EXPECT_TRUE(SamePixels(one, two));
 }
+
+// The glyph rows of the text raster draw what the span fill of the glyph's mask draws, in every
+// mode, with glyphs cut by the clip on each side and drawn over one another.
+TEST(TextOutput, GlyphRowsDrawWhatTheMaskFillDraws) {
+    ZuFont font;
+    Load(font, Dejavu);
+    font.SetPixelSize(19, 0);
+    const ZuString text("Wavy gain @ -12.5 dB\nMMM www %%%");
+    ZuBitmap start(150, 60);
+    uint32_t seed = 5;
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 150; ++x) start.PixelAt(x, y) = ZuColor::FromValue(seed = seed * 1664525u + 1013904223u);
+    // Odd modes: a clip inside the bitmap; even ones: the whole bitmap, so the glyphs run off
+    // its right and bottom edges (where no run may grow past the last pixel).
+    for (int32_t mode = 1; mode <= 16; ++mode) {
+        SCOPED_TRACE(mode);
+        ZuBitmap rows = start, masks = start;
+        const ZuRect clip = mode % 2 ? ZuRect(13, 4, 131, 41) : ZuRect(0, 0, 149, 59);
+        const ZuColor colour(200, 90, 30, 170);
+        rows.SetClipRect(clip);
+        masks.SetClipRect(clip);
+        const int32_t x0 = mode % 2 ? -3 : 47, y0 = mode % 2 ? -2 : 38;
+        ZuDrawerToZuBitmap(&rows).AlignedTextOut(&font, x0, y0, 400, 200, text, 0, colour, static_cast<ZuColorOp>(mode));
+        // Without their rows the glyphs take the mask fill.
+        std::vector<std::vector<uint8_t>> kept;
+        for (int32_t i = 0; i < text.Length(); ++i) {
+            ZuGlyph* g = font.GetGlyph(static_cast<uint16_t>(text[i]));
+            kept.push_back(g->coverage);
+            g->coverage.clear();
+        }
+        ZuDrawerToZuBitmap(&masks).AlignedTextOut(&font, x0, y0, 400, 200, text, 0, colour, static_cast<ZuColorOp>(mode));
+        for (int32_t i = 0; i < text.Length(); ++i) {
+            ZuGlyph* g = font.GetGlyph(static_cast<uint16_t>(text[i]));
+            if (!kept[static_cast<size_t>(i)].empty()) g->coverage = kept[static_cast<size_t>(i)];
+        }
+        EXPECT_TRUE(SamePixels(rows, masks));
+        EXPECT_FALSE(SamePixels(rows, start));
+    }
+}

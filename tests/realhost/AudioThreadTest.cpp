@@ -184,3 +184,57 @@ TEST(AudioThread, AStateWithAnotherLookAheadIsAnnouncedOnce) {
     }
     if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
 }
+
+// A host paced like a sound card (64-sample blocks at 48 kHz) while host threads change every
+// parameter at 10 kHz, load and save the state, press the preset trigger over a 2 MB preset file,
+// or all at once: the audio thread makes no heap call, also in the first block on a new thread.
+TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCall) {
+    int skipped = 0;
+    for (const Module& m : {BriscaVst2(), BriscaVst3()}) {
+        if (m.path.empty()) {
+            ++skipped;
+            continue;
+        }
+        for (const char* phase : {"params", "loads", "saves", "presets", "all"}) {
+            SCOPED_TRACE(m.label + ", " + phase);
+            ZuTest::TempDir dir;
+            const std::string config = dir.Path("config");
+            ZuTest::RunCommand("mkdir -p " + Quote(config));
+            ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_presets.py") +
+                               " " + Quote(ZU_ZUHOST) + " " + Quote(m.path) + " Brisca " +
+                               Quote(config + "/Briscapresets.xml") + " 2000000");
+            const std::string env = "HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(config) + " ";
+#if defined(ZU_SANITIZER_BUILD)
+            const char* seconds = "1";
+#else
+            const char* seconds = "3";
+#endif
+            Result r = Shell(env + kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " " + Quote(m.path) + " --phase " + phase +
+                                 " --seconds " + seconds,
+                             dir);
+            ASSERT_EQ(r.code, 0) << r.out;
+            long blocks = -1, allocations = -1, frees = -1, waits = -1, longWaits = -1, longest = -1, over = -1,
+                 slowest = -1, fresh = -1;
+            const size_t at = r.out.find("phase ");
+            ASSERT_NE(at, std::string::npos) << r.out;
+            char name[16] = {};
+            ASSERT_EQ(std::sscanf(r.out.c_str() + at,
+                                  "phase %15s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld "
+                                  "slowest %ld newthread %ld",
+                                  name, &blocks, &allocations, &frees, &waits, &longWaits, &longest, &over, &slowest,
+                                  &fresh),
+                      10)
+                << r.out;
+            EXPECT_GT(blocks, 500);
+            EXPECT_EQ(allocations, 0);
+            EXPECT_EQ(frees, 0);
+            EXPECT_EQ(fresh, 0);
+            // Lock waits depend on the machine's load (a host thread preempted inside the lock);
+            // they are shown, not judged.
+            std::printf("[ FIGURES  ] %s %s: waits %ld, %ld over 50 us, longest %ld us; blocks over a period %ld, "
+                        "slowest %ld us\n",
+                        m.label.c_str(), phase, waits, longWaits, longest, over, slowest);
+        }
+    }
+    if (skipped) std::printf("[ NOTE     ] %d plug-in file(s) not built yet\n", skipped);
+}

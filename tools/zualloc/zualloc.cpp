@@ -3,7 +3,7 @@
 // A host calls zualloc_arm() right before it hands a block to the plug-in and zualloc_disarm()
 // right after; only the arming thread is counted, so other threads (a GUI or a parameter reader)
 // may allocate freely. At exit it prints one line to stderr:
-//   zualloc: armed N, allocations A, frees F, lock waits W
+//   zualloc: armed N, allocations A, frees F, lock waits W (L longer than T us, longest M us)
 // With ZUALLOC_TRACE=1 the first counted call of each kind also prints a backtrace; for the first
 // lock wait, also the backtrace of the thread that held the mutex then (glibc keeps the owner's
 // thread id in the mutex; that thread is asked for its stack with a signal).
@@ -11,7 +11,7 @@
 // Heap calls are counted by replacing malloc, calloc, realloc, free, the aligned allocators and
 // every operator new and delete; under AddressSanitizer, which owns the allocator, through its
 // allocation hooks instead. A lock wait is a pthread mutex that was busy when the armed thread
-// asked for it.
+// asked for it; a long one took more than ZUALLOC_LONG_WAIT_US microseconds (50 unless set).
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -22,6 +22,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -39,7 +40,8 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(con
 
 namespace {
 
-std::atomic<long> gArmed{0}, gAllocations{0}, gFrees{0}, gWaits{0};
+std::atomic<long> gArmed{0}, gAllocations{0}, gFrees{0}, gWaits{0}, gLongWaits{0}, gLongestWaitNs{0};
+long gLongWaitNs = 50000;
 bool gTrace = false;
 std::atomic<bool> gTracedAlloc{false}, gTracedFree{false}, gTracedWait{false};
 
@@ -47,8 +49,16 @@ std::atomic<bool> gTracedAlloc{false}, gTracedFree{false}, gTracedWait{false};
 __attribute__((tls_model("initial-exec"))) thread_local int tArmed = 0;
 __attribute__((tls_model("initial-exec"))) thread_local int tInside = 0;
 
+// ZUALLOC_TRACE=1 prints the first call of each kind; ZUALLOC_TRACE_ALLOCATIONS=N the first N
+// allocations.
+std::atomic<long> gTraceAllocations{0};
+
 void Trace(std::atomic<bool>& once, const char* what) {
-    if (!gTrace || once.exchange(true)) return;
+    if (!gTrace) return;
+    if (&once == &gTracedAlloc && gTraceAllocations.fetch_sub(1) > 0) {
+    } else if (once.exchange(true)) {
+        return;
+    }
     tInside = 1;
     char line[96];
     int n = snprintf(line, sizeof line, "zualloc: first %s on the armed thread:\n", what);
@@ -105,8 +115,10 @@ inline void CountFree(void* p) {
 
 struct Report {
     Report() {
+        if (const char* w = getenv("ZUALLOC_LONG_WAIT_US")) gLongWaitNs = atol(w) * 1000;
         const char* t = getenv("ZUALLOC_TRACE");
         gTrace = t && *t == '1';
+        if (const char* n = getenv("ZUALLOC_TRACE_ALLOCATIONS")) gTraceAllocations = atol(n);
         if (!gTrace) return;
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder now, not inside a signal handler
@@ -117,9 +129,11 @@ struct Report {
         sigaction(kHolderSignal, &sa, nullptr);
     }
     ~Report() {
-        char line[160];
-        int n = snprintf(line, sizeof line, "zualloc: armed %ld, allocations %ld, frees %ld, lock waits %ld\n",
-                         gArmed.load(), gAllocations.load(), gFrees.load(), gWaits.load());
+        char line[200];
+        int n = snprintf(line, sizeof line,
+                         "zualloc: armed %ld, allocations %ld, frees %ld, lock waits %ld (%ld longer than %ld us, longest %ld us)\n",
+                         gArmed.load(), gAllocations.load(), gFrees.load(), gWaits.load(), gLongWaits.load(),
+                         gLongWaitNs / 1000, gLongestWaitNs.load() / 1000);
         if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
     }
 };
@@ -139,16 +153,36 @@ __attribute__((visibility("default"))) void zualloc_reset() {
     gAllocations = 0;
     gFrees = 0;
     gWaits = 0;
+    gLongWaits = 0;
+    gLongestWaitNs = 0;
     // The trace shows the first call that counts, not one of the warm-up.
     gTracedAlloc = false;
     gTracedFree = false;
 }
 __attribute__((visibility("default"))) long zualloc_allocations() { return gAllocations.load(); }
 __attribute__((visibility("default"))) long zualloc_waits() { return gWaits.load(); }
+__attribute__((visibility("default"))) long zualloc_frees() { return gFrees.load(); }
+__attribute__((visibility("default"))) long zualloc_long_waits() { return gLongWaits.load(); }
+__attribute__((visibility("default"))) long zualloc_longest_wait_us() { return gLongestWaitNs.load() / 1000; }
 
 // Lock waits: try first; a busy mutex on the armed thread is a wait.
 using LockFn = int (*)(pthread_mutex_t*);
 using TimedLockFn = int (*)(pthread_mutex_t*, const struct timespec*);
+
+static long NowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);  // the vDSO: no system call, no heap
+    return t.tv_sec * 1000000000L + t.tv_nsec;
+}
+
+// After a wait that began at start: a long one is counted, the longest kept.
+static void TimeWait(long start) {
+    const long took = NowNs() - start;
+    if (took > gLongWaitNs) gLongWaits.fetch_add(1, std::memory_order_relaxed);
+    long longest = gLongestWaitNs.load(std::memory_order_relaxed);
+    while (took > longest && !gLongestWaitNs.compare_exchange_weak(longest, took)) {
+    }
+}
 
 static void CountWait(pthread_mutex_t* m) {
     if (tArmed && !tInside) {
@@ -167,7 +201,11 @@ __attribute__((visibility("default"))) int pthread_mutex_lock(pthread_mutex_t* m
     if (tArmed && !tInside) {
         int rc = pthread_mutex_trylock(m);
         if (rc != EBUSY) return rc;
+        const long start = NowNs();
         CountWait(m);
+        rc = real(m);
+        TimeWait(start);
+        return rc;
     }
     return real(m);
 }
@@ -177,7 +215,11 @@ __attribute__((visibility("default"))) int pthread_mutex_timedlock(pthread_mutex
     if (tArmed && !tInside) {
         int rc = pthread_mutex_trylock(m);
         if (rc != EBUSY) return rc;
+        const long start = NowNs();
         CountWait(m);
+        rc = real(m, t);
+        TimeWait(start);
+        return rc;
     }
     return real(m, t);
 }

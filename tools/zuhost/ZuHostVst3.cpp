@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -447,6 +448,20 @@ public:
         data.outputEvents = &outEvents_;
         data.processContext = &ctx;
         {
+            // Changes a host thread set meanwhile join this block's queue (before arming: the
+            // lock is the host's own).
+            std::lock_guard<std::mutex> hold(incomingLock_);
+            for (int32 i = 0; i < incoming_.getParameterCount(); ++i) {
+                IParamValueQueue* from = incoming_.getParameterData(i);
+                int32 at = 0, offset = 0;
+                Vst3::ParamValue v = 0;
+                if (IParamValueQueue* to = pending_.addParameterData(from->getParameterId(), at))
+                    for (int32 k = 0; k < from->getPointCount(); ++k)
+                        if (from->getPoint(k, offset, v) == kResultOk) to->addPoint(offset, v, at);
+            }
+            incoming_.Clear();
+        }
+        {
             AudioCallScope scope;
             processor_->process(data);
         }
@@ -491,7 +506,9 @@ public:
     }
     void AutomateParam(int index, float value) override {
         int32 at = 0;
-        if (IParamValueQueue* q = pending_.addParameterData(Info(index).id, at)) q->addPoint(0, value, at);
+        // Host threads may set parameters while the audio thread processes.
+        std::lock_guard<std::mutex> hold(incomingLock_);
+        if (IParamValueQueue* q = incoming_.addParameterData(Info(index).id, at)) q->addPoint(0, value, at);
     }
     int Latency() override { return static_cast<int>(processor_->getLatencySamples()); }
 
@@ -578,7 +595,8 @@ private:
     TUID cid_{};
     std::string name_, vendor_, factoryVendor_, subCategories_, version_, sdkVersion_;
     std::vector<BusUse> ins_, outs_;
-    ParameterChanges pending_, changed_;
+    ParameterChanges pending_, changed_, incoming_;
+    std::mutex incomingLock_;
     EventList inEvents_, outEvents_;
 };
 

@@ -266,7 +266,8 @@ public:
     }
     void SetState(const std::string& data) override {
         std::string copy = data;  // the plug-in may keep or change what it is handed
-        Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+        if (Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data()) == 0)
+            fprintf(stderr, "zuhost: the plug-in refused the state\n");
     }
 
     void PrintInfo() override;

@@ -10,7 +10,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -328,6 +330,56 @@ TEST(FileSystem, CopyFileKeepsBytesAndMode) {
     ASSERT_EQ(::stat(to.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0750u);
     EXPECT_EQ(ZuTest::RunCommand("ls -A '" + dir.Path("") + "'"), "from\nto\n"); // no temporary left
+}
+
+TEST(FileSystem, CopiesKilledHalfWayLeaveNothingTheNextCopyKeeps) {
+    ZuTest::TempDir dir;
+    const std::string from = dir.Path("big.bin"), to = dir.Path("copy.bin");
+    ZuTest::WriteFile(from, std::string(32 << 20, 'x') + "end");
+    const std::string folder = dir.Path("");
+    auto names = [&] { return Lines(ZuTest::RunCommand("ls -A '" + folder + "'")); };
+    auto ofCopy = [&](const std::string& prefix) {
+        int n = 0;
+        for (const std::string& name : names()) n += name.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    };
+    // Names that stay: a live process's temporary (pid 1), this process's own, another
+    // target's and a name that is no temporary; and a dead writer's of the older form.
+    const std::vector<std::string> kept = {"copy.bin.~1.7", "copy.bin.~" + std::to_string(::getpid()) + ".99",
+                                           "copy.binx.~999999999.1", "copy.bin.~abc"};
+    for (const std::string& name : kept) ZuTest::WriteFile(folder + name, "k");
+    ZuTest::WriteFile(folder + "copy.bin.999999999.3.tmp", "stale");
+    int killed = 0;
+    for (int round = 0; round < 10; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                try {
+                    ZuFileSystem::CopyFile(Z(from), Z(to));
+                } catch (...) {
+                }
+            }
+        }
+        // Killed while its own temporary is there, so the copy is cut half way.
+        const std::string own = "copy.bin.~" + std::to_string(child) + ".";
+        const bool seen = ZuTest::Eventually([&] { return ofCopy(own) > 0; });
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(seen);
+        killed += ofCopy(own);
+    }
+    ASSERT_GT(killed, 0) << "no copy was cut";
+    ZuFileSystem::CopyFile(Z(from), Z(to));
+    EXPECT_EQ(ZuTest::ReadFile(to), ZuTest::ReadFile(from));
+    std::vector<std::string> left = names();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("big.bin");
+    expected.push_back("copy.bin");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST(FileSystem, SystemPathsFollowXdg) {

@@ -3,6 +3,9 @@
 
 #include "dsp/equalizer/ZuEqualizer.h"
 #include "core/ZuException.h"
+#include "io/ZuMemoryStream.h"
+#include "io/xml/ZuXMLItem.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include "tests/dsp/AllocationCounter.h"
 #include "tests/dsp/DspTestSupport.h"
@@ -507,4 +510,33 @@ TEST(Equalizer, TypeNamesCarryTheSlopeOfTheirSections) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8(ZuEqualizerBase::FormatTypeName(c.type, c.count, c.separator)), c.expected) << c.type;
+}
+
+// The fuzz target's seed that found the fault: a 20 kHz band at 22.05 kHz gave NaN. Replayed as
+// the target does it, the output stays finite and the band passes the signal.
+TEST(Equalizer, BandAtOrAboveHalfTheRatePassesTheSignal) {
+    const std::string seed =
+        ZuTest::ReadFile(std::string(ZU_SOURCE_DIR) + "/tests/fuzz/seeds/equalizer/band-at-20k-at-22050");
+    ASSERT_GT(seed.size(), 1u);
+    ZuMemoryStream stream;
+    stream.Write(seed.data() + 1, static_cast<int32_t>(seed.size() - 1));
+    stream.Seek(0, 0);
+    ZuXMLItem root;
+    ASSERT_TRUE(root.LoadFromStream(stream));
+    for (double rate : {22050.0, 24000.0, 32000.0}) {
+        ZuEqualizerProcessor eq, plain;
+        eq.Store(ZuStorageContext{false, &root});
+        ZuEqualizerBase::Format format;
+        format.sampleRate = rate;
+        eq.SetFormat(format);
+        plain.SetFormat(format);
+        EXPECT_EQ(eq.sectionCount, 0) << rate;
+        ZuEqualizerChannelState a, b;
+        std::vector<float> x(256), y(256);
+        for (size_t i = 0; i < x.size(); ++i) x[i] = y[i] = static_cast<float>(i % 17) / 17.0f - 0.5f;
+        eq.Process(a, x.data(), x.data(), 256);
+        plain.Process(b, y.data(), y.data(), 256);
+        for (float v : x) ASSERT_TRUE(std::isfinite(v)) << rate;
+        EXPECT_EQ(x, y) << rate;
+    }
 }

@@ -44,8 +44,12 @@ public:
         ++reads;
         if (numBytesRead) *numBytesRead = 0;
         if (pos >= failReadAfter) return Vst3::kInternalError;
-        size_t n = std::min({static_cast<size_t>(std::max(numBytes, 0)), piece, data.size() - std::min(pos, data.size())});
-        memcpy(buffer, data.data() + pos, n);
+        const size_t end = std::max(data.size(), padTo);
+        size_t n = std::min({static_cast<size_t>(std::max(numBytes, 0)), piece, end - std::min(pos, end)});
+        // Past the data, padding bytes up to padTo (a long stream nobody holds whole).
+        const size_t held = pos < data.size() ? std::min(n, data.size() - pos) : 0;
+        memcpy(buffer, data.data() + pos, held);
+        memset(static_cast<char*>(buffer) + held, pad, n - held);
         pos += n;
         if (numBytesRead) *numBytesRead = static_cast<Vst3::int32>(n);
         return Vst3::kResultOk;
@@ -83,6 +87,8 @@ public:
     size_t pos = 0;
     size_t piece = static_cast<size_t>(-1);
     size_t failReadAfter = static_cast<size_t>(-1);
+    size_t padTo = 0;
+    char pad = ' ';
     size_t failWriteAfter = static_cast<size_t>(-1);
     bool writeFailsLoudly = true;
     int reads = 0, writes = 0;

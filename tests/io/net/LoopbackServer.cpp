@@ -119,6 +119,49 @@ void SendAll(int fd, const std::string& data) {
     }
 }
 
+namespace {
+
+// The client closed: its end reads as the end of data (or fails).
+bool PeerGone(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
+    char c;
+    return ::recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+}
+
+bool SendOk(int fd, const void* data, size_t size) {
+    return ::send(fd, data, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+}
+
+constexpr int kScriptLimitMs = 60000;
+
+} // namespace
+
+void Trickle(int fd, const std::string& head, const std::string& drip, int intervalMs) {
+    ReadRequest(fd);
+    if (!SendOk(fd, head.data(), head.size())) return;
+    for (int waited = 0, i = 0; waited < kScriptLimitMs; waited += intervalMs, ++i) {
+        if (PeerGone(fd, intervalMs)) return;
+        if (!SendOk(fd, &drip[i % drip.size()], 1)) return;
+    }
+}
+
+void Stall(int fd) {
+    ReadRequest(fd);
+    PeerGone(fd, kScriptLimitMs);
+}
+
+void EndlessBody(int fd, const std::string& head) {
+    ReadRequest(fd);
+    if (!SendOk(fd, head.data(), head.size())) return;
+    const std::string block(4096, 'z');
+    pollfd p{fd, POLLOUT, 0};
+    // Each wait for room is bounded; a client that stops reading ends the script too.
+    while (::poll(&p, 1, 5000) > 0 && (p.revents & POLLOUT)) {
+        if (::send(fd, block.data(), block.size(), MSG_NOSIGNAL) <= 0) return;
+    }
+}
+
 RecordingHttpServer::RecordingHttpServer(std::vector<std::string> replies, int connections)
     : replies_(std::move(replies)), server_(
                                         [this](int fd, int index) {

@@ -63,6 +63,14 @@ std::string ReadAll(int fd, int timeoutMs = 5000);
 std::string ReadRequest(int fd, int timeoutMs = 5000);
 void SendAll(int fd, const std::string& data);
 
+// Servers that misbehave; each script ends once the client has gone (or after 60 s).
+// Reads the request, sends `head`, then one byte of `drip` every intervalMs, round and round.
+void Trickle(int fd, const std::string& head, const std::string& drip, int intervalMs);
+// Reads the request and holds the connection without sending a byte.
+void Stall(int fd);
+// Reads the request, sends `head`, then body bytes as fast as the client takes them.
+void EndlessBody(int fd, const std::string& head);
+
 // Debian's python3 running a program that prints its port on the first line of its output and
 // then serves; stopped (SIGTERM, then waited for) with the object.
 class PythonServer {

@@ -9,6 +9,7 @@
 #include "ZuTestSupport.h"
 #include "ZuStringTestSupport.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,72 @@ TEST(HttpStream, UnpreparedOrUnreachableServersFail) {
     } catch (const ZuException& e) {
         EXPECT_EQ(e.Code(), ZuException::NetworkError);
     }
+}
+
+TEST(HttpStream, SlowStalledAndEndlessServersEndWithTheClientsErrorInTime) {
+    // Each of these kept the old client waiting for ever (a trickle restarts every wait) or
+    // reading for ever (an endless body). The cases of a size bound get a deadline they
+    // cannot reach on a loaded machine, so that the bound is what ends them.
+    constexpr int32_t kShort = 1000, kLong = 20000;
+    const char* const late = "The HTTP request did not complete in time.";
+    const char* const large = "The HTTP reply is too large.";
+    using Script = ZuNetTest::LoopbackServer::Script;
+    struct Case {
+        const char* what;
+        Script script;
+        int32_t deadlineMs;
+        const char* message;
+        bool atSend;  // raised by SendRequest, else by reading the body
+    } cases[] = {
+        {"header one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "HTTP/1.0 200 OK\nX-Slow: ", "ab", 100); },
+         kShort, late, true},
+        {"status line one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "", "HTTP/1.0 ", 100); }, kShort,
+         late, true},
+        {"nothing after the request", [](int fd, int) { ZuNetTest::Stall(fd); }, kShort, late, true},
+        {"a body one byte at a time", [](int fd, int) { ZuNetTest::Trickle(fd, "HTTP/1.0 200 OK\n\n", "x", 100); },
+         kShort, late, false},
+        {"an endless body", [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\n\n"); }, kLong, large,
+         false},
+        {"an endless body of a stated length",
+         [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\nContent-Length: 999999999999\n\n"); },
+         kLong, large, true},
+        {"an endless header line", [](int fd, int) { ZuNetTest::EndlessBody(fd, "HTTP/1.0 200 OK\nX-Long: "); },
+         kLong, "Invalid HTTP reply header.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZuNetTest::LoopbackServer server(c.script);
+        const auto start = std::chrono::steady_clock::now();
+        std::string raisedBy;
+        try {
+            ZuHTTPStream http;
+            http.SetRequestTimeout(c.deadlineMs);
+            http.SetMaxBodySize(1 << 20);
+            http.PrepareGet("127.0.0.1", "/", nullptr, server.Port());
+            raisedBy = "send";
+            http.SendRequest(1);
+            raisedBy = "read";
+            ReadBody(http);
+            ADD_FAILURE() << "no error";
+        } catch (const ZuException& e) {
+            EXPECT_EQ(e.Code(), ZuException::HttpError);
+            EXPECT_EQ(Utf8(e.Message()), c.message);
+            EXPECT_EQ(raisedBy, c.atSend ? "send" : "read");
+        }
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_LE(ms.count(), c.deadlineMs + 1000);
+    }
+}
+
+TEST(HttpStream, ABodyWithinItsBoundsIsReadWhole) {
+    const std::string body(300000, 'b');
+    RecordingHttpServer server({"HTTP/1.0 200 OK\nContent-Length: 300000\n\n" + body});
+    ZuHTTPStream http;
+    http.SetRequestTimeout(10000);
+    http.SetMaxBodySize(300000);
+    http.PrepareGet("127.0.0.1", "/", nullptr, server.Port());
+    EXPECT_TRUE(http.SendRequest(1));
+    EXPECT_EQ(ReadBody(http), body);
 }
 
 TEST(StreamLines, LongLinesAndTheEndOfData) {

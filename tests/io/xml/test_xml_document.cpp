@@ -5,7 +5,10 @@
 #include "io/xml/ZuXMLItem.h"
 #include "io/xml/ZuXMLParser.h"
 
+#include <csignal>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -534,4 +537,40 @@ TEST(XmlFiles, SaveReplacesWholeFilesAndLoadReadsThem) {
     EXPECT_EQ(code, 257);
     EXPECT_EQ(Raised([&] { root.SaveToFile(ZuString::FromUTF8(dir.Path("no/such/folder.xml").c_str()), false, "utf-8"); }).second,
               257);
+}
+
+TEST(XmlFiles, SavesKilledHalfWayLeaveNoTemporaryOnceTheFileIsSavedAgain) {
+    // A host killed while saving its configuration: each kill left a temporary for ever.
+    TempDir dir;
+    const std::string path = dir.Path("Configuration.xml");
+    const ZuString target = ZuString::FromUTF8(path.c_str());
+    ZuXMLItem root("Configuration");
+    for (int i = 0; i < 20000; ++i) root.AppendChild(new ZuXMLItem("Item"))->SetAttributeInt("Value", i);
+    root.SaveToFile(target, false, "utf-8");
+    auto temporaries = [&](const std::string& prefix) {
+        int n = 0;
+        for (const std::string& name : FilesIn(dir.Path(""))) n += name.compare(0, prefix.size(), prefix) == 0;
+        return n;
+    };
+    int left = 0;
+    for (int round = 0; round < 5; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) root.SaveToFile(target, false, "utf-8");
+        }
+        const std::string own = "Configuration.xml." + std::to_string(child) + ".";
+        const bool seen = ZuTest::Eventually([&] { return temporaries(own) > 0; });
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(seen);
+        left += temporaries(own);
+    }
+    ASSERT_GT(left, 0) << "no save was cut";
+    root.SaveToFile(target, false, "utf-8");
+    EXPECT_EQ(FilesIn(dir.Path("")), (std::vector<std::string>{"Configuration.xml"}));
+    ZuXMLItem back;
+    back.LoadFromFile(target);
+    EXPECT_EQ(back.GetChildCount(), 20000);
 }

@@ -11,6 +11,9 @@
 #include "ZuStringTestSupport.h"
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -257,4 +260,33 @@ TEST_F(Configuration, SavingWhereNoFileCanBeWrittenRaises) {
     } catch (const ZuException&) {
     }
     EXPECT_FALSE(ZuPluginConfiguration::IsSurroundEnabled());
+}
+
+TEST_F(Configuration, AChangeThatCannotHaveTheLockKeepsTheFileAndIsWrittenByTheNextChange) {
+    ZuPluginConfiguration::SetConfirmationEnabled(false);
+    const std::string before = ZuTest::ReadFile(PluginFile());
+    // Another writer holds the lock the whole time.
+    const std::string lockPath = PluginFile() + ".lock";
+    const int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ZuSetConfigurationLockWait(100);
+    try {
+        ZuPluginConfiguration::SetSurroundEnabled(true);
+        ADD_FAILURE() << "no error";
+    } catch (const ZuException& e) {
+        EXPECT_EQ(e.Code(), ZuException::OpenError);
+        EXPECT_EQ(Utf8(e.Message()), "Configuration file \"" + PluginFile() + "\" is locked by another writer.");
+    }
+    EXPECT_THROW(ZuPluginConfiguration::SaveTabletMode(true), ZuException);
+    EXPECT_EQ(ZuTest::ReadFile(PluginFile()), before);
+    ::close(held);
+    ZuSetConfigurationLockWait(ZuConfigurationLockWaitMs);
+    // The values the refused changes set arrive with the next one.
+    ZuPluginConfiguration::SetConfirmationEnabled(true);
+    EXPECT_EQ(Parsed(PluginFile()), "Configuration\nConfirmationEnabled=1\nSurround=1\nTabletMode=1\n");
+    // And only once: a later change of the same value is not undone by them.
+    ZuPluginConfiguration::SetSurroundEnabled(false);
+    ZuPluginConfiguration::SetConfirmationEnabled(false);
+    EXPECT_EQ(Parsed(PluginFile()), "Configuration\nConfirmationEnabled=0\nSurround=0\nTabletMode=1\n");
 }

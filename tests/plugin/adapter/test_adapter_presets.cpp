@@ -31,12 +31,14 @@ TEST(AdapterPresets, StepsMoveThroughTheProductFile) {
     // No file: nothing changes.
     a.RequestPresetStep(-1);
     a.PrepareForProcessingOnce(nullptr, nullptr, 0);
+    EXPECT_TRUE(a.WaitForPresetSteps(20000));
     EXPECT_EQ(a.GetPresetManager().currentIndex, 0);
 
     WriteFile(file, "<?xml version=\"1.0\"?><Steppedpresets><preset name=\"a\"/><preset name=\"b\"/>"
                     "<preset name=\"c\"/></Steppedpresets>");
     a.RequestPresetStep(-1);
     a.PrepareForProcessingOnce(nullptr, nullptr, 0);
+    EXPECT_TRUE(a.WaitForPresetSteps(20000));
     EXPECT_EQ(a.GetPresetManager().currentIndex, 2);
     EXPECT_EQ(a.GetPendingPresetStep(), 0);
 

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,10 +22,21 @@ using namespace ZuTest;
 
 namespace {
 
+// Steps run on the adapter's preset worker: the record is read once the worker is through.
 class StepAdapter : public ZuAudioEffectPluginToAudioPluginAdapter {
 public:
-    void OnPreviousNextPreset(int32_t step) override { steps.push_back(step); }
-    std::vector<int32_t> steps;
+    ~StepAdapter() override { StopPresetSteps(); }
+    void OnPreviousNextPreset(int32_t step) override {
+        std::lock_guard<std::mutex> hold(mutex);
+        recorded.push_back(step);
+    }
+    std::vector<int32_t> Steps() {
+        EXPECT_TRUE(WaitForPresetSteps(20000));
+        std::lock_guard<std::mutex> hold(mutex);
+        return recorded;
+    }
+    std::mutex mutex;
+    std::vector<int32_t> recorded;
 };
 
 class MIDIControllers : public testing::Test {
@@ -140,12 +152,11 @@ TEST_F(MIDIControllers, PresetTriggerStepsOncePerCrossing) {
     Block();
     Send(0xB0, 21, 114); // 0.9: forward
     Block();
-    EXPECT_EQ(a_.steps, (std::vector<int32_t>{-1, 1}));
+    EXPECT_EQ(a_.Steps(), (std::vector<int32_t>{-1, 1}));
     EXPECT_EQ(a_.GetPendingPresetStep(), 0);
 }
 
 TEST_F(MIDIControllers, PendingStepWaitsWhileTheEditorLockIsHeld) {
-    a_.RequestPresetStep(1);
     std::atomic<bool> held{false}, release{false};
     std::thread other([&] {
         a_.GetEditorLock().Lock(-1);
@@ -154,13 +165,19 @@ TEST_F(MIDIControllers, PendingStepWaitsWhileTheEditorLockIsHeld) {
         a_.GetEditorLock().Unlock();
     });
     while (!held) std::this_thread::yield();
+    a_.RequestPresetStep(1);
     Block();
-    EXPECT_TRUE(a_.steps.empty());
+    // The worker waits for the editor lock; the step stays kept meanwhile.
+    EXPECT_FALSE(a_.WaitForPresetSteps(50));
+    {
+        std::lock_guard<std::mutex> hold(a_.mutex);
+        EXPECT_TRUE(a_.recorded.empty());
+    }
     EXPECT_EQ(a_.GetPendingPresetStep(), 1);
     release = true;
     other.join();
     Block();
-    EXPECT_EQ(a_.steps, std::vector<int32_t>{1});
+    EXPECT_EQ(a_.Steps(), std::vector<int32_t>{1});
 }
 
 TEST_F(MIDIControllers, AutomatedTriggerRecordsStepOnRisingPastTwoThirds) {
@@ -174,7 +191,7 @@ TEST_F(MIDIControllers, AutomatedTriggerRecordsStepOnRisingPastTwoThirds) {
     }
     a_.SetParameter(previous, 1.0, false);
     Block();
-    EXPECT_EQ(a_.steps, (std::vector<int32_t>{1, 1, -1}));
+    EXPECT_EQ(a_.Steps(), (std::vector<int32_t>{1, 1, -1}));
 }
 
 bool gWindowSystem = false;

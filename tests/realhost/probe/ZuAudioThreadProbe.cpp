@@ -15,8 +15,18 @@
 //
 // Usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]
 //        [--automate INDEX=A,B] [--host-change INDEX=VALUE]
+//        zu_audio_thread_probe MODULE --phase params|loads|saves|presets|all [--seconds S]
+// The second form is a host paced like a sound card: 64-sample blocks at 48 kHz on deadlines
+// (SCHED_FIFO when the system allows it) while host threads change parameters at 10 kHz, load
+// and save the state, or press the preset trigger; it prints
+//   phase P blocks B allocations A frees F waits W long L longest M over O slowest S newthread N
+// with the block times in microseconds, O the blocks longer than one period and N the heap
+// calls of one block on a thread that never processed before.
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +35,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -122,6 +133,150 @@ int SelfCheck() {
     return 0;
 }
 
+long NowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000000000L + t.tv_nsec;
+}
+
+void SleepUntil(long ns) {
+    timespec t{ns / 1000000000L, ns % 1000000000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+    }
+}
+
+int FindParam(ZuHost::Plugin& plugin, const std::string& name) {
+    for (int i = 0; i < plugin.ParamCount(); ++i)
+        if (plugin.ParamName(i).find(name) != std::string::npos) return i;
+    return -1;
+}
+
+int Paced(const std::string& module, const std::string& phase, double seconds) {
+    // Without zualloc (a thread-sanitizer run, which owns the allocator) the phases run and the
+    // counts read -1.
+    auto orNone = [](long (*f)()) { return f ? f : +[]() -> long { return -1; }; };
+    auto reset = Find<void (*)()>("zualloc_reset");
+    if (!reset) reset = +[] {};
+    auto allocations = orNone(Find<long (*)()>("zualloc_allocations"));
+    auto frees = orNone(Find<long (*)()>("zualloc_frees"));
+    auto waits = orNone(Find<long (*)()>("zualloc_waits"));
+    auto longWaits = orNone(Find<long (*)()>("zualloc_long_waits"));
+    auto longest = orNone(Find<long (*)()>("zualloc_longest_wait_us"));
+    const bool params = phase == "params" || phase == "all", loads = phase == "loads" || phase == "all",
+               saves = phase == "saves" || phase == "all", presets = phase == "presets" || phase == "all";
+    if (!params && !loads && !saves && !presets) return 1;
+
+    const int rate = 48000, block = 64;
+    const long period = 1000000000L * block / rate;
+    ZuHost::transport().rate = rate;
+    ZuHost::transport().block = block;
+    std::unique_ptr<ZuHost::Plugin> plugin = ZuHost::MakePlugin(module);
+    if (int rc = plugin->Load(module)) return rc;
+    plugin->Start(rate, block);
+    std::string state;
+    if (plugin->GetState(state)) return 1;
+    const int count = plugin->ParamCount();
+    const int next = FindParam(*plugin, "Preset trigger - n");
+    const int previous = FindParam(*plugin, "Preset trigger - p");  // VST 2 names are cut at 24
+
+    ZuHost::Audio audio;
+    ZuHost::MakeSignal("drums", rate, 4.0, 2, audio);
+    const size_t frames = audio.Frames();
+    const int ins = plugin->Inputs(), outs = plugin->Outputs();
+    std::vector<std::vector<float>> in(static_cast<size_t>(ins), std::vector<float>(block)),
+        out(static_cast<size_t>(outs), std::vector<float>(block));
+    std::vector<float*> inPtr, outPtr;
+    for (auto& b : in) inPtr.push_back(b.data());
+    for (auto& b : out) outPtr.push_back(b.data());
+    inPtr.push_back(nullptr);
+    outPtr.push_back(nullptr);
+    size_t pos = 0;
+    auto fill = [&] {
+        for (size_t c = 0; c < in.size(); ++c)
+            for (int i = 0; i < block; ++i)
+                in[c][static_cast<size_t>(i)] =
+                    c < audio.channels.size() ? audio.channels[c][(pos + static_cast<size_t>(i)) % frames] : 0.0f;
+        ZuHost::transport().samplePos = static_cast<double>(pos);
+        pos += static_cast<size_t>(block);
+    };
+
+    std::atomic<bool> stop{false}, running{false};
+    std::vector<std::thread> hosts;
+    auto every = [&](long step, auto body) {
+        hosts.emplace_back([&stop, &running, step, body]() mutable {
+            while (!running) std::this_thread::yield();
+            long at = NowNs();
+            for (long k = 0; !stop; ++k) {
+                body(k);
+                at += step;
+                SleepUntil(at);
+            }
+        });
+    };
+    if (params)
+        every(100000, [&, count](long k) {
+            const int i = static_cast<int>(k % count);
+            if (i == next || i == previous) return;  // the preset phase presses the triggers
+            plugin->SetParam(i, (k / count) % 2 ? 0.25f : 0.75f);
+        });
+    if (loads) every(5000000, [&](long) { plugin->SetState(state); });
+    if (saves)
+        every(5000000, [&](long) {
+            std::string saved;
+            plugin->GetState(saved);
+        });
+    if (presets && next >= 0) every(20000000, [&](long k) { plugin->SetParam(next, k % 2 ? 1.0f : 0.0f); });
+
+    long blocks = 0, over = 0, slowest = 0;
+    long newThread = -1;
+    std::thread audioThread([&] {
+        sched_param sp{};
+        sp.sched_priority = 70;
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);  // refused without the right: then paced only
+        for (int w = 0; w < 200; ++w) {
+            fill();
+            plugin->Process(inPtr.data(), outPtr.data(), block);
+        }
+        // One block on a thread that never processed (a host's new audio thread).
+        std::thread fresh([&] {
+            reset();
+            fill();
+            plugin->Process(inPtr.data(), outPtr.data(), block);
+            newThread = allocations() + frees();
+        });
+        fresh.join();
+        running = true;
+        for (int w = 0; w < 200; ++w) {  // the host threads' first calls
+            fill();
+            plugin->Process(inPtr.data(), outPtr.data(), block);
+        }
+        reset();
+        const long total = static_cast<long>(seconds * rate / block);
+        long at = NowNs();
+        for (long b = 0; b < total; ++b) {
+            fill();
+            const long t0 = NowNs();
+            plugin->Process(inPtr.data(), outPtr.data(), block);
+            const long took = NowNs() - t0;
+            ++blocks;
+            if (took > period) ++over;
+            slowest = std::max(slowest, took);
+            at += period;
+            if (NowNs() < at) SleepUntil(at);
+            else at = NowNs();
+        }
+    });
+    audioThread.join();
+    const long a = allocations(), f = frees(), w = waits(), l = longWaits(), m = longest();
+    stop = true;
+    running = true;
+    for (auto& t : hosts) t.join();
+    printf("phase %s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld slowest %ld newthread %ld\n",
+           phase.c_str(), blocks, a, f, w, l, m, over, slowest / 1000, newThread);
+    plugin->Close();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +284,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]\n");
         return 1;
     }
-    std::string module = argv[1], state;
+    std::string module = argv[1], state, phase;
     std::vector<std::pair<int, float>> sets;
     double seconds = 4.0;
     int automateIndex = -1, changeIndex = -1;
@@ -144,6 +299,8 @@ int main(int argc, char** argv) {
             sets.emplace_back(std::atoi(v.substr(0, eq).c_str()), std::strtof(v.substr(eq + 1).c_str(), nullptr));
         } else if (a == "--seconds") {
             seconds = std::atof(v.c_str());
+        } else if (a == "--phase") {
+            phase = v;
         } else if (a == "--automate") {
             std::string values;
             if (!ParseSetting(v, automateIndex, values) || values.find(',') == std::string::npos) return 1;
@@ -155,6 +312,7 @@ int main(int argc, char** argv) {
             changeValue = std::strtof(value.c_str(), nullptr);
         }
     }
+    if (!phase.empty()) return Paced(module, phase, seconds);
     auto reset = Find<void (*)()>("zualloc_reset");
     auto allocations = Find<long (*)()>("zualloc_allocations");
     auto waits = Find<long (*)()>("zualloc_waits");

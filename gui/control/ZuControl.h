@@ -1,0 +1,339 @@
+#pragma once
+
+#include "core/ZuAttachments.h"
+#include "core/ZuERWLock.h"
+#include "core/ZuEvent.h"
+#include "core/ZuEventTarget.h"
+#include "core/ZuList.h"
+#include "core/ZuString.h"
+#include "core/content/ZuContent.h"
+#include "graphics/ZuColor.h"
+#include "graphics/ZuRect.h"
+#include "gui/control/ZuControlTypes.h"
+#include "gui/control/ZuSystemEvent.h"
+#include "gui/windows/ZuWindowSystem.h"
+
+#include <cstdint>
+
+class ZuCaptionButton;
+class ZuCursor;
+class ZuDrawer;
+class ZuLayout;
+class ZuStringList;
+class ZuStyle;
+class ZuWindowSystem;
+class ZuXMLItem;
+
+using ZuOnKeyboardShortcut = ZuEvent<ZuOnKeyboardShortcutParams, ZuKeyboardShortcut>;
+
+// The flag bits of a control: word × 32 + bit, words 0 to 2.
+namespace ZuControlFlag {
+enum : int32_t {
+    Collapsed = 0,
+    Collapsable = 1,
+    InLayout = 2,
+    NoScroll = 3,
+    LaidOut = 4,
+    SaveLayoutRatio = 5,
+    CursorFromParent = 6,
+    ShowsHighlight = 7,
+    Visible = 9,
+    HelpKey = 10,
+    UseParentHelp = 11,
+    LeftPressed = 12,
+    MiddlePressed = 13,
+    RightPressed = 14,
+    Enabled = 15,
+    TabStop = 16,
+    Hovered = 17,
+    Tracking = 18,
+    Modal = 19,
+    Shown = 20,
+    CloseOnEscape = 21,
+    ResizableX = 22,
+    ResizableY = 23,
+    Movable = 24,
+    Embedded = 25,
+    MoveByCaption = 26,
+    Moving = 27,
+    Active = 30,
+    DetectMinimalSize = 31,
+    AutoSize = 32 + 0,
+    NativeWindow = 32 + 1,
+    FramePart = 32 + 2,
+    Overlay = 32 + 3,
+    Kept = 32 + 4,
+    Plastic = 32 + 5,
+    AdaptSize = 32 + 6,
+    Adapted = 32 + 7,
+    PlasticAdaptSize = 32 + 8,
+    MoveToScreenCentre = 32 + 9,
+    AutoSaveState = 32 + 10,
+    StateLoaded = 32 + 11,
+    SaveWindowPosition = 32 + 12,
+    EnableSaveState = 32 + 13,
+    MinimalSizesKnown = 32 + 14,
+    PositionSaved = 32 + 16,
+    AttachToOwner = 32 + 18,
+    StyleDataReady = 32 + 19,
+    SaveSubcontrolState = 32 + 20,
+    FitChildren = 32 + 22,
+    ShowsPressed = 32 + 23,
+    Dialog = 32 + 24,
+    HelpContainer = 32 + 25,
+    GathersHelp = 32 + 26,
+    KeepWindowSize = 32 + 27,
+    LayoutsMeasured = 32 + 28,
+    WindowBorder = 32 + 29,
+    CloseOnDeactivation = 32 + 30,
+    Link = 32 + 31,
+    ConfirmClose = 64 + 0,
+    Placed = 64 + 1,
+    ChildrenEnabled = 64 + 2,
+    FixedMinimalSize = 64 + 3,
+    AcceptsFiles = 64 + 4,
+    ExactMinimalSize = 64 + 5,
+    AcceptsInput = 64 + 6,
+    InvertedBackground = 64 + 7,
+    InHelp = 64 + 8,
+    NoCaptureOnPress = 64 + 9,
+    TextShadow = 64 + 10,
+    RatioFromMinimalSize = 64 + 11,
+    TimerRunning = 64 + 12,
+    ModalWithoutWait = 64 + 13,
+    SaveWindowSize = 64 + 14,
+};
+} // namespace ZuControlFlag
+
+// The base of every element of the user interface. Controls form a tree: the root (no
+// parent) holds the style, the focus, the window lock and, for a window, the native window;
+// every other control is a windowless rectangle inside it. A control owns its children,
+// layouts and caption buttons.
+//
+// Locking: every operation that reads or writes the tree holds the root's window lock,
+// shared to read and exclusive to change; a root without a lock object runs unlocked. The
+// fields are plain and read under the caller's lock.
+class ZuControl : public ZuEventTarget {
+public:
+    ZuControl(ZuControl* parent, const ZuString& name);
+    ZuControl(const ZuControl&) = delete;
+    ZuControl& operator=(const ZuControl&) = delete;
+    ~ZuControl() override;
+
+    // Virtual operations, in slot order.
+    virtual void LoadFromXml(ZuXMLItem* element);
+    virtual void GetContentSize(int32_t& width, int32_t& height);
+    virtual void GetPreferredSize(int32_t& width, int32_t& height);
+    virtual void GetPlasticity(uint32_t& bits);
+    virtual void DetectMinimalSize();
+    virtual int32_t ComputePlasticSize(int32_t axis, int32_t extent);
+    virtual void AdjustClientArea(ZuRect& clientClip, ZuRect& client);
+    virtual void UpdatePlacement();
+    virtual void OnNativeResize(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight);
+    virtual ZuColor& GetStateColor(ZuColor& out, int32_t index);
+    virtual uint8_t& GetDrawState(uint8_t& bits);
+    virtual void Paint(ZuDrawer* drawer);
+    virtual void PaintContent(ZuDrawer* drawer);
+    virtual void Update();
+    virtual void GetHelp(ZuXMLItem* help);
+    virtual bool HasOwnHelp();
+    virtual void ShowHelp(int32_t mode, ZuControl* control);
+    virtual bool PostChange();
+    virtual bool FireChange();
+    virtual bool PreviewEvent(ZuControl* childUnderPoint, ZuSystemEvent& event);
+    virtual bool OnWindowEvent(ZuSystemEvent& event);
+    virtual bool OnEvent(ZuSystemEvent& event);
+    virtual bool QueryClose();
+    virtual void OnCollapsedChanged();
+    virtual void OnCaptureLost();
+    virtual void OnMouseEnter();
+    virtual void OnMouseLeave();
+    virtual int32_t GetCursor(int32_t x, int32_t y, ZuCursor*& custom);
+    virtual void FireNotify();
+    virtual int32_t ShowModal();
+    virtual void ShowModalNoWait();
+    virtual void BeginResize(int32_t x, int32_t y, uint8_t borders);
+    virtual void BeginMove(int32_t x, int32_t y);
+    virtual void OnSize(int32_t width, int32_t height);
+    virtual void HitTestBorder(uint8_t& bits, int32_t x, int32_t y);
+    virtual bool OnDropFiles(const ZuStringList& files);
+    virtual void OnTimer();
+    virtual void SaveState(ZuXMLItem* state);
+    virtual void LoadState(ZuXMLItem* state);
+
+    // Identity.
+    void SetDefaults();
+    ZuString GetName() const { return name; }
+    // Root name first, own name last, joined by "_", empty names left out; cut >= 0 shortens
+    // every name to its first cut characters.
+    ZuString GetPathName(int32_t cut) const;
+
+    // Tree. x, y in window coordinates.
+    bool HitTest(int32_t x, int32_t y);
+    ZuControl* ChildAt(int32_t x, int32_t y);
+    ZuControl* DeepestChildAt(int32_t x, int32_t y);
+    void LinkTabOrder();
+    // Deletes the children from index from on, except kept ones when from > 0; true when the
+    // root's focused control was among them.
+    bool DeleteChildren(int32_t from);
+    void SetClientControl(ZuControl* control);
+    void RegisterWindowHandler();
+    void SetOwner(ZuControl* window);
+    void DeleteLayouts();
+    void RemoveCaptionButtons();
+    // Takes the layout in, appended to the control's layouts.
+    void AddLayout(ZuLayout* layout);
+    // Takes the button in; the style shows it in the caption.
+    void AddCaptionButton(ZuCaptionButton* button);
+    bool IsEnabled();
+
+    // Style. The tree draws with its root's style, else the GUI object's default.
+    ZuStyle* GetStyle() const;
+    void SetStyle(ZuStyle* style);
+    void UseStyleOf(ZuControl* other);
+    void ReleaseStyleData();
+
+    // Caption, type, font, help.
+    void SetCaption(const ZuString& text, int32_t captionType);
+    void SetCaptionType(int32_t type);
+    void SetCaptionFlags(uint8_t flags);
+    void SetCaptionContent(const ZuContent& content);
+    ZuString GetCaption();
+    void SetControlType(int32_t type);
+    void SetFont(int32_t font);
+    void SetHelp(const ZuString& text);
+
+    // Timers: each tick calls OnTimer on the GUI thread.
+    void SetTimer(int32_t milliseconds);
+    void KillTimer();
+
+    // Focus. The tab ring (LinkTabOrder) gives the order; the focus-gained and focus-lost
+    // events are sent by the event dispatch that builds on these.
+    bool IsShowing() const;
+    bool CanFocus();
+    bool HasFocus();
+    bool IsOnFocusPath();
+    // The first control after (before) this one in the tab ring that can take the focus; the
+    // control itself when the walk comes back to it.
+    ZuControl* NextTabStop();
+    ZuControl* PreviousTabStop();
+    void SetFocus();
+    void FocusNext();
+    void FocusPrevious();
+
+    // Window-system forwarders of the tree's window.
+    // Embeds the window into a host window (0 detaches it); the embedded flag follows.
+    void AttachToHostWindow(ZuNativeHandle host);
+    // Dispatches the waiting messages of the window; the number dispatched.
+    int32_t ProcessMessages();
+    bool IsMaximized();
+    // The work area of the monitor holding the centre of the control on the screen; without
+    // a control the desktop's.
+    static ZuRect GetWorkArea(ZuControl* control);
+
+    // Sizing, placement and painting: the parts the model itself calls.
+    void Relayout();
+    void PerformLayout();
+    void InvalidateMinimalSize();
+    void Invalidate();
+    void Redraw();
+    void Close();
+    void CloseRequest();
+
+    // Flags.
+    bool GetFlag(int32_t flag) const noexcept { return (flags[flag >> 5] >> (flag & 31)) & 1u; }
+    void SetFlag(int32_t flag, bool on) noexcept {
+        uint32_t bit = 1u << (flag & 31);
+        flags[flag >> 5] = on ? (flags[flag >> 5] | bit) : (flags[flag >> 5] & ~bit);
+    }
+    bool IsRoot() const noexcept { return parent == nullptr; }
+    int32_t ChildCount() const noexcept { return children.Count(); }
+    ZuControl* Child(int32_t index) const noexcept { return children[index]; }
+    // Whether c is this control or lies below it.
+    bool Contains(const ZuControl* c) const noexcept;
+
+    // What new controls take as their close-on-deactivation flag.
+    static void SetCloseOnDeactivationDefault(bool on) noexcept;
+    static bool GetCloseOnDeactivationDefault() noexcept;
+    // The serial number the next unnamed control gets.
+    static int32_t PeekSerialNumber() noexcept;
+
+    // Fields, in order.
+    uint32_t flags[3];
+    ZuAttachments<16> attachments;
+    ZuString name;
+    ZuStyle* style;
+    ZuList<ZuControl*, 2> children;
+    ZuControl* root;
+    ZuList<ZuControl*, 2> windowHandlers;
+    ZuControl* parent;
+    ZuControl* tabNext;
+    ZuControl* tabPrevious;
+    int32_t posx, posy, sizex, sizey;
+    int32_t minimalWidth, minimalHeight;
+    int32_t maximalWidth, maximalHeight;
+    int32_t minimalClientWidth, minimalClientHeight;
+    int32_t collapsedWidth, collapsedHeight;
+    int32_t scrollOffsetX, scrollOffsetY;
+    int32_t windowOriginX, windowOriginY;
+    ZuRect clientClipRect;
+    ZuRect clientRect;
+    ZuRect fullClientRect;
+    ZuRect visibleRect;
+    float aspectFactor;
+    ZuControl* collapseGroup;
+    uint32_t layoutItemData;
+    int32_t layoutRatioX, layoutRatioY;
+    int32_t layoutBorderX, layoutBorderY;
+    ZuControl* clientControl;
+    ZuList<ZuLayout*, 2> layouts;
+    ZuLayout* holdingLayout;
+    uint8_t layoutPlacement;
+    ZuRect invalidRect;
+    ZuRect paintRect;
+    bool invalidMark;
+    bool paintMark;
+    ZuString captionText;
+    ZuContent* captionContent;
+    int32_t captionType;
+    int32_t controlType;
+    int32_t font;
+    uint8_t captionFlags;
+    ZuList<ZuCaptionButton*, 2> captionButtons;
+    ZuString helpText;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> leftClickEvent;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> rightClickEvent;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> middleClickEvent;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> linkPressEvent;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> leftDoubleClickEvent;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> rightDoubleClickEvent;
+    ZuEvent<ZuOnClickParams, ZuHandlerNoAdditionals> middleDoubleClickEvent;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> changeEvent;
+    ZuCallback<ZuOnNotifyParams, ZuHandlerNoAdditionals> notifyHandlers;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> notifyEvent;
+    ZuCallback<ZuOnNotifyParams, ZuHandlerNoAdditionals> paintHooks;
+    ZuOnKeyboardShortcut keyboardShortcutEvent;
+    ZuControl* focusedControl;
+    ZuControl* focusPathChild;
+    ZuControl* linkedControl;
+    ZuControl* hoveredChild;
+    ZuControl* captureChild;
+    int32_t modalResult;
+    ZuControl* owner;
+    ZuList<ZuControl*, 2> ownedWindows;
+    int8_t borderWidth;
+    uint8_t resizeEdges;
+    int32_t trackingX, trackingY, trackingWidth, trackingHeight;
+    ZuERWLock* lock;
+
+protected:
+    // The window lock of the tree, or null.
+    ZuERWLock* WindowLock() const noexcept { return root ? root->lock : nullptr; }
+
+private:
+    // The style's renderer and the style drop their data for this control.
+    void ReleaseOwnStyleData();
+    // Every pointer into the subtree held by the tree above goes (this control is going).
+    void ForgetSubtree();
+    ZuWindowSystem* NativeWindowSystem() const noexcept;
+};

@@ -1,0 +1,5 @@
+#include "gui/layouts/ZuLayout.h"
+
+ZuLayout::~ZuLayout() = default;
+
+void ZuLayout::Detach(ZuControl*) {}

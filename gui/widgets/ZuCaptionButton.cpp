@@ -1,0 +1,3 @@
+#include "gui/widgets/ZuCaptionButton.h"
+
+ZuCaptionButton::~ZuCaptionButton() = default;

@@ -137,10 +137,10 @@ TEST(HostParameters, NamesJoinPrefixAndSection) {
     for (const Case& c : cases) {
         a->prefix = c.prefix;
         a->section = c.section;
-        EXPECT_EQ(Narrow(p.GetParameterName(0)), c.name);
-        EXPECT_EQ(Narrow(p.GetParameterSection(0)), c.sectionText);
-        EXPECT_EQ(Narrow(p.GetParameterID(0)), c.id);
-        EXPECT_EQ(Narrow(p.GetParameterNameWithoutSection(0)), "Threshold");
+        EXPECT_EQ(Utf8(p.GetParameterName(0)), c.name);
+        EXPECT_EQ(Utf8(p.GetParameterSection(0)), c.sectionText);
+        EXPECT_EQ(Utf8(p.GetParameterID(0)), c.id);
+        EXPECT_EQ(Utf8(p.GetParameterNameWithoutSection(0)), "Threshold");
     }
 }
 
@@ -340,7 +340,11 @@ TEST(HostParameters, ClearingDeletesOnlyOwnedAdapters) {
 
 std::atomic<bool> gGui{false};
 std::atomic<int32_t> gForces{0};
-bool FakeGuiExists() { return gGui.load(); }
+std::atomic<int32_t> gGuiAsks{0}; // passes that found updates pending and asked for the GUI
+bool FakeGuiExists() {
+    gGuiAsks.fetch_add(1);
+    return gGui.load();
+}
 void FakeRaiseForce() { gForces.fetch_add(1); }
 
 // The thread posts only while updates are pending and the GUI object exists; the GUI
@@ -350,24 +354,33 @@ TEST(HostParameters, UpdateThreadPostsToTheGuiThread) {
     Thread::SetGuiHooks(&FakeGuiExists, &FakeRaiseForce);
     gGui = false;
     gForces = 0;
+    gGuiAsks = 0;
     {
         Numbered n;
-        n.plugin.GetAutomationUpdateThread().StartFor(&n.plugin);
+        auto& thread = n.plugin.GetAutomationUpdateThread();
         n.plugin.SetParameter(0, 0.1, false); // asks for an update (not quiet)
         n.plugin.SetParameter(1, 0.1, false);
         n.plugin.SetParameter(2, 0.3, true);  // quiet: no update
         EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_EQ(gForces.load(), 0); // no GUI object yet
+        thread.StartFor(&n.plugin);
+        // Two passes saw the update and no GUI object: nothing was posted.
+        ASSERT_TRUE(Eventually([&] { return gGuiAsks.load() >= 2; }));
+        EXPECT_EQ(gForces.load(), 0);
+        EXPECT_EQ(thread.PendingPosts(), 0);
         gGui = true;
         ASSERT_TRUE(Eventually([&] { return gForces.load() > 0; }));
         ZuEventProcessor::Global().Process();
         EXPECT_EQ(n.a->editorUpdates.load(), 1);
         EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a pass already under way ends
-        const int32_t forces = gForces.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_EQ(gForces.load(), forces); // nothing pending, nothing posted
+        // Once the thread has stopped (a pass under way has ended), passes with nothing pending
+        // post nothing and ask for nothing.
+        thread.StopAndWait();
+        ZuEventProcessor::Global().Process();
+        const int32_t forces = gForces.load(), asks = gGuiAsks.load();
+        for (int i = 0; i < 3; ++i) thread.Pass();
+        EXPECT_EQ(gForces.load(), forces);
+        EXPECT_EQ(gGuiAsks.load(), asks);
+        EXPECT_EQ(thread.PendingPosts(), 0);
     }
     Thread::SetGuiHooks(nullptr, nullptr);
 }

@@ -32,14 +32,14 @@ public:
 
     void Push(const T* values, int32_t n) {
         if (n <= 0) return;
-        Reserve(queued_ + n);
+        Reserve(int64_t{start_} + queued_ + n);
         std::memcpy(storage_.Data() + start_ + queued_, values, sizeof(T) * static_cast<size_t>(n));
         queued_ += n;
     }
 
     void PushRepeated(T value, int32_t n) {
         if (n <= 0) return;
-        Reserve(queued_ + n);
+        Reserve(int64_t{start_} + queued_ + n);
         T* out = storage_.Data() + start_ + queued_;
         for (int32_t i = 0; i < n; ++i) out[i] = value;
         queued_ += n;
@@ -74,7 +74,7 @@ public:
     // Moves the queued values to the front of the storage when they start further in.
     void CompactForResample() {
         if (start_ <= 0) return;
-        Reserve(start_ + queued_);
+        Reserve(int64_t{start_} + queued_);
         std::memmove(storage_.Data(), storage_.Data() + start_, sizeof(T) * static_cast<size_t>(queued_));
         start_ = 0;
     }
@@ -92,8 +92,9 @@ public:
     }
 
 private:
-    // Raises the storage count to need; never lowers it.
-    void Reserve(int32_t need) {
+    // Raises the storage count to need; never lowers it. A need past what a list holds
+    // raises "Out of memory." with the queue unchanged.
+    void Reserve(int64_t need) {
         if (storage_.Count() < need) storage_.AppendRepeated(need - storage_.Count(), T());
     }
 

@@ -54,6 +54,18 @@ public:
         return nullptr;
     }
 
+    // Frees the slot holding the tag (deleting an owned object); others stay findable.
+    void Clear(uint32_t tag) noexcept {
+        if (tag == FreeTag) return;
+        int32_t s = HomeSlot(tag);
+        for (int32_t seen = 0; seen < N; ++seen, s = (s + 1) & (N - 1)) {
+            if (slots_[s].tag != tag) continue;
+            slots_[s].tag = FreeTag;
+            slots_[s].object.Reset();
+            return;
+        }
+    }
+
     // Frees every slot; owned objects are deleted.
     void Clear() noexcept {
         for (Slot& slot : slots_) {

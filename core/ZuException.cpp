@@ -35,6 +35,8 @@ ZuString ZuSystemErrorText() {
 
 void ZuRaiseFixed(int32_t code, const char* message) { throw ZuException(ZuString(), ZuString(message), code); }
 
+void ZuRaiseOutOfMemory() { ZuRaiseFixed(ZuException::Failure, "Out of memory."); }
+
 void ZuReportUnexpected(const char* place) noexcept {
     try {
         const ZuString report = ZuFormat(ZuString("SYSTEM EXCEPTION! {0}"), place);

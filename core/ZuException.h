@@ -81,6 +81,9 @@ template <typename... Args>
 
 // A fixed message used as it stands.
 [[noreturn]] void ZuRaiseFixed(int32_t code, const char* message);
+// "Out of memory.": a size the type cannot hold, or memory the system refused. Builds no
+// text, so it can still be raised when the heap is exhausted.
+[[noreturn]] void ZuRaiseOutOfMemory();
 
 // Reports an unexpected exception at an outside entry as "SYSTEM EXCEPTION! <place>".
 void ZuReportUnexpected(const char* place) noexcept;

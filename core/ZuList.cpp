@@ -3,3 +3,5 @@
 #include "core/ZuException.h"
 
 void ZuListIndexOutOfRange() { ZuRaise(ZuException::Failure, "Index out of range."); }
+
+void ZuListOutOfMemory() { ZuRaiseOutOfMemory(); }

@@ -18,13 +18,16 @@
 //
 // Capacity follows the count: the count itself up to N, else the next power of two; it
 // grows on insertion (Grow) and is fitted again on removal (Fit), so an emptied list holds
-// no storage.
+// no storage. A list holds at most MaxCount (2^30) elements, the largest power of two the
+// 32-bit capacity holds: a growth past it, or one the heap refuses, raises "Out of memory."
+// and leaves the list as it was.
 //
 // ZuList<T> holds values (disposing of an element runs its destructor); ZuOwnedList<T>
 // holds pointers to heap objects it owns (disposing deletes them). Every disposing operation
 // takes a flag keep: when set, elements are only forgotten.
 
 [[noreturn]] void ZuListIndexOutOfRange();
+[[noreturn]] void ZuListOutOfMemory();
 
 // Element order of the sorted operations: texts with ZuString::CompareNoCase, integers by
 // value. An element type may expose its key as ListKey() (also through a pointer); other
@@ -76,7 +79,15 @@ struct ZuListOwned {
         e = nullptr;
     }
     // A copied owned list holds its own heap copies.
-    static void CopyInto(T** slot, T* const& e) { *slot = e ? new T(*e) : nullptr; }
+    static void CopyInto(T** slot, T* const& e) {
+        if (!e) {
+            *slot = nullptr;
+            return;
+        }
+        T* copy = new (std::nothrow) T(*e);
+        if (!copy) ZuListOutOfMemory();
+        *slot = copy;
+    }
 };
 
 template <typename T, int32_t N = 2, typename Disposal = ZuListValues<T>>
@@ -117,16 +128,19 @@ public:
     }
     bool KeepsCapacity() const noexcept { return keepCapacity_; }
 
-    // The capacity wanted for a count n.
-    static constexpr int32_t Cap(int32_t n) noexcept {
+    static constexpr int32_t MaxCount = int32_t{1} << 30;
+
+    // The capacity wanted for a count n (above MaxCount: a capacity no list grows to).
+    static constexpr int64_t Cap(int64_t n) noexcept {
         if (n <= N) return n < 0 ? 0 : n;
-        uint32_t v = static_cast<uint32_t>(n - 1);
+        uint64_t v = static_cast<uint64_t>(n - 1);
         v |= v >> 1;
         v |= v >> 2;
         v |= v >> 4;
         v |= v >> 8;
         v |= v >> 16;
-        return static_cast<int32_t>(v + 1);
+        v |= v >> 32;
+        return v >= static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(v + 1);
     }
 
     int32_t Count() const noexcept { return count_; }
@@ -144,13 +158,25 @@ public:
     // Empties this list, then holds a copy of every element of other (owned lists copy the objects).
     void CopyFrom(const ZuList& other) {
         if (this == &other) return;
-        RemoveAll();
-        if (keepCapacity_) Grow(other.count_);
-        else Reallocate(Cap(other.count_));
-        for (int32_t i = 0; i < other.count_; ++i) {
-            Disposal::CopyInto(storage_ + i, other.storage_[i]);
-            count_ = i + 1;
+        if (keepCapacity_) {
+            // The storage stays: room is made first, so a failure leaves the list as it was.
+            Grow(other.count_);
+            RemoveAll();
+            for (int32_t i = 0; i < other.count_; ++i) {
+                Disposal::CopyInto(storage_ + i, other.storage_[i]);
+                count_ = i + 1;
+            }
+            return;
         }
+        // Built aside, so a failure leaves this list as it was.
+        ZuList copy;
+        copy.Reallocate(static_cast<int32_t>(Cap(other.count_)));
+        for (int32_t i = 0; i < other.count_; ++i) {
+            Disposal::CopyInto(copy.storage_ + i, other.storage_[i]);
+            copy.count_ = i + 1;
+        }
+        RemoveAll();
+        copy.MoveAllTo(*this);
     }
 
     // Owned lists of polymorphic objects: appends each element's Clone().
@@ -161,22 +187,22 @@ public:
     }
 
     // Room for count elements, sized as that count would have it, before they are appended.
-    void Reserve(int32_t count) { Grow(count); }
+    void Reserve(int64_t count) { Grow(count); }
 
     int32_t Append(const T& element) {
         T copy(element); // element may live in this list's storage
-        Grow(count_ + 1);
+        Grow(int64_t{count_} + 1);
         new (storage_ + count_) T(std::move(copy));
         return ++count_;
     }
 
-    void AppendRepeated(int32_t n, const T& element)
+    void AppendRepeated(int64_t n, const T& element)
         requires(!std::is_same_v<Disposal, ZuListOwned<std::remove_pointer_t<T>>>)
     {
         if (n <= 0) return;
         T copy(element);
-        Grow(count_ + n);
-        for (int32_t i = 0; i < n; ++i) {
+        Grow(int64_t{count_} + n);
+        for (int64_t i = 0; i < n; ++i) {
             Disposal::CopyInto(storage_ + count_, copy);
             ++count_;
         }
@@ -186,7 +212,7 @@ public:
     void AppendCopies(const ZuList& other) {
         int32_t n = other.count_;
         if (n <= 0) return;
-        Grow(count_ + n);
+        Grow(int64_t{count_} + n);
         for (int32_t i = 0; i < n; ++i) {
             Disposal::CopyInto(storage_ + count_, other.storage_[i]);
             ++count_;
@@ -198,7 +224,7 @@ public:
         if (index < 0) index = 0;
         if (index > count_) index = count_;
         T copy(element);
-        Grow(count_ + 1);
+        Grow(int64_t{count_} + 1);
         std::memmove(static_cast<void*>(storage_ + index + 1), static_cast<const void*>(storage_ + index),
                      sizeof(T) * static_cast<size_t>(count_ - index));
         new (storage_ + index) T(std::move(copy));
@@ -262,7 +288,7 @@ public:
             target.storage_ = storage_;
             target.count_ = count_;
         } else {
-            target.Grow(target.count_ + count_);
+            target.Grow(int64_t{target.count_} + count_);
             std::memcpy(static_cast<void*>(target.storage_ + target.count_), static_cast<const void*>(storage_),
                         sizeof(T) * static_cast<size_t>(count_));
             target.count_ += count_;
@@ -356,16 +382,27 @@ public:
     }
 
 protected:
-    // After the count was raised: never shrinks.
-    void Grow(int32_t count) {
-        int32_t want = Cap(count);
+    // Before the count is raised: never shrinks. Raises, the list unchanged, past MaxCount.
+    void Grow(int64_t count) {
+        if (count > MaxCount) ZuListOutOfMemory();
+        const int32_t want = static_cast<int32_t>(Cap(count));
         if (capacity_ < want) Reallocate(want);
     }
-    // After the count was lowered.
-    void Fit() {
+    // After the count was lowered. A shrink the heap refuses keeps the larger block.
+    void Fit() noexcept {
         if (keepCapacity_) return;
-        int32_t want = Cap(count_);
-        if (capacity_ != want) Reallocate(want);
+        const int32_t want = static_cast<int32_t>(Cap(count_));
+        if (static_cast<int32_t>(capacity_) == want) return;
+        if (want == 0) {
+            std::free(storage_);
+            storage_ = nullptr;
+            capacity_ = 0;
+            return;
+        }
+        if (void* block = std::realloc(static_cast<void*>(storage_), sizeof(T) * static_cast<size_t>(want))) {
+            storage_ = static_cast<T*>(block);
+            capacity_ = static_cast<uint32_t>(want);
+        }
     }
 
 private:
@@ -378,8 +415,9 @@ private:
             capacity_ = 0;
             return;
         }
+        if (static_cast<uint64_t>(slots) > SIZE_MAX / sizeof(T)) ZuListOutOfMemory();
         void* block = std::realloc(static_cast<void*>(storage_), sizeof(T) * static_cast<size_t>(slots));
-        if (!block) throw std::bad_alloc();
+        if (!block) ZuListOutOfMemory(); // the old block stays as it was
         storage_ = static_cast<T*>(block);
         capacity_ = slots;
     }

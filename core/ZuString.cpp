@@ -4,6 +4,7 @@
 #include "core/ZuStringList.h"
 #include "core/ZuUTF8.h"
 #include "core/ZuCharFilter.h"
+#include "core/ZuException.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -41,23 +42,27 @@ locale_t CLocale() noexcept {
 // ---------------------------------------------------------------------------------------------
 // Storage
 
-int32_t ZuString::BlockSize(int32_t characters) noexcept {
-    uint32_t bytes = static_cast<uint32_t>(characters) * 2u + 8u;
+int64_t ZuString::BlockSize(int64_t characters) noexcept {
+    if (characters < 0) characters = 0;
+    if (characters > kMaxBlock) return INT64_MAX;
+    uint64_t bytes = static_cast<uint64_t>(characters) * 2u + 8u;
     bytes -= 1;
     bytes |= bytes >> 1;
     bytes |= bytes >> 2;
     bytes |= bytes >> 4;
     bytes |= bytes >> 8;
     bytes |= bytes >> 16;
-    return static_cast<int32_t>(bytes + 1);
+    bytes |= bytes >> 32;
+    return static_cast<int64_t>(bytes + 1);
 }
 
-ZuString::Buffer* ZuString::NewBuffer(int32_t characters) {
-    int32_t bytes = BlockSize(characters);
-    void* block = std::malloc(bytes);
-    if (!block) throw std::bad_alloc();
+ZuString::Buffer* ZuString::NewBuffer(int64_t characters) {
+    const int64_t bytes = BlockSize(characters);
+    if (bytes > kMaxBlock) ZuRaiseOutOfMemory();
+    void* block = std::malloc(static_cast<size_t>(bytes));
+    if (!block) ZuRaiseOutOfMemory();
     auto* buffer = static_cast<Buffer*>(block);
-    buffer->capacity = bytes;
+    buffer->capacity = static_cast<int32_t>(bytes);
     new (&buffer->references) std::atomic<int32_t>(1);
     return buffer;
 }
@@ -170,10 +175,10 @@ void ZuString::Clear() noexcept { Release(); }
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-void ZuString::Reserve(int32_t n) {
-    if (n < length_ + 1) n = length_ + 1;
+void ZuString::Reserve(int64_t n) {
+    if (n < int64_t{length_} + 1) n = int64_t{length_} + 1;
     if (IsLiteral()) {
-        int32_t m = std::min(n - 1, length_);
+        const int32_t m = length_;
         const char* lit = static_cast<const char*>(text_);
         Buffer* b = NewBuffer(n);
         char16_t* out = b->Characters();
@@ -183,31 +188,33 @@ void ZuString::Reserve(int32_t n) {
     }
     Buffer* b = SharedBuffer();
     if (b->references.load(std::memory_order_acquire) <= 1) {
-        int32_t need = BlockSize(n);
+        const int64_t need = BlockSize(n);
         if (b->capacity < need) {
-            void* grown = std::realloc(b, need);
-            if (!grown) throw std::bad_alloc();
+            if (need > kMaxBlock) ZuRaiseOutOfMemory();
+            void* grown = std::realloc(b, static_cast<size_t>(need));
+            if (!grown) ZuRaiseOutOfMemory(); // the old block stays as it was
             b = static_cast<Buffer*>(grown);
-            b->capacity = need;
+            b->capacity = static_cast<int32_t>(need);
             text_ = b->Characters();
         }
         return;
     }
-    int32_t m = std::min(length_, n - 1);
+    const int32_t m = length_;
     Buffer* nb = NewBuffer(n);
     std::memcpy(nb->Characters(), b->Characters(), static_cast<size_t>(m) * 2);
     DropBuffer(b);
     BecomeBuffer(nb, m);
 }
 
-void ZuString::ReserveExact(int32_t n) {
-    if (n < length_ + 1) n = length_ + 1;
-    const int32_t bytes = (n * 2 + static_cast<int32_t>(sizeof(Buffer)) + 7) & ~7;
+void ZuString::ReserveExact(int64_t n) {
+    if (n < int64_t{length_} + 1) n = int64_t{length_} + 1;
+    if (n > (kMaxBlock - static_cast<int64_t>(sizeof(Buffer))) / 2) ZuRaiseOutOfMemory();
+    const int64_t bytes = (n * 2 + static_cast<int64_t>(sizeof(Buffer)) + 7) & ~int64_t{7};
     Buffer* old = SharedBuffer();
     if (old && old->references.load(std::memory_order_acquire) <= 1 && old->capacity >= bytes) return;
     auto* b = static_cast<Buffer*>(std::malloc(static_cast<size_t>(bytes)));
-    if (!b) throw std::bad_alloc();
-    b->capacity = bytes;
+    if (!b) ZuRaiseOutOfMemory(); // the old text stays as it was
+    b->capacity = static_cast<int32_t>(bytes);
     new (&b->references) std::atomic<int32_t>(1);
     const int32_t m = length_;
     if (old) std::memcpy(b->Characters(), old->Characters(), static_cast<size_t>(m) * 2);
@@ -229,7 +236,7 @@ void ZuString::Append(const ZuString& other) {
         Append(copy);
         return;
     }
-    Reserve(length_ + n + 1);
+    Reserve(int64_t{length_} + n + 1);
     char16_t* out = WritableText() + length_;
     if (other.IsLiteral()) {
         const char* lit = static_cast<const char*>(other.text_);
@@ -253,7 +260,7 @@ void ZuString::AppendWide(const char16_t* wide, int32_t count) {
         Append(copy);
         return;
     }
-    Reserve(length_ + count + 1);
+    Reserve(int64_t{length_} + count + 1);
     std::memcpy(WritableText() + length_, wide, static_cast<size_t>(count) * 2);
     SetLength(length_ + count);
 }
@@ -275,7 +282,7 @@ void ZuString::AppendChar(char16_t c) {
 
 void ZuString::AppendRepeated(char16_t c, int32_t count) {
     if (count <= 0) return;
-    Reserve(length_ + count + 1);
+    Reserve(int64_t{length_} + count + 1);
     char16_t* out = WritableText() + length_;
     for (int32_t i = 0; i < count; ++i) out[i] = c;
     SetLength(length_ + count);
@@ -291,7 +298,7 @@ void ZuString::Insert(int32_t index, const ZuString& other) {
     }
     if (index > length_) index = length_;
     if (index < 0) index = 0;
-    Reserve(length_ + n + 1);
+    Reserve(int64_t{length_} + n + 1);
     char16_t* text = WritableText();
     std::memmove(text + index + n, text + index, static_cast<size_t>(length_ - index) * 2);
     for (int32_t i = 0; i < n; ++i) text[index + i] = other.At(i);
@@ -503,7 +510,7 @@ ZuString ZuString::Mid(int32_t index, int32_t count) const {
 ZuString ZuString::Concat(const ZuString& other) const {
     if (length_ + other.length_ == 0) return ZuString();
     ZuString s;
-    s.Reserve(length_ + other.length_ + 1);
+    s.Reserve(int64_t{length_} + other.length_ + 1);
     s.Append(*this);
     s.Append(other);
     return s;
@@ -513,7 +520,7 @@ ZuString ZuString::ConcatText(const char* text, const ZuString& other) { return 
 
 ZuString ZuString::ConcatDotted(const ZuString& first, const ZuString& second) {
     ZuString s;
-    s.Reserve(first.length_ + second.length_ + 2);
+    s.Reserve(int64_t{first.length_} + second.length_ + 2);
     s.Append(first);
     s.AppendChar('.');
     s.Append(second);
@@ -710,7 +717,8 @@ ZuString ZuString::FromUTF8(const char* bytes, int32_t count) {
     if (!bytes) return s;
     size_t n = count < 0 ? std::strlen(bytes) : static_cast<size_t>(count);
     if (n == 0) return s;
-    s.Reserve(static_cast<int32_t>(n) + 1);
+    if (n > static_cast<size_t>(kMaxBlock)) ZuRaiseOutOfMemory();
+    s.Reserve(static_cast<int64_t>(n) + 1);
     char16_t* out = s.WritableText();
     int32_t o = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);

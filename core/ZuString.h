@@ -78,14 +78,19 @@ public:
     }
     int32_t References() const noexcept;  // 0 for a literal
     int32_t Capacity() const noexcept;    // block bytes; 0 for a literal
-    static int32_t BlockSize(int32_t characters) noexcept;
+    // Bytes of the block for a number of characters; a block never exceeds kMaxBlock bytes
+    // (larger answers mean no block can hold them).
+    static constexpr int64_t kMaxBlock = int64_t{1} << 30;
+    static int64_t BlockSize(int64_t characters) noexcept;
 
-    // Writing; every writer reserves first, which makes the buffer private.
-    void Reserve(int32_t n);
+    // Writing; every writer reserves first, which makes the buffer private. Room for more
+    // characters than a block holds, or memory the heap refuses, raises "Out of memory."
+    // with the text unchanged.
+    void Reserve(int64_t n);
     // Reserve for a text written once at its final length: the block holds n units and the
     // header rounded to 8 bytes instead of the next power of two (a later growth sizes as
-    // Reserve does).
-    void ReserveExact(int32_t n);
+    // Reserve does). Raises as Reserve does.
+    void ReserveExact(int64_t n);
     char16_t* WritableText() noexcept { return const_cast<char16_t*>(static_cast<const char16_t*>(text_)); }
     void SetLength(int32_t n) noexcept; // after Reserve: writes the terminator
     void Append(const ZuString& other);
@@ -176,7 +181,7 @@ private:
     static void DropBuffer(Buffer* buffer) noexcept {
         if (buffer->references.fetch_sub(1, std::memory_order_acq_rel) == 1) std::free(buffer);
     }
-    static Buffer* NewBuffer(int32_t characters);
+    static Buffer* NewBuffer(int64_t characters);
     void BecomeBuffer(Buffer* buffer, int32_t length) noexcept;
 
     const void* text_;

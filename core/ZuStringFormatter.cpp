@@ -3,6 +3,8 @@
 #include "core/ZuException.h"
 #include "core/ZuStringScanner.h"
 
+#include <new>
+
 namespace {
 
 // Literal characters wait here and reach the output in few appends.
@@ -45,7 +47,8 @@ ZuString WithSign(const ZuStringFormatter::Placeholder& r, bool positive, const 
 
 } // namespace
 
-ZuStringFormatter::ZuStringFormatter(const ZuString& format) : block_(new Block) {
+ZuStringFormatter::ZuStringFormatter(const ZuString& format) : block_(new (std::nothrow) Block) {
+    if (!block_) ZuRaiseOutOfMemory();
     try {
         Parse(format);
     } catch (...) {

@@ -57,6 +57,7 @@ public:
 
     // Sorted insertion into the key's bucket; an owned record is taken over.
     Record* Insert(const Entry& entry) {
+        if (count_ == INT32_MAX) ZuListOutOfMemory();
         const ZuString& key = ZuListDetail::KeyOf(entry);
         Bucket& bucket = buckets_[BucketOf(key)];
         int32_t i = bucket.InsertSorted(entry);

@@ -7,12 +7,14 @@
 #include <cstring>
 
 int32_t ZuMovingAverage::WholeLength(double length) noexcept {
+    constexpr int32_t longest = ZuList<float>::MaxCount;
     if (!(length >= 2.0)) return 1;
-    return length < 2147483647.0 ? static_cast<int32_t>(length) : 2147483647;
+    return length < static_cast<double>(longest) ? static_cast<int32_t>(length) : longest;
 }
 
 void ZuMovingAverage::SetLength(double length) {
     const int32_t n = WholeLength(length);
+    // Raises "Out of memory." with the window as it was when the heap refuses the length.
     ZuAudioFilters::ResizeTo(window_, n);
     std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
     position_ = 0;

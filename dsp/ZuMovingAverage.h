@@ -10,7 +10,9 @@ class ZuMovingAverage {
 public:
     ZuMovingAverage() { SetLength(1); }
 
-    // N = length truncated toward zero, at least 1; the window is cleared (sum 0, position 0).
+    // N = length truncated toward zero, at least 1 and at most ZuList's MaxCount; the window is
+    // cleared (sum 0, position 0). Raises "Out of memory." and keeps the window when the heap
+    // refuses N values.
     void SetLength(double length);
     // The N that SetLength makes of a length.
     static int32_t WholeLength(double length) noexcept;

@@ -37,12 +37,19 @@ void BriscaAudioEffectPlugin::ReserveCurves() {
     // Every curve a prepare copies or builds holds as many points as the level shape, or the
     // largest automatic curve.
     const int32_t points = std::max(levelShapeEnvelope_.Points.Count(), BriscaFollower::kCurvePoints);
-    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_}) e->ReservePoints(points);
     const ZuEnvelope* shapes[2] = {&processor_.AttackRelease.CustomAttackShape,
                                    &processor_.AttackRelease.CustomReleaseShape};
     int32_t most = points;
     for (const ZuEnvelope* e : shapes) most = std::max(most, e->Points.Count());
+    // Storage only grows: sized once for these counts, a prepare finds it sized.
+    const int32_t key[4] = {points, most, sampleRate_, channelCount_};
+    if (validReserve_ && !alwaysPrepareFully && std::equal(key, key + 4, reservedFor_)) return;
+    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_, &automaticCurve_})
+        e->ReservePoints(points);
     processor_.ReserveStorage(most, sampleRate_, channelCount_, channelPointers_);
+    std::copy(key, key + 4, reservedFor_);
+    validReserve_ = true;
+    validCurve_ = false; // the curve computers may have been sized anew
 }
 
 BriscaAudioEffectPlugin::~BriscaAudioEffectPlugin() { levelShape_.changeEvent.Disconnect(this); }

@@ -145,8 +145,14 @@ public:
     bool customShapeOn = false;
     int32_t attackShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
     int32_t releaseShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
+    // Every prepare rebuilds every part, as if each change touched them all; a test compares
+    // this with the prepares that rebuild only what a change touches.
+    bool alwaysPrepareFully = false;
 
 private:
+    // The values the automatic level shape is built from.
+    static constexpr int32_t kCurveKeyLength = 20;
+    void CurveKey(double* key) const noexcept;
     void DefineParameters();
     void PrepareProcessor(int32_t channels);
     // Sizes what a prepare rebuilds (curves, windows, delays) for the shapes and the rate; a
@@ -167,6 +173,19 @@ private:
     int32_t lastReleaseMode_ = -1;
     BriscaFollower processor_;
     BriscaFollower::Settings settings_; // rebuilt by every prepare; its curves keep their points
+    // The automatic level shape of the last prepare: its key, the curve before the processor's
+    // conversion and its release threshold. Any other shape clears validCurve_.
+    double curveKey_[kCurveKeyLength] = {};
+    bool validCurve_ = false;
+    ZuEnvelope automaticCurve_;
+    double automaticReleaseThreshold_ = 0.3;
+    // What ReserveCurves last sized for: points, shape points, rate, channels.
+    int32_t reservedFor_[4] = {};
+    bool validReserve_ = false;
+    // The meters' coefficients for meterRate_.
+    int32_t meterRate_ = 0;
+    double meterFast_ = 0;
+    double meterSlow_ = 0;
     BriscaFollower::ChannelState* channelPointers_[8];
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];

@@ -227,9 +227,9 @@ void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, boo
 
 BriscaFollower::BriscaFollower() = default;
 
-void BriscaFollower::ApplySettings(Settings& settings) {
+void BriscaFollower::ApplySettings(Settings& settings, bool keepCurves) {
     settings.TrueRMS = TrueRMS;
-    SetCurves(settings);
+    SetCurves(settings, keepCurves);
     // The delay runs while inactive too: the output is always delayed by the latency the
     // host is told.
     LookAheadActive = LookAheadLength > 0;

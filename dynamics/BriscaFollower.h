@@ -187,6 +187,7 @@ public:
         void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
         void ResetCustomShapes();
         void FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
+        void FollowHookedLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
 
         static void StepLinear(ChannelState& s, double x, double q) noexcept;
         static void StepLogarithmic(ChannelState& s, double x, double q) noexcept;
@@ -259,7 +260,9 @@ public:
     // eight states for the rate, and the side-chain filter objects of the first count. Storage
     // only grows; a prepare within it makes no heap call.
     void ReserveStorage(int32_t points, double rate, int32_t count, ChannelState* const* states);
-    void ApplySettings(Settings& settings);
+    // keepCurves: the settings' curves are the ones the last call built from (converted in
+    // place), so the curve computers stay as they are.
+    void ApplySettings(Settings& settings, bool keepCurves = false);
     void PrepareChannel(ChannelState& state);
     // keepDelay leaves the look-ahead delay and its content as they are.
     void ResetChannel(ChannelState& state, bool keepDelay = false);
@@ -296,7 +299,7 @@ public:
     // threshold, 1.7e308 without stages. endLevel in dB.
     static double BuildAutomaticCurve(const Stage* stages, int32_t stageCount, const Gate* gate, ZuEnvelope& points,
                                       double endLevel, bool extendAbove0dB);
-    void SetCurves(Settings& settings);
+    void SetCurves(Settings& settings, bool keepCurves = false);
     // Curve 2 (when empty) becomes a copy of curve 1, whose y are then scaled so that its
     // last point's output is 1; the y range stays.
     static void Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2);

@@ -275,7 +275,7 @@ double BriscaFollower::SetCustomShape(const ZuEnvelope& graph, ZuEnvelope& curve
     return threshold;
 }
 
-void BriscaFollower::SetCurves(Settings& s) {
+void BriscaFollower::SetCurves(Settings& s, bool keepCurves) {
     AttackRelease.SetupAttackRelease(s);
     Depth = s.Depth;
     DryGain = 1 - Depth;
@@ -286,20 +286,29 @@ void BriscaFollower::SetCurves(Settings& s) {
     ShapeMode = s.ShapeMode;
     switch (ShapeMode) {
     case 1:
-        ConvertSquared(s.Curve1);
-        if (s.TwoCurves) ConvertSquared(s.Curve2);
         CurveGain = &CurveGainSquared;
         MeterGain = &MeterGainSquared;
         break;
     case 2:
-        ConvertLogarithmic(s.Curve1);
-        if (s.TwoCurves) ConvertLogarithmic(s.Curve2);
         CurveGain = &CurveGainLogarithmic;
         MeterGain = &MeterGainLogarithmic;
         break;
     default:
         CurveGain = &CurveGainLinear;
         MeterGain = &MeterGainLinear;
+        break;
+    }
+    if (keepCurves) return;
+    switch (ShapeMode) {
+    case 1:
+        ConvertSquared(s.Curve1);
+        if (s.TwoCurves) ConvertSquared(s.Curve2);
+        break;
+    case 2:
+        ConvertLogarithmic(s.Curve1);
+        if (s.TwoCurves) ConvertLogarithmic(s.Curve2);
+        break;
+    default:
         break;
     }
     Curve1.Build(s.Curve1);

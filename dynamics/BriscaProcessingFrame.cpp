@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +43,7 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
     }
     PrepareProcessor(channelCount_);
     processor_.AttackRelease.Lock = GetLock();
+    validReserve_ = false;
     ReserveCurves();
     return 0;
 }
@@ -50,8 +52,13 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     if (sampleRate_ <= 0) return;
     ZuScopedLock hold(GetLock());
     ReserveCurves();
-    const double fast = TimeCoefficient(0.1 * sampleRate_);
-    const double slow = TimeCoefficient(2.5 * sampleRate_);
+    if (meterRate_ != sampleRate_ || alwaysPrepareFully) {
+        meterFast_ = TimeCoefficient(0.1 * sampleRate_);
+        meterSlow_ = TimeCoefficient(2.5 * sampleRate_);
+        meterRate_ = sampleRate_;
+    }
+    const double fast = meterFast_;
+    const double slow = meterSlow_;
     for (int32_t c = 0; c < 8; ++c) {
         fastMeters_[c].coefficient = fast;
         fastMeters_[c].complement = 1 - fast;
@@ -71,9 +78,27 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     }
 }
 
+void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
+    const double values[kCurveKeyLength] = {
+        processor1On ? 1.0 : 0.0, processor2On ? 1.0 : 0.0, gateOn ? 1.0 : 0.0, expander1 ? 1.0 : 0.0,
+        expander2 ? 1.0 : 0.0, doNotLimitAbove0dB ? 1.0 : 0.0,
+        parameters_[Maximize].b.current ? 1.0 : 0.0, static_cast<double>(parameters_[ShapeMode].e.current),
+        P(Threshold1), P(Ratio1), P(KneeSize1), P(Range1), P(Threshold2), P(Ratio2), P(KneeSize2), P(Range2),
+        P(GateThreshold), P(GateBottom), P(GateKnee), P(GateSize)};
+    std::copy(values, values + kCurveKeyLength, key);
+}
+
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     BriscaFollower::Settings& s = settings_;
-    s.Reset();
+    const bool active = processor1On || processor2On || customShapeOn || gateOn;
+    // A change that leaves the automatic level shape as it is (a gain, a time, the detector)
+    // keeps the curves the last prepare built, with the same bits: the key is compared bitwise.
+    double key[kCurveKeyLength];
+    CurveKey(key);
+    const bool keepCurves = active && !customShapeOn && !alwaysPrepareFully && validCurve_ &&
+                            std::memcmp(key, curveKey_, sizeof key) == 0;
+    if (keepCurves) static_cast<BriscaFollower::SettingsValues&>(s) = BriscaFollower::SettingsValues();
+    else s.Reset();
     s.Depth = P(DryWet);
     s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
     double compensation = P(TempGain);
@@ -89,10 +114,14 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     s.ReleaseThreshold = 0.3;
     s.TwoCurves = true;
 
-    if (processor1On || processor2On || customShapeOn || gateOn) {
+    if (active) {
         processor_.Inactive = false;
         if (customShapeOn) {
+            validCurve_ = false;
             s.ReleaseThreshold = BriscaFollower::SetCustomShape(levelShapeEnvelope_, s.Curve1);
+        } else if (keepCurves) {
+            s.ReleaseThreshold = automaticReleaseThreshold_;
+            CopySquareRoots(levelShapeEnvelope_, automaticCurve_);
         } else {
             BriscaFollower::Stage stages[2];
             int32_t count = 0;
@@ -124,6 +153,10 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
             // Curve 2 stays empty: it becomes curve 1's copy before any maximising.
             if (parameters_[Maximize].b.current) BriscaFollower::Maximize(s.Curve1, s.Curve2);
             CopySquareRoots(levelShapeEnvelope_, s.Curve1);
+            automaticCurve_.CopyFrom(s.Curve1);
+            automaticReleaseThreshold_ = s.ReleaseThreshold;
+            std::copy(key, key + kCurveKeyLength, curveKey_);
+            validCurve_ = true;
         }
         s.ShapeMode = std::clamp(parameters_[ShapeMode].e.current, 0, 2);
         BriscaFollower::SideChainFilter& side = processor_.SideChain;
@@ -137,6 +170,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         }
     } else {
         processor_.Inactive = true;
+        validCurve_ = false;
         // The look-ahead keeps running while inactive, so the delays keep their content.
         for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c], true);
         levelShapeEnvelope_.ClearPoints();
@@ -162,7 +196,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
     latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
 
-    processor_.ApplySettings(s);
+    processor_.ApplySettings(s, keepCurves);
     for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
 }
 

@@ -59,7 +59,7 @@ void ZuMemoryStream::Compact() {
 void ZuMemoryStream::Write(const void* data, int32_t count) {
     if (count <= 0) return;
     int64_t needed = std::max<int64_t>(size_, static_cast<int64_t>(position_) + count);
-    if (needed > 0x7FFFFFFF) throw std::bad_alloc();
+    if (needed > 0x7FFFFFFF) ZuRaiseOutOfMemory();
     // The source may lie inside this stream's block, which the growth below may move.
     const uint8_t* source = static_cast<const uint8_t*>(data);
     const uint8_t* old = buffer_.Data();

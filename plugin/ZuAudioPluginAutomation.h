@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ZuAudioPlugin;
+class ZuPluginParameter;
 
 // The parameter operations shared by the plug-in object (host indices) and every automation
 // adapter (local indices 0 .. count - 1), declared once after those of T. Values cross it
@@ -44,6 +45,9 @@ public:
     virtual double ParseParameterValueName(int32_t, const ZuString& text) { return text.ToDouble(); }
     virtual ZuString GetParameterUnitsName(int32_t) { return ZuString(); }
     virtual bool IsParameterSmoothed(int32_t) { return false; }
+    // The float record whose value, range and scale alone give GetParameter, so that the
+    // smoothing can tell an unchanged value from its fields; null where other state counts.
+    virtual const ZuPluginParameter* GetFloatValueRecord(int32_t) { return nullptr; }
     virtual void SetParameterAlternate(int32_t, bool) {}
     // The record types: 1 float, 2 integer, 3 enumeration, 4 bool.
     virtual int32_t GetParameterType(int32_t) { return 1; }

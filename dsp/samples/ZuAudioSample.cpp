@@ -240,6 +240,7 @@ void ZuAudioSample::FromInterleaved(const void* data, int64_t bytes, int32_t bit
     if (frames64 > 0x7FFFFFFF) ZuRaiseFixed(ZuException::InvalidArgument, "Invalid sample size.");
     const int32_t frames = static_cast<int32_t>(frames64);
     SetSize(channels, frames);
+    if (frames == 0) return; // less than one frame: data may be null
     const auto* b = static_cast<const uint8_t*>(data);
     if (bits == 16 && channels == 1) {
         ZuFloatVector::ConvertInt16(Channels[0], static_cast<const int16_t*>(data), frames, 0.00003051851f);

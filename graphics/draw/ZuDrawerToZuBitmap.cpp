@@ -69,7 +69,11 @@ void ZuDrawerToZuBitmap::RasterGradient(int32_t x1, int32_t y1, int32_t x2, int3
     const int64_t first = alongX ? x1 : y1, last = alongX ? x2 : y2;
     const int64_t span = std::max<int64_t>(last - first, 1);
     auto mix = [](uint8_t a, uint8_t b, int64_t l) { return static_cast<uint8_t>((a * (255 - l) + b * l) >> 8); };
-    for (int64_t k = 0; first + k <= last; ++k) {
+    // Only the steps inside the clip paint: the walk starts and ends there.
+    const ZuRect& clip = target_->GetClipRect();
+    const int64_t from = std::max<int64_t>(0, int64_t{alongX ? clip.x1 : clip.y1} - first);
+    const int64_t to = std::min<int64_t>(last, alongX ? clip.x2 : clip.y2) - first;
+    for (int64_t k = from; k <= to; ++k) {
         int64_t l = 255 * k / span;
         ZuColor c(mix(color1.B, color2.B, l), mix(color1.G, color2.G, l), mix(color1.R, color2.R, l),
                   mix(color1.A, color2.A, l));

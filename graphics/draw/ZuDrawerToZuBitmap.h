@@ -66,7 +66,8 @@ public:
 
     // The gradient, one line per column (direction 1) or row through this drawer's own
     // FillRectangle, so a derived drawer's fill is used; each byte of line k is
-    // (c1 x (255 - l) + c2 x l) >> 8 with l = 255 k / span.
+    // (c1 x (255 - l) + c2 x l) >> 8 with l = 255 k / span. Only the lines within the
+    // bitmap's clip are filled.
     void RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
                         int32_t direction, ZuColorOp op);
 

@@ -17,6 +17,10 @@ void ZuAlphaMask::Load(ZuStream& stream) {
     if (width < 0 || height < 0 || ((int64_t{width} + 15) >> 4) > MaxSectors ||
         ((int64_t{height} + 15) >> 4) > MaxSectors)
         ZuImageFile::RaiseContents("Invalid alpha mask size.");
+    // Every sector takes at least a state and a value word: a size the stream cannot hold
+    // fails before its table is allocated.
+    const uint64_t sectors = static_cast<uint64_t>((int64_t{width} + 15) >> 4) * static_cast<uint64_t>((int64_t{height} + 15) >> 4);
+    ZuImageFile::RequireBytes(stream, sectors * 8);
     SetSize(width, height);
     int32_t count = int32_t{across_} * int32_t{down_};
     uint8_t word[4];
@@ -29,7 +33,7 @@ void ZuAlphaMask::Load(ZuStream& stream) {
             s.value = word[0];
         } else if (state == 1) {
             s.block = static_cast<uint8_t*>(std::malloc(256));
-            if (!s.block) throw std::bad_alloc();
+            if (!s.block) ZuRaiseOutOfMemory();
             // A short block keeps the sector's uniform value in the missing bytes.
             std::memset(s.block, s.value, 256);
             stream.Read(s.block, 256);

@@ -62,14 +62,14 @@ void ZuBitmap::CopyFrom(const ZuBitmap& source) {
     CountPixels(source.width_, source.height_, count); // the source's own size was counted before
     if (source.indexed_) {
         auto* block = static_cast<IndexedBlock*>(std::malloc(sizeof(IndexedBlock) + count));
-        if (!block) throw std::bad_alloc();
+        if (!block) ZuRaiseOutOfMemory();
         std::memcpy(block->palette, source.Palette(), sizeof block->palette);
         block->indices = reinterpret_cast<uint8_t*>(block + 1);
         std::memcpy(block->indices, source.Indices(), count);
         pixels_ = block;
     } else {
         void* pixels = std::malloc(count * sizeof(ZuColor));
-        if (!pixels) throw std::bad_alloc();
+        if (!pixels) ZuRaiseOutOfMemory();
         std::memcpy(pixels, source.pixels_, count * sizeof(ZuColor));
         pixels_ = pixels;
     }
@@ -108,7 +108,7 @@ void ZuBitmap::SetSize(int32_t width, int32_t height, bool system) {
     if (!pixels) {
         // The bitmap stays empty, so the next call of the same size tries again.
         if (system) ZuRaise(ZuException::Failure, DirectAccessFailed);
-        throw std::bad_alloc();
+        ZuRaiseOutOfMemory();
     }
     pixels_ = pixels;
     width_ = width;

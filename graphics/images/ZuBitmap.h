@@ -57,7 +57,7 @@ public:
     // 32-bit pixels of the size (content undefined); unchanged when the size is the same and
     // the bitmap is 32-bit already. A size of 0 or less empties the bitmap. A size whose bytes
     // cannot be counted or allocated leaves the bitmap empty and throws: with the system flag
-    // "Could not create system bitmap with direct access." (code 0), else std::bad_alloc.
+    // "Could not create system bitmap with direct access." (code 0), else "Out of memory.".
     // The system flag gives plain pixels here.
     void SetSize(int32_t width, int32_t height, bool system);
     void SetSize(const ZuVector2DT<int>& size, bool system) { SetSize(size.x, size.y, system); }

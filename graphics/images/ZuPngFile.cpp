@@ -1,6 +1,7 @@
 #include "core/ZuException.h"
 #include "core/system/ZuSystem.h"
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/images/ZuImageFileErrors.h"
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStdFileStream.h"
 #include "platform/ZuPlatformFileSystem.h"
@@ -42,12 +43,19 @@ struct WriteGuard {
     }
 };
 
-PngResult DecodePng(png_structp png, png_infop info, ZuBitmap& bitmap) {
+// Deflate's largest ratio: a 258-byte match in two bits.
+constexpr uint64_t MaxDeflateRatio = 1032;
+
+PngResult DecodePng(png_structp png, png_infop info, ZuBitmap& bitmap, int64_t bytesLeft) {
     if (setjmp(png_jmpbuf(png))) return PngFailed;
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, type = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &type, &interlace, nullptr, nullptr);
+    // The filtered rows (a filter byte each) inflate from at least 1/1032 of their size: a
+    // stream that cannot hold that much fails before the bitmap is allocated.
+    const uint64_t filtered = (uint64_t{png_get_rowbytes(png, info)} + 1) * height;
+    if (bytesLeft >= 0 && filtered / MaxDeflateRatio > static_cast<uint64_t>(bytesLeft)) return PngFailed;
 
     // Every form arrives as one byte per pixel (grey, palette) or B, G, R, A.
     if (depth == 16) png_set_strip_16(png);
@@ -146,7 +154,7 @@ void ZuBitmap::LoadPNG(ZuStream& stream) {
     if (!g.info) ZuRaise(ZuException::Failure, "Could not initialize libpng info structure.");
     png_set_user_limits(g.png, MaxPngSide, MaxPngSide);
     png_set_read_fn(g.png, &stream, PngRead);
-    switch (DecodePng(g.png, g.info, *this)) {
+    switch (DecodePng(g.png, g.info, *this, ZuImageFile::BytesLeft(stream))) {
     case PngOk: break;
     case PngFailed: ZuRaise(ZuException::Failure, "Error loading a PNG file.");
     case PngBadPalette: ZuRaise(ZuException::Failure, "Error loading PNG palette.");

@@ -13,9 +13,25 @@ void ZuImageFile::RaiseContents(const char* specific) {
     throw ZuException(ZuString(), message, ZuException::StreamError);
 }
 
+int64_t ZuImageFile::BytesLeft(ZuStream& stream) noexcept {
+    try {
+        const int64_t size = stream.GetSize(), position = stream.GetPosition();
+        return size > position ? size - position : 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
 namespace {
 
 using ZuImageFile::ReadExact;
+
+// The least bytes that count values of `bytes` bytes take: each one, or a run packet of
+// header and value for every 128.
+uint64_t LeastBytes(size_t count, int32_t bytes, bool rle) noexcept {
+    if (!rle) return uint64_t{count} * static_cast<uint64_t>(bytes);
+    return (uint64_t{count} + 127) / 128 * static_cast<uint64_t>(1 + bytes);
+}
 
 struct TgaHeader {
     uint8_t idLength, mapType, imageType;
@@ -100,12 +116,14 @@ void ZuBitmap::LoadTGA(ZuStream& stream, bool system) {
                 palette[i] = DecodePixel(entry, bytes);
             }
         }
+        ZuImageFile::RequireBytes(stream, LeastBytes(count, 1, rle));
         SetSizeIndexed(t.width, t.height, palette);
         uint8_t* indices = Indices();
         if (rle) {
             ReadPackets(stream, count, 1, [indices](size_t i, const uint8_t* v) { indices[i] = v[0]; });
         } else {
-            // A short block keeps the zeroed rows SetSizeIndexed made.
+            // A short block (a stream that cannot tell its size) keeps the zeroed rows
+            // SetSizeIndexed made.
             size_t done = 0;
             while (done < count) {
                 int32_t want = static_cast<int32_t>(std::min<size_t>(count - done, 1 << 30));
@@ -115,28 +133,27 @@ void ZuBitmap::LoadTGA(ZuStream& stream, bool system) {
             }
         }
     } else {
-        SetSize(t.width, t.height, system);
-        ZuColor* pixels = Pixels();
         int32_t bytes = 0;
         switch (t.depth) {
         case 8: bytes = 1; break;
         case 16: bytes = 2; break;
         case 24: bytes = 3; break;
         case 32: bytes = 4; break;
-        default: break;
+        default: ZuImageFile::RaiseContents("Invalid TGA header."); // no pixel would be read
         }
-        if (bytes != 0) {
-            if (rle) {
-                ReadPackets(stream, count, bytes,
-                            [pixels, bytes](size_t i, const uint8_t* v) { pixels[i] = DecodePixel(v, bytes); });
-            } else {
-                // Row by row: every pixel must be there.
-                std::vector<uint8_t> row(static_cast<size_t>(t.width) * static_cast<size_t>(bytes));
-                for (int32_t y = 0; y < t.height; ++y) {
-                    ReadExact(stream, row.data(), static_cast<int32_t>(row.size()));
-                    ZuColor* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(t.width);
-                    for (int32_t x = 0; x < t.width; ++x) out[x] = DecodePixel(row.data() + x * bytes, bytes);
-                }
+        ZuImageFile::RequireBytes(stream, LeastBytes(count, bytes, rle));
+        SetSize(t.width, t.height, system);
+        ZuColor* pixels = Pixels();
+        if (rle) {
+            ReadPackets(stream, count, bytes,
+                        [pixels, bytes](size_t i, const uint8_t* v) { pixels[i] = DecodePixel(v, bytes); });
+        } else {
+            // Row by row: every pixel must be there.
+            std::vector<uint8_t> row(static_cast<size_t>(t.width) * static_cast<size_t>(bytes));
+            for (int32_t y = 0; y < t.height; ++y) {
+                ReadExact(stream, row.data(), static_cast<int32_t>(row.size()));
+                ZuColor* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(t.width);
+                for (int32_t x = 0; x < t.width; ++x) out[x] = DecodePixel(row.data() + x * bytes, bytes);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "graphics/raster/ZuClipLine.h"
 
+#include <cmath>
+
 #include "graphics/images/ZuBitmap.h"
 
 #include <cstdint>
@@ -61,6 +63,8 @@ bool ZuClipLine(const ZuRect& clip, ZuVector2DT<int>& p, ZuVector2DT<int>& q) no
 bool ZuClipLineF(double left, double top, double right, double bottom, ZuVector2DT<double>& p,
                  ZuVector2DT<double>& q) noexcept {
     using X = long double; // the intermediate values are worked in extended precision
+    // A non-finite end has no place on the line (its cuts would be NaN).
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return false;
     if (left + 1e-50 >= right || top + 1e-50 >= bottom) return false;
     if (q.x < p.x) std::swap(p, q);
     int cp = OutCode(p.x, p.y, left, top, right, bottom), cq = OutCode(q.x, q.y, left, top, right, bottom);

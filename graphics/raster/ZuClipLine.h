@@ -12,6 +12,6 @@
 bool ZuClipLine(const ZuRect& clip, ZuVector2DT<int>& p, ZuVector2DT<int>& q) noexcept;
 
 // The same on doubles (no rounding to whole pixels); a rectangle of zero width or height
-// (right <= left + 1e-50, likewise in y) rejects everything.
+// (right <= left + 1e-50, likewise in y) rejects everything, and so does a non-finite end.
 bool ZuClipLineF(double left, double top, double right, double bottom, ZuVector2DT<double>& p,
                  ZuVector2DT<double>& q) noexcept;

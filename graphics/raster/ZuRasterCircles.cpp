@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -34,14 +35,47 @@ int32_t DiscCoverage(int32_t r, int64_t dx, int64_t dy) noexcept {
     return static_cast<int32_t>(255.0 * static_cast<double>(c));
 }
 
+// The offsets from the outline's centres that land in the clip, per sign: x offsets d >= 0
+// with the centre of sign +1 plus d, or the centre of sign -1 minus d, inside; y likewise.
+struct OutlineWindow {
+    int64_t xPlus[2], xMinus[2], yPlus[2], yMinus[2];
+
+    OutlineWindow(const ZuRect& clip, int64_t left, int64_t right, int64_t top, int64_t bottom) noexcept
+        : xPlus{clip.x1 - right, clip.x2 - right}, xMinus{left - clip.x2, left - clip.x1},
+          yPlus{clip.y1 - bottom, clip.y2 - bottom}, yMinus{top - clip.y2, top - clip.y1} {}
+};
+
+struct Columns {
+    int64_t first, last;
+};
+
+// The columns i of first ... last whose outer offset o(i) (falling as i rises), or o(i) - 1,
+// lies in the offsets a ... b.
+Columns ColumnsOfOffsets(int64_t r2, int64_t a, int64_t b, int64_t first, int64_t last) noexcept {
+    if (a > b || first > last) return {1, 0};
+    int64_t lo = first, hi = last + 1; // the first column with o <= b + 1
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (PairAt(r2, static_cast<int32_t>(mid)).o <= b + 1) hi = mid;
+        else lo = mid + 1;
+    }
+    const int64_t from = lo;
+    lo = first - 1, hi = last; // the last column with o >= a
+    while (lo < hi) {
+        const int64_t mid = hi - (hi - lo) / 2;
+        if (PairAt(r2, static_cast<int32_t>(mid)).o >= a) lo = mid;
+        else hi = mid - 1;
+    }
+    return {from, lo};
+}
+
 // Walks one octant of the outline and hands the mirrored pixels to plot(sx, ix, sy, iy, c):
 // sx, sy the signs (+1/-1) and ix, iy the offsets from whichever centre the caller picks by
-// the signs; the order is that of the eight mirrors, outer before inner.
+// the signs; the order is that of the eight mirrors, outer before inner. Columns none of
+// whose mirrors reach the window are passed over: plot would leave them all outside the clip.
 template <typename Plot>
-void WalkOutline(int32_t r, Plot&& plot) noexcept {
+void WalkOutline(int32_t r, const OutlineWindow& window, Plot&& plot) noexcept {
     const int64_t r2 = int64_t{r} * r;
-    int32_t i = 1;
-    Pair p = PairAt(r2, i);
     auto outer = [&](int32_t a, int32_t b, int32_t c, bool all) {
         plot(1, a, 1, b, c);
         plot(1, a, -1, b, c);
@@ -53,12 +87,35 @@ void WalkOutline(int32_t r, Plot&& plot) noexcept {
         plot(-1, b, 1, a, c);
         plot(-1, b, -1, a, c);
     };
-    while (p.o > i + 1) {
-        outer(i, p.o, p.w, true);
-        outer(i, p.o - 1, 255 - p.w, true);
-        ++i;
-        p = PairAt(r2, i);
+    // The octant runs while o > i + 1 (o falls as i rises): its last column by bisection.
+    int32_t end = 1;
+    for (int32_t hi = r; end < hi;) {
+        const int32_t mid = end + (hi - end) / 2;
+        if (PairAt(r2, mid).o <= mid + 1) hi = mid;
+        else end = mid + 1;
     }
+    // Columns before it whose column offset or row offset meets the window, in order.
+    std::vector<Columns> visible;
+    for (const int64_t* xs : {window.xPlus, window.xMinus})
+        for (const int64_t* ys : {window.yPlus, window.yMinus}) {
+            const Columns byRow = ColumnsOfOffsets(r2, ys[0], ys[1], 1, end - 1);
+            visible.push_back({std::max(byRow.first, xs[0]), std::min(byRow.last, xs[1])});
+            const Columns byColumn = ColumnsOfOffsets(r2, xs[0], xs[1], 1, end - 1);
+            visible.push_back({std::max(byColumn.first, ys[0]), std::min(byColumn.last, ys[1])});
+        }
+    std::sort(visible.begin(), visible.end(), [](const Columns& a, const Columns& b) { return a.first < b.first; });
+    int64_t done = 0; // the columns up to here were walked
+    for (const Columns& c : visible) {
+        for (int64_t k = std::max({c.first, done + 1, int64_t{1}}); k <= std::min<int64_t>(c.last, end - 1); ++k) {
+            const auto i = static_cast<int32_t>(k);
+            const Pair p = PairAt(r2, i);
+            outer(i, p.o, p.w, true);
+            outer(i, p.o - 1, 255 - p.w, true);
+            done = k;
+        }
+    }
+    const int32_t i = end;
+    const Pair p = PairAt(r2, i);
     if (p.o <= i) {
         outer(i, p.o, p.w, false);
     } else {
@@ -88,7 +145,7 @@ void ZuBitmap::RasterCircle(const ZuVector2DT<int>& centre, int32_t radius, ZuCo
     apply(cx, cy - r, 255);
     apply(cx + r, cy, 255);
     apply(cx - r, cy, 255);
-    WalkOutline(radius, [&](int32_t sx, int32_t ix, int32_t sy, int32_t iy, int32_t c) {
+    WalkOutline(radius, OutlineWindow(clip, cx, cx, cy, cy), [&](int32_t sx, int32_t ix, int32_t sy, int32_t iy, int32_t c) {
         apply(cx + int64_t{sx} * ix, cy + int64_t{sy} * iy, c);
     });
 }
@@ -180,7 +237,7 @@ void ZuBitmap::RasterRoundRectangle(const ZuRect& rect, int32_t radius, ZuColor 
     apply(R, top, 255);
     apply(right, B, 255);
     apply(left, B, 255);
-    WalkOutline(static_cast<int32_t>(r), [&](int32_t sx, int32_t ix, int32_t sy, int32_t iy, int32_t c) {
+    WalkOutline(static_cast<int32_t>(r), OutlineWindow(clip, L, R, T, B), [&](int32_t sx, int32_t ix, int32_t sy, int32_t iy, int32_t c) {
         apply((sx > 0 ? R : L) + int64_t{sx} * ix, (sy > 0 ? B : T) + int64_t{sy} * iy, c);
     });
 }
@@ -208,21 +265,27 @@ void ZuBitmap::RasterFillRoundRectangle(const ZuRect& rect, int32_t radius, ZuCo
     band(left, T, right, B - 1);
     const int64_t r2 = r * r;
     const int32_t ri = static_cast<int32_t>(r);
-    for (int64_t dy = -r; dy <= r; ++dy) {
+    // Only the corner rows inside the clip: the upper ones (dy < 0, from T), then the lower.
+    const int64_t upperFirst = std::max<int64_t>(-r, clip.y1 - T), upperLast = std::min<int64_t>(-1, clip.y2 - T);
+    const int64_t lowerFirst = std::max<int64_t>(0, clip.y1 - B), lowerLast = std::min<int64_t>(r, clip.y2 - B);
+    auto cornerRow = [&](int64_t dy) {
         const int64_t y = dy < 0 ? T + dy : B + dy;
-        if (y < clip.y1 || y > clip.y2) continue;
         const float u = static_cast<float>(dy < 0 ? -dy : dy);
         const float v = u - 0.5f;
         const float v2 = v * v;
         const float q = static_cast<float>(static_cast<double>(r2) - static_cast<double>(v2));
+        // On large radii v^2 rounded to float can pass r^2: the row has no corner pixels.
+        if (!(q >= 0.0f)) return;
         const int64_t c = static_cast<int64_t>(static_cast<double>(Root(q)) + static_cast<double>(0.99f));
         ZuColor* row = &PixelAt(0, static_cast<int32_t>(y));
         auto apply = [&](int64_t x, int32_t cov) {
             if (x >= clip.x1 && x <= clip.x2) op.ApplyTo(row[x], cov);
         };
         if (dy == -r || dy == r) {
-            for (int64_t dx = -c; dx <= -1; ++dx) apply(L + dx, DiscCoverage(ri, dx, dy));
-            for (int64_t dx = 0; dx <= c; ++dx) apply(R + dx, DiscCoverage(ri, dx, dy));
+            for (int64_t dx = std::max<int64_t>(-c, clip.x1 - L); dx <= std::min<int64_t>(-1, clip.x2 - L); ++dx)
+                apply(L + dx, DiscCoverage(ri, dx, dy));
+            for (int64_t dx = std::max<int64_t>(0, clip.x1 - R); dx <= std::min<int64_t>(c, clip.x2 - R); ++dx)
+                apply(R + dx, DiscCoverage(ri, dx, dy));
         } else {
             apply(L - c, DiscCoverage(ri, -c, dy));
             if (c >= 2)
@@ -232,7 +295,9 @@ void ZuBitmap::RasterFillRoundRectangle(const ZuRect& rect, int32_t radius, ZuCo
                 RasterHLine<M>(static_cast<int32_t>(R), static_cast<int32_t>(y), static_cast<int32_t>(R + c - 1), color);
             apply(R + c, DiscCoverage(ri, c, dy));
         }
-    }
+    };
+    for (int64_t dy = upperFirst; dy <= upperLast; ++dy) cornerRow(dy);
+    for (int64_t dy = lowerFirst; dy <= lowerLast; ++dy) cornerRow(dy);
 }
 
 #define ZU_RASTER_CIRCLES(M)                                                                             \

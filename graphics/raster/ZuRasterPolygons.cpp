@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,55 @@ int32_t Crossing(const ZuPolygonEdge& e) noexcept {
     if (num >= INT32_MIN && num <= INT32_MAX && den <= INT32_MAX)
         return static_cast<int32_t>(e.TopX + static_cast<int32_t>(num) / static_cast<int32_t>(den));
     return static_cast<int32_t>(e.TopX + num / den);
+}
+
+// Where the sweep of a sorted edge table starts. Above the clip the sweep only moves the
+// active list; its order at a row depends on the rows before only through crossings of equal
+// x (the bubble passes keep their order). So at a row whose active crossings are all distinct
+// the list is those edges sorted by x, whatever came before, and the sweep may start there.
+// Tried for the clip's top row and a few above it; else the sweep starts at the top.
+enum class SweepStart { AtTop, NearClip, EndsBeforeClip };
+
+SweepStart SkipToClip(ZuPolygonEdgeList& edges, int32_t clipTop, int64_t& row, int32_t& next,
+                      ZuPolygonEdgeList& active) {
+    constexpr int32_t kRowsTried = 64;
+    const int32_t n = edges.Count();
+    if (int64_t{clipTop} - edges[0].TopY <= 1) return SweepStart::AtTop;
+    // The sweep stops at the first row no edge is on: when that comes before the clip, no
+    // row is painted.
+    int32_t prefix = 1;
+    int64_t cover = edges[0].BottomY;
+    for (; prefix < n && edges[prefix].TopY <= clipTop; ++prefix) {
+        if (edges[prefix].TopY > cover + 1) return SweepStart::EndsBeforeClip;
+        cover = std::max<int64_t>(cover, edges[prefix].BottomY);
+    }
+    if (cover < clipTop) return SweepStart::EndsBeforeClip;
+
+    std::vector<ZuPolygonEdge> on;
+    std::vector<int32_t> xs;
+    const int64_t lowest = std::max<int64_t>(int64_t{edges[0].TopY} + 1, int64_t{clipTop} - kRowsTried);
+    for (int64_t start = clipTop; start >= lowest; --start) {
+        const auto y = static_cast<int32_t>(start);
+        on.clear();
+        xs.clear();
+        int32_t k = 0;
+        for (; k < prefix && edges[k].TopY <= y; ++k) {
+            if (edges[k].BottomY < y) continue;
+            ZuPolygonEdge e = edges[k];
+            e.Y = y;
+            e.X = Crossing(e);
+            on.push_back(e);
+            xs.push_back(e.X);
+        }
+        std::sort(xs.begin(), xs.end());
+        if (std::adjacent_find(xs.begin(), xs.end()) != xs.end()) continue;
+        std::sort(on.begin(), on.end(), [](const ZuPolygonEdge& a, const ZuPolygonEdge& b) { return a.X < b.X; });
+        for (const ZuPolygonEdge& e : on) active.Append(e);
+        row = start;
+        next = k;
+        return SweepStart::NearClip;
+    }
+    return SweepStart::AtTop;
 }
 
 } // namespace
@@ -78,8 +128,14 @@ void ZuBitmap::FillPolygonSpans(ZuPolygonEdgeList& edges, ZuColor color) {
     ZuPolygonEdgeList active;
     int32_t next = 0;
     int64_t row = edges[0].TopY;
-    active.Append(edges[next++]);
-    while (next < edges.Count() && edges[next].TopY == row) active.Append(edges[next++]);
+    switch (SkipToClip(edges, cy1, row, next, active)) {
+    case SweepStart::EndsBeforeClip: return;
+    case SweepStart::NearClip: break;
+    case SweepStart::AtTop:
+        active.Append(edges[next++]);
+        while (next < edges.Count() && edges[next].TopY == row) active.Append(edges[next++]);
+        break;
+    }
 
     while (active.Count() > 0) {
         if (row > cy2) break;

@@ -116,6 +116,8 @@ ZuControl::~ZuControl() {
     captionContent = nullptr;
 
     KillTimer();
+    // Nothing still queued may name this control once it is gone.
+    if (ws) ws->ForgetControl(this);
 
     if (IsRoot() && GetFlag(ZuControlFlag::NativeWindow) && ws && ws->IsWindowVisible(this)) Close();
 

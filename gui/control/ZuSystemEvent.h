@@ -35,6 +35,19 @@ struct ZuSystemEvent {
     // Window coordinates.
     int32_t x = 0;
     int32_t y = 0;
-    // Key code, character or wheel steps by kind.
+    // Key code or character by kind.
     int32_t code = 0;
+    // Wheel rotation, 120 per notch, positive away from the user.
+    int32_t wheelDelta = 0;
+    // Activation: whether the window gains the focus, and on losing it the framework window
+    // that takes it (or null).
+    bool active = false;
+    class ZuControl* otherWindow = nullptr;
+
+    // Whole notches toward zero; a partial notch still counts as one.
+    static int32_t GetWheelSteps(int32_t delta) noexcept {
+        if (delta >= 120 || delta <= -120) return delta / 120;
+        return delta > 0 ? 1 : (delta < 0 ? -1 : 0);
+    }
+    int32_t GetWheelSteps() const noexcept { return GetWheelSteps(wheelDelta); }
 };

@@ -92,4 +92,10 @@ public:
     virtual uint8_t GetInputState() = 0;
     // A positive period starts or restarts the control's timer, 0 or less stops it.
     virtual bool SetControlTimer(ZuControl* control, int32_t milliseconds) = 0;
+
+    // Not slots of the system's own table: the millisecond clock behind the quiet period and
+    // the timers (wraps at 2^32), and the drop of everything still queued that names a
+    // control being destroyed (its posts and its timer).
+    virtual uint32_t GetTime();
+    virtual void ForgetControl(ZuControl* control);
 };

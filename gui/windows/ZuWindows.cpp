@@ -1,19 +1,84 @@
 #include "gui/windows/ZuWindows.h"
 
-#include <atomic>
+#include "core/ZuException.h"
+#include "gui/control/ZuControl.h"
+#include "gui/control/ZuStyle.h"
+#include "gui/windows/ZuControlInvalidator.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
+#include "module/ZuModule.h"
+#include "module/ZuWindows.h"
 
 namespace {
-std::atomic<ZuWindows*> installed{nullptr};
+// A stop waits this long for a thread; one that does not end is left behind, reported.
+constexpr int32_t kJoinWait = 5000;
+
+void StopThread(ZuThread& thread, const char* place) {
+    ZuGuardedVoid(place, [&] {
+        thread.Stop();
+        if (thread.HasSystemThread() && !thread.Wait(kJoinWait)) ZuReportUnexpected(place);
+    });
+}
+
+void DestroyWindows(ZuWindows* windows) { delete windows; }
+} // namespace
+
+ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) : module_(module) {
+    SetWindowSystem(windowSystem);
+    defaultStyle_ = style;
+    ZuControlInvalidatorThread& invalidator = ZuControlInvalidatorThread::Instance();
+    invalidator.SetPriority(ZuThread::Idle);
+    invalidator.Start();
+    forceThread_.owner = this;
+    forceThread_.SetPriority(ZuThread::Low);
+    forceThread_.Start();
+    quietUntil_.store(0);
 }
 
 ZuWindows::~ZuWindows() {
+    StopThread(ZuControlInvalidatorThread::Instance(), "Destroying invalidator thread");
+    StopThread(forceThread_, "Destroying force execute thread");
     ZuWindows* self = this;
-    installed.compare_exchange_strong(self, nullptr);
+    if (ZuWindowsGlobal::Get() == self) ZuWindowsGlobal::Set(nullptr);
+    delete defaultStyle_;
+    defaultStyle_ = nullptr;
+    delete windowSystem_;
+    windowSystem_ = nullptr;
 }
 
-ZuWindows* ZuWindows::Get() noexcept { return installed.load(std::memory_order_acquire); }
+ZuWindows::ZuForceExecuteEventsThread::~ZuForceExecuteEventsThread() {
+    Stop();
+    Wait(kJoinWait);
+}
 
-ZuWindows* ZuWindows::Install(ZuWindows* windows) noexcept { return installed.exchange(windows); }
+int32_t ZuWindows::ZuForceExecuteEventsThread::Thread() {
+    while (!IsStopping()) {
+        // Taken before the wake: a flag raised meanwhile brings another one.
+        if (forceFlag.exchange(false, std::memory_order_acq_rel) && owner && owner->windowSystem_)
+            owner->windowSystem_->Wake();
+        Sleep(10);
+    }
+    return 0;
+}
+
+ZuWindows* ZuWindows::Get() noexcept { return ZuWindowsGlobal::Get(); }
+
+ZuWindows* ZuWindows::Install(ZuWindows* windows) noexcept {
+    ZuWindows* previous = ZuWindowsGlobal::Get();
+    ZuWindowsGlobal::Set(windows);
+    return previous;
+}
+
+void ZuWindows::SetWindowSystem(ZuWindowSystem* windowSystem) {
+    delete windowSystem_;
+    windowSystem_ = windowSystem ? windowSystem : new ZuWindowSystemHeadless();
+    windowSystem_->Initialize(this);
+}
+
+void ZuWindows::SetDefaultStyle(ZuStyle* style) noexcept {
+    if (style == defaultStyle_) return;
+    delete defaultStyle_;
+    defaultStyle_ = style;
+}
 
 void ZuWindows::AddWindow(ZuControl* window) {
     if (windows_.Find(window) < 0) windows_.Append(window);
@@ -24,7 +89,42 @@ void ZuWindows::RemoveWindow(ZuControl* window) {
     if (i >= 0) windows_.RemoveAt(i);
 }
 
+bool ZuWindows::ContainsWindow(const ZuControl* window) const noexcept {
+    return windows_.Find(const_cast<ZuControl*>(window)) >= 0;
+}
+
+void ZuWindows::StartQuietPeriod() noexcept {
+    uint32_t end = windowSystem_->GetTime() + kQuietPeriod;
+    quietUntil_.store((uint64_t{1} << 32) | end, std::memory_order_release);
+}
+
+bool ZuWindows::IsQuietOver() noexcept {
+    uint64_t until = quietUntil_.load(std::memory_order_acquire);
+    if (until == 0) return true;
+    // Modulo 2^32, so that a wrap of the clock does not prolong the period.
+    uint32_t now = windowSystem_->GetTime();
+    if (static_cast<int32_t>(now - static_cast<uint32_t>(until)) < 0) return false;
+    quietUntil_.compare_exchange_strong(until, 0);
+    return true;
+}
+
+void ZuWindows::SetCursorOverride(int32_t cursor) { cursorOverride_ = cursor; }
+
+ZuPoint ZuWindows::GetScreenCursorPos() { return windowSystem_->GetScreenCursorPos(); }
+
 ZuWindowSystem* ZuGetWindowSystem() noexcept {
     ZuWindows* windows = ZuWindows::Get();
     return windows ? windows->GetWindowSystem() : nullptr;
+}
+
+ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) {
+    if (ZuWindows* existing = ZuWindowsGlobal::Get()) {
+        delete style;
+        delete windowSystem;
+        return existing;
+    }
+    auto* windows = new ZuWindows(module, style, windowSystem);
+    ZuWindowsGlobal::Set(windows, DestroyWindows);
+    if (module) module->SetOwnsWindows(true);
+    return windows;
 }

@@ -2,39 +2,92 @@
 
 #include "core/ZuList.h"
 #include "core/ZuObject.h"
+#include "core/ZuString.h"
+#include "core/ZuThread.h"
+#include "gui/windows/ZuWindowSystem.h"
+
+#include <atomic>
+#include <cstdint>
 
 class ZuControl;
 class ZuStyle;
-class ZuWindowSystem;
+class ZuWindowsModule;
 
-// The process-wide GUI object as far as controls reach it: the window system, the default
-// style and the list of windows with a native window. Controls find it through Get(); with
-// none installed every window-system call of a control does nothing.
+// The process-wide GUI object: the window system and the default style (both owned), the
+// list of top-level windows, the quiet period after a hide, the cursor override and the
+// thread that turns the force flag into a wake-up of the GUI thread. Its life also bounds the
+// run of the process-wide invalidator thread. Controls find it through Get(); with none
+// installed every window-system call of a control does nothing.
 class ZuWindows : public ZuObject {
 public:
-    // Neither is owned here.
-    ZuWindows(ZuWindowSystem* windowSystem, ZuStyle* defaultStyle) noexcept
-        : windowSystem_(windowSystem), defaultStyle_(defaultStyle) {}
+    // With no window system a headless one is made. The style may be null until a style of
+    // the product's own is given.
+    ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);
     ~ZuWindows() override;
+    ZuWindows(const ZuWindows&) = delete;
+    ZuWindows& operator=(const ZuWindows&) = delete;
 
     static ZuWindows* Get() noexcept;
-    // Installs the process's GUI object (null removes it); returns the previous one.
+    // Installs the module's GUI object (null removes it); returns the previous one.
     static ZuWindows* Install(ZuWindows* windows) noexcept;
 
+    ZuWindowsModule* GetModule() const noexcept { return module_; }
     ZuWindowSystem* GetWindowSystem() const noexcept { return windowSystem_; }
+    // Deletes the current window system, takes the given one (or a new headless one) and
+    // initializes it with this object.
+    void SetWindowSystem(ZuWindowSystem* windowSystem);
     ZuStyle* GetDefaultStyle() const noexcept { return defaultStyle_; }
-    void SetDefaultStyle(ZuStyle* style) noexcept { defaultStyle_ = style; }
+    // Takes the style in, deleting the one held before.
+    void SetDefaultStyle(ZuStyle* style) noexcept;
 
-    // The windows with a native window, in creation order.
+    // The top-level windows with a native window, in creation order (GUI thread only).
     void AddWindow(ZuControl* window);
     void RemoveWindow(ZuControl* window);
+    bool ContainsWindow(const ZuControl* window) const noexcept;
     const ZuList<ZuControl*, 2>& Windows() const noexcept { return windows_; }
 
+    // Any thread, no lock: the GUI thread runs the queued events within about 10 ms.
+    void RequestEventProcessing() noexcept { forceThread_.forceFlag.store(true, std::memory_order_release); }
+    bool IsForceRequested() const noexcept { return forceThread_.forceFlag.load(std::memory_order_acquire); }
+
+    // The quiet period: mouse events other than moves are ignored for 100 ms after a hide.
+    void StartQuietPeriod() noexcept;
+    bool IsQuietOver() noexcept;
+
+    void SetCursorOverride(int32_t cursor);
+    int32_t GetCursorOverride() const noexcept { return cursorOverride_; }
+    ZuPoint GetScreenCursorPos();
+
+    static constexpr uint32_t kQuietPeriod = 100;
+
 private:
-    ZuWindowSystem* windowSystem_;
-    ZuStyle* defaultStyle_;
+    class ZuForceExecuteEventsThread : public ZuThread {
+    public:
+        ~ZuForceExecuteEventsThread() override;
+        ZuWindows* owner = nullptr;
+        std::atomic<bool> forceFlag{false};
+
+    protected:
+        int32_t Thread() override;
+    };
+
+    ZuWindowsModule* module_ = nullptr;
+    ZuStyle* defaultStyle_ = nullptr;
+    ZuWindowSystem* windowSystem_ = nullptr;
     ZuList<ZuControl*, 2> windows_;
+    ZuString text1_;
+    ZuString text2_;
+    int32_t cursorOverride_ = -1;
+    // 0: no quiet period; else bit 32 set and the 32-bit end time below it.
+    std::atomic<uint64_t> quietUntil_{0};
+    ZuForceExecuteEventsThread forceThread_;
 };
 
 // The window system of the installed GUI object, or null.
 ZuWindowSystem* ZuGetWindowSystem() noexcept;
+
+// Creates the module's GUI object once; style and window system pass to it. A second call, or
+// one in a module that adopted the loader's object, changes nothing and deletes the style and
+// window system it was given. The module that created the object deletes it (with its threads
+// stopped) when the module goes.
+ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);

@@ -95,6 +95,7 @@ public:
     ZuString GetParameterValueNameFrom01(int32_t, double x) override;
     double ParseParameterValueName(int32_t, const ZuString& text) override;
     bool IsParameterSmoothed(int32_t) override { return this->record->HasFlag(ZuPluginParameter::FlagSmoothed); }
+    const ZuPluginParameter* GetFloatValueRecord(int32_t) override { return this->record; }
     void SetParameterAlternate(int32_t, bool on) override;
     int32_t GetParameterType(int32_t) override { return 1; }
 };

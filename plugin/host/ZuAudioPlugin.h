@@ -297,6 +297,23 @@ protected:
         bool smoothed = false;
         bool interpolating = false;
     };
+    // Beside each smoothed record, packed so the per-block scan stays in few cache lines: a
+    // float record's fields at the last read and the value read from them; settled while the
+    // record's last value is that value and it is not ramping, so an unchanged record needs no
+    // further look.
+    struct SmoothedWatch {
+        const ZuPluginParameter* record = nullptr;
+        double current = 0;
+        double minimum = 0;
+        double maximum = 0;
+        double value = 0;
+        int32_t scale = 0;
+        bool seen = false;
+        bool settled = false;
+    };
+    // The adapter's value of a smoothed record; a float record whose fields are bitwise as they
+    // were answers the value read then without asking the adapter. unchanged tells which.
+    double SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bool* unchanged = nullptr);
     struct IdEntry {
         ZuString id;
         int32_t index = 0;
@@ -363,6 +380,9 @@ protected:
     std::atomic<int32_t> pendingCount_{0};
     ZuList<InterpolationRecord> interpolation_;
     ZuList<int32_t> smoothed_;
+    ZuList<SmoothedWatch> watch_; // one for each of smoothed_
+    ZuList<int32_t> moving_; // sized with smoothed_: the records the current block ramps
+    int32_t movingCount_ = 0;
     bool interpolationReseed_ = true;
     ZuList<IdEntry> idBuckets_[kIdBuckets];
     int32_t idCount_ = 0;

@@ -43,7 +43,7 @@ void Copy(const float* in, float* out, int32_t n) {
 
 float* ZuAudioPlugin::Grow(ZuList<float>& buffer, int32_t count) {
     if (buffer.Count() < count) {
-        const int32_t target = ZuList<float>::Cap(count);
+        const int64_t target = ZuList<float>::Cap(count);
         buffer.AppendRepeated(target - buffer.Count(), 0.0f);
     }
     return buffer.Data();

@@ -1,4 +1,5 @@
 #include "plugin/host/ZuAudioPlugin.h"
+#include "plugin/ZuPluginParameter.h"
 
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
@@ -6,6 +7,7 @@
 #include "module/ZuWindows.h"
 
 #include <cmath>
+#include <cstring>
 
 ZuString ZuJoinNames(const ZuString& first, const ZuString& second) {
     if (first.IsEmpty()) return second;
@@ -182,6 +184,8 @@ void ZuAudioPlugin::BuildInterpolationTable() {
     hostParameters_ = host;
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
+    watch_.RemoveAll();
+    movingCount_ = 0;
     idTableBuilt_ = false;
     if (!anySmoothed) return;
     for (int32_t p = 0; p < adapters_.Count(); ++p) {
@@ -193,11 +197,17 @@ void ZuAudioPlugin::BuildInterpolationTable() {
             r.smoothed = a->IsParameterSmoothed(l);
             if (r.smoothed) {
                 smoothed_.Append(interpolation_.Count());
-                r.last = a->GetParameter(l);
+                SmoothedWatch w;
+                w.record = a->GetFloatValueRecord(l);
+                r.last = SmoothedValue(r, &w);
+                watch_.Append(w);
             }
             interpolation_.Append(r);
         }
     }
+    moving_.RemoveAll();
+    moving_.AppendRepeated(smoothed_.Count(), 0);
+    movingCount_ = 0;
 }
 
 void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
@@ -213,6 +223,8 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         // The records name adapters by position: none survive until the table is rebuilt.
         interpolation_.RemoveAll();
         smoothed_.RemoveAll();
+    watch_.RemoveAll();
+        movingCount_ = 0;
         for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
             AutomationAdapter* a = adapters_[i];
             if (!a->hidden) continue;
@@ -232,6 +244,8 @@ void ZuAudioPlugin::ClearAutomationAdapters() {
     ZuScopedLock processing(processingLock_);
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
+    watch_.RemoveAll();
+    movingCount_ = 0;
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
         AutomationAdapter* a = adapters_[i];
         adapters_.RemoveAt(i);
@@ -312,29 +326,79 @@ int32_t ZuAudioPlugin::FindParameterBySimilarID(const ZuString& id) {
 // ---------------------------------------------------------------------------------------------
 // Smoothing
 
+namespace {
+inline bool SameBits(double a, double b) noexcept { return std::memcmp(&a, &b, sizeof a) == 0; }
+} // namespace
+
+namespace {
+// A watch's record fields as they were at its read, bit for bit: -0 and 0, or two NaNs, are asked
+// again. A template, as the watch type is the frame's private one.
+template <typename Watch> inline bool SameFieldsOf(const Watch& w) noexcept {
+    const ZuPluginParameter& p = *w.record;
+    return w.seen && SameBits(p.f.current, w.current) && SameBits(p.f.minimum, w.minimum) &&
+           SameBits(p.f.maximum, w.maximum) && p.scale == w.scale;
+}
+} // namespace
+
+double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bool* unchanged) {
+    const ZuPluginParameter* p = w ? w->record : nullptr;
+    if (unchanged) *unchanged = false;
+    if (!p) return adapters_[r.adapter]->GetParameter(r.local);
+    if (SameFieldsOf(*w)) {
+        if (unchanged) *unchanged = true;
+        return w->value;
+    }
+    w->current = p->f.current;
+    w->minimum = p->f.minimum;
+    w->maximum = p->f.maximum;
+    w->scale = p->scale;
+    w->value = adapters_[r.adapter]->GetParameter(r.local);
+    w->seen = true;
+    return w->value;
+}
+
 bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
     return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
+        const bool watched = watch_.Count() == smoothed_.Count();
+        const int32_t records = smoothed_.Count();
         if (interpolationReseed_) {
             interpolationReseed_ = false;
-            for (int32_t k : smoothed_) {
-                InterpolationRecord& r = interpolation_[k];
-                r.last = adapters_[r.adapter]->GetParameter(r.local);
+            for (int32_t i = 0; i < records; ++i) {
+                InterpolationRecord& r = interpolation_[smoothed_[i]];
+                SmoothedWatch* w = watched ? &watch_[i] : nullptr;
+                r.last = SmoothedValue(r, w);
+                if (w) w->settled = false;
             }
             return false;
         }
         bool any = false;
-        for (int32_t k : smoothed_) {
-            InterpolationRecord& r = interpolation_[k];
-            r.target = adapters_[r.adapter]->GetParameter(r.local);
+        constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
+        for (int32_t i = 0; i < records; ++i) {
+            SmoothedWatch* w = watched ? &watch_[i] : nullptr;
+            if (w && i + kAhead < records)
+                if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
+            // A settled record whose fields are as they were: its target, step and flag already are
+            // what the lines below would write.
+            if (w && w->settled && SameFieldsOf(*w)) continue;
+            InterpolationRecord& r = interpolation_[smoothed_[i]];
+            bool unchanged = false;
+            const double target = SmoothedValue(r, w, &unchanged);
+            if (unchanged && w->settled) continue;
+            r.target = target;
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;
+            if (w) w->settled = w->record && !r.interpolating && SameBits(r.target, r.last) && SameBits(r.step, 0.0);
         }
         if (!any || count <= 1) return false;
+        // The records that move are listed, so the sub-blocks and the finish visit them alone.
+        const bool listed = moving_.Count() >= smoothed_.Count();
+        movingCount_ = 0;
         for (int32_t k : smoothed_) {
             InterpolationRecord& r = interpolation_[k];
             AutomationAdapter* a = adapters_[r.adapter];
             if (r.interpolating) {
+                if (listed) moving_[movingCount_++] = k;
                 r.step /= count;
                 r.current = r.last;
                 a->SetParameterAlternate(r.local, true);
@@ -350,8 +414,10 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
 
 void ZuAudioPlugin::InterpolationProcess(int32_t length) {
     ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess", [&] {
-        for (int32_t k : smoothed_) {
-            InterpolationRecord& r = interpolation_[k];
+        const bool listed = moving_.Count() >= smoothed_.Count();
+        const int32_t n = listed ? movingCount_ : smoothed_.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            InterpolationRecord& r = interpolation_[listed ? moving_[i] : smoothed_[i]];
             if (!r.interpolating) continue;
             r.current += length * r.step;
             ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess",
@@ -363,8 +429,11 @@ void ZuAudioPlugin::InterpolationProcess(int32_t length) {
 
 void ZuAudioPlugin::InterpolationFinish() {
     ZuGuardedVoid("ZuAudioPlugin::InterpolationFinish", [&] {
-        for (int32_t k : smoothed_) {
-            InterpolationRecord& r = interpolation_[k];
+        // The records that did not move took their targets in InterpolationPrepare.
+        const bool listed = moving_.Count() >= smoothed_.Count();
+        const int32_t n = listed ? movingCount_ : smoothed_.Count();
+        for (int32_t i = 0; i < n; ++i) {
+            InterpolationRecord& r = interpolation_[listed ? moving_[i] : smoothed_[i]];
             r.last = r.target;
             if (!r.interpolating) continue;
             AutomationAdapter* a = adapters_[r.adapter];

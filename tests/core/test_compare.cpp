@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +16,7 @@
 
 namespace {
 
-std::u16string U(const ZuString& s) {
-    std::u16string r;
-    for (int32_t i = 0; i < s.Length(); ++i) r.push_back(s.At(i));
-    return r;
-}
+using ZuTest::Units;
 
 std::vector<uint8_t> Bytes(const ZuSharedBuffer& b) { return std::vector<uint8_t>(b.Data(), b.Data() + b.Size()); }
 
@@ -182,9 +179,9 @@ TEST(StringConvert, Utf8DecodingRules) {
         {"h\xC3\xA9", u"h\u00E9"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U(ZuString::FromUTF8(c.bytes.data(), static_cast<int32_t>(c.bytes.size()))), c.text) << c.bytes;
-    EXPECT_EQ(U(ZuString::FromUTF8("ab\0cd", 5)), u"ab");
-    EXPECT_EQ(U(ZuString::FromUTF8("zero-terminated")), u"zero-terminated");
+        EXPECT_EQ(Units(ZuString::FromUTF8(c.bytes.data(), static_cast<int32_t>(c.bytes.size()))), c.text) << c.bytes;
+    EXPECT_EQ(Units(ZuString::FromUTF8("ab\0cd", 5)), u"ab");
+    EXPECT_EQ(Units(ZuString::FromUTF8("zero-terminated")), u"zero-terminated");
     EXPECT_TRUE(ZuString::FromUTF8(nullptr).IsLiteral());
 }
 
@@ -224,7 +221,7 @@ for _ in range(400):
         for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
         ZuString s(units.data(), static_cast<int32_t>(units.size()));
         EXPECT_EQ(Bytes(s.ToUTF8(false)), bytes) << line;
-        EXPECT_EQ(U(ZuString::FromUTF8(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()))), units) << line;
+        EXPECT_EQ(Units(ZuString::FromUTF8(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()))), units) << line;
     }
     EXPECT_EQ(lines, 400);
 }

@@ -1,6 +1,7 @@
 #include "core/ZuException.h"
 #include "core/ZuObject.h"
 #include "platform/ZuPlatformError.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +18,14 @@
 
 namespace {
 
-std::u16string U(const ZuString& s) {
-    std::u16string r;
-    for (int32_t i = 0; i < s.Length(); ++i) r.push_back(s.At(i));
-    return r;
-}
+using ZuTest::Units;
 
 std::mutex gReportsLock;
 std::vector<std::u16string> gReports;
 
 void Watch(const ZuString& text) {
     std::lock_guard<std::mutex> hold(gReportsLock);
-    gReports.push_back(U(text));
+    gReports.push_back(Units(text));
 }
 
 // Sees what reaches ZuReportSystemException during one test.
@@ -48,7 +45,7 @@ TEST(Exception, RaiseFormatsTranslatesAndCarriesTheCode) {
         ZuRaise(ZuException::OpenError, "File \"{0}\" could not be open. Make sure it exists.", "a.txt");
         FAIL();
     } catch (const ZuException& e) {
-        EXPECT_EQ(U(e.Message()), u"File \"a.txt\" could not be open. Make sure it exists.");
+        EXPECT_EQ(Units(e.Message()), u"File \"a.txt\" could not be open. Make sure it exists.");
         EXPECT_EQ(e.Code(), 257);
         EXPECT_EQ(e.Title().Length(), 0);
     }
@@ -57,14 +54,14 @@ TEST(Exception, RaiseFormatsTranslatesAndCarriesTheCode) {
                 ZuString("example"), 8080u, -3);
         FAIL();
     } catch (const ZuException& e) {
-        EXPECT_EQ(U(e.Message()), u"Could not connect to a TCP server (host example, port 8080, code -3).");
+        EXPECT_EQ(Units(e.Message()), u"Could not connect to a TCP server (host example, port 8080, code -3).");
         EXPECT_EQ(e.Code(), 512);
     }
     try {
         ZuRaiseFixed(ZuException::Failure, "Index out of range.");
         FAIL();
     } catch (const ZuException& e) {
-        EXPECT_EQ(U(e.Message()), u"Index out of range.");
+        EXPECT_EQ(Units(e.Message()), u"Index out of range.");
         EXPECT_EQ(e.Code(), 0);
         EXPECT_EQ(e.Title().Length(), 0);
     }
@@ -111,12 +108,12 @@ TEST(Exception, SystemErrorText) {
     };
     for (const Case& c : cases) {
         ZuPlatform::SetLastErrorCode(c.code);
-        EXPECT_EQ(U(ZuSystemErrorText()), c.text) << c.code;
+        EXPECT_EQ(Units(ZuSystemErrorText()), c.text) << c.code;
     }
     // The text does not follow the host's locale.
     if (std::setlocale(LC_ALL, "de_DE.UTF-8")) {
         ZuPlatform::SetLastErrorCode(ENOENT);
-        EXPECT_EQ(U(ZuSystemErrorText()), u"No such file or directory");
+        EXPECT_EQ(Units(ZuSystemErrorText()), u"No such file or directory");
         std::setlocale(LC_ALL, "C");
     }
 }
@@ -157,7 +154,7 @@ TEST_F(Guard, OtherExceptionsAreReportedWithThePlace) {
 TEST_F(Guard, SuccessfulBodiesReturnTheirResult) {
     EXPECT_EQ(ZuGuarded("ZuAudioPlugin::GetParameterCount", 0, [] { return 7; }), 7);
     ZuString name = ZuGuarded("ZuAudioPlugin::GetName", ZuString(), [] { return ZuString("Brisca"); });
-    EXPECT_EQ(U(name), u"Brisca");
+    EXPECT_EQ(Units(name), u"Brisca");
     EXPECT_TRUE(gReports.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "core/ZuException.h"
 #include "core/ZuStringFormatter.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-std::u16string U(const ZuString& s) {
-    std::u16string r;
-    for (int32_t i = 0; i < s.Length(); ++i) r.push_back(s.At(i));
-    return r;
-}
+using ZuTest::Units;
 
 using Adder = std::function<void(ZuStringFormatter&)>;
 
@@ -34,7 +31,7 @@ Adder Dbl(double v) {
 std::u16string Format(const ZuString& format, const std::vector<Adder>& args) {
     ZuStringFormatter f(format);
     for (const Adder& a : args) a(f);
-    return U(f.GetText());
+    return Units(f.GetText());
 }
 
 } // namespace
@@ -90,7 +87,7 @@ TEST(Formatter, FormatEndingInsideAPlaceholderThrows) {
             ZuStringFormatter f{ZuString(format)};
             ADD_FAILURE() << "no exception for " << format;
         } catch (const ZuException& e) {
-            EXPECT_EQ(U(e.Message()), u"Formatting string ends in an argument specification.") << format;
+            EXPECT_EQ(Units(e.Message()), u"Formatting string ends in an argument specification.") << format;
             EXPECT_EQ(e.Code(), 0);
             EXPECT_EQ(e.Title().Length(), 0);
         }
@@ -119,7 +116,7 @@ TEST(Formatter, OutOfRangeNumbersAreLiteralAndWidthsAreCut) {
     ZuStringFormatter f(ZuString("{40}{31}"));
     EXPECT_EQ(f.GetBlock()->count, 32);
     for (int i = 0; i < 40; ++i) f.AddInteger(i); // more adds than records: nothing is written
-    EXPECT_EQ(U(f.GetText()), u"{40}31");
+    EXPECT_EQ(Units(f.GetText()), u"{40}31");
 }
 
 TEST(Formatter, ThirtyTwoArguments) {
@@ -132,7 +129,7 @@ TEST(Formatter, ThirtyTwoArguments) {
     }
     ZuStringFormatter f(ZuString(format.c_str()));
     for (int i = 0; i < 32; ++i) f.AddString(ZuString::FromChar(static_cast<char16_t>('A' + i % 26)));
-    EXPECT_EQ(U(f.GetText()), expected);
+    EXPECT_EQ(Units(f.GetText()), expected);
 }
 
 TEST(Formatter, LongLiteralTextsPlaceTheArgumentAtTheirEnd) {
@@ -142,7 +139,7 @@ TEST(Formatter, LongLiteralTextsPlaceTheArgumentAtTheirEnd) {
         ZuStringFormatter f(ZuString((literal + u"{0}.").c_str()));
         EXPECT_EQ(f.GetBlock()->placeholders[0].position, length);
         f.AddText("ARG");
-        EXPECT_EQ(U(f.GetText()), literal + u"ARG.") << length;
+        EXPECT_EQ(Units(f.GetText()), literal + u"ARG.") << length;
     }
 }
 
@@ -150,10 +147,10 @@ TEST(Formatter, TextBeforeAllArgumentsAndSharedHandles) {
     ZuStringFormatter f(ZuString("{0}-{1}-{2}"));
     f.AddString(ZuString("a"));
     ZuString partial = f.GetText();
-    EXPECT_EQ(U(partial), u"a--");
+    EXPECT_EQ(Units(partial), u"a--");
     f.AddInteger(1).AddDouble(0.5);
-    EXPECT_EQ(U(f.GetText()), u"a-1-0.5000");
-    EXPECT_EQ(U(partial), u"a--"); // an earlier text is not changed by later inserts
+    EXPECT_EQ(Units(f.GetText()), u"a-1-0.5000");
+    EXPECT_EQ(Units(partial), u"a--"); // an earlier text is not changed by later inserts
 
     ZuStringFormatter g(f);
     EXPECT_EQ(f.GetBlock(), g.GetBlock());
@@ -164,14 +161,14 @@ TEST(Formatter, TextBeforeAllArgumentsAndSharedHandles) {
     g.Release();
     g.Release(); // a released handle does nothing
     EXPECT_EQ(f.GetBlock()->references.load(), 1);
-    EXPECT_EQ(U(f.GetText()), u"a-1-0.5000");
-    EXPECT_EQ(U(g.GetText()), u"");
+    EXPECT_EQ(Units(f.GetText()), u"a-1-0.5000");
+    EXPECT_EQ(Units(g.GetText()), u"");
 }
 
 TEST(Formatter, FormatHelperAndPairsFromText) {
-    EXPECT_EQ(U(ZuFormat(ZuString("{0} {1} {2} {3} {4}"), 3, 4u, -2.5, "t", ZuString(u"\u20AC"))), u"3 4 -2.5000 t \u20AC");
-    EXPECT_EQ(U(ZuFormat(ZuString("{0x}"), int8_t(-1))), u"-1");
-    EXPECT_EQ(U(ZuFormat(ZuString("{0x}"), uint8_t(255))), u"FF");
+    EXPECT_EQ(Units(ZuFormat(ZuString("{0} {1} {2} {3} {4}"), 3, 4u, -2.5, "t", ZuString(u"\u20AC"))), u"3 4 -2.5000 t \u20AC");
+    EXPECT_EQ(Units(ZuFormat(ZuString("{0x}"), int8_t(-1))), u"-1");
+    EXPECT_EQ(Units(ZuFormat(ZuString("{0x}"), uint8_t(255))), u"FF");
 
     struct Case {
         const char* text;

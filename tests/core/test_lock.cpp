@@ -5,6 +5,7 @@
 #include "core/ZuScopedLock.h"
 #include "core/ZuSemaphore.h"
 #include "platform/ZuPlatformSync.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@
 
 namespace {
 
-std::string Utf8(const ZuString& s) {
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i) out += static_cast<char>(s[i]);
-    return out;
-}
+using ZuTest::Utf8;
 
 // Runs Lock(timeout) on another thread and returns its result.
 int32_t LockElsewhere(ZuSynchronizer& lock, int32_t timeout, bool unlock = true) {

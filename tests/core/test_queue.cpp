@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuExceptionTestSupport.h"
 #include "ZuTestSupport.h"
 
 #include <sstream>
@@ -15,12 +16,6 @@ namespace {
 
 std::vector<float> Contents(const ZuArrayQueue<float>& q) {
     return std::vector<float>(q.Values(), q.Values() + q.Queued());
-}
-
-std::string Message(const ZuException& e) {
-    char out[256] = {};
-    e.Message().AppendUTF8To(out, sizeof out);
-    return out;
 }
 
 } // namespace
@@ -53,7 +48,7 @@ TEST(ArrayQueue, PopMoreThanQueuedThrowsAndKeepsQueue) {
         q.Pop(out, 1);
         ADD_FAILURE() << "no exception";
     } catch (const ZuException& e) {
-        EXPECT_EQ(Message(e), "Not enough data in the queue.");
+        EXPECT_EQ(ZuTest::MessageOf(e), "Not enough data in the queue.");
         EXPECT_EQ(e.Code(), 0);
     }
     const float values[] = {1, 2, 3};

@@ -1,6 +1,7 @@
 #include "core/ZuException.h"
 #include "core/ZuStringFormatter.h"
 #include "core/ZuStringScanner.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-std::u16string U(const ZuString& s) {
-    std::u16string r;
-    for (int32_t i = 0; i < s.Length(); ++i) r.push_back(s.At(i));
-    return r;
-}
+using ZuTest::Units;
 
 } // namespace
 
@@ -51,7 +48,7 @@ TEST(Scanner, Captures) {
         ZuStringScanner s = ZuStringScanner::Create(ZuString(c.pattern), ZuString(c.text));
         ASSERT_EQ(s.CapturedCount(), static_cast<int32_t>(c.captured.size())) << "#" << (&c - cases);
         for (size_t k = 0; k < c.captured.size(); ++k)
-            EXPECT_EQ(U(s.Captured(static_cast<int32_t>(k))), c.captured[k]) << "#" << (&c - cases) << " record " << k;
+            EXPECT_EQ(Units(s.Captured(static_cast<int32_t>(k))), c.captured[k]) << "#" << (&c - cases) << " record " << k;
     }
 }
 
@@ -73,7 +70,7 @@ TEST(Scanner, ReadersHandOutRecordsInOrder) {
     ZuStringScanner one = ZuStringScanner::Create(ZuString("{1}"), ZuString("7"));
     EXPECT_EQ(one.CapturedCount(), 1);
     EXPECT_EQ(one.ArgumentLimit(), 2);
-    EXPECT_EQ(U(one.Captured(1)), u"7");
+    EXPECT_EQ(Units(one.Captured(1)), u"7");
     double d = -1;
     one.ReadDouble(d);
     EXPECT_EQ(d, 0.0);
@@ -82,12 +79,12 @@ TEST(Scanner, ReadersHandOutRecordsInOrder) {
     ZuString t1, t2, t3("untouched");
     float f = 9;
     texts.ReadString(t1).ReadString(t2).ReadString(t3).ReadFloat(f);
-    EXPECT_EQ(U(t1), u"ab");
-    EXPECT_EQ(U(t2), u"cd");
-    EXPECT_EQ(U(t3), u"untouched");
+    EXPECT_EQ(Units(t1), u"ab");
+    EXPECT_EQ(Units(t2), u"cd");
+    EXPECT_EQ(Units(t3), u"untouched");
     EXPECT_EQ(f, 9.0f);
-    EXPECT_EQ(U(texts.Captured(-1)), u"");
-    EXPECT_EQ(U(texts.Captured(32)), u"");
+    EXPECT_EQ(Units(texts.Captured(-1)), u"");
+    EXPECT_EQ(Units(texts.Captured(32)), u"");
 }
 
 TEST(Scanner, IntegerReaders) {
@@ -136,7 +133,7 @@ TEST(Scanner, PatternEndingInsideASpecificationThrows) {
             ZuStringScanner::Create(ZuString(pattern), ZuString("ab123"));
             ADD_FAILURE() << "no exception for " << pattern;
         } catch (const ZuException& e) {
-            EXPECT_EQ(U(e.Message()), u"Formatting string ends in an argument specification.") << pattern;
+            EXPECT_EQ(Units(e.Message()), u"Formatting string ends in an argument specification.") << pattern;
             EXPECT_EQ(e.Code(), 0);
             EXPECT_EQ(e.Title().Length(), 0);
         }
@@ -163,10 +160,10 @@ TEST(Scanner, OutOfRangeNumbersAreLiteral) {
     for (const Case& c : cases) {
         ZuStringScanner s = ZuStringScanner::Create(ZuString(c.pattern), ZuString(c.text));
         EXPECT_EQ(s.CapturedCount(), c.count) << c.pattern;
-        EXPECT_EQ(U(s.Captured(0)), c.first) << c.pattern;
+        EXPECT_EQ(Units(s.Captured(0)), c.first) << c.pattern;
     }
     ZuStringScanner last = ZuStringScanner::Create(ZuString("{31}"), ZuString("z"));
-    EXPECT_EQ(U(last.Captured(31)), u"z");
+    EXPECT_EQ(Units(last.Captured(31)), u"z");
     EXPECT_EQ(last.ArgumentLimit(), 32);
 }
 

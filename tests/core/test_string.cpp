@@ -2,6 +2,7 @@
 #include "core/ZuSharedBuffer.h"
 #include "core/ZuString.h"
 #include "core/ZuStringList.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,11 @@
 
 namespace {
 
-std::u16string U(const ZuString& s) {
-    std::u16string r;
-    for (int32_t i = 0; i < s.Length(); ++i) r.push_back(s.At(i));
-    return r;
-}
+using ZuTest::Units;
 
 std::vector<std::u16string> Pieces(const ZuStringList& list) {
     std::vector<std::u16string> r;
-    for (int32_t i = 0; i < list.Count(); ++i) r.push_back(U(list[i]));
+    for (int32_t i = 0; i < list.Count(); ++i) r.push_back(Units(list[i]));
     return r;
 }
 
@@ -36,9 +33,9 @@ TEST(StringStorage, LiteralCopyIsThePointerAndWritingMakesABuffer) {
 
     copy.AppendChar('d');
     EXPECT_FALSE(copy.IsLiteral());
-    EXPECT_EQ(U(copy), u"abcd");
+    EXPECT_EQ(Units(copy), u"abcd");
     EXPECT_EQ(copy.References(), 1);
-    EXPECT_EQ(U(lit), u"abc");
+    EXPECT_EQ(Units(lit), u"abc");
     EXPECT_EQ(lit.RawText(), static_cast<const void*>(kText));
 }
 
@@ -79,7 +76,7 @@ TEST(StringStorage, AppendingGrowsByPowersOfTwoAndKeepsTheText) {
             EXPECT_EQ(lastCapacity & (lastCapacity - 1), 0) << lastCapacity;
         }
     }
-    EXPECT_EQ(U(s), expected);
+    EXPECT_EQ(Units(s), expected);
     EXPECT_LE(reallocations, 12);
 }
 
@@ -104,13 +101,13 @@ TEST(StringStorage, ExactReserveSizesTheBlockOnceAndUnshares) {
     // Literal text widens, a shared block is copied, and the other copy keeps its text.
     ZuString lit("x\xe9y");
     lit.ReserveExact(10);
-    EXPECT_EQ(U(lit), u"x\xffe9y");
+    EXPECT_EQ(Units(lit), u"x\xffe9y");
     ZuString a = ZuString::CopyOf("shared");
     ZuString b(a);
     b.ReserveExact(20);
     EXPECT_NE(a.RawText(), b.RawText());
-    EXPECT_EQ(U(a), u"shared");
-    EXPECT_EQ(U(b), u"shared");
+    EXPECT_EQ(Units(a), u"shared");
+    EXPECT_EQ(Units(b), u"shared");
     EXPECT_EQ(a.References(), 1);
     // Room enough already: the block stays.
     const void* before = b.RawText();
@@ -128,18 +125,18 @@ TEST(StringStorage, CopyOnWriteLeavesTheOtherCopyAlone) {
     EXPECT_NE(a.RawText(), b.RawText());
     EXPECT_EQ(a.References(), 1);
     EXPECT_EQ(b.References(), 1);
-    EXPECT_EQ(U(a), u"shared");
-    EXPECT_EQ(U(b), u"shared!");
+    EXPECT_EQ(Units(a), u"shared");
+    EXPECT_EQ(Units(b), u"shared!");
 
     // Every writer unshares first, also the ones that shorten.
     ZuString c(a);
     c.Remove(0, 1);
-    EXPECT_EQ(U(a), u"shared");
-    EXPECT_EQ(U(c), u"hared");
+    EXPECT_EQ(Units(a), u"shared");
+    EXPECT_EQ(Units(c), u"hared");
     ZuString d(a);
     d.Insert(0, ZuString("x"));
-    EXPECT_EQ(U(a), u"shared");
-    EXPECT_EQ(U(d), u"xshared");
+    EXPECT_EQ(Units(a), u"shared");
+    EXPECT_EQ(Units(d), u"xshared");
     EXPECT_EQ(a.References(), 1);
 }
 
@@ -147,7 +144,7 @@ TEST(StringStorage, AssignmentToItselfAndFromASharer) {
     ZuString s = ZuString::CopyOf("keep");
     ZuString& same = s;
     s = same;
-    EXPECT_EQ(U(s), u"keep");
+    EXPECT_EQ(Units(s), u"keep");
     EXPECT_EQ(s.References(), 1);
 
     ZuString t(s);
@@ -158,9 +155,9 @@ TEST(StringStorage, AssignmentToItselfAndFromASharer) {
     EXPECT_TRUE(t.IsLiteral());
 
     s.Append(s); // appending a string to itself
-    EXPECT_EQ(U(s), u"keepkeep");
+    EXPECT_EQ(Units(s), u"keepkeep");
     s.Insert(2, s);
-    EXPECT_EQ(U(s), u"kekeepkeepepkeep");
+    EXPECT_EQ(Units(s), u"kekeepkeepepkeep");
 }
 
 TEST(StringStorage, EmptyResultsAreTheEmptyLiteral) {
@@ -184,7 +181,7 @@ TEST(StringStorage, EmptyResultsAreTheEmptyLiteral) {
 TEST(StringStorage, LiteralBytesWidenWithSign) {
     ZuString lit("\xE9");
     EXPECT_EQ(lit.At(0), 0xFFE9);
-    EXPECT_EQ(U(ZuString::CopyOf("\xE9\x7F")), (std::u16string{0xFFE9, 0x7F}));
+    EXPECT_EQ(Units(ZuString::CopyOf("\xE9\x7F")), (std::u16string{0xFFE9, 0x7F}));
     EXPECT_EQ(ZuString::Compare(lit, ZuString::FromChar(0xFFE9)), 0);
     EXPECT_NE(ZuString::Compare(lit, ZuString::FromChar(0xE9)), 0);
     EXPECT_TRUE(lit == ZuString::FromChar(0xFFE9));
@@ -197,8 +194,8 @@ TEST(StringStorage, LiteralBytesWidenWithSign) {
 TEST(StringStorage, ConstructionForms) {
     ZuString fromWide(u"h\u00E9llo");
     EXPECT_FALSE(fromWide.IsLiteral());
-    EXPECT_EQ(U(fromWide), u"h\u00E9llo");
-    EXPECT_EQ(U(ZuString(u"abcdef", 3)), u"abc");
+    EXPECT_EQ(Units(fromWide), u"h\u00E9llo");
+    EXPECT_EQ(Units(ZuString(u"abcdef", 3)), u"abc");
 
     ZuString c = ZuString::FromChar(0x20AC);
     EXPECT_FALSE(c.IsLiteral());
@@ -209,7 +206,7 @@ TEST(StringStorage, ConstructionForms) {
 
     ZuString w;
     w.InitFromWideText(L"a\u00E9\U0001F600");
-    EXPECT_EQ(U(w), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));
+    EXPECT_EQ(Units(w), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));
 
     ZuString target;
     fromWide.CopyTo(target);
@@ -220,11 +217,11 @@ TEST(StringStorage, ConstructionForms) {
 TEST(StringEditing, InsertRemoveAndRepeated) {
     ZuString s("abc");
     s.Insert(99, ZuString("Z")); // past the end counts as the end
-    EXPECT_EQ(U(s), u"abcZ");
+    EXPECT_EQ(Units(s), u"abcZ");
     s.Insert(1, ZuString("xy"));
-    EXPECT_EQ(U(s), u"axybcZ");
+    EXPECT_EQ(Units(s), u"axybcZ");
     s.InsertWideChar(0, 0x20AC);
-    EXPECT_EQ(U(s), u"\u20ACaxybcZ");
+    EXPECT_EQ(Units(s), u"\u20ACaxybcZ");
 
     struct Case {
         int32_t index, count;
@@ -236,44 +233,44 @@ TEST(StringEditing, InsertRemoveAndRepeated) {
     for (const Case& c : removes) {
         ZuString r("abcdef");
         r.Remove(c.index, c.count);
-        EXPECT_EQ(U(r), c.expected) << c.index << "," << c.count;
+        EXPECT_EQ(Units(r), c.expected) << c.index << "," << c.count;
     }
 
     ZuString rep;
     rep.AppendRepeated('-', 3);
     rep.AppendRepeated('x', 0);
     rep.AppendLineFeed();
-    EXPECT_EQ(U(rep), u"---\n");
+    EXPECT_EQ(Units(rep), u"---\n");
 }
 
 TEST(StringEditing, ReplaceAndReplaceChar) {
     ZuString s("AaA");
     EXPECT_EQ(s.Replace(ZuString("a"), ZuString("b")), 3);
-    EXPECT_EQ(U(s), u"bbb");
+    EXPECT_EQ(Units(s), u"bbb");
 
     // The search goes on behind each inserted replacement, so this ends.
     ZuString grow("aXa");
     EXPECT_EQ(grow.Replace(ZuString("a"), ZuString("aa")), 2);
-    EXPECT_EQ(U(grow), u"aaXaa");
+    EXPECT_EQ(Units(grow), u"aaXaa");
     EXPECT_EQ(grow.Replace(ZuString(""), ZuString("q")), 0);
     EXPECT_EQ(grow.Replace(ZuString("x"), ZuString("")), 1);
-    EXPECT_EQ(U(grow), u"aaaa");
+    EXPECT_EQ(Units(grow), u"aaaa");
 
     ZuString path("a/b/c");
     EXPECT_EQ(path.ReplaceChar('/', ZuString("//")), 2);
-    EXPECT_EQ(U(path), u"a//b//c");
+    EXPECT_EQ(Units(path), u"a//b//c");
     EXPECT_EQ(path.ReplaceChar('/', ZuString()), 4);
-    EXPECT_EQ(U(path), u"abc");
+    EXPECT_EQ(Units(path), u"abc");
 }
 
 TEST(StringEditing, CaseAndTrimming) {
-    EXPECT_EQ(U(ZuString(u"a\u00E9Z1").ToUpper()), u"A\u00E9Z1");
-    EXPECT_EQ(U(ZuString(u"A\u00C9z1").ToLower()), u"a\u00C9z1");
+    EXPECT_EQ(Units(ZuString(u"a\u00E9Z1").ToUpper()), u"A\u00E9Z1");
+    EXPECT_EQ(Units(ZuString(u"A\u00C9z1").ToLower()), u"a\u00C9z1");
 
     ZuString lit(" x ");
     lit.Trim();
     EXPECT_FALSE(lit.IsLiteral());
-    EXPECT_EQ(U(lit), u"x");
+    EXPECT_EQ(Units(lit), u"x");
     ZuString spaces("   ");
     spaces.Trim();
     EXPECT_TRUE(spaces.IsLiteral());
@@ -281,27 +278,27 @@ TEST(StringEditing, CaseAndTrimming) {
 
     ZuString left("\t\n a b \r");
     left.TrimLeft();
-    EXPECT_EQ(U(left), u"a b \r");
+    EXPECT_EQ(Units(left), u"a b \r");
     left.TrimRight();
-    EXPECT_EQ(U(left), u"a b");
+    EXPECT_EQ(Units(left), u"a b");
     ZuString original = ZuString::CopyOf(" y ");
     ZuString trimmed = original.Trimmed();
-    EXPECT_EQ(U(original), u" y ");
-    EXPECT_EQ(U(trimmed), u"y");
+    EXPECT_EQ(Units(original), u" y ");
+    EXPECT_EQ(Units(trimmed), u"y");
 }
 
 TEST(StringEditing, ControlCharacters) {
     ZuString a(u"a\tb\nc\rd\x01" u"e f\x1F");
     a.ControlsToSpaces();
-    EXPECT_EQ(U(a), u"a b c d e f ");
+    EXPECT_EQ(Units(a), u"a b c d e f ");
 
     ZuString b(u"a\tb\nc\rd\x01" u"e\x0B" u"f\x1F");
     b.RemoveControls();
-    EXPECT_EQ(U(b), u"a\tb\ncdef");
+    EXPECT_EQ(Units(b), u"a\tb\ncdef");
 
     ZuString c(u" a\tb\n c ");
     c.RemoveWhiteSpace();
-    EXPECT_EQ(U(c), u"abc");
+    EXPECT_EQ(Units(c), u"abc");
 
     struct Digits : ZuCharFilter::Interface {
         bool Accepts(char16_t ch) const override { return ch >= '0' && ch <= '9'; }
@@ -309,7 +306,7 @@ TEST(StringEditing, ControlCharacters) {
     } digits;
     ZuString d("a1b22c3");
     d.Filter(digits);
-    EXPECT_EQ(U(d), u"1223");
+    EXPECT_EQ(Units(d), u"1223");
 }
 
 TEST(StringEditing, AssignFromBuffers) {
@@ -317,20 +314,20 @@ TEST(StringEditing, AssignFromBuffers) {
     std::memcpy(bytes.Data(), "ab\xE9\0z", 5);
     ZuString s;
     s.AssignFromByteBuffer(bytes);
-    EXPECT_EQ(U(s), (std::u16string{u'a', u'b', 0xFFE9}));
+    EXPECT_EQ(Units(s), (std::u16string{u'a', u'b', 0xFFE9}));
 
     ZuSharedBuffer units = ZuSharedBuffer::Allocate(6);
     const uint8_t le[6] = {0x41, 0x00, 0xAC, 0x20, 0x42, 0x00};
     std::memcpy(units.Data(), le, 6);
-    EXPECT_EQ(U(ZuString::FromUTF16Buffer(units)), u"A\u20ACB");
+    EXPECT_EQ(Units(ZuString::FromUTF16Buffer(units)), u"A\u20ACB");
 
     // A buffer that views the string's own characters.
     ZuString own = ZuString::CopyOf("self");
     own.AssignFromUTF16Buffer(own.ToWide(false));
-    EXPECT_EQ(U(own), u"self");
+    EXPECT_EQ(Units(own), u"self");
     ZuString lit("literal");
     lit.AssignFromByteBuffer(lit.ToASCII(true));
-    EXPECT_EQ(U(lit), u"literal");
+    EXPECT_EQ(Units(lit), u"literal");
     own.AssignFromByteBuffer(ZuSharedBuffer());
     EXPECT_TRUE(own.IsLiteral());
     EXPECT_EQ(own.Length(), 0);
@@ -343,7 +340,7 @@ TEST(StringReading, MidSharesOnlyTheWholeText) {
     EXPECT_EQ(s.References(), 2);
     ZuString tail = s.Mid(1, s.Length() - 1);
     EXPECT_NE(tail.RawText(), s.RawText());
-    EXPECT_EQ(U(tail), u"bcdef");
+    EXPECT_EQ(Units(tail), u"bcdef");
     EXPECT_EQ(tail.References(), 1);
 
     struct Case {
@@ -352,7 +349,7 @@ TEST(StringReading, MidSharesOnlyTheWholeText) {
     } cases[] = {
         {-1, 3, u""}, {2, 0, u""}, {3, 100, u"def"}, {6, 1, u""}, {9, 1, u""}, {0, 0x7FFFFFFF, u"abcdef"}, {5, 1, u"f"},
     };
-    for (const Case& c : cases) EXPECT_EQ(U(s.Mid(c.index, c.count)), c.expected) << c.index << "," << c.count;
+    for (const Case& c : cases) EXPECT_EQ(Units(s.Mid(c.index, c.count)), c.expected) << c.index << "," << c.count;
 
     ZuString lit("xyz");
     EXPECT_EQ(lit.Mid(0, 3).RawText(), lit.RawText());
@@ -452,16 +449,16 @@ TEST(StringReading, MatchScore) {
 }
 
 TEST(StringReading, ConcatForms) {
-    EXPECT_EQ(U(ZuString("ab").Concat(ZuString(u"\u20AC"))), u"ab\u20AC");
-    EXPECT_EQ(U(ZuString::ConcatText("pre", ZuString("fix"))), u"prefix");
-    EXPECT_EQ(U(ZuString::ConcatDotted(ZuString("Style"), ZuString("Color"))), u"Style.Color");
-    EXPECT_EQ(U(ZuString::ConcatDotted(ZuString(), ZuString())), u".");
+    EXPECT_EQ(Units(ZuString("ab").Concat(ZuString(u"\u20AC"))), u"ab\u20AC");
+    EXPECT_EQ(Units(ZuString::ConcatText("pre", ZuString("fix"))), u"prefix");
+    EXPECT_EQ(Units(ZuString::ConcatDotted(ZuString("Style"), ZuString("Color"))), u"Style.Color");
+    EXPECT_EQ(Units(ZuString::ConcatDotted(ZuString(), ZuString())), u".");
 }
 
 // Copies of one shared string made and released on many threads at once.
 TEST(StringThreads, SharedCopiesAcrossThreads) {
     ZuString shared = ZuString::CopyOf("0123456789012345678901234567890123456789012345678901234567890123");
-    const std::u16string expected = U(shared);
+    const std::u16string expected = Units(shared);
     constexpr int kThreads = 8;
     constexpr int kRounds = 2000;
     std::vector<std::thread> threads;
@@ -485,5 +482,5 @@ TEST(StringThreads, SharedCopiesAcrossThreads) {
     for (auto& th : threads) th.join();
     for (int f : failures) EXPECT_EQ(f, 0);
     EXPECT_EQ(shared.References(), 1);
-    EXPECT_EQ(U(shared), expected);
+    EXPECT_EQ(Units(shared), expected);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ZuTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <clocale>
 #include <cmath>
@@ -16,11 +17,7 @@
 
 namespace {
 
-std::string A(const ZuString& s) {
-    std::string r;
-    for (int32_t i = 0; i < s.Length(); ++i) r.push_back(static_cast<char>(s.At(i)));
-    return r;
-}
+using ZuTest::Utf8;
 
 
 } // namespace
@@ -45,26 +42,26 @@ TEST(StringNumbers, FromIntegerForms) {
         {7, 10, 99, '0', nullptr}, // widths above 62 are cut to 62
     };
     for (const Case& c : cases) {
-        std::string got = A(ZuString::FromInteger(c.value, c.base, c.width, c.pad));
+        std::string got = Utf8(ZuString::FromInteger(c.value, c.base, c.width, c.pad));
         EXPECT_EQ(got, c.text ? std::string(c.text) : std::string(61, '0') + "7");
     }
-    EXPECT_EQ(A(ZuString::FromInt(-42)), "-42");
-    EXPECT_EQ(A(ZuString::FromUnsigned(UINT64_MAX, 16)), "FFFFFFFFFFFFFFFF");
-    EXPECT_EQ(A(ZuString::FromUInt16(65535)), "65535");
-    EXPECT_EQ(A(ZuString::FromHex8(0x12AB)), "000012AB");
-    EXPECT_EQ(A(ZuString::FromHex8(0xFFFFFFFF)), "-00000001");
-    EXPECT_EQ(A(ZuString::FromHex8(0x80000000)), "-80000000");
+    EXPECT_EQ(Utf8(ZuString::FromInt(-42)), "-42");
+    EXPECT_EQ(Utf8(ZuString::FromUnsigned(UINT64_MAX, 16)), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(Utf8(ZuString::FromUInt16(65535)), "65535");
+    EXPECT_EQ(Utf8(ZuString::FromHex8(0x12AB)), "000012AB");
+    EXPECT_EQ(Utf8(ZuString::FromHex8(0xFFFFFFFF)), "-00000001");
+    EXPECT_EQ(Utf8(ZuString::FromHex8(0x80000000)), "-80000000");
     EXPECT_FALSE(ZuString::FromInteger(1).IsLiteral());
 }
 
 TEST(StringNumbers, FromDoubleForms) {
-    EXPECT_EQ(A(ZuString::FromDouble(1.5, 4)), "1.5000");
-    EXPECT_EQ(A(ZuString::FromDouble(1.5)), "1.5000");
-    EXPECT_EQ(A(ZuString::FromDouble(2.0 / 3.0, 12)), "0.666666666667");
-    EXPECT_EQ(A(ZuString::FromDouble(-0.25, 1)), "-0.2");
-    EXPECT_EQ(A(ZuString::FromDouble(1e21, 12)), "1e+21");
-    EXPECT_EQ(A(ZuString::FromDouble(440.0, 0)), "440");
-    EXPECT_EQ(A(ZuString::Printf("%d-%s-%.2f", 7, "x", 0.125)), "7-x-0.12");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(1.5, 4)), "1.5000");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(1.5)), "1.5000");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(2.0 / 3.0, 12)), "0.666666666667");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(-0.25, 1)), "-0.2");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(1e21, 12)), "1e+21");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(440.0, 0)), "440");
+    EXPECT_EQ(Utf8(ZuString::Printf("%d-%s-%.2f", 7, "x", 0.125)), "7-x-0.12");
     std::string big(9000, 'y');
     EXPECT_EQ(ZuString::Printf("%s", big.c_str()).Length(), 8191);
 }
@@ -155,7 +152,7 @@ for _ in range(3000):
             int q;
             in >> hex >> q >> text >> shortest;
             double v = std::strtod(hex.c_str(), nullptr);
-            EXPECT_EQ(A(ZuString::FromDouble(v, q)), text) << hex << " q=" << q;
+            EXPECT_EQ(Utf8(ZuString::FromDouble(v, q)), text) << hex << " q=" << q;
             EXPECT_EQ(ZuString(shortest.c_str()).ToDouble(), v) << shortest;
             ++doubles;
         } else {
@@ -165,7 +162,7 @@ for _ in range(3000):
             in >> v >> base >> width >> pad >> text;
             for (char& ch : text)
                 if (ch == '_') ch = ' ';
-            EXPECT_EQ(A(ZuString::FromInteger(v, base, width, pad == "Z" ? '0' : ' ')), text) << v << " base " << base;
+            EXPECT_EQ(Utf8(ZuString::FromInteger(v, base, width, pad == "Z" ? '0' : ' ')), text) << v << " base " << base;
             ++integers;
         }
     }
@@ -189,15 +186,15 @@ protected:
 };
 
 TEST_F(NumbersUnderGermanLocale, TextsKeepTheDecimalPoint) {
-    EXPECT_EQ(A(ZuString::FromDouble(1.5, 4)), "1.5000");
-    EXPECT_EQ(A(ZuString::FromDouble(1234567.25, 12)), "1234567.25");
-    EXPECT_EQ(A(ZuString::Printf("%.1f", 2.5)), "2.5");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(1.5, 4)), "1.5000");
+    EXPECT_EQ(Utf8(ZuString::FromDouble(1234567.25, 12)), "1234567.25");
+    EXPECT_EQ(Utf8(ZuString::Printf("%.1f", 2.5)), "2.5");
     EXPECT_EQ(ZuString("1.5").ToDouble(), 1.5);
     EXPECT_EQ(ZuString(u"1,5").ToDouble(), 1.0);
 
     ZuStringFormatter f(ZuString("{0;.2} dB / {1}"));
     f.AddDouble(-6.25).AddDouble(0.5);
-    EXPECT_EQ(A(f.GetText()), "-6.25 dB / 0.5000");
+    EXPECT_EQ(Utf8(f.GetText()), "-6.25 dB / 0.5000");
 
     double v = 0;
     ZuStringScanner::Create(ZuString("{0} Hz"), ZuString("1.5 Hz")).ReadDouble(v);

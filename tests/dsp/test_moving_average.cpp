@@ -9,6 +9,8 @@
 
 #include "dsp/ZuMovingAverage.h"
 #include "tests/dsp/DspTestSupport.h"
+#include "core/ZuException.h"
+#include "ZuTestSupport.h"
 
 TEST(MovingWindow, LengthIsTruncatedAndAtLeastOne) {
     ZuMovingAverage w;
@@ -103,6 +105,29 @@ TEST(MovingWindow, PushAllMatchesPushOneByOne) {
             EXPECT_EQ(a.Position(), b.Position());
         }
     }
+}
+
+// A length the heap cannot give is clamped to what a list holds and, when even that is
+// refused, raises "Out of memory." with the window as it was.
+TEST(MovingWindow, ALengthTheHeapRefusesRaisesAndKeepsTheWindow) {
+    EXPECT_EQ(ZuMovingAverage::WholeLength(1.2e9), int32_t{1} << 30);
+    EXPECT_EQ(ZuMovingAverage::WholeLength(1e300), int32_t{1} << 30);
+    if (ZuTest::kSanitizedAddressSpace) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    const int code = ZuTest::RunWithAddressLimit(uint64_t{2} << 30, [] {
+        ZuMovingAverage w;
+        w.SetLength(8);
+        const float values[3] = {1, 2, 3};
+        w.Add(values, 3);
+        try {
+            w.SetLength(1.2e9);
+            return 1;
+        } catch (const ZuException& e) {
+            if (!(e.Message() == "Out of memory.")) return 2;
+        }
+        if (w.Length() != 8 || w.Position() != 3 || w.Sum() != 6.0 || w.Window()[2] != 3.0f) return 3;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 // A huge or non-finite value poisons a running sum for good; once it has left the window the

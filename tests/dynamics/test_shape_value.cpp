@@ -1,15 +1,12 @@
 #include "dynamics/BriscaShapeValue.h"
 #include "io/xml/ZuXMLItem.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string Text(const ZuString& s) {
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i) out += static_cast<char>(s[i]);
-    return out;
-}
+using ZuTest::Utf8;
 
 TEST(ShapeValue, BindsClampsAndNames) {
     int32_t bound = 12;
@@ -17,8 +14,8 @@ TEST(ShapeValue, BindsClampsAndNames) {
     EXPECT_EQ(bound, 7);
     EXPECT_EQ(v.GetDefaultValue(), 7);
     EXPECT_EQ(v.GetItemCount(), 8);
-    EXPECT_EQ(Text(v.GetText()), "Custom (logarithmic)");
-    EXPECT_EQ(Text(v.FormatNormalized(0.5).GetText()), "Fastest"); // trunc(0.5 * 7 + 0.5)
+    EXPECT_EQ(Utf8(v.GetText()), "Custom (logarithmic)");
+    EXPECT_EQ(Utf8(v.FormatNormalized(0.5).GetText()), "Fastest"); // trunc(0.5 * 7 + 0.5)
     EXPECT_TRUE(v.ItemText(8).IsEmpty());
 
     EXPECT_TRUE(v.SetValueText(ZuString("Slow")));

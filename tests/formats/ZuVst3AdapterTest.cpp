@@ -19,6 +19,7 @@
 #include "io/ZuMemoryStream.h"
 #include "module/ZuModuleEntry.h"
 #include "plugin/host/ZuAudioPlugin.h"
+#include "ZuStringTestSupport.h"
 
 using namespace Vst3;
 using ZuTest::Vst3Changes;
@@ -28,20 +29,11 @@ using ZuTest::Vst3Stream;
 
 namespace {
 
+using ZuTest::Utf8;
+
 constexpr SpeakerArrangement kMono = SpeakerArr::kMono;
 constexpr SpeakerArrangement kStereo = SpeakerArr::kStereo;
 constexpr SpeakerArrangement k51 = 0x3F;
-
-std::string Narrow(const char16* s) {
-    std::string out;
-    for (; *s; ++s) out += *s < 128 ? static_cast<char>(*s) : '?';
-    return out;
-}
-
-std::string Utf8(const ZuString& s) {
-    ZuSharedBuffer b = s.ToUTF8(false);
-    return std::string(reinterpret_cast<const char*>(b.Data()), static_cast<size_t>(b.Size()));
-}
 
 class Vst3Adapter : public testing::Test {
 protected:
@@ -80,7 +72,7 @@ protected:
         for (int32 i = 0; i < x->getParameterCount(); ++i) {
             ParameterInfo info{};
             x->getParameterInfo(i, info);
-            if (Narrow(info.title) == title) return info.id;
+            if (Utf8(info.title) == title) return info.id;
         }
         ADD_FAILURE() << "no parameter " << title;
         return 0;
@@ -170,7 +162,7 @@ TEST_F(Vst3Adapter, InitialiseTwiceCountsOnceAndOffersTheBuses) {
         SCOPED_TRACE(r.name);
         BusInfo info{};
         ASSERT_EQ(a->getBusInfo(r.type, r.dir, r.index, info), kResultOk);
-        EXPECT_EQ(Narrow(info.name), r.name);
+        EXPECT_EQ(Utf8(info.name), r.name);
         EXPECT_EQ(info.busType, r.busType);
         EXPECT_EQ(info.flags, r.flags);
         EXPECT_EQ(info.channelCount, r.channels);
@@ -706,15 +698,15 @@ TEST_F(Vst3Adapter, ParametersArePublishedInIdOrder) {
         ASSERT_EQ(a->getParameterInfo(i, info), kResultOk);
         SCOPED_TRACE(info.id);
         EXPECT_EQ(info.unitId, 0);
-        EXPECT_EQ(Narrow(info.units), "");
+        EXPECT_EQ(Utf8(info.units), "");
         if (i < n) {
             EXPECT_EQ(info.id, static_cast<ParamID>(i));
             // The record's name is the short title; the title is the name where it is unique,
             // else the VST 2 name (with its group).
             const std::string name = Utf8(p.GetParameterNameWithoutSection(i));
-            EXPECT_EQ(Narrow(info.shortTitle), name);
-            if (Narrow(info.title) != name) {
-                EXPECT_EQ(Narrow(info.title).rfind(Utf8(p.GetParameterID(i)), 0), 0u) << Narrow(info.title);
+            EXPECT_EQ(Utf8(info.shortTitle), name);
+            if (Utf8(info.title) != name) {
+                EXPECT_EQ(Utf8(info.title).rfind(Utf8(p.GetParameterID(i)), 0), 0u) << Utf8(info.title);
             }
             EXPECT_EQ(info.stepCount, p.GetParameterType(i) == 4 ? 1 : 0);
             // Not narrowed: a host that sets it back gets the record's default.
@@ -722,14 +714,14 @@ TEST_F(Vst3Adapter, ParametersArePublishedInIdOrder) {
             EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate);
         } else if (i == n) {
             EXPECT_EQ(info.id, 32767u);
-            EXPECT_EQ(Narrow(info.title), "Bypass");
+            EXPECT_EQ(Utf8(info.title), "Bypass");
             EXPECT_EQ(info.stepCount, 1);
             EXPECT_EQ(info.flags, 0x10001);
             EXPECT_EQ(info.defaultNormalizedValue, 0.0);
         } else {
             const int32 c = i - n - 1;
             EXPECT_EQ(info.id, static_cast<ParamID>(10000 + c));
-            EXPECT_EQ(Narrow(info.title), "Controller " + std::to_string(c + 1));
+            EXPECT_EQ(Utf8(info.title), "Controller " + std::to_string(c + 1));
             EXPECT_EQ(info.stepCount, 0);
             EXPECT_EQ(info.flags, 0);
         }
@@ -776,7 +768,7 @@ TEST_F(Vst3Adapter, BypassAndControllersAreTheAdaptersOwn) {
         SCOPED_TRACE(t.text);
         String128 s{};
         ASSERT_EQ(a->getParamStringByValue(t.id, t.value, s), kResultOk);
-        EXPECT_EQ(Narrow(s), t.text);
+        EXPECT_EQ(Utf8(s), t.text);
         ParamValue v = -1;
         ASSERT_EQ(a->getParamValueByString(t.id, s, v), kResultOk);
         EXPECT_NEAR(v, t.parsed, 1e-9);
@@ -810,7 +802,7 @@ TEST_F(Vst3Adapter, PluginTextsMatchTheOtherFormat) {
         for (double value : {0.0, 0.37, 1.0}) {
             String128 s{};
             ASSERT_EQ(a->getParamStringByValue(static_cast<ParamID>(i), value, s), kResultOk);
-            EXPECT_EQ(Narrow(s), Utf8(p.GetParameterValueNameFrom01(i, value))) << i << " at " << value;
+            EXPECT_EQ(Utf8(s), Utf8(p.GetParameterValueNameFrom01(i, value))) << i << " at " << value;
         }
     const ParamID drive = Id(a, "Drive");
     String128 text{u"50 %"};

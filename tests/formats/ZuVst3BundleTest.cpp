@@ -18,10 +18,13 @@
 #include "ZuVst3TestHost.h"
 #include "formats/vst2/ZuVst2ABI.h"
 #include "formats/vst3/ZuVst3ABI.h"
+#include "ZuStringTestSupport.h"
 
 using namespace Vst3;
 
 namespace {
+
+using ZuTest::Utf8;
 
 struct Bundle {
     std::string bundle;  // the .vst3 folder
@@ -67,12 +70,6 @@ std::string Hex(const char* id) {
         s += text;
     }
     return s;
-}
-
-std::string Wide(const char16* s) {
-    std::string out;
-    for (; *s; ++s) out += static_cast<char>(*s);
-    return out;
 }
 
 template <class F>
@@ -170,12 +167,12 @@ TEST_P(Vst3Bundle, TheFactoryOffersOneClassAndIsRebuiltAfterItsLastRelease) {
     EXPECT_EQ(memcmp(cw.cid, c2.cid, 16), 0);
     EXPECT_EQ(cw.cardinality, c2.cardinality);
     EXPECT_STREQ(cw.category, c2.category);
-    EXPECT_EQ(Wide(cw.name), c2.name);
+    EXPECT_EQ(Utf8(cw.name), c2.name);
     EXPECT_EQ(cw.classFlags, c2.classFlags);
     EXPECT_STREQ(cw.subCategories, c2.subCategories);
-    EXPECT_EQ(Wide(cw.vendor), c2.vendor);
-    EXPECT_EQ(Wide(cw.version), c2.version);
-    EXPECT_EQ(Wide(cw.sdkVersion), c2.sdkVersion);
+    EXPECT_EQ(Utf8(cw.vendor), c2.vendor);
+    EXPECT_EQ(Utf8(cw.version), c2.version);
+    EXPECT_EQ(Utf8(cw.sdkVersion), c2.sdkVersion);
     f3->release();
 
     // An instance for each interface a host asks for first; nothing for another class.
@@ -307,10 +304,10 @@ TEST_P(Vst3Bundle, DefaultsAreTheVst2DefaultsAndTitlesAreUnique) {
         ASSERT_EQ(info.id, static_cast<ParamID>(i));  // ids and order unchanged
         const float reset = e->getParameter(e, i);
         if (static_cast<float>(info.defaultNormalizedValue) != reset)
-            wrong += "\n  " + std::to_string(i) + " " + Wide(info.title) + ": default " +
+            wrong += "\n  " + std::to_string(i) + " " + Utf8(info.title) + ": default " +
                      std::to_string(info.defaultNormalizedValue) + ", VST 2 " + std::to_string(reset);
-        titles.push_back(Wide(info.title));
-        shortTitles.push_back(Wide(info.shortTitle));
+        titles.push_back(Utf8(info.title));
+        shortTitles.push_back(Utf8(info.shortTitle));
     }
     EXPECT_EQ(wrong, "") << "defaults that differ from a fresh VST 2 instance:";
 

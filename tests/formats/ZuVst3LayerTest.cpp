@@ -8,10 +8,13 @@
 #include <string>
 
 #include "formats/vst3/ZuVst3Support.h"
+#include "ZuStringTestSupport.h"
 
 using namespace Vst3;
 
 namespace {
+
+using ZuTest::Utf8;
 
 constexpr Uid kTestClass = Uid::Make(0x5175696C, 0x6C73746F, 0x5A416524, 0x5A416524);
 
@@ -49,12 +52,6 @@ FUnknown* CreateDummy(FUnknown* context) {
 
 const ClassRegistrar registrar({kTestClass, kVstAudioEffectClass, "Layer Test", "Fx|Dynamics", "Quillstone",
                                 "7.03c", "VST 3.5.1", 0, &CreateDummy});
-
-std::string Wide(const char16* s) {
-    std::string out;
-    for (; *s; ++s) out += static_cast<char>(*s);
-    return out;
-}
 
 }  // namespace
 
@@ -99,10 +96,10 @@ TEST(Vst3Layer, FactoryIsSharedCountedAndRebuilt) {
     EXPECT_EQ(c1.cardinality, kManyInstances);
     EXPECT_EQ(memcmp(c1.cid, c2.cid, 16), 0);
     EXPECT_EQ(memcmp(c1.cid, cw.cid, 16), 0);
-    EXPECT_EQ(Wide(cw.name), c2.name);
-    EXPECT_EQ(Wide(cw.vendor), c2.vendor);
-    EXPECT_EQ(Wide(cw.version), "7.03c");
-    EXPECT_EQ(Wide(cw.sdkVersion), c2.sdkVersion);
+    EXPECT_EQ(Utf8(cw.name), c2.name);
+    EXPECT_EQ(Utf8(cw.vendor), c2.vendor);
+    EXPECT_EQ(Utf8(cw.version), "7.03c");
+    EXPECT_EQ(Utf8(cw.sdkVersion), c2.sdkVersion);
     EXPECT_EQ(std::string(cw.subCategories), "Fx|Dynamics");
 
     // The host context is kept with a reference, handed to new instances, let go at the end.
@@ -139,12 +136,12 @@ TEST(Vst3Layer, BusListCountsAndDescribesPerMediaAndDirection) {
     EXPECT_EQ(b.Count(kEvent, kOutput), 0);
     BusInfo info{};
     ASSERT_EQ(b.Info(kAudio, kInput, 1, info), kResultOk);
-    EXPECT_EQ(Wide(info.name), "Sidechain");
+    EXPECT_EQ(Utf8(info.name), "Sidechain");
     EXPECT_EQ(info.busType, kAux);
     EXPECT_EQ(info.flags, 0u);
     EXPECT_EQ(info.channelCount, 2);
     ASSERT_EQ(b.Info(kEvent, kInput, 0, info), kResultOk);
-    EXPECT_EQ(Wide(info.name), "Midi In");
+    EXPECT_EQ(Utf8(info.name), "Midi In");
     EXPECT_EQ(info.channelCount, 16);
     EXPECT_EQ(b.Info(kAudio, kOutput, 1, info), kInvalidArgument);
     EXPECT_EQ(b.Info(kAudio, kInput, -1, info), kInvalidArgument);
@@ -161,8 +158,8 @@ TEST(Vst3Layer, ParameterContainerFindsByIdAndClamps) {
     ParameterInfo info{};
     ASSERT_EQ(p.Info(1, info), kResultOk);
     EXPECT_EQ(info.id, 3u);
-    EXPECT_EQ(Wide(info.title), "Bypass");
-    EXPECT_EQ(Wide(info.shortTitle), "Byp");
+    EXPECT_EQ(Utf8(info.title), "Bypass");
+    EXPECT_EQ(Utf8(info.shortTitle), "Byp");
     EXPECT_EQ(info.stepCount, 1);
     EXPECT_EQ(p.Info(2, info), kInvalidArgument);
     EXPECT_EQ(p.Get(7), 0.25);

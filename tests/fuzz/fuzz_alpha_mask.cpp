@@ -10,13 +10,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
-    // The sector table is allocated before the data runs out; keep within the fuzzer's memory.
-    if (size >= 8) {
-        int32_t w, h;
-        std::memcpy(&w, data, 4);
-        std::memcpy(&h, data + 4, 4);
-        if (w > 0 && h > 0 && int64_t{w} * h > (1 << 24)) return 0;
-    }
     ZuMemoryStream in;
     in.AttachBuffer(data, static_cast<int32_t>(size));
     ZuAlphaMask mask;

@@ -9,16 +9,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
-uint32_t BigEndian(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
-    // Large declared sizes are allocated before the data runs out; keep within the fuzzer's memory.
-    if (size >= 24 && uint64_t{BigEndian(data + 16)} * BigEndian(data + 20) > (1u << 22)) return 0;
     ZuMemoryStream in;
     in.AttachBuffer(data, static_cast<int32_t>(size));
     ZuBitmap bitmap;

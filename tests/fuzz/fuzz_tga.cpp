@@ -9,11 +9,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
-    // Large declared sizes are allocated before the data runs out; keep within the fuzzer's memory.
-    if (size >= 16) {
-        auto w = static_cast<int16_t>(data[12] | (data[13] << 8)), h = static_cast<int16_t>(data[14] | (data[15] << 8));
-        if (w > 0 && h > 0 && int64_t{w} * h > (1 << 22)) return 0;
-    }
     ZuMemoryStream in;
     in.AttachBuffer(data, static_cast<int32_t>(size));
     ZuBitmap bitmap;

@@ -5,6 +5,7 @@
 
 #include "core/ZuException.h"
 #include "io/ZuMemoryStream.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -121,7 +122,12 @@ TEST(Bitmap, UnallocatableSizesThrowAndLeaveTheBitmapEmpty) {
             }
             ExpectEmpty(b);
         }
-        EXPECT_THROW(b.SetSize(c.w, c.h, false), std::bad_alloc);
+        try {
+            b.SetSize(c.w, c.h, false);
+            ADD_FAILURE() << "no exception";
+        } catch (const ZuException& e) {
+            EXPECT_EQ(ZuTest::Utf8(e.Message()), "Out of memory.");
+        }
         ExpectEmpty(b);
         EXPECT_THROW(b.SetSizeIndexed(c.w, c.h, nullptr), ZuException);
         ExpectEmpty(b);

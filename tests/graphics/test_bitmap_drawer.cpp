@@ -4,6 +4,7 @@
 #include "graphics/images/ZuBitmap.h"
 
 #include "core/ZuException.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,13 @@
 
 namespace {
 
+using ZuTest::White;
+using ZuTest::Clear;
+using ZuTest::Filled;
+using ZuTest::Touched;
+using ZuTest::SamePixels;
+
 using Op = ZuColorOp;
-const ZuColor White(255, 255, 255, 255);
-const ZuColor Clear(0, 0, 0, 0);
-
-ZuBitmap Filled(int w, int h, ZuColor c) {
-    ZuBitmap b(w, h);
-    b.Fill(c);
-    return b;
-}
-
-// The pixels that differ from the background, as (x, y) pairs.
-std::set<std::pair<int, int>> Touched(const ZuBitmap& b, ZuColor background) {
-    std::set<std::pair<int, int>> out;
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-            if (!(b.PixelAt(x, y) == background)) out.insert({x, y});
-    return out;
-}
-
-bool SamePixels(const ZuBitmap& a, const ZuBitmap& b) {
-    return std::memcmp(a.Pixels(), b.Pixels(), size_t(a.GetWidth()) * a.GetHeight() * 4) == 0;
-}
 
 TEST(BitmapDrawer, SizeAndClipAreTheTargets) {
     ZuBitmap b(30, 20);
@@ -263,16 +249,16 @@ public:
 TEST(Gradient, HugeSpansKeepTheirWeights) {
     ZuBitmap b(2, 2);
     LineDrawer d(&b);
-    // 255 x k passes 32 bits from k = 8.4 million on.
-    const int32_t x2 = 12'000'000;
-    d.FillRectangleGradient(0, 0, x2, 1, Clear, White, 1, Op::Alphablend);
-    EXPECT_EQ(d.lines, int64_t{x2} + 1);
-    EXPECT_EQ(d.lastX, x2);
+    // 255 x k passes 32 bits from k = 8.4 million on; only the lines in the clip are filled.
+    const int32_t x1 = -12'000'000;
+    d.FillRectangleGradient(x1, 0, 1, 1, Clear, White, 1, Op::Alphablend);
+    EXPECT_EQ(d.lines, 2);
+    EXPECT_EQ(d.lastX, 1);
     EXPECT_EQ(d.last, ZuColor(254, 254, 254, 254));
 }
 
 TEST(Gradient, GuardEndsTheDrawingQuietly) {
-    ZuBitmap b(2, 2);
+    ZuBitmap b(10, 10);
     for (bool zuError : {true, false}) {
         LineDrawer d(&b);
         d.throwAt = 3;

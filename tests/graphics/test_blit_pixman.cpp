@@ -4,6 +4,7 @@
 // compared in Copy mode (SRC): Alphablend would add its own weight of 253 to the sampler's loss.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>
@@ -17,14 +18,7 @@
 
 namespace {
 
-ZuBitmap Random(int w, int h, std::mt19937& rng, bool opaque) {
-    ZuBitmap b(w, h);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (int i = 0; i < w * h; ++i)
-        b.Pixels()[i] = ZuColor(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)),
-                                opaque ? 255 : uint8_t(byte(rng)));
-    return b;
-}
+using ZuTest::RandomBitmap;
 
 // Premultiplied with rounding, as pixman's a8r8g8b8 wants it.
 std::vector<uint32_t> Premultiplied(const ZuBitmap& b) {
@@ -68,7 +62,7 @@ TEST(BlitAgainstPixman, AlphablendIsOverFromThePremultipliedCopy) {
     constexpr int W = 53, H = 41;
     int largest = 0;
     for (uint8_t opacity : {uint8_t(255), uint8_t(128), uint8_t(37)}) {
-        ZuBitmap src = Random(W, H, rng, false), ours = Random(W, H, rng, true);
+        ZuBitmap src = RandomBitmap(W, H, rng, false), ours = RandomBitmap(W, H, rng, true);
         std::vector<uint32_t> ref(size_t(W) * H), pre = Premultiplied(src);
         std::memcpy(ref.data(), ours.Pixels(), ref.size() * 4);
         ZuDrawerToZuBitmap(&ours).BitBlt(0, 0, W - 1, H - 1, src, 0, 0, ZuColor(0, 0, 0, opacity),

@@ -3,6 +3,7 @@
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuAlphaMask.h"
 #include "graphics/images/ZuBitmap.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+using ZuTest::Filled;
 
 using Op = ZuColorOp;
 const ZuColor Marker(1, 2, 3, 4); // a target pixel nothing has touched
@@ -20,12 +23,6 @@ ZuBitmap Numbered(int w, int h) {
     ZuBitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) b.PixelAt(x, y) = ZuColor(uint8_t(10 * x + 5), uint8_t(10 * y + 5), 0, 255);
-    return b;
-}
-
-ZuBitmap Filled(int w, int h, ZuColor c) {
-    ZuBitmap b(w, h);
-    b.Fill(c);
     return b;
 }
 

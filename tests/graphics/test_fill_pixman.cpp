@@ -2,6 +2,7 @@
 // solid source on opaque pixels, within the difference of a shift by 8 and a division by 255.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>
@@ -15,18 +16,10 @@ namespace {
 
 constexpr int W = 61, H = 37;
 
-ZuBitmap RandomOpaque(std::mt19937& rng) {
-    ZuBitmap b(W, H);
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (int i = 0; i < W * H; ++i)
-        b.Pixels()[i] = ZuColor(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), 255);
-    return b;
-}
-
 TEST(FillAgainstPixman, CopyIsPixmanFill) {
     std::mt19937 rng(370);
     for (uint32_t value : {0x00000000u, 0x4D1E140Au, 0xFFFFFFFFu, 0x80FF0010u}) {
-        ZuBitmap ours = RandomOpaque(rng);
+        ZuBitmap ours = ZuTest::RandomBitmap(W, H, rng, true);
         std::vector<uint32_t> ref(W * H);
         std::memcpy(ref.data(), ours.Pixels(), ref.size() * 4);
         ZuDrawerToZuBitmap d(&ours);
@@ -44,7 +37,7 @@ TEST(FillAgainstPixman, AlphablendIsOverWithASolidSource) {
         ZuColor c(uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng)));
         if (round == 0) c.A = 128;
         if (round == 1) c.A = 255;
-        ZuBitmap ours = RandomOpaque(rng);
+        ZuBitmap ours = ZuTest::RandomBitmap(W, H, rng, true);
         std::vector<uint32_t> ref(W * H);
         std::memcpy(ref.data(), ours.Pixels(), ref.size() * 4);
         ZuDrawerToZuBitmap d(&ours);

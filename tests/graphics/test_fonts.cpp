@@ -18,6 +18,8 @@
 
 namespace {
 
+using ZuTest::FromUtf8;
+
 const char* const Dejavu = "/usr/share/fonts/truetype/dejavu/";
 const char* const Liberation = "/usr/share/fonts/truetype/liberation2/";
 
@@ -30,7 +32,6 @@ std::pair<std::string, int32_t> Raised(const std::function<void()>& f) {
     return {"(nothing raised)", -1};
 }
 
-ZuString Z(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
 
 // A font folder of its own: DejaVu at the top, Liberation in a subfolder, and a file that
 // is no font.
@@ -43,7 +44,7 @@ protected:
                            dir_.Path("sub"));
         ZuTest::WriteFile(dir_.Path("notes.txt"), "not a font");
         ZuStringList roots;
-        roots.Append(Z(dir_.Path("")));
+        roots.Append(FromUtf8(dir_.Path("")));
         ZuFont::SetFontRoots(roots);
     }
     std::string Font(const std::string& name) const { return dir_.Path(name); }
@@ -69,7 +70,7 @@ TEST_F(FontFolder, FaceNamesAndStylesMatchFontconfig) {
         if (lower != "regular" && lower != "italic" && lower != "bold") expected += " " + style;
 
         ZuFontDescriptor d;
-        d.SetPath(Z(Font(file)));
+        d.SetPath(FromUtf8(Font(file)));
         ZuFont font;
         font.LoadFromFile(d);
         EXPECT_EQ(ZuTest::Utf8(font.GetFaceName()), expected) << file;
@@ -142,7 +143,7 @@ TEST_F(FontFolder, SizesAndBadFiles) {
     EXPECT_EQ(font.GetRequestedHeight(), -12);
 
     ZuFontDescriptor notAFont;
-    notAFont.SetPath(Z(Font("notes.txt")));
+    notAFont.SetPath(FromUtf8(Font("notes.txt")));
     auto [message, code] = Raised([&] { font.LoadFromFile(notAFont); });
     EXPECT_EQ(message, "Invalid file contents. Unknown font file format.");
     EXPECT_EQ(code, 0x100);

@@ -3,8 +3,10 @@
 
 #include "core/ZuException.h"
 #include "io/ZuMemoryStream.h"
+#include "tests/support/ZuExceptionTestSupport.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -16,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+using ZuTest::Rgba;
+using ZuTest::At;
+
+using ZuTest::FromUtf8;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -51,33 +58,7 @@ struct Stream : ZuMemoryStream {
     explicit Stream(const std::string& s) : Stream(Bytes(s.begin(), s.end())) {}
 };
 
-std::pair<std::string, int32_t> Raised(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return {ZuTest::Utf8(e.Message()), e.Code()};
-    }
-    return {"(nothing raised)", -1};
-}
-
-// The picture as R, G, B, A bytes, rows from the top, palettes looked up.
-std::string Rgba(const ZuBitmap& b) {
-    std::string out;
-    for (int32_t y = 0; y < b.GetHeight(); ++y)
-        for (int32_t x = 0; x < b.GetWidth(); ++x) {
-            ZuColor c = b.IsIndexed() ? b.Palette()[b.Indices()[static_cast<size_t>(y) * b.GetWidth() + x]]
-                                      : b.PixelAt(x, y);
-            out += static_cast<char>(c.R);
-            out += static_cast<char>(c.G);
-            out += static_cast<char>(c.B);
-            out += static_cast<char>(c.A);
-        }
-    return out;
-}
-
-ZuColor At(const ZuBitmap& b, int32_t x, int32_t y) {
-    return b.IsIndexed() ? b.Palette()[b.Indices()[static_cast<size_t>(y) * b.GetWidth() + x]] : b.PixelAt(x, y);
-}
+using ZuTest::Raised;
 
 const std::string NoHeader = "Invalid file contents. No TGA header present.";
 const std::string BadHeader = "Invalid file contents. Invalid TGA header.";
@@ -157,12 +138,12 @@ TEST(TgaFile, ColourMapsAndRuns) {
     bm.LoadTGA(s3, false);
     EXPECT_EQ(At(bm, 0, 0), ZuColor(1, 2, 3, 4));
 
-    // An uncompressed index block that ends early keeps zero indices, never heap bytes.
+    // An uncompressed index block that ends early is refused before the bitmap is sized.
     b = TgaHeader(0, 1, 1, 1, 24, 4, 4, 8, 0x20);
     b.insert(b.end(), {1, 2, 3, 0, 0, 0});
     Stream s4(b);
-    bm.LoadTGA(s4, false);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(bm.Indices()[i], 0) << i;
+    EXPECT_EQ(Raised([&] { bm.LoadTGA(s4, false); }).first, ReadError);
+    EXPECT_TRUE(bm.IsEmpty());
 }
 
 TEST(TgaFile, Errors) {
@@ -228,6 +209,7 @@ TEST(AlphaMaskFile, SectorsAndErrors) {
     Put32(uniform, 9);
     Bytes badState;
     Put32(badState, 2);
+    Put32(badState, 0);
     Bytes wrongEnd = uniform;
     Put32(wrongEnd, 0x4B53414E);
     struct Case {
@@ -369,7 +351,6 @@ std::vector<Reference> MakeFiles(const ZuTest::TempDir& dir, const char* kind) {
     return out;
 }
 
-ZuString Path(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
 
 } // namespace
 
@@ -393,7 +374,7 @@ TEST(PngFile, MatchesReferenceDecoder) {
     ASSERT_EQ(refs.size(), 17u);
     for (const Reference& r : refs) {
         ZuBitmap bm;
-        bm.LoadPNGFile(Path(dir.Path(r.name + ".png")));
+        bm.LoadPNGFile(FromUtf8(dir.Path(r.name + ".png")));
         EXPECT_EQ(bm.GetWidth(), r.width) << r.name;
         EXPECT_EQ(bm.GetHeight(), r.height) << r.name;
         EXPECT_TRUE(Rgba(bm) == ZuTest::ReadFile(dir.Path(r.name + ".rgba"))) << r.name;
@@ -441,7 +422,7 @@ TEST(PngFile, SavedFilesPassTheCheckerAndDecodeAlike) {
     };
     for (const Case& c : cases) {
         std::string path = dir.Path(std::string(c.name) + ".png");
-        c.bitmap->SavePNGFile(Path(path));
+        c.bitmap->SavePNGFile(FromUtf8(path));
         std::string check = ZuTest::RunCommand("pngcheck -v " + path);
         EXPECT_NE(check.find(c.type), std::string::npos) << c.name << check;
         EXPECT_EQ(check.find("tRNS") != std::string::npos, c.trns) << c.name;
@@ -450,7 +431,7 @@ TEST(PngFile, SavedFilesPassTheCheckerAndDecodeAlike) {
         }
         EXPECT_TRUE(PilRgba(path) == Rgba(*c.bitmap)) << c.name;
         ZuBitmap back;
-        back.LoadPNGFile(Path(path));
+        back.LoadPNGFile(FromUtf8(path));
         EXPECT_TRUE(Rgba(back) == Rgba(*c.bitmap)) << c.name;
         EXPECT_EQ(back.IsIndexed(), c.bitmap->IsIndexed()) << c.name;
     }
@@ -506,4 +487,85 @@ TEST(PngFile, BadFilesRaiseTheLoadError) {
     Stream s(whole);
     good.LoadPNG(s);
     EXPECT_TRUE(Rgba(good) == Rgba(source));
+}
+
+namespace {
+
+// Files of a few bytes whose headers declare pictures of hundreds of megabytes or more.
+struct HostileFile {
+    const char* what;
+    Bytes bytes;
+    std::string message;
+    void (*load)(ZuStream& stream);
+};
+
+std::vector<HostileFile> HostileFiles() {
+    std::vector<HostileFile> files;
+    auto tga = [](ZuStream& s) {
+        ZuBitmap bm;
+        bm.LoadTGA(s, false);
+    };
+    // 24 bytes: header, one map entry, three indices.
+    Bytes mapped = TgaHeader(0, 1, 1, 1, 24, 32767, 32767, 8, 0);
+    mapped.insert(mapped.end(), {1, 2, 3, 4, 5, 6});
+    files.push_back({"mapped 32767 x 32767", mapped, ReadError, tga});
+    Bytes mappedRuns = TgaHeader(0, 1, 9, 1, 24, 32767, 32767, 8, 0);
+    mappedRuns.insert(mappedRuns.end(), {1, 2, 3, 0xFF, 0, 0xFF});
+    files.push_back({"mapped runs 32767 x 32767", mappedRuns, ReadError, tga});
+    Bytes runs = TgaHeader(0, 0, 10, 0, 0, 32767, 32767, 32, 0);
+    runs.insert(runs.end(), {0xFF, 1, 2, 3, 4});
+    files.push_back({"true-colour runs 32767 x 32767", runs, ReadError, tga});
+    // A depth without a pixel form reads no pixel: refused, whatever the size.
+    for (int depth : {15, 0, 1, 33}) {
+        Bytes odd = TgaHeader(0, 0, 2, 0, 0, 2, 2, depth, 0);
+        odd.insert(odd.end(), 16, 0x5A);
+        files.push_back({"depth without map", odd, BadHeader, tga});
+    }
+
+    // 24 bytes: the mask header and a terminator for 2^30 sectors.
+    Bytes mask;
+    Put32(mask, 0x7FFF0);
+    Put32(mask, 0x7FFF0);
+    mask.insert(mask.end(), 12, 0);
+    Put32(mask, 0x4B53414D);
+    files.push_back({"mask 0x7FFF0 x 0x7FFF0", mask, ReadError, [](ZuStream& s) {
+                         ZuAlphaMask m;
+                         m.Load(s);
+                     }});
+
+    // The largest PNG side with ten bytes of image data.
+    Bytes png = PngWithHeader(32767, 32767);
+    const uint8_t idat[] = {0, 0, 0, 10, 'I', 'D', 'A', 'T', 0x78, 0x9C, 1, 2, 3, 4, 5, 6, 7, 8};
+    png.insert(png.end(), std::begin(idat), std::end(idat));
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, idat + 4, 14));
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(crc >> s));
+    files.push_back({"png 32767 x 32767", png, "Error loading a PNG file.", [](ZuStream& s) {
+                         ZuBitmap bm;
+                         bm.LoadPNG(s);
+                     }});
+    return files;
+}
+
+} // namespace
+
+// Each is refused with the reader's error before the picture is allocated, so also where
+// the heap could not give it.
+TEST(ImageFiles, DeclaredSizesTheDataCannotHoldAreRefusedFirst) {
+    for (const HostileFile& f : HostileFiles()) {
+        Stream s(f.bytes);
+        EXPECT_EQ(Raised([&] { f.load(s); }).first, f.message) << f.what;
+    }
+    if (ZuTest::kSanitizedAddressSpace) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+    const int failed = ZuTest::RunWithAddressLimit(uint64_t{768} << 20, [] {
+        int failures = 0;
+        for (const HostileFile& f : HostileFiles()) {
+            Stream s(f.bytes);
+            if (Raised([&] { f.load(s); }).first != f.message) {
+                std::fprintf(stderr, "%s\n", f.what);
+                ++failures;
+            }
+        }
+        return failures;
+    });
+    EXPECT_EQ(failed, 0);
 }

@@ -7,6 +7,7 @@
 #include "graphics/raster/ZuClipLine.h"
 
 #include "ZuTestSupport.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +20,10 @@
 
 namespace {
 
+using ZuTest::White;
+
 using Op = ZuColorOp;
 constexpr int S = 128;
-const ZuColor White(255, 255, 255, 255);
 
 // Coverage = the alpha Copy writes with an opaque colour on a transparent bitmap.
 std::vector<uint8_t> Draw(int x1, int y1, int x2, int y2, const ZuRect& clip) {

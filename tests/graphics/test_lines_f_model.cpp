@@ -1,6 +1,6 @@
 // Every mode's anti-aliased line walk against the numpy model written from the rules, byte
-// for byte, on seeded random bitmaps, clips and end points. The model takes the clipped end
-// points from the double clipper, which has its own tests.
+// for byte, on seeded random bitmaps, clips and end points; the model cuts the ends to the
+// clip itself, so the clipper is checked too.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -50,6 +51,13 @@ TEST(LineFRasters, AgreeWithTheModelByteForByte) {
             if (i == 4) c.q.x = c.p.x + real(-0.0009, 0.0009) * std::abs(c.q.y - c.p.y); // near vertical
             if (i == 5) c.q.y = c.p.y;                                                 // horizontal
             if (i == 6) c.q = {std::floor(c.p.x) + 7, std::floor(c.p.y) + 3}, c.p = {std::floor(c.p.x), std::floor(c.p.y)};
+            if (i == 7) c.p = {real(-1e7, 1e7), real(-1e7, 1e7)}; // far off: cut on both axes
+            if (i == 8) {
+                // A non-finite end draws nothing.
+                const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity()};
+                (in(0, 1) ? c.p.x : c.q.y) = odd[in(0, 2)];
+            }
             c.colour = randomColour();
             c.pixels.resize(W * H);
             for (ZuColor& px : c.pixels) px = randomColour();
@@ -61,10 +69,8 @@ TEST(LineFRasters, AgreeWithTheModelByteForByte) {
         ZuBitmap probe(W, H);
         probe.SetClipRect(c.clip);
         const ZuRect& k = probe.GetClipRect();
-        ZuVector2DT<double> p = c.p, q = c.q;
-        if (!probe.ClipLineF(p, q)) p.x = p.y = q.x = q.y = std::numeric_limits<double>::quiet_NaN();
         const int32_t header[8] = {c.mode, k.x1, k.y1, k.x2, k.y2, int32_t(c.colour.Value()), W, H};
-        const double ends[4] = {p.x, p.y, q.x, q.y};
+        const double ends[4] = {c.p.x, c.p.y, c.q.x, c.q.y};
         input.append(reinterpret_cast<const char*>(header), sizeof header);
         input.append(reinterpret_cast<const char*>(ends), sizeof ends);
         input.append(reinterpret_cast<const char*>(c.pixels.data()), c.pixels.size() * 4);
@@ -82,7 +88,9 @@ TEST(LineFRasters, AgreeWithTheModelByteForByte) {
         ZuDrawerToZuBitmap d(&b);
         d.MoveToF(&c.p);
         d.LineToF(&c.q, c.colour, static_cast<ZuColorOp>(c.mode));
-        EXPECT_EQ(b.GetPen().fx, c.q.x);
+        if (!std::isnan(c.q.x)) {
+            EXPECT_EQ(b.GetPen().fx, c.q.x);
+        }
         const auto* want = reinterpret_cast<const ZuColor*>(model.data() + i * W * H * 4);
         for (int p = 0; p < W * H; ++p)
             if (!(b.Pixels()[p] == want[p])) {

@@ -7,6 +7,7 @@
 #include "graphics/raster/ZuPolygonEdgeList.h"
 
 #include "core/ZuException.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +19,14 @@
 
 namespace {
 
+using ZuTest::Coverage;
+using ZuTest::Written;
+using ZuTest::White;
+using ZuTest::Blank;
+
 using Op = ZuColorOp;
 using Pt = ZuVector2DT<int>;
-using Coverage = std::map<std::pair<int, int>, int>;
 
-// The non-zero alpha bytes of the bitmap.
-Coverage Written(const ZuBitmap& b) {
-    Coverage out;
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-            if (int a = b.PixelAt(x, y).A) out[{x, y}] = a;
-    return out;
-}
-
-ZuBitmap Blank(int w = 100, int h = 100) {
-    ZuBitmap b(w, h);
-    b.Fill(ZuColor(0, 0, 0, 0));
-    return b;
-}
-
-const ZuColor White(255, 255, 255, 255);
 
 ZuPointList Points(std::initializer_list<Pt> pts) {
     ZuPointList l;
@@ -66,7 +55,7 @@ TEST(IntegerLines, ShareOneFullPixelAcrossTheLineAndIgnoreDirection) {
     };
     for (const LineCase& c : cases)
         for (bool reversed : {false, true}) {
-            ZuBitmap b = Blank();
+            ZuBitmap b = Blank(100, 100);
             if (reversed) b.RasterLine<Op::Copy>(c.x2, c.y2, c.x1, c.y1, White);
             else b.RasterLine<Op::Copy>(c.x1, c.y1, c.x2, c.y2, White);
             EXPECT_EQ(Written(b), c.want) << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")"
@@ -75,7 +64,7 @@ TEST(IntegerLines, ShareOneFullPixelAcrossTheLineAndIgnoreDirection) {
 }
 
 TEST(IntegerLines, NeighboursOutsideTheClipAreDropped) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(100, 100);
     b.SetClipRect(ZuRect(0, 1, 99, 99));
     // Along the clip's top row: the neighbours behind the main pixels would be on row 0.
     b.RasterLine<Op::Copy>(0, 1, 4, 2, White);
@@ -86,7 +75,7 @@ TEST(IntegerLines, NeighboursOutsideTheClipAreDropped) {
 
 TEST(IntegerLines, FarOffEndPointsAreClippedExactly) {
     // Products of these differences pass 32 bits.
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(100, 100);
     b.RasterLine<Op::Copy>(-1000000000, -1000000000, 1000000000, 1000000000, White);
     Coverage want;
     for (int i = 0; i < 100; ++i) want[{i, i}] = 255;
@@ -94,7 +83,7 @@ TEST(IntegerLines, FarOffEndPointsAreClippedExactly) {
 }
 
 TEST(IntegerLines, LineToAndPolyLineMoveThePenAsTheyDraw) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(100, 100);
     ZuDrawerToZuBitmap d(&b);
     Pt origin{3, 3};
     d.MoveTo(&origin);
@@ -306,7 +295,7 @@ TEST(PolygonFill, FillsBoundariesInclusivelyByTheSpanRule) {
         {"above the clip", {{0, -20}, {30, -20}, {10, -5}}, -1, {}, 0},
     };
     for (const FillCase& c : cases) {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(100, 100);
         ZuDrawerToZuBitmap d(&b);
         ZuPointList pts;
         for (const Pt& p : c.points) pts.Append(p);
@@ -327,7 +316,7 @@ TEST(PolygonFill, FillsBoundariesInclusivelyByTheSpanRule) {
 }
 
 TEST(PolygonFill, TriangleRowsAndTheTwoPointPolygon) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(100, 100);
     ZuDrawerToZuBitmap d(&b);
     ZuPointList tri = Points({{0, 0}, {10, 0}, {0, 10}});
     d.FillPolygon(&tri, White, Op::Copy);
@@ -336,7 +325,7 @@ TEST(PolygonFill, TriangleRowsAndTheTwoPointPolygon) {
         for (int x = 0; x <= 10 - y; ++x) want[{x, y}] = 255;
     EXPECT_EQ(Written(b), want);
 
-    b = Blank();
+    b = Blank(100, 100);
     ZuPointList two = Points({{0, 0}, {5, 10}});
     d.FillPolygon(&two, White, Op::Copy);
     want.clear();
@@ -345,7 +334,7 @@ TEST(PolygonFill, TriangleRowsAndTheTwoPointPolygon) {
     EXPECT_EQ(Written(b), want);
 
     // Cut by the clip rectangle: only the clipped parts of the spans.
-    b = Blank();
+    b = Blank(100, 100);
     b.SetClipRect(ZuRect(3, 2, 50, 50));
     d.FillPolygon(&tri, White, Op::Copy);
     want.clear();

@@ -3,33 +3,25 @@
 // is the coverage itself.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
+#include "graphics/raster/ZuClipLine.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using ZuTest::Coverage;
+using ZuTest::White;
+using ZuTest::Written;
+using ZuTest::Blank;
+
 using Op = ZuColorOp;
-using Coverage = std::map<std::pair<int, int>, int>;
 
-const ZuColor White(255, 255, 255, 255);
-
-ZuBitmap Blank(int w = 40, int h = 40) {
-    ZuBitmap b(w, h);
-    b.Fill(ZuColor(0, 0, 0, 0));
-    return b;
-}
-
-Coverage Written(const ZuBitmap& b) {
-    Coverage out;
-    for (int y = 0; y < b.GetHeight(); ++y)
-        for (int x = 0; x < b.GetWidth(); ++x)
-            if (int a = b.PixelAt(x, y).A) out[{x, y}] = a;
-    return out;
-}
 
 std::vector<int> Row(const ZuBitmap& b, int y, int x1, int x2) {
     std::vector<int> v;
@@ -49,24 +41,24 @@ std::map<std::pair<int, int>, int> Applications(const ZuBitmap& b) {
 
 TEST(LineF, SamplesAndSplats) {
     {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.RasterLineF<Op::Copy>(2, 3.5, 4, 3.5, White);
         EXPECT_EQ(Written(b), (Coverage{{{2, 3}, 128}, {{3, 3}, 128}, {{4, 3}, 128},
                                         {{2, 4}, 127}, {{3, 4}, 127}, {{4, 4}, 127}}));
     }
     {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.RasterLineF<Op::Copy>(0, 0, 2.5, 0, White);
         EXPECT_EQ(Written(b), (Coverage{{{0, 0}, 255}, {{1, 0}, 255}, {{2, 0}, 255}}));
     }
     for (auto [ya, yb] : {std::pair{2.0, 4.0}, std::pair{4.0, 2.0}}) {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.RasterLineF<Op::Copy>(5, ya, 5, yb, White);
         EXPECT_EQ(Written(b), (Coverage{{{5, 2}, 255}, {{5, 3}, 255}, {{5, 4}, 255}}));
     }
     {
         // Walked upwards from (10.01, 10); later rows overwrite in Copy, so read the first two.
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.SetClipRect(ZuRect(0, 10, 39, 11));
         b.RasterLineF<Op::Copy>(10, 20, 10.01, 10, White);
         EXPECT_EQ(b.PixelAt(11, 10).A, 2);
@@ -76,11 +68,11 @@ TEST(LineF, SamplesAndSplats) {
     }
     {
         // The second sample blends over the first at (0, 0): 255 then 22 in Alphablend.
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.SetClipRect(ZuRect(0, 0, 1, 1));
         b.RasterLineF<Op::Copy>(0, 0, 3, 3, White);
         EXPECT_EQ(Written(b), (Coverage{{{0, 0}, 22}, {{1, 0}, 53}, {{0, 1}, 53}, {{1, 1}, 127}}));
-        ZuBitmap full = Blank();
+        ZuBitmap full = Blank(40, 40);
         full.RasterLineF<Op::Copy>(0, 0, 3, 3, White);
         EXPECT_GT(full.PixelAt(3, 3).A, 0);
         EXPECT_LT(full.PixelAt(3, 3).A, 255);
@@ -88,7 +80,7 @@ TEST(LineF, SamplesAndSplats) {
 }
 
 TEST(LineF, PenAndClip) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(40, 40);
     ZuDrawerToZuBitmap d(&b);
     const ZuVector2DT<double> start{3, 3}, near{3 + 1e-60, 3}, end{8, 3};
     d.MoveToF(&start);
@@ -103,15 +95,31 @@ TEST(LineF, PenAndClip) {
     EXPECT_EQ(b.GetPen().fx, 8.0);
     EXPECT_EQ(b.GetPen().x, 0);
 
-    ZuBitmap c = Blank();
+    ZuBitmap c = Blank(40, 40);
     c.SetClipRect(ZuRect(5, 0, 5, 39));
     c.RasterLineF<Op::Copy>(0, 0, 20, 7, White);
     EXPECT_TRUE(Written(c).empty());
     // A line cut by the clip keeps its samples on the inside part.
-    ZuBitmap e = Blank();
+    ZuBitmap e = Blank(40, 40);
     e.SetClipRect(ZuRect(0, 0, 3, 39));
     e.RasterLineF<Op::Copy>(1.5, 3, 5.5, 3, White);
     EXPECT_EQ(Written(e), (Coverage{{{1, 3}, 128}, {{2, 3}, 128}, {{3, 3}, 127}}));
+}
+
+TEST(LineF, NonFiniteEndsDrawNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const ZuVector2DT<double> ends[][2] = {{{nan, 0}, {10, 10}},  {{0, nan}, {10, 10}}, {{0, 0}, {nan, nan}},
+                                           {{-inf, 5}, {10, 10}}, {{5, 5}, {5, inf}},  {{inf, -inf}, {3, 3}}};
+    for (const auto& e : ends)
+        for (Op op : {Op::Copy, Op::Alphablend, Op::AddAndOverflow}) {
+            ZuBitmap b = Blank(40, 40);
+            ZuDrawerToZuBitmap d(&b);
+            d.MoveToF(&e[0]);
+            d.LineToF(&e[1], White, op);
+            EXPECT_TRUE(Written(b).empty()) << e[0].x << "," << e[0].y << " - " << e[1].x << "," << e[1].y;
+            ZuVector2DT<double> p = e[0], q = e[1];
+            EXPECT_FALSE(ZuClipLineF(0, 0, 39, 39, p, q));
+        }
 }
 
 struct Expect {
@@ -141,7 +149,7 @@ TEST(Circle, OutlineCoverages) {
         {5, {{0, 5, 255}, {3, 4, 255}, {3, 5, 0}, {4, 4, 0}}},
     };
     for (const Case& c : cases) {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.RasterCircle<Op::Copy>({10, 10}, c.r, White);
         ExpectMirrored(b, 10, 10, c.expect);
     }
@@ -164,16 +172,16 @@ TEST(Circle, EachPixelOnceAndOctantPairsSumTo255) {
 }
 
 TEST(Circle, DegenerateRadiiAndModes) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(40, 40);
     b.RasterCircle<Op::AddAndOverflow>({10, 10}, 0, ZuColor(1, 0, 0, 0));
     EXPECT_EQ(Applications(b), (std::map<std::pair<int, int>, int>{{{10, 10}, 1}}));
-    ZuBitmap n = Blank();
+    ZuBitmap n = Blank(40, 40);
     n.RasterCircle<Op::Copy>({10, 10}, -3, White);
     n.RasterFillCircle<Op::Copy>({10, 10}, 0, White);
     n.RasterFillCircle<Op::Copy>({10, 10}, -3, White);
     EXPECT_TRUE(Written(n).empty());
     // A huge radius whose square passes 32 bits: rejected or drawn, never wrapped.
-    ZuBitmap h = Blank();
+    ZuBitmap h = Blank(40, 40);
     h.RasterCircle<Op::Copy>({10, 10}, 50000, White);
     h.RasterFillCircle<Op::Copy>({10, 10}, 50000, White);
     EXPECT_EQ(h.PixelAt(10, 10).A, 255);
@@ -184,7 +192,7 @@ TEST(Circle, DegenerateRadiiAndModes) {
     EXPECT_EQ(a.PixelAt(11, 11).R, 99);
     EXPECT_EQ(a.PixelAt(20, 20).R, 100);
     // Outside the clip: nothing.
-    ZuBitmap o = Blank();
+    ZuBitmap o = Blank(40, 40);
     o.SetClipRect(ZuRect(20, 20, 39, 39));
     o.RasterCircle<Op::Copy>({10, 10}, 5, White);
     o.RasterFillCircle<Op::Copy>({10, 10}, 5, White);
@@ -192,14 +200,14 @@ TEST(Circle, DegenerateRadiiAndModes) {
 }
 
 TEST(FillCircle, Coverages) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(40, 40);
     b.RasterFillCircle<Op::Copy>({10, 10}, 1, White);
     EXPECT_EQ(Row(b, 9, 9, 11), (std::vector<int>{149, 255, 149}));
     EXPECT_EQ(Row(b, 10, 9, 11), (std::vector<int>{255, 255, 255}));
     EXPECT_EQ(Row(b, 11, 9, 11), (std::vector<int>{149, 255, 149}));
     EXPECT_EQ(Written(b).size(), 9u);
 
-    ZuBitmap c = Blank();
+    ZuBitmap c = Blank(40, 40);
     c.RasterFillCircle<Op::Copy>({10, 10}, 3, White);
     EXPECT_EQ(Row(c, 7, 7, 13), (std::vector<int>{0, 100, 213, 255, 213, 100, 0}));
     EXPECT_EQ(Row(c, 8, 7, 13), (std::vector<int>{100, 255, 255, 255, 255, 255, 100}));
@@ -210,7 +218,7 @@ TEST(FillCircle, Coverages) {
 
     // Clipped anywhere: the inside pixels only, with the unclipped coverages.
     for (ZuRect clip : {ZuRect(0, 9, 39, 39), ZuRect(9, 0, 11, 39), ZuRect(0, 0, 39, 10), ZuRect(12, 12, 39, 39)}) {
-        ZuBitmap k = Blank();
+        ZuBitmap k = Blank(40, 40);
         k.SetClipRect(clip);
         k.RasterFillCircle<Op::Copy>({10, 10}, 3, White);
         for (int y = 0; y < 40; ++y)
@@ -241,7 +249,7 @@ TEST(FillCircle, EachPixelOnceAndFullInside) {
 }
 
 TEST(RoundRectangle, Outline) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(40, 40);
     b.RasterRoundRectangle<Op::Copy>(ZuRect(0, 0, 12, 9), 3, White);
     EXPECT_EQ(Row(b, 0, 0, 12), (std::vector<int>{0, 60, 211, 255, 255, 255, 255, 255, 255, 255, 211, 60, 0}));
     EXPECT_EQ(Row(b, 1, 0, 12), (std::vector<int>{60, 195, 44, 0, 0, 0, 0, 0, 0, 0, 44, 195, 60}));
@@ -249,18 +257,18 @@ TEST(RoundRectangle, Outline) {
     for (int y = 3; y <= 6; ++y) EXPECT_EQ(Row(b, y, 0, 12), (std::vector<int>{255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}));
     for (int y = 7; y <= 9; ++y) EXPECT_EQ(Row(b, y, 0, 12), Row(b, 9 - y, 0, 12));
 
-    ZuBitmap c = Blank();
+    ZuBitmap c = Blank(40, 40);
     c.RasterRoundRectangle<Op::Copy>(ZuRect(0, 0, 9, 5), 10, White);
     EXPECT_EQ(Row(c, 0, 0, 9), (std::vector<int>{0, 186, 255, 255, 255, 255, 255, 255, 186, 0}));
     EXPECT_EQ(Row(c, 1, 0, 9), (std::vector<int>{186, 69, 0, 0, 0, 0, 0, 0, 69, 186}));
 
-    ZuBitmap d = Blank();
+    ZuBitmap d = Blank(40, 40);
     d.RasterRoundRectangle<Op::Copy>(ZuRect(0, 0, 6, 4), 1, White);
     EXPECT_EQ(Row(d, 0, 0, 6), (std::vector<int>{0, 255, 255, 255, 255, 255, 0}));
     EXPECT_EQ(Row(d, 2, 0, 6), (std::vector<int>{255, 0, 0, 0, 0, 0, 255}));
 
     // Radius cut to 5 on (0, 0, 19, 10): the top edge starts at x = 5.
-    ZuBitmap e = Blank();
+    ZuBitmap e = Blank(40, 40);
     ZuDrawerToZuBitmap(&e).RoundRectangle(0, 0, 19, 10, 100, White, Op::Copy);
     EXPECT_EQ(e.PixelAt(5, 0).A, 255);
     EXPECT_EQ(e.PixelAt(0, 5).A, 255);
@@ -268,7 +276,7 @@ TEST(RoundRectangle, Outline) {
 }
 
 TEST(RoundRectangle, Fill) {
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(40, 40);
     b.RasterFillRoundRectangle<Op::Copy>(ZuRect(0, 0, 12, 9), 3, White);
     EXPECT_EQ(Row(b, 0, 0, 12), (std::vector<int>{0, 100, 213, 255, 255, 255, 255, 255, 255, 255, 213, 100, 0}));
     EXPECT_EQ(Row(b, 1, 0, 12), (std::vector<int>{100, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 100}));
@@ -276,12 +284,12 @@ TEST(RoundRectangle, Fill) {
     for (int y = 3; y <= 6; ++y) EXPECT_EQ(Row(b, y, 0, 12), std::vector<int>(13, 255));
     for (int y = 7; y <= 9; ++y) EXPECT_EQ(Row(b, y, 0, 12), Row(b, 9 - y, 0, 12));
 
-    ZuBitmap c = Blank();
+    ZuBitmap c = Blank(40, 40);
     c.RasterFillRoundRectangle<Op::Copy>(ZuRect(0, 0, 9, 5), 10, White);
     EXPECT_EQ(Row(c, 0, 0, 9), (std::vector<int>{43, 194, 255, 255, 255, 255, 255, 255, 194, 43}));
     EXPECT_EQ(Row(c, 1, 0, 9), (std::vector<int>{194, 255, 255, 255, 255, 255, 255, 255, 255, 194}));
 
-    ZuBitmap d = Blank();
+    ZuBitmap d = Blank(40, 40);
     d.RasterFillRoundRectangle<Op::Copy>(ZuRect(0, 0, 6, 4), 1, White);
     EXPECT_EQ(Row(d, 0, 0, 6), (std::vector<int>{149, 255, 255, 255, 255, 255, 149}));
     EXPECT_EQ(Row(d, 4, 0, 6), (std::vector<int>{149, 255, 255, 255, 255, 255, 149}));
@@ -290,39 +298,39 @@ TEST(RoundRectangle, Fill) {
 TEST(RoundRectangle, OncePerPixelClipsAndDegenerateRadii) {
     const ZuColor one(1, 0, 0, 0);
     for (int r = 1; r <= 8; ++r) {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         b.RasterRoundRectangle<Op::AddAndOverflow>(ZuRect(2, 3, 30, 25), r, one);
         b.RasterFillRoundRectangle<Op::AddAndOverflow>(ZuRect(2, 3, 30, 25), r, one);
-        ZuBitmap f = Blank();
+        ZuBitmap f = Blank(40, 40);
         f.RasterFillRoundRectangle<Op::AddAndOverflow>(ZuRect(2, 3, 30, 25), r, one);
         for (const auto& [p, n] : Applications(f)) EXPECT_EQ(n, 1) << "r " << r;
-        ZuBitmap o = Blank();
+        ZuBitmap o = Blank(40, 40);
         o.RasterRoundRectangle<Op::AddAndOverflow>(ZuRect(2, 3, 30, 25), r, one);
         for (const auto& [p, n] : Applications(o)) EXPECT_EQ(n, 1) << "r " << r;
     }
     // Radius 0 or below, requested or cut: the plain rectangle of the kind, each pixel once.
     for (int r : {0, -4}) {
-        ZuBitmap o = Blank();
+        ZuBitmap o = Blank(40, 40);
         o.RasterRoundRectangle<Op::AddAndOverflow>(ZuRect(2, 2, 8, 6), r, one);
         const auto a = Applications(o);
         EXPECT_EQ(a.size(), 20u);
         for (const auto& [p, n] : a) EXPECT_EQ(n, 1);
-        ZuBitmap f = Blank();
+        ZuBitmap f = Blank(40, 40);
         f.RasterFillRoundRectangle<Op::AddAndOverflow>(ZuRect(2, 2, 8, 6), r, one);
         EXPECT_EQ(Applications(f).size(), 35u);
         EXPECT_EQ(f.PixelAt(8, 6).B, 1);
         EXPECT_EQ(f.PixelAt(9, 6).B, 0);
     }
-    ZuBitmap inv = Blank();
+    ZuBitmap inv = Blank(40, 40);
     inv.RasterRoundRectangle<Op::Copy>(ZuRect(10, 10, 4, 4), 3, White);
     inv.RasterFillRoundRectangle<Op::Copy>(ZuRect(10, 10, 4, 4), 3, White);
     EXPECT_TRUE(Written(inv).empty());
     // Clipped: the inside pixels only, coverages as unclipped.
-    ZuBitmap full = Blank();
+    ZuBitmap full = Blank(40, 40);
     full.RasterRoundRectangle<Op::Copy>(ZuRect(0, 0, 12, 9), 3, White);
     full.RasterFillRoundRectangle<Op::Copy>(ZuRect(14, 0, 26, 9), 3, White);
     const ZuRect clip(1, 1, 20, 7);
-    ZuBitmap k = Blank();
+    ZuBitmap k = Blank(40, 40);
     k.SetClipRect(clip);
     k.RasterRoundRectangle<Op::Copy>(ZuRect(0, 0, 12, 9), 3, White);
     k.RasterFillRoundRectangle<Op::Copy>(ZuRect(14, 0, 26, 9), 3, White);
@@ -335,7 +343,7 @@ TEST(RoundRectangle, OncePerPixelClipsAndDegenerateRadii) {
 
 TEST(Shapes, DrawerDrawsNothingForNoneAndUnknownModes) {
     for (Op op : {Op::None, static_cast<Op>(17)}) {
-        ZuBitmap b = Blank();
+        ZuBitmap b = Blank(40, 40);
         ZuDrawerToZuBitmap d(&b);
         d.Circle(10, 10, 5, White, op);
         d.FillCircle(10, 10, 5, White, op);
@@ -343,7 +351,7 @@ TEST(Shapes, DrawerDrawsNothingForNoneAndUnknownModes) {
         d.FillRoundRectangle(2, 2, 20, 20, 4, White, op);
         EXPECT_TRUE(Written(b).empty());
     }
-    ZuBitmap b = Blank();
+    ZuBitmap b = Blank(40, 40);
     ZuDrawerToZuBitmap d(&b);
     d.FillCircle(10, 10, 3, White, Op::Copy);
     d.FillRoundRectangle(20, 0, 32, 9, 3, White, Op::Copy);

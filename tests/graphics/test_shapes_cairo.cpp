@@ -1,6 +1,7 @@
 // Discs, circle outlines and anti-aliased lines against cairo's antialiased rendering: the
 // ink they lay down and where it lies, not the exact bytes.
 #include "graphics/images/ZuBitmap.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -10,8 +11,9 @@
 
 namespace {
 
+using ZuTest::White;
+
 constexpr int N = 160;
-const ZuColor White(255, 255, 255, 255);
 
 // Cairo's coverage of a path on an 8-bit mask, row by row.
 template <typename Path>

@@ -4,6 +4,7 @@
 #include "graphics/images/ZuBitmap.h"
 
 #include "tests/support/ZuTestSupport.h"
+#include "ZuBitmapTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace {
+
+using ZuTest::Blank;
+using ZuTest::SamePixels;
 
 const std::string Dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string Liberation = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
@@ -22,21 +26,11 @@ void Load(ZuFont& font, const std::string& path) {
     font.LoadFromFile(d);
 }
 
-ZuBitmap Blank(int32_t w, int32_t h) {
-    ZuBitmap b(w, h);
-    b.Fill(ZuColor(0, 0, 0, 0));
-    return b;
-}
-
 std::string Alphas(const ZuBitmap& b) {
     std::string out;
     for (int32_t y = 0; y < b.GetHeight(); ++y)
         for (int32_t x = 0; x < b.GetWidth(); ++x) out += static_cast<char>(b.PixelAt(x, y).A);
     return out;
-}
-
-bool Same(const ZuBitmap& a, const ZuBitmap& b) {
-    return std::memcmp(a.Pixels(), b.Pixels(), sizeof(ZuColor) * a.GetWidth() * a.GetHeight()) == 0;
 }
 
 // The string drawn by FreeType through the Python binding: glyphs at FreeType's whole-pixel
@@ -115,7 +109,7 @@ TEST(TextOutput, ShadowOnlyForFontsTallerThanTen) {
         a.AlignedTextOut(&font, 2, 2, 59, 29, "Wx", 0, ZuColor(255, 255, 255, 255), ZuColorOp::Copy);
         b.AlignedTextOut(&font, 2, 2, 59, 29, "Wx", 0, ZuColor(255, 255, 255, 255), ZuColorOp::Copy);
         if (wanted == 10) {
-            EXPECT_TRUE(Same(plain, shaded));
+            EXPECT_TRUE(SamePixels(plain, shaded));
             continue;
         }
         int32_t shadowPixels = 0;
@@ -145,14 +139,14 @@ TEST(TextOutput, NothingToDraw) {
     drawer.AlignedTextOut(&font, 0, 0, 49, 19, "", 0, ZuColor(255, 255, 255, 255), ZuColorOp::Alphablend);
     drawer.AlignedTextOut(&font, 0, 0, 49, 19, "ab", 0, ZuColor(255, 255, 255, 255), ZuColorOp::None);
     drawer.AlignedTextOut(nullptr, 0, 0, 49, 19, "ab", 0, ZuColor(255, 255, 255, 255), ZuColorOp::Copy);
-    EXPECT_TRUE(Same(b, empty));
+    EXPECT_TRUE(SamePixels(b, empty));
 
     // Single line: only the text before the line feed.
     ZuBitmap one = Blank(50, 40), two = Blank(50, 40);
     ZuDrawerToZuBitmap d1(&one), d2(&two);
     d1.AlignedTextOut(&font, 0, 0, 49, 39, "ab\ncd", ZuTextLayout::SingleLine, ZuColor(1, 2, 3, 255), ZuColorOp::Copy);
     d2.AlignedTextOut(&font, 0, 0, 49, 39, "ab", 0, ZuColor(1, 2, 3, 255), ZuColorOp::Copy);
-    EXPECT_TRUE(Same(one, two));
+    EXPECT_TRUE(SamePixels(one, two));
 }
 
 // The glyph rows of the text raster draw what the span fill of the glyph's mask draws, in every
@@ -189,7 +183,7 @@ TEST(TextOutput, GlyphRowsDrawWhatTheMaskFillDraws) {
             ZuGlyph* g = font.GetGlyph(static_cast<uint16_t>(text[i]));
             if (!kept[static_cast<size_t>(i)].empty()) g->coverage = kept[static_cast<size_t>(i)];
         }
-        EXPECT_TRUE(Same(rows, masks));
-        EXPECT_FALSE(Same(rows, start));
+        EXPECT_TRUE(SamePixels(rows, masks));
+        EXPECT_FALSE(SamePixels(rows, start));
     }
 }

@@ -51,33 +51,4 @@ void ScriptedStream::Write(const void* data, int32_t count) {
     writes.push_back(count);
 }
 
-std::string Utf8(const ZuString& s) {
-    std::string out;
-    for (int32_t i = 0; i < s.Length(); ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.Length()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        }
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 63)); }
-        else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 63));
-            out += static_cast<char>(0x80 | (c & 63));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 63));
-            out += static_cast<char>(0x80 | ((c >> 6) & 63));
-            out += static_cast<char>(0x80 | (c & 63));
-        }
-    }
-    return out;
-}
-
-std::u16string Units(const ZuString& s) {
-    std::u16string u;
-    for (int32_t i = 0; i < s.Length(); ++i) u += s[i];
-    return u;
-}
-
 } // namespace ZuIoTest

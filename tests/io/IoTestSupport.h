@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZuExceptionTestSupport.h"
+#include "ZuStringTestSupport.h"
 #include "ZuTestSupport.h"
 
 #include <cstdint>
@@ -51,21 +53,8 @@ private:
     int32_t chunk_;
 };
 
-// The message and code of the ZuException body raises; fails the test when none.
-template <typename Body>
-std::pair<std::string, int32_t> Raised(Body&& body) {
-    try {
-        body();
-    } catch (const ZuException& e) {
-        char text[512] = {};
-        e.Message().AppendUTF8To(text, sizeof text);
-        return {text, e.Code()};
-    }
-    ADD_FAILURE() << "no ZuException raised";
-    return {"", -1};
-}
-
-std::string Utf8(const ZuString& s);
-std::u16string Units(const ZuString& s);
+using ZuTest::Raised;
+using ZuTest::Units;
+using ZuTest::Utf8;
 
 } // namespace ZuIoTest

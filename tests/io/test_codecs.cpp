@@ -4,6 +4,7 @@
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStreamTextReader.h"
 #include "io/ZuStreamTextWriter.h"
+#include "ZuStringTestSupport.h"
 
 #include <atomic>
 #include <map>
@@ -15,6 +16,8 @@ using namespace ZuIoTest;
 using ZuEncoding::GetCodec;
 
 namespace {
+
+using ZuTest::FromUnits;
 
 // Python's codec and glibc's iconv name for each table, in table order.
 struct PageNames {
@@ -59,7 +62,6 @@ ZuSharedBuffer BufferOf(const Bytes& b) {
     return out;
 }
 Bytes BytesOfBuffer(const ZuSharedBuffer& b) { return Bytes(b.Data(), b.Data() + b.Size()); }
-ZuString FromUnits(const std::u16string& u) { return ZuString(u.data(), static_cast<int32_t>(u.size())); }
 
 std::vector<int> ParseInts(const std::string& line) {
     std::istringstream in(line);

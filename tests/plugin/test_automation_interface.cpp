@@ -1,5 +1,6 @@
 #include "plugin/ZuAudioPluginAutomation.h"
 #include "plugin/ZuMIDIProcessor.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@
 
 namespace {
 
-std::string Narrow(const ZuString& s) {
-    char b[256] = {};
-    s.AppendUTF8To(b, sizeof b);
-    return b;
-}
+using ZuTest::Utf8;
 
 // The operations an adapter does not override.
 TEST(AutomationInterface, AdapterDefaults) {
@@ -50,11 +47,11 @@ struct Named : ZuAudioPluginAutomationAdapter {
 
 TEST(AutomationInterface, IdentifiersJoinSectionAndName) {
     Named a;
-    EXPECT_EQ(Narrow(a.GetParameterID(0)), "Threshold");
-    EXPECT_EQ(Narrow(a.GetParameterNameWithoutSection(0)), "Threshold");
+    EXPECT_EQ(Utf8(a.GetParameterID(0)), "Threshold");
+    EXPECT_EQ(Utf8(a.GetParameterNameWithoutSection(0)), "Threshold");
     a.section = "Compressor";
-    EXPECT_EQ(Narrow(a.GetParameterSection(0)), "Compressor");
-    EXPECT_EQ(Narrow(a.GetParameterID(0)), "Compressor Threshold");
+    EXPECT_EQ(Utf8(a.GetParameterSection(0)), "Compressor");
+    EXPECT_EQ(Utf8(a.GetParameterID(0)), "Compressor Threshold");
 }
 
 TEST(AutomationInterface, SetIfChangedSkipsOnlyEqualValues) {
@@ -82,8 +79,8 @@ public:
 
 TEST(AutomationInterface, PluginShapeCarriesBothSetsOfOperations) {
     HostIndexed p;
-    EXPECT_EQ(Narrow(p.GetParameterID(0)), "Gain");
-    EXPECT_EQ(Narrow(p.GetParameterID(1)), "Output Mix");
+    EXPECT_EQ(Utf8(p.GetParameterID(0)), "Gain");
+    EXPECT_EQ(Utf8(p.GetParameterID(1)), "Output Mix");
     const uint8_t cc[3] = {0xB0, 7, 127};
     EXPECT_TRUE(p.ProcessMIDIEvent(0, cc));
     EXPECT_EQ(p.lastController, 7);

@@ -1,5 +1,6 @@
 #include "core/ZuException.h"
 #include "plugin/ZuMIDIProcessor.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -257,11 +258,7 @@ TEST(MIDIProcessor, AHandlerExceptionStaysInside) {
     } m;
     static std::string reported;
     reported.clear();
-    ZuSetSystemExceptionWatcher([](const ZuString& text) {
-        char b[128] = {};
-        text.AppendUTF8To(b, sizeof b);
-        reported += b;
-    });
+    ZuSetSystemExceptionWatcher([](const ZuString& text) { reported += ZuTest::Utf8(text); });
     EXPECT_TRUE(m.Event(0, 0x90, 60, 100)); // the note step is guarded on its own
     ZuSetSystemExceptionWatcher(nullptr);
     EXPECT_EQ(reported, "SYSTEM EXCEPTION! ZuMIDIProcessor::ProcessNotePerform");

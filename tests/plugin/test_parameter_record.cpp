@@ -1,5 +1,6 @@
 #include "plugin/ZuPluginDescription.h"
 #include "support/ZuTestEffect.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@
 
 namespace {
 
-std::string Narrow(const ZuString& s) {
-    char b[256] = {};
-    s.AppendUTF8To(b, sizeof b);
-    return b;
-}
+using ZuTest::Utf8;
 
 TEST(ParameterRecord, NewRecordAndFloatInitialisation) {
     ZuPluginParameter p;
@@ -30,7 +27,7 @@ TEST(ParameterRecord, NewRecordAndFloatInitialisation) {
     EXPECT_EQ(p.f.current, 4);
     EXPECT_EQ(p.previous, 4);
     EXPECT_EQ(p.f.alternate, 9); // not set
-    EXPECT_EQ(Narrow(p.identifier), "ratio");
+    EXPECT_EQ(Utf8(p.identifier), "ratio");
 }
 
 TEST(ParameterRecord, ShortNameJoinsWhatIsThere) {
@@ -42,11 +39,11 @@ TEST(ParameterRecord, ShortNameJoinsWhatIsThere) {
         ZuPluginParameter p;
         p.shortPrefix = k.prefix;
         p.shortSuffix = k.suffix;
-        EXPECT_EQ(Narrow(p.GetShortName()), k.expected);
+        EXPECT_EQ(Utf8(p.GetShortName()), k.expected);
         ZuPluginSpecialObject o;
         o.help = k.prefix;
         o.identifier = k.suffix;
-        EXPECT_EQ(Narrow(o.GetShortName()), k.expected);
+        EXPECT_EQ(Utf8(o.GetShortName()), k.expected);
     }
 }
 
@@ -78,8 +75,8 @@ TEST(ParameterRecord, CopyValueTakesTheCurrentValueByType) {
     EXPECT_EQ(b.Record(ZuTestEffect::Mode).e.current, 2);
     EXPECT_EQ(b.Record(ZuTestEffect::Active).b.current, 0);
     EXPECT_TRUE(b.SidechainSwitch()); // into this record's own switch
-    EXPECT_EQ(Narrow(b.Record(ZuTestEffect::Label).text), "copied");
-    EXPECT_EQ(Narrow(b.Record(ZuTestEffect::Steps).name), "Steps");
+    EXPECT_EQ(Utf8(b.Record(ZuTestEffect::Label).text), "copied");
+    EXPECT_EQ(Utf8(b.Record(ZuTestEffect::Steps).name), "Steps");
 }
 
 TEST(ParameterRecord, PointerListsStandInForTheArrays) {
@@ -98,7 +95,7 @@ TEST(ParameterRecord, PointerListsStandInForTheArrays) {
     ZuXMLItem item("settings");
     e.Store(&item);
     EXPECT_EQ(item.GetAttributes().Count(), 1);
-    EXPECT_EQ(Narrow(item.GetAttributeOrEmpty("parameterextra")), "5");
+    EXPECT_EQ(Utf8(item.GetAttributeOrEmpty("parameterextra")), "5");
 }
 
 TEST(ParameterRecord, DescriptionAndMeterBlockStartValues) {
@@ -132,7 +129,7 @@ std::string gReported;
 
 TEST(ParameterRecord, EntryKeepsExceptionsInside) {
     gReported.clear();
-    ZuSetSystemExceptionWatcher([](const ZuString& text) { gReported += Narrow(text) + "|"; });
+    ZuSetSystemExceptionWatcher([](const ZuString& text) { gReported += Utf8(text) + "|"; });
     ZuVariant block;
     auto* effect = reinterpret_cast<void*>(ZuTestEffectEntry(nullptr, 7, &block));
     ASSERT_NE(effect, nullptr);

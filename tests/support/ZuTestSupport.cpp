@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,16 +49,47 @@ ShellResult RunShell(const std::string& command, const TempDir& dir) {
     return r;
 }
 
-TempDir::TempDir() {
-    char pattern[] = "/tmp/zu_test_XXXXXX";
-    char* made = ::mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    dir_ = made ? made : "/tmp";
+TempDir::TempDir(const std::string& base) {
+    std::string pattern = base + "/zu_test_XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        dir_ = pattern;
+        return;
+    }
+    // No folder of our own: the test stops here, and nothing is removed later.
+    const int error = errno;
+    throw std::runtime_error("TempDir: mkdtemp failed: " + std::string(std::strerror(error)));
 }
 
 TempDir::~TempDir() {
+    if (dir_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+}
+
+int RunWithAddressLimit(uint64_t bytes, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return -1;
+    }
+    if (child == 0) {
+        rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(125);
+        int code = 126;
+        try {
+            code = body();
+        } catch (...) {
+            code = 127;
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 void WriteFile(const std::string& path, const std::string& data) {

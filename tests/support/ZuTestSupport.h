@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -18,10 +20,12 @@ std::string RunCommand(const std::string& command, const std::string& input = {}
 // Runs a Python program (given as text) with Debian's interpreter, input on stdin.
 std::string RunPython(const std::string& program, const std::string& input = {});
 
-// A fresh temporary folder, removed with the object.
+// A fresh temporary folder, removed with the object. When none can be made the constructor
+// throws (the test fails) and nothing is ever removed.
 class TempDir {
 public:
-    TempDir();
+    // A folder below base (which must exist and be writable).
+    explicit TempDir(const std::string& base = "/tmp");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -44,6 +48,23 @@ ShellResult RunShell(const std::string& command, const TempDir& dir);
 
 void WriteFile(const std::string& path, const std::string& data);
 std::string ReadFile(const std::string& path);
+
+// Runs body in a child process whose address space is limited to bytes; answers the child's
+// exit code (body's answer), or 128 + the signal that ended it.
+int RunWithAddressLimit(uint64_t bytes, const std::function<int()>& body);
+// True in builds whose sanitizer reserves the address space up front (a limit breaks them).
+constexpr bool kSanitizedAddressSpace =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
 
 // Polls until the condition holds; false when a generous limit (20 s) passed first.
 template <typename F>

@@ -5,6 +5,7 @@
 #include "core/ZuException.h"
 #include "core/ZuString.h"
 #include "core/system/ZuSystem.h"
+#include "ZuExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,16 +53,7 @@ inline std::string Cwd() {
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-// The message of the ZuException that body throws; fails the test when none is thrown.
-inline std::string MessageOf(const std::function<void()>& body, int32_t* code = nullptr) {
-    try {
-        body();
-    } catch (const ZuException& e) {
-        if (code) *code = e.Code();
-        return Utf8(e.Message());
-    }
-    ADD_FAILURE() << "no ZuException thrown";
-    return std::string();
-}
+// The message of the ZuException that body raises; fails the test when none is raised.
+using ZuTest::MessageOf;
 
 } // namespace ZuSystemTest

@@ -9,6 +9,7 @@
 
 #include "tests/dsp/AllocationCounter.h"
 #include "tests/dsp/DspTestSupport.h"
+#include "ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,7 @@
 
 namespace {
 
-std::string S(const ZuString& s) {
-    char buf[512] = {};
-    s.AppendUTF8To(buf, sizeof buf);
-    return buf;
-}
+using ZuTest::Utf8;
 
 double Hz(double log10Hz) { return std::pow(10.0, log10Hz); }
 
@@ -362,22 +359,22 @@ TEST(EqualizerStore, DefaultBandsWriteOnlyTheirShape) {
     ASSERT_EQ(graph->GetChildCount(), 6);
     for (int32_t i = 0; i < 6; ++i) {
         ZuXMLItem* p = graph->GetChild(i);
-        EXPECT_EQ(S(p->GetName()), "point");
+        EXPECT_EQ(Utf8(p->GetName()), "point");
         std::vector<std::string> keys;
-        for (int32_t a = 0; a < p->GetAttributes().Count(); ++a) keys.push_back(S(p->GetAttributes()[a]->name));
+        for (int32_t a = 0; a < p->GetAttributes().Count(); ++a) keys.push_back(Utf8(p->GetAttributes()[a]->name));
         std::vector<std::string> expected = {"q", "type", "x", "y"};
         if (i != 3) expected.insert(expected.begin(), "enabled");
         EXPECT_EQ(keys, expected) << i;
-        EXPECT_EQ(S(p->GetAttributeOrEmpty("q")), "0.707107");
+        EXPECT_EQ(Utf8(p->GetAttributeOrEmpty("q")), "0.707107");
         if (i != 3) {
-            EXPECT_EQ(S(p->GetAttributeOrEmpty("enabled")), "0");
+            EXPECT_EQ(Utf8(p->GetAttributeOrEmpty("enabled")), "0");
         }
         ZuXMLItem* h = p->FindSubItem("Harmonics");
         ASSERT_NE(h, nullptr);
         for (int32_t k = 0; k < 10; ++k)
-            EXPECT_EQ(S(h->GetAttributeOrEmpty(ZuString("Item").Concat(ZuString::FromInt(k)))), "1");
+            EXPECT_EQ(Utf8(h->GetAttributeOrEmpty(ZuString("Item").Concat(ZuString::FromInt(k)))), "1");
     }
-    EXPECT_EQ(S(graph->GetChild(0)->GetAttributeOrEmpty("type")), "LowShelf");
+    EXPECT_EQ(Utf8(graph->GetChild(0)->GetAttributeOrEmpty("type")), "LowShelf");
     EXPECT_FALSE(root.HasAttribute("HighPassType")); // no stage bound, no keys
 }
 
@@ -442,13 +439,13 @@ TEST(EqualizerStore, PassStageKeysAndAreasRoundTrip) {
     eq.areas.Alpha = 0.75;
     ZuXMLItem root("Equalizer");
     eq.Store(ZuStorageContext{true, &root});
-    EXPECT_EQ(S(root.GetAttributeOrEmpty("HighPassType")), "HP 24");
-    EXPECT_EQ(S(root.GetAttributeOrEmpty("LowPassType")), "LP 6");
+    EXPECT_EQ(Utf8(root.GetAttributeOrEmpty("HighPassType")), "HP 24");
+    EXPECT_EQ(Utf8(root.GetAttributeOrEmpty("LowPassType")), "LP 6");
     EXPECT_FALSE(root.HasAttribute("LowPassF"));
     ZuXMLItem* areas = root.FindSubItem("Areas");
     ASSERT_NE(areas, nullptr);
-    EXPECT_EQ(S(areas->GetAttributeOrEmpty("MaximizeRows")), "1");
-    EXPECT_EQ(S(areas->FindSubItem("Item")->GetAttributeOrEmpty("Color")), "12345678");
+    EXPECT_EQ(Utf8(areas->GetAttributeOrEmpty("MaximizeRows")), "1");
+    EXPECT_EQ(Utf8(areas->FindSubItem("Item")->GetAttributeOrEmpty("Color")), "12345678");
 
     ZuEqualizerProcessor back;
     double hp2 = 0, lp2 = 0;
@@ -462,7 +459,7 @@ TEST(EqualizerStore, PassStageKeysAndAreasRoundTrip) {
     EXPECT_TRUE(back.AutoListenEnabled);
     ASSERT_EQ(back.areas.areas.Count(), 1);
     const auto& got = *back.areas.areas[0];
-    EXPECT_EQ(S(got.name), "Vocals");
+    EXPECT_EQ(Utf8(got.name), "Vocals");
     EXPECT_EQ(got.Min, 2.5);
     EXPECT_EQ(got.Max, 3.5);
     EXPECT_EQ(got.Row, 2);
@@ -512,7 +509,7 @@ TEST(Equalizer, TypeNamesCarryTheSlopeOfTheirSections) {
         {9, 1, " ", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(S(ZuEqualizerBase::FormatTypeName(c.type, c.count, c.separator)), c.expected) << c.type;
+        EXPECT_EQ(Utf8(ZuEqualizerBase::FormatTypeName(c.type, c.count, c.separator)), c.expected) << c.type;
 }
 
 // The fuzz target's seed that found the fault: a 20 kHz band at 22.05 kHz gave NaN. Replayed as

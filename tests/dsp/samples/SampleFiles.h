@@ -11,6 +11,7 @@
 #include "core/ZuException.h"
 #include "dsp/samples/ZuAudioSample.h"
 #include "io/ZuMemoryStream.h"
+#include "tests/support/ZuExceptionTestSupport.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -47,16 +48,8 @@ inline Bytes Wav(int tag, int channels, int rate, int bits, const Bytes& data, c
     return b;
 }
 
-// What a load raises: message and code; empty message when nothing was raised.
-template <typename F>
-std::pair<std::string, int32_t> Raised(F&& f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return {Utf8(e.Message()), e.Code()};
-    }
-    return {"", -1};
-}
+// What a load raises: message and code; an empty message when nothing was raised.
+using ZuTest::Raised;
 
 inline void LoadBytes(ZuAudioSample& s, const Bytes& bytes, void (ZuAudioSample::*loader)(ZuStream&)) {
     ZuMemoryStream m;

@@ -3,6 +3,7 @@
 #include "tests/dsp/samples/SampleFiles.h"
 
 #include "dsp/samples/ZuMpegSource.h"
+#include "ZuStringTestSupport.h"
 
 #include <cmath>
 #include <random>
@@ -11,7 +12,8 @@ using namespace ZuSampleTest;
 
 namespace {
 
-ZuString P(const std::string& s) { return ZuString::CopyOf(s.c_str()); }
+using ZuTest::FromUtf8;
+
 
 // A chirp that codecs keep recognisable, as 16-bit stereo raw data.
 Bytes Chirp(int frames, int rate, int channels) {
@@ -87,7 +89,7 @@ TEST(CompressedFiles, FlacEqualsTheDecoderIntegersAtFullScale) {
             auto ints = ReadInts(decoded.substr(data + 8), width);
             for (auto& v : ints) v = width == 1 ? ((v + 256) & 255) - 128 : v >> (8 * width - bits); // 8-bit WAV: unsigned
             ZuAudioSample s;
-            s.LoadFile(P(flac));
+            s.LoadFile(FromUtf8(flac));
             ASSERT_EQ(s.ChannelCount, channels);
             ASSERT_EQ(s.Frames, frames);
             EXPECT_EQ(s.SampleRate, 44100);
@@ -112,7 +114,7 @@ TEST(CompressedFiles, FlacRefusals) {
         ZuTest::RunCommand("flac -s -f --force-raw-format --endian=little --sign=signed --channels=" +
                            std::to_string(channels) + " --bps=16 --sample-rate=" + std::to_string(rate) + " -o '" +
                            dir.Path(name) + "' '" + dir.Path("half.raw") + "'");
-        return P(dir.Path(name));
+        return FromUtf8(dir.Path(name));
     };
     ZuAudioSample s;
     s.LoadFLACFile(make("ok.flac", 48000, 1));
@@ -122,9 +124,9 @@ TEST(CompressedFiles, FlacRefusals) {
     // Cut short, the stream no longer matches its MD5 signature or its frame count.
     const std::string ok = ZuTest::ReadFile(dir.Path("ok.flac"));
     ZuTest::WriteFile(dir.Path("cut.flac"), ok.substr(0, ok.size() - 20));
-    EXPECT_EQ(Raised([&] { s.LoadFLACFile(P(dir.Path("cut.flac"))); }).first, "Could not load flac file.");
+    EXPECT_EQ(Raised([&] { s.LoadFLACFile(FromUtf8(dir.Path("cut.flac"))); }).first, "Could not load flac file.");
     ZuTest::WriteFile(dir.Path("text.flac"), "not a flac file at all");
-    EXPECT_EQ(Raised([&] { s.LoadFLACFile(P(dir.Path("text.flac"))); }).first, "Could not load flac file.");
+    EXPECT_EQ(Raised([&] { s.LoadFLACFile(FromUtf8(dir.Path("text.flac"))); }).first, "Could not load flac file.");
 }
 
 class MpegFiles : public ::testing::Test {
@@ -143,7 +145,7 @@ protected:
     // libmpg123's own program decodes the same bytes to a 16-bit WAV.
     static void Reference(const std::string& file, ZuAudioSample& ref) {
         ZuTest::RunCommand("mpg123 -q -w '" + Path("ref.wav") + "' '" + file + "'");
-        ref.LoadWAVFile(P(Path("ref.wav")));
+        ref.LoadWAVFile(FromUtf8(Path("ref.wav")));
     }
     static ZuTest::TempDir* dir_;
 };
@@ -153,7 +155,7 @@ TEST_F(MpegFiles, LayersEqualTheReferenceDecoder) {
     for (const char* name : {"plain.mp3", "mono.mp3", "plain.mp2"}) {
         SCOPED_TRACE(name);
         ZuAudioSample s, ref;
-        s.LoadMPEGFile(P(Path(name)));
+        s.LoadMPEGFile(FromUtf8(Path(name)));
         Reference(Path(name), ref);
         EXPECT_EQ(s.SourceBits, 16);
         ExpectSame16(s, ref);
@@ -187,7 +189,7 @@ TEST_F(MpegFiles, ContainersGiveTheirRange) {
         {"RIFF", riff, int64_t(riff.size() - mp3.size()), int64_t(mp3.size())},
     };
     ZuAudioSample plain;
-    plain.LoadMPEGFile(P(Path("plain.mp3")));
+    plain.LoadMPEGFile(FromUtf8(Path("plain.mp3")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ZuMemoryStream m;
@@ -200,10 +202,10 @@ TEST_F(MpegFiles, ContainersGiveTheirRange) {
         ZuTest::WriteFile(Path("c.mp3"), c.bytes);
         ZuTest::WriteFile(Path("c.bin"), c.bytes);
         ZuAudioSample s;
-        s.LoadFile(P(Path("c.mp3")));
+        s.LoadFile(FromUtf8(Path("c.mp3")));
         ExpectSame16(s, plain);
         ZuAudioSample t;
-        t.LoadFile(P(Path("c.bin")));
+        t.LoadFile(FromUtf8(Path("c.bin")));
         ExpectSame16(t, plain);
     }
     ZuAudioSample s;
@@ -241,7 +243,7 @@ open(sys.argv[2], 'wb').write(out)
     ZuTest::RunCommand(std::string(ZU_PYTHON) + " '" + d.Path("pack.py") + "' '" + Path("plain.mp3") + "' '" +
                        d.Path("s.mpg") + "'");
     ZuAudioSample s, plain;
-    s.LoadFile(P(d.Path("s.mpg")));
-    plain.LoadMPEGFile(P(Path("plain.mp3")));
+    s.LoadFile(FromUtf8(d.Path("s.mpg")));
+    plain.LoadMPEGFile(FromUtf8(Path("plain.mp3")));
     ExpectSame16(s, plain);
 }

@@ -116,6 +116,22 @@ TEST(SampleFiles, EightBitAndOddChunks) {
     EXPECT_NEAR(s.Channels[0][3], 128.0 / 127, 1e-6);
 }
 
+// A data chunk shorter than one frame gives an empty sample of the file's channels.
+TEST(SampleFiles, DataShorterThanOneFrameGivesNoFrames) {
+    for (int channels : {2, 3, 8})
+        for (int bits : {8, 16, 24, 32}) {
+            const int frame = channels * bits / 8;
+            for (int size : {1, frame - 1}) {
+                ZuAudioSample s;
+                const Bytes file = Wav(bits == 32 ? 3 : 1, channels, 8000, bits, Bytes(static_cast<size_t>(size), '\x11'));
+                EXPECT_EQ(Raised([&] { LoadBytes(s, file, &ZuAudioSample::LoadWAV); }).first, "")
+                    << channels << " " << bits << " " << size;
+                EXPECT_EQ(s.Frames, 0) << channels << " " << bits << " " << size;
+                EXPECT_EQ(s.ChannelCount, channels) << channels << " " << bits << " " << size;
+            }
+        }
+}
+
 TEST(SampleFiles, RefusedHeaders) {
     const std::string p = "Invalid file contents. ";
     Bytes s16(8, '\x01');

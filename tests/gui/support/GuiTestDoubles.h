@@ -112,7 +112,8 @@ public:
 
     uint32_t GetCapabilities() override { return Record("GetCapabilities"), 3; }
     ZuWindowSystemDescription GetDescription() override { return Record("GetDescription"), ZuWindowSystemDescription{}; }
-    void Initialize(ZuWindows*) override { Record("Initialize"); }
+    // The GUI object's own set-up call, not one a control makes: not recorded.
+    void Initialize(ZuWindows*) override {}
     ZuRect GetWorkArea(const ZuPoint* point) override;
     void SetFlags(bool, bool) override { Record("SetFlags"); }
     void CreateNativeWindow(ZuControl* window, const ZuString&, bool, ZuPoint, int32_t, int32_t) override;
@@ -211,9 +212,10 @@ protected:
     ~GuiFixture() override;
 
     CallLog log;
-    FlatStyle style{log};
-    RecordingWindowSystem windowSystem{log};
-    ZuWindows windows{&windowSystem, &style};
+    // Owned by the GUI object, which goes first.
+    FlatStyle& style = *new FlatStyle(log);
+    RecordingWindowSystem& windowSystem = *new RecordingWindowSystem(log);
+    ZuWindows windows{nullptr, &style, &windowSystem};
     ZuWindows* previous = nullptr;
 };
 

@@ -17,14 +17,15 @@ using ZuNetTest::RecordingHttpServer;
 
 namespace {
 
+using ZuTest::FromUtf8;
+
 using ZuTest::Utf8;
 
-ZuString Wide(const char* utf8) { return ZuString::FromUTF8(utf8); }
 
 struct Params {
     ZuAttributeList list;
     Params(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-        for (auto& p : pairs) list.Append(new ZuAttribute(Wide(p.first), Wide(p.second)));
+        for (auto& p : pairs) list.Append(new ZuAttribute(FromUtf8(p.first), FromUtf8(p.second)));
     }
 };
 
@@ -255,8 +256,8 @@ TEST(HttpStream, MalformedRepliesRaiseTheirHeaderErrors) {
 }
 
 TEST(HttpStream, TextHelpersEncodeAndSplit) {
-    EXPECT_EQ(Utf8(ZuHTTPStream::EscapePath(Wide("/a b/\xC3\xA9?x=1&y\t"))), "/a%20b/%E9?x=1&y%09");
-    EXPECT_EQ(Utf8(ZuHTTPStream::EncodeValue(Wide("aZ09 -_.~&\xC3\xA9"))), "aZ09%20%2D%5F%2E%7E%26%E9");
+    EXPECT_EQ(Utf8(ZuHTTPStream::EscapePath(FromUtf8("/a b/\xC3\xA9?x=1&y\t"))), "/a%20b/%E9?x=1&y%09");
+    EXPECT_EQ(Utf8(ZuHTTPStream::EncodeValue(FromUtf8("aZ09 -_.~&\xC3\xA9"))), "aZ09%20%2D%5F%2E%7E%26%E9");
 
     struct Split {
         const char* url;

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <thread>
 
-using ZuTest::Narrow;
+using ZuTest::Utf8;
 
 namespace {
 
@@ -52,21 +52,21 @@ TEST(EqualizerAutomation, ValuesNamesAndTexts) {
     h.plugin.SetParameter(2 + 16, 0.5, false); // Gain 3
     EXPECT_EQ(h.eq.bands[2].y, 0.0);
     EXPECT_EQ(h.adapter->GetParameter(16), 0.5);
-    EXPECT_EQ(Narrow(h.adapter->GetParameterValueName(16)), "0.00 dB");
-    EXPECT_EQ(Narrow(h.adapter->GetParameterValueNameFrom01(16, 1.0)), "+24.00 dB");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterValueName(16)), "0.00 dB");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterValueNameFrom01(16, 1.0)), "+24.00 dB");
 
     h.adapter->SetParameter(4, 0.5, false); // Type 1
     EXPECT_EQ(h.eq.bands[0].type, ZuAudioFilters::HighPass);
-    EXPECT_EQ(Narrow(h.adapter->GetParameterValueName(4)), "High-pass (12 dB/oct)");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterValueName(4)), "High-pass (12 dB/oct)");
     h.adapter->SetParameter(4, 0.0625, false);
     EXPECT_EQ(h.eq.bands[0].type, ZuAudioFilters::LowShelf);
 
-    EXPECT_EQ(Narrow(h.adapter->GetParameterName(15)), "Frequency 3");
-    EXPECT_EQ(Narrow(h.adapter->GetParameterSection(15)), "SC - Equalizer band 3");
-    EXPECT_EQ(Narrow(h.adapter->GetParameterID(15)), "SC Frequency 3");
-    EXPECT_EQ(Narrow(h.adapter->GetParameterName(41)), "Harmonics semitones 6");
-    EXPECT_EQ(Narrow(h.adapter->GetParameterValueName(3)), "0.707107");
-    EXPECT_EQ(Narrow(h.adapter->GetParameterValueNameFrom01(0, 0.2)), "Off");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterName(15)), "Frequency 3");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterSection(15)), "SC - Equalizer band 3");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterID(15)), "SC Frequency 3");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterName(41)), "Harmonics semitones 6");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterValueName(3)), "0.707107");
+    EXPECT_EQ(Utf8(h.adapter->GetParameterValueNameFrom01(0, 0.2)), "Off");
     EXPECT_TRUE(h.adapter->IsParameterSmoothed(1));
     EXPECT_FALSE(h.adapter->IsParameterSmoothed(4));
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace ZuParameterAdapters;
-using ZuTest::Narrow;
+using ZuTest::Utf8;
 
 namespace {
 
@@ -82,11 +82,11 @@ TEST(ParameterConverters, ConvertBothWays) {
         EXPECT_NEAR(r.f.current, c.after, 1e-4) << c.input;
     }
     r.f.current = 0.5;
-    EXPECT_EQ(Narrow(ZuPluginParameter::ConvertPercent(out, r, ZuString())), "50.0%");
-    EXPECT_EQ(Narrow(out), "50.0%");
-    EXPECT_EQ(Narrow(ZuPluginParameter::ConvertSqrtDecibel(out, r, ZuString())), "-12.0 dB"); // the decibel text of 0.25
+    EXPECT_EQ(Utf8(ZuPluginParameter::ConvertPercent(out, r, ZuString())), "50.0%");
+    EXPECT_EQ(Utf8(out), "50.0%");
+    EXPECT_EQ(Utf8(ZuPluginParameter::ConvertSqrtDecibel(out, r, ZuString())), "-12.0 dB"); // the decibel text of 0.25
     r.f.current = 3;
-    EXPECT_EQ(Narrow(ZuPluginParameter::ConvertLogFrequency(out, r, ZuString())), "1000 Hz");
+    EXPECT_EQ(Utf8(ZuPluginParameter::ConvertLogFrequency(out, r, ZuString())), "1000 Hz");
     EXPECT_EQ(r.f.current, 3.0); // display leaves the record alone
 }
 
@@ -99,8 +99,8 @@ TEST(ParameterAdapters, FloatMapsThroughTheScaleKind) {
     r.f.current = 0;
     a->SetParameter(0, 0.5, true);
     EXPECT_DOUBLE_EQ(r.f.current, 25);
-    EXPECT_EQ(Narrow(a->GetParameterValueName(0)), "25.000000");
-    EXPECT_EQ(Narrow(a->GetParameterValueNameFrom01(0, 1.0)), "100.000000");
+    EXPECT_EQ(Utf8(a->GetParameterValueName(0)), "25.000000");
+    EXPECT_EQ(Utf8(a->GetParameterValueNameFrom01(0, 1.0)), "100.000000");
     EXPECT_EQ(r.f.current, 25.0);
     EXPECT_DOUBLE_EQ(a->ParseParameterValueName(0, "64"), 0.8);
     EXPECT_EQ(a->GetParameterType(0), 1);
@@ -115,7 +115,7 @@ TEST(ParameterAdapters, FloatMapsThroughTheScaleKind) {
     // A converter shows and parses through a copy of the record.
     r.converter = &ZuPluginParameter::ConvertPercent;
     Float(r, 0, 1, 0.5).converter = &ZuPluginParameter::ConvertPercent;
-    EXPECT_EQ(Narrow(a->GetParameterValueNameFrom01(0, 0.25)), "25.0%");
+    EXPECT_EQ(Utf8(a->GetParameterValueNameFrom01(0, 0.25)), "25.0%");
     EXPECT_DOUBLE_EQ(a->ParseParameterValueName(0, "75"), 0.75);
     EXPECT_EQ(r.f.current, 0.5);
 
@@ -135,7 +135,7 @@ TEST(ParameterAdapters, IntegerEnumAndBool) {
     EXPECT_EQ(r.i.current, 9);
     i->SetParameter(0, 1.0, true);
     EXPECT_EQ(r.i.current, 10);
-    EXPECT_EQ(Narrow(i->GetParameterValueNameFrom01(0, 0.5)), "5");
+    EXPECT_EQ(Utf8(i->GetParameterValueNameFrom01(0, 0.5)), "5");
     EXPECT_DOUBLE_EQ(i->ParseParameterValueName(0, "3"), 0.3);
     r.i.maximum = 0;
     EXPECT_EQ(i->GetParameter(0), 0.0);
@@ -152,7 +152,7 @@ TEST(ParameterAdapters, IntegerEnumAndBool) {
     for (const Case& c : cases) {
         en->SetParameter(0, c.x, true);
         EXPECT_EQ(e.e.current, c.item) << c.x;
-        EXPECT_EQ(Narrow(en->GetParameterValueNameFrom01(0, c.x)), kItems[c.item]) << c.x;
+        EXPECT_EQ(Utf8(en->GetParameterValueNameFrom01(0, c.x)), kItems[c.item]) << c.x;
     }
     EXPECT_DOUBLE_EQ(en->ParseParameterValueName(0, "medium"), 0.5);
     EXPECT_EQ(en->ParseParameterValueName(0, "Loud"), 0.0);
@@ -166,8 +166,8 @@ TEST(ParameterAdapters, IntegerEnumAndBool) {
     b.type = ZuPluginParameter::TypeBool;
     auto* bo = Over<ParameterBoolT<ParameterBase>>(b);
     bo->SetParameter(0, 0.3, true);
-    EXPECT_EQ(Narrow(bo->GetParameterValueName(0)), "Off");
-    EXPECT_EQ(Narrow(bo->GetParameterValueNameFrom01(0, 0.3)), "Off");
+    EXPECT_EQ(Utf8(bo->GetParameterValueName(0)), "Off");
+    EXPECT_EQ(Utf8(bo->GetParameterValueNameFrom01(0, 0.3)), "Off");
     bo->SetParameter(0, 0.5, true);
     EXPECT_EQ(bo->GetParameter(0), 1.0);
     EXPECT_EQ(bo->GetParameterType(0), 4);
@@ -203,11 +203,11 @@ TEST(ParameterAdapters, FactoryBuildsNamedAdaptersAndTellsTheEffect) {
     EXPECT_EQ(map.Count(), 4);
     auto* gain = static_cast<ParameterMainBase*>(map.Find(2));
     ASSERT_NE(gain, nullptr);
-    EXPECT_EQ(Narrow(gain->GetParameterName(0)), "Gain (Input)");
-    EXPECT_EQ(Narrow(gain->GetParameterSection(0)), "Comp - Input");
-    EXPECT_EQ(Narrow(gain->GetParameterID(0)), "Comp Gain (Input)");
-    EXPECT_EQ(Narrow(static_cast<ParameterMainBase*>(map.Find(0))->GetParameterID(0)), "Gain");
-    EXPECT_EQ(Narrow(static_cast<ParameterMainBase*>(map.Find(4))->GetParameterName(0)), "After");
+    EXPECT_EQ(Utf8(gain->GetParameterName(0)), "Gain (Input)");
+    EXPECT_EQ(Utf8(gain->GetParameterSection(0)), "Comp - Input");
+    EXPECT_EQ(Utf8(gain->GetParameterID(0)), "Comp Gain (Input)");
+    EXPECT_EQ(Utf8(static_cast<ParameterMainBase*>(map.Find(0))->GetParameterID(0)), "Gain");
+    EXPECT_EQ(Utf8(static_cast<ParameterMainBase*>(map.Find(4))->GetParameterName(0)), "After");
     EXPECT_EQ(map.Find(3), nullptr);
 
     gain->SetParameter(0, 0.25, false);

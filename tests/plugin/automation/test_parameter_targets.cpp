@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using ZuTest::Narrow;
+using ZuTest::Utf8;
 
 namespace {
 
@@ -84,11 +84,11 @@ TEST(ParameterTargets, StoredElementKeysAndDefaults) {
     Plugin p;
     ZuParameterToEdit t;
     t.SetParameter(1, p.plugin);
-    EXPECT_EQ(Narrow(t.parameterName), "Tone");
+    EXPECT_EQ(Utf8(t.parameterName), "Tone");
     ZuXMLItem item("Parameter");
     t.Store(ZuStorageContext{true, &item}, &p.plugin);
-    EXPECT_EQ(Narrow(item.GetAttributeOrEmpty("ParameterName")), "Tone");
-    EXPECT_EQ(Narrow(item.GetAttributeOrEmpty("FullRange")), "0");
+    EXPECT_EQ(Utf8(item.GetAttributeOrEmpty("ParameterName")), "Tone");
+    EXPECT_EQ(Utf8(item.GetAttributeOrEmpty("FullRange")), "0");
     EXPECT_TRUE(item.HasAttribute("MaxValue")); // 0.5 differs from the stored default 1
     EXPECT_FALSE(item.HasAttribute("Value"));
     EXPECT_FALSE(item.HasAttribute("Range"));
@@ -129,8 +129,8 @@ TEST(ParameterTargets, ContainerListAndExtraValues) {
     Plugin p;
     ZuParameterToEditContainer c;
     c.plugin = &p.plugin;
-    EXPECT_EQ(Narrow(c.extraValues[0].name), "Parameter 2 Value");
-    EXPECT_EQ(Narrow(c.extraRanges[2].name), "Parameter 4 Range");
+    EXPECT_EQ(Utf8(c.extraValues[0].name), "Parameter 2 Value");
+    EXPECT_EQ(Utf8(c.extraRanges[2].name), "Parameter 4 Range");
     for (int32_t i = 0; i < 3; ++i) c.Append(new ZuParameterToEdit())->SetParameter(i, p.plugin);
     EXPECT_THROW(c.RemoveAt(-1), ZuException);
     EXPECT_THROW(c.RemoveAt(3), ZuException);
@@ -151,7 +151,7 @@ TEST(ParameterTargets, ContainerListAndExtraValues) {
     ZuString out;
     ZuPluginParameter& v = c.targets[2]->value;
     v.f.current = 0.25;
-    EXPECT_EQ(Narrow(v.converter(out, v, ZuString())), Narrow(p.plugin.GetParameterValueNameFrom01(0, 0.25)));
+    EXPECT_EQ(Utf8(v.converter(out, v, ZuString())), Utf8(p.plugin.GetParameterValueNameFrom01(0, 0.25)));
 
     ZuParameterToEditContainer copy;
     copy = c;

@@ -4,6 +4,7 @@
 // whose effect is a gain on its effect channels that records what it was given.
 
 #include "plugin/host/ZuAudioPlugin.h"
+#include "ZuStringTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace ZuTest {
-
-inline std::string Narrow(const ZuString& s) {
-    std::string out(size_t(s.Length()) * 3 + 1, '\0');
-    s.AppendUTF8To(out.data(), out.size());
-    out.resize(std::char_traits<char>::length(out.c_str()));
-    return out;
-}
 
 class RecordingHostAdapter : public ZuAudioPluginAdapter {
 public:
@@ -120,8 +114,8 @@ public:
     void Store(const ZuStoreContext& context) override {
         storeCalls.push_back(context.storing);
         if (context.item) {
-            storedName = Narrow(context.item->Name());
-            storedValue = Narrow(context.item->GetAttributeOrEmpty("value"));
+            storedName = Utf8(context.item->Name());
+            storedValue = Utf8(context.item->GetAttributeOrEmpty("value"));
         }
         ZuAudioPlugin::Store(context);
     }

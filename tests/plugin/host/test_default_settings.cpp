@@ -29,9 +29,9 @@ protected:
     void SetUp() override {
         ASSERT_NE(ZuGetModule(), nullptr);
         path_ = ZuPath::Join(ZuModule::GetDataPathOf(*ZuGetModule()), "GlobalConfiguration.xml");
-        std::remove(Narrow(path_).c_str());
+        std::remove(Utf8(path_).c_str());
     }
-    void Write(const std::string& xml) { WriteFile(Narrow(path_), xml); }
+    void Write(const std::string& xml) { WriteFile(Utf8(path_), xml); }
 
     static TempDir* dir_;
     ZuString path_;

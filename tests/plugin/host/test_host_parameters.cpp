@@ -4,6 +4,7 @@
 #include "tests/plugin/host/FramePlugin.h"
 
 #include "core/ZuEventProcessor.h"
+#include "plugin/automation/ZuParameterAdapters.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -136,10 +137,10 @@ TEST(HostParameters, NamesJoinPrefixAndSection) {
     for (const Case& c : cases) {
         a->prefix = c.prefix;
         a->section = c.section;
-        EXPECT_EQ(Narrow(p.GetParameterName(0)), c.name);
-        EXPECT_EQ(Narrow(p.GetParameterSection(0)), c.sectionText);
-        EXPECT_EQ(Narrow(p.GetParameterID(0)), c.id);
-        EXPECT_EQ(Narrow(p.GetParameterNameWithoutSection(0)), "Threshold");
+        EXPECT_EQ(Utf8(p.GetParameterName(0)), c.name);
+        EXPECT_EQ(Utf8(p.GetParameterSection(0)), c.sectionText);
+        EXPECT_EQ(Utf8(p.GetParameterID(0)), c.id);
+        EXPECT_EQ(Utf8(p.GetParameterNameWithoutSection(0)), "Threshold");
     }
 }
 
@@ -246,6 +247,50 @@ TEST(HostParameters, ReseedSkipsTheRamp) {
     EXPECT_EQ(s.plugin.seen, std::vector<double>{0.6});
 }
 
+// The smoothing keeps a float record's value while its fields stay as they were: a value or a
+// range written past the adapter (a load, the effect itself) is still seen and ramped.
+TEST(HostParameters, ARecordWrittenPastItsAdapterIsStillRamped) {
+    struct Rig {
+        ZuPluginParameter record;
+        FramePlugin plugin;
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        std::vector<double> seen;
+        Rig() {
+            record.InitFloat("F", "f", ZuString(), 0, 1, 0.2, ZuString(), nullptr);
+            record.flags |= ZuPluginParameter::FlagSmoothed;
+            auto* a = new ZuParameterAdapters::ParameterFloatT<ZuParameterAdapters::ParameterBaseCustom>();
+            a->Init(&plugin, &record);
+            plugin.AddAutomationAdapter(a);
+            plugin.BuildInterpolationTable();
+            plugin.SetChannelCounts(2, 2);
+            plugin.hook = [this] {
+                seen.push_back(record.HasFlag(ZuPluginParameter::FlagAlternate) ? record.f.alternate : record.f.current);
+            };
+            Block(); // reseeds
+            seen.clear();
+        }
+        void Block() { plugin.ProcessAudio(in.p, out.p, 1024, true); }
+    } rig;
+    for (int32_t k = 0; k < 2; ++k) { // unchanged blocks: one block, the value as it is
+        rig.Block();
+        EXPECT_EQ(rig.seen, std::vector<double>{0.2});
+        rig.seen.clear();
+    }
+    rig.record.f.current = 0.6;
+    rig.Block();
+    ASSERT_EQ(rig.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.seen[size_t(i)], 0.2 + 0.1 * i, 1e-12);
+    EXPECT_EQ(rig.record.f.current, 0.6);
+    rig.seen.clear();
+    // The same value over twice the range is half the normalised value: a ramp down to it.
+    rig.record.f.maximum = 2;
+    rig.Block();
+    ASSERT_EQ(rig.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.seen[size_t(i)], 1.2 - 0.15 * i, 1e-12);
+    EXPECT_NEAR(rig.record.f.current, 0.6, 1e-12);
+}
+
 TEST(HostParameters, EditorUpdatesAreQueuedOnce) {
     Numbered n;
     n.plugin.NeedUpdateEditor(n.a);
@@ -295,7 +340,11 @@ TEST(HostParameters, ClearingDeletesOnlyOwnedAdapters) {
 
 std::atomic<bool> gGui{false};
 std::atomic<int32_t> gForces{0};
-bool FakeGuiExists() { return gGui.load(); }
+std::atomic<int32_t> gGuiAsks{0}; // passes that found updates pending and asked for the GUI
+bool FakeGuiExists() {
+    gGuiAsks.fetch_add(1);
+    return gGui.load();
+}
 void FakeRaiseForce() { gForces.fetch_add(1); }
 
 // The thread posts only while updates are pending and the GUI object exists; the GUI
@@ -305,24 +354,33 @@ TEST(HostParameters, UpdateThreadPostsToTheGuiThread) {
     Thread::SetGuiHooks(&FakeGuiExists, &FakeRaiseForce);
     gGui = false;
     gForces = 0;
+    gGuiAsks = 0;
     {
         Numbered n;
-        n.plugin.GetAutomationUpdateThread().StartFor(&n.plugin);
+        auto& thread = n.plugin.GetAutomationUpdateThread();
         n.plugin.SetParameter(0, 0.1, false); // asks for an update (not quiet)
         n.plugin.SetParameter(1, 0.1, false);
         n.plugin.SetParameter(2, 0.3, true);  // quiet: no update
         EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_EQ(gForces.load(), 0); // no GUI object yet
+        thread.StartFor(&n.plugin);
+        // Two passes saw the update and no GUI object: nothing was posted.
+        ASSERT_TRUE(Eventually([&] { return gGuiAsks.load() >= 2; }));
+        EXPECT_EQ(gForces.load(), 0);
+        EXPECT_EQ(thread.PendingPosts(), 0);
         gGui = true;
         ASSERT_TRUE(Eventually([&] { return gForces.load() > 0; }));
         ZuEventProcessor::Global().Process();
         EXPECT_EQ(n.a->editorUpdates.load(), 1);
         EXPECT_EQ(n.plugin.GetPendingEditorUpdateCount(), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150)); // a pass already under way ends
-        const int32_t forces = gForces.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        EXPECT_EQ(gForces.load(), forces); // nothing pending, nothing posted
+        // Once the thread has stopped (a pass under way has ended), passes with nothing pending
+        // post nothing and ask for nothing.
+        thread.StopAndWait();
+        ZuEventProcessor::Global().Process();
+        const int32_t forces = gForces.load(), asks = gGuiAsks.load();
+        for (int i = 0; i < 3; ++i) thread.Pass();
+        EXPECT_EQ(gForces.load(), forces);
+        EXPECT_EQ(gGuiAsks.load(), asks);
+        EXPECT_EQ(thread.PendingPosts(), 0);
     }
     Thread::SetGuiHooks(nullptr, nullptr);
 }

@@ -28,7 +28,7 @@ TEST(ProcessingFrame, FreshObjectDefaults) {
     EXPECT_EQ(p.GetHostChannelCount(), -1);
     EXPECT_EQ(p.GetGroupWidth(), 2);
     EXPECT_TRUE(p.GetHostPresetList().IsEmpty()); // no module, so no "zupresets"
-    EXPECT_EQ(Narrow(p.GetMakerName()), "Quillstone");
+    EXPECT_EQ(Utf8(p.GetMakerName()), "Quillstone");
     EXPECT_EQ(p.GetHostSampleRate(), 44100);
     EXPECT_EQ(p.GetOversamplingFactor(), 1);
     EXPECT_TRUE(p.IsHighQuality());

@@ -61,10 +61,10 @@ TEST(ProcessingSetup, ChannelCountsPerModeAndHost) {
 }
 
 TEST(ProcessingSetup, ModeTexts) {
-    EXPECT_EQ(Narrow(ZuAudioPlugin::GetChannelModeText(0)), "Left + Right");
-    EXPECT_EQ(Narrow(ZuAudioPlugin::GetChannelModeText(8 + 4)), "Side");
-    EXPECT_EQ(Narrow(ZuAudioPlugin::GetChannelModeText(16 + 6)), "L+R-");
-    EXPECT_EQ(Narrow(ZuAudioPlugin::GetChannelModeText(24 + 5)), "Processes mono & stereo contents separately.");
+    EXPECT_EQ(Utf8(ZuAudioPlugin::GetChannelModeText(0)), "Left + Right");
+    EXPECT_EQ(Utf8(ZuAudioPlugin::GetChannelModeText(8 + 4)), "Side");
+    EXPECT_EQ(Utf8(ZuAudioPlugin::GetChannelModeText(16 + 6)), "L+R-");
+    EXPECT_EQ(Utf8(ZuAudioPlugin::GetChannelModeText(24 + 5)), "Processes mono & stereo contents separately.");
     EXPECT_TRUE(ZuAudioPlugin::GetChannelModeText(32).IsEmpty());
     EXPECT_TRUE(ZuAudioPlugin::GetChannelModeText(-1).IsEmpty());
 }

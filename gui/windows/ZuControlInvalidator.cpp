@@ -1,0 +1,109 @@
+#include "gui/windows/ZuControlInvalidator.h"
+
+#include "core/ZuEventProcessor.h"
+#include "core/ZuException.h"
+#include "gui/control/ZuControl.h"
+#include "gui/windows/ZuWindows.h"
+
+#include <algorithm>
+
+ZuControlInvalidator::ZuControlInvalidator(ZuControl* control) : control_(control) {
+    ZuGuardedVoid("ZuControlInvalidator::ZuControlInvalidator", [&] {
+        ZuControlInvalidatorThread::Instance().Add(this);
+        invalidateEvent_.Connect(this, &ZuControlInvalidator::OnInvalidateHandler);
+    });
+}
+
+ZuControlInvalidator::~ZuControlInvalidator() {
+    ZuGuardedVoid("ZuControlInvalidator::~ZuControlInvalidator",
+                  [&] { ZuControlInvalidatorThread::Instance().Remove(this); });
+}
+
+void ZuControlInvalidator::SetControl(ZuControl* control) {
+    std::lock_guard<std::mutex> hold(lock_);
+    control_ = control;
+}
+
+void ZuControlInvalidator::InvalidateAll() {
+    if (!ZuWindows::Get()) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!control_) return;
+    const ZuControl* c = control_;
+    bool collapsed = c->GetFlag(ZuControlFlag::Collapsed);
+    int32_t w = collapsed && c->collapsedWidth != 0 ? c->collapsedWidth : c->sizex;
+    int32_t h = collapsed && c->collapsedHeight != 0 ? c->collapsedHeight : c->sizey;
+    pending_ = ZuRect(0, 0, w - 1, h - 1);
+}
+
+void ZuControlInvalidator::InvalidateNow() {
+    if (ZuWindows::Get() && control_) control_->Invalidate();
+}
+
+ZuRect ZuControlInvalidator::Pending() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return pending_;
+}
+
+void ZuControlInvalidator::Process() {
+    ZuGuardedVoid("ZuControlInvalidator::Process", [&] {
+        if (Pending().IsEmpty()) return;
+        // pending stays: until the GUI thread has taken it every pass posts again, and the
+        // later handlers find nothing.
+        invalidateEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(nullptr));
+        if (ZuWindows* windows = ZuWindows::Get()) windows->RequestEventProcessing();
+    });
+}
+
+void ZuControlInvalidator::OnInvalidateHandler(ZuOnNotifyParams*) {
+    ZuGuardedVoid("ZuControlInvalidator::OnInvalidateHandler", [&] {
+        ZuRect copy;
+        ZuControl* control;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            control = control_;
+            if (!control) return;
+            copy = pending_;
+            pending_ = ZuRect();
+        }
+        // Only whole controls are ever pending here.
+        if (!copy.IsEmpty()) control->Invalidate();
+    });
+}
+
+ZuControlInvalidatorThread& ZuControlInvalidatorThread::Instance() {
+    // Never destroyed: invalidators may outlive any static of the module.
+    static ZuControlInvalidatorThread* instance = new ZuControlInvalidatorThread();
+    return *instance;
+}
+
+void ZuControlInvalidatorThread::Add(ZuControlInvalidator* invalidator) {
+    std::lock_guard<std::mutex> hold(listLock_);
+    list_.push_back(invalidator);
+}
+
+void ZuControlInvalidatorThread::Remove(ZuControlInvalidator* invalidator) {
+    std::lock_guard<std::mutex> hold(listLock_);
+    list_.erase(std::remove(list_.begin(), list_.end(), invalidator), list_.end());
+}
+
+void ZuControlInvalidatorThread::ProcessAll() {
+    std::lock_guard<std::mutex> hold(listLock_);
+    for (ZuControlInvalidator* invalidator : list_) invalidator->Process();
+}
+
+int32_t ZuControlInvalidatorThread::Thread() {
+    while (!IsStopping()) {
+        try {
+            ProcessAll();
+        } catch (const ZuException&) {
+            return 0;
+        } catch (abi::__forced_unwind&) {
+            throw;
+        } catch (...) {
+            ZuReportUnexpected("ZuControlInvalidatorThread::Thread");
+            return 0;
+        }
+        Sleep(kPeriod);
+    }
+    return 0;
+}

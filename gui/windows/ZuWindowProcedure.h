@@ -1,0 +1,87 @@
+#pragma once
+
+#include "gui/control/ZuSystemEvent.h"
+#include "gui/windows/ZuWindowMessage.h"
+#include "gui/windows/ZuWindowSystem.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+class ZuWindowSystemCommon;
+
+// Marks a window-system call in progress. From a window-system operation it counts (and the
+// calling thread becomes the loop thread); from the window procedure it only checks, and
+// throws "MessageLoopCounter not available." on a thread other than the loop thread while
+// a call is in progress.
+class MessageLoopCounter {
+public:
+    MessageLoopCounter(ZuWindowSystemCommon& system, bool fromWindowProcedure);
+    ~MessageLoopCounter();
+    MessageLoopCounter(const MessageLoopCounter&) = delete;
+    MessageLoopCounter& operator=(const MessageLoopCounter&) = delete;
+
+private:
+    ZuWindowSystemCommon& system_;
+    bool counted_;
+};
+
+// What every backend shares: the GUI object, the GUI thread, the input flags, the
+// message-loop counter, the paint lock and the one window procedure over the toolkit's own
+// message codes. A backend translates its native messages and supplies the hooks below.
+class ZuWindowSystemCommon : public ZuWindowSystem {
+public:
+    void Initialize(ZuWindows* windows) override;
+    void SetFlags(bool mouse, bool keyboard) override;
+    uint32_t GetCapabilities() override { return 3; }
+
+    // The window procedure: handles one message for its window, then runs the queued events
+    // unless a window-system call is in progress. A message refused by the counter answers 1
+    // (a refused paint leaves the window invalid).
+    intptr_t WindowProcedure(const ZuWindowMessage& message);
+
+    bool MouseInput() const noexcept { return (inputFlags_.load() & 1) != 0; }
+    bool KeyboardInput() const noexcept { return (inputFlags_.load() & 2) != 0; }
+    int32_t LoopCounter();
+    ZuWindows* GetWindows() const noexcept { return windows_; }
+    bool OnGuiThread() const noexcept { return std::this_thread::get_id() == guiThread_; }
+
+protected:
+    friend class MessageLoopCounter;
+
+    // Hooks of the backend.
+    virtual intptr_t DefaultHandling(const ZuWindowMessage& message) = 0;
+    // Takes (and validates) the pending update rectangle, right and bottom exclusive; false
+    // when nothing is to be painted.
+    virtual bool TakeUpdateRect(ZuControl* window, ZuRect& update) = 0;
+    // The whole window becomes invalid again (a refused paint).
+    virtual void InvalidateWhole(ZuControl* window) = 0;
+    virtual void PaintWindow(ZuControl* window, const ZuRect& update) = 0;
+    virtual void ShowNative(ZuControl* window, bool show) = 0;
+    // Window rectangle, inclusive.
+    virtual void MoveNative(ZuControl* window, const ZuRect& rect) = 0;
+    virtual void Post(const ZuWindowMessage& message) = 0;
+    // The title of the native window under a screen point (any program's).
+    virtual ZuString TitleOfWindowAt(ZuPoint point) = 0;
+    // The event dispatch of the control tree; nonzero when handled.
+    virtual intptr_t DispatchEvent(ZuControl* window, ZuSystemEvent& event);
+
+    ZuWindows* windows_ = nullptr;
+    std::thread::id guiThread_;
+    std::atomic<uint8_t> inputFlags_{0};
+    std::mutex counterLock_;
+    int32_t loopCounter_ = 0;
+    std::thread::id loopThread_;
+    std::mutex paintLock_;
+
+private:
+    intptr_t Handle(const ZuWindowMessage& message, bool& runQueued);
+    intptr_t Mouse(const ZuWindowMessage& message, int32_t kind, bool useCursorPosition, bool isPress);
+    intptr_t Keyboard(const ZuWindowMessage& message, int32_t kind, const char* place);
+    void Sizing(ZuControl* window, ZuRect& proposed);
+};
+
+// Whether no modal window shown over the window blocks it.
+bool ZuWindowIsActive(ZuControl* window);
+// Activates the window (its active flag).
+void ZuWindowActivate(ZuControl* window);

@@ -173,9 +173,9 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     const HookFunction hook = Hook;
     const double qA = AttackCoefficient;
     if (hook == &ReleaseNone && release == &StepLogarithmic) {
-        FollowLogarithmicRelease(state, values, n);
+        FollowLogarithmicRelease<false>(state, values, n);
     } else if (release == &StepLogarithmic) {
-        FollowHookedLogarithmicRelease(state, values, n);
+        FollowLogarithmicRelease<true>(state, values, n);
     } else {
         for (int32_t i = 0; i < n; ++i) {
             const double x = values[i];
@@ -190,54 +190,14 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     state.BlockMaximum = maximum;
 }
 
-// The logarithmic release with a fixed coefficient (no hook): the follower's logarithm is
-// carried from one release step to the next instead of being taken again, and the logarithms
-// of the inputs and the exponentials of the outputs stay out of the sample-to-sample chain, so
-// the independent calls overlap. An attack step brings the amplitude back first.
+// The logarithmic release: the follower's logarithm is carried from one release step to the
+// next instead of being taken again, and the logarithms of the inputs and the exponentials of
+// the outputs stay out of the sample-to-sample chain, so the independent calls overlap. An
+// attack step brings the amplitude back first. Under a hook (the automatic and level-driven
+// release times) the amplitude is also taken on the hook's every 16th sample (each hook starts
+// with HookDue), whose coefficient the next steps use.
+template <bool kHooked>
 void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept {
-    constexpr int32_t kChunk = 64;
-    const StepFunction attack = AttackStep;
-    const double qA = AttackCoefficient;
-    const double q = state.ReleaseCoefficient;
-    const double p = 1 - q;
-    double y = state.Y;
-    double ly = std::log(y);
-    bool exact = true; // y holds the amplitude, not only its logarithm ly
-    double logs[kChunk];
-    double amplitudes[kChunk]; // the amplitude of an attack step, -1 where logs holds the result
-    for (int32_t at = 0; at < n; at += kChunk) {
-        const int32_t m = std::min(kChunk, n - at);
-        float* v = values + at;
-        for (int32_t i = 0; i < m; ++i) logs[i] = BriscaBlockMath::LogOfFloat(v[i]);
-        for (int32_t i = 0; i < m; ++i) {
-            const double x = v[i];
-            const bool rising = exact ? x > y : logs[i] > ly;
-            if (rising) {
-                if (!exact) y = std::exp(ly);
-                state.Y = y;
-                attack(state, x, qA);
-                y = state.Y;
-                ly = std::log(y);
-                exact = true;
-                amplitudes[i] = y;
-            } else {
-                ly = p * logs[i] + q * ly;
-                exact = false;
-                logs[i] = ly;
-                amplitudes[i] = -1;
-            }
-        }
-        for (int32_t i = 0; i < m; ++i)
-            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
-    }
-    state.Y = exact ? y : std::exp(ly);
-}
-
-// The logarithmic release under a hook (the automatic and level-driven release times): as in
-// FollowLogarithmicRelease the follower's logarithm is carried between release steps, and the
-// amplitude is taken only where something reads it: an attack step, and the hook's every 16th
-// sample (each hook starts with HookDue), whose coefficient the next steps use.
-void ARP::FollowHookedLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept {
     constexpr int32_t kChunk = 64;
     const StepFunction attack = AttackStep;
     const HookFunction hook = Hook;
@@ -269,15 +229,17 @@ void ARP::FollowHookedLogarithmicRelease(ChannelState& state, float* values, int
                 logs[i] = ly;
                 amplitudes[i] = -1;
             }
-            if (state.HookCounter >= 15) {
-                if (!exact) {
-                    y = std::exp(ly);
-                    exact = true;
-                    amplitudes[i] = y;
+            if constexpr (kHooked) {
+                if (state.HookCounter >= 15) {
+                    if (!exact) {
+                        y = std::exp(ly);
+                        exact = true;
+                        amplitudes[i] = y;
+                    }
+                    state.Y = y;
                 }
-                state.Y = y;
+                hook(Block, state);
             }
-            hook(Block, state);
         }
         for (int32_t i = 0; i < m; ++i)
             v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));

@@ -186,8 +186,8 @@ public:
         // values: n power samples in, n follower amplitudes out.
         void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
         void ResetCustomShapes();
+        template <bool kHooked>
         void FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
-        void FollowHookedLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
 
         static void StepLinear(ChannelState& s, double x, double q) noexcept;
         static void StepLogarithmic(ChannelState& s, double x, double q) noexcept;

@@ -107,8 +107,8 @@ public:
     // Blocks until the worker has taken every step asked for so far (or the time-out in ms
     // passed); true when none is left.
     bool WaitForPresetSteps(int32_t timeout);
-    // Ends the worker; a derived class whose preset handling uses its own members calls it in
-    // its destructor. Later requests are kept but not run.
+    // Ends the worker; every derived class calls it first in its destructor, so the worker
+    // makes no virtual call while the object is taken down. Later requests are kept but not run.
     void StopPresetSteps();
     // The step of the previous (-1) or next (+1) preset: the preset manager's adjacent preset.
     virtual void OnPreviousNextPreset(int32_t step);

@@ -25,6 +25,7 @@ public:
 
 class Plugin : public ZuQuillstoneAudioEffectPlugin {
 public:
+    ~Plugin() override { StopPresetSteps(); }
     struct Note {
         int32_t offset;
         double time;

@@ -13,6 +13,7 @@
 
 class ZuTestProduct3 : public ZuQuillstoneAudioEffectPlugin {
 public:
+    ~ZuTestProduct3() override { StopPresetSteps(); }
     // A new initialised plug-in, as a product's CreatePluginInstance gives it.
     static ZuTestProduct3* Create();
 

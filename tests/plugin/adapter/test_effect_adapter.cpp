@@ -288,6 +288,7 @@ void NoForce() {}
 // An adapter whose editor is open, as the editor would leave it.
 class EditorAdapter : public ZuAudioEffectPluginToAudioPluginAdapter {
 public:
+    ~EditorAdapter() override { StopPresetSteps(); }
     void SetEditorOpen(bool open) { editorOpen_ = open; }
 };
 

@@ -24,6 +24,7 @@ namespace {
 
 class CountingAdapter : public ZuAudioEffectPluginStateAdapter {
 public:
+    ~CountingAdapter() override { StopPresetSteps(); }
     void AfterInitProcessing() override { ++inits; }
     int32_t GenerateRandomSettingsFromPresets() override {
         if (presets < 0) ZuRaiseFixed(0, "no preset file");

@@ -722,7 +722,9 @@ bool ZuWindowSystemHeadless::SetControlTimer(ZuControl* control, int32_t millise
 void ZuWindowSystemHeadless::AdvanceTime(uint32_t milliseconds) {
     std::lock_guard<std::recursive_mutex> hold(state_);
     uint32_t now = clock_.fetch_add(milliseconds) + milliseconds;
-    for (auto& [control, timer] : timers_) {
+    for (auto& entry : timers_) {
+        ZuControl* const control = entry.first;
+        auto& timer = entry.second;
         if (static_cast<int32_t>(now - timer.due) < 0) continue;
         timer.due = now + static_cast<uint32_t>(timer.period);
         bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const ZuWindowMessage& m) {

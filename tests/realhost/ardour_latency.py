@@ -21,7 +21,7 @@ import numpy as np
 from scipy.io import wavfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ardour_session import (LUA_COMMON, RATE, Checks, ardour_lib, env_for, import_wav, lua,  # noqa: E402
+from ardour_session import (LUA_LOAD_WITH_PLUGIN, RATE, Checks, ardour_lib, env_for, import_wav, lua,  # noqa: E402
                             read_wav, run, scan)
 
 EDGE = int(0.05 * RATE)
@@ -66,18 +66,7 @@ close_session()
 print("ZU created")
 '''
 
-LUA_EXPORT = LUA_COMMON + r'''
-AudioEngine:set_backend("None (Dummy)", "", "")
-local s = load_session(os.getenv("ZU_SESSION_DIR"), "rh")
-assert(s, "session did not load")
-local tr = s:route_by_name("t1")
-assert(not tr:isnil(), "no track")
-local kind = os.getenv("ZU_FORMAT") == "vst3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LXVST
-local p = ARDOUR.LuaAPI.new_plugin(s, os.getenv("ZU_PLUGIN_NAME"), kind, "")
-assert(not p:isnil(), "plug-in not found")
-assert(tr:add_processor_by_index(p, 0, nil, true) == 0, "plug-in not added")
-local pl = p:to_insert():plugin(0)
-for setting in string.gmatch(os.getenv("ZU_SETTINGS"), "%S+") do
+LUA_EXPORT = LUA_LOAD_WITH_PLUGIN + r'''for setting in string.gmatch(os.getenv("ZU_SETTINGS"), "%S+") do
   local j, v = string.match(setting, "(%d+)=(%S+)")
   assert(ARDOUR.LuaAPI.set_processor_param(p, tonumber(j), tonumber(v)), "parameter not set")
 end

@@ -147,7 +147,8 @@ local function export(s, name, frames)
 end
 '''
 
-LUA_PLUGIN = LUA_COMMON + r'''
+# Loads the session in ZU_SESSION_DIR and puts the plug-in ZU_PLUGIN_NAME first on track t1 (pl).
+LUA_LOAD_WITH_PLUGIN = LUA_COMMON + r'''
 AudioEngine:set_backend("None (Dummy)", "", "")
 local s = load_session(os.getenv("ZU_SESSION_DIR"), "rh")
 assert(s, "session did not load")
@@ -158,7 +159,9 @@ local p = ARDOUR.LuaAPI.new_plugin(s, os.getenv("ZU_PLUGIN_NAME"), kind, "")
 assert(not p:isnil(), "plug-in not found")
 assert(tr:add_processor_by_index(p, 0, nil, true) == 0, "plug-in not added")
 local pl = p:to_insert():plugin(0)
-local j = find_param(pl, os.getenv("ZU_PARAM"))
+'''
+
+LUA_PLUGIN = LUA_LOAD_WITH_PLUGIN + r'''local j = find_param(pl, os.getenv("ZU_PARAM"))
 assert(j >= 0, "no such parameter")
 assert(ARDOUR.LuaAPI.set_processor_param(p, j, tonumber(os.getenv("ZU_VALUE"))), "parameter not set")
 print(string.format("ZU value %.9g", ARDOUR.LuaAPI.get_processor_param(p, j, true)))

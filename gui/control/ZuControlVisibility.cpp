@@ -75,7 +75,9 @@ void ZuControl::Hide() {
     ZuScopedAccess access(WindowLock(), W);
     SetFlag(ZuControlFlag::Modal, false);
     ZuList<ZuControl*, 2> owned(ownedWindows);
-    for (ZuControl* window : owned) window->Hide();
+    // One already hidden (or closed) stays as it is.
+    for (ZuControl* window : owned)
+        if (window->GetFlag(ZuControlFlag::Visible)) window->Hide();
     ZuWindowSystem* ws = root->NativeWindowSystem();
     if (root->captureChild) {
         for (ZuControl* c = root; c;) {

@@ -409,6 +409,7 @@ private:
     // Every pointer into the subtree held by the tree above goes (this control is going).
     void ForgetSubtree();
     ZuWindowSystem* NativeWindowSystem() const noexcept;
+    void ForgetPaintRegion();
     // The collapsed-changed and hidden events the control sends itself.
     void DispatchOwnEvent(ZuSystemEvent& event);
 };

@@ -90,9 +90,7 @@ void ZuControl::CollectPaintRegion(const ZuRect* area) {
     }
     for (ZuControl* child : children) {
         if (!child->IsShowing()) {
-            // Whatever was asked of a hidden control is forgotten with this pass.
-            child->invalidRect = ZuRect();
-            child->invalidMark = child->paintMark = false;
+            child->ForgetPaintRegion();
             continue;
         }
         ZuRect s;
@@ -107,6 +105,14 @@ void ZuControl::CollectPaintRegion(const ZuRect* area) {
     }
     invalidRect = ZuRect();
     invalidMark = false;
+}
+
+void ZuControl::ForgetPaintRegion() {
+    // Whatever was asked of a control that is not showing is forgotten with this pass, down
+    // to the controls under it.
+    invalidRect = ZuRect();
+    invalidMark = paintMark = false;
+    for (ZuControl* child : children) child->ForgetPaintRegion();
 }
 
 void ZuControl::PaintTree() {

@@ -234,13 +234,16 @@ public:
 
     // Geometry (ZuControlGeometry.cpp). Effective sizes are the collapsed ones while
     // collapsed (when not 0).
-    int32_t EffectiveWidth() const noexcept;
-    int32_t EffectiveHeight() const noexcept;
-    // The top-left corner in the parent's coordinates.
-    int32_t GetWindowX() const;
-    int32_t GetWindowY() const;
-    ZuPoint GetPositionInParent() const;
-    ZuRect GetRectInParent() const;
+    int32_t GetEffectiveWidth() const noexcept;
+    int32_t GetEffectiveHeight() const noexcept;
+    // The top-left corner in the parent's coordinates (the window position is the origin).
+    int32_t GetWindowX() const noexcept;
+    int32_t GetWindowY() const noexcept;
+    ZuPoint GetPositionInParent() const noexcept;
+    ZuRect GetRectInParent() const noexcept;
+    // Recomputes the visible rectangle (own coordinates) from the parent's client and visible
+    // rectangles; the parent's must be current.
+    void UpdateVisibleRect() noexcept;
     ZuRect GetContentRect();
     void UpdateClientArea();
     void UpdateWindowOrigin();

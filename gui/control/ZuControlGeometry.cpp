@@ -11,35 +11,48 @@ namespace {
 constexpr uint32_t R = ZuSynchronizationObject::kShared;
 }
 
-int32_t ZuControl::EffectiveWidth() const noexcept {
-    return GetFlag(ZuControlFlag::Collapsed) && collapsedWidth != 0 ? collapsedWidth : sizex;
+int32_t ZuControl::GetEffectiveWidth() const noexcept {
+    return GetFlag(ZuControlFlag::Collapsed) && collapsedWidth ? collapsedWidth : sizex;
 }
 
-int32_t ZuControl::EffectiveHeight() const noexcept {
-    return GetFlag(ZuControlFlag::Collapsed) && collapsedHeight != 0 ? collapsedHeight : sizey;
+int32_t ZuControl::GetEffectiveHeight() const noexcept {
+    return GetFlag(ZuControlFlag::Collapsed) && collapsedHeight ? collapsedHeight : sizey;
 }
 
-ZuPoint ZuControl::GetPositionInParent() const {
-    if (GetFlag(ZuControlFlag::Overlay)) return ZuPoint{posx, posy};
-    if (GetFlag(ZuControlFlag::InLayout)) {
-        if (GetFlag(ZuControlFlag::NoScroll)) return ZuPoint{posx, posy};
-        return ZuPoint{posx + scrollOffsetX, posy + scrollOffsetY};
+int32_t ZuControl::GetWindowX() const noexcept {
+    if (GetFlag(ZuControlFlag::Overlay)) return posx;
+    if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posx : posx + scrollOffsetX;
+    return posx + scrollOffsetX + (parent ? parent->clientRect.x1 : 0);
+}
+
+int32_t ZuControl::GetWindowY() const noexcept {
+    if (GetFlag(ZuControlFlag::Overlay)) return posy;
+    if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posy : posy + scrollOffsetY;
+    return posy + scrollOffsetY + (parent ? parent->clientRect.y1 : 0);
+}
+
+ZuPoint ZuControl::GetPositionInParent() const noexcept { return ZuPoint{GetWindowX(), GetWindowY()}; }
+
+ZuRect ZuControl::GetRectInParent() const noexcept {
+    const int32_t x = GetWindowX(), y = GetWindowY();
+    return ZuRect(x, y, x + GetEffectiveWidth() - 1, y + GetEffectiveHeight() - 1);
+}
+
+void ZuControl::UpdateVisibleRect() noexcept {
+    if (!parent) {
+        visibleRect = ZuRect(0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1);
+        return;
     }
-    ZuPoint p{posx + scrollOffsetX, posy + scrollOffsetY};
-    if (parent) {
-        p.x += parent->clientRect.x1;
-        p.y += parent->clientRect.y1;
-    }
-    return p;
-}
-
-int32_t ZuControl::GetWindowX() const { return GetPositionInParent().x; }
-
-int32_t ZuControl::GetWindowY() const { return GetPositionInParent().y; }
-
-ZuRect ZuControl::GetRectInParent() const {
-    const ZuPoint p = GetPositionInParent();
-    return ZuRect(p.x, p.y, p.x + EffectiveWidth() - 1, p.y + EffectiveHeight() - 1);
+    ZuRect r = GetRectInParent();
+    // Laid-out children may use the parent's whole client area, free ones only its inner
+    // part, overlays anything the parent shows.
+    if (GetFlag(ZuControlFlag::InLayout))
+        r.Intersection(r, parent->fullClientRect);
+    else if (!GetFlag(ZuControlFlag::Overlay))
+        r.Intersection(r, parent->clientRect);
+    r.Intersection(r, parent->visibleRect);
+    const int32_t x = GetWindowX(), y = GetWindowY();
+    visibleRect = ZuRect(r.x1 - x, r.y1 - y, r.x2 - x, r.y2 - y);
 }
 
 ZuRect ZuControl::GetContentRect() {
@@ -53,7 +66,7 @@ void ZuControl::UpdateClientArea() {
     if (ZuStyle* s = GetStyle()) {
         s->GetClientRects(this, clip, client);
     } else {
-        clip = client = ZuRect(0, 0, EffectiveWidth() - 1, EffectiveHeight() - 1);
+        clip = client = ZuRect(0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1);
     }
     AdjustClientArea(clip, client);
     clientClipRect = clip;
@@ -85,8 +98,8 @@ void ZuControl::MoveToScreenCentre() {
     ZuScopedAccess access(WindowLock(), R);
     const ZuRect area = GetWorkArea(owner);
     // Each half truncates toward zero on its own.
-    const int32_t x = (area.x1 + area.x2) / 2 - EffectiveWidth() / 2;
-    const int32_t y = (area.y1 + area.y2) / 2 - EffectiveHeight() / 2;
+    const int32_t x = (area.x1 + area.x2) / 2 - GetEffectiveWidth() / 2;
+    const int32_t y = (area.y1 + area.y2) / 2 - GetEffectiveHeight() / 2;
     SetWindowPosition(ZuPoint{x, y});
 }
 

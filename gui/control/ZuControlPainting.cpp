@@ -62,7 +62,7 @@ void ZuControl::Invalidate() { InvalidateRect(visibleRect); }
 
 void ZuControl::InvalidateWhole() {
     ZuScopedAccess access(WindowLock(), R);
-    InvalidateArea(ZuRect(0, 0, EffectiveWidth() - 1, EffectiveHeight() - 1));
+    InvalidateArea(ZuRect(0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1));
 }
 
 void ZuControl::Redraw() {

@@ -21,16 +21,7 @@ void ZuControl::UpdatePlacement() {
     }
     SetFlag(ZuControlFlag::StyleDataReady, true);
     ArrangeChildren();
-    if (!parent) {
-        visibleRect = ZuRect(0, 0, EffectiveWidth() - 1, EffectiveHeight() - 1);
-        return;
-    }
-    ZuRect r = GetRectInParent();
-    if (GetFlag(ZuControlFlag::InLayout)) r.Intersection(r, parent->fullClientRect);
-    else if (!GetFlag(ZuControlFlag::Overlay)) r.Intersection(r, parent->clientRect);
-    r.Intersection(r, parent->visibleRect);
-    const int32_t x = GetWindowX(), y = GetWindowY();
-    visibleRect = ZuRect(r.x1 - x, r.y1 - y, r.x2 - x, r.y2 - y);
+    UpdateVisibleRect();
 }
 
 void ZuControl::UpdatePlacementTree() {
@@ -70,11 +61,11 @@ int32_t ZuControl::PlaceOnAxis(bool stretch, int32_t border, int32_t start, int3
 }
 
 void ZuControl::PlaceInCell(const ZuRect& cell) {
-    int32_t w = EffectiveWidth();
+    int32_t w = GetEffectiveWidth();
     posx = PlaceOnAxis(layoutRatioX != 0, layoutBorderX, cell.x1, cell.x2, (layoutPlacement & 1) != 0,
                        (layoutPlacement & 2) != 0, w);
     sizex = w;
-    int32_t h = EffectiveHeight();
+    int32_t h = GetEffectiveHeight();
     posy = PlaceOnAxis(layoutRatioY != 0, layoutBorderY, cell.y1, cell.y2, (layoutPlacement & 4) != 0,
                        (layoutPlacement & 8) != 0, h);
     // A collapsed control keeps its expanded height.

@@ -52,8 +52,8 @@ struct Inner {
             iw = std::max(iw, k->minimalWidth);
             ih = std::max(ih, k->minimalHeight);
         } else {
-            iw = std::max(iw, k->EffectiveWidth());
-            ih = std::max(ih, k->EffectiveHeight());
+            iw = std::max(iw, k->GetEffectiveWidth());
+            ih = std::max(ih, k->GetEffectiveHeight());
         }
         iw += 2 * k->layoutBorderX;
         ih += 2 * k->layoutBorderY;
@@ -66,8 +66,8 @@ struct Inner {
             if (!child->GetFlag(ZuControlFlag::Visible) || child->GetFlag(ZuControlFlag::InLayout) ||
                 child->GetFlag(ZuControlFlag::Overlay))
                 continue;
-            a.innerWidth = std::max(a.innerWidth, child->posx + child->EffectiveWidth());
-            a.innerHeight = std::max(a.innerHeight, child->posy + child->EffectiveHeight());
+            a.innerWidth = std::max(a.innerWidth, child->posx + child->GetEffectiveWidth());
+            a.innerHeight = std::max(a.innerHeight, child->posy + child->GetEffectiveHeight());
             empty = false;
         }
     }
@@ -316,8 +316,8 @@ void ZuControl::SetCollapsed(bool collapsed) {
     }
     Relayout();
     if (ZuWindowSystem* ws = NativeWindowSystem()) {
-        ws->SetSize(this, EffectiveWidth(), EffectiveHeight());
-        OnNativeResize(EffectiveWidth(), EffectiveHeight(), EffectiveWidth(), EffectiveHeight());
+        ws->SetSize(this, GetEffectiveWidth(), GetEffectiveHeight());
+        OnNativeResize(GetEffectiveWidth(), GetEffectiveHeight(), GetEffectiveWidth(), GetEffectiveHeight());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/windows/ZuWindowSystem.h"
 #include "gui/windows/ZuWindows.h"
+#include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <atomic>
@@ -204,7 +205,10 @@ int32_t ZuControl::PeekSerialNumber() noexcept { return serialNumber.load(); }
 
 // --- Virtual operations -------------------------------------------------------------------
 
-void ZuControl::LoadFromXml(ZuXMLItem*) {}
+void ZuControl::LoadFromXml(ZuXMLItem* element) {
+    // The child elements become children of this control, in no layout of it.
+    ZuXmlLoader::LoadChildren(this, element, false);
+}
 
 void ZuControl::GetContentSize(int32_t& width, int32_t& height) { width = height = 0; }
 

@@ -116,6 +116,9 @@ enum : int32_t {
 // fields are plain and read under the caller's lock.
 class ZuControl : public ZuEventTarget {
 public:
+    // The registry that builds controls, layouts and values from XML (gui/xml/ZuXmlLoader.h).
+    class ZuXmlLoader;
+
     ZuControl(ZuControl* parent, const ZuString& name);
     ZuControl(const ZuControl&) = delete;
     ZuControl& operator=(const ZuControl&) = delete;

@@ -332,8 +332,6 @@ void ZuControl::HitTestBorder(uint8_t& bits, int32_t x, int32_t y) {
 bool ZuControl::OnDropFiles(const ZuStringList& files) { return parent ? parent->OnDropFiles(files) : false; }
 
 void ZuControl::OnTimer() { Redraw(); }
-void ZuControl::SaveState(ZuXMLItem*) {}
-void ZuControl::LoadState(ZuXMLItem*) {}
 
 // --- Identity and tree --------------------------------------------------------------------
 

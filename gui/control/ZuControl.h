@@ -162,7 +162,8 @@ public:
     virtual void HitTestBorder(uint8_t& bits, int32_t x, int32_t y);
     virtual bool OnDropFiles(const ZuStringList& files);
     virtual void OnTimer();
-    virtual void SaveState(ZuXMLItem* state);
+    // Writes the control's state into its element; true when it wrote something that counts.
+    virtual bool SaveState(ZuXMLItem* state);
     virtual void LoadState(ZuXMLItem* state);
 
     // Identity.
@@ -234,6 +235,12 @@ public:
     // The work area of the monitor holding the centre of the control on the screen; without
     // a control the desktop's.
     static ZuRect GetWorkArea(ZuControl* control);
+
+    // Window state files (gui/windows/ZuWindowState.cpp): "<name>.winstate" in the data folder
+    // of the GUI object's module. Both answer true when they failed, which they never raise.
+    ZuString GetStateFileName();
+    bool SaveStateFile();
+    bool LoadStateFile();
 
     // Geometry (ZuControlGeometry.cpp). Effective sizes are the collapsed ones while
     // collapsed (when not 0).
@@ -410,6 +417,8 @@ protected:
     ZuERWLock* WindowLock() const noexcept { return root ? root->lock : nullptr; }
 
 private:
+    // The saved maximized state, or the saved rectangle fitted into the work area.
+    void RestoreWindowPlace(ZuXMLItem* state);
     // The style's renderer and the style drop their data for this control.
     void ReleaseOwnStyleData();
     // Every pointer into the subtree held by the tree above goes (this control is going).

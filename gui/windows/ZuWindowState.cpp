@@ -10,6 +10,7 @@
 #include "gui/control/ZuStyle.h"
 #include "gui/windows/ZuWindowSystem.h"
 #include "gui/windows/ZuWindows.h"
+#include "io/ZuStdFileStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModule.h"
 
@@ -64,7 +65,10 @@ bool ZuControl::LoadStateFile() {
         if (!ZuFileSystem::Exists(path)) return true;
         // The whole file is read before anything is applied: a damaged one changes nothing.
         ZuXMLItem state;
-        state.LoadFromFile(path);
+        ZuStdFileStream file(path, ZuStdFileStream::ModeRead);
+        // An empty file holds no element: nothing to apply.
+        if (!state.LoadFromStream(file)) return true;
+        file.Close();
         LoadState(&state);
         return false;
     } catch (const ZuException&) {

@@ -5,7 +5,6 @@
 #include "support/GuiTestDoubles.h"
 
 #include "ZuStringTestSupport.h"
-#include "ZuTemporaryHome.h"
 #include "ZuTestSupport.h"
 #include "core/system/ZuFileSystem.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
@@ -22,8 +21,6 @@
 using namespace ZuGuiTest;
 
 namespace {
-
-const auto* const home = ::testing::AddGlobalTestEnvironment(new ZuTest::TemporaryHome);
 
 class WindowState : public ::testing::Test {
 protected:

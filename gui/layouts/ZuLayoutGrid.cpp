@@ -271,6 +271,27 @@ ZuRect ZuLayoutGrid::Arrange(ZuControl*, const ZuRect& rect) {
     int32_t x0 = rect.x1, y0 = rect.y1, x1 = rect.x2, y1 = rect.y2;
     const int32_t rowCount = rows.Count();
 
+    // Rows and columns are measured in one sweep over the rows where nothing comes between
+    // (vertical fill changes the row heights first): each control is visited once.
+    int32_t widths[kMaxColumns] = {};
+    int32_t ratios[kMaxColumns] = {};
+    bool anyFixedSpan = false;
+    // 3. Columns: the single-column cells of one row.
+    auto measureColumns = [&](Row* row) {
+        for (int32_t c = 0; c < columnCount; ++c) {
+            ZuControl* q = row->cells[c];
+            if (!q) continue;
+            if (std::min(HSpan(q), columnCount - c) >= 2) {
+                anyFixedSpan |= q->layoutRatioX == 0;
+                continue;
+            }
+            if (row->allPlastic) continue;
+            if (Plastic(q)) widths[c] = std::max(widths[c], PlasticWidth(q, row->height));
+            else if (q->layoutRatioX == 0) widths[c] = std::max(widths[c], CurrentWidth(q) + 2 * q->layoutBorderX);
+            else ratios[c] = std::max(ratios[c], q->layoutRatioX);
+        }
+    };
+
     // 1. Rows.
     bool anyAllPlastic = false;
     for (Row* row : rows) {
@@ -285,6 +306,7 @@ ZuRect ZuLayoutGrid::Arrange(ZuControl*, const ZuRect& rect) {
             row->ratio = std::max(row->ratio, q->layoutRatioY);
         }
         anyAllPlastic |= row->allPlastic;
+        if (!verticalFill) measureColumns(row);
     }
 
     // 2. Vertical fill.
@@ -309,28 +331,15 @@ ZuRect ZuLayoutGrid::Arrange(ZuControl*, const ZuRect& rect) {
             free -= row->height;
             ratioSum -= row->ratio;
         }
+        for (Row* row : rows) measureColumns(row);
     }
 
-    // 3. Columns.
-    int32_t widths[kMaxColumns];
-    int32_t ratios[kMaxColumns];
-    for (int32_t c = 0; c < columnCount; ++c) {
-        int32_t w = 0, r = 0;
-        for (Row* row : rows) {
-            ZuControl* q = row->cells[c];
-            if (row->allPlastic || !q || std::min(HSpan(q), columnCount - c) >= 2) continue;
-            if (Plastic(q)) w = std::max(w, PlasticWidth(q, row->height));
-            else if (q->layoutRatioX == 0) w = std::max(w, CurrentWidth(q) + 2 * q->layoutBorderX);
-            else r = std::max(r, q->layoutRatioX);
-        }
-        // Columns that nothing measures share the spare width.
-        if (w == 0 && r == 0) r = 100;
-        widths[c] = w;
-        ratios[c] = r;
-    }
+    // Columns that nothing measures share the spare width.
+    for (int32_t c = 0; c < columnCount; ++c)
+        if (widths[c] == 0 && ratios[c] == 0) ratios[c] = 100;
 
     // 4. Spanning cells with a fixed width.
-    for (int32_t c = 0; c < columnCount; ++c)
+    for (int32_t c = 0; c < columnCount && anyFixedSpan; ++c)
         for (Row* row : rows) {
             ZuControl* q = row->cells[c];
             if (!q || q->layoutRatioX != 0) continue;

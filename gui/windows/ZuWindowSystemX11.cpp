@@ -526,6 +526,8 @@ void ZuWindowSystemX11::CreateNativeWindow(ZuControl* window, const ZuString& ti
         records_.push_back(d);
     }
     window->SetFlag(ZuControlFlag::NativeWindow, true);
+    window->posx = position.x;
+    window->posy = position.y;
     if (windows_) windows_->AddWindow(window);
     if (!Live()) return;
 
@@ -1087,7 +1089,8 @@ bool ZuWindowSystemX11::PumpUntil(const std::function<bool()>& condition, int32_
         }
         ReadEvents();
         QueueTimers();
-        Wait(deadline);
+        // The condition may hang on other threads or processes: it is looked at every 10 ms.
+        Wait(std::min(deadline, Now() + 10));
     }
     return true;
 }
@@ -1260,6 +1263,10 @@ void ZuWindowSystemX11::Translate(void* raw) {
         return;
     case ClientMessage:
         if (d) TranslateClientMessage(&e, d);
+        return;
+    case MappingNotify:
+        // A program that types characters outside the keymap changes it as it goes.
+        if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier) XRefreshKeyboardMapping(&e.xmapping);
         return;
     default:
         return;
@@ -1498,6 +1505,17 @@ bool ZuWindowSystemX11::TakeUpdateRect(ZuControl* window, ZuRect& update) {
     update = ZuRect(d->invalid.x1, d->invalid.y1, d->invalid.x2 + 1, d->invalid.y2 + 1);
     d->invalid = ZuRect();
     return true;
+}
+
+bool ZuWindowSystemX11::IsMapped(ZuControl* window) {
+    Descriptor* d = Find(window);
+    return d && d->mapped;
+}
+
+void ZuWindowSystemX11::Sync() {
+    if (!Live()) return;
+    XSync(display_, False);
+    ReadEvents();
 }
 
 int32_t ZuWindowSystemX11::TreePaints(ZuControl* window) {

@@ -97,6 +97,10 @@ public:
     bool PumpUntil(const std::function<bool()>& condition, int32_t milliseconds);
     // The native window under the root's point, the top-level client a window manager framed.
     unsigned long ClientWindowAt(ZuPoint screen);
+    // Whether the server reported the window mapped (after a window manager's framing too).
+    bool IsMapped(ZuControl* window);
+    // A round trip: every event the server made before it is queued.
+    void Sync();
     // How often the control tree painted into the screen buffer.
     int32_t TreePaints(ZuControl* window);
     // Whether presents go through MIT-SHM.

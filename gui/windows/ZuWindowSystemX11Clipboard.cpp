@@ -1,8 +1,9 @@
-#include "gui/windows/ZuWindowSystemX11Clipboard.h"
-
+// The project's headers before Xlib's, whose macros (None, Status) they would not survive.
 #include "core/ZuException.h"
 #include "core/system/ZuSystem.h"
 #include "gui/windows/ZuWindowSystemX11.h"
+
+#include "gui/windows/ZuWindowSystemX11Clipboard.h"
 
 #include <X11/Xatom.h>
 
@@ -73,6 +74,12 @@ void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
 }
 
 bool ZuX11Clipboard::GetData(uint32_t format, ZuSharedBuffer& bytes) {
+    // Another program may have taken the selection before its notice reached us.
+    if (system_.OnGuiThread() && system_.Live() && XGetSelectionOwner(display_, clipboard_) != hidden_) {
+        std::lock_guard<std::mutex> hold(heldLock_);
+        owner_ = false;
+        held_ = ZuSharedBuffer();
+    }
     {
         std::lock_guard<std::mutex> hold(heldLock_);
         if (owner_) {
@@ -107,7 +114,11 @@ bool ZuX11Clipboard::GetData(uint32_t format, ZuSharedBuffer& bytes) {
     }
     if (!ok) return false;
     if (format == ZuClipboard::FormatUnicodeText) {
-        bytes = ZuString::FromUTF8(data.data(), static_cast<int32_t>(data.size())).ToWide(true);
+        // The wide form points into the string's own block: copied before the string goes.
+        ZuString text = ZuString::FromUTF8(data.data(), static_cast<int32_t>(data.size()));
+        ZuSharedBuffer wide = text.ToWide(true);
+        bytes = ZuSharedBuffer::Allocate(wide.Size());
+        std::memcpy(bytes.Data(), wide.Data(), static_cast<size_t>(wide.Size()));
     } else {
         if (format == ZuClipboard::FormatText) data.push_back('\0');
         bytes = ZuSharedBuffer::Allocate(static_cast<int32_t>(data.size()));

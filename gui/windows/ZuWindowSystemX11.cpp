@@ -304,6 +304,16 @@ int32_t VirtualKey(KeySym k) noexcept {
     }
 }
 
+// The text in ASCII lower case.
+std::u16string LowerCase(const ZuString& text) {
+    std::u16string out;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        char16_t c = text.At(i);
+        out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+    }
+    return out;
+}
+
 // UTF-8 bytes as UTF-16 code units; a malformed byte stands for itself.
 std::u16string Utf16Units(const std::string& s) {
     ZuString text = ZuString::FromUTF8(s.data(), static_cast<int32_t>(s.size()));
@@ -1332,6 +1342,12 @@ void ZuWindowSystemX11::TranslateButton(void* raw, Descriptor* d, bool press) {
         // of ours it goes nowhere else.
         bool inside = d && b.x >= 0 && b.y >= 0 && b.x <= d->rect.x2 - d->rect.x1 && b.y <= d->rect.y2 - d->rect.y1;
         bool ours = inside && InPopupChain(popup_, d->window);
+        // The window procedure's exception for a mixer window, judged where the press was:
+        // by the time the message is handled the pointer may be elsewhere.
+        if (!ours && !inside) {
+            std::u16string title = LowerCase(TitleOfWindowAt(ZuPoint{b.x_root, b.y_root}));
+            if (title.find(u"mixer") != std::u16string::npos) return;
+        }
         if (!ours) {
             ZuWindowMessage kill;
             kill.code = ZuMessageCode::KillFocus;

@@ -407,9 +407,7 @@ TEST_P(X11Managed, PopupDeactivatesOnAPressOutsideButNotOverAMixer) {
         if (e.kind == ZuSystemEvent::Activation && !e.active) ws->EndModal(p, 2);
     };
     Show(p);
-    ws->Sync();
-    ws->PumpMessages(p);
-    p->events.clear();
+    Activate(p);
 
     // Over the mixer; the move back over the popup marks that the press was handled.
     server->Run("xdotool mousemove 1250 630 click 1 mousemove 550 320");

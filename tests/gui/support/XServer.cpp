@@ -139,7 +139,32 @@ std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
             if (data) XFree(data);
             return count == 1;
         });
-        XCloseDisplay(d);
+        // Ready once it maps a window it was asked to (it names its check window before it
+        // takes map requests).
+        if (running) {
+            XSetWindowAttributes a{};
+            a.event_mask = StructureNotifyMask;
+            Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWEventMask, &a);
+            bool mapped = false;
+            for (int attempt = 0; attempt < 20 && !mapped; ++attempt) {
+                XMapWindow(d, w);
+                XFlush(d);
+                for (int i = 0; i < 1000 && !mapped; ++i) {
+                    while (XPending(d)) {
+                        XEvent e;
+                        XNextEvent(d, &e);
+                        mapped = mapped || e.type == MapNotify;
+                    }
+                    if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            XDestroyWindow(d, w);
+            XCloseDisplay(d);
+            running = mapped;
+        } else {
+            XCloseDisplay(d);
+        }
     }
     if (!running) {
         why = "openbox did not start";

@@ -1574,7 +1574,9 @@ void ZuWindowSystemX11::Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x
     const int32_t width = d->screenBuffer.GetWidth(), height = d->screenBuffer.GetHeight();
     GC gc = static_cast<GC>(gc_);
     Visual* visual = static_cast<Visual*>(visual_);
-    if (shmAvailable_) {
+    // A small update costs less in the request than a shared segment's completion notice.
+    const bool large = static_cast<int64_t>(x2 - x1) * (y2 - y1) >= 128 * 128;
+    if (shmAvailable_ && large) {
         if (d->shmImage && (d->shmImage->width != width || d->shmImage->height != height)) d->ReleaseImages();
         if (!d->shmImage) {
             d->shmImage = XShmCreateImage(display_, visual, static_cast<unsigned>(depth_), ZPixmap, nullptr, &d->shm,
@@ -1607,13 +1609,7 @@ void ZuWindowSystemX11::Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x
             }
         }
         if (d->shmImage) {
-            int64_t deadline = Now() + 1000;
-            while (d->shmPending && Live() && Now() < deadline) {
-                ReadEvents();
-                if (!d->shmPending) break;
-                pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-                poll(&fd, 1, 10);
-            }
+            WaitForSharedPut(d);
             const ZuColor* pixels = d->screenBuffer.Pixels();
             for (int32_t y = y1; y < y2; ++y)
                 std::memcpy(d->shmImage->data + (static_cast<size_t>(y) * width + x1) * 4,
@@ -1646,6 +1642,18 @@ void ZuWindowSystemX11::Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x
     XPutImage(display_, d->xid, gc, d->image, x1, y1, x1, y1, static_cast<unsigned>(x2 - x1),
               static_cast<unsigned>(y2 - y1));
     XFlush(display_);
+}
+
+void ZuWindowSystemX11::WaitForSharedPut(Descriptor* d) {
+    int64_t deadline = Now() + 1000;
+    while (d->shmPending && Live() && Now() < deadline) {
+        ReadEvents();
+        if (!d->shmPending) break;
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        poll(&fd, 1, 10);
+    }
+    // A server that stays silent for a second gets the segment written anyway.
+    d->shmPending = false;
 }
 
 bool ZuWindowSystemX11::UpdateNativeWindow(ZuControl* control) {

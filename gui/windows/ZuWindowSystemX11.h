@@ -148,6 +148,7 @@ private:
     // Under queueLock_: grows the window's invalid area and queues one paint.
     void AddInvalid(Descriptor* d, const ZuRect& clientRect, bool tree);
     void Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void WaitForSharedPut(Descriptor* d);
     void SetNetState(Descriptor* d, unsigned long state, bool on);
     void GrabForPopup(Descriptor* d);
     void ReleasePopupGrab();

@@ -447,7 +447,8 @@ ZuWindowSystemX11::~ZuWindowSystemX11() {
     }
     alive_->store(false);
     if (inputMethod_ && Live()) XCloseIM(static_cast<XIM>(inputMethod_));
-    if (gc_ && Live()) XFreeGC(display_, static_cast<GC>(gc_));
+    // Freed also after a lost connection: the request goes nowhere, the memory is ours.
+    if (gc_) XFreeGC(display_, static_cast<GC>(gc_));
     XCloseDisplay(display_);
     {
         std::lock_guard<std::mutex> hold(registryLock);

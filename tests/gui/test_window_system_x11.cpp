@@ -641,6 +641,11 @@ TEST_F(X11, RequestsOnAWindowThatWentAreRecordedNotFatal) {
 }
 
 TEST(X11Connection, ALostConnectionLeavesEveryWindowInert) {
+#if defined(__SANITIZE_THREAD__)
+    // libX11 releases its display lock on the way into the I/O-error handlers and the call that
+    // met the error releases it again once the handler returns: ThreadSanitizer halts on that.
+    GTEST_SKIP() << "a lost X connection is not run under ThreadSanitizer (libX11 unlocks its display twice)";
+#endif
     std::string why;
     std::unique_ptr<XServer> server = XServer::Start(false, why);
     if (!server) GTEST_SKIP() << "X11 window-system tests skipped: " << why;

@@ -436,14 +436,14 @@ ZuWindowSystemX11::ZuWindowSystemX11(const char* displayName) {
 }
 
 ZuWindowSystemX11::~ZuWindowSystemX11() {
-    ZuClipboardBackend* mine = clipboard_.get();
-    if (ZuClipboard::SetBackend(nullptr) != mine && mine) {
-        // Someone else's backend was in place: put it back.
-    }
+    // The GUI object gives the clipboard back first; should this one still serve it, it stops.
+    ZuClipboardBackend* serving = ZuClipboard::SetBackend(nullptr);
+    if (serving != clipboard_.get()) ZuClipboard::SetBackend(serving);
     clipboard_.reset();
     {
+        // Windows that outlive the connection free only their own memory.
         std::lock_guard<std::recursive_mutex> hold(queueLock_);
-        for (Descriptor* d : records_) d->display = Live() ? display_ : nullptr;
+        for (Descriptor* d : records_) d->display = nullptr;
     }
     alive_->store(false);
     if (inputMethod_ && Live()) XCloseIM(static_cast<XIM>(inputMethod_));

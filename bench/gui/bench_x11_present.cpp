@@ -119,9 +119,18 @@ void BM_BareRoundTrip(benchmark::State& state) {
     for (auto _ : state) XSync(s.bare, False);
 }
 
+void BM_BareXPutImage60x20(benchmark::State& state) {
+    Setup& s = Shared();
+    for (auto _ : state) {
+        XPutImage(s.bare, s.bareWindow, s.gc, s.image, 370, 290, 370, 290, 60, 20);
+        XSync(s.bare, False);
+    }
+}
+
 BENCHMARK(BM_BareRoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentFull800x600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareXPutImageFull800x600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PresentUpdate60x20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareXPutImage60x20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

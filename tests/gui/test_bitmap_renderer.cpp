@@ -212,6 +212,17 @@ TEST_F(BitmapRenderer, BackBuffersAreMadeBlackFollowTheSizeAndGo) {
     empty->sizex = empty->sizey = 10;
     Place(&window);
 
+    // A child painted before its ancestor ever was: nothing to copy, the rectangle stays as it
+    // was (black) and the ancestor gets no buffer by it.
+    auto* early = new ProbeControl(panel, "early", ZuControlType::Button);
+    early->SetFlag(ZuControlFlag::InLayout, true);
+    early->sizex = early->sizey = 4;
+    Place(&window);
+    renderer.PaintControl(early, ZuRect(0, 0, 3, 3));
+    EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(early)->PixelAt(2, 2).Value(), 0xFF000000u);
+    EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(panel), nullptr);
+    EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(&window), nullptr);
+
     renderer.PaintControl(empty, ZuRect(0, 0, 9, 9));
     EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(empty), nullptr) << "a control of type empty never gets one";
     EXPECT_EQ(empty->seen, nullptr);

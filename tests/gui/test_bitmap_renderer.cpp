@@ -246,6 +246,15 @@ TEST_F(BitmapRenderer, BackBuffersAreMadeBlackFollowTheSizeAndGo) {
     EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(panel), b);
     EXPECT_EQ(b->GetWidth(), 25);
     EXPECT_EQ(b->GetHeight(), 4);
+    // A resized buffer holds new memory: outside the repainted rectangle it is black, not
+    // whatever the memory held.
+    panel->paint = [](ZuDrawer& d) { d.FillRectangle(0, 0, 24, 7, ZuColor(9, 9, 9, 255), ZuColorOp::Copy); };
+    panel->collapsedHeight = 8;
+    Place(&window);
+    renderer.PaintControl(panel, ZuRect(0, 0, 4, 4));
+    EXPECT_EQ(b->PixelAt(2, 2).Value(), 0xFF090909u);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 5; x < 25; ++x) ASSERT_EQ(b->PixelAt(x, y).Value(), 0xFF000000u) << x << "," << y;
 
     // Released twice: the second does nothing; destroying the control frees a buffer too.
     renderer.ReleaseBackBuffer(panel);

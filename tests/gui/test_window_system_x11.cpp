@@ -755,6 +755,46 @@ TEST_F(X11, ScreenshotEqualsTheHeadlessFrameAlsoAfterPartialRepaintAndRemap) {
     headless.DestroyNativeWindow(&h);
 }
 
+TEST_F(X11, FocusMovesBetweenWindowsCloseComesFromTheProtocolAndOtherThreadsPost) {
+    Probe* a = NewWindow("a", 100, 100, 200, 100);
+    Probe* b = NewWindow("b", 400, 100, 200, 100);
+    Show(a);
+    Show(b);
+    Activate(a);
+    ws->FocusWindow(b);
+    ASSERT_TRUE(Pump([&] { return a->Count(ZuSystemEvent::Activation) > 0 && b->GetFlag(ZuControlFlag::Active); }));
+    for (const ZuSystemEvent& e : a->events)
+        if (e.kind == ZuSystemEvent::Activation) {
+            EXPECT_FALSE(e.active);
+            EXPECT_EQ(e.otherWindow, b) << "the framework window that took the focus";
+        }
+    EXPECT_EQ(ws->GetForegroundControl(), b);
+
+    // The window manager's close: WM_DELETE_WINDOW, as a second client sends it.
+    Display* other = XOpenDisplay(server->Display().c_str());
+    ASSERT_NE(other, nullptr);
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = static_cast<Window>(ws->GetNativeHandle(a));
+    close.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+    a->SetFlag(ZuControlFlag::Visible, true);
+    XSendEvent(other, close.xclient.window, False, NoEventMask, &close);
+    XFlush(other);
+    EXPECT_TRUE(Pump([&] { return !ws->IsMapped(a); })) << "closed by its close request";
+    EXPECT_FALSE(ws->IsWindowVisible(a));
+    XCloseDisplay(other);
+
+    // Other threads reach windows by posting only.
+    std::thread([&] {
+        ws->ShowFromAnyThread(a);
+        ws->HideWindow(b);
+        ws->Wake();
+    }).join();
+    EXPECT_TRUE(Pump([&] { return ws->IsMapped(a) && !ws->IsMapped(b); }));
+}
+
 TEST_F(X11, CursorsAreMadeOncePerCursorAndTimersTick) {
     Probe* w = NewWindow("w", 10, 10, 100, 100);
     Show(w);

@@ -2,6 +2,7 @@
 #include "core/ZuException.h"
 #include "core/ZuStringList.h"
 #include "core/system/ZuClipboard.h"
+#include "graphics/images/ZuAlphaMask.h"
 #include "graphics/images/ZuBitmap.h"
 #include "graphics/images/ZuCursor.h"
 #include "gui/control/ZuControl.h"
@@ -795,7 +796,7 @@ TEST_F(X11, FocusMovesBetweenWindowsCloseComesFromTheProtocolAndOtherThreadsPost
     EXPECT_TRUE(Pump([&] { return ws->IsMapped(a) && !ws->IsMapped(b); }));
 }
 
-TEST_F(X11, CursorsAreMadeOncePerCursorAndTimersTick) {
+TEST_F(X11, CursorsAreMadeOncePerCursorTimersTickAndShapesCut) {
     Probe* w = NewWindow("w", 10, 10, 100, 100);
     Show(w);
     ZuCursor cursor;
@@ -824,6 +825,15 @@ TEST_F(X11, CursorsAreMadeOncePerCursorAndTimersTick) {
     Settle(w);
     EXPECT_EQ(ticks, after);
     EXPECT_THROW(ws->EmbedInWindow(w, 42, 0), ZuException);
+
+    // The shape keeps the pixels of coverage 100 and up: here the left 40 columns.
+    ZuAlphaMask mask;
+    mask.SetSize(100, 100);
+    for (int32_t y = 0; y < 100; ++y)
+        for (int32_t x = 0; x < 100; ++x) mask.SetValue(x, y, x < 40 ? 255 : (x < 60 ? 99 : 0));
+    ws->SetWindowShape(w, mask);
+    std::string shape = server->Run("xwininfo -shape -id " + Id(w));
+    EXPECT_NE(shape.find("Window shape extents:  40x100+0+0"), std::string::npos) << shape;
 }
 
 } // namespace

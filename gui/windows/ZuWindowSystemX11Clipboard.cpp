@@ -64,6 +64,10 @@ void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
         ownedSince_ = now;
     }
     XSetSelectionOwner(display_, clipboard_, hidden_, now);
+    if (now != CurrentTime && XGetSelectionOwner(display_, clipboard_) != hidden_) {
+        // Another program took it after our last input event: the server's time then.
+        XSetSelectionOwner(display_, clipboard_, hidden_, CurrentTime);
+    }
     if (XGetSelectionOwner(display_, clipboard_) != hidden_) {
         std::lock_guard<std::mutex> hold(heldLock_);
         owner_ = false;

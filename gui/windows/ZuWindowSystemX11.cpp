@@ -1000,6 +1000,8 @@ bool ZuWindowSystemX11::Pop(ZuWindowMessage& message) {
 
 void ZuWindowSystemX11::Dispatch(const ZuWindowMessage& message) {
     if (IsInput(message.code)) inputState_.store(message.modifiers);
+    // A wake may bring a clipboard call another thread handed over.
+    if (message.code == ZuMessageCode::Wake && clipboard_) clipboard_->RunRequests();
     if (message.window) WindowProcedure(message);
 }
 
@@ -1063,6 +1065,7 @@ void ZuWindowSystemX11::Wait(int64_t deadline) {
     if (fds[0].revents & POLLIN) (void)!read(wakeFd_, &count, sizeof count);
     if (n > 1 && fds[1].revents) ReadEvents();
     QueueTimers();
+    if (clipboard_) clipboard_->RunRequests();
 }
 
 int32_t ZuWindowSystemX11::PumpMessages(ZuControl*) {
@@ -1072,6 +1075,7 @@ int32_t ZuWindowSystemX11::PumpMessages(ZuControl*) {
         if (Live()) XFlush(display_);
         ReadEvents();
         QueueTimers();
+        if (clipboard_) clipboard_->RunRequests();
         int32_t run = 0;
         ZuWindowMessage message;
         while (dispatched < 1024 && Pop(message)) {

@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 ZuX11Clipboard::ZuX11Clipboard(ZuWindowSystemX11& system) : system_(system), display_(system.display_) {
@@ -49,8 +50,72 @@ Atom ZuX11Clipboard::TargetOf(uint32_t format) {
     return XInternAtom(display_, bytes.c_str(), False);
 }
 
+bool ZuX11Clipboard::Delegate(bool set, uint32_t format, ZuSharedBuffer& bytes) {
+    auto request = std::make_shared<Request>();
+    request->set = set;
+    request->format = format;
+    request->bytes = bytes;
+    {
+        std::lock_guard<std::mutex> hold(requestLock_);
+        requests_.push_back(request);
+    }
+    system_.Wake();
+    std::unique_lock<std::mutex> hold(requestLock_);
+    // A GUI thread that runs no loop (or waits for this thread) leaves the call undone.
+    if (!requestDone_.wait_for(hold, std::chrono::milliseconds(kReadWait + 2000), [&] { return request->done; })) {
+        requests_.erase(std::remove(requests_.begin(), requests_.end(), request), requests_.end());
+        ZuSystem::RaiseError(0, "Error accessing clipboard. ");
+    }
+    if (request->failed) throw ZuException(ZuString(), request->error, 0);
+    if (!set) bytes = request->bytes;
+    return request->ok;
+}
+
+void ZuX11Clipboard::RunRequests() {
+    if (running_) return;
+    running_ = true;
+    for (;;) {
+        std::shared_ptr<Request> request;
+        {
+            std::lock_guard<std::mutex> hold(requestLock_);
+            if (requests_.empty()) break;
+            request = requests_.front();
+            requests_.pop_front();
+        }
+        bool ok = false, failed = false;
+        ZuString error;
+        ZuSharedBuffer bytes = request->bytes;
+        try {
+            if (request->set) {
+                SetData(request->format, bytes);
+                ok = true;
+            } else {
+                ok = GetData(request->format, bytes);
+            }
+        } catch (const ZuException& e) {
+            failed = true;
+            error = e.Message();
+        }
+        {
+            std::lock_guard<std::mutex> hold(requestLock_);
+            request->ok = ok;
+            request->failed = failed;
+            request->error = error;
+            request->bytes = bytes;
+            request->done = true;
+        }
+        requestDone_.notify_all();
+    }
+    running_ = false;
+}
+
 void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
-    if (!system_.OnGuiThread() || !system_.Live()) ZuSystem::RaiseError(0, "Error opening system clipboard. ");
+    if (!system_.Live()) ZuSystem::RaiseError(0, "Error opening system clipboard. ");
+    if (!system_.OnGuiThread()) {
+        ZuSharedBuffer copy = bytes;
+        Delegate(true, format, copy);
+        return;
+    }
     Atom target = TargetOf(format);
     if (!target) ZuSystem::RaiseError(0, "Error accessing clipboard. ");
     ZuSharedBuffer copy = ZuSharedBuffer::Allocate(bytes.Size());
@@ -94,7 +159,8 @@ bool ZuX11Clipboard::GetData(uint32_t format, ZuSharedBuffer& bytes) {
             return true;
         }
     }
-    if (!system_.OnGuiThread() || !system_.Live()) ZuSystem::RaiseError(0, "Error accessing clipboard. ");
+    if (!system_.Live()) ZuSystem::RaiseError(0, "Error accessing clipboard. ");
+    if (!system_.OnGuiThread()) return Delegate(false, format, bytes);
     Atom target = TargetOf(format);
     if (!target || XGetSelectionOwner(display_, clipboard_) == None) return false;
 

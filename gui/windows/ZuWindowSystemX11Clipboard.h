@@ -8,9 +8,12 @@
 
 #include <X11/Xlib.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -39,6 +42,8 @@ public:
                std::function<void(bool, const std::string&)> done);
     // Fetches whose owner went quiet end as failed.
     void Expire(int64_t now);
+    // GUI thread, from the loops: the calls other threads handed over.
+    void RunRequests();
 
 private:
     struct Fetching {
@@ -55,6 +60,19 @@ private:
         size_t offset = 0;
         int64_t deadline = 0;
     };
+
+    // A call of another thread, run by the GUI thread (the connection is the GUI thread's).
+    struct Request {
+        bool set = false;
+        uint32_t format = 0;
+        ZuSharedBuffer bytes;
+        bool done = false;
+        bool ok = false;
+        bool failed = false;
+        ZuString error;
+    };
+    // Hands the call over and waits (bounded) for the GUI thread to run it.
+    bool Delegate(bool set, uint32_t format, ZuSharedBuffer& bytes);
 
     // The X form of the held bytes for a target; false when the target is not offered.
     bool Offer(Atom target, Atom& type, std::string& bytes);
@@ -75,6 +93,11 @@ private:
     uint32_t heldFormat_ = 0;
     ZuSharedBuffer held_;
     Time ownedSince_ = 0;
+
+    std::mutex requestLock_;
+    std::condition_variable requestDone_;
+    std::deque<std::shared_ptr<Request>> requests_;
+    bool running_ = false;
 
     std::list<Fetching> fetching_;
     std::list<Sending> sending_;

@@ -535,6 +535,36 @@ TEST_F(X11, ClipboardGoesBothWaysAsTextFormatsAndInPieces) {
     EXPECT_EQ(message.rfind("No data present in clipboard.", 0), 0u) << message;
 }
 
+TEST_F(X11, ClipboardCallsOfOtherThreadsRunOnTheGuiThread) {
+    Probe* w = NewWindow("w", 10, 10, 50, 50);
+    (void)w;
+    auto onAnotherThread = [&](const std::function<void()>& body) {
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            body();
+            done.store(true);
+        });
+        EXPECT_TRUE(Pump([&] { return done.load(); }));
+        other.join();
+    };
+    onAnotherThread([] { ZuClipboard::SetText(FromUtf8("from a thread")); });
+    EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "from a thread");
+
+    Display* probe = XOpenDisplay(server->Display().c_str());
+    ASSERT_NE(probe, nullptr);
+    Atom clipboard = XInternAtom(probe, "CLIPBOARD", False);
+    const Window ours = XGetSelectionOwner(probe, clipboard);
+    server->Run("printf 'x y' | xclip -selection clipboard -i -l 1");
+    EXPECT_TRUE(ZuTest::Eventually([&] {
+        Window owner = XGetSelectionOwner(probe, clipboard);
+        return owner != 0 && owner != ours;
+    }));
+    XCloseDisplay(probe);
+    std::string read;
+    onAnotherThread([&] { read = Utf8(ZuClipboard::GetText()); });
+    EXPECT_EQ(read, "x y");
+}
+
 // A second client drops two files with the XDND protocol (version 5), as a file manager does.
 TEST_F(X11, FilesDroppedByAnotherClientArriveAsDropFiles) {
     Probe* w = NewWindow("w", 100, 100, 300, 200);

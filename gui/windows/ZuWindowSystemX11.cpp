@@ -372,7 +372,10 @@ std::vector<std::string> FilesOfUriList(const std::string& list) {
         if (path == std::string::npos) continue;
         std::string decoded;
         for (size_t i = path; i < line.size(); ++i) {
-            auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c | 32) >= 'a' && (c | 32) <= 'f' ? (c | 32) - 'a' + 10 : -1; };
+            auto hex = [](char c) {
+                if (c >= '0' && c <= '9') return c - '0';
+                return (c | 32) >= 'a' && (c | 32) <= 'f' ? (c | 32) - 'a' + 10 : -1;
+            };
             if (line[i] == '%' && i + 2 < line.size() && hex(line[i + 1]) >= 0 && hex(line[i + 2]) >= 0) {
                 decoded.push_back(static_cast<char>(hex(line[i + 1]) * 16 + hex(line[i + 2])));
                 i += 2;
@@ -630,6 +633,8 @@ void ZuWindowSystemX11::ForgetControl(ZuControl* control) {
     std::lock_guard<std::recursive_mutex> hold(queueLock_);
     timers_.erase(control);
     std::erase_if(queue_, [&](const ZuWindowMessage& m) { return m.target == control || m.window == control; });
+    wakeQueued_ = std::any_of(queue_.begin(), queue_.end(),
+                              [](const ZuWindowMessage& m) { return m.code == ZuMessageCode::Wake; });
     if (capture_ == control) capture_ = nullptr;
     if (lastPressWindow_ == control) lastPressWindow_ = nullptr;
 }
@@ -706,7 +711,8 @@ void ZuWindowSystemX11::SetSize(ZuControl* window, int32_t width, int32_t height
     d->rect.x2 = d->rect.x1 + width - 1;
     d->rect.y2 = d->rect.y1 + height - 1;
     if (Live()) {
-        XResizeWindow(display_, d->xid, static_cast<unsigned>(std::max(1, width)), static_cast<unsigned>(std::max(1, height)));
+        XResizeWindow(display_, d->xid, static_cast<unsigned>(std::max(1, width)),
+                      static_cast<unsigned>(std::max(1, height)));
         XFlush(display_);
     }
 }
@@ -993,6 +999,7 @@ bool ZuWindowSystemX11::Pop(ZuWindowMessage& message) {
     if (queue_.empty()) return false;
     message = std::move(queue_.front());
     queue_.pop_front();
+    if (message.code == ZuMessageCode::Wake) wakeQueued_ = false;
     if (message.code == ZuMessageCode::Paint)
         if (Descriptor* d = Find(message.window)) d->paintQueued = false;
     return true;
@@ -1169,6 +1176,10 @@ bool ZuWindowSystemX11::Wake() {
     wake.code = ZuMessageCode::Wake;
     {
         std::lock_guard<std::recursive_mutex> hold(queueLock_);
+        // One waiting wake is enough: a loop that does not run for a while (a host's) must not
+        // find a wake for every 10 ms it was away.
+        if (wakeQueued_) return true;
+        wakeQueued_ = true;
         wake.window = records_.empty() ? nullptr : records_.front()->window;
     }
     PostMessage(wake);
@@ -1281,7 +1292,8 @@ void ZuWindowSystemX11::Translate(void* raw) {
         return;
     case MappingNotify:
         // A program that types characters outside the keymap changes it as it goes.
-        if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier) XRefreshKeyboardMapping(&e.xmapping);
+        if (e.xmapping.request == MappingKeyboard || e.xmapping.request == MappingModifier)
+            XRefreshKeyboardMapping(&e.xmapping);
         return;
     default:
         return;
@@ -1441,7 +1453,8 @@ void ZuWindowSystemX11::TranslateClientMessage(void* raw, Descriptor* d) {
     } else if (c.message_type == a.xdndPosition) {
         if (static_cast<Window>(c.data.l[0]) != d->dndSource) return;
         d->dndAccepted = d->dndUriList && d->window->GetFlag(ZuControlFlag::AcceptsFiles);
-        send(d->dndSource, a.xdndStatus, d->dndAccepted ? 3 : 2, d->dndAccepted ? static_cast<long>(a.xdndActionCopy) : 0);
+        send(d->dndSource, a.xdndStatus, d->dndAccepted ? 3 : 2,
+             d->dndAccepted ? static_cast<long>(a.xdndActionCopy) : 0);
     } else if (c.message_type == a.xdndLeave) {
         d->dndSource = 0;
     } else if (c.message_type == a.xdndDrop) {
@@ -1751,8 +1764,10 @@ void ZuWindowSystemX11::SetCursor(ZuCursor* cursor) {
             if (image && !image->IsEmpty() && image->Pixels()) {
                 XcursorImage* x = XcursorImageCreate(image->GetWidth(), image->GetHeight());
                 if (x) {
-                    x->xhot = static_cast<XcursorDim>(std::clamp<int>(cursor->GetHotSpotX(), 0, image->GetWidth() - 1));
-                    x->yhot = static_cast<XcursorDim>(std::clamp<int>(cursor->GetHotSpotY(), 0, image->GetHeight() - 1));
+                    const int hx = std::clamp<int>(cursor->GetHotSpotX(), 0, image->GetWidth() - 1);
+                    const int hy = std::clamp<int>(cursor->GetHotSpotY(), 0, image->GetHeight() - 1);
+                    x->xhot = static_cast<XcursorDim>(hx);
+                    x->yhot = static_cast<XcursorDim>(hy);
                     const ZuColor* p = image->Pixels();
                     size_t n = static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight());
                     for (size_t i = 0; i < n; ++i) {

@@ -178,6 +178,7 @@ private:
     std::deque<ZuWindowMessage> queue_;
     std::map<ZuControl*, Timer> timers_;
     std::vector<Descriptor*> records_;
+    bool wakeQueued_ = false;
 
     // GUI thread only.
     ZuControl* capture_ = nullptr;

@@ -61,7 +61,8 @@ public:
     using RecordingRenderer::RecordingRenderer;
     bool Invalidate(ZuControl* control, const ZuRect&) override {
         ZuControl* root = control->root ? control->root : control;
-        if (ZuWindowSystem* ws = ZuGetWindowSystem()) ws->InvalidateWindowRect(root, ZuRect(0, 0, root->sizex, root->sizey), true);
+        if (ZuWindowSystem* ws = ZuGetWindowSystem())
+            ws->InvalidateWindowRect(root, ZuRect(0, 0, root->sizex, root->sizey), true);
         return true;
     }
 };
@@ -109,7 +110,8 @@ public:
     std::vector<int32_t> Kinds(bool withMoves = false) const {
         std::vector<int32_t> k;
         for (const ZuSystemEvent& e : events)
-            if (withMoves || (e.kind != ZuSystemEvent::Move && e.kind != ZuSystemEvent::Activation)) k.push_back(e.kind);
+            if (withMoves || (e.kind != ZuSystemEvent::Move && e.kind != ZuSystemEvent::Activation))
+                k.push_back(e.kind);
         return k;
     }
 
@@ -817,13 +819,16 @@ TEST_F(X11, FocusMovesBetweenWindowsCloseComesFromTheProtocolAndOtherThreadsPost
     EXPECT_FALSE(ws->IsWindowVisible(a));
     XCloseDisplay(other);
 
-    // Other threads reach windows by posting only.
+    // Other threads reach windows by posting only; wakes that find one waiting add none.
     std::thread([&] {
         ws->ShowFromAnyThread(a);
         ws->HideWindow(b);
-        ws->Wake();
+        for (int i = 0; i < 1000; ++i) ws->Wake();
     }).join();
     EXPECT_TRUE(Pump([&] { return ws->IsMapped(a) && !ws->IsMapped(b); }));
+    Settle(a);
+    ws->Wake();
+    EXPECT_EQ(ws->PumpMessages(a), 1);
 }
 
 TEST_F(X11, CursorsAreMadeOncePerCursorTimersTickAndShapesCut) {

@@ -200,27 +200,42 @@ inline constexpr LogEntry kLogTable[128] = {
     {0.5009784735812133, -0.691192145724142},
 };
 
-// log x of a float: x = 2^e · m, m in [1, 2) falls in the j-th 128th; then
-// log x = e · ln2 − log(inverse_j) + log(1 + r), r = m · inverse_j − 1, |r| < 1/256. Within
-// a few units in the last place of the result.
+// log of 2^e · m, m in [1, 2) within the j-th 128th: e · ln2 − log(inverse_j) + log(1 + r),
+// r = m · inverse_j − 1, |r| < 1/256.
+inline double LogCore(int32_t e, uint32_t j, double m) noexcept {
+    constexpr double kLn2Hi = 0.6931467056274414;     // low 32 bits zero: e times it is exact
+    constexpr double kLn2Lo = 4.7493250390316726e-07; // the rest of ln2
+    const LogEntry& t = kLogTable[j];
+    const double r = m * t.inverse - 1;
+    const double p = r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 - r * (1.0 / 6)))));
+    const double ed = e;
+    return (ed * kLn2Hi - t.log) + (r + (p + ed * kLn2Lo));
+}
+
+// log x of a float: x = 2^e · m. Within a few units in the last place of the result.
 inline double LogOfFloat(float x) noexcept {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     const uint32_t biased = bits >> 23;
     // Positive normal numbers below infinity only.
     if (biased == 0 || biased >= 0xFF) return std::log(static_cast<double>(x));
-    constexpr double kLn2Hi = 0.6931467056274414;     // low 32 bits zero: e times it is exact
-    constexpr double kLn2Lo = 4.7493250390316726e-07; // the rest of ln2
-    const int32_t e = static_cast<int32_t>(biased) - 127;
-    const uint32_t j = (bits >> 16) & 127;
     float mf;
     const uint32_t mantissa = (bits & 0x007FFFFFu) | 0x3F800000u;
     std::memcpy(&mf, &mantissa, sizeof mf);
-    const LogEntry& t = kLogTable[j];
-    const double r = static_cast<double>(mf) * t.inverse - 1;
-    const double p = r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 - r * (1.0 / 6)))));
-    const double ed = e;
-    return (ed * kLn2Hi - t.log) + (r + (p + ed * kLn2Lo));
+    return LogCore(static_cast<int32_t>(biased) - 127, (bits >> 16) & 127, static_cast<double>(mf));
+}
+
+// log x of a double, the same way: m · inverse_j is rounded once, so the result is within about
+// one unit in the last place of max(|log x|, 1).
+inline double Log(double x) noexcept {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t biased = bits >> 52;
+    if (biased == 0 || biased >= 0x7FF) return std::log(x);
+    double m;
+    const uint64_t mantissa = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    std::memcpy(&m, &mantissa, sizeof m);
+    return LogCore(static_cast<int32_t>(biased) - 1023, static_cast<uint32_t>(bits >> 45) & 127, m);
 }
 
 } // namespace BriscaBlockMath

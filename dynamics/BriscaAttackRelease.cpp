@@ -218,7 +218,7 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
     for (int32_t at = 0; at < n; at += kChunk) {
         const int32_t m = std::min(kChunk, n - at);
         float* v = values + at;
-        for (int32_t i = 0; i < m; ++i) logs[i] = BriscaBlockMath::LogOfFloat(v[i]);
+        BriscaBlockMath::LogOfFloats(v, logs, m);
         for (int32_t i = 0; i < m; ++i) {
             const double x = v[i];
             const bool rising = exact ? x > y : logs[i] > ly;
@@ -253,7 +253,18 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                 hook(Block, state);
             }
         }
-        for (int32_t i = 0; i < m; ++i)
+        int32_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            if (amplitudes[i] < 0 && amplitudes[i + 1] < 0) {
+                const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + i);
+                v[i] = static_cast<float>(e[0]);
+                v[i + 1] = static_cast<float>(e[1]);
+            } else {
+                for (int32_t k = i; k < i + 2; ++k)
+                    v[k] = static_cast<float>(amplitudes[k] >= 0 ? amplitudes[k] : BriscaBlockMath::Exp(logs[k]));
+            }
+        }
+        for (; i < m; ++i)
             v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
     }
     state.Y = exact ? y : BriscaBlockMath::Exp(ly);

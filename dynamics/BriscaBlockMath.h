@@ -47,21 +47,30 @@ inline constexpr double kExp2Table[32] = {
 };
 
 // e^x = 2^m · 2^(j/32) · e^r, k = 32m + j the nearest integer to 32x / ln2, |r| <= ln2 / 64.
-inline double Exp(double x) noexcept {
-    if (!(x > -700.0 && x < 700.0)) return std::exp(x);
-    constexpr double kScale = 46.16624130844683;       // 32 / ln2
-    constexpr double kStepHi = 0.021660849335603416;   // ln2 / 32, low 24 bits zero: k times it is exact
-    constexpr double kStepLo = 5.689487495325457e-11;  // the rest of ln2 / 32
-    constexpr double kShift = 6755399441055744.0;      // 1.5 · 2^52: adding it rounds to an integer
-    const double kd = (x * kScale + kShift) - kShift;
-    const int64_t k = static_cast<int64_t>(kd);
-    const double r = (x - kd * kStepHi) - kd * kStepLo;
-    const double p = 1 + r * (1 + r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))));
+namespace ExpConstants {
+inline constexpr double kScale = 46.16624130844683;       // 32 / ln2
+inline constexpr double kStepHi = 0.021660849335603416;   // ln2 / 32, low 24 bits zero: k times it is exact
+inline constexpr double kStepLo = 5.689487495325457e-11;  // the rest of ln2 / 32
+inline constexpr double kShift = 6755399441055744.0;      // 1.5 · 2^52: adding it rounds to an integer
+} // namespace ExpConstants
+
+// 2^(j/32) · 2^m for k = 32m + j.
+inline double ExpScale(int64_t k) noexcept {
     const int64_t j = k & 31;
     const uint64_t bits = static_cast<uint64_t>((k - j) / 32 + 1023) << 52;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
-    return kExp2Table[j] * p * scale;
+    return scale;
+}
+
+inline double Exp(double x) noexcept {
+    using namespace ExpConstants;
+    if (!(x > -700.0 && x < 700.0)) return std::exp(x);
+    const double kd = (x * kScale + kShift) - kShift;
+    const int64_t k = static_cast<int64_t>(kd);
+    const double r = (x - kd * kStepHi) - kd * kStepLo;
+    const double p = 1 + r * (1 + r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))));
+    return kExp2Table[k & 31] * p * ExpScale(k);
 }
 
 struct LogEntry {
@@ -236,6 +245,59 @@ inline double Log(double x) noexcept {
     const uint64_t mantissa = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
     std::memcpy(&m, &mantissa, sizeof m);
     return LogCore(static_cast<int32_t>(biased) - 1023, static_cast<uint32_t>(bits >> 45) & 127, m);
+}
+
+
+// Two lanes at a time: the arithmetic of the one-value forms lane by lane (IEEE operations on
+// doubles, no contraction), so each result has their bits; the table reads and the integer
+// steps stay per lane. A pair with an argument outside the ordinary range goes one by one.
+using Pair = double __attribute__((vector_size(16)));
+
+// out[i] = LogOfFloat(x[i]).
+inline void LogOfFloats(const float* x, double* out, int32_t n) noexcept {
+    constexpr double kLn2Hi = 0.6931467056274414;
+    constexpr double kLn2Lo = 4.7493250390316726e-07;
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint32_t b[2];
+        std::memcpy(b, x + i, sizeof b);
+        const uint32_t e0 = b[0] >> 23, e1 = b[1] >> 23;
+        if (e0 - 1 >= 0xFE || e1 - 1 >= 0xFE) {
+            out[i] = LogOfFloat(x[i]);
+            out[i + 1] = LogOfFloat(x[i + 1]);
+            continue;
+        }
+        const uint32_t mb[2] = {(b[0] & 0x007FFFFFu) | 0x3F800000u, (b[1] & 0x007FFFFFu) | 0x3F800000u};
+        float mf[2];
+        std::memcpy(mf, mb, sizeof mf);
+        const LogEntry& t0 = kLogTable[(b[0] >> 16) & 127];
+        const LogEntry& t1 = kLogTable[(b[1] >> 16) & 127];
+        const Pair m = {static_cast<double>(mf[0]), static_cast<double>(mf[1])};
+        const Pair inverse = {t0.inverse, t1.inverse};
+        const Pair log = {t0.log, t1.log};
+        const Pair ed = {static_cast<double>(static_cast<int32_t>(e0) - 127),
+                         static_cast<double>(static_cast<int32_t>(e1) - 127)};
+        const Pair r = m * inverse - 1.0;
+        const Pair p = r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 - r * (1.0 / 6)))));
+        const Pair result = (ed * kLn2Hi - log) + (r + (p + ed * kLn2Lo));
+        std::memcpy(out + i, &result, sizeof result);
+    }
+    for (; i < n; ++i) out[i] = LogOfFloat(x[i]);
+}
+
+// {Exp(x[0]), Exp(x[1])}.
+inline Pair ExpPair(const double* x) noexcept {
+    using namespace ExpConstants;
+    if (!(x[0] > -700.0 && x[0] < 700.0 && x[1] > -700.0 && x[1] < 700.0)) return Pair{Exp(x[0]), Exp(x[1])};
+    Pair v;
+    std::memcpy(&v, x, sizeof v);
+    const Pair kd = (v * kScale + kShift) - kShift;
+    const int64_t k0 = static_cast<int64_t>(kd[0]), k1 = static_cast<int64_t>(kd[1]);
+    const Pair r = (v - kd * kStepHi) - kd * kStepLo;
+    const Pair p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))));
+    const Pair table = {kExp2Table[k0 & 31], kExp2Table[k1 & 31]};
+    const Pair scale = {ExpScale(k0), ExpScale(k1)};
+    return table * p * scale;
 }
 
 } // namespace BriscaBlockMath

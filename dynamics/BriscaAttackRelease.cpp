@@ -198,8 +198,8 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
 // The logarithmic release: the follower's logarithm is carried from one release step to the
 // next instead of being taken again, and the logarithms of the inputs and the exponentials of
 // the outputs stay out of the sample-to-sample chain, so the independent calls overlap. An
-// attack step brings the amplitude back first; the logarithm it leaves is taken inline, off the
-// chain (the next step compares amplitudes). Under a hook (the automatic and level-driven
+// attack step brings the amplitude back first; the logarithm of what it leaves is taken only
+// when a release step follows (the steps between compare amplitudes). Under a hook (the automatic and level-driven
 // release times) the amplitude is also taken on the hook's every 16th sample (each hook starts
 // with HookDue), whose coefficient the next steps use; without one the coefficient stays for
 // the block, as no step writes it.
@@ -211,8 +211,10 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
     const double qA = AttackCoefficient;
     const double fixedQ = state.ReleaseCoefficient;
     double y = state.Y;
-    double ly = BriscaBlockMath::Log(y);
-    bool exact = true; // y holds the amplitude, not only its logarithm ly
+    double ly = 0;
+    bool exact = true;    // y holds the amplitude, not only its logarithm ly
+    bool haveLog = false; // ly holds the logarithm: taken when a release step first needs it, so
+                          // a run of attack steps takes none
     double logs[kChunk];
     double amplitudes[kChunk]; // the amplitude where one was taken, -1 where logs holds the result
     for (int32_t at = 0; at < n; at += kChunk) {
@@ -231,13 +233,15 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                     attack(state, x, qA);
                     y = state.Y;
                 }
-                ly = BriscaBlockMath::Log(y);
                 exact = true;
+                haveLog = false;
                 amplitudes[i] = y;
             } else {
+                if (!haveLog) ly = BriscaBlockMath::Log(y);
                 const double q = kHooked ? state.ReleaseCoefficient : fixedQ;
                 ly = (1 - q) * logs[i] + q * ly;
                 exact = false;
+                haveLog = true;
                 logs[i] = ly;
                 amplitudes[i] = -1;
             }

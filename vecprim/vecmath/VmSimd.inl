@@ -168,7 +168,11 @@ ZU_VEC_TARGET VecStatus Sqrt(const float* src, float* dst, int32_t length) {
     for (; i + 4 <= length; i += 4) {
       const __m128 x = _mm_loadu_ps(src + i);
       const __m128 r = _mm_sqrt_ps(x);
-      if (_mm_movemask_ps(_mm_castsi128_ps(OrdinaryMask(_mm_castps_si128(x)))) == 15) {
+      // sqrtps gives the element routine's bits for every input from +0 to +infinity, zeros
+      // and denormals (silence) included: only negative numbers and NaNs go one by one.
+      const __m128i below = _mm_cmplt_epi32(_mm_xor_si128(_mm_castps_si128(x), I32<0x80000000u>()),
+                                            I32<0xFF800001u>());
+      if (_mm_movemask_ps(_mm_castsi128_ps(below)) == 15) {
         _mm_storeu_ps(dst + i, r);
       } else {
         for (int k = 0; k < 4; ++k) VecStoreF(dst + i + k, SqrtElement<L>(VecLoadF(src + i + k), &status));

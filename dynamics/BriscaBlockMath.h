@@ -300,4 +300,19 @@ inline Pair ExpPair(const double* x) noexcept {
     return table * p * scale;
 }
 
+// values[i] = numerators[i] / values[i], four lanes at a time (IEEE division: the bits of the
+// one-by-one quotient).
+inline void DivideInto(const float* numerators, float* values, int32_t n) noexcept {
+    using Quad = float __attribute__((vector_size(16)));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Quad a, b;
+        std::memcpy(&a, numerators + i, sizeof a);
+        std::memcpy(&b, values + i, sizeof b);
+        const Quad q = a / b;
+        std::memcpy(values + i, &q, sizeof q);
+    }
+    for (; i < n; ++i) values[i] = numerators[i] / values[i];
+}
+
 } // namespace BriscaBlockMath

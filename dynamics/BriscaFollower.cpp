@@ -2,6 +2,8 @@
 
 #include "dynamics/BriscaFollower.h"
 
+#include "dynamics/BriscaBlockMath.h"
+
 #include "vecprim/VecArray.h"
 #include "vecprim/ZuFloatVector.h"
 #include "vecprim/vecmath/VecMath.h"
@@ -441,7 +443,7 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
         std::memcpy(&bits, &ten, sizeof bits);
         VecSet32(bits, t, n);
         VmPow(t, r, t, n);
-        for (int32_t i = 0; i < n; ++i) values[i] = t[i] / values[i];
+        BriscaBlockMath::DivideInto(t, values, n);
         break;
     }
     default:

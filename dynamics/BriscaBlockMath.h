@@ -253,20 +253,14 @@ inline double Log(double x) noexcept {
 // steps stay per lane. A pair with an argument outside the ordinary range goes one by one.
 using Pair = double __attribute__((vector_size(16)));
 
-// out[i] = LogOfFloat(x[i]).
+// out[i] = LogOfFloat(x[i]). The series' coefficients are made into pairs once, outside the
+// loop, and two pairs are in flight per step.
 inline void LogOfFloats(const float* x, double* out, int32_t n) noexcept {
-    constexpr double kLn2Hi = 0.6931467056274414;
-    constexpr double kLn2Lo = 4.7493250390316726e-07;
-    int32_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        uint32_t b[2];
-        std::memcpy(b, x + i, sizeof b);
-        const uint32_t e0 = b[0] >> 23, e1 = b[1] >> 23;
-        if (e0 - 1 >= 0xFE || e1 - 1 >= 0xFE) {
-            out[i] = LogOfFloat(x[i]);
-            out[i + 1] = LogOfFloat(x[i + 1]);
-            continue;
-        }
+    const Pair ln2Hi = {0.6931467056274414, 0.6931467056274414};
+    const Pair ln2Lo = {4.7493250390316726e-07, 4.7493250390316726e-07};
+    const Pair one = {1.0, 1.0}, c2 = {-0.5, -0.5}, c3 = {1.0 / 3, 1.0 / 3}, c4 = {-0.25, -0.25}, c5 = {0.2, 0.2},
+               c6 = {1.0 / 6, 1.0 / 6};
+    auto pair = [&](const uint32_t* b) {
         const uint32_t mb[2] = {(b[0] & 0x007FFFFFu) | 0x3F800000u, (b[1] & 0x007FFFFFu) | 0x3F800000u};
         float mf[2];
         std::memcpy(mf, mb, sizeof mf);
@@ -275,12 +269,25 @@ inline void LogOfFloats(const float* x, double* out, int32_t n) noexcept {
         const Pair m = {static_cast<double>(mf[0]), static_cast<double>(mf[1])};
         const Pair inverse = {t0.inverse, t1.inverse};
         const Pair log = {t0.log, t1.log};
-        const Pair ed = {static_cast<double>(static_cast<int32_t>(e0) - 127),
-                         static_cast<double>(static_cast<int32_t>(e1) - 127)};
-        const Pair r = m * inverse - 1.0;
-        const Pair p = r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 - r * (1.0 / 6)))));
-        const Pair result = (ed * kLn2Hi - log) + (r + (p + ed * kLn2Lo));
-        std::memcpy(out + i, &result, sizeof result);
+        const Pair ed = {static_cast<double>(static_cast<int32_t>(b[0] >> 23) - 127),
+                         static_cast<double>(static_cast<int32_t>(b[1] >> 23) - 127)};
+        const Pair r = m * inverse - one;
+        const Pair p = r * r * (c2 + r * (c3 + r * (c4 + r * (c5 - r * c6))));
+        return (ed * ln2Hi - log) + (r + (p + ed * ln2Lo));
+    };
+    // Positive normal numbers below infinity only: biased exponents 1 ... 0xFE.
+    auto ordinary = [](uint32_t b) { return (b >> 23) - 1 < 0xFE; };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t b[4];
+        std::memcpy(b, x + i, sizeof b);
+        if (!(ordinary(b[0]) && ordinary(b[1]) && ordinary(b[2]) && ordinary(b[3]))) {
+            for (int32_t k = i; k < i + 4; ++k) out[k] = LogOfFloat(x[k]);
+            continue;
+        }
+        const Pair lo = pair(b), hi = pair(b + 2);
+        std::memcpy(out + i, &lo, sizeof lo);
+        std::memcpy(out + i + 2, &hi, sizeof hi);
     }
     for (; i < n; ++i) out[i] = LogOfFloat(x[i]);
 }

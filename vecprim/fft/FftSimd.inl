@@ -176,11 +176,13 @@ ZU_FFT_TARGET void Radix16Pass(float* w, int64_t count, int64_t L, const float* 
     for (int64_t k = 0; k < q; k += 4) {
       float* p0 = w + 2 * (g + k);
       V y[4][4];  // y[s][j]: stage L's output j of its group s
+#pragma GCC unroll 4
       for (int s = 0; s < 4; ++s) {
         float* ps = p0 + 2 * s * L;
         Butterfly4<Fwd>(LoadBlock(ps), LoadBlockHeld(ps + 2 * q), LoadBlockHeld(ps + 4 * q), LoadBlockHeld(ps + 6 * q),
                         t1 + 6 * k, y[s]);
       }
+#pragma GCC unroll 4
       for (int j = 0; j < 4; ++j) {
         V z[4];
         Butterfly4<Fwd>(y[0][j], y[1][j], y[2][j], y[3][j], t2 + 6 * (k + j * q), z);

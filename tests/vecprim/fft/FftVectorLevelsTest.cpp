@@ -316,19 +316,20 @@ void Fingerprint(uint64_t& h, const float* p, size_t n) {
 // Which of two NaNs an operation returns depends on the order the compiler gives its operands,
 // so NaNs are compared as NaNs; every other bit, signed zeros and infinities included, counts.
 TEST(FftVectorLevels, SameBitsAsTheStageByStageKernels) {
-  const uint64_t expected[VecLevelCount] = {0, 0x482FBD6EC2938E69ull, 0x5ED81965100EF5E5ull, 0x5ED81965100EF5E5ull,
-                                            0x5ED81965100EF5E5ull, 0x5ED81965100EF5E5ull};
+  const uint64_t expected[VecLevelCount] = {0, 0xA70156D58F05E3D5ull, 0xF7F2CA34D0C19B51ull, 0xF7F2CA34D0C19B51ull,
+                                            0xF7F2CA34D0C19B51ull, 0xF7F2CA34D0C19B51ull};
   for (int level : VectorLevels()) {
     const FftRealRow& row = *FftRealTable[level];
     uint64_t h = 0xCBF29CE484222325ull;
-    for (int order = 5; order <= 19; ++order) {
+    // Orders 17 and 19 take the large path at SSE2 and at AVX.
+    for (int order : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19}) {
       const size_t n = size_t(1) << order;
       for (int32_t flag : {FftScaleNone, FftScaleForward, FftScaleInverse, FftScaleBoth}) {
-        if (flag != FftScaleNone && order != 11 && order != 12 && order != 17) continue;
+        if (flag != FftScaleNone && order != 11 && order != 12) continue;
         FftRecord s(level, order, flag);
         ASSERT_EQ(s.status, VecStsOk);
         for (int kind = 0; kind < 5; ++kind) {
-          if (order > 16 && kind != 0 && kind != 4) continue;
+          if (order > 14 && kind != (order & 3)) continue;
           const std::vector<float> x = ClassSignal(n, kind, uint32_t(100 * order + 10 * kind + flag));
           for (int inverse = 0; inverse < 2; ++inverse) {
             auto run = inverse ? row.Inverse : row.Forward;

@@ -1,5 +1,5 @@
 // An 800 x 600 window of 200 flat-style controls in three levels on the headless window
-// system: a full repaint and present against filling every control's rectangle once with the
+// system, painted through the bitmap renderer's back buffers: a full repaint and present against filling every control's rectangle once with the
 // raster fill, one 60 x 20 control's repaint against the full one, and the first layout pass
 // of 1000 controls against 250.
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
@@ -8,6 +8,7 @@
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/layouts/ZuLayoutSide.h"
+#include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
 
@@ -20,35 +21,6 @@
 namespace {
 
 ZuColor Fill(int32_t type) { return ZuColor(static_cast<uint8_t>(type * 10), 0x10, 0x40, 0xFF); }
-
-// Keeps invalid rectangles on the controls and paints each control straight into the
-// window's screen buffer, clipped to what is to be painted.
-class FlatRenderer : public ZuRenderer {
-public:
-    void SetWindows(ZuWindows*) override {}
-    void PrepareControl(ZuControl*) override {}
-    bool Invalidate(ZuControl* c, const ZuRect& r) override {
-        c->invalidMark = true;
-        ZuRect& d = c->invalidRect;
-        if (!d.IsEmpty() && r.x1 >= d.x1 && r.y1 >= d.y1 && r.x2 <= d.x2 && r.y2 <= d.y2) return false;
-        d = d.IsEmpty() ? r
-                        : ZuRect(std::min(d.x1, r.x1), std::min(d.y1, r.y1), std::max(d.x2, r.x2),
-                                 std::max(d.y2, r.y2));
-        return true;
-    }
-    void PaintControl(ZuControl* c, const ZuRect& r) override {
-        ZuDrawer* window = ZuGetWindowSystem()->GetWindowDrawer(c->root);
-        if (!window) return;
-        ZuDrawer drawer(window, c->windowOriginX, c->windowOriginY);
-        ZuDrawerClip clip(drawer, r);
-        c->Paint(&drawer);
-    }
-    ZuDrawer* CreateDrawer(ZuControl*) override { return nullptr; }
-    void DeleteDrawer(ZuDrawer*) override {}
-    void UpdateBitmap(ZuBitmap*) override {}
-    void CreateBitmap(ZuBitmap*, int32_t, int32_t) override {}
-    void ReleaseBackBuffer(ZuControl*) override {}
-};
 
 // Borders of 2, no captions, one fill per control.
 class FlatStyle : public ZuStyle {
@@ -87,7 +59,7 @@ public:
     void GetContentRect(ZuControl*, ZuRect&) override {}
 
 private:
-    FlatRenderer renderer_;
+    ZuRenderer_ZuBitmap renderer_;
 };
 
 ZuControl* Add(ZuControl* parent, int32_t type, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -244,11 +244,24 @@ public:
 
     // Geometry (ZuControlGeometry.cpp). Effective sizes are the collapsed ones while
     // collapsed (when not 0).
-    int32_t GetEffectiveWidth() const noexcept;
-    int32_t GetEffectiveHeight() const noexcept;
+    // Inline: the paint passes ask them of every control.
+    int32_t GetEffectiveWidth() const noexcept {
+        return GetFlag(ZuControlFlag::Collapsed) && collapsedWidth ? collapsedWidth : sizex;
+    }
+    int32_t GetEffectiveHeight() const noexcept {
+        return GetFlag(ZuControlFlag::Collapsed) && collapsedHeight ? collapsedHeight : sizey;
+    }
     // The top-left corner in the parent's coordinates (the window position is the origin).
-    int32_t GetWindowX() const noexcept;
-    int32_t GetWindowY() const noexcept;
+    int32_t GetWindowX() const noexcept {
+        if (GetFlag(ZuControlFlag::Overlay)) return posx;
+        if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posx : posx + scrollOffsetX;
+        return posx + scrollOffsetX + (parent ? parent->clientRect.x1 : 0);
+    }
+    int32_t GetWindowY() const noexcept {
+        if (GetFlag(ZuControlFlag::Overlay)) return posy;
+        if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posy : posy + scrollOffsetY;
+        return posy + scrollOffsetY + (parent ? parent->clientRect.y1 : 0);
+    }
     ZuPoint GetPositionInParent() const noexcept;
     ZuRect GetRectInParent() const noexcept;
     // Recomputes the visible rectangle (own coordinates) from the parent's client and visible
@@ -425,6 +438,9 @@ private:
     void ForgetSubtree();
     ZuWindowSystem* NativeWindowSystem() const noexcept;
     void ForgetPaintRegion();
+    void CollectPaintRegionHeld(const ZuRect* area, bool showing);
+    void PaintShowing();
+    bool ShowsInShowingParent() const noexcept;
     // The collapsed-changed and hidden events the control sends itself.
     void DispatchOwnEvent(ZuSystemEvent& event);
 };

@@ -11,26 +11,6 @@ namespace {
 constexpr uint32_t R = ZuSynchronizationObject::kShared;
 }
 
-int32_t ZuControl::GetEffectiveWidth() const noexcept {
-    return GetFlag(ZuControlFlag::Collapsed) && collapsedWidth ? collapsedWidth : sizex;
-}
-
-int32_t ZuControl::GetEffectiveHeight() const noexcept {
-    return GetFlag(ZuControlFlag::Collapsed) && collapsedHeight ? collapsedHeight : sizey;
-}
-
-int32_t ZuControl::GetWindowX() const noexcept {
-    if (GetFlag(ZuControlFlag::Overlay)) return posx;
-    if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posx : posx + scrollOffsetX;
-    return posx + scrollOffsetX + (parent ? parent->clientRect.x1 : 0);
-}
-
-int32_t ZuControl::GetWindowY() const noexcept {
-    if (GetFlag(ZuControlFlag::Overlay)) return posy;
-    if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posy : posy + scrollOffsetY;
-    return posy + scrollOffsetY + (parent ? parent->clientRect.y1 : 0);
-}
-
 ZuPoint ZuControl::GetPositionInParent() const noexcept { return ZuPoint{GetWindowX(), GetWindowY()}; }
 
 ZuRect ZuControl::GetRectInParent() const noexcept {

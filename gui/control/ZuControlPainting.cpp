@@ -81,6 +81,16 @@ void ZuControl::UpdateWindow() {
 void ZuControl::CollectPaintRegion(const ZuRect* area) {
     ZuScopedAccess access(WindowLock(), R);
     ZuScopedLock hold(InvalidationLock());
+    CollectPaintRegionHeld(area, IsShowing());
+}
+
+bool ZuControl::ShowsInShowingParent() const noexcept {
+    return GetFlag(ZuControlFlag::Visible) && GetEffectiveWidth() > 0 && GetEffectiveHeight() > 0;
+}
+
+// Both locks are held by the outermost call; the children of a showing control show when
+// they are visible and not empty.
+void ZuControl::CollectPaintRegionHeld(const ZuRect* area, bool showing) {
     paintRect = invalidRect;
     paintMark = invalidMark;
     if (area) {
@@ -89,19 +99,19 @@ void ZuControl::CollectPaintRegion(const ZuRect* area) {
         else if (!area->IsEmpty()) paintRect = Union(invalidRect, *area);
     }
     for (ZuControl* child : children) {
-        if (!child->IsShowing()) {
+        if (!showing || !child->ShowsInShowingParent()) {
             child->ForgetPaintRegion();
             continue;
         }
         ZuRect s;
         s.Intersection(child->GetRectInParent(), paintRect);
         if (s.IsEmpty()) {
-            child->CollectPaintRegion(nullptr);
+            child->CollectPaintRegionHeld(nullptr, true);
             continue;
         }
         const int32_t x = child->GetWindowX(), y = child->GetWindowY();
         const ZuRect moved(s.x1 - x, s.y1 - y, s.x2 - x, s.y2 - y);
-        child->CollectPaintRegion(&moved);
+        child->CollectPaintRegionHeld(&moved, true);
     }
     invalidRect = ZuRect();
     invalidMark = false;
@@ -116,14 +126,18 @@ void ZuControl::ForgetPaintRegion() {
 }
 
 void ZuControl::PaintTree() {
-    if (!IsShowing()) return;
+    if (IsShowing()) PaintShowing();
+}
+
+void ZuControl::PaintShowing() {
     if (paintMark) {
         ZuRect r;
         r.Intersection(paintRect, visibleRect);
         if (!r.IsEmpty())
             if (ZuRenderer* renderer = RendererOf(this)) renderer->PaintControl(this, r);
     }
-    for (ZuControl* child : children) child->PaintTree();
+    for (ZuControl* child : children)
+        if (child->ShowsInShowingParent()) child->PaintShowing();
     paintHooks.Fire(ZuOnNotifyParams{nullptr, this});
 }
 

@@ -18,6 +18,13 @@ int32_t Clamp32(int64_t v) noexcept {
         std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// sum × length ÷ ratio without overflow, clamped to 64 bits.
+int64_t Scaled(int64_t sum, int32_t length, int32_t ratio) noexcept {
+    const __int128 v = static_cast<__int128>(sum) * length / ratio;
+    const __int128 top = std::numeric_limits<int64_t>::max(), bottom = std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(v > top ? top : v < bottom ? bottom : v);
+}
+
 [[noreturn]] void InvalidSide() { ZuRaise(ZuException::InvalidArgument, "Invalid side-layout direction."); }
 
 } // namespace
@@ -147,7 +154,7 @@ int32_t ZuLayoutSideBase::MinimalColumnLength(int32_t base, int64_t ratioSum, Si
     if (ratioSum > 0)
         for (ZuControl* c : items) {
             if (!Shows(c) || c->layoutRatioY == 0 || Plastic(c) || Collapsed(c)) continue;
-            d = std::max(d, ratioSum * computer.GetHeight(c) / c->layoutRatioY);
+            d = std::max(d, Scaled(ratioSum, computer.GetHeight(c), c->layoutRatioY));
         }
     return Clamp32(std::max<int64_t>(0, static_cast<int64_t>(base) + d - GetSpacing()));
 }
@@ -157,7 +164,7 @@ int32_t ZuLayoutSideBase::MinimalRowLength(int32_t base, int64_t ratioSum, SizeC
     if (ratioSum > 0)
         for (ZuControl* c : items) {
             if (!Shows(c) || c->layoutRatioX == 0 || Plastic(c)) continue;
-            d = std::max(d, ratioSum * computer.GetWidth(c) / c->layoutRatioX);
+            d = std::max(d, Scaled(ratioSum, computer.GetWidth(c), c->layoutRatioX));
         }
     return Clamp32(std::max<int64_t>(0, static_cast<int64_t>(base) + d - GetSpacing()));
 }

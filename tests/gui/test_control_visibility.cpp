@@ -128,3 +128,41 @@ TEST_F(Visibility, CollapsingAChildReplacesItsParentsArrangement) {
     a->ToggleCollapsed();
     EXPECT_EQ(b->posy, a->posy + 10);
 }
+
+TEST_F(Visibility, TheFirstLayoutCentresTheWindowOnceAndShowTakesTheNativeRectangle) {
+    // The recording work area is 0..1919 × 0..1079; each half truncates on its own.
+    EXPECT_EQ(window.posx, 1919 / 2 - window.sizex / 2);
+    EXPECT_EQ(window.posy, 1079 / 2 - window.sizey / 2);
+    EXPECT_FALSE(window.GetFlag(ZuControlFlag::MoveToScreenCentre));
+    window.PerformLayout();
+    EXPECT_EQ(log.Count("SetPosition(window)"), 0) << "a window is centred once";
+
+    window.posx = 5;
+    window.sizex = window.minimalWidth - 10;
+    window.Show();
+    EXPECT_EQ(window.posx, 5);
+    EXPECT_EQ(window.sizex, window.minimalWidth) << "the native size, never below the minimal size";
+    EXPECT_TRUE(window.GetFlag(ZuControlFlag::Shown));
+    EXPECT_EQ(window.focusedControl, &window) << "the first focusable control of the ring";
+}
+
+TEST_F(Visibility, ACollapseGroupCollapsesTogetherAndOnlyTheChangedOneIsTold) {
+    struct Counting : ZuControl {
+        using ZuControl::ZuControl;
+        void OnCollapsedChanged() override { ++changes; }
+        bool OnEvent(ZuSystemEvent& e) override { return events += e.kind == ZuSystemEvent::CollapsedChanged, true; }
+        int changes = 0, events = 0;
+    };
+    auto* x = new Counting(&window, ZuString("x"));
+    auto* y = new Counting(&window, ZuString("y"));
+    x->collapseGroup = y;
+    y->collapseGroup = x;
+    x->SetCollapsed(true);
+    EXPECT_TRUE(y->GetFlag(ZuControlFlag::Collapsed));
+    EXPECT_EQ(x->changes, 1);
+    EXPECT_EQ(x->events, 1);
+    EXPECT_EQ(y->changes, 0);
+    EXPECT_EQ(y->events, 0);
+    x->SetCollapsed(true);
+    EXPECT_EQ(x->changes, 1);
+}

@@ -260,3 +260,27 @@ TEST_F(Layouts, RowsAndPlasticity) {
     owner.GetPlasticity(bits);
     EXPECT_EQ(bits, 3u);
 }
+
+TEST_F(Layouts, TheMinimalLengthLetsEveryWeightedShareReachItsOwnSize) {
+    struct Case {
+        const char* what;
+        int32_t ratioA, ratioB;
+        int32_t length;
+    };
+    // Heights 20 and 30: with weights 1 and 2 a free length of 60 gives shares of 20 and 40.
+    for (const Case& k : {Case{"1 and 2", 1, 2, 60}, Case{"equal", 5, 5, 60},
+                          Case{"weights near the 32-bit limit", 2000000000, 2000000000, 60}}) {
+        owner.DeleteChildren(0);
+        auto* column = new ZuLayoutVertical(&owner);
+        ZuControl* a = Child("a", 10, 20, 0, k.ratioA);
+        ZuControl* b = Child("b", 10, 30, 0, k.ratioB);
+        a->minimalHeight = 20;
+        b->minimalHeight = 30;
+        column->Add(a);
+        column->Add(b);
+        ZuLayout::Accumulators sizes;
+        column->ComputeMinimalSize(&owner, sizes);
+        EXPECT_EQ(sizes.innerHeight, k.length) << k.what;
+        EXPECT_EQ(sizes.consumedWidth, 10) << k.what;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "core/ZuException.h"
 #include "graphics/images/ZuBitmap.h"
+#include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 
 using namespace ZuGuiTest;
@@ -26,9 +27,20 @@ public:
     void Paint(ZuDrawer*) override { ZuRaiseFixed(ZuException::Failure, "paint failed"); }
 };
 
+// The flat style painting through the bitmap renderer's back buffers.
+class BackBufferStyle : public FlatStyle {
+public:
+    using FlatStyle::FlatStyle;
+    ZuRenderer* GetRenderer() override { return &renderer_; }
+
+private:
+    ZuRenderer_ZuBitmap renderer_;
+};
+
 class TreePainting : public ::testing::Test {
 protected:
-    TreePainting() {
+    explicit TreePainting(bool backBuffers = false)
+        : style(backBuffers ? *new BackBufferStyle(log) : *new FlatStyle(log)) {
         previous = ZuWindows::Install(&windows);
         window.controlType = ZuControlType::Window;
         window.SetFlag(ZuControlFlag::KeepWindowSize, true);
@@ -66,7 +78,7 @@ protected:
     static ZuColor Colour(int32_t type) { return FlatStyle::FillColor(type, ZuDrawState::Enabled); }
 
     CallLog log;
-    FlatStyle& style = *new FlatStyle(log);
+    FlatStyle& style;
     ZuWindowSystemHeadless& ws = *new ZuWindowSystemHeadless();
     ZuWindows windows{nullptr, &style, &ws};
     ZuWindows* previous = nullptr;
@@ -147,4 +159,59 @@ TEST_F(TreePainting, AControlRaisingInPaintEndsThePassButTheUpdateIsPresented) {
     last->Invalidate();
     EXPECT_NO_THROW(ws.PumpMessages(&window));
     EXPECT_EQ(log.With("Paint("), std::vector<std::string>{"Paint(last)"});
+}
+
+// The same roads through the renderer's back buffers.
+class TreePaintingThroughBackBuffers : public TreePainting {
+protected:
+    TreePaintingThroughBackBuffers() : TreePainting(true) {}
+};
+
+TEST_F(TreePaintingThroughBackBuffers, OneChildsInvalidationChangesOnlyItsRectangle) {
+    FirstPaint();
+    const ZuBitmap before = *ws.GetFrameBuffer(&window);
+    EXPECT_EQ(before.PixelAt(button->windowOriginX + 1, button->windowOriginY + 1).Value(),
+              Colour(ZuControlType::Button).Value());
+    const size_t presented = ws.PresentedRects(&window).size();
+    button->controlType = ZuControlType::CheckBox;
+    button->Invalidate();
+    ws.PumpMessages(&window);
+    const ZuRect r = InWindow(button);
+    ASSERT_EQ(ws.PresentedRects(&window).size(), presented + 1);
+    EXPECT_EQ(ws.PresentedRects(&window).back(), r);
+    const ZuBitmap& after = *ws.GetFrameBuffer(&window);
+    int32_t changedOutside = 0, wrongInside = 0;
+    for (int32_t y = 0; y < after.GetHeight(); ++y)
+        for (int32_t x = 0; x < after.GetWidth(); ++x) {
+            const bool inside = x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2;
+            if (!inside) changedOutside += after.PixelAt(x, y).Value() != before.PixelAt(x, y).Value();
+            else wrongInside += after.PixelAt(x, y).Value() != Colour(ZuControlType::CheckBox).Value();
+        }
+    EXPECT_EQ(changedOutside, 0);
+    EXPECT_EQ(wrongInside, 0);
+}
+
+TEST_F(TreePaintingThroughBackBuffers, AnEmptyControlShowsItsAncestorAndARaisingOneEndsThePass) {
+    FirstPaint();
+    const ZuBitmap& frame = *ws.GetFrameBuffer(&window);
+    const int32_t sx = spacer->windowOriginX + 5, sy = spacer->windowOriginY + 5;
+    EXPECT_EQ(frame.PixelAt(sx, sy).Value(), Colour(ZuControlType::Panel).Value());
+    panel->controlType = ZuControlType::Tracker;
+    spacer->Invalidate();
+    ws.PumpMessages(&window);
+    EXPECT_EQ(frame.PixelAt(sx, sy).Value(), Colour(ZuControlType::Tracker).Value())
+        << "the panel repainted under the empty control";
+    EXPECT_EQ(frame.PixelAt(panel->windowOriginX + 1, panel->windowOriginY + 1).Value(),
+              Colour(ZuControlType::Panel).Value())
+        << "and nowhere else";
+
+    auto* raising = new Raising(&window, ZuString("raising"));
+    raising->controlType = ZuControlType::Static;
+    raising->posx = raising->posy = 150;
+    raising->sizex = raising->sizey = 10;
+    raising->SetFlag(ZuControlFlag::AutoSize, false);
+    window.PerformLayout();
+    const size_t presented = ws.PresentedRects(&window).size();
+    EXPECT_NO_THROW(ws.PumpMessages(&window));
+    EXPECT_EQ(ws.PresentedRects(&window).size(), presented + 1);
 }

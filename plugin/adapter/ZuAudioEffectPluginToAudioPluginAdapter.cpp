@@ -262,7 +262,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing", [&] {
-        Suspend();
+        SuspendAndSettle();
         struct Resumer {
             ZuAudioEffectPluginToAudioPluginAdapter* self;
             ~Resumer() { self->Resume(); }
@@ -541,7 +541,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers(const ZuStoreCont
                 } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
                     m.Store(ZuStoreContext{false, child});
                 } else {
-                    m.enabled.b.current = 0;
+                    ZuRelaxedStore(m.enabled.b.current, uint8_t{0});
                 }
             }
         };
@@ -607,7 +607,7 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, voi
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {
     for (int32_t i = 0; i < 2; ++i) {
-        const double now = triggerRecords_[i].f.current;
+        const double now = ZuRelaxedLoad(triggerRecords_[i].f.current);
         if (triggerPrevious_[i] < 2.0 / 3.0 && now >= 2.0 / 3.0) RequestPresetStep(i == 0 ? -1 : 1);
         triggerPrevious_[i] = now;
     }

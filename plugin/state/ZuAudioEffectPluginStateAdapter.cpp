@@ -8,6 +8,7 @@
 #include "plugin/ZuVariant.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -57,12 +58,20 @@ int32_t ZuAudioEffectPluginStateAdapter::ChannelModeFromName(const ZuString& nam
 void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (!context.item) return;
+        // A load keeps blocks silent until it is through, so no block waits for its locks.
+        std::optional<SuspendedScope> quiet;
+        if (!context.storing) quiet.emplace(*this);
         {
-            // The block road reads these keys' members, so a load from another thread changes
-            // them under the same locks as the settings.
             ZuScopedLock editor(GetEditorLock());
-            ZuScopedLock processing(GetProcessingLock());
-            StoreAdapterKeys(context);
+            if (context.storing) {
+                // Only host threads write what these keys read: the editor lock orders them.
+                StoreAdapterKeys(context);
+            } else {
+                // The block road reads these keys' members, so a load changes them under the
+                // same locks as the settings.
+                ZuScopedLock processing(GetProcessingLock());
+                StoreAdapterKeys(context);
+            }
         }
         StoreSettings(context);
     });
@@ -107,17 +116,35 @@ void ZuAudioEffectPluginStateAdapter::StoreAdapterKeys(const ZuStoreContext& con
 void ZuAudioEffectPluginStateAdapter::StoreSettings(const ZuStoreContext& context) {
     bool loaded = false;
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
-        {
+        if (context.storing) {
+            // The effect copies what the audio thread rewrites under its lock (the processing
+            // lock) and writes the document after it; no block waits for the writing.
+            ZuScopedLock editor(GetEditorLock());
+            if (host_) {
+                ZuVariant arguments;
+                arguments.SetPointer(0, context.item);
+                host_->Send(ZuPlugin::CodeStore, &arguments);
+            }
+            // Controllers and multi-parameters are read through atomics (and the global parameter
+            // lock); nothing here needs the processing lock but the reseed.
+            StoreStandardSettings(context);
+            {
+                ZuScopedLock processing(GetProcessingLock());
+                SetInterpolationReseed();
+            }
+        } else {
+            // Blocks stay silent meanwhile: none sees half-loaded settings or waits for them.
+            SuspendedScope quiet(*this);
             ZuScopedLock editor(GetEditorLock());
             ZuScopedLock processing(GetProcessingLock());
             if (host_) {
                 ZuVariant arguments;
                 arguments.SetPointer(0, context.item);
-                host_->Send(context.storing ? ZuPlugin::CodeStore : ZuPlugin::CodeLoad, &arguments);
+                host_->Send(ZuPlugin::CodeLoad, &arguments);
             }
             StoreStandardSettings(context);
             SetInterpolationReseed();
-            if (!context.storing) InitProcessing();
+            InitProcessing();
         }
         ZuAudioPlugin::Store(context);
         loaded = !context.storing;

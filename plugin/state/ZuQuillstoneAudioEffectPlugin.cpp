@@ -4,6 +4,7 @@
 #include "core/ZuScopedLock.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -57,9 +58,15 @@ void ZuQuillstoneAudioEffectPlugin::StoreSlot(int32_t index) {
 void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("Store", [&] {
         if (!context.item) return;
+        // A load keeps blocks silent until it is through, so no block waits for its locks.
+        std::optional<SuspendedScope> quiet;
+        if (!context.storing) quiet.emplace(*this);
         {
             ZuScopedLock editor(GetEditorLock());
-            {
+            if (context.storing) {
+                // Only host threads write what the maker keys read.
+                StoreMakerKeys(context);
+            } else {
                 ZuScopedLock processing(GetProcessingLock());
                 StoreMakerKeys(context);
             }

@@ -105,7 +105,7 @@ public:
     // -- Level shape
     // Under the effect lock: the straight 1 : 1 line over the envelope's range.
     void ResetLevelShape();
-    // Tells the host the settings changed, then prepares processing again.
+    // Tells the host the settings changed; the next block prepares processing again.
     void OnSettingsChange(ZuOnNotifyParams* params = nullptr);
     // Tells the host that parameter attributes changed (code 2).
     void NotifyParametersChanged();

@@ -99,7 +99,7 @@ void BriscaFollower::SideChainFilter::SetSampleRate(double rate) {
 
 void BriscaFollower::SideChainFilter::Setup(double rate) {
     SampleRate = rate;
-    if (!Enabled) {
+    if (!ZuRelaxedLoad(Enabled)) { // a host parameter's group switch
         LowPassActive = false;
         HighPassActive = false;
         return;
@@ -369,7 +369,7 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
 
     ComputeGain(side, outputs, n, count, states, Link);
 
-    if (filtered && SideChain.Enabled && Listening) {
+    if (filtered && ZuRelaxedLoad(SideChain.Enabled) && Listening) {
         for (int32_t c = 0; c < count; ++c)
             if (side[c] != outputs[c]) VecCopy32(side[c], outputs[c], n);
     }

@@ -179,6 +179,8 @@ tresult ZuAudioPluginVST3Adapter::terminate() {
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::terminate", [&] {
         initialized_ = false;
         buses_ = BusList();
+        // A preset step on the plug-in's worker tells the handler under the editor lock.
+        ZuScopedLock editor(plugin_->GetEditorLock());
         handler_ = nullptr;
         handlerRef_.Reset(nullptr);
         context_.Reset(nullptr);
@@ -699,6 +701,8 @@ void ZuAudioPluginVST3Adapter::ApplyHostParameter(ParamID id, double value) {
         plugin_->SetBypass(value > 0.5);
         plugin_->UpdateEditor();
     } else if (id >= kControllerBase) {
+        // A controller from a host thread is MIDI input, whose state the block road keeps.
+        ZuScopedLock processing(plugin_->GetProcessingLock());
         MapControllerParameter(id, value);
     } else if (!sendingAutomation_.load()) {
         plugin_->SetParameter(static_cast<int32_t>(id), value, false);
@@ -724,6 +728,8 @@ tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler
     const bool watching = latencyWatch_ != nullptr;
     StopLatencyWatch();
     // Held with a reference, so a host that drops it without telling us leaves nothing dangling.
+    // A preset step on the plug-in's worker tells the handler under the editor lock.
+    ZuScopedLock editor(plugin_->GetEditorLock());
     handlerRef_.Reset(handler);
     handler_ = handler;
     if (watching) StartLatencyWatch();

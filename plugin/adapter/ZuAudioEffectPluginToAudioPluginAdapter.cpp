@@ -416,7 +416,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** o
 // MIDI mappings
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ApplyControllers(int32_t channel, int32_t number, double v) {
-    if (!controllersEnabled_) return;
+    if (!ZuRelaxedLoad(controllersEnabled_)) return;
     for (ZuController& c : controllers_)
         if (c.Accepts(channel, number)) SetParameter(c.index, c.MapValue(v), false);
 }
@@ -459,7 +459,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t o, double
         ApplyControllers(c, ZuControllerPitchBend, v);
         ApplyPresetTrigger(c, ZuControllerPitchBend, v);
         PostLearnEvent(midiControllerEvent_, c, ZuControllerPitchBend);
-        if (!noteControllersEnabled_ || heldNotes_ <= 0) return;
+        if (!ZuRelaxedLoad(noteControllersEnabled_) || heldNotes_ <= 0) return;
         for (ZuNoteController& n : noteControllers_)
             if (n.Accepts(c) && n.FollowsPitch()) SetParameter(n.index, n.PitchValue(lastNote_, value), false);
     });
@@ -471,7 +471,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, i
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
         const int32_t c = channel + 1;
         const double v = on ? velocity : 0.0;
-        if (controllersEnabled_)
+        if (ZuRelaxedLoad(controllersEnabled_))
             for (ZuController& m : controllers_)
                 if (m.Accepts(c, ZuControllerVelocity) || (on && m.Accepts(c, ZuControllerVelocityOn)))
                     SetParameter(m.index, m.MapValue(v), false);
@@ -480,7 +480,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, i
             (tr.controller == ZuControllerVelocity || (on && tr.controller == ZuControllerVelocityOn)))
             RequestPresetStep(1);
         PostLearnEvent(midiControllerEvent_, c, ZuControllerVelocityOn);
-        if (noteControllersEnabled_) ApplyNoteControllers(c, note, on);
+        if (ZuRelaxedLoad(noteControllersEnabled_)) ApplyNoteControllers(c, note, on);
         PostLearnEvent(noteEvent_, c, note);
     });
 }

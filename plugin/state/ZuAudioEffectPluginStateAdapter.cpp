@@ -30,10 +30,11 @@ void StoreInt(const ZuStoreContext& context, const char* key, int32_t& value, in
     }
 }
 
+// The block road reads these switches (MIDI input) while a host thread stores them.
 void StoreFlag(const ZuStoreContext& context, const char* key, bool& value) {
-    int32_t v = value ? 1 : 0;
+    int32_t v = ZuRelaxedLoad(value) ? 1 : 0;
     StoreInt(context, key, v, 0);
-    value = v != 0;
+    if (!context.storing) ZuRelaxedStore(value, v != 0);
 }
 
 ZuStoreContext Child(const ZuStoreContext& context, const char* name) {

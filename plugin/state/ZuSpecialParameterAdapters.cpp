@@ -353,6 +353,9 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
 
 template <typename B>
 double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
+    // The points change under the effect lock (a setter, a load, the audio thread's prepare of
+    // the display copy): they are read under it, for a moment.
+    ZuScopedLock hold(this->EffectLock());
     ZuEnvelope* e = this->GetEnvelope();
     const ZuEnvelope::Point* point = PointOf(e, index, kCount);
     if (!point) return 0;
@@ -380,13 +383,19 @@ ZuString ParameterEnvelopeT<B>::GetParameterSection(int32_t) {
 
 template <typename B>
 ZuString ParameterEnvelopeT<B>::GetParameterValueName(int32_t index) {
-    const ZuEnvelope::Point* point = PointOf(this->GetEnvelope(), index, kCount);
-    if (!point) return ZuString();
-    switch (index % kValuesPerPoint) {
-    case ValueCurvature: return ZuFormatPercent(point->c);
-    case ValueSmoothness: return ZuFormatPercent(point->SmoothX1);
-    default: return ZuFormatPercent(GetParameter(index));
+    double shown = 0;
+    {
+        ZuScopedLock hold(this->EffectLock());
+        const ZuEnvelope::Point* point = PointOf(this->GetEnvelope(), index, kCount);
+        if (!point) return ZuString();
+        switch (index % kValuesPerPoint) {
+        case ValueCurvature: shown = point->c; break;
+        case ValueSmoothness: shown = point->SmoothX1; break;
+        default: shown = GetParameter(index); break;
+        }
     }
+    // The text is made after the lock is free.
+    return ZuFormatPercent(shown);
 }
 
 template <typename B>

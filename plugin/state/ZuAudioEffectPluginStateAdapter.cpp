@@ -8,7 +8,6 @@
 #include "plugin/ZuVariant.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -59,9 +58,6 @@ int32_t ZuAudioEffectPluginStateAdapter::ChannelModeFromName(const ZuString& nam
 void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (!context.item) return;
-        // A load keeps blocks silent until it is through, so no block waits for its locks.
-        std::optional<SuspendedScope> quiet;
-        if (!context.storing) quiet.emplace(*this);
         {
             ZuScopedLock editor(GetEditorLock());
             if (context.storing) {
@@ -69,7 +65,8 @@ void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
                 StoreAdapterKeys(context);
             } else {
                 // The block road reads these keys' members, so a load changes them under the
-                // same locks as the settings.
+                // same locks as the settings, the blocks kept silent meanwhile: none waits.
+                SuspendedScope quiet(*this);
                 ZuScopedLock processing(GetProcessingLock());
                 StoreAdapterKeys(context);
             }
@@ -135,8 +132,8 @@ void ZuAudioEffectPluginStateAdapter::StoreSettings(const ZuStoreContext& contex
             }
         } else {
             // Blocks stay silent meanwhile: none sees half-loaded settings or waits for them.
-            SuspendedScope quiet(*this);
             ZuScopedLock editor(GetEditorLock());
+            SuspendedScope quiet(*this);
             ZuScopedLock processing(GetProcessingLock());
             if (host_) {
                 ZuVariant arguments;

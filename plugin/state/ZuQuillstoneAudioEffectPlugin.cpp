@@ -4,7 +4,6 @@
 #include "core/ZuScopedLock.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -58,15 +57,14 @@ void ZuQuillstoneAudioEffectPlugin::StoreSlot(int32_t index) {
 void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("Store", [&] {
         if (!context.item) return;
-        // A load keeps blocks silent until it is through, so no block waits for its locks.
-        std::optional<SuspendedScope> quiet;
-        if (!context.storing) quiet.emplace(*this);
         {
             ZuScopedLock editor(GetEditorLock());
             if (context.storing) {
                 // Only host threads write what the maker keys read.
                 StoreMakerKeys(context);
             } else {
+                // The blocks stay silent meanwhile instead of waiting for the lock.
+                SuspendedScope quiet(*this);
                 ZuScopedLock processing(GetProcessingLock());
                 StoreMakerKeys(context);
             }

@@ -185,7 +185,7 @@ const char* const kPhases[] = {"params", "loads", "saves", "presets", "all"};
 
 struct PacedCounts {
     long blocks = -1, allocations = -1, frees = -1, waits = -1, longWaits = -1, longest = -1, over = -1,
-         slowest = -1, fresh = -1;
+         slowest = -1, fresh = -1, silent = -1;
     std::string out;
 };
 
@@ -216,10 +216,10 @@ PacedCounts Paced(const Module& m, const PacedHome& home, const char* phase, con
     char name[16] = {};
     EXPECT_EQ(std::sscanf(r.out.c_str() + at,
                           "phase %15s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld "
-                          "slowest %ld newthread %ld",
+                          "slowest %ld newthread %ld silent %ld",
                           name, &c.blocks, &c.allocations, &c.frees, &c.waits, &c.longWaits, &c.longest, &c.over,
-                          &c.slowest, &c.fresh),
-              10)
+                          &c.slowest, &c.fresh, &c.silent),
+              11)
         << r.out;
     return c;
 }
@@ -255,9 +255,10 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
             EXPECT_EQ(c.frees, 0);
             EXPECT_EQ(c.fresh, 0);
             EXPECT_EQ(c.longWaits, 0) << c.out;
+            // Silent blocks (a load suspends the processing) are shown, not judged.
             std::printf("[ FIGURES  ] %s %s: waits %ld, %ld over 50 us, longest %ld us; blocks over a period %ld, "
-                        "slowest %ld us\n",
-                        m.label.c_str(), phase, c.waits, c.longWaits, c.longest, c.over, c.slowest);
+                        "slowest %ld us; silent blocks %ld\n",
+                        m.label.c_str(), phase, c.waits, c.longWaits, c.longest, c.over, c.slowest, c.silent);
         }
     });
 }

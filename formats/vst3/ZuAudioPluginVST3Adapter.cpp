@@ -222,7 +222,10 @@ tresult ZuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, 
 tresult ZuAudioPluginVST3Adapter::setActive(TBool state) {
     if (!state) StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::setActive", [&] {
-        if (state) plugin_->InitProcessing();
+        if (state) {
+            plugin_->InitProcessing();
+            KeepRoomForChanges();
+        }
         AnnounceLatency();
     });
     if (state) StartLatencyWatch();
@@ -316,8 +319,7 @@ tresult ZuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
             const double rate = setup.sampleRate - whole >= 0.5 ? whole + 1.0 : whole;
             plugin_->SetSampleRate(static_cast<int32_t>(std::min(rate, 2147483647.0)));
             plugin_->InitProcessing();
-            // Every id the host may change: the plug-in's, the bypass, the MIDI controllers.
-            keptChanges_.KeepCapacity(plugin_->GetParameterCount() + 2 + (kPitchBendId - kControllerBase));
+            KeepRoomForChanges();
             // The stand-in buffers are sized here so the audio thread does not grow them.
             if (setup.maxSamplesPerBlock > 0 && setup.maxSamplesPerBlock <= (1 << 20)) {
                 StandIn(silentInput_, setup.maxSamplesPerBlock * StandInChannels());
@@ -472,6 +474,12 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         if (reported >= 0 && plugin_->GetHostLatency() != reported) blockNoticed_.store(true);
     });
     return kResultOk;
+}
+
+void ZuAudioPluginVST3Adapter::KeepRoomForChanges() {
+    // Every id the host may change: the plug-in's, the bypass, the MIDI controllers (a host
+    // thread sizes it before processing starts).
+    keptChanges_.KeepCapacity(plugin_->GetParameterCount() + 2 + (kPitchBendId - kControllerBase));
 }
 
 void ZuAudioPluginVST3Adapter::KeepChange(ParamID id, double value) {

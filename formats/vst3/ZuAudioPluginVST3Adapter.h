@@ -157,6 +157,7 @@ private:
         Vst3::ParamID id;
         double value;
     };
+    void KeepRoomForChanges();
     void KeepChange(Vst3::ParamID id, double value);
     void ApplyKeptChanges();
     // Under the processing lock before a block: the kept changes, the transport, the events.

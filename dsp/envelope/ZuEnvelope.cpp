@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -134,11 +133,8 @@ void ZuEnvelope::ValidatePoints() {
     bool ordered = true;
     for (int32_t i = 0; i < Points.Count(); ++i) {
         Point& p = *Points[i];
-        // Written only when clamped: host threads read the points of an envelope a host
-        // parameter edits while it is validated.
-        const double x = Clamp(p.x, MinX, MaxX), y = Clamp(p.y, MinY, MaxY);
-        if (std::memcmp(&x, &p.x, sizeof x) != 0) p.x = x;
-        if (std::memcmp(&y, &p.y, sizeof y) != 0) p.y = y;
+        p.x = Clamp(p.x, MinX, MaxX);
+        p.y = Clamp(p.y, MinY, MaxY);
         if (i > 0 && p.x < Points[i - 1]->x) ordered = false;
     }
     // A point that shares its predecessor's x moves just right of it; one that lies beyond

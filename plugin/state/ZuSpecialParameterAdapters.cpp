@@ -333,22 +333,19 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
             // The point stays between its neighbours.
             if (p > 0 && !(x > e->Points[p - 1]->x)) x = e->Points[p - 1]->x + 1e-10;
             if (p + 1 < e->Points.Count() && !(x < e->Points[p + 1]->x)) x = e->Points[p + 1]->x - 1e-10;
-            ZuRelaxedStore(point->x, x);
+            point->x = x;
             e->ValidatePoints();
         }
         break;
     case ValueY:
         if (locked || (flags & ZuEnvelope::FixedY)) break;
-        ZuRelaxedStore(point->y, e->MinY + value * (e->MaxY - e->MinY));
+        point->y = e->MinY + value * (e->MaxY - e->MinY);
         break;
     case ValueCurvature:
-        if (!locked) ZuRelaxedStore(point->c, 2 * value - 1);
+        if (!locked) point->c = 2 * value - 1;
         break;
     case ValueSmoothness:
-        if (!locked) {
-            ZuRelaxedStore(point->SmoothX1, value);
-            point->SmoothX2 = value;
-        }
+        if (!locked) point->SmoothX1 = point->SmoothX2 = value;
         break;
     }
     this->AfterPointsChanged();
@@ -356,16 +353,14 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
 
 template <typename B>
 double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
-    // Read without the effect lock, which the block road must not wait for: a host thread's
-    // setter writes the fields under it, one relaxed atomic each.
     ZuEnvelope* e = this->GetEnvelope();
     const ZuEnvelope::Point* point = PointOf(e, index, kCount);
     if (!point) return 0;
     switch (index % kValuesPerPoint) {
-    case ValueX: return Normalised(ZuRelaxedLoad(point->x), e->MinX, e->MaxX);
-    case ValueY: return Normalised(ZuRelaxedLoad(point->y), e->MinY, e->MaxY);
-    case ValueCurvature: return (ZuRelaxedLoad(point->c) + 1) / 2;
-    default: return ZuRelaxedLoad(point->SmoothX1);
+    case ValueX: return Normalised(point->x, e->MinX, e->MaxX);
+    case ValueY: return Normalised(point->y, e->MinY, e->MaxY);
+    case ValueCurvature: return (point->c + 1) / 2;
+    default: return point->SmoothX1;
     }
 }
 
@@ -388,8 +383,8 @@ ZuString ParameterEnvelopeT<B>::GetParameterValueName(int32_t index) {
     const ZuEnvelope::Point* point = PointOf(this->GetEnvelope(), index, kCount);
     if (!point) return ZuString();
     switch (index % kValuesPerPoint) {
-    case ValueCurvature: return ZuFormatPercent(ZuRelaxedLoad(point->c));
-    case ValueSmoothness: return ZuFormatPercent(ZuRelaxedLoad(point->SmoothX1));
+    case ValueCurvature: return ZuFormatPercent(point->c);
+    case ValueSmoothness: return ZuFormatPercent(point->SmoothX1);
     default: return ZuFormatPercent(GetParameter(index));
     }
 }

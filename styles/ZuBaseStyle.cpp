@@ -246,21 +246,26 @@ void ZuBaseStyle::ReadFonts(ZuXMLItem& root) {
             font.LoadFromMemory(entry->GetBytes(), static_cast<int32_t>(data.GetSize()));
             font.SynthesizeStyle(Integer(*e, "bold", 0) != 0, Integer(*e, "italic", 0) != 0);
         }
-        // Lowered by a tenth while the face refuses; a height below 1 ends the search, so a
-        // face that refuses everything cannot hold the reading.
-        while (height >= 1.0f || width >= 1.0f) {
-            try {
-                font.SetPixelSize(height, width);
-                break;
-            } catch (const ZuException&) {
-                height = height * 0.9f;
-                if (height < 1.0f) break;
-            }
-        }
+        FitFontSize(height, width, [&font](double h, double w) { font.SetPixelSize(h, w); });
         font.SetCharacterSpacing(Int32(*e, "spacebetweenchars", 0));
     }
     // Every font has its face again: the packs they read before can go.
     retired_.clear();
+}
+
+bool ZuBaseStyle::FitFontSize(float height, float width, const std::function<void(double, double)>& setPixelSize) {
+    // A height below 1 ends the search, so a face that refuses every height while the width
+    // is 1 or more cannot hold the reading.
+    while (height >= 1.0f || width >= 1.0f) {
+        try {
+            setPixelSize(height, width);
+            return true;
+        } catch (const ZuException&) {
+            height = height * 0.9f;
+            if (height < 1.0f) break;
+        }
+    }
+    return false;
 }
 
 void ZuBaseStyle::ReadCursors() {

@@ -8,6 +8,7 @@
 #include "styles/ZuStyleNames.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
 
     // Inverts blue, green and red (the palette of an indexed bitmap); alpha stays.
     static void InvertColors(ZuBitmap& bitmap) noexcept;
+    // Tries the size, lowering the height by a tenth while the font refuses it; ends once the
+    // height is below 1 (or both are from the start). True when a size was applied.
+    static bool FitFontSize(float height, float width, const std::function<void(double, double)>& setPixelSize);
     // trunc(value × factor) into the int32 range (NaN gives 0).
     static int32_t ScaleSaturated(double value, double factor) noexcept;
 

@@ -311,14 +311,3 @@ TEST_F(BaseStyleTest, StoreConfigurationAndFolders) {
 }
 
 } // namespace
-TEST(StyleDump, Write) {
-    ZuStyleTest::UseTestFonts();
-    ZuStyleTest::PackBuilder p = ZuStyleTest::PackBuilder::Minimal();
-    ZuStyleTest::TestStyle s;
-    s.LoadBytes(p.Build());
-    s.ReadDefinition(nullptr);
-    auto b = s.SaveBytes();
-    FILE* f = fopen("/tmp/dump.zurf", "wb");
-    fwrite(b.data(), 1, b.size(), f);
-    fclose(f);
-}

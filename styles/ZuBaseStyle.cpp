@@ -9,6 +9,7 @@
 #include "io/ZuMemoryStream.h"
 #include "module/ZuModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -42,6 +43,13 @@ int32_t Int32(const ZuXMLItem& item, const ZuString& key, int64_t def) { return 
 double Real(const ZuXMLItem& item, const ZuString& key, double def) {
     double v = item.GetAttribute(key, ZuString::FromDouble(def, 6)).ToDouble();
     return std::isfinite(v) ? v : def;
+}
+
+// Single precision, saturating (an overflowing product stays the largest float).
+float ToFloat(double v) noexcept {
+    constexpr double top = std::numeric_limits<float>::max();
+    if (std::isnan(v)) return 0.0f;
+    return static_cast<float>(std::clamp(v, -top, top));
 }
 
 ZuColor Colour(const ZuXMLItem& item, const ZuString& key, const char* def) {
@@ -193,7 +201,7 @@ void ZuBaseStyle::ReadDefinition(ZuWindows* windows) {
 
     ZuXMLItem* c = r.GetOrAddSubItem("colors");
     for (int32_t i = 0; i < StdColorCount; ++i) colors_[i] = ZuColor::FromText(c->GetRequiredAttribute(kStdColors[i]));
-    for (int32_t i = 0; i < StateFactorCount; ++i) stateFactors_[i] = static_cast<float>(Real(*c, kStateFactors[i], 1.0));
+    for (int32_t i = 0; i < StateFactorCount; ++i) stateFactors_[i] = ToFloat(Real(*c, kStateFactors[i], 1.0));
 
     ZuXMLItem* cr = r.GetOrAddSubItem("contentrendering");
     for (int32_t t = 0; t < ControlTypeCount; ++t) {
@@ -216,8 +224,8 @@ void ZuBaseStyle::ReadFonts(ZuXMLItem& root) {
         } else {
             e = f->GetRequiredSubItem(kStdFonts[k]);
         }
-        float height = static_cast<float>(Real(*e, "height", 12.0) * factor * resizeY_);
-        float width = static_cast<float>(Real(*e, "width", 0.0) * factor * resizeX_);
+        float height = ToFloat(Real(*e, "height", 12.0) * factor * resizeY_);
+        float width = ToFloat(Real(*e, "width", 0.0) * factor * resizeX_);
         font.Release();
         bool loaded = false;
         for (int32_t i = 0; i < e->GetChildCount() && !loaded; ++i) {
@@ -232,9 +240,9 @@ void ZuBaseStyle::ReadFonts(ZuXMLItem& root) {
             try {
                 font.LoadByName(name, Integer(*face, "bold", 0) != 0, Integer(*face, "italic", 0) != 0, true);
                 if (face->HasAttribute("height"))
-                    height = static_cast<float>(Real(*face, "height", 12.0) * factor * resizeY_);
+                    height = ToFloat(Real(*face, "height", 12.0) * factor * resizeY_);
                 if (face->HasAttribute("width"))
-                    width = static_cast<float>(Real(*face, "width", 0.0) * factor * resizeX_);
+                    width = ToFloat(Real(*face, "width", 0.0) * factor * resizeX_);
                 loaded = true;
             } catch (const ZuException&) {
                 font.Release();

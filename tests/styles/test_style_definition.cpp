@@ -233,6 +233,20 @@ TEST_F(StyleDefinitionTest, FontSizeRetryLowersTheHeightAndEnds) {
     }
 }
 
+TEST_F(StyleDefinitionTest, OverflowingRealsSaturate) {
+    PackBuilder p = PackBuilder::Minimal();
+    p.rootAttributes = "ResizeX=\"1e12\" ResizeY=\"1e300\"";
+    std::string& c = p.children;
+    c.replace(c.find("<normal>"), 8, "<normal height=\"1e300\" width=\"nan\">");
+    c.replace(c.find("<minimalcontrolsizes/>"), 22, "<minimalcontrolsizes x=\"99999999999\"/>");
+    TestStyle style;
+    style.LoadBytes(p.Build());
+    style.ReadDefinition(nullptr);
+    EXPECT_EQ(style.GetMinimalSizeEntry(5).width, 12);
+    EXPECT_EQ(style.GetDefaultSizeEntry(5).width, 2147483647);
+    EXPECT_EQ(style.ScaleY(-2), -2147483647 - 1);
+}
+
 TEST_F(StyleDefinitionTest, CursorsTakeHotSpotAndThreshold) {
     PackBuilder p = PackBuilder::Minimal();
     p.entries[1].extra = "hotx=\"3\" hoty=\"4\" minalpha=\"7\"";

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <memory>
 
 using namespace ZuStyleTest;
@@ -306,6 +308,13 @@ TEST_F(BaseStyleTest, StoreConfigurationAndFolders) {
         EXPECT_EQ(ZuTest::Utf8(e.Message()), "Style resources have not been loaded.");
     }
     ZuString folder;
+    const char* saved = std::getenv("XDG_DATA_DIRS");
+    std::string keep = saved ? saved : "";
+    setenv("XDG_DATA_DIRS", "/opt/first/share:/opt/second/share", 1);
+    EXPECT_EQ(ZuTest::Utf8(empty.GetStylesFolder(folder)), "/opt/first/share/ZuStyles");
+    unsetenv("XDG_DATA_DIRS");
+    EXPECT_EQ(ZuTest::Utf8(empty.GetStylesFolder(folder)), "/usr/local/share/ZuStyles");
+    if (saved) setenv("XDG_DATA_DIRS", keep.c_str(), 1);
     empty.SetStylesFolderOverride("/tmp/own");
     EXPECT_EQ(ZuTest::Utf8(empty.GetStylesFolder(folder)), "/tmp/own");
 }

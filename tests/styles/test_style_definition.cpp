@@ -311,3 +311,23 @@ TEST_F(StyleDefinitionTest, PythonReadsTheSavedPack) {
 }
 
 } // namespace
+
+namespace {
+
+// A compressed image whose header claims 32767 × 32767 pixels over no pixel data: refused by
+// the TGA reader before any allocation of that size.
+TEST_F(StyleDefinitionTest, ACompressedImageClaimingAHugeSizeAllocatesNothing) {
+    PackBuilder p = PackBuilder::Minimal();
+    Bytes huge = Tga(1, 1, 0, 0, 0, 0);
+    huge[12] = huge[14] = 0xFF;
+    huge[13] = huge[15] = 0x7F;
+    p.entries.push_back({"iconleft", huge, true, ""});
+    p.entries[0].payload = huge;
+    TestStyle style;
+    style.LoadBytes(p.Build());
+    std::string message = Failure(style, {}, false);
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(style.GetStdCursor(0, nullptr, 0)->GetImage(), nullptr) << "the cursor keeps its previous image";
+}
+
+} // namespace

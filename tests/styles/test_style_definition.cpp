@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace ZuStyleTest;
 using ZuTest::Utf8;
 
@@ -328,6 +330,32 @@ TEST_F(StyleDefinitionTest, ACompressedImageClaimingAHugeSizeAllocatesNothing) {
     std::string message = Failure(style, {}, false);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(style.GetStdCursor(0, nullptr, 0)->GetImage(), nullptr) << "the cursor keeps its previous image";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StyleDefinitionTest, BuiltInDefinitionFromTheCurrentDirectory) {
+    const std::string dir = ::testing::TempDir() + "styles_builtin";
+    std::string make = "mkdir -p " + dir + " && rm -f " + dir + "/zustyle.zurf";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    TestStyle none;
+    EXPECT_EQ(Failure(none, {}, false), "No style definition has been found.");
+    PackBuilder p = PackBuilder::Minimal();
+    p.rootAttributes = "deflayoutspace=\"7\"";
+    Bytes pack = p.Build();
+    {
+        std::ofstream f(dir + "/zustyle.zurf", std::ios::binary);
+        f.write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+    }
+    TestStyle found;
+    found.ReadDefinition(nullptr);
+    EXPECT_EQ(found.GetStdSize(0), 7);
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 } // namespace

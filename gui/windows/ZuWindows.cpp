@@ -1,6 +1,7 @@
 #include "gui/windows/ZuWindows.h"
 
 #include "core/ZuException.h"
+#include "core/system/ZuClipboard.h"
 #include "gui/control/ZuControl.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/windows/ZuControlInvalidator.h"
@@ -34,6 +35,7 @@ ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* wi
             style->ReadDefinition(this);
         } catch (...) {
             delete style;
+            ReleaseClipboard();
             delete windowSystem_;
             windowSystem_ = nullptr;
             throw;
@@ -56,6 +58,7 @@ ZuWindows::~ZuWindows() {
     if (ZuWindowsGlobal::Get() == self) ZuWindowsGlobal::Set(nullptr);
     delete defaultStyle_;
     defaultStyle_ = nullptr;
+    ReleaseClipboard();
     delete windowSystem_;
     windowSystem_ = nullptr;
 }
@@ -84,9 +87,23 @@ ZuWindows* ZuWindows::Install(ZuWindows* windows) noexcept {
 }
 
 void ZuWindows::SetWindowSystem(ZuWindowSystem* windowSystem) {
+    ReleaseClipboard();
     delete windowSystem_;
     windowSystem_ = windowSystem ? windowSystem : new ZuWindowSystemHeadless();
     windowSystem_->Initialize(this);
+    // A window system with a desktop clipboard serves it for as long as it is this object's.
+    if (ZuClipboardBackend* clipboard = windowSystem_->GetClipboardBackend()) {
+        ZuClipboardBackend* previous = ZuClipboard::SetBackend(clipboard);
+        clipboardPrevious_ = previous;
+        clipboardInstalled_ = true;
+    }
+}
+
+void ZuWindows::ReleaseClipboard() noexcept {
+    if (!clipboardInstalled_) return;
+    ZuClipboard::SetBackend(clipboardPrevious_);
+    clipboardInstalled_ = false;
+    clipboardPrevious_ = nullptr;
 }
 
 void ZuWindows::SetDefaultStyle(ZuStyle* style) noexcept {

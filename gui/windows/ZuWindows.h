@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+class ZuClipboardBackend;
 class ZuControl;
 class ZuStyle;
 class ZuWindowsModule;
@@ -71,7 +72,12 @@ private:
         int32_t Thread() override;
     };
 
+    // Gives the clipboard back to what it had before this object's window system served it.
+    void ReleaseClipboard() noexcept;
+
     ZuWindowsModule* module_ = nullptr;
+    ZuClipboardBackend* clipboardPrevious_ = nullptr;
+    bool clipboardInstalled_ = false;
     ZuStyle* defaultStyle_ = nullptr;
     ZuWindowSystem* windowSystem_ = nullptr;
     ZuList<ZuControl*, 2> windows_;

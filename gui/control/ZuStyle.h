@@ -81,7 +81,8 @@ public:
     // The colour table entry, its alpha scaled by the drawing state when a control asks.
     virtual ZuColor& GetStateColor(ZuColor& out, int32_t index, ZuControl* control, uint8_t drawState) = 0;
     virtual int32_t GetStdSize(int32_t index) = 0;
-    virtual uint8_t GetTextShadowAlpha(int32_t controlType) = 0;
+    // Full alpha for a style without a content-rendering table.
+    virtual uint8_t GetTextShadowAlpha(int32_t /*controlType*/) { return 255; }
     // The caption's height becomes the rectangle's top when the control has a caption.
     virtual void AdjustClientTop(ZuControl* /*control*/, ZuRect& /*rect*/) {}
     // axis 0 x, 1 y: the extent plus (minus) twice the control's border along it.

@@ -139,7 +139,6 @@ TEST_F(BaseStyleTest, TextShadowAlpha) {
         ZuCursor* GetStdCursor(int32_t, ZuControl*, uint8_t) override { return nullptr; }
         ZuColor& GetStateColor(ZuColor& o, int32_t, ZuControl*, uint8_t) override { return o; }
         int32_t GetStdSize(int32_t) override { return 0; }
-        uint8_t GetTextShadowAlpha(int32_t) override { return 255; }
         int32_t ClientToOuterExtent(ZuControl*, int32_t, int32_t e) override { return e; }
         int32_t OuterToClientExtent(ZuControl*, int32_t, int32_t e) override { return e; }
         void GetClientRects(ZuControl*, ZuRect&, ZuRect&) override {}

@@ -213,22 +213,7 @@ void ZuControl::GetPreferredSize(int32_t& width, int32_t& height) {
     GetContentSize(width, height);
 }
 
-void ZuControl::GetPlasticity(uint32_t& bits) { bits = 0; }
-
-void ZuControl::DetectMinimalSize() {}
-
-int32_t ZuControl::ComputePlasticSize(int32_t, int32_t) {
-    ZuRaiseFixed(ZuException::NotImplemented, "This control has no plastic size.");
-}
-
 void ZuControl::AdjustClientArea(ZuRect&, ZuRect&) {}
-
-void ZuControl::UpdatePlacement() {
-    if (ZuStyle* s = GetStyle()) {
-        if (ZuRenderer* renderer = s->GetRenderer()) renderer->PrepareControl(this);
-    }
-    SetFlag(ZuControlFlag::StyleDataReady, true);
-}
 
 void ZuControl::OnNativeResize(int32_t, int32_t, int32_t, int32_t) {}
 
@@ -251,14 +236,6 @@ uint8_t& ZuControl::GetDrawState(uint8_t& bits) {
     if (GetFlag(ZuControlFlag::LeftPressed) && GetFlag(ZuControlFlag::ShowsPressed)) bits |= ZuDrawState::Pressed;
     return bits;
 }
-
-void ZuControl::Paint(ZuDrawer* drawer) {
-    if (ZuStyle* s = GetStyle()) s->PaintControl(this, drawer);
-}
-
-void ZuControl::PaintContent(ZuDrawer*) {}
-
-void ZuControl::Update() { Invalidate(); }
 
 void ZuControl::GetHelp(ZuXMLItem* help) {
     if (help && !helpText.IsEmpty()) help->SetAttribute(ZuString("info"), helpText);
@@ -728,59 +705,4 @@ ZuRect ZuControl::GetWorkArea(ZuControl* control) {
     ZuPoint centre{top->posx + control->windowOriginX + control->sizex / 2,
                    top->posy + control->windowOriginY + control->sizey / 2};
     return ws->GetWorkArea(&centre);
-}
-
-// --- Layout, invalidation and closing: what the model itself needs of them ---------------
-
-void ZuControl::Relayout() {
-    ZuScopedAccess access(WindowLock(), W);
-    if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
-    if (IsRoot()) PerformLayout();
-    else if (GetFlag(ZuControlFlag::Visible)) Invalidate();
-}
-
-void ZuControl::PerformLayout() {
-    ZuScopedAccess access(WindowLock(), W);
-    if (!IsRoot()) {
-        root->PerformLayout();
-        return;
-    }
-    SetFlag(ZuControlFlag::LaidOut, false);
-    LinkTabOrder();
-    SetFlag(ZuControlFlag::MinimalSizesKnown, true);
-    SetFlag(ZuControlFlag::LaidOut, true);
-    if (ZuWindowSystem* ws = NativeWindowSystem()) ws->OnLayoutDone(this);
-}
-
-void ZuControl::InvalidateMinimalSize() {
-    ZuScopedAccess access(WindowLock(), W);
-    SetFlag(ZuControlFlag::MinimalSizesKnown, false);
-    Relayout();
-}
-
-void ZuControl::Invalidate() {
-    ZuScopedAccess access(WindowLock(), R);
-    if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
-    ZuStyle* s = GetStyle();
-    ZuRenderer* renderer = s ? s->GetRenderer() : nullptr;
-    if (renderer) renderer->Invalidate(this, visibleRect);
-}
-
-void ZuControl::Redraw() {
-    ZuScopedAccess access(WindowLock(), R);
-    if (root->GetFlag(ZuControlFlag::LaidOut)) Invalidate();
-}
-
-void ZuControl::Close() {
-    ZuScopedAccess access(WindowLock(), W);
-    ZuList<ZuControl*, 2> owned(ownedWindows);
-    for (ZuControl* window : owned) window->Close();
-    if (!GetFlag(ZuControlFlag::Visible)) return;
-    if (ZuWindowSystem* ws = NativeWindowSystem()) ws->HideWindow(this);
-    SetFlag(ZuControlFlag::Shown, false);
-    FireNotify();
-}
-
-void ZuControl::CloseRequest() {
-    if (QueryClose()) Close();
 }

@@ -291,6 +291,17 @@ public:
     // The caption's help button goes where neither the control nor its shown parts have help.
     void UpdateHelpFlag();
 
+    // Geometry. Effective sizes are the collapsed ones while collapsed (when not 0).
+    int32_t GetEffectiveWidth() const noexcept;
+    int32_t GetEffectiveHeight() const noexcept;
+    // The top-left corner in the parent's coordinates (the window position is the origin).
+    int32_t GetWindowX() const noexcept;
+    int32_t GetWindowY() const noexcept;
+    ZuRect GetRectInParent() const noexcept;
+    // Recomputes the visible rectangle (own coordinates) from the parent's client and visible
+    // rectangles; the parent's must be current.
+    void UpdateVisibleRect() noexcept;
+
     // Sizing, placement and painting: the parts the model itself calls.
     void SetVisible(bool visible);
     void SetEnabled(bool enabled);

@@ -362,6 +362,24 @@ TEST_F(ControlEvents, ABlockedWindowShowsTheArrowAndPassesNoMouseInput) {
     EXPECT_TRUE(Saw(link, ZuSystemEvent::LeftPress));
 }
 
+TEST_F(ControlEvents, AForwardedEventKeepsItsScreenPoint) {
+    auto menu = MakeWindow("menu", 100, 100);
+    menu->SetWindowPosition(ZuPoint{400, 300});
+    auto* item = new Probe(log, menu.get(), "item");
+    Place(item, 10, 20, 50, 20);
+    auto owner = MakeWindow("owner");
+    auto* field = new Probe(log, owner.get(), "field");
+    Place(field, 30, 40, 50, 20);
+    // The point in the field's own coordinates becomes the same screen point in the menu's window.
+    ZuSystemEvent press = Mouse(ZuSystemEvent::RightPress, 5, 6);
+    field->ForwardEvent(menu.get(), press);
+    EXPECT_EQ(press.x, 100 + field->windowOriginX + 5 - 400);
+    EXPECT_EQ(press.y, 50 + field->windowOriginY + 6 - 300);
+    ZuSystemEvent key = Key(ZuSystemEvent::KeyPressed, 65, 0, 7, 8);
+    field->ForwardEvent(menu.get(), key);
+    EXPECT_EQ(key.x, 7) << "key events keep their point";
+}
+
 TEST_F(ControlEvents, DroppedFilesGoToTheNearestControlThatAcceptsThem) {
     class Drop : public ZuControl {
     public:

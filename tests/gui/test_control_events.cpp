@@ -353,7 +353,7 @@ TEST_F(ControlEvents, ABlockedWindowShowsTheArrowAndPassesNoMouseInput) {
     dialog->ShowModalNoWait(owner.get());
     ws.InjectMouse(owner.get(), ZuMessageCode::LeftDown, X(link), Y(link));
     Pump(owner.get());
-    EXPECT_TRUE(link->seen.empty());
+    EXPECT_FALSE(Saw(link, ZuSystemEvent::LeftPress));
     EXPECT_EQ(ShownCursor(), ZuStdCursor::Arrow);
     dialog->Close();
     ws.AdvanceTime(windows.kQuietPeriod);

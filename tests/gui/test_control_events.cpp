@@ -151,6 +151,27 @@ TEST_F(ControlEvents, TabMovesAlongTheRingAndAloneTheFocusStays) {
     EXPECT_FALSE(Saw(only, ZuSystemEvent::FocusLost)) << "focusing the focused control sends nothing";
 }
 
+TEST_F(ControlEvents, APreviewShortcutTakesTheKeyBeforeTheFocusedControl) {
+    auto window = MakeWindow("w");
+    auto* a = new Probe(log, window.get(), "a");
+    Place(a, 10, 30, 50, 20);
+    auto* b = new Probe(log, window.get(), "b");
+    Place(b, 70, 30, 50, 20);
+    window->LinkTabOrder();
+    a->SetFocus();
+    KeyListener listener;
+    // Phase 1 (the preview pass), Ctrl+Tab with any further modifiers.
+    window->keyboardShortcutEvent.ConnectHandler(
+        ZuKeyboardShortcut::Make(&listener, &KeyListener::OnKey, 9, 0x10, true, true));
+    EXPECT_EQ(Send(window.get(), Key(ZuSystemEvent::KeyPressed, 9, 0x10 | 0x40)), 1);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(listener.keys, (std::vector<int32_t>{9}));
+    EXPECT_TRUE(a->HasFocus()) << "the focused control never saw the key";
+    EXPECT_FALSE(Saw(a, ZuSystemEvent::KeyPressed));
+    Send(window.get(), Key(ZuSystemEvent::KeyPressed, 9));
+    EXPECT_TRUE(b->HasFocus()) << "plain Tab is not the shortcut's";
+}
+
 TEST_F(ControlEvents, F1ShowsTheHelpOfTheDeepestControlWhenNothingTakesTheKey) {
     std::vector<std::pair<int32_t, ZuControl*>> shown;
     windows.SetHelpHook([&](int32_t mode, ZuControl* c) { shown.emplace_back(mode, c); });

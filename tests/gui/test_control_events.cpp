@@ -329,6 +329,28 @@ TEST_F(ControlEvents, HoverLeavesDeepestFirstAndEntersOutermostFirst) {
     EXPECT_EQ(log.With("enter"), (std::vector<std::string>{"enter(b)", "enter(b1)", "enter(b11)"}));
 }
 
+TEST_F(ControlEvents, WithoutLeaveTrackingAWindowLeavesByItsHitTest) {
+    for (uint32_t capabilities : {3u, 2u}) {
+        ws.capabilities = capabilities;
+        auto window = MakeWindow("w");
+        auto* a = new Probe(log, window.get(), "a");
+        Place(a, 10, 30, 100, 100);
+        auto* a1 = new Probe(log, a, "a1");
+        Place(a1, 10, 10, 50, 50);
+        log.Clear();
+        Send(window.get(), Mouse(ZuSystemEvent::Move, X(a1), Y(a1)));
+        EXPECT_EQ(log.With("enter"), (std::vector<std::string>{"enter(a)", "enter(a1)"}));
+        // The window holds the mouse itself, so moves outside it still arrive.
+        window->SetCapture();
+        log.Clear();
+        Send(window.get(), Mouse(ZuSystemEvent::Move, -20, -20));
+        EXPECT_EQ(log.With("leave"), (std::vector<std::string>{"leave(a1)", "leave(a)"})) << capabilities;
+        // With leave tracking the window itself leaves when the system says so.
+        EXPECT_EQ(window->GetFlag(ZuControlFlag::Hovered), (capabilities & 1) != 0) << capabilities;
+        window->ReleaseCapture();
+    }
+}
+
 TEST_F(ControlEvents, BordersGiveResizeCursorsAndTheOverrideWinsEverywhere) {
     auto window = MakeWindow("w");
     auto* link = new Probe(log, window.get(), "link");

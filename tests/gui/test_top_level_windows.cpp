@@ -155,6 +155,63 @@ TEST_F(TopLevelWindows, ResizingFromTheLeftStopsAtTheMinimalWidth) {
     EXPECT_EQ(ws.GetWindowRect(window.get()).x2, 399);
 }
 
+TEST_F(TopLevelWindows, WithoutLiveMovesAResizeDrawsAFrameAndAppliesItAtTheEnd) {
+    ws.capabilities = 1;
+    auto window = MakeWindow("w");
+    window->minimalWidth = 50;
+    window->minimalHeight = 50;
+    window->Activate();
+    EXPECT_EQ(Press(window.get(), 297, 197), 1);
+    EXPECT_EQ(window->resizeEdges, 2 | 8);
+    MoveTo(window.get(), ZuSystemEvent::Move, 350, 250);
+    EXPECT_EQ(ws.GetWindowRect(window.get()).x2, 399) << "nothing moves while the frame is drawn";
+    MoveTo(window.get(), ZuSystemEvent::LeftRelease, 360, 260);
+    EXPECT_EQ(ws.frames, (std::vector<std::string>{"draw 100,50 297x197", "erase 100,50 297x197",
+                                                   "draw 100,50 350x250", "erase 100,50 350x250"}));
+    const ZuRect r = ws.GetWindowRect(window.get());
+    EXPECT_EQ(r.x2 - r.x1 + 1, 360);
+    EXPECT_EQ(r.y2 - r.y1 + 1, 260);
+    EXPECT_EQ(window->sizex, 360);
+    EXPECT_FALSE(window->GetFlag(ZuControlFlag::Tracking));
+}
+
+TEST_F(TopLevelWindows, ModalRunsNestAndEachWaitsForItsOwnResult) {
+    auto owner = MakeWindow("owner");
+    owner->Show();
+    auto first = MakeWindow("first", 100, 100, owner.get());
+    auto second = MakeWindow("second", 100, 100, first.get());
+    int32_t inner = -1;
+    ZuControl* blocking = nullptr;
+    ws.AddScriptStep([&] {
+        inner = second->ShowModal();
+        first->CloseWithResult(1);
+    });
+    ws.AddScriptStep([&] {
+        blocking = owner->FindBlockingModal();
+        second->CloseWithResult(3);
+    });
+    EXPECT_EQ(first->ShowModal(), 1);
+    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(blocking, second.get()) << "the innermost modal window blocks the owner";
+    EXPECT_TRUE(owner->IsActive());
+}
+
+TEST_F(TopLevelWindows, OnlyAResizableWindowMaximizes) {
+    auto window = MakeWindow("w");
+    window->SetFlag(ZuControlFlag::ResizableX, false);
+    window->SetFlag(ZuControlFlag::ResizableY, false);
+    window->ToggleMaximized();
+    EXPECT_FALSE(window->IsMaximized());
+    window->SetFlag(ZuControlFlag::ResizableY, true);
+    window->ToggleMaximized();
+    EXPECT_TRUE(window->IsMaximized());
+    EXPECT_EQ(Press(window.get(), 50, 10), 1);
+    EXPECT_FALSE(window->GetFlag(ZuControlFlag::Moving)) << "a maximized window does not move";
+    window->ToggleMaximized();
+    EXPECT_FALSE(window->IsMaximized());
+    EXPECT_EQ(ws.GetWindowRect(window.get()).x1, 100);
+}
+
 TEST_F(TopLevelWindows, MoveWindowOnScreenKeepsTheWindowOnTheWorkAreaADragDoesNot) {
     auto window = MakeWindow("w");
     window->MoveWindowOnScreen(ZuPoint{1800, 100});

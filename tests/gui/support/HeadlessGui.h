@@ -64,7 +64,19 @@ private:
     CallLog& log_;
 };
 
-// A window of the given size at (100, 50), with a native window, active and laid out.
+// The headless system with its capability bits to choose and a record of the tracking frames.
+class TestWindowSystem : public ZuWindowSystemHeadless {
+public:
+    uint32_t GetCapabilities() override { return capabilities; }
+    void DrawTrackingFrame(ZuControl*, int32_t x, int32_t y, int32_t width, int32_t height, bool erase) override {
+        frames.push_back(std::string(erase ? "erase " : "draw ") + std::to_string(x) + "," + std::to_string(y) + " " +
+                         std::to_string(width) + "x" + std::to_string(height));
+    }
+    uint32_t capabilities = 3;
+    std::vector<std::string> frames;
+};
+
+// A window of the given size at (100, 50), with a native window.
 class HeadlessGui : public ::testing::Test {
 protected:
     HeadlessGui();
@@ -80,7 +92,7 @@ protected:
 
     CallLog log;
     CursorStyle& style = *new CursorStyle(log);
-    ZuWindowSystemHeadless& ws = *new ZuWindowSystemHeadless();
+    TestWindowSystem& ws = *new TestWindowSystem();
     ZuWindows windows{nullptr, &style, &ws};
     ZuWindows* previous = nullptr;
 };

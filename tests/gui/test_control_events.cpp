@@ -34,7 +34,7 @@ protected:
         ZuEventProcessor::Global().Process();
         std::vector<std::string> out;
         for (const std::string& e : log.Entries())
-            if (e.find("click(") != std::string::npos) out.push_back(e);
+            if (e.find("click(") != std::string::npos || e.find("linkpress(") != std::string::npos) out.push_back(e);
         return out;
     }
     static bool Saw(const Probe* p, int32_t kind) {
@@ -69,6 +69,24 @@ TEST_F(ControlEvents, AReleaseGoesToThePressedControlThroughTheCapture) {
     ws.InjectMouse(window.get(), ZuMessageCode::LeftUp, X(a, 4), Y(a, 4));
     Pump(window.get());
     EXPECT_EQ(Clicks(), (std::vector<std::string>{"click(a)"}));
+}
+
+TEST_F(ControlEvents, ALinkPostsItsPressAndMayPressWithoutCapture) {
+    auto window = MakeWindow("w");
+    auto* link = new Probe(log, window.get(), "link");
+    link->SetFlag(ZuControlFlag::Link, true);
+    link->SetFlag(ZuControlFlag::NoCaptureOnPress, true);
+    Place(link, 10, 30, 50, 20);
+    ClickListener clicks(log);
+    clicks.Listen(link);
+    Send(window.get(), Mouse(ZuSystemEvent::LeftPress, X(link), Y(link)));
+    EXPECT_EQ(window->captureChild, nullptr) << "no capture on press";
+    EXPECT_TRUE(link->GetFlag(ZuControlFlag::LeftPressed));
+    Send(window.get(), Mouse(ZuSystemEvent::LeftRelease, X(link), Y(link)));
+    Send(window.get(), Mouse(ZuSystemEvent::RightPress, X(link), Y(link)));
+    EXPECT_EQ(window->captureChild, link) << "other buttons capture";
+    Send(window.get(), Mouse(ZuSystemEvent::RightRelease, X(link), Y(link)));
+    EXPECT_EQ(Clicks(), (std::vector<std::string>{"linkpress(link)", "click(link)", "rightclick(link)"}));
 }
 
 TEST_F(ControlEvents, APressThatAChildCannotTakeIsTheParentsOwn) {

@@ -37,6 +37,7 @@ void ClickListener::Listen(ZuControl* control) {
     control->leftClickEvent.Connect(this, &ClickListener::Left);
     control->leftDoubleClickEvent.Connect(this, &ClickListener::LeftDouble);
     control->rightClickEvent.Connect(this, &ClickListener::Right);
+    control->linkPressEvent.Connect(this, &ClickListener::LinkPress);
 }
 
 void ClickListener::Add(const char* what, ZuOnClickParams* p) {

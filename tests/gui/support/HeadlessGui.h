@@ -58,6 +58,7 @@ public:
     void Left(ZuOnClickParams* p) { Add("click", p); }
     void LeftDouble(ZuOnClickParams* p) { Add("doubleclick", p); }
     void Right(ZuOnClickParams* p) { Add("rightclick", p); }
+    void LinkPress(ZuOnClickParams* p) { Add("linkpress", p); }
 
 private:
     void Add(const char* what, ZuOnClickParams* p);

@@ -1,0 +1,142 @@
+#include "gui/render/ZuRenderer_ZuBitmap.h"
+
+#include "core/ZuOwnedObject.h"
+#include "graphics/images/ZuBitmap.h"
+#include "gui/control/ZuControl.h"
+#include "gui/render/ZuDrawerUsingStyle.h"
+#include "gui/windows/ZuWindows.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr ZuColor kOpaqueBlack = ZuColor::FromValue(0xFF000000u);
+
+bool HasBackBuffer(const ZuControl* control) noexcept { return control->controlType != ZuControlType::Empty; }
+
+} // namespace
+
+bool ZuRenderer_ZuBitmap::AddDirtyRect(ZuControl* control, const ZuRect& rect) noexcept {
+    ZuRect& dirty = control->invalidRect;
+    if (rect.x1 >= dirty.x1 && rect.y1 >= dirty.y1 && rect.x2 <= dirty.x2 && rect.y2 <= dirty.y2) return false;
+    if (dirty.IsEmpty()) {
+        dirty = rect;
+    } else if (!rect.IsEmpty()) {
+        dirty = ZuRect(std::min(dirty.x1, rect.x1), std::min(dirty.y1, rect.y1), std::max(dirty.x2, rect.x2),
+                       std::max(dirty.y2, rect.y2));
+    }
+    control->invalidMark = true;
+    return true;
+}
+
+bool ZuRenderer_ZuBitmap::Invalidate(ZuControl* control, const ZuRect& rect) {
+    if (!control || !AddDirtyRect(control, rect)) return false;
+    if (HasBackBuffer(control)) return true;
+    int32_t ox = control->GetWindowX(), oy = control->GetWindowY();
+    for (ZuControl* a = control->parent; a; a = a->parent) {
+        if (HasBackBuffer(a)) {
+            ZuRect moved(rect.x1 + ox, rect.y1 + oy, rect.x2 + ox, rect.y2 + oy);
+            AddDirtyRect(a, moved.Intersection(moved, a->visibleRect));
+            break;
+        }
+        ox += a->GetWindowX();
+        oy += a->GetWindowY();
+    }
+    return true;
+}
+
+ZuBitmap* ZuRenderer_ZuBitmap::GetBackBuffer(const ZuControl* control) noexcept {
+    return static_cast<ZuBitmap*>(control->attachments.Find(kBackBufferTag));
+}
+
+ZuBitmap* ZuRenderer_ZuBitmap::EnsureBackBuffer(ZuControl* control) {
+    const int32_t w = control->GetEffectiveWidth(), h = control->GetEffectiveHeight();
+    ZuBitmap* b = GetBackBuffer(control);
+    if (!b) {
+        b = new ZuBitmap();
+        control->attachments.Set(kBackBufferTag, ZuOwnedObject::Owned, b);
+        b->SetSize(w, h, true);
+        b->Fill(kOpaqueBlack);
+        return b;
+    }
+    if (b->GetWidth() != w || b->GetHeight() != h) {
+        b->SetSize(w, h, true);
+        // New pixel memory holds whatever was there: start it like a new buffer, so that no
+        // stale memory reaches the screen where a paint does not cover it.
+        b->Fill(kOpaqueBlack);
+    }
+    return b;
+}
+
+ZuStyle* ZuRenderer_ZuBitmap::StyleOf(ZuControl* control) const {
+    if (ZuStyle* s = control->GetStyle()) return s;
+    ZuWindows* w = windows_ ? windows_ : ZuWindows::Get();
+    return w ? w->GetDefaultStyle() : nullptr;
+}
+
+ZuDrawer* ZuRenderer_ZuBitmap::WindowDrawer(ZuControl* control) const {
+    ZuWindows* w = windows_ ? windows_ : ZuWindows::Get();
+    ZuWindowSystem* ws = w ? w->GetWindowSystem() : nullptr;
+    ZuControl* window = control->root ? control->root : control;
+    return ws ? ws->GetWindowDrawer(window) : nullptr;
+}
+
+void ZuRenderer_ZuBitmap::PaintControl(ZuControl* control, const ZuRect& rect) {
+    if (!control || !HasBackBuffer(control)) return;
+    ZuBitmap* b = EnsureBackBuffer(control);
+    b->SetClipRect(rect);
+
+    if (control->parent) {
+        // Start from what the nearest painted ancestor shows beneath the control.
+        int32_t dx = control->GetWindowX(), dy = control->GetWindowY();
+        ZuControl* a = control->parent;
+        while (!HasBackBuffer(a) && a->parent) {
+            dx += a->GetWindowX();
+            dy += a->GetWindowY();
+            a = a->parent;
+        }
+        // An ancestor never painted has nothing to give: the rectangle stays as it was.
+        if (const ZuBitmap* source = HasBackBuffer(a) ? GetBackBuffer(a) : nullptr)
+            b->CopyRect(rect.x1, rect.y1, rect.x2, rect.y2, *source, rect.x1 + dx, rect.y1 + dy);
+    } else if (control->controlType != ZuControlType::Window && clearRoots) {
+        b->FillRect(rect, kOpaqueBlack);
+    }
+
+    {
+        ZuDrawerUsingStyle drawer(control, StyleOf(control));
+        drawer.SetTarget(b);
+        drawer.SetSystemDrawing(systemDrawing);
+        // Whatever the control does, the next user of the buffer finds the whole of it open.
+        struct ClipReset {
+            ZuBitmap* bitmap;
+            ~ClipReset() { bitmap->ResetClipRect(); }
+        } reset{b};
+        b->SetClipRect(rect);
+        control->Paint(&drawer);
+        if (!control->GetFlag(ZuControlFlag::Collapsed)) control->PaintContent(&drawer);
+    }
+
+    if (ZuDrawer* window = WindowDrawer(control))
+        window->BitBlt(rect.x1 + control->windowOriginX, rect.y1 + control->windowOriginY,
+                       rect.x2 + control->windowOriginX, rect.y2 + control->windowOriginY, *b, rect.x1, rect.y1,
+                       ZuColor(0, 0, 0, 255), ZuColorOp::Copy);
+}
+
+ZuDrawer* ZuRenderer_ZuBitmap::CreateDrawer(ZuControl* control) {
+    return new (std::nothrow) ZuDrawerUsingStyle(control, control ? StyleOf(control) : nullptr);
+}
+
+void ZuRenderer_ZuBitmap::DeleteDrawer(ZuDrawer* drawer) { delete drawer; }
+
+void ZuRenderer_ZuBitmap::UpdateBitmap(ZuBitmap* bitmap) {
+    if (bitmap) ZuDrawerToZuBitmap::UpdateBitmap(*bitmap);
+}
+
+void ZuRenderer_ZuBitmap::CreateBitmap(ZuBitmap* bitmap, int32_t width, int32_t height) {
+    if (bitmap) ZuDrawerToZuBitmap::CreateBitmap(*bitmap, width, height);
+}
+
+void ZuRenderer_ZuBitmap::ReleaseBackBuffer(ZuControl* control) {
+    if (control) control->attachments.Clear(kBackBufferTag);
+}

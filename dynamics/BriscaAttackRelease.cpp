@@ -172,10 +172,15 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     const StepFunction release = ReleaseStep;
     const HookFunction hook = Hook;
     const double qA = AttackCoefficient;
-    if (hook == &ReleaseNone && release == &StepLogarithmic) {
-        FollowLogarithmicRelease<false>(state, values, n);
-    } else if (release == &StepLogarithmic) {
-        FollowLogarithmicRelease<true>(state, values, n);
+    if (release == &StepLogarithmic) {
+        const bool hooked = hook != &ReleaseNone, linear = attack == &StepLinear;
+        if (hooked) {
+            if (linear) FollowLogarithmicRelease<true, true>(state, values, n);
+            else FollowLogarithmicRelease<true, false>(state, values, n);
+        } else {
+            if (linear) FollowLogarithmicRelease<false, true>(state, values, n);
+            else FollowLogarithmicRelease<false, false>(state, values, n);
+        }
     } else {
         for (int32_t i = 0; i < n; ++i) {
             const double x = values[i];
@@ -193,46 +198,57 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
 // The logarithmic release: the follower's logarithm is carried from one release step to the
 // next instead of being taken again, and the logarithms of the inputs and the exponentials of
 // the outputs stay out of the sample-to-sample chain, so the independent calls overlap. An
-// attack step brings the amplitude back first. Under a hook (the automatic and level-driven
+// attack step brings the amplitude back first; the logarithm of what it leaves is taken only
+// when a release step follows (the steps between compare amplitudes). Under a hook (the automatic and level-driven
 // release times) the amplitude is also taken on the hook's every 16th sample (each hook starts
-// with HookDue), whose coefficient the next steps use.
-template <bool kHooked>
+// with HookDue), whose coefficient the next steps use; without one the coefficient stays for
+// the block, as no step writes it.
+template <bool kHooked, bool kLinearAttack>
 void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept {
     constexpr int32_t kChunk = 64;
     const StepFunction attack = AttackStep;
     const HookFunction hook = Hook;
     const double qA = AttackCoefficient;
+    const double fixedQ = state.ReleaseCoefficient;
     double y = state.Y;
-    double ly = std::log(y);
-    bool exact = true; // y holds the amplitude, not only its logarithm ly
+    double ly = 0;
+    bool exact = true;    // y holds the amplitude, not only its logarithm ly
+    bool haveLog = false; // ly holds the logarithm: taken when a release step first needs it, so
+                          // a run of attack steps takes none
     double logs[kChunk];
     double amplitudes[kChunk]; // the amplitude where one was taken, -1 where logs holds the result
     for (int32_t at = 0; at < n; at += kChunk) {
         const int32_t m = std::min(kChunk, n - at);
         float* v = values + at;
-        for (int32_t i = 0; i < m; ++i) logs[i] = BriscaBlockMath::LogOfFloat(v[i]);
+        BriscaBlockMath::LogOfFloats(v, logs, m);
         for (int32_t i = 0; i < m; ++i) {
             const double x = v[i];
             const bool rising = exact ? x > y : logs[i] > ly;
             if (rising) {
-                if (!exact) y = std::exp(ly);
-                state.Y = y;
-                attack(state, x, qA);
-                y = state.Y;
-                ly = std::log(y);
+                if (!exact) y = BriscaBlockMath::Exp(ly);
+                if constexpr (kLinearAttack) {
+                    y = x + (y - x) * qA; // StepLinear
+                } else {
+                    state.Y = y;
+                    attack(state, x, qA);
+                    y = state.Y;
+                }
                 exact = true;
+                haveLog = false;
                 amplitudes[i] = y;
             } else {
-                const double q = state.ReleaseCoefficient;
+                if (!haveLog) ly = BriscaBlockMath::Log(y);
+                const double q = kHooked ? state.ReleaseCoefficient : fixedQ;
                 ly = (1 - q) * logs[i] + q * ly;
                 exact = false;
+                haveLog = true;
                 logs[i] = ly;
                 amplitudes[i] = -1;
             }
             if constexpr (kHooked) {
                 if (state.HookCounter >= 15) {
                     if (!exact) {
-                        y = std::exp(ly);
+                        y = BriscaBlockMath::Exp(ly);
                         exact = true;
                         amplitudes[i] = y;
                     }
@@ -241,10 +257,21 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                 hook(Block, state);
             }
         }
-        for (int32_t i = 0; i < m; ++i)
+        int32_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            if (amplitudes[i] < 0 && amplitudes[i + 1] < 0) {
+                const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + i);
+                v[i] = static_cast<float>(e[0]);
+                v[i + 1] = static_cast<float>(e[1]);
+            } else {
+                for (int32_t k = i; k < i + 2; ++k)
+                    v[k] = static_cast<float>(amplitudes[k] >= 0 ? amplitudes[k] : BriscaBlockMath::Exp(logs[k]));
+            }
+        }
+        for (; i < m; ++i)
             v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
     }
-    state.Y = exact ? y : std::exp(ly);
+    state.Y = exact ? y : BriscaBlockMath::Exp(ly);
 }
 
 void ARP::StepLinear(ChannelState& s, double x, double q) noexcept { s.Y = x + (s.Y - x) * q; }

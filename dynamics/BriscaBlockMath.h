@@ -47,21 +47,30 @@ inline constexpr double kExp2Table[32] = {
 };
 
 // e^x = 2^m · 2^(j/32) · e^r, k = 32m + j the nearest integer to 32x / ln2, |r| <= ln2 / 64.
-inline double Exp(double x) noexcept {
-    if (!(x > -700.0 && x < 700.0)) return std::exp(x);
-    constexpr double kScale = 46.16624130844683;       // 32 / ln2
-    constexpr double kStepHi = 0.021660849335603416;   // ln2 / 32, low 24 bits zero: k times it is exact
-    constexpr double kStepLo = 5.689487495325457e-11;  // the rest of ln2 / 32
-    constexpr double kShift = 6755399441055744.0;      // 1.5 · 2^52: adding it rounds to an integer
-    const double kd = (x * kScale + kShift) - kShift;
-    const int64_t k = static_cast<int64_t>(kd);
-    const double r = (x - kd * kStepHi) - kd * kStepLo;
-    const double p = 1 + r * (1 + r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))));
+namespace ExpConstants {
+inline constexpr double kScale = 46.16624130844683;       // 32 / ln2
+inline constexpr double kStepHi = 0.021660849335603416;   // ln2 / 32, low 24 bits zero: k times it is exact
+inline constexpr double kStepLo = 5.689487495325457e-11;  // the rest of ln2 / 32
+inline constexpr double kShift = 6755399441055744.0;      // 1.5 · 2^52: adding it rounds to an integer
+} // namespace ExpConstants
+
+// 2^(j/32) · 2^m for k = 32m + j.
+inline double ExpScale(int64_t k) noexcept {
     const int64_t j = k & 31;
     const uint64_t bits = static_cast<uint64_t>((k - j) / 32 + 1023) << 52;
     double scale;
     std::memcpy(&scale, &bits, sizeof scale);
-    return kExp2Table[j] * p * scale;
+    return scale;
+}
+
+inline double Exp(double x) noexcept {
+    using namespace ExpConstants;
+    if (!(x > -700.0 && x < 700.0)) return std::exp(x);
+    const double kd = (x * kScale + kShift) - kShift;
+    const int64_t k = static_cast<int64_t>(kd);
+    const double r = (x - kd * kStepHi) - kd * kStepLo;
+    const double p = 1 + r * (1 + r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))));
+    return kExp2Table[k & 31] * p * ExpScale(k);
 }
 
 struct LogEntry {
@@ -200,27 +209,117 @@ inline constexpr LogEntry kLogTable[128] = {
     {0.5009784735812133, -0.691192145724142},
 };
 
-// log x of a float: x = 2^e · m, m in [1, 2) falls in the j-th 128th; then
-// log x = e · ln2 − log(inverse_j) + log(1 + r), r = m · inverse_j − 1, |r| < 1/256. Within
-// a few units in the last place of the result.
+// log of 2^e · m, m in [1, 2) within the j-th 128th: e · ln2 − log(inverse_j) + log(1 + r),
+// r = m · inverse_j − 1, |r| < 1/256.
+inline double LogCore(int32_t e, uint32_t j, double m) noexcept {
+    constexpr double kLn2Hi = 0.6931467056274414;     // low 32 bits zero: e times it is exact
+    constexpr double kLn2Lo = 4.7493250390316726e-07; // the rest of ln2
+    const LogEntry& t = kLogTable[j];
+    const double r = m * t.inverse - 1;
+    const double p = r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 - r * (1.0 / 6)))));
+    const double ed = e;
+    return (ed * kLn2Hi - t.log) + (r + (p + ed * kLn2Lo));
+}
+
+// log x of a float: x = 2^e · m. Within a few units in the last place of the result.
 inline double LogOfFloat(float x) noexcept {
     uint32_t bits;
     std::memcpy(&bits, &x, sizeof bits);
     const uint32_t biased = bits >> 23;
     // Positive normal numbers below infinity only.
     if (biased == 0 || biased >= 0xFF) return std::log(static_cast<double>(x));
-    constexpr double kLn2Hi = 0.6931467056274414;     // low 32 bits zero: e times it is exact
-    constexpr double kLn2Lo = 4.7493250390316726e-07; // the rest of ln2
-    const int32_t e = static_cast<int32_t>(biased) - 127;
-    const uint32_t j = (bits >> 16) & 127;
     float mf;
     const uint32_t mantissa = (bits & 0x007FFFFFu) | 0x3F800000u;
     std::memcpy(&mf, &mantissa, sizeof mf);
-    const LogEntry& t = kLogTable[j];
-    const double r = static_cast<double>(mf) * t.inverse - 1;
-    const double p = r * r * (-0.5 + r * (1.0 / 3 + r * (-0.25 + r * (0.2 - r * (1.0 / 6)))));
-    const double ed = e;
-    return (ed * kLn2Hi - t.log) + (r + (p + ed * kLn2Lo));
+    return LogCore(static_cast<int32_t>(biased) - 127, (bits >> 16) & 127, static_cast<double>(mf));
+}
+
+// log x of a double, the same way: m · inverse_j is rounded once, so the result is within about
+// one unit in the last place of max(|log x|, 1).
+inline double Log(double x) noexcept {
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint64_t biased = bits >> 52;
+    if (biased == 0 || biased >= 0x7FF) return std::log(x);
+    double m;
+    const uint64_t mantissa = (bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull;
+    std::memcpy(&m, &mantissa, sizeof m);
+    return LogCore(static_cast<int32_t>(biased) - 1023, static_cast<uint32_t>(bits >> 45) & 127, m);
+}
+
+
+// Two lanes at a time: the arithmetic of the one-value forms lane by lane (IEEE operations on
+// doubles, no contraction), so each result has their bits; the table reads and the integer
+// steps stay per lane. A pair with an argument outside the ordinary range goes one by one.
+using Pair = double __attribute__((vector_size(16)));
+
+// out[i] = LogOfFloat(x[i]). The series' coefficients are made into pairs once, outside the
+// loop, and two pairs are in flight per step.
+inline void LogOfFloats(const float* x, double* out, int32_t n) noexcept {
+    const Pair ln2Hi = {0.6931467056274414, 0.6931467056274414};
+    const Pair ln2Lo = {4.7493250390316726e-07, 4.7493250390316726e-07};
+    const Pair one = {1.0, 1.0}, c2 = {-0.5, -0.5}, c3 = {1.0 / 3, 1.0 / 3}, c4 = {-0.25, -0.25}, c5 = {0.2, 0.2},
+               c6 = {1.0 / 6, 1.0 / 6};
+    auto pair = [&](const uint32_t* b) {
+        const uint32_t mb[2] = {(b[0] & 0x007FFFFFu) | 0x3F800000u, (b[1] & 0x007FFFFFu) | 0x3F800000u};
+        float mf[2];
+        std::memcpy(mf, mb, sizeof mf);
+        const LogEntry& t0 = kLogTable[(b[0] >> 16) & 127];
+        const LogEntry& t1 = kLogTable[(b[1] >> 16) & 127];
+        const Pair m = {static_cast<double>(mf[0]), static_cast<double>(mf[1])};
+        const Pair inverse = {t0.inverse, t1.inverse};
+        const Pair log = {t0.log, t1.log};
+        const Pair ed = {static_cast<double>(static_cast<int32_t>(b[0] >> 23) - 127),
+                         static_cast<double>(static_cast<int32_t>(b[1] >> 23) - 127)};
+        const Pair r = m * inverse - one;
+        const Pair p = r * r * (c2 + r * (c3 + r * (c4 + r * (c5 - r * c6))));
+        return (ed * ln2Hi - log) + (r + (p + ed * ln2Lo));
+    };
+    // Positive normal numbers below infinity only: biased exponents 1 ... 0xFE.
+    auto ordinary = [](uint32_t b) { return (b >> 23) - 1 < 0xFE; };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t b[4];
+        std::memcpy(b, x + i, sizeof b);
+        if (!(ordinary(b[0]) && ordinary(b[1]) && ordinary(b[2]) && ordinary(b[3]))) {
+            for (int32_t k = i; k < i + 4; ++k) out[k] = LogOfFloat(x[k]);
+            continue;
+        }
+        const Pair lo = pair(b), hi = pair(b + 2);
+        std::memcpy(out + i, &lo, sizeof lo);
+        std::memcpy(out + i + 2, &hi, sizeof hi);
+    }
+    for (; i < n; ++i) out[i] = LogOfFloat(x[i]);
+}
+
+// {Exp(x[0]), Exp(x[1])}.
+inline Pair ExpPair(const double* x) noexcept {
+    using namespace ExpConstants;
+    if (!(x[0] > -700.0 && x[0] < 700.0 && x[1] > -700.0 && x[1] < 700.0)) return Pair{Exp(x[0]), Exp(x[1])};
+    Pair v;
+    std::memcpy(&v, x, sizeof v);
+    const Pair kd = (v * kScale + kShift) - kShift;
+    const int64_t k0 = static_cast<int64_t>(kd[0]), k1 = static_cast<int64_t>(kd[1]);
+    const Pair r = (v - kd * kStepHi) - kd * kStepLo;
+    const Pair p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720))))));
+    const Pair table = {kExp2Table[k0 & 31], kExp2Table[k1 & 31]};
+    const Pair scale = {ExpScale(k0), ExpScale(k1)};
+    return table * p * scale;
+}
+
+// values[i] = numerators[i] / values[i], four lanes at a time (IEEE division: the bits of the
+// one-by-one quotient).
+inline void DivideInto(const float* numerators, float* values, int32_t n) noexcept {
+    using Quad = float __attribute__((vector_size(16)));
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Quad a, b;
+        std::memcpy(&a, numerators + i, sizeof a);
+        std::memcpy(&b, values + i, sizeof b);
+        const Quad q = a / b;
+        std::memcpy(values + i, &q, sizeof q);
+    }
+    for (; i < n; ++i) values[i] = numerators[i] / values[i];
 }
 
 } // namespace BriscaBlockMath

@@ -2,6 +2,8 @@
 
 #include "dynamics/BriscaFollower.h"
 
+#include "dynamics/BriscaBlockMath.h"
+
 #include "vecprim/VecArray.h"
 #include "vecprim/ZuFloatVector.h"
 #include "vecprim/vecmath/VecMath.h"
@@ -293,10 +295,23 @@ void BriscaFollower::SyncChannels(int32_t count, ChannelState* const* states) {
 }
 
 bool BriscaFollower::HasOutlandishSample(const float* x, int32_t n) noexcept {
-    // No early exit: the loop stays a vector loop.
-    bool outlandish = false;
-    for (int32_t i = 0; i < n; ++i) outlandish |= !(std::fabs(x[i]) <= kLargestSideChainSample);
-    return outlandish;
+    // |x| <= the bound exactly when the bits without the sign are at most the bound's (NaNs and
+    // infinities lie above it): four running maxima of integers, no early exit, no branch.
+    uint32_t limit;
+    std::memcpy(&limit, &kLargestSideChainSample, sizeof limit);
+    uint32_t m[4] = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t b[4];
+        std::memcpy(b, x + i, sizeof b);
+        for (int32_t k = 0; k < 4; ++k) m[k] = std::max(m[k], b[k] & 0x7FFFFFFFu);
+    }
+    for (; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, x + i, sizeof b);
+        m[0] = std::max(m[0], b & 0x7FFFFFFFu);
+    }
+    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3])) > limit;
 }
 
 void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,
@@ -428,7 +443,7 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
         std::memcpy(&bits, &ten, sizeof bits);
         VecSet32(bits, t, n);
         VmPow(t, r, t, n);
-        for (int32_t i = 0; i < n; ++i) values[i] = t[i] / values[i];
+        BriscaBlockMath::DivideInto(t, values, n);
         break;
     }
     default:

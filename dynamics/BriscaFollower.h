@@ -186,7 +186,7 @@ public:
         // values: n power samples in, n follower amplitudes out.
         void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
         void ResetCustomShapes();
-        template <bool kHooked>
+        template <bool kHooked, bool kLinearAttack>
         void FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
 
         static void StepLinear(ChannelState& s, double x, double q) noexcept;

@@ -6,7 +6,9 @@
 // Rounds are interleaved (every plug-in once per round, in turn); each round is the thread CPU
 // time of one pass of process calls over the signal; the figure is the median of the rounds.
 //
-// Counters: "ours_ns" and "peer_ns" per stereo sample, "ratio" = ours / peer (below 1 faster).
+// Counters: "ours_ns" and "peer_ns" per stereo sample, "ratio" = ours / peer (below 1 faster);
+// "ratio_net" (and "vs_still_net", "vs_loud_net") take the thread clock's own cost, measured
+// once as the median of empty readings, out of every timed call on both sides.
 // Rows "change" set the threshold before every block (a ramp, in both plug-ins) and report
 // "vs_still" = with the ramp / without it; rows "silence" run a loud passage, then 10 s of zeros
 // with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples.
@@ -199,6 +201,17 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// What one reading of the thread clock adds to a timed call: the median of many back-to-back
+// pairs with nothing between them (a system call here, about as long as a 64-sample block).
+double TimerCost() {
+    std::vector<double> pairs(20001);
+    for (double& d : pairs) {
+        const double t0 = ThreadSeconds();
+        d = ThreadSeconds() - t0;
+    }
+    return Median(pairs);
+}
+
 // The normalised values of a threshold ramp from -30 to -10 dB and back, as each plug-in shows it.
 std::vector<float> ThresholdRamp(Loaded& p, int index) {
     std::vector<float> values;
@@ -268,13 +281,20 @@ void Compare(benchmark::State& state, const std::string& ours, int block, Settin
     state.counters["ours_ns"] = 1e9 * o / frames;
     state.counters["peer_ns"] = 1e9 * q / frames;
     state.counters["ratio"] = o / q;
+    // The same with the clock's own cost taken out of every timed call, for both plug-ins alike.
+    const double calls = frames / block, timer = TimerCost() * calls;
+    state.counters["ratio_net"] = (o - timer) / (q - timer);
     if (row == kChange) {
         state.counters["vs_still"] = o / Median(ours1);
+        state.counters["vs_still_net"] = (o - timer) / (Median(ours1) - timer);
         state.counters["peer_vs_still"] = q / Median(peer1);
     }
     if (row == kSilence) {
         const double loudFrames = static_cast<double>(sig.loudFrames);
         state.counters["vs_loud"] = (Median(oursSilent) / (frames - loudFrames)) / (Median(oursLoud) / loudFrames);
+        const double perCall = timer / calls;
+        state.counters["vs_loud_net"] = ((Median(oursSilent) - perCall * (frames - loudFrames) / block) / (frames - loudFrames)) /
+                                        ((Median(oursLoud) - perCall * loudFrames / block) / loudFrames);
     }
     b.plugin->Close();
     peer.plugin->Close();

@@ -168,7 +168,11 @@ ZU_VEC_TARGET VecStatus Sqrt(const float* src, float* dst, int32_t length) {
     for (; i + 4 <= length; i += 4) {
       const __m128 x = _mm_loadu_ps(src + i);
       const __m128 r = _mm_sqrt_ps(x);
-      if (_mm_movemask_ps(_mm_castsi128_ps(OrdinaryMask(_mm_castps_si128(x)))) == 15) {
+      // sqrtps gives the element routine's bits for every input from +0 to +infinity, zeros
+      // and denormals (silence) included: only negative numbers and NaNs go one by one.
+      const __m128i below = _mm_cmplt_epi32(_mm_xor_si128(_mm_castps_si128(x), I32<0x80000000u>()),
+                                            I32<0xFF800001u>());
+      if (_mm_movemask_ps(_mm_castsi128_ps(below)) == 15) {
         _mm_storeu_ps(dst + i, r);
       } else {
         for (int k = 0; k < 4; ++k) VecStoreF(dst + i + k, SqrtElement<L>(VecLoadF(src + i + k), &status));
@@ -377,10 +381,13 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128d PowLog(__m128i fract
   return _mm_add_pd(q, h);
 }
 
-// Four elements through the vector path; *ok gets the lane mask of the elements that passed.
-ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
+// ln x of four elements (two lanes each in a and b) and the lanes whose x is ordinary.
+struct PowLn {
+  __m128d a, b;
+  __m128i okX;
+};
+ZU_VEC_TARGET __attribute__((always_inline)) inline PowLn PowLnOf(__m128i X) {
   const __m128i okX = OrdinaryMask(X);
-  const __m128i okY = _mm_cmplt_epi32(_mm_and_si128(Y, I32<0x7FFFFFFFu>()), I32<0x7F800001u>());
   const __m128i fraction = _mm_and_si128(X, I32<0x007FFFFFu>());
   const __m128i zero = _mm_setzero_si128();
   const __m128i e32 = _mm_sub_epi32(_mm_srli_epi32(_mm_and_si128(X, I32<0x7F800000u>()), 23), I32<127>());
@@ -391,6 +398,15 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __
   const __m128d lnB = PowLog(_mm_unpackhi_epi32(fraction, zero),
                              _mm_cvtepi32_pd(_mm_shuffle_epi32(e32, _MM_SHUFFLE(3, 2, 3, 2))), _mm_cvtepi32_pd(kHigh),
                              kl.i2, kl.i3);
+  return PowLn{lnA, lnB, okX};
+}
+
+// Four elements through the vector path from the logarithms of their bases; *ok gets the lane
+// mask of the elements that passed.
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowFrom(const PowLn& ln, __m128i Y, __m128* ok) {
+  const __m128i okX = ln.okX;
+  const __m128i okY = _mm_cmplt_epi32(_mm_and_si128(Y, I32<0x7FFFFFFFu>()), I32<0x7F800001u>());
+  const __m128d lnA = ln.a, lnB = ln.b;
   const __m128 y = _mm_castsi128_ps(Y);
   const __m128d zA = _mm_mul_pd(_mm_cvtps_pd(y), lnA);
   const __m128d zB = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(y, y)), lnB);
@@ -419,6 +435,10 @@ ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __
   b = _mm_mul_ps(b, thi);
   b = _mm_add_ps(b, thi);
   return _mm_mul_ps(b, scale);
+}
+
+ZU_VEC_TARGET __attribute__((always_inline)) inline __m128 PowCore(__m128i X, __m128i Y, __m128* ok) {
+  return PowFrom(PowLnOf(X), Y, ok);
 }
 
 template <int L>
@@ -484,15 +504,21 @@ ZU_VEC_TARGET VecStatus Pow(const float* x, const float* y, float* dst, int32_t 
   SseScope scope;
   VecStatus status = VecStsOk;
   int32_t i = 0;
+  // A block whose bases all have the first base's bits takes that base's logarithm, made once
+  // (the logarithm depends on the base alone: the same bits).
+  const __m128i first = _mm_set1_epi32(int(VecLoad32(x)));
+  const PowLn lnFirst = PowLnOf(first);
   for (; i + 8 <= length; i += 8) {
     const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
     const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4));
     const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
     const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i + 4));
+    const bool same =
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi32(x0, first), _mm_cmpeq_epi32(x1, first))) == 0xFFFF;
     __m128 ok0, ok1;
-    __m128 r0 = PowCore(x0, y0, &ok0);
+    __m128 r0 = same ? PowFrom(lnFirst, y0, &ok0) : PowCore(x0, y0, &ok0);
     asm("" : "+x"(r0), "+x"(ok0)); // one vector after the other: fewer live registers
-    const __m128 r1 = PowCore(x1, y1, &ok1);
+    const __m128 r1 = same ? PowFrom(lnFirst, y1, &ok1) : PowCore(x1, y1, &ok1);
     if (_mm_movemask_ps(_mm_and_ps(ok0, ok1)) == 15) {
       _mm_storeu_ps(dst + i, r0);
       _mm_storeu_ps(dst + i + 4, r1);

@@ -183,3 +183,25 @@ TEST(VmPow, InPlaceOverEitherOperand) {
 }
 
 } // namespace
+
+// Blocks whose bases all equal the first base (ten to the exponents, as a gain curve asks)
+// give the bits of the same blocks when the call's first base differs, so that every block
+// takes its own logarithms; also for special first bases (zero, negative, denormal, NaN,
+// infinity), blocks with an exponent beyond the range, and a tail.
+TEST(VmPow, OneBaseForTheWholeCallGivesTheBitsOfTheGeneralPath) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float bases[] = {10.0f, 2.0f, kNearestE, 0.5f, 0.0f, -10.0f, 1e-40f, Float(0x7FC00000u), INFINITY};
+  for (int level = 0; level < VecLevelCount; ++level)
+    for (float base : bases) {
+      const size_t n = 61;
+      std::vector<float> x(n, base), y(n), same(n), general(n);
+      for (size_t i = 0; i < n; ++i) y[i] = i == 45 ? 300.0f : 7.0f * unit(rng);
+      x[20] = 3.0f; // the third block mixes bases
+      Row(level).Pow(x.data(), y.data(), same.data(), int32_t(n));
+      x[0] = 3.0f;
+      Row(level).Pow(x.data(), y.data(), general.data(), int32_t(n));
+      for (size_t i = 1; i < n; ++i)
+        EXPECT_EQ(Bits(same[i]), Bits(general[i])) << kLevelNames[level] << " base " << base << " element " << i;
+    }
+}

@@ -17,6 +17,9 @@ struct Content {
 
 struct Board {
     std::mutex lock;
+    // Held around every backend call and its change; never while lock is held.
+    std::mutex backendLock;
+    ZuClipboardBackend* backend = nullptr;
     ZuStringList names; // format 0xC000 + i is names[i]
     ZuList<Content, 2> content;
 };
@@ -37,9 +40,32 @@ uint32_t ZuClipboard::RegisterFormat(const ZuString& name) {
     return 0xC000u + static_cast<uint32_t>(b.names.Count() - 1);
 }
 
+ZuString ZuClipboard::FormatName(uint32_t format) {
+    Board& b = TheBoard();
+    std::lock_guard<std::mutex> hold(b.lock);
+    if (format < 0xC000u || format - 0xC000u >= static_cast<uint32_t>(b.names.Count())) return ZuString();
+    return b.names[static_cast<int32_t>(format - 0xC000u)];
+}
+
+ZuClipboardBackend* ZuClipboard::SetBackend(ZuClipboardBackend* backend) {
+    Board& b = TheBoard();
+    std::lock_guard<std::mutex> hold(b.backendLock);
+    ZuClipboardBackend* previous = b.backend;
+    b.backend = backend;
+    return previous;
+}
+
 void ZuClipboard::SetData(uint32_t format, ZuSharedBuffer&& buffer) {
     ZuSharedBuffer taken(std::move(buffer));
     if (taken.Size() == 0) return;
+    {
+        Board& b = TheBoard();
+        std::lock_guard<std::mutex> hold(b.backendLock);
+        if (b.backend) {
+            b.backend->SetData(format, taken);
+            return;
+        }
+    }
     // A private copy: the caller's bytes may change after the call.
     ZuSharedBuffer copy = ZuSharedBuffer::Allocate(taken.Size());
     std::memcpy(copy.Data(), taken.Data(), static_cast<size_t>(taken.Size()));
@@ -57,6 +83,14 @@ void ZuClipboard::GetData(uint32_t format, ZuSharedBuffer& buffer) {
     ZuSharedBuffer found;
     bool present = false;
     {
+        Board& b = TheBoard();
+        std::lock_guard<std::mutex> hold(b.backendLock);
+        if (b.backend) {
+            present = b.backend->GetData(format, found);
+            if (!present) ZuSystem::RaiseError(0, "No data present in clipboard. ");
+        }
+    }
+    if (!present) {
         Board& b = TheBoard();
         std::lock_guard<std::mutex> hold(b.lock);
         for (const Content& c : b.content)

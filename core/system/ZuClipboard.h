@@ -5,9 +5,20 @@
 
 #include <cstdint>
 
-// The clipboard: byte blocks by format number. This one lives in the process; the desktop's
-// selection joins with the window system behind the same calls. The entries for memory streams
-// are in io/ZuClipboardStreams.h.
+// The desktop's clipboard as a window system offers it; installed by the GUI object while its
+// window system has one. Calls come one at a time (the clipboard serialises them).
+class ZuClipboardBackend {
+public:
+    virtual ~ZuClipboardBackend() = default;
+    // The bytes become the clipboard's only content.
+    virtual void SetData(uint32_t format, const ZuSharedBuffer& bytes) = 0;
+    // False when the format is not there.
+    virtual bool GetData(uint32_t format, ZuSharedBuffer& bytes) = 0;
+};
+
+// The clipboard: byte blocks by format number. Without a backend it lives in the process; with
+// one, the desktop's clipboard is behind the same calls. The entries for memory streams are in
+// io/ZuClipboardStreams.h.
 namespace ZuClipboard {
 
 enum : uint32_t { FormatText = 1, FormatUnicodeText = 13 };
@@ -26,5 +37,11 @@ void SetText(const ZuString& text);
 void GetData(uint32_t format, ZuSharedBuffer& buffer);
 // Format 13, else format 1 as 8-bit text.
 ZuString GetText();
+
+// The name a registered format was registered with; empty for any other number.
+ZuString FormatName(uint32_t format);
+// Installs the backend (null: back to the in-process clipboard); returns the previous one.
+// Waits for a call in progress, so the previous backend may go once this returns.
+ZuClipboardBackend* SetBackend(ZuClipboardBackend* backend);
 
 } // namespace ZuClipboard

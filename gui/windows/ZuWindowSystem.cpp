@@ -8,3 +8,5 @@ uint32_t ZuWindowSystem::GetTime() {
 }
 
 void ZuWindowSystem::ForgetControl(ZuControl*) {}
+
+ZuClipboardBackend* ZuWindowSystem::GetClipboardBackend() { return nullptr; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ZuAlphaMask;
+class ZuClipboardBackend;
 class ZuBitmap;
 class ZuControl;
 class ZuCursor;
@@ -98,4 +99,6 @@ public:
     // control being destroyed (its posts and its timer).
     virtual uint32_t GetTime();
     virtual void ForgetControl(ZuControl* control);
+    // The desktop's clipboard where the system has one (the GUI object installs it), or null.
+    virtual ZuClipboardBackend* GetClipboardBackend();
 };

@@ -1,6 +1,7 @@
 #include "gui/windows/ZuWindows.h"
 
 #include "core/ZuException.h"
+#include "core/system/ZuClipboard.h"
 #include "gui/control/ZuControl.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/windows/ZuControlInvalidator.h"
@@ -41,6 +42,7 @@ ZuWindows::~ZuWindows() {
     if (ZuWindowsGlobal::Get() == self) ZuWindowsGlobal::Set(nullptr);
     delete defaultStyle_;
     defaultStyle_ = nullptr;
+    ReleaseClipboard();
     delete windowSystem_;
     windowSystem_ = nullptr;
 }
@@ -69,9 +71,23 @@ ZuWindows* ZuWindows::Install(ZuWindows* windows) noexcept {
 }
 
 void ZuWindows::SetWindowSystem(ZuWindowSystem* windowSystem) {
+    ReleaseClipboard();
     delete windowSystem_;
     windowSystem_ = windowSystem ? windowSystem : new ZuWindowSystemHeadless();
     windowSystem_->Initialize(this);
+    // A window system with a desktop clipboard serves it for as long as it is this object's.
+    if (ZuClipboardBackend* clipboard = windowSystem_->GetClipboardBackend()) {
+        ZuClipboardBackend* previous = ZuClipboard::SetBackend(clipboard);
+        clipboardPrevious_ = previous;
+        clipboardInstalled_ = true;
+    }
+}
+
+void ZuWindows::ReleaseClipboard() noexcept {
+    if (!clipboardInstalled_) return;
+    ZuClipboard::SetBackend(clipboardPrevious_);
+    clipboardInstalled_ = false;
+    clipboardPrevious_ = nullptr;
 }
 
 void ZuWindows::SetDefaultStyle(ZuStyle* style) noexcept {

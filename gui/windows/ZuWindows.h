@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class ZuClipboardBackend;
 class ZuContent;
 class ZuControl;
 class ZuStyle;
@@ -85,7 +86,12 @@ private:
         int32_t Thread() override;
     };
 
+    // Gives the clipboard back to what it had before this object's window system served it.
+    void ReleaseClipboard() noexcept;
+
     ZuWindowsModule* module_ = nullptr;
+    ZuClipboardBackend* clipboardPrevious_ = nullptr;
+    bool clipboardInstalled_ = false;
     ZuStyle* defaultStyle_ = nullptr;
     ZuWindowSystem* windowSystem_ = nullptr;
     ZuList<ZuControl*, 2> windows_;

@@ -53,6 +53,14 @@ struct V {
 };
 
 ZU_FFT_TARGET inline V LoadBlock(const float* p) { return {_mm_load_ps(p), _mm_load_ps(p + 4)}; }
+// A value held in a register: the compiler copies it there instead of reading its memory
+// again for each use (the two-operand forms consume their destination).
+ZU_FFT_TARGET inline __m128 Held(__m128 v) {
+  __asm__("" : "+x"(v));
+  return v;
+}
+ZU_FFT_TARGET inline __m128 LoadHeld(const float* p) { return Held(_mm_load_ps(p)); }
+ZU_FFT_TARGET inline V LoadBlockHeld(const float* p) { return {LoadHeld(p), LoadHeld(p + 4)}; }
 ZU_FFT_TARGET inline void StoreBlock(float* p, V v) {
   _mm_store_ps(p, v.re);
   _mm_store_ps(p + 4, v.im);
@@ -114,10 +122,11 @@ ZU_FFT_TARGET void Radix4Stage(float* w, int64_t count, int64_t L, const float* 
     for (int64_t k = 0; k < q; k += 4) {
       const float* t = tw + 6 * k;
       float* p0 = w + 2 * (g + k);
-      const V b0 = LoadBlock(p0), b1 = LoadBlock(p0 + 2 * q), b2 = LoadBlock(p0 + 4 * q), b3 = LoadBlock(p0 + 6 * q);
-      const V B1 = Mul<Fwd>(b1, _mm_load_ps(t + 8), _mm_load_ps(t + 12));
-      const V B2 = Mul<Fwd>(b2, _mm_load_ps(t), _mm_load_ps(t + 4));
-      const V B3 = Mul<Fwd>(b3, _mm_load_ps(t + 16), _mm_load_ps(t + 20));
+      const V b0 = LoadBlock(p0), b1 = LoadBlockHeld(p0 + 2 * q), b2 = LoadBlockHeld(p0 + 4 * q),
+              b3 = LoadBlockHeld(p0 + 6 * q);
+      const V B1 = Mul<Fwd>(b1, LoadHeld(t + 8), LoadHeld(t + 12));
+      const V B2 = Mul<Fwd>(b2, LoadHeld(t), LoadHeld(t + 4));
+      const V B3 = Mul<Fwd>(b3, LoadHeld(t + 16), LoadHeld(t + 20));
       const V s = Add(B2, B3), d = Sub(B2, B3), u = Add(b0, B1), v = Sub(b0, B1);
       const V y0 = Add(u, s), y2 = Sub(u, s), y1 = MinusI<Fwd>(v, d), y3 = PlusI<Fwd>(v, d);
       if (!dst) {
@@ -138,6 +147,50 @@ ZU_FFT_TARGET void Radix4Stage(float* w, int64_t count, int64_t L, const float* 
           StoreBlockU(o + 4 * q, y2);
           StoreBlockU(o + 6 * q, y3);
         }
+      }
+    }
+}
+
+// The butterfly of one radix-4 stage on four blocks, legs 1 .. 3 times the twiddles at t.
+template <bool Fwd>
+ZU_FFT_TARGET inline void Butterfly4(V b0, V b1, V b2, V b3, const float* t, V* y) {
+  const V B1 = Mul<Fwd>(b1, LoadHeld(t + 8), LoadHeld(t + 12));
+  const V B2 = Mul<Fwd>(b2, LoadHeld(t), LoadHeld(t + 4));
+  const V B3 = Mul<Fwd>(b3, LoadHeld(t + 16), LoadHeld(t + 20));
+  const V s = Add(B2, B3), d = Sub(B2, B3), u = Add(b0, B1), v = Sub(b0, B1);
+  y[0] = Add(u, s);
+  y[2] = Sub(u, s);
+  y[1] = MinusI<Fwd>(v, d);
+  y[3] = PlusI<Fwd>(v, d);
+}
+
+// The radix-4 stages of length L and 4L in one pass over the data: the sixteen points
+// k + jL/4 + sL of a group of 4L take part in both stages and nothing else, so they stay in
+// registers (and the stack) between them. Each point gets the operations of the two stages
+// in their order.
+template <bool Fwd>
+ZU_FFT_TARGET void Radix16Pass(float* w, int64_t count, int64_t L, const float* __restrict t1,
+                               const float* __restrict t2) {
+  const int64_t q = L / 4;
+  for (int64_t g = 0; g < count; g += 4 * L)
+    for (int64_t k = 0; k < q; k += 4) {
+      float* p0 = w + 2 * (g + k);
+      V y[4][4];  // y[s][j]: stage L's output j of its group s
+#pragma GCC unroll 4
+      for (int s = 0; s < 4; ++s) {
+        float* ps = p0 + 2 * s * L;
+        Butterfly4<Fwd>(LoadBlock(ps), LoadBlockHeld(ps + 2 * q), LoadBlockHeld(ps + 4 * q), LoadBlockHeld(ps + 6 * q),
+                        t1 + 6 * k, y[s]);
+      }
+#pragma GCC unroll 4
+      for (int j = 0; j < 4; ++j) {
+        V z[4];
+        Butterfly4<Fwd>(y[0][j], y[1][j], y[2][j], y[3][j], t2 + 6 * (k + j * q), z);
+        float* pj = p0 + 2 * j * q;
+        StoreBlock(pj, z[0]);
+        StoreBlock(pj + 2 * L, z[1]);
+        StoreBlock(pj + 4 * L, z[2]);
+        StoreBlock(pj + 6 * L, z[3]);
       }
     }
 }
@@ -259,6 +312,12 @@ ZU_FFT_TARGET void Transform(const float* src, float* dst, int32_t c, const floa
     for (int64_t base = 0; base < n; base += block) {
       tb = t;
       for (len = L; len <= blockedTop; len *= 4) {
+        if (4 * len <= blockedTop) {
+          Radix16Pass<Fwd>(wk + 2 * base, block, len, tb, tb + 6 * (len / 4));
+          tb += 6 * (len / 4) + 6 * len;
+          len *= 4;
+          continue;
+        }
         Radix4Stage<Fwd>(wk + 2 * base, block, len, tb, nullptr, Out::Split);
         tb += 6 * (len / 4);
       }
@@ -267,6 +326,12 @@ ZU_FFT_TARGET void Transform(const float* src, float* dst, int32_t c, const floa
     L = len;
   }
   for (; L <= middleEnd; L *= 4) {
+    if (4 * L <= middleEnd) {
+      Radix16Pass<Fwd>(wk, n, L, t, t + 6 * (L / 4));
+      t += 6 * (L / 4) + 6 * L;
+      L *= 4;
+      continue;
+    }
     Radix4Stage<Fwd>(wk, n, L, t, nullptr, Out::Split);
     t += 6 * (L / 4);
   }
@@ -423,6 +488,46 @@ ZU_FFT_TARGET void SplitPostPass(float* data, int32_t n, const float* table) {
     else StorePoints(hi, xmr, 4);
   }
   data[n + 1] = FlipSign(data[n + 1]);
+}
+
+// Lanes 1 .. 3 of a, then lane 0 of b.
+ZU_FFT_TARGET inline __m128 NextLanes(__m128 a, __m128 b) {
+  const __m128 t = _mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 3, 3));
+  return _mm_shuffle_ps(a, t, _MM_SHUFFLE(2, 0, 2, 1));
+}
+
+// SplitPostPass with the DC step before it, reading the complex transform from split blocks
+// at w rather than from data (which it fills): the same operations on the same values, with
+// the points picked out of the blocks instead of deinterleaved.
+ZU_FFT_TARGET void SplitPostPassFromBlocks(const float* w, float* data, int32_t n, const float* table) {
+  {
+    const float a = w[0], b = w[4];
+    data[0] = a + b;
+    data[1] = a - b;
+  }
+  for (int64_t j = 0; j < n / 8; ++j) {
+    float* lo = data + 2 * (4 * j + 1);
+    float* hi = data + 2 * (n - 4 * j - 4);
+    const V p = LoadBlock(w + 8 * j), pn = LoadBlock(w + 8 * (j + 1));
+    const V a = {NextLanes(p.re, pn.re), NextLanes(p.im, pn.im)};
+    V b = LoadBlock(w + 2 * (n - 4 * j - 4));
+    b = {Reverse(b.re), Reverse(b.im)};
+    const __m128 A = Natural(table + 8 * j), B = Natural(table + 8 * j + 4);
+    const __m128 s = _mm_add_ps(a.im, b.im), d = _mm_sub_ps(a.re, b.re);
+    const __m128 U = _mm_sub_ps(_mm_mul_ps(B, s), _mm_mul_ps(A, d));
+    const __m128 Vv = _mm_add_ps(_mm_mul_ps(A, s), _mm_mul_ps(B, d));
+    const V xk = {_mm_add_ps(b.re, Vv), _mm_sub_ps(U, b.im)};
+    const V xm = {_mm_sub_ps(a.re, Vv), _mm_sub_ps(U, a.im)};
+    const bool last = j == n / 8 - 1;
+    StorePoints(lo, xk, last ? 3 : 4);
+    const V xmr = {Reverse(xm.re), Reverse(xm.im)};
+    if (last) StorePoints(hi + 2, {_mm_shuffle_ps(xmr.re, xmr.re, _MM_SHUFFLE(0, 3, 2, 1)),
+                                   _mm_shuffle_ps(xmr.im, xmr.im, _MM_SHUFFLE(0, 3, 2, 1))}, 3);
+    else StorePoints(hi, xmr, 4);
+  }
+  // The point n/2 keeps its value, its imaginary part negated.
+  data[n] = w[4 * n / 4];
+  data[n + 1] = FlipSign(w[4 * n / 4 + 4]);
 }
 
 ZU_FFT_TARGET void SplitPrePass(const float* src, float* dst, int32_t n, const float* table) {
@@ -861,6 +966,11 @@ VecStatus Forward(const float* src, float* dst, const FftRealSpec* record, uint8
   if (c <= 5) {
     if (scale) kForwardKernels.complexScaled[c](src, dst, record->scaleFactor);
     else kForwardKernels.complex[c](src, dst);
+  } else if (c <= L - 2 && !scale) {
+    // The transform stays in split blocks in the work area and the split pass reads it there.
+    Transform<Lv, true>(src, nullptr, c, record->radixTwiddles, record->bitReverseTable, wk, Out::Split);
+    SplitPostPassFromBlocks(wk, dst, m, record->splitForwardTable);
+    return VecStsOk;
   } else if (c < L) {
     if (c <= L - 2) {
       ComplexWhole<Lv, true>(src, dst, m, record->radixTwiddles, record->bitReverseTable, wk);

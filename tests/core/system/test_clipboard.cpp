@@ -76,3 +76,31 @@ TEST(Clipboard, CallersKeepTheirOwnBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(target.Data()), 3), "abc");
     EXPECT_EQ(target.Size(), 3);
 }
+
+TEST(Clipboard, AnInstalledBackendServesEveryCallUntilItIsTakenOut) {
+    struct Board : ZuClipboardBackend {
+        void SetData(uint32_t format, const ZuSharedBuffer& bytes) override {
+            held = format;
+            data = std::string(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Size()));
+        }
+        bool GetData(uint32_t format, ZuSharedBuffer& bytes) override {
+            if (format != held) return false;
+            bytes = Bytes(data);
+            return true;
+        }
+        uint32_t held = 0;
+        std::string data;
+    } board;
+    ZuClipboard::SetText(Z("in the process"));
+    EXPECT_EQ(ZuClipboard::SetBackend(&board), nullptr);
+    uint32_t f = ZuClipboard::RegisterFormat("Zu Backend");
+    EXPECT_EQ(Utf8(ZuClipboard::FormatName(f)), "Zu Backend");
+    EXPECT_EQ(Utf8(ZuClipboard::FormatName(12345)), "");
+    ZuClipboard::SetData(f, Bytes("desk"));
+    EXPECT_EQ(board.held, f);
+    EXPECT_EQ(Read(f), "desk");
+    EXPECT_EQ(MessageOf([] { ZuClipboard::GetText(); }), "No data present in clipboard.");
+    EXPECT_EQ(ZuClipboard::SetBackend(nullptr), &board);
+    // The process's own content is where it was.
+    EXPECT_EQ(Utf8(ZuClipboard::GetText()), "in the process");
+}

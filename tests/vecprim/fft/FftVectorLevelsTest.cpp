@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <random>
 
 #include "tests/vecprim/fft/FftTestSupport.h"
 #include "vecprim/fft/FftSimdKernels.h"
@@ -268,6 +270,80 @@ TEST(FftVectorLevels, SplitPassesAndSmallKernels) {
         EXPECT_EQ(plain, other);
       }
     }
+  }
+}
+
+// Signals that reach every class of float: ordinary values, signed zeros among them,
+// denormals, exponents far apart, and infinities and NaNs of both signs here and there.
+std::vector<float> ClassSignal(size_t n, int kind, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::vector<float> v(n);
+  for (float& x : v) {
+    const uint32_t r = rng();
+    switch (kind) {
+      case 0: x = unit(rng); break;
+      case 1: x = r % 3 == 0 ? ((r & 8) ? -0.0f : 0.0f) : unit(rng); break;
+      case 2: {
+        const uint32_t u = r & 0x807FFFFFu;
+        std::memcpy(&x, &u, 4);
+        break;
+      }
+      case 3: x = std::ldexp(unit(rng), int(r % 200) - 100); break;
+      default: {
+        const float special[] = {INFINITY, -INFINITY, NAN, -NAN, -0.0f};
+        x = r % 64 == 0 ? special[(r >> 8) % 5] : unit(rng);
+        break;
+      }
+    }
+  }
+  return v;
+}
+
+// FNV-1a over the words of a result; every NaN counts as one value.
+void Fingerprint(uint64_t& h, const float* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t u;
+    std::memcpy(&u, p + i, 4);
+    if ((u & 0x7FFFFFFFu) > 0x7F800000u) u = 0x7FC00000u;
+    for (int b = 0; b < 4; ++b) h = (h ^ ((u >> (8 * b)) & 0xFFu)) * 0x100000001B3ull;
+  }
+}
+
+// The fused stages and the forward split pass that reads the transform's blocks change where
+// values travel, never the operations on them: every level gives the bits its kernels gave
+// before, in place and out of place, scaled and not, at the small, middle and large orders.
+// Which of two NaNs an operation returns depends on the order the compiler gives its operands,
+// so NaNs are compared as NaNs; every other bit, signed zeros and infinities included, counts.
+TEST(FftVectorLevels, SameBitsAsTheStageByStageKernels) {
+  const uint64_t expected[VecLevelCount] = {0, 0xA70156D58F05E3D5ull, 0xF7F2CA34D0C19B51ull, 0xF7F2CA34D0C19B51ull,
+                                            0xF7F2CA34D0C19B51ull, 0xF7F2CA34D0C19B51ull};
+  for (int level : VectorLevels()) {
+    const FftRealRow& row = *FftRealTable[level];
+    uint64_t h = 0xCBF29CE484222325ull;
+    // Orders 17 and 19 take the large path at SSE2 and at AVX.
+    for (int order : {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19}) {
+      const size_t n = size_t(1) << order;
+      for (int32_t flag : {FftScaleNone, FftScaleForward, FftScaleInverse, FftScaleBoth}) {
+        if (flag != FftScaleNone && order != 11 && order != 12) continue;
+        FftRecord s(level, order, flag);
+        ASSERT_EQ(s.status, VecStsOk);
+        for (int kind = 0; kind < 5; ++kind) {
+          if (order > 14 && kind != (order & 3)) continue;
+          const std::vector<float> x = ClassSignal(n, kind, uint32_t(100 * order + 10 * kind + flag));
+          for (int inverse = 0; inverse < 2; ++inverse) {
+            auto run = inverse ? row.Inverse : row.Forward;
+            Buffer a(n, 0), b(n, 1);
+            std::copy(x.begin(), x.end(), a.data);
+            ASSERT_EQ(run(a.data, b.data, s.record, nullptr), VecStsOk);
+            ASSERT_EQ(run(a.data, a.data, s.record, nullptr), VecStsOk);
+            Fingerprint(h, b.data, n);
+            Fingerprint(h, a.data, n);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(h, expected[level]) << LevelName(level);
   }
 }
 

@@ -212,22 +212,7 @@ void ZuControl::GetPreferredSize(int32_t& width, int32_t& height) {
     GetContentSize(width, height);
 }
 
-void ZuControl::GetPlasticity(uint32_t& bits) { bits = 0; }
-
-void ZuControl::DetectMinimalSize() {}
-
-int32_t ZuControl::ComputePlasticSize(int32_t, int32_t) {
-    ZuRaiseFixed(ZuException::NotImplemented, "This control has no plastic size.");
-}
-
 void ZuControl::AdjustClientArea(ZuRect&, ZuRect&) {}
-
-void ZuControl::UpdatePlacement() {
-    if (ZuStyle* s = GetStyle()) {
-        if (ZuRenderer* renderer = s->GetRenderer()) renderer->PrepareControl(this);
-    }
-    SetFlag(ZuControlFlag::StyleDataReady, true);
-}
 
 void ZuControl::OnNativeResize(int32_t, int32_t, int32_t, int32_t) {}
 
@@ -250,14 +235,6 @@ uint8_t& ZuControl::GetDrawState(uint8_t& bits) {
     if (GetFlag(ZuControlFlag::LeftPressed) && GetFlag(ZuControlFlag::ShowsPressed)) bits |= ZuDrawState::Pressed;
     return bits;
 }
-
-void ZuControl::Paint(ZuDrawer* drawer) {
-    if (ZuStyle* s = GetStyle()) s->PaintControl(this, drawer);
-}
-
-void ZuControl::PaintContent(ZuDrawer*) {}
-
-void ZuControl::Update() { Invalidate(); }
 
 void ZuControl::GetHelp(ZuXMLItem* help) {
     if (help && !helpText.IsEmpty()) help->SetAttribute(ZuString("info"), helpText);
@@ -678,143 +655,4 @@ ZuRect ZuControl::GetWorkArea(ZuControl* control) {
     ZuPoint centre{top->posx + control->windowOriginX + control->sizex / 2,
                    top->posy + control->windowOriginY + control->sizey / 2};
     return ws->GetWorkArea(&centre);
-}
-
-// --- Layout, invalidation and closing: what the model itself needs of them ---------------
-
-void ZuControl::Relayout() {
-    ZuScopedAccess access(WindowLock(), W);
-    if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
-    if (IsRoot()) PerformLayout();
-    else if (GetFlag(ZuControlFlag::Visible)) Invalidate();
-}
-
-void ZuControl::PerformLayout() {
-    ZuScopedAccess access(WindowLock(), W);
-    if (!IsRoot()) {
-        root->PerformLayout();
-        return;
-    }
-    SetFlag(ZuControlFlag::LaidOut, false);
-    LinkTabOrder();
-    SetFlag(ZuControlFlag::MinimalSizesKnown, true);
-    SetFlag(ZuControlFlag::LaidOut, true);
-    if (ZuWindowSystem* ws = NativeWindowSystem()) ws->OnLayoutDone(this);
-}
-
-void ZuControl::InvalidateMinimalSize() {
-    ZuScopedAccess access(WindowLock(), W);
-    SetFlag(ZuControlFlag::MinimalSizesKnown, false);
-    Relayout();
-}
-
-void ZuControl::Invalidate() {
-    ZuScopedAccess access(WindowLock(), R);
-    if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
-    ZuStyle* s = GetStyle();
-    ZuRenderer* renderer = s ? s->GetRenderer() : nullptr;
-    if (renderer) renderer->Invalidate(this, visibleRect);
-}
-
-void ZuControl::Redraw() {
-    ZuScopedAccess access(WindowLock(), R);
-    if (root->GetFlag(ZuControlFlag::LaidOut)) Invalidate();
-}
-
-// Stand-ins of the showing, sizing and window placement steps until the sizing layer comes.
-void ZuControl::Show() {
-    ZuScopedAccess access(WindowLock(), W);
-    SetFlag(ZuControlFlag::Shown, true);
-    SetFlag(ZuControlFlag::Visible, true);
-    if (!root->GetFlag(ZuControlFlag::LaidOut)) PerformLayout();
-    if (ZuWindowSystem* ws = NativeWindowSystem()) ws->ShowFromAnyThread(this);
-}
-
-void ZuControl::Hide() {
-    ZuScopedAccess access(WindowLock(), W);
-    SetFlag(ZuControlFlag::Modal, false);
-    ZuList<ZuControl*, 2> owned(ownedWindows);
-    for (ZuControl* window : owned)
-        if (window->GetFlag(ZuControlFlag::Visible)) window->Hide();
-    if (root->captureChild) ReleaseCapture();
-    if (ZuWindowSystem* ws = root->NativeWindowSystem()) ws->HideWindow(root);
-    SetFlag(ZuControlFlag::Visible, false);
-}
-
-void ZuControl::SetVisible(bool visible) {
-    ZuScopedAccess access(WindowLock(), W);
-    if (GetFlag(ZuControlFlag::Visible) == visible) return;
-    SetFlag(ZuControlFlag::Visible, visible);
-    if (linkedControl) linkedControl->SetVisible(visible);
-}
-
-void ZuControl::SetEnabled(bool enabled) {
-    ZuScopedAccess access(WindowLock(), W);
-    if (GetFlag(ZuControlFlag::Enabled) == enabled) return;
-    SetFlag(ZuControlFlag::Enabled, enabled);
-    if (linkedControl) linkedControl->SetEnabled(enabled);
-    if (!enabled && IsOnFocusPath()) FocusNext();
-}
-
-void ZuControl::SetCollapsed(bool collapsed) {
-    ZuScopedAccess access(WindowLock(), W);
-    if (GetFlag(ZuControlFlag::Collapsed) == collapsed) return;
-    SetFlag(ZuControlFlag::Collapsed, collapsed);
-    OnCollapsedChanged();
-}
-
-void ZuControl::SetSize(int32_t w, int32_t h) {
-    ZuScopedAccess access(WindowLock(), W);
-    if (w == sizex && h == sizey) return;
-    sizex = w;
-    sizey = h;
-    if (IsRoot())
-        if (ZuWindowSystem* ws = NativeWindowSystem()) ws->SetSize(this, w, h);
-}
-
-void ZuControl::SyncFromNativeWindow(bool withSize) {
-    ZuScopedAccess access(WindowLock(), W);
-    ZuWindowSystem* ws = root->NativeWindowSystem();
-    if (!ws) return;
-    const ZuRect r = ws->GetWindowRect(root);
-    root->posx = r.x1;
-    root->posy = r.y1;
-    if (withSize) SetSize(std::max(r.x2 - r.x1 + 1, minimalWidth), std::max(r.y2 - r.y1 + 1, minimalHeight));
-}
-
-void ZuControl::SetWindowPosition(ZuPoint point) {
-    ZuScopedAccess access(WindowLock(), R);
-    if (ZuWindowSystem* ws = root->NativeWindowSystem()) ws->SetPosition(root, point);
-    root->posx = point.x;
-    root->posy = point.y;
-}
-
-void ZuControl::SetWindowRect(const ZuRect& rect) {
-    ZuScopedAccess access(WindowLock(), R);
-    if (ZuWindowSystem* ws = root->NativeWindowSystem()) ws->SetRect(root, rect);
-}
-
-void ZuControl::UpdateWindow() {
-    ZuScopedAccess access(WindowLock(), R);
-    if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
-    if (ZuWindowSystem* ws = root->NativeWindowSystem()) ws->UpdateNativeWindow(root);
-}
-
-void ZuControl::Close() {
-    ZuScopedAccess access(WindowLock(), W);
-    ZuList<ZuControl*, 2> owned(ownedWindows);
-    for (ZuControl* window : owned) window->Close();
-    if (!GetFlag(ZuControlFlag::Visible)) return;
-    Hide();
-    SetFlag(ZuControlFlag::Shown, false);
-    if (owner) owner->Activate();
-    FireNotify();
-}
-
-void ZuControl::CloseRequest() {
-    ZuScopedAccess access(WindowLock(), W);
-    ZuList<ZuControl*, 2> owned(ownedWindows);
-    for (ZuControl* window : owned) window->CloseRequest();
-    if (GetFlag(ZuControlFlag::Modal)) CloseWithResult(2);
-    else Close();
 }

@@ -5,6 +5,7 @@
 #include "core/ZuEvent.h"
 #include "core/ZuEventTarget.h"
 #include "core/ZuList.h"
+#include "core/ZuLock.h"
 #include "core/ZuString.h"
 #include "core/content/ZuContent.h"
 #include "graphics/ZuColor.h"
@@ -291,35 +292,102 @@ public:
     // The caption's help button goes where neither the control nor its shown parts have help.
     void UpdateHelpFlag();
 
-    // Geometry. Effective sizes are the collapsed ones while collapsed (when not 0).
-    int32_t GetEffectiveWidth() const noexcept;
-    int32_t GetEffectiveHeight() const noexcept;
+    // Geometry (ZuControlGeometry.cpp). Effective sizes are the collapsed ones while
+    // collapsed (when not 0).
+    // Inline: the paint passes ask them of every control.
+    int32_t GetEffectiveWidth() const noexcept {
+        return GetFlag(ZuControlFlag::Collapsed) && collapsedWidth ? collapsedWidth : sizex;
+    }
+    int32_t GetEffectiveHeight() const noexcept {
+        return GetFlag(ZuControlFlag::Collapsed) && collapsedHeight ? collapsedHeight : sizey;
+    }
     // The top-left corner in the parent's coordinates (the window position is the origin).
-    int32_t GetWindowX() const noexcept;
-    int32_t GetWindowY() const noexcept;
+    int32_t GetWindowX() const noexcept {
+        if (GetFlag(ZuControlFlag::Overlay)) return posx;
+        if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posx : posx + scrollOffsetX;
+        return posx + scrollOffsetX + (parent ? parent->clientRect.x1 : 0);
+    }
+    int32_t GetWindowY() const noexcept {
+        if (GetFlag(ZuControlFlag::Overlay)) return posy;
+        if (GetFlag(ZuControlFlag::InLayout)) return GetFlag(ZuControlFlag::NoScroll) ? posy : posy + scrollOffsetY;
+        return posy + scrollOffsetY + (parent ? parent->clientRect.y1 : 0);
+    }
+    ZuPoint GetPositionInParent() const noexcept;
     ZuRect GetRectInParent() const noexcept;
     // Recomputes the visible rectangle (own coordinates) from the parent's client and visible
     // rectangles; the parent's must be current.
     void UpdateVisibleRect() noexcept;
+    ZuRect GetContentRect();
+    void UpdateClientArea();
+    void UpdateWindowOrigin();
+    int32_t StyleScaleX(int32_t value) const;
+    int32_t StyleScaleY(int32_t value) const;
+    void MoveToScreenCentre();
+    void SetWindowPosition(ZuPoint point);
+    void SetWindowRect(const ZuRect& rect);
+    bool IsNativeWindowVisible();
 
-    // Sizing, placement and painting: the parts the model itself calls.
+    // Sizing (ZuControlSizing.cpp).
+    void ComputeMinimalSizeTree();
+    // A size for a plastic control whose shape comes close to the screen's times the aspect
+    // factor; w and h only grow.
+    void AdaptPlasticSize(int32_t& width, int32_t& height);
+    void ApplyDefaultSize();
+    void ApplyDefaultSizes();
+    void AdaptSizes();
+    void SetSize(int32_t width, int32_t height);
+    void InvalidateMinimalSize();
+    void SetCollapsed(bool collapsed);
+    void ToggleCollapsed();
+    void SyncFromNativeWindow(bool withSize);
+
+    // Layout and placement (ZuControlPlacement.cpp).
+    void UpdatePlacementTree();
+    void PerformLayout();
+    void Relayout();
+    void ArrangeChildren();
+    void PlaceInCell(const ZuRect& cell);
+    // The position along one axis of a control of the given size in start..end; stretch (or
+    // a plastic control) fills the cell between the borders and sets size.
+    int32_t PlaceOnAxis(bool stretch, int32_t border, int32_t start, int32_t end, bool nearEdge, bool farEdge,
+                        int32_t& size);
+    // axis 0: the outer height for an outer width, 1: the width for a height.
+    int32_t ComputePlasticExtent(int32_t axis, int32_t extent);
+
+    // Visibility (ZuControlVisibility.cpp).
     void SetVisible(bool visible);
     void SetEnabled(bool enabled);
     void Show();
     void Hide();
-    void SetCollapsed(bool collapsed);
-    void SetSize(int32_t width, int32_t height);
-    void SyncFromNativeWindow(bool withSize);
-    void SetWindowPosition(ZuPoint point);
-    void SetWindowRect(const ZuRect& rect);
-    void UpdateWindow();
-    void Relayout();
-    void PerformLayout();
-    void InvalidateMinimalSize();
-    void Invalidate();
-    void Redraw();
     void Close();
     void CloseRequest();
+    void CloseIfConfirmed();
+    void NotifyVisibility();
+
+    // Invalidation and painting (ZuControlPainting.cpp). Invalid and paint rectangles are
+    // read and written under the one process-wide invalidation lock.
+    static ZuLock& InvalidationLock();
+    void Invalidate();
+    void InvalidateRect(const ZuRect& rect);
+    bool InvalidateArea(const ZuRect& rect);
+    void InvalidateWhole();
+    void Redraw();
+    void UpdateWindow();
+    void CollectPaintRegion(const ZuRect* area);
+    void PaintTree();
+
+    // A drawer obtained from the style's renderer, handed back at the end of the scope.
+    class ReleaseStyleContext {
+    public:
+        ReleaseStyleContext(ZuControl* control, ZuDrawer* drawer) noexcept : control_(control), drawer_(drawer) {}
+        ~ReleaseStyleContext();
+        ReleaseStyleContext(const ReleaseStyleContext&) = delete;
+        ReleaseStyleContext& operator=(const ReleaseStyleContext&) = delete;
+
+    private:
+        ZuControl* control_;
+        ZuDrawer* drawer_;
+    };
 
     // Flags.
     bool GetFlag(int32_t flag) const noexcept { return (flags[flag >> 5] >> (flag & 31)) & 1u; }
@@ -417,4 +485,10 @@ private:
     // Every pointer into the subtree held by the tree above goes (this control is going).
     void ForgetSubtree();
     ZuWindowSystem* NativeWindowSystem() const noexcept;
+    void ForgetPaintRegion();
+    void CollectPaintRegionHeld(const ZuRect* area, bool showing);
+    void PaintShowing();
+    bool ShowsInShowingParent() const noexcept;
+    // The collapsed-changed and hidden events the control sends itself.
+    void DispatchOwnEvent(ZuSystemEvent& event);
 };

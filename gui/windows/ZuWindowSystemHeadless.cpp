@@ -538,15 +538,19 @@ void ZuWindowSystemHeadless::PaintWindow(ZuControl* window, const ZuRect& update
         tree = d->treeDirty;
         d->treeDirty = false;
     }
+    bool grown = false;
     if (d->screenBuffer.GetWidth() != width || d->screenBuffer.GetHeight() != height) {
         d->screenBuffer.SetSize(width, height, true);
         d->SetTarget(&d->screenBuffer);
-        tree = true;
+        tree = grown = true;
     }
     if (tree) {
+        // A control that raises ends the tree's paint; the update is presented all the same.
         ZuGuardedVoid("ZuWindowSystemHeadless::PaintWindow", [&] {
             GetWindowDrawer(window);
-            window->Paint(d);
+            if (grown) window->InvalidateWhole();
+            window->CollectPaintRegion(nullptr);
+            window->PaintTree();
         });
         ++d->treePaints;
     }
@@ -556,9 +560,9 @@ void ZuWindowSystemHeadless::PaintWindow(ZuControl* window, const ZuRect& update
     if (frame.GetWidth() != width || frame.GetHeight() != height) frame.SetSize(width, height, false);
     int32_t x1 = std::max(update.x1, 0), y1 = std::max(update.y1, 0);
     int32_t x2 = std::min(update.x2, width), y2 = std::min(update.y2, height);
-    if (!frame.IsEmpty() && !d->screenBuffer.IsEmpty())
+    if (!frame.IsEmpty() && !d->screenBuffer.IsEmpty() && x1 < x2)
         for (int32_t y = y1; y < y2; ++y)
-            for (int32_t x = x1; x < x2; ++x) frame.PixelAt(x, y) = d->screenBuffer.PixelAt(x, y);
+            std::copy_n(&d->screenBuffer.PixelAt(x1, y), x2 - x1, &frame.PixelAt(x1, y));
     d->presented.push_back(update);
 }
 

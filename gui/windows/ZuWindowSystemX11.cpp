@@ -1569,15 +1569,19 @@ void ZuWindowSystemX11::PaintWindow(ZuControl* window, const ZuRect& update) {
         tree = d->treeDirty;
         d->treeDirty = false;
     }
+    bool grown = false;
     if (d->screenBuffer.GetWidth() != width || d->screenBuffer.GetHeight() != height) {
         d->screenBuffer.SetSize(width, height, true);
         d->SetTarget(&d->screenBuffer);
-        tree = true;
+        tree = grown = true;
     }
     if (tree) {
+        // A control that raises ends the tree's paint; the update is presented all the same.
         ZuGuardedVoid("ZuWindowSystemX11::PaintWindow", [&] {
             GetWindowDrawer(window);
-            window->Paint(d);
+            if (grown) window->InvalidateWhole();
+            window->CollectPaintRegion(nullptr);
+            window->PaintTree();
         });
         ++d->treePaints;
     }

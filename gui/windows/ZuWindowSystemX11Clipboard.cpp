@@ -143,8 +143,10 @@ void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
 }
 
 bool ZuX11Clipboard::GetData(uint32_t format, ZuSharedBuffer& bytes) {
-    // Another program may have taken the selection before its notice reached us.
-    if (system_.OnGuiThread() && system_.Live() && XGetSelectionOwner(display_, clipboard_) != hidden_) {
+    // Only the GUI thread can ask who owns the selection now; a notice that another program took
+    // it may still wait in the queue, so the process's own copy is not trusted from elsewhere.
+    if (system_.Live() && !system_.OnGuiThread()) return Delegate(false, format, bytes);
+    if (system_.Live() && XGetSelectionOwner(display_, clipboard_) != hidden_) {
         std::lock_guard<std::mutex> hold(heldLock_);
         owner_ = false;
         held_ = ZuSharedBuffer();
@@ -160,7 +162,6 @@ bool ZuX11Clipboard::GetData(uint32_t format, ZuSharedBuffer& bytes) {
         }
     }
     if (!system_.Live()) ZuSystem::RaiseError(0, "Error accessing clipboard. ");
-    if (!system_.OnGuiThread()) return Delegate(false, format, bytes);
     Atom target = TargetOf(format);
     if (!target || XGetSelectionOwner(display_, clipboard_) == None) return false;
 

@@ -164,12 +164,13 @@ TEST_F(ControlLifecycle, DestructionRunsItsStepsInOrder) {
 
     const std::vector<std::string> expected = {
         "~Control(window)",
-        // owned windows closed
-        "HideWindow(ownedA)", "HideWindow(ownedB)",
+        // owned windows closed, their back buffers dropped
+        "HideWindow(ownedA)", "ReleaseBackBuffer(ownedA)", "HideWindow(ownedB)", "ReleaseBackBuffer(ownedB)",
         // timer killed
         "SetControlTimer(window,0)",
-        // native window closed
-        "IsWindowVisible(window)", "HideWindow(window)",
+        // native window closed: the tree's back buffers go with the visibility
+        "IsWindowVisible(window)", "HideWindow(window)", "ReleaseBackBuffer(window)", "ReleaseBackBuffer(first)",
+        "ReleaseBackBuffer(second)",
         // layout detach, own layouts, style data, caption buttons
         "Detach(holding,window)", "~Layout(own)", "ReleaseBackBuffer(window)", "ReleaseControl(flat,window)",
         "~CaptionButton(close)",

@@ -409,6 +409,7 @@ protected:
         root.SetFlag(ZuControlFlag::LaidOut, true);
         root.sizex = 40;
         root.sizey = 30;
+        root.UpdatePlacement();
         ZuEventProcessor::Global().Process();
         log.Clear();
     }

@@ -55,26 +55,8 @@ XServer* SharedServer(bool wm, std::string& why) {
     return servers[i].get();
 }
 
-// Forwards each control's invalidation to its window, as the renderer will.
-class ForwardingRenderer : public RecordingRenderer {
-public:
-    using RecordingRenderer::RecordingRenderer;
-    bool Invalidate(ZuControl* control, const ZuRect&) override {
-        ZuControl* root = control->root ? control->root : control;
-        if (ZuWindowSystem* ws = ZuGetWindowSystem())
-            ws->InvalidateWindowRect(root, ZuRect(0, 0, root->sizex, root->sizey), true);
-        return true;
-    }
-};
-
-class PaintingStyle : public FlatStyle {
-public:
-    explicit PaintingStyle(CallLog& log) : FlatStyle(log), renderer_(log) {}
-    ZuRenderer* GetRenderer() override { return &renderer_; }
-
-private:
-    ForwardingRenderer renderer_;
-};
+// The flat style: a control's invalidation reaches its window through the control itself.
+using PaintingStyle = FlatStyle;
 
 // A top-level window that records what reaches it (GUI thread only).
 class Probe : public ZuControl {
@@ -88,6 +70,7 @@ public:
     void OnSize(int32_t width, int32_t height) override {
         sizex = width;
         sizey = height;
+        UpdatePlacement();
     }
     void OnCaptureLost() override { ++captureLost; }
     bool OnDropFiles(const ZuStringList& files) override {
@@ -165,6 +148,8 @@ protected:
         probe->SetFlag(ZuControlFlag::LaidOut, true);
         probe->sizex = w;
         probe->sizey = h;
+        // The paint pass paints what the placement made visible.
+        probe->UpdatePlacement();
         ws->CreateNativeWindow(probe.get(), FromUtf8(title), taskBar, ZuPoint{x, y}, w, h);
         probes.push_back(std::move(probe));
         return probes.back().get();
@@ -743,16 +728,29 @@ TEST_F(X11, ScreenshotEqualsTheHeadlessFrameAlsoAfterPartialRepaintAndRemap) {
     auto painter = [&](ZuDrawer* d) { PaintPanels(d, width, height, variant); };
     Probe* w = NewWindow("x11", 400, 300, width, height);
     w->painter = painter;
-    ZuWindowSystemHeadless headless;
+    // The headless twin paints under a GUI object of its own: the tree's renderer paints into
+    // the window system of the installed one.
+    auto* headlessSystem = new ZuWindowSystemHeadless();
+    ZuWindows headlessWindows(nullptr, new PaintingStyle(log), headlessSystem);
+    ZuWindowSystemHeadless& headless = *headlessSystem;
+    struct Installed {
+        ZuWindows* previous;
+        explicit Installed(ZuWindows* w) : previous(ZuWindows::Install(w)) {}
+        ~Installed() { ZuWindows::Install(previous); }
+    };
     Probe h("headless");
     h.SetFlag(ZuControlFlag::LaidOut, true);
     h.sizex = width;
     h.sizey = height;
     h.painter = painter;
+    h.UpdatePlacement();
     headless.CreateNativeWindow(&h, ZuString("h"), false, ZuPoint{0, 0}, width, height);
     auto paintBoth = [&](const ZuRect& rect) {
-        headless.InvalidateWindowRect(&h, rect, true);
-        headless.PumpMessages(&h);
+        {
+            Installed swap(&headlessWindows);
+            headless.InvalidateWindowRect(&h, rect, true);
+            headless.PumpMessages(&h);
+        }
         ws->InvalidateWindowRect(w, rect, true);
         ws->UpdateNativeWindow(w);
         Settle(w);
@@ -781,8 +779,11 @@ TEST_F(X11, ScreenshotEqualsTheHeadlessFrameAlsoAfterPartialRepaintAndRemap) {
 
     // Unmapped and mapped again: exposure copies the whole buffer back, as an uncover does.
     int paints = w->paints;
-    headless.Uncover(&h, ZuRect(0, 0, width - 1, height - 1));
-    headless.PumpMessages(&h);
+    {
+        Installed swap(&headlessWindows);
+        headless.Uncover(&h, ZuRect(0, 0, width - 1, height - 1));
+        headless.PumpMessages(&h);
+    }
     ws->HideWindow(w);
     ASSERT_TRUE(Pump([&] { return !ws->IsMapped(w); }));
     ws->ShowFromAnyThread(w);
@@ -790,6 +791,7 @@ TEST_F(X11, ScreenshotEqualsTheHeadlessFrameAlsoAfterPartialRepaintAndRemap) {
     Settle(w);
     EXPECT_EQ(w->paints, paints) << "an exposure repaints no control";
     EXPECT_EQ(difference("remapped"), "0");
+    Installed swap(&headlessWindows);
     headless.DestroyNativeWindow(&h);
 }
 

@@ -39,12 +39,49 @@ void CallLog::Clear() {
 
 void RecordingRenderer::PrepareControl(ZuControl* control) { log_.Add("Prepare(" + Name(control) + ")"); }
 
-bool RecordingRenderer::Invalidate(ZuControl* control, const ZuRect&) {
-    log_.Add("Invalidate(" + Name(control) + ")");
+namespace {
+
+bool AddInvalid(ZuControl* c, const ZuRect& r) {
+    c->invalidMark = true;
+    if (r.IsEmpty()) return true;
+    ZuRect& d = c->invalidRect;
+    if (!d.IsEmpty() && r.x1 >= d.x1 && r.y1 >= d.y1 && r.x2 <= d.x2 && r.y2 <= d.y2) return false;
+    d = d.IsEmpty() ? r
+                    : ZuRect(std::min(d.x1, r.x1), std::min(d.y1, r.y1), std::max(d.x2, r.x2), std::max(d.y2, r.y2));
     return true;
 }
 
-void RecordingRenderer::PaintControl(ZuControl* control, const ZuRect&) { log_.Add("Paint(" + Name(control) + ")"); }
+} // namespace
+
+bool RecordingRenderer::Invalidate(ZuControl* control, const ZuRect& rect) {
+    log_.Add("Invalidate(" + Name(control) + ")");
+    const bool added = AddInvalid(control, rect);
+    if (control->controlType == ZuControlType::Empty) {
+        ZuControl* a = control->parent;
+        while (a && a->controlType == ZuControlType::Empty) a = a->parent;
+        if (a) {
+            const int32_t dx = control->windowOriginX - a->windowOriginX;
+            const int32_t dy = control->windowOriginY - a->windowOriginY;
+            ZuRect moved;
+            moved.Intersection(ZuRect(rect.x1 + dx, rect.y1 + dy, rect.x2 + dx, rect.y2 + dy), a->visibleRect);
+            if (!moved.IsEmpty()) AddInvalid(a, moved);
+        }
+    }
+    return added;
+}
+
+void RecordingRenderer::PaintControl(ZuControl* control, const ZuRect& rect) {
+    log_.Add("Paint(" + Name(control) + ")");
+    if (control->controlType == ZuControlType::Empty) return;
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    ZuDrawer* window = ws && control->root->GetFlag(ZuControlFlag::NativeWindow) ? ws->GetWindowDrawer(control->root)
+                                                                                : nullptr;
+    if (!window) return;
+    ZuDrawer drawer(window, control->windowOriginX, control->windowOriginY);
+    ZuDrawerClip clip(drawer, rect);
+    control->Paint(&drawer);
+    control->PaintContent(&drawer);
+}
 
 ZuDrawer* RecordingRenderer::CreateDrawer(ZuControl*) { return new ZuDrawer(); }
 
@@ -149,6 +186,11 @@ void RecordingWindowSystem::Record(const char* operation, ZuControl* control, co
 ZuRect RecordingWindowSystem::GetWorkArea(const ZuPoint* point) {
     Record("GetWorkArea", nullptr, point ? std::to_string(point->x) + "," + std::to_string(point->y) : "");
     return ZuRect(0, 0, 1919, 1079);
+}
+
+ZuRect RecordingWindowSystem::GetWindowRect(ZuControl* window) {
+    Record("GetWindowRect", window);
+    return ZuRect(window->posx, window->posy, window->posx + window->sizex - 1, window->posy + window->sizey - 1);
 }
 
 void RecordingWindowSystem::OpenNativeWindow(ZuControl* window) {

@@ -37,6 +37,9 @@ private:
     std::vector<std::string> entries_;
 };
 
+// Records its calls. Invalid areas grow the control's invalid rectangle (and, for an
+// "empty"-type control, its nearest painted ancestor's); a paint draws the control straight
+// into the window's drawer, clipped to the rectangle, when the window system has one.
 class RecordingRenderer : public ZuRenderer {
 public:
     explicit RecordingRenderer(CallLog& log) : log_(log) {}
@@ -129,7 +132,8 @@ public:
     void SetSize(ZuControl* window, int32_t, int32_t) override { Record("SetSize", window); }
     void SetRect(ZuControl* window, const ZuRect&) override { Record("SetRect", window); }
     void SetWindowShape(ZuControl* window, const ZuAlphaMask&) override { Record("SetWindowShape", window); }
-    ZuRect GetWindowRect(ZuControl* window) override { return Record("GetWindowRect", window), ZuRect(); }
+    // The control's own rectangle, as if the native window followed it.
+    ZuRect GetWindowRect(ZuControl* window) override;
     void MaximizeWindow(ZuControl* window) override { Record("MaximizeWindow", window); }
     void RestoreWindow(ZuControl* window) override { Record("RestoreWindow", window); }
     bool MinimizeWindow(ZuControl* window) override { return Record("MinimizeWindow", window), true; }
@@ -176,7 +180,7 @@ private:
 // Records its detach and its deletion.
 class RecordingLayout : public ZuLayout {
 public:
-    RecordingLayout(CallLog& log, std::string label) : log_(log), label_(std::move(label)) {}
+    RecordingLayout(CallLog& log, std::string label) : ZuLayout(nullptr), log_(log), label_(std::move(label)) {}
     ~RecordingLayout() override;
     void Detach(ZuControl* control) override;
 

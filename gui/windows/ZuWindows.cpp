@@ -25,6 +25,20 @@ void DestroyWindows(ZuWindows* windows) { delete windows; }
 
 ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) : module_(module) {
     SetWindowSystem(windowSystem);
+    // Without a style of its own the GUI object takes the registered one; the style reads its
+    // definition before any window asks it, and goes with the object if that fails.
+    try {
+        if (!style) {
+            if (ZuStyleFactory factory = ZuGetStyleFactory()) style = factory();
+        }
+        if (style) style->ReadDefinition(this);
+    } catch (...) {
+        delete style;
+        ReleaseClipboard();
+        delete windowSystem_;
+        windowSystem_ = nullptr;
+        throw;
+    }
     defaultStyle_ = style;
     ZuControlInvalidatorThread& invalidator = ZuControlInvalidatorThread::Instance();
     invalidator.SetPriority(ZuThread::Idle);

@@ -110,7 +110,9 @@ ZuString BriscaAudioEffectPlugin::LevelShapeInfoText(ZuString& result, ZuEnvelop
 
 void BriscaAudioEffectPlugin::OnSettingsChange(ZuOnNotifyParams*) {
     CallHost(HostSettingsChanged);
-    PrepareProcessing();
+    // A host thread moves a shape point under the effect lock: the next block prepares, so
+    // the lock is not held for a whole prepare meanwhile.
+    ZuRelaxedSetBits(description_.flags, ZuPluginDescription::FlagPreparePending);
 }
 
 void BriscaAudioEffectPlugin::NotifyParametersChanged() { CallHost(HostAttributesChanged); }

@@ -93,16 +93,19 @@ public:
     void SetEditorShapeControl(ZuGraphEditor* editor);
 
     // -- State
+    // Copies what a prepare rewrites under the effect lock, then writes the document outside it.
     bool Store(ZuXMLItem* item) override;
     bool Load(ZuXMLItem* item) override;
     void StoreCustomSettings(const ZuStoreContext& context) override;
+    // Writes the product keys; the level shape and the prepared processor keys come from the
+    // copies Store made.
     void StoreSettings(const ZuStoreContext& context);
     void LoadSettings(const ZuStoreContext& context);
 
     // -- Level shape
     // Under the effect lock: the straight 1 : 1 line over the envelope's range.
     void ResetLevelShape();
-    // Tells the host the settings changed, then prepares processing again.
+    // Tells the host the settings changed; the next block prepares processing again.
     void OnSettingsChange(ZuOnNotifyParams* params = nullptr);
     // Tells the host that parameter attributes changed (code 2).
     void NotifyParametersChanged();
@@ -161,7 +164,12 @@ private:
     void UpdateMeters();
     void UpdateGainReductionMeters();
     void FeedPeakMeters(double peak, int32_t n, int32_t channel);
-    double P(int32_t index) const noexcept { return parameters_[index].f.current; }
+    // Host threads write the records and group switches while a prepare on the audio thread
+    // reads them.
+    double P(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].f.current); }
+    int32_t Choice(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].e.current); }
+    bool Switch(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].b.current) != 0; }
+    static bool On(const bool& groupSwitch) noexcept { return ZuRelaxedLoad(groupSwitch); }
 
     int32_t channelCount_ = 0;
     int32_t sampleRate_ = 0;
@@ -178,6 +186,9 @@ private:
     double curveKey_[kCurveKeyLength] = {};
     bool validCurve_ = false;
     ZuEnvelope automaticCurve_;
+    // What the last save copied under the lock (host threads only).
+    ZuEnvelope savedLevelShape_;
+    BriscaFollower::PreparedValues savedProcessor_;
     double automaticReleaseThreshold_ = 0.3;
     // What ReserveCurves last sized for: points, shape points, rate, channels.
     int32_t reservedFor_[4] = {};

@@ -2,6 +2,7 @@
 
 #include "dynamics/BriscaFollower.h"
 
+#include "core/ZuRelaxed.h"
 #include "dynamics/BriscaBlockMath.h"
 
 #include "vecprim/VecArray.h"
@@ -73,12 +74,13 @@ void DesignSection(ZuAudioFilters::Filter<double>& d, int32_t type, double gainD
 }
 
 // A switch stored as "0"/"1"; a missing key keeps the value.
+// Some of these are host parameters' group switches, which host threads set at any time.
 void StoreFlag(const ZuStorageContext& context, const char* key, bool& value) {
     if (context.storing) {
-        context.item->SetAttributeInt(key, value ? 1 : 0);
+        context.item->SetAttributeInt(key, ZuRelaxedLoad(value) ? 1 : 0);
     } else {
         const ZuString text = context.item->GetAttributeOrEmpty(key);
-        if (!text.IsEmpty()) value = text.ToInteger() != 0;
+        if (!text.IsEmpty()) ZuRelaxedStore(value, text.ToInteger() != 0);
     }
 }
 } // namespace
@@ -98,7 +100,7 @@ void BriscaFollower::SideChainFilter::SetSampleRate(double rate) {
 
 void BriscaFollower::SideChainFilter::Setup(double rate) {
     SampleRate = rate;
-    if (!Enabled) {
+    if (!ZuRelaxedLoad(Enabled)) { // a host parameter's group switch
         LowPassActive = false;
         HighPassActive = false;
         return;
@@ -381,7 +383,7 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
 
     ComputeGain(side, outputs, n, count, states, Link);
 
-    if (filtered && SideChain.Enabled && Listening) {
+    if (filtered && ZuRelaxedLoad(SideChain.Enabled) && Listening) {
         for (int32_t c = 0; c < count; ++c)
             if (side[c] != outputs[c]) VecCopy32(side[c], outputs[c], n);
     }
@@ -455,20 +457,20 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
 }
 
 void BriscaFollower::Store(const ZuStorageContext& context) {
+    if (context.storing) {
+        Store(context, GetPreparedValues());
+        return;
+    }
     ZuXMLItem& item = *context.item;
     auto flag = [&](const char* key, bool& value) { StoreFlag(context, key, value); };
-    if (context.storing) {
-        item.SetAttributeDouble("LinkChannels", Link);
-    } else {
+    {
         const ZuString text = item.GetAttributeOrEmpty("LinkChannels");
         const double v = text.IsEmpty() ? Link : text.ToDouble();
         if (std::isfinite(v)) Link = v;
     }
     flag("SideChainPlay", Listening);
     flag("SideChainSecondaryChannel", SecondaryInputRequested);
-    if (context.storing) {
-        item.SetAttributeInt("LookAheadDelay", LookAheadLength);
-    } else {
+    {
         const ZuString text = item.GetAttributeOrEmpty("LookAheadDelay");
         if (!text.IsEmpty()) {
             // The stored delay is the latency the host sees until the next update: never
@@ -477,6 +479,17 @@ void BriscaFollower::Store(const ZuStorageContext& context) {
             LookAheadLength = static_cast<int32_t>(std::clamp<int64_t>(text.ToInteger(), 0, longest));
         }
     }
+    flag("TrueRMS", TrueRMS);
+    SideChain.Store(context);
+}
+
+void BriscaFollower::Store(const ZuStorageContext& context, const PreparedValues& prepared) {
+    ZuXMLItem& item = *context.item;
+    auto flag = [&](const char* key, bool value) { StoreFlag(context, key, value); };
+    item.SetAttributeDouble("LinkChannels", prepared.Link);
+    flag("SideChainPlay", Listening);
+    flag("SideChainSecondaryChannel", prepared.SecondaryInputRequested);
+    item.SetAttributeInt("LookAheadDelay", prepared.LookAheadLength);
     flag("TrueRMS", TrueRMS);
     SideChain.Store(context);
 }

@@ -275,6 +275,16 @@ public:
     // back within 0 .. one second at the rate), "TrueRMS", then the side-chain keys. A
     // missing key leaves its value as it is.
     void Store(const ZuStorageContext& context);
+    // The stored values a prepare rewrites on the audio thread: a save copies them under the
+    // owner's lock and writes them from the copy once the lock is free.
+    struct PreparedValues {
+        double Link = 1.0;
+        int32_t LookAheadLength = 0;
+        bool SecondaryInputRequested = false;
+    };
+    PreparedValues GetPreparedValues() const noexcept { return {Link, LookAheadLength, SecondaryInputRequested}; }
+    // Storing with the prepared values taken from a copy.
+    void Store(const ZuStorageContext& context, const PreparedValues& prepared);
     // The children "CustomAttackShape" and "CustomReleaseShape"; a missing child keeps its shape.
     void StoreCustomShapes(const ZuStorageContext& context);
 

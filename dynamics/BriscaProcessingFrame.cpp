@@ -34,7 +34,7 @@ void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
 
 int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
     channelCount_ = std::clamp(channels, 0, 8);
-    sampleRate_ = rate;
+    ZuRelaxedStore(sampleRate_, rate);
     const double w = std::trunc(0.4 * rate);
     for (int32_t c = 0; c < 8; ++c) {
         fastMeters_[c].value = 0;
@@ -80,9 +80,9 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
 
 void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
     const double values[kCurveKeyLength] = {
-        processor1On ? 1.0 : 0.0, processor2On ? 1.0 : 0.0, gateOn ? 1.0 : 0.0, expander1 ? 1.0 : 0.0,
+        On(processor1On) ? 1.0 : 0.0, On(processor2On) ? 1.0 : 0.0, On(gateOn) ? 1.0 : 0.0, expander1 ? 1.0 : 0.0,
         expander2 ? 1.0 : 0.0, doNotLimitAbove0dB ? 1.0 : 0.0,
-        parameters_[Maximize].b.current ? 1.0 : 0.0, static_cast<double>(parameters_[ShapeMode].e.current),
+        Switch(Maximize) ? 1.0 : 0.0, static_cast<double>(Choice(ShapeMode)),
         P(Threshold1), P(Ratio1), P(KneeSize1), P(Range1), P(Threshold2), P(Ratio2), P(KneeSize2), P(Range2),
         P(GateThreshold), P(GateBottom), P(GateKnee), P(GateSize)};
     std::copy(values, values + kCurveKeyLength, key);
@@ -90,7 +90,9 @@ void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
 
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     BriscaFollower::Settings& s = settings_;
-    const bool active = processor1On || processor2On || customShapeOn || gateOn;
+    // The switches once: a host thread may flip one while this runs.
+    const bool processor1 = On(processor1On), processor2 = On(processor2On), gate = On(gateOn);
+    const bool active = processor1 || processor2 || customShapeOn || gate;
     // A change that leaves the automatic level shape as it is (a gain, a time, the detector)
     // keeps the curves the last prepare built, with the same bits: the key is compared bitwise.
     double key[kCurveKeyLength];
@@ -102,7 +104,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     s.Depth = P(DryWet);
     s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
     double compensation = P(TempGain);
-    if (processor1On && compensation > 0 && P(Ratio1) > 1) compensation /= P(Ratio1);
+    if (processor1 && compensation > 0 && P(Ratio1) > 1) compensation /= P(Ratio1);
     s.OutputGain = std::pow(10.0, (P(OutputGain) - compensation) * 0.05);
     s.SampleRate = rate;
     s.Attack = P(Attack);
@@ -125,7 +127,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         } else {
             BriscaFollower::Stage stages[2];
             int32_t count = 0;
-            const bool on[2] = {processor1On, processor2On};
+            const bool on[2] = {processor1, processor2};
             const bool expander[2] = {expander1, expander2};
             const int32_t first[2] = {Threshold1, Threshold2};
             for (int32_t k = 0; k < 2; ++k) {
@@ -138,33 +140,33 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
                 st.Range = P(first[k] + 3);
                 st.Compressor = !expander[k];
             }
-            BriscaFollower::Gate gate;
-            if (gateOn) {
+            BriscaFollower::Gate gateStage;
+            if (gate) {
                 const double t = P(GateThreshold);
                 const double b = P(GateBottom);
-                gate.Threshold = t * t;
-                gate.Knee = P(GateKnee);
-                gate.Size = P(GateSize);
-                gate.Bottom = b * b;
+                gateStage.Threshold = t * t;
+                gateStage.Knee = P(GateKnee);
+                gateStage.Size = P(GateSize);
+                gateStage.Bottom = b * b;
             }
-            const double lowest = BriscaFollower::BuildAutomaticCurve(stages, count, gateOn ? &gate : nullptr, s.Curve1,
-                                                                      0, doNotLimitAbove0dB);
+            const double lowest = BriscaFollower::BuildAutomaticCurve(stages, count, gate ? &gateStage : nullptr,
+                                                                      s.Curve1, 0, doNotLimitAbove0dB);
             if (lowest <= 1) s.ReleaseThreshold = lowest;
             // Curve 2 stays empty: it becomes curve 1's copy before any maximising.
-            if (parameters_[Maximize].b.current) BriscaFollower::Maximize(s.Curve1, s.Curve2);
+            if (Switch(Maximize)) BriscaFollower::Maximize(s.Curve1, s.Curve2);
             CopySquareRoots(levelShapeEnvelope_, s.Curve1);
             automaticCurve_.CopyFrom(s.Curve1);
             automaticReleaseThreshold_ = s.ReleaseThreshold;
             std::copy(key, key + kCurveKeyLength, curveKey_);
             validCurve_ = true;
         }
-        s.ShapeMode = std::clamp(parameters_[ShapeMode].e.current, 0, 2);
+        s.ShapeMode = std::clamp(Choice(ShapeMode), 0, 2);
         BriscaFollower::SideChainFilter& side = processor_.SideChain;
-        if (side.Enabled) {
+        if (On(side.Enabled)) {
             side.MinimalFrequency = std::pow(10.0, P(Minimal));
             side.MaximalFrequency = std::pow(10.0, P(Maximal));
             side.Resonance = BriscaFollower::SideChainFilter::QFromResonance(P(Resonance));
-            processor_.SecondaryInputRequested = parameters_[UseSecondary].b.current != 0;
+            processor_.SecondaryInputRequested = Switch(UseSecondary);
         } else {
             processor_.SecondaryInputRequested = false;
         }
@@ -182,12 +184,11 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     processor_.Link = link;
     if (crosses) processor_.SyncChannels(8, channelPointers_);
 
-    const int32_t mode = parameters_[ReleaseMode].e.current;
+    const int32_t mode = Choice(ReleaseMode);
     if (mode != lastReleaseMode_) {
         lastReleaseMode_ = mode;
-        ZuPluginParameter& speed = parameters_[AutoSpeed];
-        if (mode == ARP::Automatic || mode == ARP::AutomaticFast) speed.flags |= ZuPluginParameter::FlagEnabled;
-        else speed.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagEnabled);
+        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
+                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
         NotifyParametersChanged();
     }
     s.ReleaseMode = lastReleaseMode_;
@@ -280,8 +281,10 @@ void BriscaAudioEffectPlugin::UpdateChannelMeters() {
 int32_t BriscaAudioEffectPlugin::GetLatency() { return latency_.load(std::memory_order_relaxed); }
 
 void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
-    if (index != LookAhead || sampleRate_ <= 0) return;
-    const double length = ZuPluginParameter::RoundHalfUp(sampleRate_ * P(LookAhead));
-    latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(sampleRate_))) : 0,
+    // A host thread's change, while another host thread may set the processing up again.
+    const int32_t rate = ZuRelaxedLoad(sampleRate_);
+    if (index != LookAhead || rate <= 0) return;
+    const double length = ZuPluginParameter::RoundHalfUp(rate * P(LookAhead));
+    latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(rate))) : 0,
                    std::memory_order_relaxed);
 }

@@ -28,7 +28,18 @@ void Clear(ZuXMLItem& item) {
 
 } // namespace
 
-bool BriscaAudioEffectPlugin::Store(ZuXMLItem* item) { return ZuAudioEffectPlugin::Store(item); }
+bool BriscaAudioEffectPlugin::Store(ZuXMLItem* item) {
+    if (!item) return false;
+    {
+        // A prepare on the audio thread rewrites the level shape's display copy and some
+        // processor keys: they are copied under the lock (a copy of a size seen before makes no
+        // heap call), and the document is written from the copies once the lock is free.
+        ZuScopedLock hold(GetLock());
+        savedLevelShape_.CopyFrom(levelShapeEnvelope_);
+        savedProcessor_ = processor_.GetPreparedValues();
+    }
+    return ZuAudioEffectPlugin::Store(item);
+}
 
 bool BriscaAudioEffectPlugin::Load(ZuXMLItem* item) {
     if (!item) return false;
@@ -49,9 +60,9 @@ void BriscaAudioEffectPlugin::StoreSettings(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
     ZuXMLItem* graph = item.GetOrAddSubItem("graph");
     Clear(*graph);
-    levelShapeEnvelope_.Store(ZuStoreContext{true, graph});
+    savedLevelShape_.Store(ZuStoreContext{true, graph});
     item.SetAttributeInt("DoNotLimitAbove0dB", doNotLimitAbove0dB ? 1 : 0);
-    processor_.Store(context);
+    processor_.Store(context, savedProcessor_);
     item.SetAttributeInt("EnabledCustomShape", customShapeOn ? 1 : 0);
     item.SetAttributeInt("Expander1", expander1 ? 1 : 0);
     item.SetAttributeInt("Expander2", expander2 ? 1 : 0);

@@ -57,7 +57,7 @@ void ZuPlugin::CommitValues() {
     int32_t n = description_.GetParameterCount();
     for (int32_t k = 0; k < n; ++k) {
         ZuPluginParameter* p = description_.GetParameter(k);
-        if (p->type == ZuPluginParameter::TypeFloat) p->previous = p->f.current;
+        if (p->type == ZuPluginParameter::TypeFloat) p->previous = ZuRelaxedLoad(p->f.current);
     }
 }
 
@@ -76,16 +76,18 @@ void ZuPlugin::StoreParameters(ZuXMLItem& item) const {
         const ZuPluginParameter& p = *description_.GetParameter(k);
         ZuString name = AttributeName(p);
         switch (p.type) {
-        case ZuPluginParameter::TypeFloat: item.SetAttributeDouble(name, p.f.current); break;
-        case ZuPluginParameter::TypeInteger: item.SetAttributeInt(name, p.i.current); break;
-        case ZuPluginParameter::TypeEnum:
+        case ZuPluginParameter::TypeFloat: item.SetAttributeDouble(name, ZuRelaxedLoad(p.f.current)); break;
+        case ZuPluginParameter::TypeInteger: item.SetAttributeInt(name, ZuRelaxedLoad(p.i.current)); break;
+        case ZuPluginParameter::TypeEnum: {
             // An index outside the names writes nothing rather than reading past them.
-            if (p.e.names && p.e.current >= 0 && p.e.current < p.e.count)
-                item.SetAttribute(name.Concat("Enum"), ZuString(p.e.names[p.e.current]));
+            const int32_t current = ZuRelaxedLoad(p.e.current);
+            if (p.e.names && current >= 0 && current < p.e.count)
+                item.SetAttribute(name.Concat("Enum"), ZuString(p.e.names[current]));
             break;
-        case ZuPluginParameter::TypeBool: item.SetAttributeInt(name, p.b.current ? 1 : 0); break;
+        }
+        case ZuPluginParameter::TypeBool: item.SetAttributeInt(name, ZuRelaxedLoad(p.b.current) ? 1 : 0); break;
         case ZuPluginParameter::TypeGroup:
-            if (p.g.switchValue) item.SetAttributeInt(name, *p.g.switchValue ? 1 : 0);
+            if (p.g.switchValue) item.SetAttributeInt(name, ZuRelaxedLoad(*p.g.switchValue) ? 1 : 0);
             break;
         case ZuPluginParameter::TypeText: item.SetAttribute(name, p.text); break;
         default: break;
@@ -111,37 +113,39 @@ void ZuPlugin::LoadParameters(const ZuXMLItem& item) {
             ZuString text = item.GetAttributeOrEmpty(name);
             double v = text.IsEmpty() ? p.f.defaultValue : text.ToDouble();
             if (std::isnan(v)) v = p.f.defaultValue;
-            p.f.current = std::clamp(v, p.f.minimum, std::max(p.f.minimum, p.f.maximum));
+            ZuRelaxedStore(p.f.current, std::clamp(v, p.f.minimum, std::max(p.f.minimum, p.f.maximum)));
             break;
         }
         case ZuPluginParameter::TypeInteger:
-            p.i.current = ReadInteger(item, name, p.i.defaultValue, p.i.minimum, p.i.maximum);
+            ZuRelaxedStore(p.i.current, ReadInteger(item, name, p.i.defaultValue, p.i.minimum, p.i.maximum));
             break;
         case ZuPluginParameter::TypeEnum: {
             ZuString enumName = name.Concat("Enum");
             int32_t at = ZuAttributes::Find(item.GetAttributes(), enumName);
             if (at >= 0) {
                 const ZuString& text = item.GetAttributes()[at]->value;
-                p.e.current = p.e.defaultIndex;
+                int32_t current = p.e.defaultIndex;
                 p.e.loadedByName = 1;
                 for (int32_t v = 0; p.e.names && v < p.e.count; ++v) {
                     if (ZuString::CompareNoCase(text, ZuString(p.e.names[v])) == 0) {
-                        p.e.current = v;
+                        current = v;
                         break;
                     }
                 }
+                ZuRelaxedStore(p.e.current, current);
             } else {
                 p.e.loadedByName = 0;
-                p.e.current = ReadInteger(item, name, p.e.defaultIndex, 0, p.e.count - 1);
+                ZuRelaxedStore(p.e.current, ReadInteger(item, name, p.e.defaultIndex, 0, p.e.count - 1));
             }
             break;
         }
         case ZuPluginParameter::TypeBool:
-            p.b.current = ReadInteger(item, name, p.b.defaultValue, INT32_MIN, INT32_MAX) != 0 ? 1 : 0;
+            ZuRelaxedStore(p.b.current,
+                           static_cast<uint8_t>(ReadInteger(item, name, p.b.defaultValue, INT32_MIN, INT32_MAX) != 0 ? 1 : 0));
             break;
         case ZuPluginParameter::TypeGroup:
             if (p.g.switchValue)
-                *p.g.switchValue = ReadInteger(item, name, p.g.switchDefault, INT32_MIN, INT32_MAX) != 0;
+                ZuRelaxedStore(*p.g.switchValue, ReadInteger(item, name, p.g.switchDefault, INT32_MIN, INT32_MAX) != 0);
             break;
         case ZuPluginParameter::TypeText: p.text = item.GetAttribute(name, ZuString()); break;
         default: break;
@@ -202,16 +206,17 @@ intptr_t ZuPlugin::CallHost(int32_t code, intptr_t a0) {
 }
 
 void ZuPlugin::PrepareIfPending() {
-    if (description_.HasFlag(ZuPluginDescription::FlagPreparePending)) {
-        PrepareProcessing();
-        description_.flags &= ~static_cast<uint32_t>(ZuPluginDescription::FlagPreparePending);
-    }
+    // Host threads raise the flag at any time: it is taken down before the prepare, so a change
+    // made while the prepare runs asks for the next one instead of being lost.
+    if (!description_.HasFlag(ZuPluginDescription::FlagPreparePending)) return;
+    const uint32_t pending = ZuPluginDescription::FlagPreparePending;
+    if (__atomic_fetch_and(&description_.flags, ~pending, __ATOMIC_ACQ_REL) & pending) PrepareProcessing();
 }
 
 void ZuPlugin::MarkChanged(int32_t index) {
     ZuPluginParameter* record = description_.GetParameter(index);
     if (record && record->HasFlag(ZuPluginParameter::FlagNeedsPrepare))
-        description_.flags |= ZuPluginDescription::FlagPreparePending;
+        ZuRelaxedSetBits(description_.flags, ZuPluginDescription::FlagPreparePending);
 }
 
 ZuAudioEffectPlugin::~ZuAudioEffectPlugin() = default;

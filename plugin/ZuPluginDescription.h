@@ -92,7 +92,7 @@ struct ZuPluginDescription {
     int32_t GetSpecialObjectCount() const noexcept;
     ZuPluginSpecialObject* GetSpecialObject(int32_t index) const noexcept;
 
-    bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
+    bool HasFlag(uint32_t flag) const noexcept { return (ZuRelaxedLoad(flags) & flag) != 0; }
 
     uint32_t flags = 0;
     ZuPluginParameter* parameters = nullptr;

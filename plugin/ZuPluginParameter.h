@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZuList.h"
+#include "core/ZuRelaxed.h"
 #include "core/ZuString.h"
 
 #include <cstdint>
@@ -14,7 +15,9 @@ using ZuParameterConverter = ZuString (*)(ZuString& result, ZuPluginParameter& r
 
 // One record of an effect's parameter table. The effect owns the records, their texts and
 // the switch bools of its groups; the host side reads the tables and writes the current,
-// alternate and previous values and the alternate flag.
+// alternate and previous values and the alternate flag. Host threads write the current values,
+// switches and flags while the audio thread reads them (and the audio thread writes them for
+// automation and its prepares): those accesses go through ZuRelaxedLoad / ZuRelaxedStore.
 class ZuPluginParameter {
 public:
     enum Type : int32_t {
@@ -94,7 +97,13 @@ public:
     static ZuString ConvertLogFrequency(ZuString& result, ZuPluginParameter& record, const ZuString& input);
     static ZuString ConvertSqrtDecibel(ZuString& result, ZuPluginParameter& record, const ZuString& input);
 
-    bool HasFlag(uint32_t flag) const noexcept { return (flags & flag) != 0; }
+    bool HasFlag(uint32_t flag) const noexcept { return (ZuRelaxedLoad(flags) & flag) != 0; }
+    // The flag on or off, atomically: a prepare on the audio thread switches a record's flag
+    // while host threads read the flags.
+    void SetFlag(uint32_t flag, bool on) noexcept {
+        if (on) ZuRelaxedSetBits(flags, flag);
+        else ZuRelaxedClearBits(flags, flag);
+    }
     // Whole-number rounding of random values: floor, plus one when the fraction is at least 0.5.
     static double RoundHalfUp(double value) noexcept;
 

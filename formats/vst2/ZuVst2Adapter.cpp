@@ -114,11 +114,13 @@ void ZuAudioPluginVSTAdapter::AnnounceLatencyNow() {
     if (ZuVst2AudioEntry::Active()) return;
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::AnnounceLatency", [&] {
         if (!constructed_ || !plugin_) return;
+        // Two host threads may finish calls at once, with different latencies: one at a time
+        // tells the host (only host threads take this lock, never a block).
+        ZuScopedLock announcing(announceLock_);
         // What the settings give now; it takes no lock, so no audio block waits behind it.
         const int32_t latency = std::max(plugin_->GetHostLatency(), 0);
-        int32_t last = announcedLatency_.load();
-        // Two host threads may finish calls at once: one of them tells it.
-        if (latency == last || !announcedLatency_.compare_exchange_strong(last, latency)) return;
+        if (latency == announcedLatency_.load()) return;
+        announcedLatency_.store(latency);
         // The field first: the host reads it from inside the call.
         setInitialDelay(latency);
         ioChanged();

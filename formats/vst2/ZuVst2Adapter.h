@@ -97,6 +97,7 @@ private:
     ZuSharedBuffer chunk_;
     double lastPlayingPosition_ = 0.0;
     ZuLock midiOutLock_;
+    ZuLock announceLock_;
     ZuList<VstMidiEvent> midiOut_;
     std::atomic<bool> sendingAutomation_{false};
     // The latency the host was last told.

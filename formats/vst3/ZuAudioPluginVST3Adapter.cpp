@@ -179,6 +179,8 @@ tresult ZuAudioPluginVST3Adapter::terminate() {
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::terminate", [&] {
         initialized_ = false;
         buses_ = BusList();
+        // A preset step on the plug-in's worker tells the handler under the editor lock.
+        ZuScopedLock editor(plugin_->GetEditorLock());
         handler_ = nullptr;
         handlerRef_.Reset(nullptr);
         context_.Reset(nullptr);
@@ -220,7 +222,10 @@ tresult ZuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, 
 tresult ZuAudioPluginVST3Adapter::setActive(TBool state) {
     if (!state) StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::setActive", [&] {
-        if (state) plugin_->InitProcessing();
+        if (state) {
+            plugin_->InitProcessing();
+            KeepRoomForChanges();
+        }
         AnnounceLatency();
     });
     if (state) StartLatencyWatch();
@@ -314,6 +319,7 @@ tresult ZuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
             const double rate = setup.sampleRate - whole >= 0.5 ? whole + 1.0 : whole;
             plugin_->SetSampleRate(static_cast<int32_t>(std::min(rate, 2147483647.0)));
             plugin_->InitProcessing();
+            KeepRoomForChanges();
             // The stand-in buffers are sized here so the audio thread does not grow them.
             if (setup.maxSamplesPerBlock > 0 && setup.maxSamplesPerBlock <= (1 << 20)) {
                 StandIn(silentInput_, setup.maxSamplesPerBlock * StandInChannels());
@@ -429,12 +435,15 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
                 int32 offset = 0;
                 ParamValue value = 0.0;
                 if (points > 0 && queue->getPoint(points - 1, offset, value) == kResultOk)
-                    ApplyProcessParameter(queue->getParameterId(), value);
+                    KeepChange(queue->getParameterId(), value);
             }
         }
-        if (data.processContext && plugin_->UsesHostTransport()) ReadTransport(*data.processContext);
-        if (data.inputEvents) DeliverEvents(*data.inputEvents);
-        if (data.numInputs == 0 && data.numOutputs == 0) return;
+        if (data.numInputs == 0 && data.numOutputs == 0) {
+            // A call that only hands over changes: no block follows.
+            BlockInput input{this, &data};
+            OnBlock(&input);
+            return;
+        }
 
         const int32_t g = std::max(plugin_->GetGroupWidth(), 1);
         const int32_t in = plugin_->InputChannelNames().Count() / g;
@@ -453,13 +462,49 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         // Outputs without buffers all write into one spare block nobody reads.
         ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), 0,
                      outputs);
-        plugin_->ProcessAudio(inputs, outputs, data.numSamples, true);
+        BlockInput input{this, &data};
+        if (!plugin_->ProcessAudio(inputs, outputs, data.numSamples, true, &OnBlock, &input)) {
+            // A silent block (a load is under way): the changes wait for the next one.
+            if (data.processContext && plugin_->UsesHostTransport()) ReadTransport(*data.processContext);
+            if (data.inputEvents) DeliverEvents(*data.inputEvents);
+        }
 
         if (data.outputEvents) HandOverEvents(*data.outputEvents);
         const int32_t reported = reportedLatency_.load(std::memory_order_relaxed);
         if (reported >= 0 && plugin_->GetHostLatency() != reported) blockNoticed_.store(true);
     });
     return kResultOk;
+}
+
+void ZuAudioPluginVST3Adapter::KeepRoomForChanges() {
+    // Every id the host may change: the plug-in's, the bypass, the MIDI controllers (a host
+    // thread sizes it before processing starts).
+    keptChanges_.KeepCapacity(plugin_->GetParameterCount() + 2 + (kPitchBendId - kControllerBase));
+}
+
+void ZuAudioPluginVST3Adapter::KeepChange(ParamID id, double value) {
+    for (PendingChange& kept : keptChanges_)
+        if (kept.id == id) {
+            kept.value = value;
+            return;
+        }
+    // Sized for every id; one more would make a heap call, so it is applied at once.
+    if (keptChanges_.Count() >= keptChanges_.Capacity()) ApplyProcessParameter(id, value);
+    else keptChanges_.Append(PendingChange{id, value});
+}
+
+void ZuAudioPluginVST3Adapter::ApplyKeptChanges() {
+    for (const PendingChange& kept : keptChanges_) ApplyProcessParameter(kept.id, kept.value);
+    keptChanges_.RemoveAll();
+}
+
+void ZuAudioPluginVST3Adapter::OnBlock(void* context) {
+    const BlockInput& input = *static_cast<BlockInput*>(context);
+    ZuAudioPluginVST3Adapter& self = *input.self;
+    ProcessData& data = *input.data;
+    self.ApplyKeptChanges();
+    if (data.processContext && self.plugin_->UsesHostTransport()) self.ReadTransport(*data.processContext);
+    if (data.inputEvents) self.DeliverEvents(*data.inputEvents);
 }
 
 void ZuAudioPluginVST3Adapter::ReadTransport(const ProcessContext& c) {
@@ -664,6 +709,8 @@ void ZuAudioPluginVST3Adapter::ApplyHostParameter(ParamID id, double value) {
         plugin_->SetBypass(value > 0.5);
         plugin_->UpdateEditor();
     } else if (id >= kControllerBase) {
+        // A controller from a host thread is MIDI input, whose state the block road keeps.
+        ZuScopedLock processing(plugin_->GetProcessingLock());
         MapControllerParameter(id, value);
     } else if (!sendingAutomation_.load()) {
         plugin_->SetParameter(static_cast<int32_t>(id), value, false);
@@ -689,6 +736,8 @@ tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler
     const bool watching = latencyWatch_ != nullptr;
     StopLatencyWatch();
     // Held with a reference, so a host that drops it without telling us leaves nothing dangling.
+    // A preset step on the plug-in's worker tells the handler under the editor lock.
+    ZuScopedLock editor(plugin_->GetEditorLock());
     handlerRef_.Reset(handler);
     handler_ = handler;
     if (watching) StartLatencyWatch();

@@ -149,6 +149,23 @@ private:
     void ApplyProcessParameter(Vst3::ParamID id, double value);
     void MapControllerParameter(Vst3::ParamID id, double value);
     void ReadTransport(const Vst3::ProcessContext& context);
+    // The block's parameter changes (the last point of each queue) wait here until a block is
+    // processed: applied under the processing lock, where a change that takes the effect lock
+    // (a special object's point) cannot wait for a state load; while loads keep the blocks
+    // silent they stay, the latest value of each id.
+    struct PendingChange {
+        Vst3::ParamID id;
+        double value;
+    };
+    void KeepRoomForChanges();
+    void KeepChange(Vst3::ParamID id, double value);
+    void ApplyKeptChanges();
+    // Under the processing lock before a block: the kept changes, the transport, the events.
+    struct BlockInput {
+        ZuAudioPluginVST3Adapter* self;
+        Vst3::ProcessData* data;
+    };
+    static void OnBlock(void* context);
     void DeliverEvents(Vst3::IEventList& events);
     void HandOverEvents(Vst3::IEventList& events);
     float* StandIn(ZuList<float>& buffer, int32_t count);
@@ -182,6 +199,7 @@ private:
     ZuList<Vst3::Event> midiOutput_;
     ZuList<float> silentInput_;
     ZuList<float> spareOutput_;
+    ZuList<PendingChange> keptChanges_; // sized for every id when processing is set up
 
     // -1 until the host first asks for the latency.
     std::atomic<int32_t> reportedLatency_{-1};

@@ -9,9 +9,9 @@
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/windows/ZuWindowSystem.h"
 #include "gui/windows/ZuWindows.h"
-#include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -205,11 +205,6 @@ int32_t ZuControl::PeekSerialNumber() noexcept { return serialNumber.load(); }
 
 // --- Virtual operations -------------------------------------------------------------------
 
-void ZuControl::LoadFromXml(ZuXMLItem* element) {
-    // The child elements become children of this control, in no layout of it.
-    ZuXmlLoader::LoadChildren(this, element, false);
-}
-
 void ZuControl::GetContentSize(int32_t& width, int32_t& height) { width = height = 0; }
 
 void ZuControl::GetPreferredSize(int32_t& width, int32_t& height) {
@@ -248,7 +243,11 @@ void ZuControl::GetHelp(ZuXMLItem* help) {
 bool ZuControl::HasOwnHelp() { return false; }
 
 void ZuControl::ShowHelp(int32_t mode, ZuControl* control) {
-    if (!IsRoot()) root->ShowHelp(mode, control);
+    if (!IsRoot()) {
+        root->ShowHelp(mode, control);
+        return;
+    }
+    if (ZuWindows* windows = ZuWindows::Get()) windows->ShowHelp(mode, control);
 }
 
 bool ZuControl::PostChange() {
@@ -257,76 +256,11 @@ bool ZuControl::PostChange() {
 
 bool ZuControl::FireChange() { return changeEvent.Send(ZuOnNotifyParams{nullptr, this}); }
 
-bool ZuControl::PreviewEvent(ZuControl*, ZuSystemEvent&) { return false; }
-bool ZuControl::OnWindowEvent(ZuSystemEvent&) { return false; }
-bool ZuControl::OnEvent(ZuSystemEvent& event) {
-    ZuScopedAccess access(WindowLock(), R);
-    constexpr int32_t kTab = 9, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
-    constexpr uint8_t kShift = 0x40;
-    const int32_t key = event.code;
-    if (event.kind == ZuSystemEvent::KeyPressed) {
-        if (key == kTab) {
-            if (event.modifiers & kShift) FocusPrevious();
-            else FocusNext();
-            return true;
-        }
-        if (key == kLeft || key == kUp) {
-            FocusPrevious();
-            return true;
-        }
-        if (key == kRight || key == kDown) {
-            FocusNext();
-            return true;
-        }
-        return false;
-    }
-    if (event.kind == ZuSystemEvent::KeyReleased) return key == kTab || (key >= kLeft && key <= kDown);
-    return false;
-}
-bool ZuControl::QueryClose() { return true; }
 void ZuControl::OnCollapsedChanged() {}
-
-void ZuControl::OnCaptureLost() {
-    ZuScopedAccess access(WindowLock(), W);
-    captureChild = nullptr;
-    hoveredChild = nullptr;
-    SetFlag(ZuControlFlag::Hovered, false);
-}
-
-void ZuControl::OnMouseEnter() {
-    ZuScopedAccess access(WindowLock(), W);
-    SetFlag(ZuControlFlag::Hovered, true);
-}
-
-void ZuControl::OnMouseLeave() {
-    ZuScopedAccess access(WindowLock(), W);
-    SetFlag(ZuControlFlag::Hovered, false);
-}
-
-int32_t ZuControl::GetCursor(int32_t x, int32_t y, ZuCursor*& custom) {
-    ZuScopedAccess access(WindowLock(), R);
-    if (GetFlag(ZuControlFlag::Link)) return ZuStdCursor::Link;
-    if (parent) return parent->GetCursor(x, y, custom);
-    return ZuStdCursor::Arrow;
-}
 
 void ZuControl::FireNotify() {
     notifyHandlers.Fire(ZuOnNotifyParams{nullptr, this});
     notifyEvent.Send(ZuOnNotifyParams{nullptr, this});
-}
-
-int32_t ZuControl::ShowModal() { return modalResult; }
-void ZuControl::ShowModalNoWait() {}
-void ZuControl::BeginResize(int32_t, int32_t, uint8_t) {}
-void ZuControl::BeginMove(int32_t, int32_t) {}
-void ZuControl::OnSize(int32_t, int32_t) {}
-
-void ZuControl::HitTestBorder(uint8_t& bits, int32_t x, int32_t y) {
-    bits = 0;
-    if (x < borderWidth) bits |= 1;
-    if (x >= sizex - borderWidth) bits |= 2;
-    if (y < borderWidth) bits |= 4;
-    if (y >= sizey - borderWidth) bits |= 8;
 }
 
 bool ZuControl::OnDropFiles(const ZuStringList& files) { return parent ? parent->OnDropFiles(files) : false; }
@@ -660,10 +594,22 @@ ZuControl* ZuControl::PreviousTabStop() {
 
 void ZuControl::SetFocus() {
     ZuScopedAccess access(WindowLock(), W);
+    if (IsRoot()) Activate();
     if (root->focusedControl == this || !CanFocus()) return;
+    ZuControl* previous = root->focusedControl;
     root->focusedControl = this;
     focusPathChild = nullptr;
     for (ZuControl* c = this; c->parent; c = c->parent) c->parent->focusPathChild = c;
+    if (previous) {
+        ZuSystemEvent lost;
+        lost.kind = ZuSystemEvent::FocusLost;
+        lost.modifiers = 0;
+        previous->DispatchEvent(lost);
+    }
+    ZuSystemEvent gained;
+    gained.kind = ZuSystemEvent::FocusGained;
+    gained.modifiers = 0;
+    DispatchEvent(gained);
 }
 
 void ZuControl::FocusNext() {

@@ -154,8 +154,9 @@ public:
     virtual void OnMouseLeave();
     virtual int32_t GetCursor(int32_t x, int32_t y, ZuCursor*& custom);
     virtual void FireNotify();
-    virtual int32_t ShowModal();
-    virtual void ShowModalNoWait();
+    // owner: KeepOwner() keeps the current one, null shows the window without owner.
+    virtual int32_t ShowModal(ZuControl* owner = KeepOwner());
+    virtual void ShowModalNoWait(ZuControl* owner = KeepOwner());
     virtual void BeginResize(int32_t x, int32_t y, uint8_t borders);
     virtual void BeginMove(int32_t x, int32_t y);
     virtual void OnSize(int32_t width, int32_t height);
@@ -241,6 +242,65 @@ public:
     ZuString GetStateFileName();
     bool SaveStateFile();
     bool LoadStateFile();
+
+    // Events and input (ZuControlEvents.cpp). Mouse coordinates are the root's window
+    // coordinates all the way down; handled values are 0 when nothing took the event.
+    int32_t DispatchEvent(ZuSystemEvent& event);
+    // The entry for code outside the tree that feeds it events (menus, shortcut handlers).
+    int32_t DispatchEventExternal(ZuSystemEvent& event);
+    // Dispatches on another control (of any tree) with the point kept on the same screen point.
+    int32_t ForwardEvent(ZuControl* target, ZuSystemEvent& event);
+    void BeforeEvent(ZuSystemEvent& event);
+    int32_t AfterEvent(ZuSystemEvent& event, int32_t handled);
+    void SetCapture();
+    void ReleaseCapture();
+    bool HasCapture();
+    void SetHoveredChild(ZuControl* child);
+    // child: the child under the point, or null to look it up.
+    void UpdateHover(int32_t x, int32_t y, ZuControl* child);
+    // x, y in own coordinates.
+    void SetCursorAt(int32_t x, int32_t y);
+    void UpdateCursor();
+    // Ends a forced cursor and gives the foreground window's controls their own back.
+    static void RefreshForegroundCursor();
+    // The pointer in the root's window coordinates.
+    ZuPoint GetCursorPos();
+    // x, y in own coordinates; false and nothing moved in tablet mode.
+    bool SetCursorPos(int32_t x, int32_t y);
+    static uint8_t GetInputState();
+    // The process-wide tablet mode ("TabletMode" of the global configuration).
+    static void SetTabletMode(bool on) noexcept;
+    static bool GetTabletMode() noexcept;
+    // Phase 1 is the preview pass, 0 the pass after the tree.
+    bool PostKeyEvent(ZuEventProcessor* processor, ZuControl* control, int32_t phase, ZuSystemEvent& event);
+    bool DropFiles(const ZuStringList& files);
+    ZuControl* FindModalOwned();
+    ZuControl* FindInnermostModal();
+    ZuControl* FindBlockingModal();
+    bool IsActive();
+    void Activate();
+    bool IsMovable();
+    bool IsInDragArea(int32_t x, int32_t y);
+
+    // Top-level windows (gui/windows/ZuTopLevelWindow.cpp).
+    static ZuControl* KeepOwner() noexcept { return reinterpret_cast<ZuControl*>(~uintptr_t{0}); }
+    void CloseWithResult(int32_t result);
+    // Mouse moves and the left release while a move or resize runs; false when none runs.
+    bool TrackMove(int32_t x, int32_t y);
+    bool EndTracking(int32_t x, int32_t y);
+    void ComputeResizeRect(int32_t x, int32_t y);
+    void MoveWindowOnScreen(ZuPoint point);
+    void Maximize();
+    void Restore();
+    void Minimize();
+    void ToggleMaximized();
+    bool CanMinimize();
+    // The handler of the caption panel's left double click.
+    void OnCaptionDoubleClick(ZuOnClickParams* params);
+
+    // XML attributes and help (ZuControlXml.cpp).
+    // The caption's help button goes where neither the control nor its shown parts have help.
+    void UpdateHelpFlag();
 
     // Geometry (ZuControlGeometry.cpp). Effective sizes are the collapsed ones while
     // collapsed (when not 0).

@@ -14,6 +14,9 @@ constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 }
 
 void ZuControl::UpdatePlacement() {
+    // The caption's help button stays only where there is help to show.
+    if (captionType != ZuCaptionType::None && (captionFlags & 8) && !GetFlag(ZuControlFlag::UseParentHelp))
+        UpdateHelpFlag();
     ZuStyle* s = GetStyle();
     if (s) {
         s->UpdateCaption(this);

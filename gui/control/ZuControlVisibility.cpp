@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 }
 
-void ZuControl::DispatchOwnEvent(ZuSystemEvent& event) { OnEvent(event); }
+void ZuControl::DispatchOwnEvent(ZuSystemEvent& event) { DispatchEvent(event); }
 
 void ZuControl::NotifyVisibility() {
     ZuScopedAccess access(WindowLock(), W);
@@ -111,7 +111,9 @@ void ZuControl::CloseRequest() {
     ZuScopedAccess access(WindowLock(), W);
     ZuList<ZuControl*, 2> owned(ownedWindows);
     for (ZuControl* window : owned) window->CloseRequest();
-    Close();
+    // A modal window ends its run as cancelled.
+    if (GetFlag(ZuControlFlag::Modal)) CloseWithResult(2);
+    else Close();
 }
 
 void ZuControl::CloseIfConfirmed() {

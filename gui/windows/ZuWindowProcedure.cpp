@@ -22,15 +22,10 @@ bool ContainsMixer(const ZuString& title) {
 }
 } // namespace
 
-bool ZuWindowIsActive(ZuControl* window) {
-    if (!window) return false;
-    for (ZuControl* owned : window->ownedWindows)
-        if (owned->GetFlag(ZuControlFlag::Modal) && owned->GetFlag(ZuControlFlag::Shown)) return false;
-    return true;
-}
+bool ZuWindowIsActive(ZuControl* window) { return window && window->IsActive(); }
 
 void ZuWindowActivate(ZuControl* window) {
-    if (window) window->SetFlag(ZuControlFlag::Active, true);
+    if (window) window->Activate();
 }
 
 // --- Message-loop counter ----------------------------------------------------------------
@@ -74,7 +69,7 @@ int32_t ZuWindowSystemCommon::LoopCounter() {
 }
 
 intptr_t ZuWindowSystemCommon::DispatchEvent(ZuControl* window, ZuSystemEvent& event) {
-    return window->OnEvent(event) ? 1 : 0;
+    return window->DispatchEvent(event);
 }
 
 intptr_t ZuWindowSystemCommon::WindowProcedure(const ZuWindowMessage& message) {
@@ -121,8 +116,8 @@ intptr_t ZuWindowSystemCommon::Handle(const ZuWindowMessage& m, bool& runQueued)
         }
         return 0;
     case ZuMessageCode::Focus: {
-        ZuWindowActivate(window);
-        if (ZuWindowIsActive(window)) {
+        window->Activate();
+        if (window->IsActive()) {
             ZuSystemEvent event;
             event.kind = ZuSystemEvent::Activation;
             event.active = true;
@@ -136,7 +131,7 @@ intptr_t ZuWindowSystemCommon::Handle(const ZuWindowMessage& m, bool& runQueued)
         if (window->GetFlag(ZuControlFlag::Modal) && window->GetFlag(ZuControlFlag::CloseOnDeactivation)) {
             ZuString title = TitleOfWindowAt(GetScreenCursorPos());
             if (!title.IsEmpty() && ContainsMixer(title)) {
-                ZuWindowActivate(window);
+                window->Activate();
                 return 0;
             }
         }
@@ -207,15 +202,9 @@ intptr_t ZuWindowSystemCommon::Handle(const ZuWindowMessage& m, bool& runQueued)
     case ZuMessageCode::DropFiles: {
         ZuStringList names;
         for (const ZuString& name : m.files) names.Append(name);
-        if (ZuWindowIsActive(window)) {
-            ZuPoint p = GetClientCursorPos(window);
-            ZuControl* c = window->DeepestChildAt(p.x, p.y);
-            while (c && c != window && !c->GetFlag(ZuControlFlag::AcceptsFiles)) c = c->parent;
-            if (!c) c = window;
-            if (c->OnDropFiles(names)) {
-                runQueued = false;
-                return 0;
-            }
+        if (window->DropFiles(names)) {
+            runQueued = false;
+            return 0;
         }
         return DefaultHandling(m);
     }
@@ -252,14 +241,23 @@ intptr_t ZuWindowSystemCommon::Keyboard(const ZuWindowMessage& m, int32_t kind, 
 intptr_t ZuWindowSystemCommon::Mouse(const ZuWindowMessage& m, int32_t kind, bool useCursorPosition, bool isPress) {
     return ZuGuarded<intptr_t>("WndProcMouse", 0, [&]() -> intptr_t {
         ZuControl* window = m.window;
-        if (!MouseInput() || !ZuWindowIsActive(window)) return 0;
+        // A window a modal window blocks only shows the cursor.
+        if (!MouseInput() || !window->IsActive()) {
+            window->UpdateCursor();
+            return 0;
+        }
         ZuSystemEvent event;
         event.kind = kind;
         {
             ZuScopedAccess access(window->lock, R);
             if (!window->GetFlag(ZuControlFlag::Active)) {
-                if (!isPress) return 0;
-                ZuWindowActivate(window);
+                // An inactive window takes a press (after activating itself); anything
+                // else only changes the cursor.
+                if (!isPress) {
+                    window->UpdateCursor();
+                    return 0;
+                }
+                window->Activate();
             }
             if (useCursorPosition) {
                 ZuPoint p = GetClientCursorPos(window);

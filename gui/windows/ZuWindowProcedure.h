@@ -81,7 +81,6 @@ private:
     void Sizing(ZuControl* window, ZuRect& proposed);
 };
 
-// Whether no modal window shown over the window blocks it.
+// ZuControl::IsActive and ZuControl::Activate of a window that may be null.
 bool ZuWindowIsActive(ZuControl* window);
-// Activates the window (its active flag).
 void ZuWindowActivate(ZuControl* window);

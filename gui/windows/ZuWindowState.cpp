@@ -129,7 +129,7 @@ void ZuControl::LoadState(ZuXMLItem* element) {
 void ZuControl::RestoreWindowPlace(ZuXMLItem* element) {
     ZuWindowSystem* ws = NativeWindowSystem();
     if (Low32(ReadNumber(element, "maximized", 0)) != 0) {
-        if (ws) ws->MaximizeWindow(this);
+        Maximize();
         SetFlag(ZuControlFlag::PositionSaved, true);
         return;
     }

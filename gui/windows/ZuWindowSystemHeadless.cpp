@@ -96,7 +96,6 @@ void ZuWindowSystemHeadless::CreateNativeWindow(ZuControl* window, const ZuStrin
         records_.push_back(d);
     }
     window->SetFlag(ZuControlFlag::NativeWindow, true);
-    if (windows_) windows_->AddWindow(window);
 }
 
 void ZuWindowSystemHeadless::DestroyNativeWindow(ZuControl* window) {

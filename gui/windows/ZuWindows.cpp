@@ -25,6 +25,20 @@ void DestroyWindows(ZuWindows* windows) { delete windows; }
 
 ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) : module_(module) {
     SetWindowSystem(windowSystem);
+    // Without a style of its own the GUI object takes the registered one; the style reads its
+    // definition before any window asks it, and goes with the object if that fails.
+    try {
+        if (!style) {
+            if (ZuStyleFactory factory = ZuGetStyleFactory()) style = factory();
+        }
+        if (style) style->ReadDefinition(this);
+    } catch (...) {
+        delete style;
+        ReleaseClipboard();
+        delete windowSystem_;
+        windowSystem_ = nullptr;
+        throw;
+    }
     defaultStyle_ = style;
     ZuControlInvalidatorThread& invalidator = ZuControlInvalidatorThread::Instance();
     invalidator.SetPriority(ZuThread::Idle);
@@ -124,7 +138,25 @@ bool ZuWindows::IsQuietOver() noexcept {
     return true;
 }
 
-void ZuWindows::SetCursorOverride(int32_t cursor) { cursorOverride_ = cursor; }
+void ZuWindows::SetCursorOverride(int32_t cursor) {
+    cursorOverride_ = cursor;
+    if (ZuControl* foreground = windowSystem_->GetForegroundControl()) foreground->UpdateCursor();
+}
+
+void ZuWindows::ShowHelp(int32_t mode, ZuControl* control) {
+    if (control && helpHook_) helpHook_(mode, control);
+}
+
+bool ZuWindows::AskQuestion(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title) {
+    const int32_t kept = cursorOverride_;
+    cursorOverride_ = -1;
+    struct Restore {
+        ZuWindows* self;
+        int32_t kept;
+        ~Restore() { self->cursorOverride_ = kept; }
+    } restore{this, kept};
+    return questionHook_ ? questionHook_(content, owner, modal, title) : false;
+}
 
 ZuPoint ZuWindows::GetScreenCursorPos() { return windowSystem_->GetScreenCursorPos(); }
 

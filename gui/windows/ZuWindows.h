@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class ZuClipboardBackend;
+class ZuContent;
 class ZuControl;
 class ZuStyle;
 class ZuWindowsModule;
@@ -59,6 +61,18 @@ public:
     int32_t GetCursorOverride() const noexcept { return cursorOverride_; }
     ZuPoint GetScreenCursorPos();
 
+    // The help window and the question box of the dialogs: until they come, whatever the
+    // hooks answer (no help hook shows nothing; no question hook answers No).
+    using HelpHook = std::function<void(int32_t mode, ZuControl* control)>;
+    using QuestionHook =
+        std::function<bool(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title)>;
+    void SetHelpHook(HelpHook hook) { helpHook_ = std::move(hook); }
+    void SetQuestionHook(QuestionHook hook) { questionHook_ = std::move(hook); }
+    // Builds and shows the help of the control; nothing for none.
+    void ShowHelp(int32_t mode, ZuControl* control);
+    // A Yes/No question; true when Yes was chosen. The cursor override is off meanwhile.
+    bool AskQuestion(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title);
+
     static constexpr uint32_t kQuietPeriod = 100;
 
 private:
@@ -84,6 +98,8 @@ private:
     ZuString text1_;
     ZuString text2_;
     int32_t cursorOverride_ = -1;
+    HelpHook helpHook_;
+    QuestionHook questionHook_;
     // 0: no quiet period; else bit 32 set and the 32-bit end time below it.
     std::atomic<uint64_t> quietUntil_{0};
     ZuForceExecuteEventsThread forceThread_;

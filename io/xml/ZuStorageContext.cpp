@@ -1,5 +1,7 @@
 #include "io/xml/ZuXMLItem.h"
 
+#include "core/ZuRelaxed.h"
+
 #include <cmath>
 
 namespace {
@@ -34,29 +36,35 @@ void ZuStorageContext::StoreByteArray10(uint8_t* values, const ZuString& prefix,
     }
 }
 
+// The values are often parameter records that other threads set meanwhile: one relaxed atomic
+// read or write each.
 void ZuStorageContext::StoreReal(const char* key, double& value, double byDefault) const {
     if (storing) {
-        if (std::fabs(value - byDefault) >= 1e-50) item->SetAttributeDouble(key, value);
+        const double v = ZuRelaxedLoad(value);
+        if (std::fabs(v - byDefault) >= 1e-50) item->SetAttributeDouble(key, v);
         else item->RemoveAttribute(key);
     } else {
-        value = item->HasAttribute(key) ? item->GetAttributeOrEmpty(key).ToDouble() : byDefault;
+        ZuRelaxedStore(value, item->HasAttribute(key) ? item->GetAttributeOrEmpty(key).ToDouble() : byDefault);
     }
 }
 
 void ZuStorageContext::StoreInt(const char* key, int32_t& value, int32_t byDefault) const {
     if (storing) {
-        if (value != byDefault) item->SetAttributeInt(key, value);
+        const int32_t v = ZuRelaxedLoad(value);
+        if (v != byDefault) item->SetAttributeInt(key, v);
         else item->RemoveAttribute(key);
     } else {
-        value = item->HasAttribute(key) ? static_cast<int32_t>(item->GetAttributeOrEmpty(key).ToInteger()) : byDefault;
+        ZuRelaxedStore(value, item->HasAttribute(key) ? static_cast<int32_t>(item->GetAttributeOrEmpty(key).ToInteger())
+                                                      : byDefault);
     }
 }
 
 void ZuStorageContext::StoreFlag(const char* key, bool& value, bool byDefault) const {
     if (storing) {
-        if (value != byDefault) item->SetAttributeInt(key, value ? 1 : 0);
+        const bool v = ZuRelaxedLoad(value);
+        if (v != byDefault) item->SetAttributeInt(key, v ? 1 : 0);
         else item->RemoveAttribute(key);
     } else {
-        value = item->HasAttribute(key) ? item->GetAttributeOrEmpty(key).ToInteger() != 0 : byDefault;
+        ZuRelaxedStore(value, item->HasAttribute(key) ? item->GetAttributeOrEmpty(key).ToInteger() != 0 : byDefault);
     }
 }

@@ -262,7 +262,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessUpdate() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing", [&] {
-        Suspend();
+        SuspendAndSettle();
         struct Resumer {
             ZuAudioEffectPluginToAudioPluginAdapter* self;
             ~Resumer() { self->Resume(); }
@@ -416,7 +416,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** o
 // MIDI mappings
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ApplyControllers(int32_t channel, int32_t number, double v) {
-    if (!controllersEnabled_) return;
+    if (!ZuRelaxedLoad(controllersEnabled_)) return;
     for (ZuController& c : controllers_)
         if (c.Accepts(channel, number)) SetParameter(c.index, c.MapValue(v), false);
 }
@@ -459,7 +459,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessPitchBend(int32_t o, double
         ApplyControllers(c, ZuControllerPitchBend, v);
         ApplyPresetTrigger(c, ZuControllerPitchBend, v);
         PostLearnEvent(midiControllerEvent_, c, ZuControllerPitchBend);
-        if (!noteControllersEnabled_ || heldNotes_ <= 0) return;
+        if (!ZuRelaxedLoad(noteControllersEnabled_) || heldNotes_ <= 0) return;
         for (ZuNoteController& n : noteControllers_)
             if (n.Accepts(c) && n.FollowsPitch()) SetParameter(n.index, n.PitchValue(lastNote_, value), false);
     });
@@ -471,7 +471,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, i
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote", [&] {
         const int32_t c = channel + 1;
         const double v = on ? velocity : 0.0;
-        if (controllersEnabled_)
+        if (ZuRelaxedLoad(controllersEnabled_))
             for (ZuController& m : controllers_)
                 if (m.Accepts(c, ZuControllerVelocity) || (on && m.Accepts(c, ZuControllerVelocityOn)))
                     SetParameter(m.index, m.MapValue(v), false);
@@ -480,7 +480,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ProcessNote(int32_t o, double t, i
             (tr.controller == ZuControllerVelocity || (on && tr.controller == ZuControllerVelocityOn)))
             RequestPresetStep(1);
         PostLearnEvent(midiControllerEvent_, c, ZuControllerVelocityOn);
-        if (noteControllersEnabled_) ApplyNoteControllers(c, note, on);
+        if (ZuRelaxedLoad(noteControllersEnabled_)) ApplyNoteControllers(c, note, on);
         PostLearnEvent(noteEvent_, c, note);
     });
 }
@@ -541,7 +541,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers(const ZuStoreCont
                 } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
                     m.Store(ZuStoreContext{false, child});
                 } else {
-                    m.enabled.b.current = 0;
+                    ZuRelaxedStore(m.enabled.b.current, uint8_t{0});
                 }
             }
         };
@@ -607,7 +607,7 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, voi
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {
     for (int32_t i = 0; i < 2; ++i) {
-        const double now = triggerRecords_[i].f.current;
+        const double now = ZuRelaxedLoad(triggerRecords_[i].f.current);
         if (triggerPrevious_[i] < 2.0 / 3.0 && now >= 2.0 / 3.0) RequestPresetStep(i == 0 ? -1 : 1);
         triggerPrevious_[i] = now;
     }

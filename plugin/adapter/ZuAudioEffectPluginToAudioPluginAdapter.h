@@ -153,10 +153,10 @@ public:
 
     ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
     ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
-    bool AreControllersEnabled() const noexcept { return controllersEnabled_; }
-    void SetControllersEnabled(bool on) noexcept { controllersEnabled_ = on; }
-    bool AreNoteControllersEnabled() const noexcept { return noteControllersEnabled_; }
-    void SetNoteControllersEnabled(bool on) noexcept { noteControllersEnabled_ = on; }
+    bool AreControllersEnabled() const noexcept { return ZuRelaxedLoad(controllersEnabled_); }
+    void SetControllersEnabled(bool on) noexcept { ZuRelaxedStore(controllersEnabled_, on); }
+    bool AreNoteControllersEnabled() const noexcept { return ZuRelaxedLoad(noteControllersEnabled_); }
+    void SetNoteControllersEnabled(bool on) noexcept { ZuRelaxedStore(noteControllersEnabled_, on); }
     PresetTrigger& GetPresetTrigger() noexcept { return presetTrigger_; }
     double GetLastTriggerValue() const noexcept { return lastTriggerValue_; }
     // The oldest step asked for and not taken yet; 0 when none waits.

@@ -26,10 +26,11 @@ ZuString Prefixed(const ZuString& prefix, const char* name) { return ZuString(pr
 void StoreBool(const ZuStorageContext& c, const char* key, ZuPluginParameter& r) {
     ZuXMLItem& item = *c.item;
     if (c.storing) {
-        if (r.b.current) item.SetAttributeInt(key, 1);
+        if (ZuRelaxedLoad(r.b.current)) item.SetAttributeInt(key, 1);
         else item.RemoveAttribute(key);
     } else {
-        r.b.current = item.HasAttribute(key) && item.GetAttributeOrEmpty(key).ToInteger() != 0;
+        ZuRelaxedStore(r.b.current,
+                       static_cast<uint8_t>(item.HasAttribute(key) && item.GetAttributeOrEmpty(key).ToInteger() != 0));
     }
 }
 
@@ -54,10 +55,10 @@ void Resolve(ZuString& name, int32_t& index, ZuAudioPlugin* plugin) {
 } // namespace
 
 double ZuMappingValue(const ZuPluginParameter& r) noexcept {
-    return r.HasFlag(ZuPluginParameter::FlagAlternate) ? r.f.alternate : r.f.current;
+    return ZuRelaxedLoad(r.HasFlag(ZuPluginParameter::FlagAlternate) ? r.f.alternate : r.f.current);
 }
 
-bool ZuMappingFlag(const ZuPluginParameter& r) noexcept { return r.b.current != 0; }
+bool ZuMappingFlag(const ZuPluginParameter& r) noexcept { return ZuRelaxedLoad(r.b.current) != 0; }
 
 // -- Controller
 

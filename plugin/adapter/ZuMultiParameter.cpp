@@ -76,14 +76,16 @@ void ZuMultiParameter::Reset() {
     ZuParameterToEdit& first = *targets[0];
     first = ZuParameterToEdit();
     first.parameterEnabled = false;
-    enabled.b = {0, 0};
-    value.f.current = value.f.defaultValue = 0.5;
+    enabled.b.defaultValue = 0;
+    ZuRelaxedStore(enabled.b.current, uint8_t{0});
+    value.f.defaultValue = 0.5;
+    ZuRelaxedStore(value.f.current, 0.5);
     mode = ZuMultiNormal;
     valueMode = ZuMultiPercents;
     switching = false;
     position = 0;
     direction = 1;
-    switchTime.f.current = 1;
+    ZuRelaxedStore(switchTime.f.current, 1.0);
     learning = false;
     name = group = info = ZuString();
     BindTargetTexts();
@@ -382,10 +384,11 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
     ZuXMLItem& item = *c.item;
     StoreText(c, "Name", name);
     if (c.storing) {
-        if (enabled.b.current) item.SetAttributeInt("Enabled", 1);
+        if (ZuRelaxedLoad(enabled.b.current)) item.SetAttributeInt("Enabled", 1);
         else item.RemoveAttribute("Enabled");
     } else {
-        enabled.b.current = item.HasAttribute("Enabled") && item.GetAttributeOrEmpty("Enabled").ToInteger() != 0;
+        ZuRelaxedStore(enabled.b.current, static_cast<uint8_t>(item.HasAttribute("Enabled") &&
+                                                               item.GetAttributeOrEmpty("Enabled").ToInteger() != 0));
     }
     StoreText(c, "Group", group);
     StoreText(c, "Info", info);
@@ -398,8 +401,8 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
         valueMode = ModeByName(item.GetAttribute("ValueMode", "Percents"), ZuMultiParameterValueModeNames, 2);
     }
     c.StoreReal("SwitchTime", switchTime.f.current, 1);
-    if (c.storing) item.SetAttributeDouble("Value", value.f.current);
-    else if (item.HasAttribute("Value")) value.f.current = item.GetAttributeOrEmpty("Value").ToDouble();
+    if (c.storing) item.SetAttributeDouble("Value", ZuRelaxedLoad(value.f.current));
+    else if (item.HasAttribute("Value")) ZuRelaxedStore(value.f.current, item.GetAttributeOrEmpty("Value").ToDouble());
     c.StoreReal("DefaultValue", value.f.defaultValue, 0.5);
 
     if (c.storing) {
@@ -426,6 +429,6 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
         BindTargetTexts();
         learning = false;
         switching = false;
-        position = value.f.current >= 0.5 ? 1 : 0;
+        position = ZuRelaxedLoad(value.f.current) >= 0.5 ? 1 : 0;
     }
 }

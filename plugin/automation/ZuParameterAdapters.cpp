@@ -110,7 +110,7 @@ void ParameterBase::Notify(bool quiet) {
     if (effect) {
         effect->ParameterChanged(recordIndex);
         if (record->HasFlag(ZuPluginParameter::FlagNeedsPrepare))
-            effect->GetDescription().flags |= ZuPluginDescription::FlagPreparePending;
+            ZuRelaxedSetBits(effect->GetDescription().flags, ZuPluginDescription::FlagPreparePending);
     }
     if (panelSlot && plugin) plugin->NeedUpdateEditor(this);
 }
@@ -150,15 +150,15 @@ void ParameterBaseCustom::UpdateEditor() {
 template <typename B>
 double ParameterFloatT<B>::GetParameter(int32_t) {
     const ZuPluginParameter& r = *this->record;
-    return Shape(Ratio(r.f.current, r.f.minimum, r.f.maximum), r.scale);
+    return Shape(Ratio(ZuRelaxedLoad(r.f.current), r.f.minimum, r.f.maximum), r.scale);
 }
 
 template <typename B>
 void ParameterFloatT<B>::SetParameter(int32_t, double x, bool quiet) {
     ZuPluginParameter& r = *this->record;
     const double v = r.f.minimum + Unshape(x, r.scale) * (r.f.maximum - r.f.minimum);
-    if (r.HasFlag(ZuPluginParameter::FlagAlternate)) r.f.alternate = v;
-    else r.f.current = v;
+    if (r.HasFlag(ZuPluginParameter::FlagAlternate)) ZuRelaxedStore(r.f.alternate, v);
+    else ZuRelaxedStore(r.f.current, v);
     this->Notify(quiet);
 }
 
@@ -171,8 +171,8 @@ double ParameterFloatT<B>::GetParameterDefaultValue(int32_t) {
 namespace {
 ZuString FloatText(ZuPluginParameter& r) {
     if (r.converter) return Convert(r, ZuString());
-    if (!r.format.IsEmpty()) return ZuFormat(r.format, r.f.current);
-    return ZuString::FromDouble(r.f.current, 6);
+    if (!r.format.IsEmpty()) return ZuFormat(r.format, ZuRelaxedLoad(r.f.current));
+    return ZuString::FromDouble(ZuRelaxedLoad(r.f.current), 6);
 }
 ZuString IntText(ZuPluginParameter& r) {
     if (r.converter) return Convert(r, ZuString());
@@ -210,9 +210,8 @@ double ParameterFloatT<B>::ParseParameterValueName(int32_t, const ZuString& text
 template <typename B>
 void ParameterFloatT<B>::SetParameterAlternate(int32_t, bool on) {
     ZuPluginParameter& r = *this->record;
-    r.f.alternate = r.f.current;
-    if (on) r.flags |= ZuPluginParameter::FlagAlternate;
-    else r.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagAlternate);
+    ZuRelaxedStore(r.f.alternate, ZuRelaxedLoad(r.f.current));
+    r.SetFlag(ZuPluginParameter::FlagAlternate, on);
 }
 
 // -- Integer
@@ -220,7 +219,7 @@ void ParameterFloatT<B>::SetParameterAlternate(int32_t, bool on) {
 template <typename B>
 double ParameterIntT<B>::GetParameter(int32_t) {
     const ZuPluginParameter& r = *this->record;
-    return Ratio(r.i.current, r.i.minimum, r.i.maximum);
+    return Ratio(ZuRelaxedLoad(r.i.current), r.i.minimum, r.i.maximum);
 }
 
 namespace {
@@ -234,8 +233,8 @@ template <typename B>
 void ParameterIntT<B>::SetParameter(int32_t, double x, bool quiet) {
     ZuPluginParameter& r = *this->record;
     const int32_t v = IntFrom01(r, x);
-    if (r.HasFlag(ZuPluginParameter::FlagAlternate)) r.i.alternate = v;
-    else r.i.current = v;
+    if (r.HasFlag(ZuPluginParameter::FlagAlternate)) ZuRelaxedStore(r.i.alternate, v);
+    else ZuRelaxedStore(r.i.current, v);
     this->Notify(quiet);
 }
 
@@ -274,9 +273,8 @@ double ParameterIntT<B>::ParseParameterValueName(int32_t, const ZuString& text) 
 template <typename B>
 void ParameterIntT<B>::SetParameterAlternate(int32_t, bool on) {
     ZuPluginParameter& r = *this->record;
-    r.i.alternate = r.i.current;
-    if (on) r.flags |= ZuPluginParameter::FlagAlternate;
-    else r.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagAlternate);
+    ZuRelaxedStore(r.i.alternate, ZuRelaxedLoad(r.i.current));
+    r.SetFlag(ZuPluginParameter::FlagAlternate, on);
 }
 
 // -- Enumeration
@@ -284,13 +282,13 @@ void ParameterIntT<B>::SetParameterAlternate(int32_t, bool on) {
 template <typename B>
 double ParameterEnumT<B>::GetParameter(int32_t) {
     const ZuPluginParameter& r = *this->record;
-    return EnumRatio(r.e.current, r.e.count);
+    return EnumRatio(ZuRelaxedLoad(r.e.current), r.e.count);
 }
 
 template <typename B>
 void ParameterEnumT<B>::SetParameter(int32_t, double x, bool quiet) {
     ZuPluginParameter& r = *this->record;
-    r.e.current = EnumIndexFrom01(r, x);
+    ZuRelaxedStore(r.e.current, EnumIndexFrom01(r, x));
     this->Notify(quiet);
 }
 
@@ -303,8 +301,9 @@ double ParameterEnumT<B>::GetParameterDefaultValue(int32_t) {
 namespace {
 ZuString EnumText(ZuPluginParameter& r) {
     if (r.converter) return Convert(r, ZuString());
-    if (!r.e.names || r.e.current < 0 || r.e.current >= r.e.count) return ZuString();
-    return ZuString(r.e.names[r.e.current]);
+    const int32_t current = ZuRelaxedLoad(r.e.current);
+    if (!r.e.names || current < 0 || current >= r.e.count) return ZuString();
+    return ZuString(r.e.names[current]);
 }
 } // namespace
 
@@ -339,7 +338,7 @@ double ParameterEnumT<B>::ParseParameterValueName(int32_t, const ZuString& text)
 
 template <typename B>
 double ParameterBoolT<B>::GetParameter(int32_t) {
-    return this->record->b.current ? 1 : 0;
+    return ZuRelaxedLoad(this->record->b.current) ? 1 : 0;
 }
 
 template <typename B>
@@ -349,13 +348,13 @@ double ParameterBoolT<B>::GetParameterDefaultValue(int32_t) {
 
 template <typename B>
 void ParameterBoolT<B>::SetParameter(int32_t, double x, bool quiet) {
-    this->record->b.current = x >= 0.5 ? 1 : 0;
+    ZuRelaxedStore(this->record->b.current, static_cast<uint8_t>(x >= 0.5 ? 1 : 0));
     this->Notify(quiet);
 }
 
 template <typename B>
 ZuString ParameterBoolT<B>::GetParameterValueName(int32_t) {
-    return OnOff(this->record->b.current != 0);
+    return OnOff(ZuRelaxedLoad(this->record->b.current) != 0);
 }
 
 template <typename B>
@@ -366,7 +365,7 @@ ZuString ParameterBoolT<B>::GetParameterValueNameFrom01(int32_t, double x) {
 template <typename B>
 double ParameterGroupT<B>::GetParameter(int32_t) {
     const bool* s = this->record->g.switchValue;
-    return s && *s ? 1 : 0;
+    return s && ZuRelaxedLoad(*s) ? 1 : 0;
 }
 
 template <typename B>
@@ -376,14 +375,14 @@ double ParameterGroupT<B>::GetParameterDefaultValue(int32_t) {
 
 template <typename B>
 void ParameterGroupT<B>::SetParameter(int32_t, double x, bool quiet) {
-    if (bool* s = this->record->g.switchValue) *s = x >= 0.5;
+    if (bool* s = this->record->g.switchValue) ZuRelaxedStore(*s, x >= 0.5);
     this->Notify(quiet);
 }
 
 template <typename B>
 ZuString ParameterGroupT<B>::GetParameterValueName(int32_t) {
     const bool* s = this->record->g.switchValue;
-    return OnOff(s && *s);
+    return OnOff(s && ZuRelaxedLoad(*s));
 }
 
 template <typename B>

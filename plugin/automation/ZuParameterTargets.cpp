@@ -15,10 +15,31 @@ ZuLock& ZuGlobalParameterLock() {
 
 const char* const ZuRangeModeNames[5] = {"Up and down", "Full range", "Up only", "Down only", "Interval"};
 
+namespace {
+// Host threads set a target's records through their automation adapters while a state load
+// resets the targets: a field that already holds the value is left alone, and the values
+// adapters write are stored atomically.
+void CopyValues(const ZuPluginParameter& from, ZuPluginParameter& to) {
+    if (from.type != ZuPluginParameter::TypeFloat || to.type != ZuPluginParameter::TypeFloat) {
+        std::memcpy(static_cast<void*>(&to.f), static_cast<const void*>(&from.f), sizeof(to.f));
+        return;
+    }
+    auto copy = [](const double& a, double& b) {
+        const double x = ZuRelaxedLoad(a), y = ZuRelaxedLoad(b);
+        if (std::memcmp(&x, &y, sizeof x) != 0) ZuRelaxedStore(b, x);
+    };
+    copy(from.f.minimum, to.f.minimum);
+    copy(from.f.maximum, to.f.maximum);
+    copy(from.f.defaultValue, to.f.defaultValue);
+    copy(from.f.current, to.f.current);
+    copy(from.f.alternate, to.f.alternate);
+}
+} // namespace
+
 void ZuCopyParameterRecord(const ZuPluginParameter& from, ZuPluginParameter& to) {
     if (&from == &to) return;
-    to.flags = from.flags;
-    to.type = from.type;
+    const uint32_t flags = ZuRelaxedLoad(from.flags);
+    if (ZuRelaxedLoad(to.flags) != flags) ZuRelaxedStore(to.flags, flags);
     to.name = from.name;
     to.identifier = from.identifier;
     to.help = from.help;
@@ -29,9 +50,14 @@ void ZuCopyParameterRecord(const ZuPluginParameter& from, ZuPluginParameter& to)
     to.converter = from.converter;
     to.format = from.format;
     to.tag = from.tag;
-    std::memcpy(static_cast<void*>(&to.f), static_cast<const void*>(&from.f), sizeof(to.f));
+    if (to.type == from.type) {
+        CopyValues(from, to);
+    } else {
+        to.type = from.type;
+        std::memcpy(static_cast<void*>(&to.f), static_cast<const void*>(&from.f), sizeof(to.f));
+    }
     to.previous = from.previous;
-    to.scale = from.scale;
+    if (to.scale != from.scale) to.scale = from.scale;
     to.columns[0] = from.columns[0], to.columns[1] = from.columns[1];
     to.panelHints[0] = from.panelHints[0], to.panelHints[1] = from.panelHints[1];
     to.text = from.text;

@@ -150,7 +150,11 @@ public:
 
     // -- Processing
     // The one entry of an audio block; channel arrays of kSlots entries (g * 8 + c). Guarded.
-    void ProcessAudio(float** inputs, float** outputs, int32_t count, bool replacing);
+    // A hook runs under the processing lock before the block (never while suspended, when the
+    // block is silence); the answer tells whether it ran.
+    using BlockHook = void (*)(void* context);
+    bool ProcessAudio(float** inputs, float** outputs, int32_t count, bool replacing, BlockHook hook = nullptr,
+                      void* hookContext = nullptr);
 
     // -- Set-up
     void SetSampleRate(int32_t rate);
@@ -232,6 +236,22 @@ public:
     // Raised around re-initialisations: blocks become silence without waiting for the lock.
     void Suspend() noexcept { suspend_.fetch_add(1); }
     void Resume() noexcept { suspend_.fetch_sub(1); }
+    // Suspend, then wait until no block is between its look at the suspend count and the
+    // processing lock: from then on the lock is never what a block waits for (a block already
+    // holding it finishes first). Call it before taking the processing lock; a thread that
+    // holds the lock already waits at most a few milliseconds here, then goes on as Suspend.
+    void SuspendAndSettle() noexcept;
+    // Suspends and settles for its lifetime.
+    class SuspendedScope {
+    public:
+        explicit SuspendedScope(ZuAudioPlugin& plugin) noexcept : plugin_(plugin) { plugin_.SuspendAndSettle(); }
+        ~SuspendedScope() { plugin_.Resume(); }
+        SuspendedScope(const SuspendedScope&) = delete;
+        SuspendedScope& operator=(const SuspendedScope&) = delete;
+
+    private:
+        ZuAudioPlugin& plugin_;
+    };
     int32_t GetSuspendCount() const noexcept { return suspend_.load(); }
     int32_t GetBypassLatency() const noexcept { return bypassLatency_; }
     const ZuArrayQueue<float>& GetBypassQueue(int32_t slot) const noexcept { return bypassQueues_[slot]; }
@@ -354,6 +374,7 @@ protected:
     std::atomic<bool> hostPlaying_{false};
     std::atomic<bool> bypass_{false};
     std::atomic<int32_t> suspend_{0};
+    std::atomic<int32_t> blockEntering_{0}; // blocks past their entry, not yet holding the lock
     int32_t bypassLatency_ = 0;
     ZuArrayQueue<float> bypassQueues_[kSlots];
     ZuList<float> scratch_[kSlots];

@@ -49,10 +49,18 @@ float* ZuAudioPlugin::Grow(ZuList<float>& buffer, int32_t count) {
     return buffer.Data();
 }
 
-void ZuAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count, bool replacing) {
+bool ZuAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count, bool replacing, BlockHook hook,
+                                 void* hookContext) {
+    bool hooked = false;
     ZuGuardedVoid("ZuAudioPlugin::ProcessAudio", [&] {
         if (count <= 0 || !outputs) return;
-        if (suspend_.load(std::memory_order_acquire) > 0) {
+        // The entry is counted before the suspend count is read, and a suspending thread reads
+        // the entries after raising the count (both in one total order): either this block sees
+        // the suspension, or the suspending thread waits until this block holds the lock, so a
+        // block never waits behind a re-initialisation or a state load.
+        blockEntering_.fetch_add(1, std::memory_order_seq_cst);
+        if (suspend_.load(std::memory_order_seq_cst) > 0) {
+            blockEntering_.fetch_sub(1, std::memory_order_release);
             // Silence without waiting for a re-initialisation that holds the lock.
             const int32_t outPer = ClampPer(GetHostOutputChannels());
             for (int32_t c = 0; c < outPer; ++c)
@@ -60,8 +68,14 @@ void ZuAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count,
             return;
         }
         ZuScopedLock hold(processingLock_);
+        blockEntering_.fetch_sub(1, std::memory_order_release);
+        if (hook) {
+            hooked = true;
+            hook(hookContext);
+        }
         ProcessAudioLocked(inputs, outputs, count, replacing);
     });
+    return hooked;
 }
 
 void ZuAudioPlugin::ProcessAudioLocked(float** inputs, float** outputs, int32_t count, bool replacing) {

@@ -335,7 +335,7 @@ namespace {
 // again. A template, as the watch type is the frame's private one.
 template <typename Watch> inline bool SameFieldsOf(const Watch& w) noexcept {
     const ZuPluginParameter& p = *w.record;
-    return w.seen && SameBits(p.f.current, w.current) && SameBits(p.f.minimum, w.minimum) &&
+    return w.seen && SameBits(ZuRelaxedLoad(p.f.current), w.current) && SameBits(p.f.minimum, w.minimum) &&
            SameBits(p.f.maximum, w.maximum) && p.scale == w.scale;
 }
 } // namespace
@@ -348,7 +348,7 @@ double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bo
         if (unchanged) *unchanged = true;
         return w->value;
     }
-    w->current = p->f.current;
+    w->current = ZuRelaxedLoad(p->f.current);
     w->minimum = p->f.minimum;
     w->maximum = p->f.maximum;
     w->scale = p->scale;

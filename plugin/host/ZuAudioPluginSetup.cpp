@@ -69,6 +69,8 @@ void ZuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {
 void ZuAudioPlugin::SetOversamplingFactor(int32_t factor) {
     if (factor < 1) factor = 1;
     if (factor == oversampling_) return;
+    // Settled before the lock: the re-initialisation below never keeps a block waiting.
+    SuspendedScope quiet(*this);
     ZuScopedLock editor(editorLock_);
     ZuScopedLock processing(processingLock_);
     oversampling_ = factor;
@@ -102,6 +104,16 @@ int32_t ZuAudioPlugin::GetOutputGroupCount() { return groupWidth_ > 0 ? outputNa
 
 // ---------------------------------------------------------------------------------------------
 // Initialisation
+
+void ZuAudioPlugin::SuspendAndSettle() noexcept {
+    suspend_.fetch_add(1, std::memory_order_seq_cst);
+    // A block that saw no suspension takes the lock at once unless another thread holds it; a
+    // holder that is this thread would never let it, hence the bound.
+    if (blockEntering_.load(std::memory_order_seq_cst) == 0) return;
+    const int64_t end = ZuPlatform::MonotonicMilliseconds() + 5;
+    while (blockEntering_.load(std::memory_order_acquire) != 0 && ZuPlatform::MonotonicMilliseconds() < end)
+        ZuPlatform::YieldThread();
+}
 
 void ZuAudioPlugin::InitProcessing() {
     ZuGuardedVoid("ZuAudioPlugin::InitProcessing", [&] {

@@ -29,10 +29,11 @@ void StoreInt(const ZuStoreContext& context, const char* key, int32_t& value, in
     }
 }
 
+// The block road reads these switches (MIDI input) while a host thread stores them.
 void StoreFlag(const ZuStoreContext& context, const char* key, bool& value) {
-    int32_t v = value ? 1 : 0;
+    int32_t v = ZuRelaxedLoad(value) ? 1 : 0;
     StoreInt(context, key, v, 0);
-    value = v != 0;
+    if (!context.storing) ZuRelaxedStore(value, v != 0);
 }
 
 ZuStoreContext Child(const ZuStoreContext& context, const char* name) {
@@ -58,11 +59,17 @@ void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (!context.item) return;
         {
-            // The block road reads these keys' members, so a load from another thread changes
-            // them under the same locks as the settings.
             ZuScopedLock editor(GetEditorLock());
-            ZuScopedLock processing(GetProcessingLock());
-            StoreAdapterKeys(context);
+            if (context.storing) {
+                // Only host threads write what these keys read: the editor lock orders them.
+                StoreAdapterKeys(context);
+            } else {
+                // The block road reads these keys' members, so a load changes them under the
+                // same locks as the settings, the blocks kept silent meanwhile: none waits.
+                SuspendedScope quiet(*this);
+                ZuScopedLock processing(GetProcessingLock());
+                StoreAdapterKeys(context);
+            }
         }
         StoreSettings(context);
     });
@@ -107,17 +114,35 @@ void ZuAudioEffectPluginStateAdapter::StoreAdapterKeys(const ZuStoreContext& con
 void ZuAudioEffectPluginStateAdapter::StoreSettings(const ZuStoreContext& context) {
     bool loaded = false;
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreSettings", [&] {
-        {
+        if (context.storing) {
+            // The effect copies what the audio thread rewrites under its lock (the processing
+            // lock) and writes the document after it; no block waits for the writing.
             ZuScopedLock editor(GetEditorLock());
+            if (host_) {
+                ZuVariant arguments;
+                arguments.SetPointer(0, context.item);
+                host_->Send(ZuPlugin::CodeStore, &arguments);
+            }
+            // Controllers and multi-parameters are read through atomics (and the global parameter
+            // lock); nothing here needs the processing lock but the reseed.
+            StoreStandardSettings(context);
+            {
+                ZuScopedLock processing(GetProcessingLock());
+                SetInterpolationReseed();
+            }
+        } else {
+            // Blocks stay silent meanwhile: none sees half-loaded settings or waits for them.
+            ZuScopedLock editor(GetEditorLock());
+            SuspendedScope quiet(*this);
             ZuScopedLock processing(GetProcessingLock());
             if (host_) {
                 ZuVariant arguments;
                 arguments.SetPointer(0, context.item);
-                host_->Send(context.storing ? ZuPlugin::CodeStore : ZuPlugin::CodeLoad, &arguments);
+                host_->Send(ZuPlugin::CodeLoad, &arguments);
             }
             StoreStandardSettings(context);
             SetInterpolationReseed();
-            if (!context.storing) InitProcessing();
+            InitProcessing();
         }
         ZuAudioPlugin::Store(context);
         loaded = !context.storing;

@@ -59,7 +59,12 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
         if (!context.item) return;
         {
             ZuScopedLock editor(GetEditorLock());
-            {
+            if (context.storing) {
+                // Only host threads write what the maker keys read.
+                StoreMakerKeys(context);
+            } else {
+                // The blocks stay silent meanwhile instead of waiting for the lock.
+                SuspendedScope quiet(*this);
                 ZuScopedLock processing(GetProcessingLock());
                 StoreMakerKeys(context);
             }

@@ -42,7 +42,8 @@ public:
     ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
 
 private:
-    // The maker's plain keys (under both locks: the block road reads what they set).
+    // The maker's plain keys; a load sets them under both locks, the blocks kept silent (the
+    // block road reads what they set).
     void StoreMakerKeys(const ZuStoreContext& context);
     // The other setting slots' documents: only host threads touch them, so they are copied under
     // the editor lock alone and no block waits for the copies.

@@ -7,7 +7,7 @@
 template <typename Body>
 void ZuAudioEffectPluginStateAdapter::RunChangeBlock(const char* place, Body&& body) {
     // Blocks output silence meanwhile instead of waiting on the locks.
-    Suspend();
+    SuspendAndSettle();
     struct Resumer {
         ZuAudioPlugin& plugin;
         ~Resumer() { plugin.Resume(); }

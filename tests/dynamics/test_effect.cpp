@@ -84,7 +84,9 @@ TEST(DynamicsEffect, FreshEffectDefaults) {
 }
 
 TEST(DynamicsEffect, LevelShapeEditsReachHostAndProcessing) {
-    // An edit fires the graph's change event: the host hears of it, processing is rebuilt.
+    // An edit fires the graph's change event: the host hears of it, and the next block rebuilds
+    // processing (a host thread's edit holds the effect lock, which a whole prepare would keep
+    // the audio thread waiting for).
     struct Host {
         static intptr_t Call(void* self, int32_t code, ZuVariant*) {
             if (code == ZuPlugin::HostSettingsChanged) ++static_cast<Host*>(self)->settings;
@@ -98,7 +100,10 @@ TEST(DynamicsEffect, LevelShapeEditsReachHostAndProcessing) {
     fx.customShapeOn = true;
     fx.LevelShapeGraph().changeEvent.Send(ZuOnNotifyParams{nullptr, nullptr});
     EXPECT_EQ(host.settings, 1);
+    EXPECT_TRUE(fx.GetDescription().HasFlag(ZuPluginDescription::FlagPreparePending));
+    fx.PrepareIfPending();
     EXPECT_FALSE(fx.Follower().Inactive);
+    EXPECT_FALSE(fx.GetDescription().HasFlag(ZuPluginDescription::FlagPreparePending));
 }
 
 class DynamicsParameters : public PluginTest {};

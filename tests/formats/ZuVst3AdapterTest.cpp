@@ -484,6 +484,33 @@ TEST_F(Vst3Adapter, ParameterChangesTakeTheLastPointOfRealBlocks) {
     }
 }
 
+TEST_F(Vst3Adapter, ChangesOfASilentBlockWaitForTheNextProcessedOne) {
+    // While a load keeps the blocks silent (the plug-in suspended), the block's changes are kept
+    // instead of being applied beside the load; the next processed block takes the latest.
+    const ParamID gain = Id(a, "Input gain");
+    const double start = a->getParamNormalized(gain);
+    a->setActive(true);
+    a->GetPlugin()->Suspend();
+    for (double v : {0.25, 0.375}) {
+        Block b(64);
+        Vst3Changes changes;
+        changes.Add(gain, {v});
+        b.data.inputParameterChanges = &changes;
+        ASSERT_EQ(a->process(b.data), kResultOk);
+        EXPECT_EQ(a->getParamNormalized(gain), start);
+        for (float s : b.out[0]) ASSERT_EQ(s, 0.0f);
+    }
+    a->GetPlugin()->Resume();
+    Block b(64);
+    ASSERT_EQ(a->process(b.data), kResultOk);
+    EXPECT_NEAR(a->getParamNormalized(gain), 0.375, 1e-6);
+    // Taken once: a later block brings nothing back.
+    a->setParamNormalized(gain, 0.5);
+    Block later(64);
+    ASSERT_EQ(a->process(later.data), kResultOk);
+    EXPECT_NEAR(a->getParamNormalized(gain), 0.5, 1e-6);
+}
+
 TEST_F(Vst3Adapter, AnInactiveSideChainIsSilence) {
     // The effect reads its side chain, then scribbles on it: two blocks show whether the
     // silence reached it as a buffer, one per channel, cleared again for the next block.

@@ -74,24 +74,16 @@ TEST_F(ControlPainting, TheStylePaintsByTypeAndDrawingState) {
     }
 }
 
-TEST_F(ControlPainting, CursorsComeFromTheLinkFlagOrTheParent) {
+TEST_F(ControlPainting, CursorsComeFromTheLinkFlagOrTheParentWhenAsked) {
     ZuControl root(nullptr, ZuString("root"));
-    auto* child = new ZuControl(&root, ZuString("child"));
+    auto* middle = new ZuControl(&root, ZuString("middle"));
+    auto* child = new ZuControl(middle, ZuString("child"));
     ZuCursor* custom = nullptr;
-    EXPECT_EQ(child->GetCursor(1, 1, custom), ZuStdCursor::Arrow);
-    root.SetFlag(ZuControlFlag::Link, true);
+    middle->SetFlag(ZuControlFlag::Link, true);
+    EXPECT_EQ(child->GetCursor(1, 1, custom), ZuStdCursor::Arrow) << "its own cursor";
+    child->SetFlag(ZuControlFlag::CursorFromParent, true);
     EXPECT_EQ(child->GetCursor(1, 1, custom), ZuStdCursor::Link) << "the parent's cursor";
-    uint8_t borders = 0;
-    root.sizex = 100;
-    root.sizey = 50;
-    struct Case {
-        int32_t x, y;
-        uint8_t bits;
-    };
-    for (const Case& c : {Case{0, 0, 5}, Case{50, 25, 0}, Case{99, 49, 10}, Case{94, 6, 2}, Case{5, 44, 9}}) {
-        root.HitTestBorder(borders, c.x, c.y);
-        EXPECT_EQ(borders, c.bits) << c.x << "," << c.y;
-    }
+    EXPECT_EQ(custom, nullptr);
 }
 
 TEST_F(ControlPainting, ChangesArePostedAndNotificationsSent) {

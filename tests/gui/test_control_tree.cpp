@@ -131,6 +131,8 @@ TEST_F(ControlTree, DeleteChildrenReportsAFocusedGrandchild) {
 
 TEST_F(ControlTree, SetCaptionRelaysOutOnlyOnAChange) {
     ZuControl window(nullptr, ZuString("window"));
+    // With help of its own the window keeps its help button through every layout.
+    window.SetHelp(ZuString("help"));
     windowSystem.OpenNativeWindow(&window);
     window.PerformLayout();
     ASSERT_TRUE(window.GetFlag(ZuControlFlag::LaidOut));

@@ -20,11 +20,19 @@ using namespace ZuGuiTest;
 
 namespace {
 
-// A top-level window that records what reaches it.
+// A top-level window that records what the window procedure hands it (not the enter, leave
+// and focus events the tree makes itself).
 class ProbeWindow : public ZuControl {
 public:
-    explicit ProbeWindow(const char* name) : ZuControl(nullptr, ZuString(name)) {}
+    explicit ProbeWindow(const char* name) : ZuControl(nullptr, ZuString(name)) {
+        // Presses nothing takes stay unhandled, so the procedure's own fallbacks show.
+        SetFlag(ZuControlFlag::MoveByCaption, false);
+    }
     bool OnEvent(ZuSystemEvent& event) override {
+        const int32_t k = event.kind;
+        if (k == ZuSystemEvent::Enter || k == ZuSystemEvent::Leave || k == ZuSystemEvent::FocusGained ||
+            k == ZuSystemEvent::FocusLost)
+            return false;
         events.push_back(event);
         return handleAll || (event.kind != ZuSystemEvent::LeftDoubleClick && event.kind != ZuSystemEvent::KeyPressed);
     }
@@ -285,7 +293,7 @@ TEST_F(WindowSystem, ACursorIsConvertedOnceAndItsSystemFormGoesWithIt) {
 }
 
 TEST_F(WindowSystem, CaptureLossArrivesAtOnceAndLeaveTrackingIsOneShot) {
-    window.captureChild = &window;
+    window.captureChild = new ZuControl(&window, ZuString("held"));
     ws.SetMouseCapture(&window, true);
     ws.SetMouseCapture(&window, false);
     EXPECT_EQ(window.captureChild, nullptr);  // OnCaptureLost ran inside the release
@@ -380,6 +388,7 @@ TEST_F(WindowSystem, DroppedFilesGoToTheAcceptingControlUnderThePointer) {
 TEST_F(WindowSystem, FocusChangesReachBothWindowsAsActivation) {
     ProbeWindow other("o");
     ws.CreateNativeWindow(&other, ZuString("o"), false, ZuPoint{}, 10, 10);
+    windows.AddWindow(&other);  // what a window's set-up does after creating its native window
     ws.FocusWindow(&window);
     window.events.clear();
     ws.FocusWindow(&other);

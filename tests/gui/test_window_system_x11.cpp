@@ -90,11 +90,16 @@ public:
         for (const ZuSystemEvent& e : events) n += e.kind == kind;
         return n;
     }
+    // The kinds the window system made; the enter, leave and focus events the tree sends
+    // itself are left out.
     std::vector<int32_t> Kinds(bool withMoves = false) const {
         std::vector<int32_t> k;
-        for (const ZuSystemEvent& e : events)
-            if (withMoves || (e.kind != ZuSystemEvent::Move && e.kind != ZuSystemEvent::Activation))
+        for (const ZuSystemEvent& e : events) {
+            const bool own = e.kind == ZuSystemEvent::Enter || e.kind == ZuSystemEvent::Leave ||
+                             e.kind == ZuSystemEvent::FocusGained || e.kind == ZuSystemEvent::FocusLost;
+            if (!own && (withMoves || (e.kind != ZuSystemEvent::Move && e.kind != ZuSystemEvent::Activation)))
                 k.push_back(e.kind);
+        }
         return k;
     }
 

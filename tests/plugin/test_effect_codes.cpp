@@ -137,6 +137,24 @@ TEST(EffectCodes, PreparePendingRunsOnceBeforeTheNextBlock) {
     EXPECT_FALSE(e.GetDescription().HasFlag(ZuPluginDescription::FlagPreparePending));
 }
 
+TEST(EffectCodes, AChangeMadeWhileThePrepareRunsAsksForTheNextOne) {
+    // A host thread raises the flag at any time; one raised during the prepare (which may have
+    // read the record before the change) must not be taken down with the one it answers.
+    struct Changing : ZuTestEffect {
+        void PrepareProcessing() override {
+            ZuTestEffect::PrepareProcessing();
+            if (prepareCount == 1) MarkChanged(ZuTestEffect::Gain);
+        }
+    } e;
+    e.MarkChanged(ZuTestEffect::Gain);
+    e.PrepareIfPending();
+    EXPECT_EQ(e.prepareCount, 1);
+    EXPECT_TRUE(e.GetDescription().HasFlag(ZuPluginDescription::FlagPreparePending));
+    e.PrepareIfPending();
+    EXPECT_EQ(e.prepareCount, 2);
+    EXPECT_FALSE(e.GetDescription().HasFlag(ZuPluginDescription::FlagPreparePending));
+}
+
 // Effect-to-host calls, through the call function the effect received with code 0.
 struct HostSeen {
     static inline int32_t calls[8];

@@ -179,50 +179,113 @@ TEST(AudioThread, AStateWithAnotherLookAheadIsAnnouncedOnce) {
     });
 }
 
+namespace {
+
+const char* const kPhases[] = {"params", "loads", "saves", "presets", "all"};
+
+struct PacedCounts {
+    long blocks = -1, allocations = -1, frees = -1, waits = -1, longWaits = -1, longest = -1, over = -1,
+         slowest = -1, fresh = -1, silent = -1;
+    std::string out;
+};
+
+// A folder with a preset file of about `bytes` for the preset phase and the probe's environment.
+struct PacedHome {
+    explicit PacedHome(const Module& m, long bytes) {
+        const std::string config = dir.Path("config");
+        ZuTest::RunCommand("mkdir -p " + Quote(config));
+        ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_presets.py") +
+                           " " + Quote(ZU_ZUHOST) + " " + Quote(m.path) + " Brisca " +
+                           Quote(config + "/Briscapresets.xml") + " " + std::to_string(bytes));
+        env = "HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(config) + " ";
+    }
+    ZuTest::TempDir dir;
+    std::string env;
+};
+
+PacedCounts Paced(const Module& m, const PacedHome& home, const char* phase, const char* seconds) {
+    PacedCounts c;
+    Result r = Shell(home.env + kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " " + Quote(m.path) + " --phase " + phase +
+                         " --seconds " + seconds,
+                     home.dir);
+    c.out = r.out;
+    EXPECT_EQ(r.code, 0) << r.out;
+    const size_t at = r.out.find("phase ");
+    EXPECT_NE(at, std::string::npos) << r.out;
+    if (at == std::string::npos) return c;
+    char name[16] = {};
+    EXPECT_EQ(std::sscanf(r.out.c_str() + at,
+                          "phase %15s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld "
+                          "slowest %ld newthread %ld silent %ld",
+                          name, &c.blocks, &c.allocations, &c.frees, &c.waits, &c.longWaits, &c.longest, &c.over,
+                          &c.slowest, &c.fresh, &c.silent),
+              11)
+        << r.out;
+    return c;
+}
+
+}  // namespace
+
 // A host paced like a sound card (64-sample blocks at 48 kHz) while host threads change every
 // parameter at 10 kHz, load and save the state, press the preset trigger over a 2 MB preset file,
-// or all at once: the audio thread makes no heap call, also in the first block on a new thread.
-TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCall) {
+// or all at once: the audio thread makes no heap call, also in the first block on a new thread,
+// and never waits longer than 50 us for a lock (loads keep the blocks silent instead of holding
+// the lock they take; saves hold it only to copy what a prepare rewrites).
+TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
     ForEachBrisca([&](const Module& m) {
-        for (const char* phase : {"params", "loads", "saves", "presets", "all"}) {
+        PacedHome home(m, 2000000);
+        for (const char* phase : kPhases) {
             SCOPED_TRACE(phase);
-            ZuTest::TempDir dir;
-            const std::string config = dir.Path("config");
-            ZuTest::RunCommand("mkdir -p " + Quote(config));
-            ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_presets.py") +
-                               " " + Quote(ZU_ZUHOST) + " " + Quote(m.path) + " Brisca " +
-                               Quote(config + "/Briscapresets.xml") + " 2000000");
-            const std::string env = "HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(config) + " ";
 #if defined(ZU_SANITIZER_BUILD)
             const char* seconds = "1";
 #else
             const char* seconds = "3";
 #endif
-            Result r = Shell(env + kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " " + Quote(m.path) + " --phase " + phase +
-                                 " --seconds " + seconds,
-                             dir);
-            ASSERT_EQ(r.code, 0) << r.out;
-            long blocks = -1, allocations = -1, frees = -1, waits = -1, longWaits = -1, longest = -1, over = -1,
-                 slowest = -1, fresh = -1;
-            const size_t at = r.out.find("phase ");
-            ASSERT_NE(at, std::string::npos) << r.out;
-            char name[16] = {};
-            ASSERT_EQ(std::sscanf(r.out.c_str() + at,
-                                  "phase %15s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld "
-                                  "slowest %ld newthread %ld",
-                                  name, &blocks, &allocations, &frees, &waits, &longWaits, &longest, &over, &slowest,
-                                  &fresh),
-                      10)
-                << r.out;
-            EXPECT_GT(blocks, 500);
-            EXPECT_EQ(allocations, 0);
-            EXPECT_EQ(frees, 0);
-            EXPECT_EQ(fresh, 0);
-            // Lock waits depend on the machine's load (a host thread preempted inside the lock);
-            // they are shown, not judged.
+            PacedCounts c = Paced(m, home, phase, seconds);
+            // A host thread preempted for a moment inside one of its short holds on a loaded
+            // machine makes a long wait now and then: such a run is measured once more. Before
+            // the loads and saves were split, every run had dozens (loads and saves every 5 ms).
+            if (c.longWaits != 0) {
+                std::printf("[ FIGURES  ] %s %s: %ld waits over 50 us (longest %ld us), measured again\n",
+                            m.label.c_str(), phase, c.longWaits, c.longest);
+                c = Paced(m, home, phase, seconds);
+            }
+            EXPECT_GT(c.blocks, 500);
+            EXPECT_EQ(c.allocations, 0);
+            EXPECT_EQ(c.frees, 0);
+            EXPECT_EQ(c.fresh, 0);
+            EXPECT_EQ(c.longWaits, 0) << c.out;
+            // Silent blocks (a load suspends the processing) are shown, not judged.
             std::printf("[ FIGURES  ] %s %s: waits %ld, %ld over 50 us, longest %ld us; blocks over a period %ld, "
-                        "slowest %ld us\n",
-                        m.label.c_str(), phase, waits, longWaits, longest, over, slowest);
+                        "slowest %ld us; silent blocks %ld\n",
+                        m.label.c_str(), phase, c.waits, c.longWaits, c.longest, c.over, c.slowest, c.silent);
         }
     });
+}
+
+// The same phases, shorter and over a smaller preset file, in a ThreadSanitizer build (label
+// audiothread, on demand): no data race between the host threads and the audio thread.
+TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
+#if !defined(ZU_THREAD_SANITIZER_BUILD)
+    GTEST_SKIP() << "runs in the ThreadSanitizer build";
+#else
+    ForEachBrisca([&](const Module& m) {
+        PacedHome home(m, 100000);
+        for (const char* phase : kPhases) {
+            SCOPED_TRACE(phase);
+            // Without zualloc: the sanitizer owns the allocator. A race ends the run with 66;
+            // the suppressions name the one race left (the file tells which).
+            const std::string options = "TSAN_OPTIONS=" +
+                                        Quote("halt_on_error=1 suppressions=" + std::string(ZU_REALHOST_DIR) +
+                                              "/tsan_paced.supp") +
+                                        " ";
+            Result r = Shell(home.env + options + Quote(ZU_AUDIO_THREAD_PROBE) + " " + Quote(m.path) + " --phase " +
+                                 phase + " --seconds 1",
+                             home.dir);
+            EXPECT_EQ(r.code, 0) << r.out;
+            EXPECT_EQ(r.out.find("ThreadSanitizer"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("phase "), std::string::npos) << r.out;
+        }
+    });
+#endif
 }

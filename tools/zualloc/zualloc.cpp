@@ -6,7 +6,9 @@
 //   zualloc: armed N, allocations A, frees F, lock waits W (L longer than T us, longest M us)
 // With ZUALLOC_TRACE=1 the first counted call of each kind also prints a backtrace; for the first
 // lock wait, also the backtrace of the thread that held the mutex then (glibc keeps the owner's
-// thread id in the mutex; that thread is asked for its stack with a signal).
+// thread id in the mutex; that thread is asked for its stack with a signal). ZUALLOC_TRACE_LONG=1
+// does the same for the first long wait: every wait takes the holder's stack, and the first one
+// that lasts longer than the bound prints it with the waiter's.
 //
 // Heap calls are counted by replacing malloc, calloc, realloc, free, the aligned allocators and
 // every operator new and delete; under AddressSanitizer, which owns the allocator, through its
@@ -43,7 +45,8 @@ namespace {
 std::atomic<long> gArmed{0}, gAllocations{0}, gFrees{0}, gWaits{0}, gLongWaits{0}, gLongestWaitNs{0};
 long gLongWaitNs = 50000;
 bool gTrace = false;
-std::atomic<bool> gTracedAlloc{false}, gTracedFree{false}, gTracedWait{false};
+bool gTraceLong = false;
+std::atomic<bool> gTracedAlloc{false}, gTracedFree{false}, gTracedWait{false}, gTracedLong{false};
 
 // Initial-exec TLS: the library is preloaded, so reading these never allocates.
 __attribute__((tls_model("initial-exec"))) thread_local int tArmed = 0;
@@ -80,23 +83,33 @@ void OnHolderSignal(int) {
     errno = saved;
 }
 
-void TraceHolder(pthread_mutex_t* m) {
-    const pid_t owner = m->__data.__owner & 0x3fffffff;  // robust mutexes keep flags above
-    char line[96];
-    int n;
-    if (owner <= 0 || owner == static_cast<pid_t>(syscall(SYS_gettid))) {
-        n = snprintf(line, sizeof line, "zualloc: the mutex names no other owner\n");
-        if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
-        return;
-    }
+// The holder's thread id and stack depth (frames in gHolderFrames); 0 when the mutex names no
+// other owner, -1 when its stack could not be taken.
+int TakeHolderStack(pthread_mutex_t* m, pid_t& owner) {
+    owner = m->__data.__owner & 0x3fffffff;  // robust mutexes keep flags above
+    if (owner <= 0 || owner == static_cast<pid_t>(syscall(SYS_gettid))) return 0;
     gHolderDepth = -2;
     if (syscall(SYS_tgkill, getpid(), owner, kHolderSignal) == 0)
         for (int i = 0; i < 2000 && gHolderDepth.load() == -2; ++i) usleep(50);
     const int depth = gHolderDepth.exchange(-1);
-    n = snprintf(line, sizeof line, "zualloc: thread %d held it%s\n", static_cast<int>(owner),
-                 depth > 0 ? ", then was at:" : " (its stack could not be taken)");
+    return depth > 0 ? depth : -1;
+}
+
+void PrintHolder(pid_t owner, int depth) {
+    char line[96];
+    int n;
+    if (depth == 0) n = snprintf(line, sizeof line, "zualloc: the mutex names no other owner\n");
+    else
+        n = snprintf(line, sizeof line, "zualloc: thread %d held it%s\n", static_cast<int>(owner),
+                     depth > 0 ? ", then was at:" : " (its stack could not be taken)");
     if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
     if (depth > 0) backtrace_symbols_fd(gHolderFrames, depth, 2);
+}
+
+void TraceHolder(pthread_mutex_t* m) {
+    pid_t owner = 0;
+    const int depth = TakeHolderStack(m, owner);
+    PrintHolder(owner, depth);
 }
 
 inline void CountAlloc() {
@@ -118,8 +131,10 @@ struct Report {
         if (const char* w = getenv("ZUALLOC_LONG_WAIT_US")) gLongWaitNs = atol(w) * 1000;
         const char* t = getenv("ZUALLOC_TRACE");
         gTrace = t && *t == '1';
+        const char* l = getenv("ZUALLOC_TRACE_LONG");
+        gTraceLong = l && *l == '1';
         if (const char* n = getenv("ZUALLOC_TRACE_ALLOCATIONS")) gTraceAllocations = atol(n);
-        if (!gTrace) return;
+        if (!gTrace && !gTraceLong) return;
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder now, not inside a signal handler
         struct sigaction sa;
@@ -175,10 +190,28 @@ static long NowNs() {
     return t.tv_sec * 1000000000L + t.tv_nsec;
 }
 
+// With ZUALLOC_TRACE_LONG=1, the holder of the current wait (taken before the wait itself).
+__attribute__((tls_model("initial-exec"))) thread_local pid_t tWaitOwner = 0;
+__attribute__((tls_model("initial-exec"))) thread_local int tWaitDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local long tTraceNs = 0; // taking it, not waiting
+
 // After a wait that began at start: a long one is counted, the longest kept.
 static void TimeWait(long start) {
-    const long took = NowNs() - start;
-    if (took > gLongWaitNs) gLongWaits.fetch_add(1, std::memory_order_relaxed);
+    const long took = NowNs() - start - tTraceNs;
+    tTraceNs = 0;
+    if (took > gLongWaitNs) {
+        gLongWaits.fetch_add(1, std::memory_order_relaxed);
+        if (gTraceLong && tWaitDepth != 0 && !gTracedLong.exchange(true)) {
+            tInside = 1;
+            char line[96];
+            int n = snprintf(line, sizeof line, "zualloc: first long lock wait (%ld us) on the armed thread:\n", took / 1000);
+            if (n > 0) (void)!write(2, line, static_cast<size_t>(n));
+            void* frames[48];
+            backtrace_symbols_fd(frames, backtrace(frames, 48), 2);
+            PrintHolder(tWaitOwner, tWaitDepth);
+            tInside = 0;
+        }
+    }
     long longest = gLongestWaitNs.load(std::memory_order_relaxed);
     while (took > longest && !gLongestWaitNs.compare_exchange_weak(longest, took)) {
     }
@@ -187,6 +220,14 @@ static void TimeWait(long start) {
 static void CountWait(pthread_mutex_t* m) {
     if (tArmed && !tInside) {
         gWaits.fetch_add(1, std::memory_order_relaxed);
+        tWaitDepth = 0;
+        if (gTraceLong && !gTracedLong.load()) {
+            tInside = 1;
+            const long before = NowNs();
+            tWaitDepth = TakeHolderStack(m, tWaitOwner);
+            tTraceNs = NowNs() - before;
+            tInside = 0;
+        }
         if (gTrace && !gTracedWait.load()) {
             tInside = 1;
             TraceHolder(m);  // first, while the holder may still be inside

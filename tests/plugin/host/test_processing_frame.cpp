@@ -4,6 +4,7 @@
 
 #include "tests/plugin/host/FramePlugin.h"
 
+#include "ZuTestSupport.h"
 #include "core/ZuScopedLock.h"
 #include "vecprim/VecProcessor.h"
 
@@ -85,6 +86,52 @@ TEST(ProcessingFrame, SuspendedWritesSilenceWithoutTakingTheLock) {
     EXPECT_TRUE(p.lengths.empty());
     p.Resume();
     p.ProcessAudio(in.p, out.p, 64, true);
+    EXPECT_EQ(out[0][0], 1.0f);
+}
+
+TEST(ProcessingFrame, ASettledSuspensionNeverKeepsABlockWaiting) {
+    // A block that holds the lock when the suspension comes finishes first (the settling thread
+    // then waits for the lock, not the block); every later block is silence at once, though the
+    // settling thread now holds the lock; the block hook runs only with a processed block.
+    FramePlugin p;
+    p.SetChannelCounts(2, 2);
+    struct Gate {
+        std::atomic<bool> inside{false}, leave{false};
+        int hooked = 0;
+    } gate;
+    auto holdInside = +[](void* g) {
+        auto* x = static_cast<Gate*>(g);
+        ++x->hooked;
+        x->inside = true;
+        while (!x->leave) std::this_thread::yield();
+    };
+    std::thread running([&] {
+        Channels in(1, 2, 64, 1.0f), out(1, 2, 64, 7.0f);
+        EXPECT_TRUE(p.ProcessAudio(in.p, out.p, 64, true, holdInside, &gate));
+        EXPECT_EQ(out[0][0], 1.0f);
+    });
+    while (!gate.inside) std::this_thread::yield();
+    p.SuspendAndSettle(); // the running block already holds the lock: nothing to wait for
+    gate.leave = true;
+    p.GetProcessingLock().Lock(-1);
+    running.join();
+    std::atomic<bool> done{false};
+    std::thread later([&] {
+        Channels in(1, 2, 64, 1.0f), out(1, 2, 64, 7.0f);
+        EXPECT_FALSE(p.ProcessAudio(in.p, out.p, 64, true, holdInside, &gate));
+        for (float v : out[0]) EXPECT_EQ(v, 0.0f);
+        done = true;
+    });
+    // A block that waited on the lock this thread holds would not be done.
+    const bool passed = Eventually([&] { return done.load(); });
+    p.GetProcessingLock().Unlock();
+    later.join();
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(gate.hooked, 1);
+    p.Resume();
+    Channels in(1, 2, 64, 1.0f), out(1, 2, 64, 7.0f);
+    EXPECT_TRUE(p.ProcessAudio(in.p, out.p, 64, true, holdInside, &gate));
+    EXPECT_EQ(gate.hooked, 2);
     EXPECT_EQ(out[0][0], 1.0f);
 }
 

@@ -19,9 +19,10 @@
 // The second form is a host paced like a sound card: 64-sample blocks at 48 kHz on deadlines
 // (SCHED_FIFO when the system allows it) while host threads change parameters at 10 kHz, load
 // and save the state, or press the preset trigger; it prints
-//   phase P blocks B allocations A frees F waits W long L longest M over O slowest S newthread N
-// with the block times in microseconds, O the blocks longer than one period and N the heap
-// calls of one block on a thread that never processed before.
+//   phase P blocks B allocations A frees F waits W long L longest M over O slowest S newthread N silent Z
+// with the block times in microseconds, O the blocks longer than one period, N the heap calls of
+// one block on a thread that never processed before and Z the blocks that came out silent from
+// sounding input (a load under way suspends the processing).
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -239,7 +240,7 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
         });
     if (presets && next >= 0) every(20000000, [&](long k) { plugin->SetParam(next, k % 2 ? 1.0f : 0.0f); });
 
-    long blocks = 0, over = 0, slowest = 0;
+    long blocks = 0, over = 0, slowest = 0, silent = 0;
     long newThread = -1;
     std::thread audioThread([&] {
         sched_param sp{};
@@ -271,6 +272,12 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
             plugin->Process(inPtr.data(), outPtr.data(), block);
             const long took = NowNs() - t0;
             ++blocks;
+            bool sounding = false, quiet = true;
+            for (size_t c = 0; c < in.size() && c < 2; ++c)
+                for (float v : in[c]) sounding = sounding || v != 0.0f;
+            for (size_t c = 0; c < out.size(); ++c)
+                for (float v : out[c]) quiet = quiet && v == 0.0f;
+            if (sounding && quiet) ++silent;
             if (took > period) ++over;
             slowest = std::max(slowest, took);
             at += period;
@@ -283,8 +290,9 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     stop = true;
     running = true;
     for (auto& t : hosts) t.join();
-    printf("phase %s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld slowest %ld newthread %ld\n",
-           phase.c_str(), blocks, a, f, w, l, m, over, slowest / 1000, newThread);
+    printf("phase %s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld slowest %ld newthread %ld "
+           "silent %ld\n",
+           phase.c_str(), blocks, a, f, w, l, m, over, slowest / 1000, newThread, silent);
     plugin->Close();
     return 0;
 }

@@ -1,0 +1,60 @@
+// Arbitrary bytes as a style definition pack: through Load and the base style's reading. Only
+// the library's own errors may come out; a failed reading leaves a style that can read again
+// and be destroyed.
+#include "core/ZuException.h"
+#include "core/ZuStringList.h"
+#include "graphics/fonts/ZuFont.h"
+#include "io/ZuMemoryStream.h"
+#include "styles/ZuBaseStyle.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+class FuzzStyle : public ZuBaseStyle {
+public:
+    int32_t GetCaptionHeight(int32_t, int32_t captionType, bool) override { return 4 * (captionType & 3); }
+    void GetBorders(int32_t, int32_t, int32_t& x, int32_t& y) override { x = y = 1; }
+    void PaintControl(ZuControl*, ZuDrawer*) override {}
+    void GetContentRect(ZuControl*, ZuRect&) override {}
+};
+
+bool fontsReady = [] {
+    ZuStringList roots;
+    roots.Append("/usr/share/fonts/truetype/dejavu");
+    ZuFont::SetFontRoots(roots);
+    return true;
+}();
+
+void Read(FuzzStyle& style, const uint8_t* data, size_t size) {
+    try {
+        ZuMemoryStream in;
+        in.AttachBuffer(data, int32_t(size));
+        style.Load(in);
+        style.ReadDefinition(nullptr);
+    } catch (const ZuException&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1 << 18)) return 0;
+    FuzzStyle style;
+    Read(style, data, size);
+    // Again over the kept pack: the old fonts and cursors are replaced in place.
+    Read(style, data, size);
+    ZuColor c;
+    for (int32_t i = 0; i < 8; ++i) style.GetStateColor(c, i, nullptr, uint8_t(i));
+    volatile int32_t sink = style.ScaleX(1000) + style.ScaleY(-1000) + style.GetStdSize(int32_t(size % 30));
+    (void)sink;
+    if (style.HasResources()) {
+        try {
+            ZuMemoryStream out;
+            style.Save(out);
+        } catch (const ZuException&) {
+        }
+    }
+    return 0;
+}

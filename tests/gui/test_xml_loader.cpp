@@ -169,3 +169,21 @@ TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {
     for (const char* name : {"A", "b", "C", "m", "Z"}) EXPECT_NE(bucket.Find(ZuString(name)), nullptr) << name;
     EXPECT_EQ(bucket.Find(ZuString("d")), nullptr);
 }
+
+TEST_F(XmlLoader, AClientLayoutControlBecomesTheClientControlInNoLayout) {
+    // The panel row of the loader, with plain controls for the widgets that follow.
+    Load("<window><control id='panel'><top><control/><control/></top>"
+         "<vertical><control/></vertical><control id='edit' clientlayout='1'/></control></window>");
+    ASSERT_EQ(window.ChildCount(), 1);
+    ZuControl* panel = window.Child(0);
+    ASSERT_EQ(panel->layouts.Count(), 2);
+    EXPECT_EQ(panel->layouts[0]->items.Count(), 2);
+    EXPECT_EQ(panel->layouts[1]->items.Count(), 1);
+    ASSERT_EQ(panel->ChildCount(), 4);
+    ZuControl* edit = panel->Child(3);
+    EXPECT_EQ(ZuTest::Utf8(edit->GetName()), "edit");
+    EXPECT_EQ(panel->clientControl, edit);
+    // Placed by the layout pass as the client, held by no layout.
+    EXPECT_EQ(edit->holdingLayout, nullptr);
+    for (ZuLayout* layout : panel->layouts) EXPECT_LT(layout->items.Find(edit), 0);
+}

@@ -68,21 +68,6 @@ void EnsureFontTable() {
     }
 }
 
-// A compressed image is inflated first, so that the TGA reader can hold its header's size
-// against the bytes there are: a few bytes that claim a huge image allocate nothing.
-void LoadImage(ZuBitmap& bitmap, ZuResourceLibrary::Resource& entry, bool system) {
-    if (!entry.IsCompressed()) {
-        bitmap.LoadTGA(entry.GetMemoryStream(), system);
-        return;
-    }
-    ZuStream& z = entry.GetZLibStream();
-    ZuMemoryStream inflated;
-    uint8_t chunk[65536];
-    for (int32_t n; (n = z.Read(chunk, int32_t(sizeof chunk))) > 0;) inflated.Write(chunk, n);
-    inflated.Seek(0, ZuStream::FromStart);
-    bitmap.LoadTGA(inflated, system);
-}
-
 } // namespace
 
 ZuBaseStyle::ZuBaseStyle() {
@@ -151,7 +136,7 @@ void ZuBaseStyle::LoadStyleImage(ZuBitmap& bitmap, const ZuString& id, bool /*sc
         bitmap.Fill(ZuColor(0, 0, 0, 0));
         return;
     }
-    LoadImage(bitmap, *pack.Find(id), false);
+    bitmap.LoadFromResource(*pack.Find(id), false);
 }
 
 void ZuBaseStyle::InvertColors(ZuBitmap& bitmap) noexcept {
@@ -300,7 +285,7 @@ void ZuBaseStyle::ReadCursors() {
         int64_t hotY = item ? Integer(*item, "hoty", 0) : 0;
         int64_t minAlpha = item ? Integer(*item, "minalpha", 50) : 50;
         auto image = std::make_unique<ZuBitmap>();
-        LoadImage(*image, *entry, true);
+        image->LoadFromResource(*entry, true);
         ZuCursor& cursor = cursors_[k];
         cursor.ReleaseHandles();
         cursor.SetImage(image.release());

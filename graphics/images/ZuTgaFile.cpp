@@ -1,6 +1,7 @@
 #include "core/ZuException.h"
 #include "graphics/images/ZuBitmap.h"
 #include "graphics/images/ZuImageFileErrors.h"
+#include "io/ZuMemoryStream.h"
 #include "io/ZuZLibStream.h"
 
 #include <algorithm>
@@ -161,7 +162,17 @@ void ZuBitmap::LoadTGA(ZuStream& stream, bool system) {
     ResetClip();
 }
 
+// A compressed image is inflated first, so that the reader can hold its header's size against
+// the bytes there are: a few bytes that claim a huge image allocate nothing.
 void ZuBitmap::LoadFromResource(ZuResourceLibrary::Resource& entry, bool system) {
-    if (entry.IsCompressed()) LoadTGA(entry.GetZLibStream(), system);
-    else LoadTGA(entry.GetMemoryStream(), system);
+    if (!entry.IsCompressed()) {
+        LoadTGA(entry.GetMemoryStream(), system);
+        return;
+    }
+    ZuStream& z = entry.GetZLibStream();
+    ZuMemoryStream inflated;
+    uint8_t chunk[65536];
+    for (int32_t n; (n = z.Read(chunk, int32_t(sizeof chunk))) > 0;) inflated.Write(chunk, n);
+    inflated.Seek(0, ZuStream::FromStart);
+    LoadTGA(inflated, system);
 }

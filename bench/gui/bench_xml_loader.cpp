@@ -15,7 +15,9 @@ namespace {
 
 std::unique_ptr<ZuXMLItem> GridDocument(int64_t rows) {
     std::string text = "<window><grid columns='2' layoutspace='4'>";
-    for (int64_t i = 0; i < rows; ++i) text += "<control/><control/>";
+    for (int64_t i = 0; i < rows; ++i)
+        text += "<control sizex='60' sizey='12' layoutratiox='0' layoutratioy='0'/>"
+                "<control sizex='60' sizey='12' layoutratiox='1' layoutratioy='0'/>";
     text += "</grid></window>";
     ZuMemoryStream in;
     in.Write(text.data(), static_cast<int32_t>(text.size()));
@@ -33,13 +35,6 @@ void BM_LoadGridWindow(benchmark::State& state) {
         window->sizex = 400;
         window->sizey = 300;
         window->LoadFromXml(document.get());
-        for (int32_t i = 0; i < window->ChildCount(); ++i) {
-            ZuControl* c = window->Child(i);
-            c->sizex = 60;
-            c->sizey = 12;
-            c->layoutRatioX = (i & 1) ? 1 : 0;
-            c->layoutRatioY = 0;
-        }
         window->ArrangeChildren();
         benchmark::DoNotOptimize(window->Child(window->ChildCount() - 1)->posy);
         state.PauseTiming();

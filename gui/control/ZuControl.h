@@ -484,6 +484,8 @@ public:
     uint8_t resizeEdges;
     int32_t trackingX, trackingY, trackingWidth, trackingHeight;
     ZuERWLock* lock;
+    // Set while the destructor runs.
+    bool destroying = false;
 
 protected:
     // The window lock of the tree, or null.

@@ -4,7 +4,48 @@
 
 ZuContentImageSource::~ZuContentImageSource() = default;
 
-ZuContentData::ZuContentData() { Reset(); }
+ZuContentAttachment::ZuContentAttachment(const ZuContentAttachment& other) noexcept
+    : mode_(other.mode_), object_(other.object_), holder_(other.holder_) {
+    if (holder_) holder_->count.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ZuContentAttachment::Set(int32_t mode, ZuObject* object) {
+    Holder* holder = nullptr;
+    if (mode == Owned && object) {
+        try {
+            holder = new Holder;
+        } catch (...) {
+            delete object; // the attachment was handed the object to own
+            throw;
+        }
+    }
+    Drop();
+    mode_ = mode;
+    object_ = object;
+    holder_ = holder;
+}
+
+void ZuContentAttachment::Reset(int32_t mode) noexcept {
+    Drop();
+    mode_ = mode;
+}
+
+void ZuContentAttachment::Drop() noexcept {
+    Holder* holder = holder_;
+    ZuObject* object = object_;
+    holder_ = nullptr;
+    object_ = nullptr;
+    mode_ = None;
+    if (holder && holder->count.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
+        delete object;
+        delete holder;
+    }
+}
+
+ZuContentData::ZuContentData() {
+    Reset();
+    attachment.Reset(ZuContentAttachment::None);
+}
 
 ZuContentData::ZuContentData(const ZuContentData& other)
     : flags(other.flags & (HasText | HasImage)),
@@ -13,7 +54,20 @@ ZuContentData::ZuContentData(const ZuContentData& other)
       textCallback(other.textCallback),
       imageOptions(other.imageOptions),
       imageKind(other.imageKind),
-      image(other.image) {
+      image(other.image),
+      textAlpha(other.textAlpha),
+      textColorIndex(other.textColorIndex),
+      textColor(other.textColor),
+      fontIndex(other.fontIndex),
+      imageAlpha(other.imageAlpha),
+      maskColorIndex(other.maskColorIndex),
+      arrangement(other.arrangement),
+      textImageSpacing(other.textImageSpacing),
+      borderX(other.borderX),
+      borderY(other.borderY),
+      alignment(other.alignment),
+      attachment(other.attachment) {
+    flags |= other.flags & HasBorders;
     // The copy borrows an image the original owns.
     if (imageKind == Bitmap && (other.flags & OwnsImage)) imageKind = BorrowedBitmap;
 }
@@ -22,14 +76,13 @@ ZuContentData::~ZuContentData() {
     DropImage();
     delete markup;
     markup = nullptr;
-    owned.Reset();
 }
 
 void ZuContentData::Reset() noexcept {
     DropImage();
     delete markup;
     markup = nullptr;
-    owned.Reset();
+    attachment.Reset(ZuContentAttachment::NotOwned);
     flags = 0;
     text.AssignLiteral("");
     textOptions = 0;
@@ -37,6 +90,13 @@ void ZuContentData::Reset() noexcept {
     imageOptions = 0;
     imageKind = BorrowedBitmap;
     image.bitmap = nullptr;
+    textAlpha = 255;
+    textColorIndex = 0;
+    fontIndex = -1;
+    imageAlpha = 255;
+    maskColorIndex = 1;
+    arrangement = ImageLeft;
+    textImageSpacing = 0;
 }
 
 void ZuContentData::DropImage() noexcept {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ZuObject.h"
-#include "core/ZuOwnedObject.h"
 #include "core/ZuString.h"
 
 #include <atomic>
@@ -19,6 +18,39 @@ public:
     virtual ZuBitmap* GetStdBitmap(int32_t number) const = 0;
 };
 
+// An object kept alive with a content: mode 0 none, 1 not owned, 2 owned. Copies of a content
+// share an owned object through one counted holder, so it is deleted once, when the last
+// content holding it goes.
+class ZuContentAttachment {
+public:
+    enum Mode : int32_t { None = 0, NotOwned = 1, Owned = 2 };
+
+    ZuContentAttachment() noexcept = default;
+    ZuContentAttachment(const ZuContentAttachment& other) noexcept;
+    ZuContentAttachment& operator=(const ZuContentAttachment&) = delete;
+    ~ZuContentAttachment() { Drop(); }
+
+    // Drops what is held, then holds object; with mode Owned the attachment deletes it.
+    void Set(int32_t mode, ZuObject* object);
+    // Drops the object (deleting an owned one held by no other content) and leaves mode.
+    void Reset(int32_t mode) noexcept;
+
+    int32_t GetMode() const noexcept { return mode_; }
+    ZuObject* Get() const noexcept { return object_; }
+    // How many contents hold the owned object (0 when not owned).
+    int32_t Holders() const noexcept { return holder_ ? holder_->count.load(std::memory_order_relaxed) : 0; }
+
+private:
+    struct Holder {
+        std::atomic<int32_t> count{1};
+    };
+    void Drop() noexcept;
+
+    int32_t mode_ = None;
+    ZuObject* object_ = nullptr;
+    Holder* holder_ = nullptr;
+};
+
 // What a control shows: a text with its options and optional text callback, an image by
 // kind, a markup document. Held by ZuContent handles.
 class ZuContentData {
@@ -29,7 +61,9 @@ public:
         HasMarkup = 4,
         HasCustom = 8,
         OwnsImage = 16,
+        HasBorders = 32,
     };
+    enum Arrangement : int32_t { ImageRight = 0, ImageLeft = 1, ImageBelow = 2, ImageAbove = 3 };
     enum ImageKind : int32_t {
         BorrowedBitmap = 0,
         Bitmap = 1,
@@ -42,8 +76,9 @@ public:
     using ImageDeleter = void (*)(ZuBitmap* bitmap);
 
     ZuContentData();
-    // A private copy of a shared record: text (shared), options and image; ownership of an
-    // image, the markup document and the owned slot stay with the original.
+    // A private copy of a shared record: text (shared), options, image, colours, font,
+    // arrangement, borders and alignment; ownership of an image and the markup document
+    // stay with the original; an owned attachment is shared, counted, with the original.
     ZuContentData(const ZuContentData& other);
     ZuContentData& operator=(const ZuContentData&) = delete;
     virtual ~ZuContentData();
@@ -60,6 +95,12 @@ public:
     // The record deletes the document with itself.
     void SetMarkup(ZuObject* document) noexcept;
     void SetImageKind(int32_t kind) noexcept { imageKind = kind; }
+    // Explicit inner borders, used instead of the style's.
+    void SetBorders(int32_t x, int32_t y) noexcept {
+        borderX = static_cast<int16_t>(x);
+        borderY = static_cast<int16_t>(y);
+        flags |= HasBorders;
+    }
 
     // True when nothing would be drawn: no image, markup or custom part, and no text
     // (the callback's text when there is one, asked through owner).
@@ -78,7 +119,17 @@ public:
     } image{nullptr};
     ImageDeleter imageDeleter = nullptr;
     ZuObject* markup = nullptr;
-    ZuOwnedObject owned;
+    uint8_t textAlpha = 255;
+    int32_t textColorIndex = 0;
+    uint32_t textColor = 0xFF000000u; // alpha in the top byte; used when the index is -1
+    int32_t fontIndex = -1;
+    uint8_t imageAlpha = 255;
+    int32_t maskColorIndex = 1;
+    int32_t arrangement = ImageLeft;
+    int32_t textImageSpacing = 0;
+    int16_t borderX = 0, borderY = 0;
+    uint8_t alignment = 5; // left, top: the content fills its rectangle
+    ZuContentAttachment attachment;
 
 private:
     void DropImage() noexcept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZuString.h"
+#include "graphics/ZuRect.h"
 
 #include <cstdint>
 
@@ -84,6 +85,10 @@ enum : uint8_t {
 // Throws "Invalid ZuAlignment identifier to parse ({0})." for an unknown identifier.
 uint8_t Parse(const ZuString& text);
 ZuString GetName(uint8_t alignment);
+// Where a content of width x height stands inside rect: left (tested before right) keeps
+// both edges, right moves the left edge, centred sets both; a size larger than rect
+// overhangs both edges. Vertically the same with top before bottom.
+ZuRect PlaceInRect(uint8_t alignment, const ZuRect& rect, int32_t width, int32_t height) noexcept;
 } // namespace ZuAlignment
 
 // Drawing-state bits a control hands to its style.

@@ -153,4 +153,25 @@ TEST_F(ControlXml, HelpGoesThroughTheRootToTheGuiObject) {
     EXPECT_EQ(ZuTest::Utf8(item.GetAttributeOrEmpty(ZuString("info"))), "Child help.");
 }
 
+TEST(ControlAlignment, PlacesASizeInARect) {
+    const ZuRect r(10, 20, 109, 69); // 100 x 50
+    struct Case {
+        uint8_t code;
+        int32_t w, h;
+        ZuRect expect;
+    } cases[] = {
+        {0, 20, 10, ZuRect(50, 40, 69, 49)},     // centred both ways
+        {3, 20, 10, ZuRect(10, 40, 109, 49)},    // left tested first: whole width kept
+        {10, 20, 10, ZuRect(90, 60, 109, 69)},   // right, bottom
+        {5, 20, 10, r},                          // left, top keeps the rect
+        {0, 131, 61, ZuRect(-5, 15, 125, 75)},   // larger than the rect: overhangs both edges
+        {0, 101, 51, ZuRect(10, 20, 110, 70)},   // one wider: the division truncates to 0
+        {0, 103, 53, ZuRect(9, 19, 111, 71)},    // -3 / 2 truncates toward zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        EXPECT_EQ(ZuAlignment::PlaceInRect(c.code, r, c.w, c.h), c.expect);
+    }
+}
+
 } // namespace

@@ -160,4 +160,115 @@ TEST(Content, HandlesCopiedAndReleasedOnManyThreads) {
     EXPECT_EQ(markupDeleted, 1);
 }
 
+TEST(Content, CopiedOwnedAttachmentLivesUntilTheLastContentGoes) {
+    int deleted = 0;
+    {
+        ZuContent a;
+        a.MakePrivate().attachment.Set(ZuContentAttachment::Owned, new Markup(&deleted));
+        ZuContent b = a;
+        ZuContentData& copy = b.MakePrivate(); // a second record holds the same object
+        ASSERT_NE(&copy, a.Data());
+        EXPECT_EQ(copy.attachment.Get(), a.Data()->attachment.Get());
+        EXPECT_EQ(copy.attachment.GetMode(), ZuContentAttachment::Owned);
+        EXPECT_EQ(copy.attachment.Holders(), 2);
+        a.Release();
+        EXPECT_EQ(deleted, 0); // still shown by b
+        ZuContent c = b;
+        c.MakePrivate().Reset(); // a reset drops this record's hold, not the object
+        EXPECT_EQ(c.Data()->attachment.GetMode(), ZuContentAttachment::NotOwned);
+        EXPECT_EQ(c.Data()->attachment.Get(), nullptr);
+        EXPECT_EQ(deleted, 0);
+        EXPECT_EQ(b.Data()->attachment.Holders(), 1);
+    }
+    EXPECT_EQ(deleted, 1);
+
+    // Not owned: copies share the pointer and nobody deletes it.
+    Markup kept(&deleted);
+    {
+        ZuContent a;
+        a.MakePrivate().attachment.Set(ZuContentAttachment::NotOwned, &kept);
+        ZuContent b = a;
+        EXPECT_EQ(b.MakePrivate().attachment.Get(), &kept);
+        EXPECT_EQ(b.Data()->attachment.Holders(), 0);
+    }
+    EXPECT_EQ(deleted, 1);
+
+    // Replacing an owned attachment deletes the old object once nobody else holds it.
+    ZuContent a;
+    a.MakePrivate().attachment.Set(ZuContentAttachment::Owned, new Markup(&deleted));
+    a.MakePrivate().attachment.Set(ZuContentAttachment::Owned, new Markup(&deleted));
+    EXPECT_EQ(deleted, 2);
+    a.Release();
+    EXPECT_EQ(deleted, 3);
+}
+
+TEST(Content, RecordDefaultsResetAndCopy) {
+    ZuContent a;
+    ZuContentData& d = a.MakePrivate();
+    EXPECT_EQ(d.attachment.GetMode(), ZuContentAttachment::None);
+    EXPECT_EQ(d.alignment, 5);
+    EXPECT_EQ(d.fontIndex, -1);
+    EXPECT_EQ(d.arrangement, ZuContentData::ImageLeft);
+    EXPECT_EQ(d.maskColorIndex, 1);
+    EXPECT_EQ(d.textAlpha, 255);
+    EXPECT_EQ(d.imageAlpha, 255);
+
+    d.SetText(ZuString("Gain"));
+    d.SetStdIcon(3);
+    d.SetBorders(7, -2);
+    d.fontIndex = 2;
+    d.arrangement = ZuContentData::ImageAbove;
+    d.textImageSpacing = 4;
+    d.textColorIndex = -1;
+    d.textColor = 0x80112233u;
+    d.alignment = 10;
+    d.textAlpha = 100;
+
+    ZuContent b = a;
+    const ZuContentData& c = b.MakePrivate();
+    EXPECT_EQ(c.flags & (ZuContentData::HasText | ZuContentData::HasImage | ZuContentData::HasBorders),
+              unsigned(ZuContentData::HasText | ZuContentData::HasImage | ZuContentData::HasBorders));
+    EXPECT_EQ(c.borderX, 7);
+    EXPECT_EQ(c.borderY, -2);
+    EXPECT_EQ(c.fontIndex, 2);
+    EXPECT_EQ(c.arrangement, ZuContentData::ImageAbove);
+    EXPECT_EQ(c.textImageSpacing, 4);
+    EXPECT_EQ(c.textColorIndex, -1);
+    EXPECT_EQ(c.textColor, 0x80112233u);
+    EXPECT_EQ(c.alignment, 10);
+    EXPECT_EQ(c.textAlpha, 100);
+
+    // Reset: the defaults again, except the explicit colour, the borders and the alignment.
+    d.Reset();
+    EXPECT_EQ(d.flags, 0u);
+    EXPECT_EQ(d.fontIndex, -1);
+    EXPECT_EQ(d.arrangement, ZuContentData::ImageLeft);
+    EXPECT_EQ(d.textImageSpacing, 0);
+    EXPECT_EQ(d.textColorIndex, 0);
+    EXPECT_EQ(d.textAlpha, 255);
+    EXPECT_EQ(d.textColor, 0x80112233u);
+    EXPECT_EQ(d.borderX, 7);
+    EXPECT_EQ(d.alignment, 10);
+    EXPECT_EQ(d.attachment.GetMode(), ZuContentAttachment::NotOwned);
+}
+
+TEST(Content, OwnedAttachmentSharedAcrossThreads) {
+    int deleted = 0;
+    ZuContent shared;
+    shared.MakePrivate().attachment.Set(ZuContentAttachment::Owned, new Markup(&deleted));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([shared] {
+            for (int i = 0; i < 2000; ++i) {
+                ZuContent copy = shared;
+                copy.MakePrivate(); // each copy becomes a record of its own holding the object
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(deleted, 0);
+    EXPECT_EQ(shared.Data()->attachment.Holders(), 1);
+    shared.Release();
+    EXPECT_EQ(deleted, 1);
+}
+
 } // namespace

@@ -1,0 +1,233 @@
+#include "gui/widgets/ZuContentMeasure.h"
+
+#include "graphics/draw/ZuDrawer.h"
+#include "graphics/fonts/ZuFont.h"
+#include "graphics/fonts/ZuTextLayout.h"
+#include "graphics/images/ZuBitmap.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kUnbounded = 0x7FFFFFFD;
+constexpr int32_t kWide = 0x7FFFFFFE;
+
+ZuTextLayout Layout(ZuFont* font, const ZuString& text, int32_t right, int32_t bottom, uint8_t flags) {
+    ZuTextSource source{text, font, 0};
+    return ZuTextLayout::Start(0, 0, right, bottom, source, flags);
+}
+
+// The style's images for ZuContent::GetBitmap.
+class DrawerImages : public ZuContentImageSource {
+public:
+    explicit DrawerImages(ZuDrawer& drawer) : drawer_(drawer) {}
+    ZuBitmap* GetStdIcon(int32_t number) const override { return drawer_.GetStdIcon(number); }
+    ZuBitmap* GetStdBitmap(int32_t number) const override { return drawer_.GetStdBitmap(number); }
+
+private:
+    ZuDrawer& drawer_;
+};
+
+// What every measuring operation starts from.
+struct Parts {
+    const ZuContentData* d = nullptr;
+    ZuFont* font = nullptr;
+    int32_t bx = 0, by = 0;
+    ZuString text;
+    bool hasText = false; // text bit set
+    ZuBitmap* image = nullptr;
+    int32_t iw = 0, ih = 0, s = 0;
+    bool vertical = false;
+    bool painted = false; // custom: painted by a callback, measures as empty
+};
+
+Parts Gather(const ZuContent& content, ZuDrawer& drawer) {
+    Parts p;
+    p.d = content.Data();
+    if (!p.d) {
+        p.bx = drawer.GetStdSize(4);
+        p.by = drawer.GetStdSize(5);
+        return p;
+    }
+    const ZuContentData& d = *p.d;
+    p.font = drawer.GetStdFont(d.fontIndex);
+    if (d.flags & ZuContentData::HasBorders) {
+        p.bx = d.borderX;
+        p.by = d.borderY;
+    } else {
+        p.bx = drawer.GetStdSize(4);
+        p.by = drawer.GetStdSize(5);
+    }
+    p.painted = (d.flags & ZuContentData::HasCustom) != 0;
+    p.hasText = (d.flags & ZuContentData::HasText) != 0;
+    if (p.hasText) p.text = content.GetText();
+    if (d.flags & ZuContentData::HasImage) p.image = ZuContentMeasure::GetImage(content, drawer);
+    if (p.image) {
+        p.iw = p.image->GetWidth();
+        p.ih = p.image->GetHeight();
+    }
+    p.s = ZuContentMeasure::GetTextImageSpacing(d, drawer);
+    p.vertical = d.arrangement == ZuContentData::ImageBelow || d.arrangement == ZuContentData::ImageAbove;
+    return p;
+}
+
+uint8_t TextFlags(const Parts& p) { return static_cast<uint8_t>(p.d ? p.d->textOptions : 0); }
+
+} // namespace
+
+void ZuTextMeasure::GetTextExtent(ZuFont* font, const ZuString& text, int32_t& width, int32_t& height) {
+    ZuTextLayout l = Layout(font, text, kUnbounded, kUnbounded, 0);
+    width = l.widestLine;
+    height = l.totalHeight;
+}
+
+int32_t ZuTextMeasure::HeightForWidth(ZuFont* font, const ZuString& text, int32_t width, int32_t* usedWidth,
+                                      uint8_t flags) {
+    ZuTextLayout l = Layout(font, text, width - 1, kWide, flags);
+    if (usedWidth) *usedWidth = l.widestLine;
+    return l.totalHeight;
+}
+
+int32_t ZuTextMeasure::MinimalWidth(ZuFont* font, const ZuString& text, uint8_t flags) {
+    if (flags & ZuTextLayout::SingleLine) return Layout(font, text, kUnbounded, kUnbounded, flags).widestLine;
+    ZuTextSource source{text, font, 0};
+    return ZuTextLayout::MeasureLongestWord(source);
+}
+
+int32_t ZuTextMeasure::WidthForHeight(ZuFont* font, const ZuString& text, int32_t height, uint8_t flags,
+                                      int32_t* layouts) {
+    int32_t made = 0;
+    auto layout = [&](int32_t right, uint8_t f) {
+        ++made;
+        return Layout(font, text, right, kWide, f);
+    };
+    int32_t result;
+    if (flags & ZuTextLayout::SingleLine) {
+        result = layout(kUnbounded, flags).widestLine;
+    } else {
+        ZuTextSource source{text, font, 0};
+        int32_t lo = ZuTextLayout::MeasureLongestWord(source);
+        int32_t hi = layout(kWide, 0).widestLine;
+        while (hi - lo > 1) {
+            int32_t mid = lo + (hi - lo) / 2;
+            ZuTextLayout l = layout(mid - 1, 0);
+            if (l.totalHeight <= height) hi = l.widestLine;
+            else lo = mid;
+        }
+        result = hi;
+    }
+    if (layouts) *layouts = made;
+    return result;
+}
+
+ZuBitmap* ZuContentMeasure::GetImage(const ZuContent& content, ZuDrawer& drawer) {
+    DrawerImages images(drawer);
+    return content.GetBitmap(images);
+}
+
+int32_t ZuContentMeasure::GetTextImageSpacing(const ZuContentData& d, ZuDrawer& drawer) {
+    bool vertical = d.arrangement == ZuContentData::ImageBelow || d.arrangement == ZuContentData::ImageAbove;
+    return std::max(d.textImageSpacing, drawer.GetStdSize(vertical ? 3 : 2));
+}
+
+bool ZuContentMeasure::CanWrap(const ZuContent& content) {
+    const ZuContentData* d = content.Data();
+    if (!d || (d->flags & ZuContentData::HasCustom)) return false;
+    if (!(d->flags & ZuContentData::HasText)) return false;
+    return (d->textOptions & ZuTextLayout::SingleLine) == 0;
+}
+
+void ZuContentMeasure::MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& w, int32_t& h) {
+    Parts p = Gather(content, drawer);
+    w = h = 0;
+    if (p.painted) {
+        h = 2 * p.by;
+        return;
+    }
+    if (p.hasText) {
+        int32_t tw = 0, th = 0;
+        if (p.text.IsEmpty()) th = p.font ? p.font->GetPixelHeight() : 0;
+        else ZuTextMeasure::GetTextExtent(p.font, p.text, tw, th);
+        if (p.image) {
+            if (p.vertical) {
+                w = std::max(p.iw, tw);
+                h = p.ih + p.s + th;
+            } else {
+                w = p.iw + p.s + tw;
+                h = std::max(p.ih, th);
+            }
+        } else {
+            w = tw;
+            h = th;
+        }
+    } else if (p.image) {
+        w = p.iw;
+        h = p.ih;
+    }
+    if (w > 0) w += 2 * p.bx;
+    h += 2 * p.by;
+}
+
+int32_t ZuContentMeasure::MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer) {
+    Parts p = Gather(content, drawer);
+    if (p.painted) return 0;
+    int32_t d = p.ih;
+    if (!p.text.IsEmpty()) {
+        int32_t th = Layout(p.font, p.text, kUnbounded, kUnbounded, 0).totalHeight;
+        if (p.vertical) d = d + th + (p.image ? p.s : 0);
+        else d = std::max(d, th);
+    }
+    return d + 2 * p.by;
+}
+
+int32_t ZuContentMeasure::MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer) {
+    Parts p = Gather(content, drawer);
+    if (p.painted) return 0;
+    int32_t d = p.iw;
+    if (!p.text.IsEmpty()) {
+        int32_t tw = ZuTextMeasure::MinimalWidth(p.font, p.text, TextFlags(p));
+        if (p.vertical) d = std::max(d, tw);
+        else d = d + tw + (p.image ? p.s : 0);
+    }
+    return d + 2 * p.bx;
+}
+
+int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
+    Parts p = Gather(content, drawer);
+    if (p.painted) return 0;
+    int32_t inner = height - 2 * p.by;
+    int32_t e = p.iw;
+    if (!p.text.IsEmpty()) {
+        uint8_t f = TextFlags(p);
+        if (p.image && p.vertical) e = std::max(e, ZuTextMeasure::WidthForHeight(p.font, p.text, inner - p.ih - p.s, f));
+        else if (p.image) e = e + p.s + ZuTextMeasure::WidthForHeight(p.font, p.text, inner, f);
+        else e = ZuTextMeasure::WidthForHeight(p.font, p.text, inner, f);
+    }
+    return e + 2 * p.bx;
+}
+
+int32_t ZuContentMeasure::MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width,
+                                                int32_t* usedWidth) {
+    Parts p = Gather(content, drawer);
+    if (p.painted) {
+        if (usedWidth) *usedWidth = 0;
+        return 0;
+    }
+    int32_t inner = width - 2 * p.bx;
+    int32_t h = p.ih, u = p.iw;
+    if (!p.text.IsEmpty()) {
+        uint8_t f = TextFlags(p);
+        int32_t tu = 0;
+        if (!p.image) {
+            h = ZuTextMeasure::HeightForWidth(p.font, p.text, inner, &u, f);
+        } else if (p.vertical) {
+            h += ZuTextMeasure::HeightForWidth(p.font, p.text, inner, &tu, f);
+            u = std::max(u, tu);
+        } else {
+            h = std::max(h, ZuTextMeasure::HeightForWidth(p.font, p.text, inner - p.iw - p.s, &tu, f));
+            u = u + p.s + tu;
+        }
+    }
+    if (usedWidth) *usedWidth = u + 2 * p.bx;
+    return h + 2 * p.by;
+}

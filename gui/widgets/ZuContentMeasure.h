@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/content/ZuContent.h"
+
+#include <cstdint>
+
+class ZuDrawer;
+class ZuFont;
+
+// Text measuring over one font; flags are the text layout flags.
+namespace ZuTextMeasure {
+// Laid out unbounded with line breaks honoured and no wrapping.
+void GetTextExtent(ZuFont* font, const ZuString& text, int32_t& width, int32_t& height);
+// The height of the text wrapped into width; the widest line goes to usedWidth.
+int32_t HeightForWidth(ZuFont* font, const ZuString& text, int32_t width, int32_t* usedWidth, uint8_t flags);
+// Single line: the whole width; otherwise the longest unbreakable run.
+int32_t MinimalWidth(ZuFont* font, const ZuString& text, uint8_t flags);
+// The narrowest width, within one pixel, at which the wrapped text fits into height: a
+// bisection over the width. layouts (optional) counts the layouts made.
+int32_t WidthForHeight(ZuFont* font, const ZuString& text, int32_t height, uint8_t flags, int32_t* layouts = nullptr);
+} // namespace ZuTextMeasure
+
+// Sizes of a content for a style-bound drawer, borders included. An image that resolves to
+// nothing measures as none.
+namespace ZuContentMeasure {
+void MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& width, int32_t& height);
+int32_t MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer);
+int32_t MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer);
+int32_t MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
+int32_t MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
+// The larger of the content's least spacing and the style's for its arrangement.
+int32_t GetTextImageSpacing(const ZuContentData& data, ZuDrawer& drawer);
+// Whether the content can trade width for height.
+bool CanWrap(const ZuContent& content);
+// The image resolved through the drawer's style; null for none.
+ZuBitmap* GetImage(const ZuContent& content, ZuDrawer& drawer);
+} // namespace ZuContentMeasure

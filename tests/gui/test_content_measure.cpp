@@ -1,0 +1,145 @@
+#include "graphics/draw/ZuDrawer.h"
+#include "graphics/fonts/ZuFont.h"
+#include "graphics/fonts/ZuTextLayout.h"
+#include "graphics/images/ZuBitmap.h"
+#include "gui/widgets/ZuContentMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A style drawer with one DejaVu font, a 16 x 16 icon 0 and the content metrics:
+// spacing 4 across, 5 down, borders 3 and 2.
+class StyleDrawer : public ZuDrawer {
+public:
+    ZuFont font;
+    ZuBitmap icon{16, 16};
+
+    StyleDrawer() {
+        ZuFontDescriptor fd;
+        fd.SetPath(ZuString::FromUTF8(kFontPath));
+        font.LoadFromFile(fd);
+        font.SetPixelSize(12, 0);
+    }
+    ZuFont* GetStdFont(int32_t) override { return &font; }
+    ZuBitmap* GetStdIcon(int32_t index) override { return index == 0 ? &icon : nullptr; }
+    int32_t GetStdSize(int32_t index) override {
+        switch (index) {
+        case 2: return 4;
+        case 3: return 5;
+        case 4: return 3;
+        case 5: return 2;
+        default: return 0;
+        }
+    }
+};
+
+class ContentMeasure : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kFontPath)) GTEST_SKIP() << "no font at " << kFontPath;
+        drawer_ = std::make_unique<StyleDrawer>();
+    }
+    void Extent(const ZuString& text, int32_t& w, int32_t& h) {
+        ZuTextMeasure::GetTextExtent(&drawer_->font, text, w, h);
+    }
+    std::unique_ptr<StyleDrawer> drawer_;
+};
+
+TEST_F(ContentMeasure, EmptyAndEmptyText) {
+    int32_t w = -1, h = -1;
+    ZuContent empty;
+    empty.MakePrivate();
+    ZuContentMeasure::MeasureSize(empty, *drawer_, w, h);
+    EXPECT_EQ(w, 0) << "no horizontal borders on a zero width";
+    EXPECT_EQ(h, 4);
+
+    ZuContent blank = ZuContent::FromText("", 0);
+    ZuContentMeasure::MeasureSize(blank, *drawer_, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, drawer_->font.GetPixelHeight() + 4) << "an empty text still measures one line high";
+    EXPECT_EQ(ZuContentMeasure::MeasureNaturalHeight(blank, *drawer_), 4);
+}
+
+TEST_F(ContentMeasure, TextAndIconByArrangement) {
+    int32_t tw = 0, th = 0;
+    Extent(ZuString("Gain"), tw, th);
+    ASSERT_GT(tw, 0);
+    ZuContent c = ZuContent::FromText("Gain", 0);
+    c.MakePrivate().SetStdIcon(0);
+    int32_t w = 0, h = 0;
+    ZuContentMeasure::MeasureSize(c, *drawer_, w, h); // image left: spacing 4
+    EXPECT_EQ(w, 16 + 4 + tw + 6);
+    EXPECT_EQ(h, std::max(16, th) + 4);
+
+    c.MakePrivate().arrangement = ZuContentData::ImageAbove; // spacing 5
+    ZuContentMeasure::MeasureSize(c, *drawer_, w, h);
+    EXPECT_EQ(w, std::max(16, tw) + 6);
+    EXPECT_EQ(h, 16 + 5 + th + 4);
+    EXPECT_EQ(ZuContentMeasure::MeasureNaturalHeight(c, *drawer_), 16 + th + 5 + 4);
+
+    c.MakePrivate().textImageSpacing = 9; // the larger spacing wins
+    ZuContentMeasure::MeasureSize(c, *drawer_, w, h);
+    EXPECT_EQ(h, 16 + 9 + th + 4);
+
+    // An icon the style does not have measures as no image.
+    ZuContent missing = ZuContent::FromText("Gain", 0);
+    missing.MakePrivate().SetStdIcon(7);
+    ZuContentMeasure::MeasureSize(missing, *drawer_, w, h);
+    EXPECT_EQ(w, tw + 6);
+    EXPECT_EQ(h, th + 4);
+
+    // Explicit borders replace the style's.
+    c.MakePrivate().SetBorders(10, 0);
+    ZuContentMeasure::MeasureSize(c, *drawer_, w, h);
+    EXPECT_EQ(w, std::max(16, tw) + 20);
+    EXPECT_EQ(h, 16 + 9 + th);
+}
+
+TEST_F(ContentMeasure, MinimalWidthSingleLineAndWrapping) {
+    const ZuString text("short extraordinarily long");
+    int32_t full = 0, th = 0, word = 0;
+    Extent(text, full, th);
+    Extent(ZuString("extraordinarily"), word, th);
+    ZuContent single = ZuContent::FromString(text, ZuTextLayout::SingleLine);
+    ZuContent wrapping = ZuContent::FromString(text, 0);
+    EXPECT_EQ(ZuContentMeasure::MeasureMinimalWidth(single, *drawer_), full + 6);
+    EXPECT_EQ(ZuContentMeasure::MeasureMinimalWidth(wrapping, *drawer_), word + 6);
+    EXPECT_FALSE(ZuContentMeasure::CanWrap(single));
+    EXPECT_TRUE(ZuContentMeasure::CanWrap(wrapping));
+}
+
+TEST_F(ContentMeasure, WidthForHeightIsTheNarrowestFitByBisection) {
+    const ZuString text("The quick brown fox jumps over the lazy dog and keeps on running round the field");
+    ZuFont* font = &drawer_->font;
+    int32_t full = 0, line = 0;
+    Extent(text, full, line);
+    ZuTextSource source{text, font, 0};
+    const int32_t longest = ZuTextLayout::MeasureLongestWord(source);
+    for (int lines = 1; lines <= 3; ++lines) {
+        SCOPED_TRACE(lines);
+        const int32_t H = lines * line;
+        int32_t layouts = 0;
+        const int32_t w = ZuTextMeasure::WidthForHeight(font, text, H, 0, &layouts);
+        EXPECT_LE(ZuTextMeasure::HeightForWidth(font, text, w, nullptr, 0), H) << "fits at the answer";
+        EXPECT_GT(ZuTextMeasure::HeightForWidth(font, text, w - 2, nullptr, 0), H) << "not 2 px narrower";
+        EXPECT_LE(layouts, int(std::log2(double(full - longest))) + 2);
+    }
+    ZuContent c = ZuContent::FromString(text, 0);
+    EXPECT_EQ(ZuContentMeasure::MeasureWidthForHeight(c, *drawer_, 2 * line + 4),
+              ZuTextMeasure::WidthForHeight(font, text, 2 * line, 0) + 6);
+    int32_t used = 0;
+    const int32_t h = ZuContentMeasure::MeasureHeightForWidth(c, *drawer_, full / 2 + 6, &used);
+    EXPECT_EQ(h, ZuTextMeasure::HeightForWidth(font, text, full / 2, nullptr, 0) + 4);
+    EXPECT_LE(used, full / 2 + 6);
+    EXPECT_GT(h, line + 4);
+}
+
+} // namespace

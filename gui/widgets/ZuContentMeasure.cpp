@@ -4,6 +4,7 @@
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/fonts/ZuTextLayout.h"
 #include "graphics/images/ZuBitmap.h"
+#include "gui/control/ZuControlTypes.h"
 
 #include <algorithm>
 
@@ -230,4 +231,82 @@ int32_t ZuContentMeasure::MeasureHeightForWidth(const ZuContent& content, ZuDraw
     }
     if (usedWidth) *usedWidth = u + 2 * p.bx;
     return h + 2 * p.by;
+}
+
+void ZuContentPainter::DrawImage(ZuDrawer& drawer, const ZuRect& rect, ZuBitmap& image, int32_t fitFlags,
+                                 uint8_t alpha, ZuColorOp op) {
+    const ZuRect source(0, 0, image.GetWidth() - 1, image.GetHeight() - 1);
+    drawer.DrawBitmapFitted(&rect, image, &source, fitFlags, ZuColor(255, 255, 255, alpha), op);
+}
+
+void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const ZuRect& rect) {
+    const ZuContentData* data = content.Data();
+    if (!data) return;
+    const ZuContentData& d = *data;
+    int32_t bx, by;
+    if (d.flags & ZuContentData::HasBorders) {
+        bx = d.borderX;
+        by = d.borderY;
+    } else {
+        bx = drawer.GetStdSize(4);
+        by = drawer.GetStdSize(5);
+    }
+    ZuColor color;
+    if (d.textColorIndex == -1) color = ZuColor::FromValue(d.textColor);
+    else drawer.GetStateColor(color, d.textColorIndex);
+    color.A = static_cast<uint8_t>(((color.A + 1) * d.textAlpha) >> 8);
+    const uint8_t imageAlpha = static_cast<uint8_t>(((drawer.GetIconAlpha() + 1) * d.imageAlpha) >> 8);
+    ZuFont* font = drawer.GetStdFont(d.fontIndex);
+
+    ZuRect r = rect;
+    if (d.alignment != (ZuAlignment::Left | ZuAlignment::Top)) {
+        const int32_t rw = rect.x2 - rect.x1 + 1, rh = rect.y2 - rect.y1 + 1;
+        const int32_t h = ZuContentMeasure::MeasureHeightForWidth(content, drawer, rw);
+        const int32_t w = ZuContentMeasure::MeasureWidthForHeight(content, drawer, h);
+        r = ZuAlignment::PlaceInRect(d.alignment, rect, std::min(w, rw), std::min(h, rh));
+    }
+    r.x1 += bx;
+    r.x2 -= bx;
+    r.y1 += by;
+    r.y2 -= by;
+    ZuDrawerClip clip(drawer, rect, true);
+
+    // Custom and markup parts have no painter in this record yet: they draw nothing.
+    if (d.flags & (ZuContentData::HasCustom | ZuContentData::HasMarkup)) return;
+    const uint8_t fit = static_cast<uint8_t>(d.imageOptions & 0xFF);
+    const int32_t textFlags = static_cast<int32_t>(d.textOptions);
+    const bool hasText = (d.flags & ZuContentData::HasText) != 0;
+    ZuBitmap* image = (d.flags & ZuContentData::HasImage) ? ZuContentMeasure::GetImage(content, drawer) : nullptr;
+    if (hasText && (d.flags & ZuContentData::HasImage)) {
+        const ZuString text = content.GetText();
+        const int32_t iw = image ? image->GetWidth() : 0, ih = image ? image->GetHeight() : 0;
+        const int32_t s = ZuContentMeasure::GetTextImageSpacing(d, drawer);
+        ZuRect t, i;
+        switch (d.arrangement) {
+        case ZuContentData::ImageRight:
+            t = {r.x1, r.y1, r.x2 - s - iw, r.y2};
+            i = {r.x2 - iw + 1, r.y1, r.x2, r.y2};
+            break;
+        case ZuContentData::ImageLeft:
+            t = {r.x1 + iw + s, r.y1, r.x2, r.y2};
+            i = {r.x1, r.y1, r.x1 + iw - 1, r.y2};
+            break;
+        case ZuContentData::ImageBelow:
+            t = {r.x1, r.y1, r.x2, r.y2 - s - ih};
+            i = {r.x1, r.y2 - ih + 1, r.x2, r.y2};
+            break;
+        case ZuContentData::ImageAbove:
+            t = {r.x1, r.y1 + ih + s, r.x2, r.y2};
+            i = {r.x1, r.y1, r.x2, r.y1 + ih - 1};
+            break;
+        default: return;
+        }
+        drawer.AlignedTextOut(font, t.x1, t.y1, t.x2, t.y2, text, textFlags, color, ZuColorOp::Alphablend);
+        if (image) DrawImage(drawer, i, *image, fit, imageAlpha, ZuColorOp::Alphablend);
+    } else if (hasText) {
+        drawer.AlignedTextOut(font, r.x1, r.y1, r.x2, r.y2, content.GetText(), textFlags, color,
+                              ZuColorOp::Alphablend);
+    } else if (image) {
+        DrawImage(drawer, r, *image, fit, imageAlpha, ZuColorOp::Alphablend);
+    }
 }

@@ -2,6 +2,9 @@
 
 #include "core/content/ZuContent.h"
 
+#include "graphics/ZuColor.h"
+#include "graphics/ZuRect.h"
+
 #include <cstdint>
 
 class ZuDrawer;
@@ -35,3 +38,13 @@ bool CanWrap(const ZuContent& content);
 // The image resolved through the drawer's style; null for none.
 ZuBitmap* GetImage(const ZuContent& content, ZuDrawer& drawer);
 } // namespace ZuContentMeasure
+
+// Painting a content into a rectangle (inclusive) through a style-bound drawer.
+namespace ZuContentPainter {
+// Any alignment but 5 (left, top) measures the content and places it by the alignment; the
+// borders come off after that; drawing is clipped to rect within the drawer's clip.
+void Paint(const ZuContent& content, ZuDrawer& drawer, const ZuRect& rect);
+// One image fitted into rect with alpha (0..255).
+void DrawImage(ZuDrawer& drawer, const ZuRect& rect, ZuBitmap& image, int32_t fitFlags, uint8_t alpha,
+               ZuColorOp op);
+} // namespace ZuContentPainter

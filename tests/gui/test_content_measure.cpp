@@ -10,6 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +143,88 @@ TEST_F(ContentMeasure, WidthForHeightIsTheNarrowestFitByBisection) {
     EXPECT_EQ(h, ZuTextMeasure::HeightForWidth(font, text, full / 2, nullptr, 0) + 4);
     EXPECT_LE(used, full / 2 + 6);
     EXPECT_GT(h, line + 4);
+}
+
+// The style drawer writing down what a content paints: text rectangles with the colour's
+// alpha, images' target corners, clips.
+class PaintLog : public StyleDrawer {
+public:
+    std::vector<std::string> calls;
+    ZuRect clip{0, 0, 999, 999};
+
+    ZuColor& GetStateColor(ZuColor& out, int32_t index) override {
+        return out = ZuColor(1, 2, 3, static_cast<uint8_t>(index == 0 ? 199 : 99));
+    }
+    int32_t GetIconAlpha() override { return 127; }
+    ZuRect* GetClipRect(ZuRect* out) override {
+        *out = clip;
+        return out;
+    }
+    void SetClipRect(const ZuRect* r) override {
+        clip = *r;
+        Log("Clip", {r->x1, r->y1, r->x2, r->y2});
+    }
+    void AlignedTextOut(ZuFont*, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuString&, int32_t flags,
+                        ZuColor c, ZuColorOp) override {
+        Log("Text", {x1, y1, x2, y2, flags, c.A, c.R});
+    }
+    void BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap&, int32_t, int32_t, ZuColor c,
+                ZuColorOp) override {
+        Log("Image", {x1, y1, x2, y2, c.A});
+    }
+
+private:
+    void Log(const char* name, std::initializer_list<int32_t> values) {
+        std::ostringstream s;
+        s << name;
+        for (int32_t v : values) s << ' ' << v;
+        calls.push_back(s.str());
+    }
+};
+
+TEST_F(ContentMeasure, PaintPlacesTextAndImageByArrangement) {
+    PaintLog log;
+    ZuContent c = ZuContent::FromText("Gain", 8);
+    c.MakePrivate().SetStdIcon(0);
+    ZuContentPainter::Paint(c, log, ZuRect(10, 10, 109, 39));
+    // Inner rect 13..106 x 12..37; a 16 px icon and spacing 4: the text starts 20 px in.
+    // Text alpha (199 + 1) * 255 >> 8; image alpha (127 + 1) * 255 >> 8.
+    const std::vector<std::string> expect = {
+        "Clip 10 10 109 39",
+        "Text 33 12 106 37 8 199 3",
+        "Image 13 17 28 32 127",
+        "Clip 0 0 999 999",
+    };
+    EXPECT_EQ(log.calls, expect);
+
+    // The explicit colour with index -1, its alpha scaled by the text alpha.
+    log.calls.clear();
+    ZuContent own = ZuContent::FromText("Gain", 0);
+    ZuContentData& d = own.MakePrivate();
+    d.textColorIndex = -1;
+    d.textColor = 0x80FF0000u;
+    d.textAlpha = 128;
+    ZuContentPainter::Paint(own, log, ZuRect(0, 0, 99, 19));
+    ASSERT_EQ(log.calls.size(), 3u);
+    EXPECT_EQ(log.calls[1], "Text 3 2 96 17 0 64 255"); // (128 + 1) * 128 >> 8 = 64
+}
+
+TEST_F(ContentMeasure, PaintAlignmentMeasuresOnlyWhenNotLeftTop) {
+    int32_t tw = 0, th = 0;
+    Extent(ZuString("Hi"), tw, th);
+    PaintLog log;
+    ZuContent c = ZuContent::FromText("Hi", 0);
+    ZuContentPainter::Paint(c, log, ZuRect(0, 0, 399, 99));
+    EXPECT_EQ(log.calls.at(1), "Text 3 2 396 97 0 199 3") << "left, top: the whole rect less the borders";
+
+    log.calls.clear();
+    c.MakePrivate().alignment = 0; // centred both ways
+    ZuContentPainter::Paint(c, log, ZuRect(0, 0, 399, 99));
+    const int32_t w = tw + 6, h = th + 4;
+    const int32_t x1 = (400 - w) / 2, y1 = (100 - h) / 2;
+    std::ostringstream s;
+    s << "Text " << x1 + 3 << ' ' << y1 + 2 << ' ' << x1 + w - 1 - 3 << ' ' << y1 + h - 1 - 2 << " 0 199 3";
+    EXPECT_EQ(log.calls.at(1), s.str());
 }
 
 } // namespace

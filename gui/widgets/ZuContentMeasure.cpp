@@ -13,7 +13,9 @@ namespace {
 constexpr int32_t kUnbounded = 0x7FFFFFFD;
 constexpr int32_t kWide = 0x7FFFFFFE;
 
+// Without a font (a drawer outside any style) a text measures as nothing.
 ZuTextLayout Layout(ZuFont* font, const ZuString& text, int32_t right, int32_t bottom, uint8_t flags) {
+    if (!font) return ZuTextLayout{};
     ZuTextSource source{text, font, 0};
     return ZuTextLayout::Start(0, 0, right, bottom, source, flags);
 }
@@ -91,6 +93,7 @@ int32_t ZuTextMeasure::HeightForWidth(ZuFont* font, const ZuString& text, int32_
 
 int32_t ZuTextMeasure::MinimalWidth(ZuFont* font, const ZuString& text, uint8_t flags) {
     if (flags & ZuTextLayout::SingleLine) return Layout(font, text, kUnbounded, kUnbounded, flags).widestLine;
+    if (!font) return 0;
     ZuTextSource source{text, font, 0};
     return ZuTextLayout::MeasureLongestWord(source);
 }
@@ -105,6 +108,8 @@ int32_t ZuTextMeasure::WidthForHeight(ZuFont* font, const ZuString& text, int32_
     int32_t result;
     if (flags & ZuTextLayout::SingleLine) {
         result = layout(kUnbounded, flags).widestLine;
+    } else if (!font) {
+        result = 0;
     } else {
         ZuTextSource source{text, font, 0};
         int32_t lo = ZuTextLayout::MeasureLongestWord(source);

@@ -6,6 +6,7 @@
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
+#include "gui/widgets/ZuContentControls.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <mutex>
@@ -59,6 +60,11 @@ void Register(Registry& r) {
                                           [](ZuControl* o) { return new ZuLayoutOccupyBorder(o, 0, 0, 0, 0); }));
     // Controls. Each widget class brings its own creator with it.
     r.Add(NewControl<ZuControl>("control"));
+    r.Add(NewControl<ZuStatic>("static"));
+    r.Add(NewControl<ZuStaticMultiLine>("multilinestatic"));
+    r.Add(NewControl<ZuPanel>("panel"));
+    r.Add(NewControl<ZuContainer>("container"));
+    r.Add(NewControl<ZuProgressBar>("progressbar"));
 }
 
 } // namespace

@@ -1,0 +1,238 @@
+#include "gui/widgets/ZuContentControls.h"
+
+#include "core/ZuERWLock.h"
+#include "core/ZuScopedAccess.h"
+#include "core/ZuScopedLock.h"
+#include "graphics/draw/ZuDrawer.h"
+#include "gui/control/ZuStyle.h"
+#include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuContentXml.h"
+#include "io/xml/ZuXMLItem.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t R = ZuSynchronizationObject::kShared;
+constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
+
+// A style-bound drawer lent by the control's style renderer for measuring.
+class MeasuringDrawer {
+public:
+    explicit MeasuringDrawer(ZuControl* control) {
+        ZuStyle* style = control->GetStyle();
+        renderer_ = style ? style->GetRenderer() : nullptr;
+        drawer_ = renderer_ ? renderer_->CreateDrawer(control) : nullptr;
+    }
+    ~MeasuringDrawer() {
+        if (drawer_) renderer_->DeleteDrawer(drawer_);
+    }
+    MeasuringDrawer(const MeasuringDrawer&) = delete;
+    MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
+    ZuDrawer* Get() const noexcept { return drawer_; }
+
+private:
+    ZuRenderer* renderer_ = nullptr;
+    ZuDrawer* drawer_ = nullptr;
+};
+
+// Rounded half up: floor, plus 1 from a remainder of 0.5.
+int32_t Percent(double fraction) {
+    const double x = fraction * 100.0;
+    const double whole = std::floor(x);
+    return static_cast<int32_t>(whole) + ((x - whole) >= 0.5 ? 1 : 0);
+}
+
+} // namespace
+
+ZuControlContent::ZuControlContent(ZuControl* parent, const ZuString& name, const ZuContent& content)
+    : ZuControl(parent, name), content_(content) {}
+
+ZuControlContent::~ZuControlContent() = default;
+
+void ZuControlContent::SetUpPlainWidget(int32_t type) {
+    SetControlType(type);
+    SetFlag(ZuControlFlag::TabStop, false);
+    SetFlag(ZuControlFlag::CursorFromParent, true);
+    ApplyDefaultSize();
+    minimalWidth = minimalHeight = 0;
+}
+
+void ZuControlContent::LoadFromXml(ZuXMLItem* element) {
+    ZuControl::LoadFromXml(element);
+    ZuScopedAccess access(WindowLock(), W);
+    ZuScopedLock lock(contentLock_);
+    ZuLoadContentFromXml(content_, element);
+}
+
+void ZuControlContent::GetContentSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    ZuScopedLock lock(contentLock_);
+    MeasuringDrawer drawer(this);
+    if (!drawer.Get()) return;
+    const ZuContent content = content_;
+    if (GetFlag(ZuControlFlag::Plastic)) {
+        width = ZuContentMeasure::MeasureMinimalWidth(content, *drawer.Get());
+        height = ZuContentMeasure::MeasureNaturalHeight(content, *drawer.Get());
+    } else {
+        ZuContentMeasure::MeasureSize(content, *drawer.Get(), width, height);
+    }
+}
+
+int32_t ZuControlContent::ComputePlasticSize(int32_t axis, int32_t extent) {
+    ZuScopedAccess access(WindowLock(), R);
+    ZuScopedLock lock(contentLock_);
+    MeasuringDrawer drawer(this);
+    if (!drawer.Get()) return 0;
+    if (axis) return ZuContentMeasure::MeasureWidthForHeight(content_, *drawer.Get(), extent);
+    return ZuContentMeasure::MeasureHeightForWidth(content_, *drawer.Get(), extent);
+}
+
+void ZuControlContent::Paint(ZuDrawer* drawer) {
+    if (!drawer || !GetFlag(ZuControlFlag::InvertedBackground)) {
+        ZuControl::Paint(drawer);
+        return;
+    }
+    ZuColor c;
+    drawer->GetStateColor(c, 1);
+    c.R = static_cast<uint8_t>(255 - c.R);
+    c.G = static_cast<uint8_t>(255 - c.G);
+    c.B = static_cast<uint8_t>(255 - c.B);
+    c.A = static_cast<uint8_t>((drawer->GetIconAlpha() * (c.A + 1)) >> 8);
+    drawer->FillRectangle(0, 0, sizex - 1, sizey - 1, c, ZuColorOp::Alphablend);
+}
+
+void ZuControlContent::PaintContent(ZuDrawer* drawer) {
+    if (!drawer) return;
+    ZuScopedAccess access(WindowLock(), R);
+    ZuScopedLock lock(contentLock_);
+    const ZuContent content = GetContent(); // a button's switched content where it applies
+    ZuContentPainter::Paint(content, *drawer, GetContentRect());
+}
+
+void ZuControlContent::PrepareContent(ZuContent*) {}
+
+ZuContent ZuControlContent::GetContent() {
+    ZuScopedAccess access(WindowLock(), R);
+    ZuScopedLock lock(contentLock_);
+    return content_;
+}
+
+ZuContent* ZuControlContent::GetContentSlot() { return &content_; }
+
+void ZuControlContent::SetContent(const ZuContent& content) {
+    {
+        ZuScopedAccess access(WindowLock(), W);
+        ZuScopedLock lock(contentLock_);
+        content_.Assign(content);
+        PrepareContent(&content_);
+    }
+    Invalidate();
+}
+
+void ZuControlContent::SetContentQuiet(const ZuContent& content) {
+    ZuScopedLock lock(contentLock_);
+    content_.Assign(content);
+    PrepareContent(&content_);
+}
+
+ZuStatic::ZuStatic(ZuControl* parent, const ZuString& name)
+    : ZuStatic(parent, name, ZuContent::FromText("", 24), false) {}
+
+ZuStatic::ZuStatic(ZuControl* parent, const ZuString& name, const ZuContent& content, bool autoSize)
+    : ZuControlContent(parent, name, content) {
+    SetUpPlainWidget(ZuControlType::Static);
+    if (!autoSize) layoutRatioX = 0;
+}
+
+ZuStaticMultiLine::ZuStaticMultiLine(ZuControl* parent, const ZuString& name)
+    : ZuStaticMultiLine(parent, name, ZuString(), 8) {}
+
+ZuStaticMultiLine::ZuStaticMultiLine(ZuControl* parent, const ZuString& name, const ZuString& text,
+                                     uint32_t textFlags)
+    : ZuStatic(parent, name, ZuContent::FromString(text, textFlags & ~0x10u), false) {
+    layoutRatioX = layoutRatioY = 100;
+}
+
+ZuPanel::ZuPanel(ZuControl* parent, const ZuString& name, bool withBackground) : ZuControl(parent, name) {
+    SetControlType(withBackground ? ZuControlType::Panel : ZuControlType::Empty);
+    SetFlag(ZuControlFlag::TabStop, false);
+    SetFlag(ZuControlFlag::CursorFromParent, true);
+    ApplyDefaultSize();
+    minimalWidth = minimalHeight = 0;
+}
+
+ZuContainer::ZuContainer(ZuControl* parent, const ZuString& name) : ZuPanel(parent, name, false) {
+    SetFlag(ZuControlFlag::HelpContainer, true);
+}
+
+ZuProgressBar::ZuProgressBar(ZuControl* parent, const ZuString& name, double minimumValue, double maximumValue)
+    : ZuControl(parent, name), minimum(minimumValue), maximum(maximumValue), position(minimumValue) {
+    SetControlType(ZuControlType::ProgressBar);
+    SetFlag(ZuControlFlag::TabStop, false);
+    SetFlag(ZuControlFlag::CursorFromParent, true);
+    ApplyDefaultSize();
+    minimalWidth = minimalHeight = 0;
+    layoutRatioY = 0;
+}
+
+double ZuProgressBar::GetFraction(double value) {
+    ZuScopedAccess access(WindowLock(), R);
+    if (minimum == maximum) return 1.0;
+    return (value - minimum) / (maximum - minimum);
+}
+
+double ZuProgressBar::GetPosition() { return GetFraction(position); }
+
+void ZuProgressBar::SetPosition(double value) {
+    bool whole = false;
+    ZuRect strip;
+    {
+        ZuScopedAccess access(WindowLock(), W);
+        if (value == position) return;
+        const double f0 = GetFraction(position), f1 = GetFraction(value);
+        position = value;
+        if (Percent(f0) == Percent(f1)) {
+            const int32_t x0 = static_cast<int32_t>((sizex - 1) * f0), x1 = static_cast<int32_t>((sizex - 1) * f1);
+            strip = ZuRect(std::min(x0, x1), 0, std::max(x0, x1), sizey - 1);
+        } else {
+            whole = true;
+        }
+    }
+    if (whole) Invalidate();
+    else InvalidateRect(strip);
+}
+
+void ZuProgressBar::GetPlasticity(uint32_t& bits) { bits = 1; }
+
+bool ZuProgressBar::HasOwnHelp() { return true; }
+
+void ZuProgressBar::GetHelp(ZuXMLItem* help) {
+    ZuControl::GetHelp(help);
+    if (!help) return;
+    help->SetAttribute(ZuString("controlname"), ZuString("Progress-bar"));
+    help->SetAttribute(ZuString("control"),
+                       ZuString("Progressbar shows state during a time consuming operation. The operation shall "
+                                "finish when the percentage reaches 100%."));
+}
+
+void ZuProgressBar::LoadFromXml(ZuXMLItem* element) {
+    ZuControl::LoadFromXml(element);
+    if (!element) return;
+    ZuScopedAccess access(WindowLock(), W);
+    auto read = [&](const char* attribute, double& field) {
+        const ZuString key(attribute);
+        if (element->HasAttribute(key)) field = element->GetAttributeOrEmpty(key).ToDouble();
+    };
+    read("mmin", minimum);
+    read("mmax", maximum);
+    read("value", position);
+}
+
+void ZuProgressBar::PaintContent(ZuDrawer* drawer) {
+    if (!drawer) return;
+    ZuStringFormatter f(ZuString("{0}%"));
+    f.AddInteger(Percent(GetPosition()));
+    const ZuContent text = ZuContent::FromFormatter(f, 25);
+    ZuContentPainter::Paint(text, *drawer, clientClipRect);
+}

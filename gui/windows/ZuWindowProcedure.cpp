@@ -28,6 +28,13 @@ ZuRect Union(const ZuRect& a, const ZuRect& b) noexcept {
     return ZuRect(std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2));
 }
 
+// The window's size as painting sees it: the collapsed size when collapsed and set.
+void CurrentSize(const ZuControl* w, int32_t& width, int32_t& height) noexcept {
+    bool collapsed = w->GetFlag(ZuControlFlag::Collapsed);
+    width = collapsed && w->collapsedWidth != 0 ? w->collapsedWidth : w->sizex;
+    height = collapsed && w->collapsedHeight != 0 ? w->collapsedHeight : w->sizey;
+}
+
 bool Ticking(ZuMessageCode code) noexcept {
     return code == ZuMessageCode::Paint || code == ZuMessageCode::Timer || code == ZuMessageCode::Wake;
 }
@@ -472,4 +479,35 @@ bool ZuWindowSystemCommon::CaptureWindowImage(ZuControl* window, ZuBitmap& bitma
 int32_t ZuWindowSystemCommon::TreePaints(ZuControl* window) {
     Record* r = FindRecord(window);
     return r ? r->treePaints : 0;
+}
+
+bool ZuWindowSystemCommon::PaintScreenBuffer(ZuControl* window, const ZuRect& update, const char* place,
+                                             int32_t& width, int32_t& height) {
+    if (update.x2 <= update.x1 && update.y2 <= update.y1) return false;
+    Record* r = FindRecord(window);
+    if (!r) return false;
+    CurrentSize(window, width, height);
+    bool tree;
+    {
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
+        tree = r->treeDirty;
+        r->treeDirty = false;
+    }
+    bool grown = false;
+    if (r->screenBuffer.GetWidth() != width || r->screenBuffer.GetHeight() != height) {
+        r->screenBuffer.SetSize(width, height, true);
+        r->SetTarget(&r->screenBuffer);
+        tree = grown = true;
+    }
+    if (tree) {
+        // A control that raises ends the tree's paint; the update is presented all the same.
+        ZuGuardedVoid(place, [&] {
+            GetWindowDrawer(window);
+            if (grown) window->InvalidateWhole();
+            window->CollectPaintRegion(nullptr);
+            window->PaintTree();
+        });
+        ++r->treePaints;
+    }
+    return true;
 }

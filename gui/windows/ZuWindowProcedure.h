@@ -85,6 +85,11 @@ protected:
     void InvalidateWhole(ZuControl* window);
     // Under queueLock_: the window's invalid area grows and a paint is queued once.
     void AddInvalid(Record* record, const ZuRect& clientRect, bool tree);
+    // Paints the control tree into the screen buffer where it is dirty or the buffer changed
+    // size; the painting size out. False when there is nothing to present. The place names the
+    // backend's paint in what a raising control leaves in the log.
+    bool PaintScreenBuffer(ZuControl* window, const ZuRect& update, const char* place, int32_t& width,
+                           int32_t& height);
     // Under queueLock_: the message leaves the queue; false when it is empty.
     bool Pop(ZuWindowMessage& message);
     // Under queueLock_: every queued message of the code for the target goes.

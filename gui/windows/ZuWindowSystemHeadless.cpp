@@ -32,12 +32,6 @@ int64_t DistanceSquared(const ZuRect& r, ZuPoint p) noexcept {
     return dx * dx + dy * dy;
 }
 
-// The window's size as painting sees it: the collapsed size when collapsed and set.
-void CurrentSize(const ZuControl* w, int32_t& width, int32_t& height) noexcept {
-    bool collapsed = w->GetFlag(ZuControlFlag::Collapsed);
-    width = collapsed && w->collapsedWidth != 0 ? w->collapsedWidth : w->sizex;
-    height = collapsed && w->collapsedHeight != 0 ? w->collapsedHeight : w->sizey;
-}
 } // namespace
 
 ZuWindowSystemHeadless::ZuWindowSystemHeadless() {
@@ -407,33 +401,9 @@ void ZuWindowSystemHeadless::Uncover(ZuControl* window, const ZuRect& rect) {
 }
 
 void ZuWindowSystemHeadless::PaintWindow(ZuControl* window, const ZuRect& update) {
-    if (update.x2 <= update.x1 && update.y2 <= update.y1) return;
-    Descriptor* d = Find(window);
-    if (!d) return;
     int32_t width, height;
-    CurrentSize(window, width, height);
-    bool tree;
-    {
-        std::lock_guard<std::recursive_mutex> hold(queueLock_);
-        tree = d->treeDirty;
-        d->treeDirty = false;
-    }
-    bool grown = false;
-    if (d->screenBuffer.GetWidth() != width || d->screenBuffer.GetHeight() != height) {
-        d->screenBuffer.SetSize(width, height, true);
-        d->SetTarget(&d->screenBuffer);
-        tree = grown = true;
-    }
-    if (tree) {
-        // A control that raises ends the tree's paint; the update is presented all the same.
-        ZuGuardedVoid("ZuWindowSystemHeadless::PaintWindow", [&] {
-            GetWindowDrawer(window);
-            if (grown) window->InvalidateWhole();
-            window->CollectPaintRegion(nullptr);
-            window->PaintTree();
-        });
-        ++d->treePaints;
-    }
+    if (!PaintScreenBuffer(window, update, "ZuWindowSystemHeadless::PaintWindow", width, height)) return;
+    Descriptor* d = Find(window);
     // Present: copy the update rectangle from the screen buffer, nothing else.
     std::lock_guard<std::recursive_mutex> hold(queueLock_);
     ZuBitmap& frame = d->frameBuffer;

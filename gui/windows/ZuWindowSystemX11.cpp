@@ -195,12 +195,6 @@ bool IsInput(ZuMessageCode code) noexcept {
     }
 }
 
-void CurrentSize(const ZuControl* w, int32_t& width, int32_t& height) noexcept {
-    bool collapsed = w->GetFlag(ZuControlFlag::Collapsed);
-    width = collapsed && w->collapsedWidth != 0 ? w->collapsedWidth : w->sizex;
-    height = collapsed && w->collapsedHeight != 0 ? w->collapsedHeight : w->sizey;
-}
-
 // The input-state byte from an X state mask.
 uint8_t StateByte(unsigned int state) noexcept {
     uint8_t b = 0;
@@ -1424,33 +1418,9 @@ void ZuWindowSystemX11::Sync() {
 }
 
 void ZuWindowSystemX11::PaintWindow(ZuControl* window, const ZuRect& update) {
-    if (update.x2 <= update.x1 && update.y2 <= update.y1) return;
-    Descriptor* d = Find(window);
-    if (!d) return;
     int32_t width, height;
-    CurrentSize(window, width, height);
-    bool tree;
-    {
-        std::lock_guard<std::recursive_mutex> hold(queueLock_);
-        tree = d->treeDirty;
-        d->treeDirty = false;
-    }
-    bool grown = false;
-    if (d->screenBuffer.GetWidth() != width || d->screenBuffer.GetHeight() != height) {
-        d->screenBuffer.SetSize(width, height, true);
-        d->SetTarget(&d->screenBuffer);
-        tree = grown = true;
-    }
-    if (tree) {
-        // A control that raises ends the tree's paint; the update is presented all the same.
-        ZuGuardedVoid("ZuWindowSystemX11::PaintWindow", [&] {
-            GetWindowDrawer(window);
-            if (grown) window->InvalidateWhole();
-            window->CollectPaintRegion(nullptr);
-            window->PaintTree();
-        });
-        ++d->treePaints;
-    }
+    if (!PaintScreenBuffer(window, update, "ZuWindowSystemX11::PaintWindow", width, height)) return;
+    Descriptor* d = Find(window);
     Present(d, std::max(update.x1, 0), std::max(update.y1, 0), std::min(update.x2, width), std::min(update.y2, height));
 }
 

@@ -407,6 +407,31 @@ void ZuWindowSystemCommon::QuitMainLoop() {
     Post(quit);
 }
 
+// --- Maximizing ---------------------------------------------------------------------------
+
+void ZuWindowSystemCommon::MaximizeWindow(ZuControl* window) {
+    Record* r = FindRecord(window);
+    if (!r || r->maximized) return;
+    MessageLoopCounter counted(*this, false);
+    r->maximized = true;
+    r->restoreRect = GetWindowRect(window);
+    MoveNative(window, ZuControl::GetWorkArea(window));
+}
+
+void ZuWindowSystemCommon::RestoreWindow(ZuControl* window) {
+    Record* r = FindRecord(window);
+    if (!r) return;
+    MessageLoopCounter counted(*this, false);
+    if (IsIconic(window)) {
+        Deiconify(window);
+        r->maximized = false;
+        return;
+    }
+    if (!r->maximized) return;
+    r->maximized = false;
+    if (!r->restoreRect.IsEmpty()) MoveNative(window, r->restoreRect);
+}
+
 // --- Invalid areas and the screen buffer --------------------------------------------------
 
 ZuWindowSystemCommon::Record* ZuWindowSystemCommon::FindRecord(ZuControl* window) noexcept {

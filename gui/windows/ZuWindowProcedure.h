@@ -43,6 +43,8 @@ public:
     void EndModal(ZuControl* window, int32_t result) override;
     void RunMainLoop() override;
     void QuitMainLoop() override;
+    void MaximizeWindow(ZuControl* window) override;
+    void RestoreWindow(ZuControl* window) override;
     bool UpdateNativeWindow(ZuControl* control) override;
     ZuDrawer* GetWindowDrawer(ZuControl* window) override;
     bool CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) override;
@@ -110,6 +112,8 @@ protected:
     virtual void ShowNative(ZuControl* window, bool show) = 0;
     // Window rectangle, inclusive.
     virtual void MoveNative(ZuControl* window, const ZuRect& rect) = 0;
+    // An iconic window shows again.
+    virtual void Deiconify(ZuControl* window) = 0;
     virtual void Post(const ZuWindowMessage& message) = 0;
     // The title of the native window under a screen point (any program's).
     virtual ZuString TitleOfWindowAt(ZuPoint point) = 0;

@@ -198,28 +198,7 @@ void ZuWindowSystemHeadless::MoveNative(ZuControl* window, const ZuRect& rect) {
     SendMessage(size);
 }
 
-void ZuWindowSystemHeadless::MaximizeWindow(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d || d->maximized) return;
-    MessageLoopCounter counted(*this, false);
-    d->maximized = true;
-    d->restoreRect = GetWindowRect(window);
-    MoveNative(window, ZuControl::GetWorkArea(window));
-}
-
-void ZuWindowSystemHeadless::RestoreWindow(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return;
-    MessageLoopCounter counted(*this, false);
-    if (IsIconic(window)) {
-        ShowNative(window, true);
-        d->maximized = false;
-        return;
-    }
-    if (!d->maximized) return;
-    d->maximized = false;
-    if (!d->restoreRect.IsEmpty()) MoveNative(window, d->restoreRect);
-}
+void ZuWindowSystemHeadless::Deiconify(ZuControl* window) { ShowNative(window, true); }
 
 bool ZuWindowSystemHeadless::MinimizeWindow(ZuControl* window) {
     Descriptor* d = Find(window);

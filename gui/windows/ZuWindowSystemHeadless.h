@@ -43,8 +43,6 @@ public:
     void SetRect(ZuControl* window, const ZuRect& rect) override;
     void SetWindowShape(ZuControl* window, const ZuAlphaMask& mask) override;
     ZuRect GetWindowRect(ZuControl* window) override;
-    void MaximizeWindow(ZuControl* window) override;
-    void RestoreWindow(ZuControl* window) override;
     bool MinimizeWindow(ZuControl* window) override;
     bool IsMaximized(ZuControl* window) override;
     bool IsIconic(ZuControl* window) override;
@@ -112,6 +110,7 @@ protected:
     void PaintWindow(ZuControl* window, const ZuRect& update) override;
     void ShowNative(ZuControl* window, bool show) override;
     void MoveNative(ZuControl* window, const ZuRect& rect) override;
+    void Deiconify(ZuControl* window) override;
     void Post(const ZuWindowMessage& message) override { PostMessage(message); }
     ZuString TitleOfWindowAt(ZuPoint) override { return ZuString(); }
 

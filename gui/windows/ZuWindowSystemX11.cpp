@@ -752,31 +752,11 @@ ZuRect ZuWindowSystemX11::GetWindowRect(ZuControl* window) {
     return d->rect;
 }
 
-void ZuWindowSystemX11::MaximizeWindow(ZuControl* window) {
+void ZuWindowSystemX11::Deiconify(ZuControl* window) {
     Descriptor* d = Find(window);
-    if (!d || d->maximized) return;
-    MessageLoopCounter counted(*this, false);
-    d->maximized = true;
-    d->restoreRect = GetWindowRect(window);
-    MoveNative(window, ZuControl::GetWorkArea(window));
-}
-
-void ZuWindowSystemX11::RestoreWindow(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return;
-    MessageLoopCounter counted(*this, false);
-    if (IsIconic(window)) {
-        if (Live()) {
-            XMapRaised(display_, d->xid);
-            XFlush(display_);
-        }
-        d->maximized = false;
-        return;
-    }
-    if (!d->maximized) return;
-    d->maximized = false;
-    const ZuRect& r = d->restoreRect;
-    if (r.x2 >= r.x1 && r.y2 >= r.y1) MoveNative(window, r);
+    if (!d || !Live()) return;
+    XMapRaised(display_, d->xid);
+    XFlush(display_);
 }
 
 bool ZuWindowSystemX11::MinimizeWindow(ZuControl* window) {

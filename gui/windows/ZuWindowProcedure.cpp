@@ -501,6 +501,13 @@ bool ZuWindowSystemCommon::CaptureWindowImage(ZuControl* window, ZuBitmap& bitma
     return true;
 }
 
+void ZuWindowSystemCommon::TrackMouseLeave(ZuControl* window, bool on) {
+    Record* r = FindRecord(window);
+    if (!r || !on) return;
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
+    r->trackLeave = true;
+}
+
 int32_t ZuWindowSystemCommon::TreePaints(ZuControl* window) {
     Record* r = FindRecord(window);
     return r ? r->treePaints : 0;

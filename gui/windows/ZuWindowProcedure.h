@@ -48,6 +48,9 @@ public:
     bool UpdateNativeWindow(ZuControl* control) override;
     ZuDrawer* GetWindowDrawer(ZuControl* window) override;
     bool CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) override;
+    // Tracking is one-shot: the leave is queued once, then has to be asked for again.
+    void TrackMouseLeave(ZuControl* window, bool on) override;
+    uint8_t GetInputState() override { return inputState_.load(); }
     // How often the control tree painted into the screen buffer.
     int32_t TreePaints(ZuControl* window);
 
@@ -130,6 +133,8 @@ protected:
     // Guards the queue and every record's invalid area.
     std::recursive_mutex queueLock_;
     std::deque<ZuWindowMessage> queue_;
+    // The modifiers and buttons of the last input.
+    std::atomic<uint8_t> inputState_{0};
 
 private:
     intptr_t Handle(const ZuWindowMessage& message, bool& runQueued);

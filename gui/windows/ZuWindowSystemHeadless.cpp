@@ -490,15 +490,6 @@ void ZuWindowSystemHeadless::MovePointer(ZuPoint screen) {
     }
 }
 
-void ZuWindowSystemHeadless::TrackMouseLeave(ZuControl* window, bool on) {
-    Descriptor* d = Find(window);
-    if (!d || !on) return;
-    std::lock_guard<std::recursive_mutex> hold(queueLock_);
-    d->trackLeave = true;
-}
-
-uint8_t ZuWindowSystemHeadless::GetInputState() { return inputState_.load(); }
-
 bool ZuWindowSystemHeadless::SetControlTimer(ZuControl* control, int32_t milliseconds) {
     if (!control) return false;
     std::lock_guard<std::recursive_mutex> hold(queueLock_);

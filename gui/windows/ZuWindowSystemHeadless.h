@@ -58,8 +58,6 @@ public:
     ZuPoint GetScreenCursorPos() override;
     ZuPoint GetClientCursorPos(ZuControl* window) override;
     bool SetCursorPos(ZuControl* window, ZuPoint point) override;
-    void TrackMouseLeave(ZuControl* window, bool on) override;
-    uint8_t GetInputState() override;
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     uint32_t GetTime() override { return clock_.load(std::memory_order_acquire); }
     void ForgetControl(ZuControl* control) override;
@@ -141,7 +139,6 @@ private:
     std::deque<std::function<void()>> script_;
     std::map<ZuControl*, Timer> timers_;
     std::atomic<uint32_t> clock_{0};
-    std::atomic<uint8_t> inputState_{0};
     ZuPoint pointer_;
     ZuControl* capture_ = nullptr;
     ZuControl* focus_ = nullptr;

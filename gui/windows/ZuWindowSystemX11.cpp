@@ -1624,14 +1624,6 @@ bool ZuWindowSystemX11::SetCursorPos(ZuControl* window, ZuPoint point) {
     return true;
 }
 
-void ZuWindowSystemX11::TrackMouseLeave(ZuControl* window, bool on) {
-    Descriptor* d = Find(window);
-    if (!d || !on) return;
-    d->trackLeave = true;
-}
-
-uint8_t ZuWindowSystemX11::GetInputState() { return inputState_.load(); }
-
 bool ZuWindowSystemX11::SetControlTimer(ZuControl* control, int32_t milliseconds) {
     if (!control) return false;
     {

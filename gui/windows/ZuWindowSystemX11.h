@@ -70,8 +70,6 @@ public:
     ZuPoint GetScreenCursorPos() override;
     ZuPoint GetClientCursorPos(ZuControl* window) override;
     bool SetCursorPos(ZuControl* window, ZuPoint point) override;
-    void TrackMouseLeave(ZuControl* window, bool on) override;
-    uint8_t GetInputState() override;
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     void ForgetControl(ZuControl* control) override;
     ZuClipboardBackend* GetClipboardBackend() override;
@@ -171,7 +169,6 @@ private:
     bool popupGrabbed_ = false;
     unsigned long currentCursor_ = 0;
     unsigned long lastEventTime_ = 0;
-    std::atomic<uint8_t> inputState_{0};
     // The double-click synthesis: the last press.
     int32_t lastButton_ = 0;
     unsigned long lastPressTime_ = 0;

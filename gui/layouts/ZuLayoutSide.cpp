@@ -194,37 +194,32 @@ ZuRect ZuLayoutSide::Arrange(ZuControl*, const ZuRect& rect) {
     }
     CurrentSizeComputer computer;
     Measure m;
-    if (side == Left || side == Right) {
-        int32_t w;
-        if (GetColumnWidth(computer, w) == 0) return r;
-        MeasureColumn(w, computer, m);
-        if (w > 0) {
-            if (side == Left) {
-                DistributeColumn(ZuRect(r.x1, r.y1, r.x1 + w - 1, r.y2), m.fixedLength + m.plasticWithoutRatio,
-                                 m.ratioSum);
-                r.x1 += w + s;
-            } else {
-                DistributeColumn(ZuRect(r.x2 - w + 1, r.y1, r.x2, r.y2), m.fixedLength + m.plasticWithoutRatio,
-                                 m.ratioSum);
-                r.x2 -= w + s;
-            }
-        }
-    } else {
-        int32_t h;
-        if (GetRowHeight(computer, h) == 0) return r;
-        MeasureRow(h, computer, m);
-        if (h > 0) {
-            if (side == Top) {
-                DistributeRow(ZuRect(r.x1, r.y1, r.x2, r.y1 + h - 1), m.fixedLength + m.plasticWithoutRatio,
-                              m.ratioSum);
-                r.y1 += h + s;
-            } else {
-                DistributeRow(ZuRect(r.x1, r.y2 - h + 1, r.x2, r.y2), m.fixedLength + m.plasticWithoutRatio,
-                              m.ratioSum);
-                r.y2 -= h + s;
-            }
-        }
+    const Axis axis = side == Left || side == Right ? kColumn : kRow;
+    int32_t across;
+    if (LargestAcross(*this, axis, computer, across) == 0) return r;
+    MeasureLine(*this, axis, across, computer, m);
+    if (across <= 0) return r;
+    // The line at the edge, and what is left of the rectangle beyond it and the spacing.
+    ZuRect line = r;
+    switch (side) {
+    case Left:
+        line.x2 = r.x1 + across - 1;
+        r.x1 += across + s;
+        break;
+    case Right:
+        line.x1 = r.x2 - across + 1;
+        r.x2 -= across + s;
+        break;
+    case Top:
+        line.y2 = r.y1 + across - 1;
+        r.y1 += across + s;
+        break;
+    default:
+        line.y1 = r.y2 - across + 1;
+        r.y2 -= across + s;
+        break;
     }
+    DistributeLine(*this, axis, line, m.fixedLength + m.plasticWithoutRatio, m.ratioSum);
     return r;
 }
 
@@ -233,33 +228,29 @@ void ZuLayoutSide::ComputeSize(ZuControl*, Accumulators& a, SizeComputer& comput
     if (items.IsEmpty()) return;
     const int32_t s = GetSpacing();
     Measure m;
-    if (side == Left || side == Right) {
-        int32_t w;
-        if (GetColumnWidth(computer, w) == 0) return;
-        MeasureColumn(w, computer, m);
-        if (w <= 0) return;
-        const int32_t length = MinimalColumnLength(m.fixedLength + m.plasticWithoutRatio, m.ratioSum, computer);
-        const int32_t t = s + w;
-        const int32_t f = std::clamp(t - a.innerWidth, 0, s);
-        a.consumedWidth += t;
-        a.innerWidth = std::max(0, a.innerWidth - t);
-        (side == Left ? a.trailingLeft : a.trailingRight) = f;
-        a.trailingTop = a.trailingBottom = 0;
-        a.innerHeight = std::max(a.innerHeight, length);
-    } else {
-        int32_t h;
-        if (GetRowHeight(computer, h) == 0) return;
-        MeasureRow(h, computer, m);
-        if (h <= 0) return;
-        const int32_t length = MinimalRowLength(m.fixedLength + m.plasticWithoutRatio, m.ratioSum, computer);
-        const int32_t t = s + h;
-        const int32_t f = std::clamp(t - a.innerHeight, 0, s);
-        a.consumedHeight += t;
-        a.innerHeight = std::max(0, a.innerHeight - t);
-        (side == Top ? a.trailingTop : a.trailingBottom) = f;
-        a.trailingLeft = a.trailingRight = 0;
-        a.innerWidth = std::max(a.innerWidth, length);
+    const Axis axis = side == Left || side == Right ? kColumn : kRow;
+    int32_t across;
+    if (LargestAcross(*this, axis, computer, across) == 0) return;
+    MeasureLine(*this, axis, across, computer, m);
+    if (across <= 0) return;
+    const int32_t length = MinimalLineLength(*this, axis, m.fixedLength + m.plasticWithoutRatio, m.ratioSum, computer);
+    // A column consumes width and needs height; a row the other way round.
+    int32_t& consumed = axis.column ? a.consumedWidth : a.consumedHeight;
+    int32_t& inner = axis.column ? a.innerWidth : a.innerHeight;
+    int32_t& innerAlong = axis.column ? a.innerHeight : a.innerWidth;
+    const int32_t t = s + across;
+    const int32_t f = std::clamp(t - inner, 0, s);
+    consumed += t;
+    inner = std::max(0, inner - t);
+    switch (side) {
+    case Left: a.trailingLeft = f; break;
+    case Right: a.trailingRight = f; break;
+    case Top: a.trailingTop = f; break;
+    default: a.trailingBottom = f; break;
     }
+    if (axis.column) a.trailingTop = a.trailingBottom = 0;
+    else a.trailingLeft = a.trailingRight = 0;
+    innerAlong = std::max(innerAlong, length);
 }
 
 void ZuLayoutSide::ComputeMinimalSize(ZuControl* owner, Accumulators& a) {

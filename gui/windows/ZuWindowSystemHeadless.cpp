@@ -326,7 +326,8 @@ void ZuWindowSystemHeadless::AddScriptStep(std::function<void()> step) {
 
 bool ZuWindowSystemHeadless::AwaitWork(bool modal) {
     if (RunScriptStep()) return true;
-    throw ZuException(ZuString(), ZuString(modal ? "Modal loop: no scripted step left." : "Main loop: no scripted step left."), 0);
+    throw ZuException(ZuString(),
+                      ZuString(modal ? "Modal loop: no scripted step left." : "Main loop: no scripted step left."), 0);
 }
 
 bool ZuWindowSystemHeadless::RunScriptStep() {

@@ -103,6 +103,7 @@ ZuControl::~ZuControl() {
     ZuERWLock* held = WindowLock();
     if (held) held->Acquire(W, -1);
     ZuWindowSystem* ws = ZuGetWindowSystem();
+    destroying = true;
 
     if (IsRoot()) {
         ZuList<ZuControl*, 2> closing(ownedWindows);
@@ -127,11 +128,18 @@ ZuControl::~ZuControl() {
     ReleaseOwnStyleData();
     RemoveCaptionButtons();
 
-    while (!children.IsEmpty()) delete children[0];
+    // In order, without each child taking itself out of the list (which made closing a window
+    // of many controls quadratic).
+    for (int32_t i = 0; i < children.Count(); ++i) delete children[i];
+    children.RemoveAll();
+    // The children skipped clearing links into the window as it goes.
+    if (IsRoot()) linkedControl = nullptr;
 
     if (parent) {
-        int32_t i = parent->children.Find(this);
-        if (i >= 0) parent->children.RemoveAt(i);
+        if (!parent->destroying) {
+            int32_t i = parent->children.Find(this);
+            if (i >= 0) parent->children.RemoveAt(i);
+        }
         ForgetSubtree();
     }
 
@@ -165,13 +173,18 @@ void ZuControl::ForgetSubtree() {
     if (root && root != this) {
         int32_t i;
         while ((i = root->windowHandlers.Find(this)) >= 0) root->windowHandlers.RemoveAt(i);
-        // Controls that this one followed.
+    }
+    // Controls that this one followed; when the whole window goes, none stays to hold a link,
+    // and walking the tree for each of its controls would make closing it quadratic.
+    if (root && root != this && !root->destroying) {
         ZuList<ZuControl*, 2> pending;
         pending.Append(root);
         while (!pending.IsEmpty()) {
             ZuControl* c = pending[pending.Count() - 1];
             pending.RemoveAt(pending.Count() - 1);
             if (c->linkedControl == this) c->linkedControl = nullptr;
+            // A control being destroyed still lists the children it has deleted.
+            if (c->destroying) continue;
             for (ZuControl* child : c->children) pending.Append(child);
         }
     }
@@ -266,8 +279,6 @@ void ZuControl::FireNotify() {
 bool ZuControl::OnDropFiles(const ZuStringList& files) { return parent ? parent->OnDropFiles(files) : false; }
 
 void ZuControl::OnTimer() { Redraw(); }
-void ZuControl::SaveState(ZuXMLItem*) {}
-void ZuControl::LoadState(ZuXMLItem*) {}
 
 // --- Identity and tree --------------------------------------------------------------------
 

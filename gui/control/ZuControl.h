@@ -116,6 +116,9 @@ enum : int32_t {
 // fields are plain and read under the caller's lock.
 class ZuControl : public ZuEventTarget {
 public:
+    // The registry that builds controls, layouts and values from XML (gui/xml/ZuXmlLoader.h).
+    class ZuXmlLoader;
+
     ZuControl(ZuControl* parent, const ZuString& name);
     ZuControl(const ZuControl&) = delete;
     ZuControl& operator=(const ZuControl&) = delete;
@@ -160,7 +163,8 @@ public:
     virtual void HitTestBorder(uint8_t& bits, int32_t x, int32_t y);
     virtual bool OnDropFiles(const ZuStringList& files);
     virtual void OnTimer();
-    virtual void SaveState(ZuXMLItem* state);
+    // Writes the control's state into its element; true when it wrote something that counts.
+    virtual bool SaveState(ZuXMLItem* state);
     virtual void LoadState(ZuXMLItem* state);
 
     // Identity.
@@ -232,6 +236,12 @@ public:
     // The work area of the monitor holding the centre of the control on the screen; without
     // a control the desktop's.
     static ZuRect GetWorkArea(ZuControl* control);
+
+    // Window state files (gui/windows/ZuWindowState.cpp): "<name>.winstate" in the data folder
+    // of the GUI object's module. Both answer true when they failed, which they never raise.
+    ZuString GetStateFileName();
+    bool SaveStateFile();
+    bool LoadStateFile();
 
     // Events and input (ZuControlEvents.cpp). Mouse coordinates are the root's window
     // coordinates all the way down; handled values are 0 when nothing took the event.
@@ -474,12 +484,16 @@ public:
     uint8_t resizeEdges;
     int32_t trackingX, trackingY, trackingWidth, trackingHeight;
     ZuERWLock* lock;
+    // Set while the destructor runs.
+    bool destroying = false;
 
 protected:
     // The window lock of the tree, or null.
     ZuERWLock* WindowLock() const noexcept { return root ? root->lock : nullptr; }
 
 private:
+    // The saved maximized state, or the saved rectangle fitted into the work area.
+    void RestoreWindowPlace(ZuXMLItem* state);
     // The style's renderer and the style drop their data for this control.
     void ReleaseOwnStyleData();
     // Every pointer into the subtree held by the tree above goes (this control is going).

@@ -90,6 +90,13 @@ void ZuControl::PerformLayout() {
         return;
     }
     SetFlag(ZuControlFlag::LaidOut, false);
+    // The saved state is read once, at the window's first layout.
+    bool loaded = false;
+    if (GetFlag(ZuControlFlag::AutoSaveState) && !GetFlag(ZuControlFlag::StateLoaded)) {
+        LoadStateFile();
+        SetFlag(ZuControlFlag::StateLoaded, true);
+        loaded = true;
+    }
     ZuStyle* s = GetStyle();
     if (GetFlag(ZuControlFlag::Collapsed) && s) s->GetCollapsedSize(this, collapsedWidth, collapsedHeight);
     LinkTabOrder();
@@ -115,8 +122,8 @@ void ZuControl::PerformLayout() {
     }
     UpdatePlacementTree();
     if (GetFlag(ZuControlFlag::MoveToScreenCentre)) {
-        // Saved positions come with the window state, which is not read here.
-        if (ws) MoveToScreenCentre();
+        // A window put back where it was saved stays there.
+        if (ws && !(loaded && GetFlag(ZuControlFlag::PositionSaved))) MoveToScreenCentre();
         SetFlag(ZuControlFlag::MoveToScreenCentre, false);
     }
     if (ws) ws->OnLayoutDone(this);

@@ -74,6 +74,10 @@ void ZuControl::Show() {
 void ZuControl::Hide() {
     ZuScopedAccess access(WindowLock(), W);
     SetFlag(ZuControlFlag::Modal, false);
+    // A dialog keeps the state of an accepted or plainly closed run only.
+    if (IsRoot() && GetFlag(ZuControlFlag::AutoSaveState) &&
+        (!GetFlag(ZuControlFlag::Dialog) || modalResult == 0 || modalResult == 1))
+        SaveStateFile();
     ZuList<ZuControl*, 2> owned(ownedWindows);
     // One already hidden (or closed) stays as it is.
     for (ZuControl* window : owned)

@@ -4,6 +4,7 @@
 
 #include "core/ZuScopedAccess.h"
 #include "gui/widgets/ZuCaptionButton.h"
+#include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
 
 namespace {
@@ -75,6 +76,8 @@ void ZuControl::LoadFromXml(ZuXMLItem* element) {
     flag("savewindowsize", ZuControlFlag::SaveWindowSize);
     flag("enablesavestate", ZuControlFlag::EnableSaveState);
     flag("savesubcontrolstate", ZuControlFlag::SaveSubcontrolState);
+    // The child elements become children of this control, in no layout of it.
+    ZuXmlLoader::LoadChildren(this, element, false);
 }
 
 void ZuControl::UpdateHelpFlag() {

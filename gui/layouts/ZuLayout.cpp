@@ -58,7 +58,12 @@ ZuLayout::ZuLayout(ZuControl* owner) {
 }
 
 ZuLayout::~ZuLayout() {
-    while (!items.IsEmpty()) Remove(items[0]);
+    // Every control released in one sweep (removing the first each time shifted the whole list).
+    for (ZuControl* control : items) {
+        control->SetFlag(ZuControlFlag::InLayout, false);
+        if (control->holdingLayout == this) control->holdingLayout = nullptr;
+    }
+    items.RemoveAll();
 }
 
 void ZuLayout::LoadFromXml(ZuXMLItem* element) {

@@ -252,6 +252,27 @@ TEST_F(ControlLifecycle, AFocusedChildOfTheRootDeletedDirectlyClearsTheFocus) {
     EXPECT_EQ(root.tabPrevious, b);
 }
 
+// A panel of many children going inside a live window: the children leave the panel's list only
+// with it, so links held elsewhere into the subtree are cleared and the walk skips what is gone.
+TEST_F(ControlLifecycle, APanelOfManyChildrenGoesWithLinksIntoItCleared) {
+    ZuControl root(nullptr, ZuString("root"));
+    auto* panel = new ZuControl(&root, ZuString("panel"));
+    auto* other = new ZuControl(&root, ZuString("other"));
+    ZuControl* last = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        auto* row = new ZuControl(panel, ZuString());
+        last = new ZuControl(row, ZuString());
+        row->linkedControl = panel->ChildCount() > 1 ? panel->Child(0) : nullptr;
+    }
+    other->linkedControl = last;
+    root.linkedControl = panel->Child(7);
+    delete panel;
+    EXPECT_EQ(other->linkedControl, nullptr);
+    EXPECT_EQ(root.linkedControl, nullptr);
+    ASSERT_EQ(root.ChildCount(), 1);
+    EXPECT_EQ(root.Child(0), other);
+}
+
 TEST_F(ControlLifecycle, DestroyingAnOwnerClosesTheWindowsItsWindowsOwn) {
     auto* owner = new ZuControl(nullptr, ZuString("owner"));
     ZuControl middle(nullptr, ZuString("middle"));

@@ -1,0 +1,130 @@
+#include "gui/xml/ZuXmlLoader.h"
+
+#include "gui/layouts/ZuLayoutClient.h"
+#include "gui/layouts/ZuLayoutCorner.h"
+#include "gui/layouts/ZuLayoutGrid.h"
+#include "gui/layouts/ZuLayoutOccupyBorder.h"
+#include "gui/layouts/ZuLayoutSide.h"
+#include "gui/layouts/ZuLayoutSwitch.h"
+#include "io/xml/ZuXMLItem.h"
+
+#include <mutex>
+
+using Loader = ZuControl::ZuXmlLoader;
+
+namespace {
+
+int32_t CompareNames(const ZuString& a, const ZuString& b) noexcept { return ZuString::CompareNoCase(a, b); }
+
+struct Registry {
+    Loader::Bucket elements[Loader::kElementBuckets];
+    int32_t elementCount = 0;
+
+    void Add(Loader::Creator* creator) {
+        elements[Loader::BucketOf(creator->name)].Insert(creator);
+        ++elementCount;
+    }
+};
+
+// Lives until the process ends; its destructor deletes the creators.
+Registry& TheRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+std::once_flag registered;
+
+template <typename T>
+Loader::Creator* NewControl(const char* name) {
+    return new Loader::Control<T>(name);
+}
+
+template <typename T>
+Loader::Creator* NewLayout(const char* name, T* (*make)(ZuControl*)) {
+    return new Loader::Layout<T>(name, make);
+}
+
+void Register(Registry& r) {
+    // Layouts, in this order.
+    r.Add(NewLayout<ZuLayoutGrid>("grid", [](ZuControl* o) { return new ZuLayoutGrid(o, 1, 0); }));
+    r.Add(NewLayout<ZuLayoutTop>("top", [](ZuControl* o) { return new ZuLayoutTop(o); }));
+    r.Add(NewLayout<ZuLayoutLeft>("left", [](ZuControl* o) { return new ZuLayoutLeft(o); }));
+    r.Add(NewLayout<ZuLayoutRight>("right", [](ZuControl* o) { return new ZuLayoutRight(o); }));
+    r.Add(NewLayout<ZuLayoutBottom>("bottom", [](ZuControl* o) { return new ZuLayoutBottom(o); }));
+    r.Add(NewLayout<ZuLayoutCorner>("corner", [](ZuControl* o) { return new ZuLayoutCorner(o); }));
+    r.Add(NewLayout<ZuLayoutVertical>("vertical", [](ZuControl* o) { return new ZuLayoutVertical(o); }));
+    r.Add(NewLayout<ZuLayoutHorizontal>("horizontal", [](ZuControl* o) { return new ZuLayoutHorizontal(o); }));
+    r.Add(NewLayout<ZuLayoutSwitch>("overlay", [](ZuControl* o) { return new ZuLayoutSwitch(o); }));
+    r.Add(NewLayout<ZuLayoutOccupyBorder>("occupyborder",
+                                          [](ZuControl* o) { return new ZuLayoutOccupyBorder(o, 0, 0, 0, 0); }));
+    // Controls. Each widget class brings its own creator with it.
+    r.Add(NewControl<ZuControl>("control"));
+}
+
+} // namespace
+
+Loader::Bucket::~Bucket() {
+    for (Creator* creator : creators_) delete creator;
+}
+
+void Loader::Bucket::Insert(Creator* creator) {
+    int32_t i = 0;
+    while (i < creators_.Count() && CompareNames(creators_[i]->name, creator->name) < 0) ++i;
+    try {
+        creators_.InsertAt(i, creator);
+    } catch (...) {
+        delete creator;
+        throw;
+    }
+}
+
+const Loader::Creator* Loader::Bucket::Find(const ZuString& name) const {
+    int32_t low = 0, high = creators_.Count() - 1;
+    while (low <= high) {
+        const int32_t mid = low + (high - low) / 2;
+        const int32_t order = CompareNames(creators_[mid]->name, name);
+        if (order == 0) return creators_[mid];
+        if (order < 0) low = mid + 1;
+        else high = mid - 1;
+    }
+    return nullptr;
+}
+
+void Loader::RegisterAll() {
+    std::call_once(registered, [] { Register(TheRegistry()); });
+    ZuValueCreators::RegisterAll();
+}
+
+const Loader::Creator* Loader::FindCreator(const ZuString& name) {
+    RegisterAll();
+    return TheRegistry().elements[BucketOf(name)].Find(name);
+}
+
+const Loader::Creator* Loader::FindCreator(const ZuXMLItem* element) {
+    return element ? FindCreator(element->Name()) : nullptr;
+}
+
+ZuValue* Loader::CreateValue(ZuXMLItem* item) {
+    RegisterAll();
+    const ZuString type = item->GetRequiredAttribute(ZuString("type"));
+    const ValueCreator* creator = ZuValueCreators::Find(type);
+    return creator ? creator->Create(*item) : nullptr;
+}
+
+void Loader::LoadChildren(ZuControl* control, ZuXMLItem* element, bool add) {
+    if (!control || !element) return;
+    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
+        ZuXMLItem* child = element->GetChild(i);
+        if (const Creator* creator = FindCreator(child)) creator->Create(control, child, add);
+    }
+}
+
+int32_t Loader::ElementCreatorCount() {
+    RegisterAll();
+    return TheRegistry().elementCount;
+}
+
+int32_t Loader::ValueCreatorCount() {
+    RegisterAll();
+    return ZuValueCreators::Count();
+}

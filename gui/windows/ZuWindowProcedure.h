@@ -38,6 +38,8 @@ public:
     void SetFlags(bool mouse, bool keyboard) override;
     uint32_t GetCapabilities() override { return 3; }
 
+    void OnLayoutDone(ZuControl*) override {}
+    bool QueryWindow(ZuControl*) override { return false; }
     int32_t PumpMessages(ZuControl* window) override;
     int32_t RunModalLoop(ZuControl* window) override;
     void EndModal(ZuControl* window, int32_t result) override;

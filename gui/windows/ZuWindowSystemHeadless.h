@@ -31,11 +31,9 @@ public:
     void CreateNativeWindow(ZuControl* window, const ZuString& title, bool taskBar, ZuPoint position,
                             int32_t width, int32_t height) override;
     void DestroyNativeWindow(ZuControl* window) override;
-    void OnLayoutDone(ZuControl*) override {}
     void SetParentWindow(ZuControl* window, ZuControl* owner, bool attach) override;
     void EmbedInWindow(ZuControl* window, ZuNativeHandle host, intptr_t unused) override;
     ZuNativeHandle GetNativeHandle(ZuControl* window) override;
-    bool QueryWindow(ZuControl*) override { return false; }
     bool IsWindowVisible(ZuControl* window) override;
     void SetTitle(ZuControl* window) override;
     void SetPosition(ZuControl* window, ZuPoint point) override;

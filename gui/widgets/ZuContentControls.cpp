@@ -154,6 +154,116 @@ ZuStaticMultiLine::ZuStaticMultiLine(ZuControl* parent, const ZuString& name, co
     layoutRatioX = layoutRatioY = 100;
 }
 
+namespace {
+
+// Red, green and blue times the factor, 255 at most; alpha unchanged.
+ZuColor Scaled(ZuColor c, float factor) {
+    auto channel = [factor](uint8_t v) {
+        const float p = v * factor;
+        return static_cast<uint8_t>(p >= 255.0f ? 255 : static_cast<int32_t>(p));
+    };
+    return ZuColor(channel(c.B), channel(c.G), channel(c.R), c.A);
+}
+
+} // namespace
+
+ZuPanelGradient::ZuPanelGradient(ZuControl* parent, const ZuString& name, const ZuContent& content)
+    : ZuStatic(parent, name, content, false) {
+    SetControlType(ZuControlType::NoBackground);
+    layoutRatioX = layoutRatioY = 100;
+}
+
+void ZuPanelGradient::PaintContent(ZuDrawer* drawer) {
+    if (!drawer) return;
+    ZuRect r = fullClientRect;
+    auto line = [&](int32_t index, float factor, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        ZuColor c;
+        drawer->GetStateColor(c, index);
+        const ZuVector2DT<int> a{x1, y1}, b{x2, y2};
+        drawer->MoveTo(&a);
+        drawer->LineTo(&b, Scaled(c, factor), ZuColorOp::Alphablend);
+    };
+    if (leftBorderIndex != -1) {
+        line(leftBorderIndex, leftFactor, r.x1, r.y1, r.x1, r.y2);
+        ++r.x1;
+    }
+    if (topBorderIndex != -1) {
+        line(topBorderIndex, topBorderFactor, r.x1, r.y1, r.x2, r.y1);
+        ++r.y1;
+    }
+    if (rightBorderIndex != -1) {
+        line(rightBorderIndex, rightFactor, r.x2, r.y1, r.x2, r.y2);
+        --r.x2;
+    }
+    if (bottomBorderIndex != -1) {
+        line(bottomBorderIndex, bottomBorderFactor, r.x1, r.y2, r.x2, r.y2);
+        --r.y2;
+    }
+    auto colour = [&](uint32_t own, int32_t index, float factor) {
+        ZuColor c = ZuColor::FromValue(own);
+        if (c.A == 0) {
+            drawer->GetStateColor(c, index);
+            c = Scaled(c, factor);
+        }
+        c.A = 255;
+        return c;
+    };
+    drawer->FillRectangleGradient(r.x1, r.y1, r.x2, r.y2, colour(topColor, topColorIndex, topFactor),
+                                  colour(bottomColor, bottomColorIndex, bottomFactor), 2, ZuColorOp::Alphablend);
+    ZuControlContent::PaintContent(drawer);
+}
+
+bool ZuPanelGradient::OnEvent(ZuSystemEvent& event) {
+    if (event.kind == ZuSystemEvent::LeftPress) {
+        OnClick();
+        return false;
+    }
+    return ZuControl::OnEvent(event);
+}
+
+int32_t ZuPanelGradient::GetCursor(int32_t x, int32_t y, ZuCursor*& custom) {
+    if (GetFlag(ZuControlFlag::CursorFromParent)) return ZuControl::GetCursor(x, y, custom);
+    return 4; // link
+}
+
+void ZuPanelGradient::OnClick() { PostChange(); }
+
+namespace {
+
+// White text with its own colour.
+void WhiteText(ZuContent& content) {
+    ZuContentData& d = content.MakePrivate();
+    d.textColorIndex = -1;
+    d.textColor = 0xFFFFFFFFu;
+}
+
+} // namespace
+
+ZuPanelGradientRed::ZuPanelGradientRed(ZuControl* parent, const ZuString& name, const ZuContent& content)
+    : ZuPanelGradient(parent, name, content) {
+    topColor = 0xFF802020u;
+    bottomColor = 0xFF400000u;
+    WhiteText(content_);
+    content_.MakePrivate().SetBorders(5, 5);
+}
+
+ZuPanelGradientBlack::ZuPanelGradientBlack(ZuControl* parent, const ZuString& name, const ZuContent& content,
+                                           bool wideBorders)
+    : ZuPanelGradient(parent, name, content) {
+    topColor = 0xFF404040u;
+    bottomColor = 0xFF000000u;
+    WhiteText(content_);
+    if (wideBorders) content_.MakePrivate().SetBorders(8, 8);
+}
+
+ZuSpacer::ZuSpacer(ZuControl* parent, const ZuString& name, int32_t width, int32_t height)
+    : ZuControl(parent, name) {
+    SetControlType(ZuControlType::Empty);
+    minimalClientWidth = width;
+    minimalClientHeight = height;
+    layoutRatioX = layoutRatioY = 0;
+}
+
 ZuPanel::ZuPanel(ZuControl* parent, const ZuString& name, bool withBackground) : ZuControl(parent, name) {
     SetControlType(withBackground ? ZuControlType::Panel : ZuControlType::Empty);
     SetFlag(ZuControlFlag::TabStop, false);

@@ -49,6 +49,42 @@ public:
     ZuStaticMultiLine(ZuControl* parent, const ZuString& name, const ZuString& text, uint32_t textFlags);
 };
 
+// A vertical gradient with optional one-pixel border lines, the content painted over it; a
+// left press posts the change event.
+class ZuPanelGradient : public ZuStatic {
+public:
+    ZuPanelGradient(ZuControl* parent, const ZuString& name, const ZuContent& content);
+
+    void PaintContent(ZuDrawer* drawer) override;
+    bool OnEvent(ZuSystemEvent& event) override;
+    int32_t GetCursor(int32_t x, int32_t y, ZuCursor*& custom) override;
+    virtual void OnClick();
+
+    // A colour with alpha 0 is not used: the style colour of the index takes its place.
+    uint32_t topColor = 0, bottomColor = 0;
+    int32_t topColorIndex = 3, bottomColorIndex = 4;
+    // -1: no line on that side.
+    int32_t leftBorderIndex = -1, rightBorderIndex = -1, topBorderIndex = -1, bottomBorderIndex = -1;
+    float topFactor = 1.0f, bottomFactor = 1.0f, leftFactor = 1.0f, rightFactor = 1.0f, topBorderFactor = 1.0f,
+          bottomBorderFactor = 1.0f;
+};
+
+class ZuPanelGradientRed : public ZuPanelGradient {
+public:
+    ZuPanelGradientRed(ZuControl* parent, const ZuString& name, const ZuContent& content);
+};
+
+class ZuPanelGradientBlack : public ZuPanelGradient {
+public:
+    ZuPanelGradientBlack(ZuControl* parent, const ZuString& name, const ZuContent& content, bool wideBorders);
+};
+
+// Only reserves space.
+class ZuSpacer : public ZuControl {
+public:
+    ZuSpacer(ZuControl* parent, const ZuString& name, int32_t width, int32_t height);
+};
+
 class ZuPanel : public ZuControl {
 public:
     // The XML form has a background.

@@ -1,4 +1,5 @@
 #include "ZuStringTestSupport.h"
+#include "graphics/draw/ZuDrawer.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/xml/ZuXmlLoader.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ZuGuiTest;
 
@@ -126,6 +128,67 @@ TEST_F(ContentControls, ProgressBarRedrawsTheStripOrTheWhole) {
     log.Clear();
     bar.SetPosition(10.6);
     EXPECT_EQ(log.Count("Invalidate(bar)"), 0) << "the same position twice: nothing";
+}
+
+// Writes down gradient fills and lines; state colour i is grey 10·i.
+class GradientLog : public ZuDrawer {
+public:
+    std::vector<std::string> calls;
+    ZuColor& GetStateColor(ZuColor& out, int32_t index) override {
+        const auto v = static_cast<uint8_t>(10 * index);
+        return out = ZuColor(v, v, v, 128);
+    }
+    void FillRectangleGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor a, ZuColor b,
+                               int32_t direction, ZuColorOp) override {
+        calls.push_back("Gradient " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) +
+                        " " + std::to_string(y2) + " " + std::to_string(a.Value()) + " " +
+                        std::to_string(b.Value()) + " " + std::to_string(direction));
+    }
+    void MoveTo(const ZuVector2DT<int>* p) override {
+        calls.push_back("MoveTo " + std::to_string(p->x) + " " + std::to_string(p->y));
+    }
+    void LineTo(const ZuVector2DT<int>* p, ZuColor c, ZuColorOp) override {
+        calls.push_back("LineTo " + std::to_string(p->x) + " " + std::to_string(p->y) + " " +
+                        std::to_string(c.R) + " " + std::to_string(c.A));
+    }
+};
+
+TEST_F(ContentControls, GradientPanelFillsItsClientRectAndDrawsTheLinesAsked) {
+    ZuContent text = ZuContent::FromText("Title", 0);
+    ZuPanelGradient panel(&window, ZuString("g"), text);
+    EXPECT_EQ(panel.controlType, ZuControlType::NoBackground);
+    panel.fullClientRect = ZuRect(0, 0, 49, 19);
+    GradientLog drawer;
+    panel.PaintContent(&drawer);
+    // Style colours 3 and 4 (grey 30 and 40) made opaque.
+    EXPECT_EQ(drawer.calls, std::vector<std::string>{"Gradient 0 0 49 19 4280163870 4280821800 2"});
+
+    drawer.calls.clear();
+    panel.leftBorderIndex = 20;
+    panel.leftFactor = 2.0f; // 200 · 2 stops at 255
+    panel.bottomBorderIndex = 1;
+    panel.topColor = 0xFF102030u;
+    panel.PaintContent(&drawer);
+    const std::vector<std::string> expect = {
+        "MoveTo 0 0", "LineTo 0 19 255 128", "MoveTo 1 19", "LineTo 49 19 10 128",
+        "Gradient 1 0 49 18 4279246896 4280821800 2",
+    };
+    EXPECT_EQ(drawer.calls, expect);
+
+    ZuSystemEvent press;
+    press.kind = ZuSystemEvent::LeftPress;
+    EXPECT_FALSE(panel.OnEvent(press)) << "the press goes on after the click";
+
+    ZuPanelGradientRed red(&window, ZuString("r"), text);
+    ZuContent shown = red.GetContent();
+    EXPECT_EQ(shown.Data()->textColorIndex, -1);
+    EXPECT_EQ(shown.Data()->textColor, 0xFFFFFFFFu);
+    EXPECT_EQ(shown.Data()->borderX, 5);
+    EXPECT_EQ(text.Data()->textColorIndex, 0) << "the caller's content is not changed";
+    ZuPanelGradientBlack narrow(&window, ZuString("b"), text, false);
+    EXPECT_EQ(narrow.GetContent().Data()->flags & ZuContentData::HasBorders, 0u);
+    ZuPanelGradientBlack wide(&window, ZuString("w"), text, true);
+    EXPECT_EQ(wide.GetContent().Data()->borderY, 8);
 }
 
 } // namespace

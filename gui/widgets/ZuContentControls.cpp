@@ -256,6 +256,32 @@ ZuPanelGradientBlack::ZuPanelGradientBlack(ZuControl* parent, const ZuString& na
     if (wideBorders) content_.MakePrivate().SetBorders(8, 8);
 }
 
+ZuColorBox::ZuColorBox(ZuControl* parent, const ZuString& name) : ZuControl(parent, name) {
+    SetControlType(ZuControlType::NoBackground);
+    SetFlag(ZuControlFlag::TabStop, false);
+    SetFlag(ZuControlFlag::CursorFromParent, true);
+    ApplyDefaultSize();
+    minimalWidth = minimalHeight = 0;
+}
+
+void ZuColorBox::GetContentSize(int32_t& width, int32_t& height) { width = height = 1; }
+
+void ZuColorBox::PaintContent(ZuDrawer* drawer) {
+    if (!drawer) return;
+    const ZuRect r(clientClipRect.x1 + inset, clientClipRect.y1 + inset, clientClipRect.x2 - inset,
+                   clientClipRect.y2 - inset);
+    ZuColor c;
+    if (styleColorAlpha == 0) {
+        c = ZuColor::FromValue(color);
+    } else {
+        drawer->GetStateColor(c, colorIndex);
+        c.A = static_cast<uint8_t>((styleColorAlpha * (c.A + 1)) >> 8);
+    }
+    c.A = static_cast<uint8_t>((drawer->GetIconAlpha() * (c.A + 1)) >> 8);
+    if (cornerRadius != 0) drawer->FillRoundRectangle(r.x1, r.y1, r.x2, r.y2, cornerRadius, c, ZuColorOp::Alphablend);
+    else drawer->FillRectangle(r.x1, r.y1, r.x2, r.y2, c, ZuColorOp::Alphablend);
+}
+
 ZuSpacer::ZuSpacer(ZuControl* parent, const ZuString& name, int32_t width, int32_t height)
     : ZuControl(parent, name) {
     SetControlType(ZuControlType::Empty);

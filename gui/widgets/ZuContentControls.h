@@ -79,6 +79,22 @@ public:
     ZuPanelGradientBlack(ZuControl* parent, const ZuString& name, const ZuContent& content, bool wideBorders);
 };
 
+// A filled, optionally rounded box in a style colour or its own; the fields are set directly.
+class ZuColorBox : public ZuControl {
+public:
+    ZuColorBox(ZuControl* parent, const ZuString& name);
+
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    void PaintContent(ZuDrawer* drawer) override;
+
+    int32_t colorIndex = 1;
+    // 0: the explicit colour instead of the style colour.
+    uint8_t styleColorAlpha = 255;
+    uint32_t color = 0;
+    int32_t cornerRadius = 0;
+    int32_t inset = 0;
+};
+
 // Only reserves space.
 class ZuSpacer : public ZuControl {
 public:

@@ -144,6 +144,16 @@ public:
                         " " + std::to_string(y2) + " " + std::to_string(a.Value()) + " " +
                         std::to_string(b.Value()) + " " + std::to_string(direction));
     }
+    int32_t GetIconAlpha() override { return 255; }
+    void FillRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor c, ZuColorOp) override {
+        calls.push_back("Fill " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+                        std::to_string(y2) + " " + std::to_string(c.Value()));
+    }
+    void FillRoundRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t radius, ZuColor c,
+                            ZuColorOp) override {
+        calls.push_back("Round " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
+                        std::to_string(y2) + " " + std::to_string(radius) + " " + std::to_string(c.A));
+    }
     void MoveTo(const ZuVector2DT<int>* p) override {
         calls.push_back("MoveTo " + std::to_string(p->x) + " " + std::to_string(p->y));
     }
@@ -189,6 +199,28 @@ TEST_F(ContentControls, GradientPanelFillsItsClientRectAndDrawsTheLinesAsked) {
     EXPECT_EQ(narrow.GetContent().Data()->flags & ZuContentData::HasBorders, 0u);
     ZuPanelGradientBlack wide(&window, ZuString("w"), text, true);
     EXPECT_EQ(wide.GetContent().Data()->borderY, 8);
+}
+
+TEST_F(ContentControls, ColorBoxPaintsTheStyleColourOrItsOwn) {
+    ZuColorBox box(&window, ZuString("box"));
+    int32_t w = 0, h = 0;
+    box.GetContentSize(w, h);
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(h, 1);
+    box.clientClipRect = ZuRect(0, 0, 19, 9);
+    GradientLog drawer;
+    box.inset = 2;
+    box.cornerRadius = 3;
+    box.styleColorAlpha = 128; // 128 · (128 + 1) >> 8 = 64, then 255 · 65 >> 8 = 64
+    box.PaintContent(&drawer);
+    box.styleColorAlpha = 0; // the explicit colour
+    box.color = 0x80112233u;
+    box.cornerRadius = 0;
+    box.inset = 0;
+    box.PaintContent(&drawer);
+    // 255 · (0x80 + 1) >> 8 = 128
+    const std::vector<std::string> expect = {"Round 2 2 17 7 3 64", "Fill 0 0 19 9 " + std::to_string(0x80112233u)};
+    EXPECT_EQ(drawer.calls, expect);
 }
 
 } // namespace

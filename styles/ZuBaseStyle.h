@@ -99,9 +99,10 @@ public:
     // trunc(value × factor) into the int32 range (NaN gives 0).
     static int32_t ScaleSaturated(double value, double factor) noexcept;
 
-protected:
     // Reads the pack's image of that identifier (1 × 1 transparent when absent).
     virtual void LoadStyleImage(ZuBitmap& bitmap, const ZuString& id, bool scale);
+
+protected:
     // The module resource "zustyle", else "zustyle.zurf" beside the module or in the current
     // directory; "No style definition has been found." when none is there.
     virtual void LoadBuiltInDefinition();

@@ -35,6 +35,9 @@ public:
     void Load(ZuStream& stream) override;
     void Save(ZuStream& stream) override;
     void StoreConfiguration(ZuXMLItem* configuration) override;
+    // Copies the user's main colours (those it names) and resize factors (1 when it names
+    // none) onto the definition root; the next ReadDefinition reads them.
+    void LoadConfiguration(ZuXMLItem* configuration) override;
     void ReadDefinition(ZuWindows* windows) override;
 
     // Table queries: an index outside its table answers entry 0.

@@ -27,9 +27,109 @@ int64_t Scaled(int64_t sum, int32_t length, int32_t ratio) noexcept {
 
 [[noreturn]] void InvalidSide() { ZuRaise(ZuException::InvalidArgument, "Invalid side-layout direction."); }
 
-} // namespace
-
 // --- Columns and rows -------------------------------------------------------------------------
+
+using SizeComputer = ZuLayout::SizeComputer;
+
+// What a column and a row differ in: the extent along the line and the one across it. A
+// collapsed control keeps out of a column's weighted share (collapsing folds its height), not
+// out of a row's.
+struct Axis {
+    bool column;
+
+    int32_t Ratio(const ZuControl* c) const noexcept { return column ? c->layoutRatioY : c->layoutRatioX; }
+    bool Weighted(const ZuControl* c) const noexcept { return Ratio(c) != 0 && !(column && Collapsed(c)); }
+    int32_t Along(SizeComputer& computer, ZuControl* c) const {
+        return column ? computer.GetHeight(c) : computer.GetWidth(c);
+    }
+    int32_t Across(SizeComputer& computer, ZuControl* c) const {
+        return column ? computer.GetWidth(c) : computer.GetHeight(c);
+    }
+    // The length a plastic control takes along the line for the extent across; kept as its size.
+    int32_t TakePlastic(ZuControl* c, int32_t across) const {
+        if (column) return c->sizey = c->ComputePlasticExtent(0, across - 2 * c->layoutBorderX);
+        return c->sizex = c->ComputePlasticExtent(1, across - 2 * c->layoutBorderY);
+    }
+    int32_t Current(const ZuControl* c) const noexcept {
+        if (column) return Collapsed(c) && c->collapsedHeight != 0 ? c->collapsedHeight : c->sizey;
+        return Collapsed(c) && c->collapsedWidth != 0 ? c->collapsedWidth : c->sizex;
+    }
+    // The rectangle's length along the line.
+    int32_t Length(const ZuRect& r) const noexcept { return column ? r.y2 - r.y1 + 1 : r.x2 - r.x1 + 1; }
+    // The cell from the position along the line, of the length, across all of the rectangle.
+    ZuRect Cell(const ZuRect& r, int32_t at, int32_t length) const noexcept {
+        return column ? ZuRect(r.x1, at, r.x2, at + length - 1) : ZuRect(at, r.y1, at + length - 1, r.y2);
+    }
+};
+
+constexpr Axis kColumn{true};
+constexpr Axis kRow{false};
+
+int32_t LargestAcross(ZuLayoutSideBase& layout, Axis axis, SizeComputer& computer, int32_t& across) {
+    int32_t n = 0;
+    across = 0;
+    for (ZuControl* c : layout.items) {
+        if (!Shows(c)) continue;
+        across = n ? std::max(across, axis.Across(computer, c)) : axis.Across(computer, c);
+        ++n;
+    }
+    return n;
+}
+
+int32_t MeasureLine(ZuLayoutSideBase& layout, Axis axis, int32_t across, SizeComputer& computer,
+                    ZuLayoutSideBase::Measure& m) {
+    m = ZuLayoutSideBase::Measure{};
+    const int32_t s = layout.GetSpacing();
+    int32_t n = 0;
+    for (ZuControl* c : layout.items) {
+        if (!Shows(c)) continue;
+        ++n;
+        if (Plastic(c)) {
+            int32_t length = axis.TakePlastic(c, across);
+            if (axis.Ratio(c) != 0) m.plasticWithRatio += length;
+            else m.plasticWithoutRatio += length;
+            m.ratioSum += axis.Ratio(c);
+        } else if (axis.Weighted(c)) {
+            m.ratioSum += axis.Ratio(c);
+        } else {
+            m.fixedLength += axis.Along(computer, c);
+        }
+        m.fixedLength += s + ZuLayout::ItemSpace(c);
+    }
+    return n;
+}
+
+void DistributeLine(ZuLayoutSideBase& layout, Axis axis, const ZuRect& r, int32_t fixedLength, int64_t ratioSum) {
+    const int32_t s = layout.GetSpacing();
+    int32_t free = std::max(0, axis.Length(r) + s - fixedLength);
+    int32_t at = axis.column ? r.y1 : r.x1;
+    for (ZuControl* c : layout.items) {
+        if (!Shows(c)) continue;
+        int32_t length;
+        if (axis.Weighted(c)) {
+            length = ZuLayoutSideBase::Share(axis.Ratio(c), free, ratioSum);
+            free -= length;
+            ratioSum -= axis.Ratio(c);
+        } else {
+            length = axis.Current(c);
+        }
+        c->PlaceInCell(axis.Cell(r, at, length));
+        at += length + ZuLayout::ItemSpace(c) + s;
+    }
+}
+
+int32_t MinimalLineLength(ZuLayoutSideBase& layout, Axis axis, int32_t base, int64_t ratioSum,
+                          SizeComputer& computer) {
+    int64_t d = 0;
+    if (ratioSum > 0)
+        for (ZuControl* c : layout.items) {
+            if (!Shows(c) || !axis.Weighted(c) || Plastic(c)) continue;
+            d = std::max(d, Scaled(ratioSum, axis.Along(computer, c), axis.Ratio(c)));
+        }
+    return Clamp32(std::max<int64_t>(0, static_cast<int64_t>(base) + d - layout.GetSpacing()));
+}
+
+} // namespace
 
 void ZuLayoutSideBase::LoadItemFromXml(ZuControl* control, ZuXMLItem* element) {
     if (!control || !element) return;
@@ -44,129 +144,35 @@ int32_t ZuLayoutSideBase::Share(int32_t ratio, int32_t free, int64_t ratioSum) n
 }
 
 int32_t ZuLayoutSideBase::GetColumnWidth(SizeComputer& computer, int32_t& width) {
-    int32_t n = 0;
-    width = 0;
-    for (ZuControl* c : items) {
-        if (!Shows(c)) continue;
-        width = n ? std::max(width, computer.GetWidth(c)) : computer.GetWidth(c);
-        ++n;
-    }
-    return n;
+    return LargestAcross(*this, kColumn, computer, width);
 }
 
 int32_t ZuLayoutSideBase::GetRowHeight(SizeComputer& computer, int32_t& height) {
-    int32_t n = 0;
-    height = 0;
-    for (ZuControl* c : items) {
-        if (!Shows(c)) continue;
-        height = n ? std::max(height, computer.GetHeight(c)) : computer.GetHeight(c);
-        ++n;
-    }
-    return n;
+    return LargestAcross(*this, kRow, computer, height);
 }
 
 int32_t ZuLayoutSideBase::MeasureColumn(int32_t width, SizeComputer& computer, Measure& m) {
-    m = Measure{};
-    const int32_t s = GetSpacing();
-    int32_t n = 0;
-    for (ZuControl* c : items) {
-        if (!Shows(c)) continue;
-        ++n;
-        if (Plastic(c)) {
-            int32_t h = c->ComputePlasticExtent(0, width - 2 * c->layoutBorderX);
-            c->sizey = h;
-            if (c->layoutRatioY != 0) m.plasticWithRatio += h;
-            else m.plasticWithoutRatio += h;
-            m.ratioSum += c->layoutRatioY;
-        } else if (c->layoutRatioY != 0 && !Collapsed(c)) {
-            m.ratioSum += c->layoutRatioY;
-        } else {
-            m.fixedLength += computer.GetHeight(c);
-        }
-        m.fixedLength += s + ItemSpace(c);
-    }
-    return n;
+    return MeasureLine(*this, kColumn, width, computer, m);
 }
 
 int32_t ZuLayoutSideBase::MeasureRow(int32_t height, SizeComputer& computer, Measure& m) {
-    m = Measure{};
-    const int32_t s = GetSpacing();
-    int32_t n = 0;
-    for (ZuControl* c : items) {
-        if (!Shows(c)) continue;
-        ++n;
-        if (Plastic(c)) {
-            int32_t w = c->ComputePlasticExtent(1, height - 2 * c->layoutBorderY);
-            c->sizex = w;
-            if (c->layoutRatioX != 0) m.plasticWithRatio += w;
-            else m.plasticWithoutRatio += w;
-            m.ratioSum += c->layoutRatioX;
-        } else if (c->layoutRatioX != 0) {
-            m.ratioSum += c->layoutRatioX;
-        } else {
-            m.fixedLength += computer.GetWidth(c);
-        }
-        m.fixedLength += s + ItemSpace(c);
-    }
-    return n;
+    return MeasureLine(*this, kRow, height, computer, m);
 }
 
 void ZuLayoutSideBase::DistributeColumn(const ZuRect& r, int32_t fixedLength, int64_t ratioSum) {
-    const int32_t s = GetSpacing();
-    int32_t free = std::max(0, (r.y2 - r.y1 + 1) + s - fixedLength);
-    int32_t y = r.y1;
-    for (ZuControl* c : items) {
-        if (!Shows(c)) continue;
-        int32_t h;
-        if (c->layoutRatioY != 0 && !Collapsed(c)) {
-            h = Share(c->layoutRatioY, free, ratioSum);
-            free -= h;
-            ratioSum -= c->layoutRatioY;
-        } else {
-            h = Collapsed(c) && c->collapsedHeight != 0 ? c->collapsedHeight : c->sizey;
-        }
-        c->PlaceInCell(ZuRect(r.x1, y, r.x2, y + h - 1));
-        y += h + ItemSpace(c) + s;
-    }
+    DistributeLine(*this, kColumn, r, fixedLength, ratioSum);
 }
 
 void ZuLayoutSideBase::DistributeRow(const ZuRect& r, int32_t fixedLength, int64_t ratioSum) {
-    const int32_t s = GetSpacing();
-    int32_t free = std::max(0, (r.x2 - r.x1 + 1) + s - fixedLength);
-    int32_t x = r.x1;
-    for (ZuControl* c : items) {
-        if (!Shows(c)) continue;
-        int32_t w;
-        if (c->layoutRatioX != 0) {
-            w = Share(c->layoutRatioX, free, ratioSum);
-            free -= w;
-            ratioSum -= c->layoutRatioX;
-        } else {
-            w = Collapsed(c) && c->collapsedWidth != 0 ? c->collapsedWidth : c->sizex;
-        }
-        c->PlaceInCell(ZuRect(x, r.y1, x + w - 1, r.y2));
-        x += w + ItemSpace(c) + s;
-    }
+    DistributeLine(*this, kRow, r, fixedLength, ratioSum);
 }
 
 int32_t ZuLayoutSideBase::MinimalColumnLength(int32_t base, int64_t ratioSum, SizeComputer& computer) {
-    int64_t d = 0;
-    if (ratioSum > 0)
-        for (ZuControl* c : items) {
-            if (!Shows(c) || c->layoutRatioY == 0 || Plastic(c) || Collapsed(c)) continue;
-            d = std::max(d, Scaled(ratioSum, computer.GetHeight(c), c->layoutRatioY));
-        }
-    return Clamp32(std::max<int64_t>(0, static_cast<int64_t>(base) + d - GetSpacing()));
+    return MinimalLineLength(*this, kColumn, base, ratioSum, computer);
 }
 
 int32_t ZuLayoutSideBase::MinimalRowLength(int32_t base, int64_t ratioSum, SizeComputer& computer) {
-    int64_t d = 0;
-    if (ratioSum > 0)
-        for (ZuControl* c : items) {
-            if (!Shows(c) || c->layoutRatioX == 0 || Plastic(c)) continue;
-            d = std::max(d, Scaled(ratioSum, computer.GetWidth(c), c->layoutRatioX));
-        }
-    return Clamp32(std::max<int64_t>(0, static_cast<int64_t>(base) + d - GetSpacing()));
+    return MinimalLineLength(*this, kRow, base, ratioSum, computer);
 }
 
 // --- Side layouts -----------------------------------------------------------------------------
@@ -188,37 +194,32 @@ ZuRect ZuLayoutSide::Arrange(ZuControl*, const ZuRect& rect) {
     }
     CurrentSizeComputer computer;
     Measure m;
-    if (side == Left || side == Right) {
-        int32_t w;
-        if (GetColumnWidth(computer, w) == 0) return r;
-        MeasureColumn(w, computer, m);
-        if (w > 0) {
-            if (side == Left) {
-                DistributeColumn(ZuRect(r.x1, r.y1, r.x1 + w - 1, r.y2), m.fixedLength + m.plasticWithoutRatio,
-                                 m.ratioSum);
-                r.x1 += w + s;
-            } else {
-                DistributeColumn(ZuRect(r.x2 - w + 1, r.y1, r.x2, r.y2), m.fixedLength + m.plasticWithoutRatio,
-                                 m.ratioSum);
-                r.x2 -= w + s;
-            }
-        }
-    } else {
-        int32_t h;
-        if (GetRowHeight(computer, h) == 0) return r;
-        MeasureRow(h, computer, m);
-        if (h > 0) {
-            if (side == Top) {
-                DistributeRow(ZuRect(r.x1, r.y1, r.x2, r.y1 + h - 1), m.fixedLength + m.plasticWithoutRatio,
-                              m.ratioSum);
-                r.y1 += h + s;
-            } else {
-                DistributeRow(ZuRect(r.x1, r.y2 - h + 1, r.x2, r.y2), m.fixedLength + m.plasticWithoutRatio,
-                              m.ratioSum);
-                r.y2 -= h + s;
-            }
-        }
+    const Axis axis = side == Left || side == Right ? kColumn : kRow;
+    int32_t across;
+    if (LargestAcross(*this, axis, computer, across) == 0) return r;
+    MeasureLine(*this, axis, across, computer, m);
+    if (across <= 0) return r;
+    // The line at the edge, and what is left of the rectangle beyond it and the spacing.
+    ZuRect line = r;
+    switch (side) {
+    case Left:
+        line.x2 = r.x1 + across - 1;
+        r.x1 += across + s;
+        break;
+    case Right:
+        line.x1 = r.x2 - across + 1;
+        r.x2 -= across + s;
+        break;
+    case Top:
+        line.y2 = r.y1 + across - 1;
+        r.y1 += across + s;
+        break;
+    default:
+        line.y1 = r.y2 - across + 1;
+        r.y2 -= across + s;
+        break;
     }
+    DistributeLine(*this, axis, line, m.fixedLength + m.plasticWithoutRatio, m.ratioSum);
     return r;
 }
 
@@ -227,33 +228,29 @@ void ZuLayoutSide::ComputeSize(ZuControl*, Accumulators& a, SizeComputer& comput
     if (items.IsEmpty()) return;
     const int32_t s = GetSpacing();
     Measure m;
-    if (side == Left || side == Right) {
-        int32_t w;
-        if (GetColumnWidth(computer, w) == 0) return;
-        MeasureColumn(w, computer, m);
-        if (w <= 0) return;
-        const int32_t length = MinimalColumnLength(m.fixedLength + m.plasticWithoutRatio, m.ratioSum, computer);
-        const int32_t t = s + w;
-        const int32_t f = std::clamp(t - a.innerWidth, 0, s);
-        a.consumedWidth += t;
-        a.innerWidth = std::max(0, a.innerWidth - t);
-        (side == Left ? a.trailingLeft : a.trailingRight) = f;
-        a.trailingTop = a.trailingBottom = 0;
-        a.innerHeight = std::max(a.innerHeight, length);
-    } else {
-        int32_t h;
-        if (GetRowHeight(computer, h) == 0) return;
-        MeasureRow(h, computer, m);
-        if (h <= 0) return;
-        const int32_t length = MinimalRowLength(m.fixedLength + m.plasticWithoutRatio, m.ratioSum, computer);
-        const int32_t t = s + h;
-        const int32_t f = std::clamp(t - a.innerHeight, 0, s);
-        a.consumedHeight += t;
-        a.innerHeight = std::max(0, a.innerHeight - t);
-        (side == Top ? a.trailingTop : a.trailingBottom) = f;
-        a.trailingLeft = a.trailingRight = 0;
-        a.innerWidth = std::max(a.innerWidth, length);
+    const Axis axis = side == Left || side == Right ? kColumn : kRow;
+    int32_t across;
+    if (LargestAcross(*this, axis, computer, across) == 0) return;
+    MeasureLine(*this, axis, across, computer, m);
+    if (across <= 0) return;
+    const int32_t length = MinimalLineLength(*this, axis, m.fixedLength + m.plasticWithoutRatio, m.ratioSum, computer);
+    // A column consumes width and needs height; a row the other way round.
+    int32_t& consumed = axis.column ? a.consumedWidth : a.consumedHeight;
+    int32_t& inner = axis.column ? a.innerWidth : a.innerHeight;
+    int32_t& innerAlong = axis.column ? a.innerHeight : a.innerWidth;
+    const int32_t t = s + across;
+    const int32_t f = std::clamp(t - inner, 0, s);
+    consumed += t;
+    inner = std::max(0, inner - t);
+    switch (side) {
+    case Left: a.trailingLeft = f; break;
+    case Right: a.trailingRight = f; break;
+    case Top: a.trailingTop = f; break;
+    default: a.trailingBottom = f; break;
     }
+    if (axis.column) a.trailingTop = a.trailingBottom = 0;
+    else a.trailingLeft = a.trailingRight = 0;
+    innerAlong = std::max(innerAlong, length);
 }
 
 void ZuLayoutSide::ComputeMinimalSize(ZuControl* owner, Accumulators& a) {

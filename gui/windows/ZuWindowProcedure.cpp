@@ -7,6 +7,7 @@
 #include "gui/control/ZuControl.h"
 #include "gui/windows/ZuWindows.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -19,6 +20,23 @@ bool ContainsMixer(const ZuString& title) {
         text.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
     }
     return text.find(u"mixer") != std::u16string::npos;
+}
+
+ZuRect Union(const ZuRect& a, const ZuRect& b) noexcept {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return ZuRect(std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2));
+}
+
+// The window's size as painting sees it: the collapsed size when collapsed and set.
+void CurrentSize(const ZuControl* w, int32_t& width, int32_t& height) noexcept {
+    bool collapsed = w->GetFlag(ZuControlFlag::Collapsed);
+    width = collapsed && w->collapsedWidth != 0 ? w->collapsedWidth : w->sizex;
+    height = collapsed && w->collapsedHeight != 0 ? w->collapsedHeight : w->sizey;
+}
+
+bool Ticking(ZuMessageCode code) noexcept {
+    return code == ZuMessageCode::Paint || code == ZuMessageCode::Timer || code == ZuMessageCode::Wake;
 }
 } // namespace
 
@@ -285,4 +303,243 @@ void ZuWindowSystemCommon::Sizing(ZuControl* window, ZuRect& r) {
     int64_t h = std::clamp<int64_t>(int64_t{r.y2} - r.y1, minH + 1, std::max(minH + 1, maxH + 1));
     r.x2 = static_cast<int32_t>(std::min<int64_t>(r.x1 + w, INT32_MAX));
     r.y2 = static_cast<int32_t>(std::min<int64_t>(r.y1 + h, INT32_MAX));
+}
+
+// --- Queue and loops ---------------------------------------------------------------------
+
+bool ZuWindowSystemCommon::Pop(ZuWindowMessage& message) {
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
+    if (queue_.empty()) return false;
+    message = std::move(queue_.front());
+    queue_.pop_front();
+    if (message.code == ZuMessageCode::Paint)
+        if (Record* r = FindRecord(message.window)) r->paintQueued = false;
+    Popped(message);
+    return true;
+}
+
+void ZuWindowSystemCommon::DropQueued(ZuMessageCode code, ZuControl* target) {
+    std::erase_if(queue_, [&](const ZuWindowMessage& m) { return m.code == code && m.target == target; });
+}
+
+void ZuWindowSystemCommon::QueueTick(ZuControl* control) {
+    bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const ZuWindowMessage& m) {
+        return m.code == ZuMessageCode::Timer && m.target == control;
+    });
+    if (queued) return;
+    ZuWindowMessage tick;
+    tick.code = ZuMessageCode::Timer;
+    tick.window = control->root ? control->root : control;
+    tick.target = control;
+    queue_.push_back(tick);
+}
+
+int32_t ZuWindowSystemCommon::PumpMessages(ZuControl*) {
+    int32_t dispatched = 0;
+    {
+        MessageLoopCounter counted(*this, false);
+        Gather();
+        // Paints, ticks and wakes that keep coming end the pump, so the host's loop gets its turn.
+        int32_t run = 0;
+        ZuWindowMessage message;
+        while (dispatched < 1024 && Pop(message)) {
+            if (message.code != ZuMessageCode::Quit) Dispatch(message);
+            ++dispatched;
+            if (Ticking(message.code)) {
+                if (++run > 10) break;
+            } else {
+                run = 0;
+            }
+        }
+    }
+    ZuEventProcessor::Global().Process();
+    return dispatched;
+}
+
+int32_t ZuWindowSystemCommon::RunModalLoop(ZuControl* window) {
+    ZuWindowMessage message;
+    while (window->modalResult == 0) {
+        if (!Pop(message)) {
+            if (!AwaitWork(true)) break;
+            continue;
+        }
+        // A quit ends the loop and is consumed.
+        if (message.code == ZuMessageCode::Quit) break;
+        if (message.code == ZuMessageCode::EndModal && message.target == window) break;
+        Dispatch(message);
+        ZuEventProcessor::Global().Process();
+    }
+    // An end posted for this run goes with it, or it would end the window's next run at once.
+    {
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
+        DropQueued(ZuMessageCode::EndModal, window);
+    }
+    return window->modalResult;
+}
+
+void ZuWindowSystemCommon::EndModal(ZuControl* window, int32_t result) {
+    if (!window || window->modalResult != 0) return;
+    window->modalResult = result;
+    ZuWindowMessage end;
+    end.code = ZuMessageCode::EndModal;
+    end.window = window;
+    end.target = window;
+    Post(end);
+}
+
+void ZuWindowSystemCommon::RunMainLoop() {
+    MessageLoopCounter counted(*this, false);
+    ZuWindowMessage message;
+    for (;;) {
+        if (!Pop(message)) {
+            if (!AwaitWork(false)) return;
+            continue;
+        }
+        if (message.code == ZuMessageCode::Quit) return;
+        Dispatch(message);
+        ZuEventProcessor::Global().Process();
+    }
+}
+
+void ZuWindowSystemCommon::QuitMainLoop() {
+    ZuWindowMessage quit;
+    quit.code = ZuMessageCode::Quit;
+    Post(quit);
+}
+
+// --- Maximizing ---------------------------------------------------------------------------
+
+void ZuWindowSystemCommon::MaximizeWindow(ZuControl* window) {
+    Record* r = FindRecord(window);
+    if (!r || r->maximized) return;
+    MessageLoopCounter counted(*this, false);
+    r->maximized = true;
+    r->restoreRect = GetWindowRect(window);
+    MoveNative(window, ZuControl::GetWorkArea(window));
+}
+
+void ZuWindowSystemCommon::RestoreWindow(ZuControl* window) {
+    Record* r = FindRecord(window);
+    if (!r) return;
+    MessageLoopCounter counted(*this, false);
+    if (IsIconic(window)) {
+        Deiconify(window);
+        r->maximized = false;
+        return;
+    }
+    if (!r->maximized) return;
+    r->maximized = false;
+    if (!r->restoreRect.IsEmpty()) MoveNative(window, r->restoreRect);
+}
+
+// --- Invalid areas and the screen buffer --------------------------------------------------
+
+ZuWindowSystemCommon::Record* ZuWindowSystemCommon::FindRecord(ZuControl* window) noexcept {
+    if (!window) return nullptr;
+    return static_cast<Record*>(window->attachments.Find(ZuWindowDescriptor::kTag));
+}
+
+void ZuWindowSystemCommon::AddInvalid(Record* r, const ZuRect& clientRect, bool tree) {
+    if (clientRect.IsEmpty()) return;
+    r->invalid = Union(r->invalid, clientRect);
+    r->treeDirty = r->treeDirty || tree;
+    if (!r->paintQueued) {
+        r->paintQueued = true;
+        ZuWindowMessage paint;
+        paint.code = ZuMessageCode::Paint;
+        paint.window = r->window;
+        queue_.push_back(paint);
+    }
+}
+
+void ZuWindowSystemCommon::InvalidateWhole(ZuControl* window) {
+    Record* r = FindRecord(window);
+    if (!r) return;
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
+    AddInvalid(r, ZuRect(0, 0, r->rect.x2 - r->rect.x1, r->rect.y2 - r->rect.y1), true);
+}
+
+bool ZuWindowSystemCommon::TakeUpdateRect(ZuControl* window, ZuRect& update) {
+    Record* r = FindRecord(window);
+    if (!r) return false;
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
+    if (r->invalid.IsEmpty()) return false;
+    update = ZuRect(r->invalid.x1, r->invalid.y1, r->invalid.x2 + 1, r->invalid.y2 + 1);
+    r->invalid = ZuRect();
+    return true;
+}
+
+bool ZuWindowSystemCommon::UpdateNativeWindow(ZuControl* control) {
+    if (!control) return false;
+    ZuControl* root = control->root ? control->root : control;
+    if (!FindRecord(root)) return false;
+    MessageLoopCounter counted(*this, false);
+    ZuWindowMessage paint;
+    paint.code = ZuMessageCode::Paint;
+    paint.window = root;
+    WindowProcedure(paint);
+    return true;
+}
+
+ZuDrawer* ZuWindowSystemCommon::GetWindowDrawer(ZuControl* window) {
+    Record* r = FindRecord(window);
+    if (!r) return nullptr;
+    ZuRect whole(0, 0, r->screenBuffer.GetWidth() - 1, r->screenBuffer.GetHeight() - 1);
+    r->SetClipRect(&whole);
+    return r;
+}
+
+bool ZuWindowSystemCommon::CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) {
+    Record* r = FindRecord(window);
+    if (!r) return false;
+    window->Invalidate();
+    InvalidateWhole(window);
+    UpdateNativeWindow(window);
+    bitmap.Free();
+    bitmap.CopyFrom(r->screenBuffer);
+    bitmap.SetAlpha(255);
+    return true;
+}
+
+void ZuWindowSystemCommon::TrackMouseLeave(ZuControl* window, bool on) {
+    Record* r = FindRecord(window);
+    if (!r || !on) return;
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
+    r->trackLeave = true;
+}
+
+int32_t ZuWindowSystemCommon::TreePaints(ZuControl* window) {
+    Record* r = FindRecord(window);
+    return r ? r->treePaints : 0;
+}
+
+bool ZuWindowSystemCommon::PaintScreenBuffer(ZuControl* window, const ZuRect& update, const char* place,
+                                             int32_t& width, int32_t& height) {
+    if (update.x2 <= update.x1 && update.y2 <= update.y1) return false;
+    Record* r = FindRecord(window);
+    if (!r) return false;
+    CurrentSize(window, width, height);
+    bool tree;
+    {
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
+        tree = r->treeDirty;
+        r->treeDirty = false;
+    }
+    bool grown = false;
+    if (r->screenBuffer.GetWidth() != width || r->screenBuffer.GetHeight() != height) {
+        r->screenBuffer.SetSize(width, height, true);
+        r->SetTarget(&r->screenBuffer);
+        tree = grown = true;
+    }
+    if (tree) {
+        // A control that raises ends the tree's paint; the update is presented all the same.
+        ZuGuardedVoid(place, [&] {
+            GetWindowDrawer(window);
+            if (grown) window->InvalidateWhole();
+            window->CollectPaintRegion(nullptr);
+            window->PaintTree();
+        });
+        ++r->treePaints;
+    }
+    return true;
 }

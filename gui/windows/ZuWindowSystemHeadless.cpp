@@ -32,22 +32,6 @@ int64_t DistanceSquared(const ZuRect& r, ZuPoint p) noexcept {
     return dx * dx + dy * dy;
 }
 
-ZuRect Union(const ZuRect& a, const ZuRect& b) noexcept {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return ZuRect(std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2));
-}
-
-bool Ticking(ZuMessageCode code) noexcept {
-    return code == ZuMessageCode::Paint || code == ZuMessageCode::Timer || code == ZuMessageCode::Wake;
-}
-
-// The window's size as painting sees it: the collapsed size when collapsed and set.
-void CurrentSize(const ZuControl* w, int32_t& width, int32_t& height) noexcept {
-    bool collapsed = w->GetFlag(ZuControlFlag::Collapsed);
-    width = collapsed && w->collapsedWidth != 0 ? w->collapsedWidth : w->sizex;
-    height = collapsed && w->collapsedHeight != 0 ? w->collapsedHeight : w->sizey;
-}
 } // namespace
 
 ZuWindowSystemHeadless::ZuWindowSystemHeadless() {
@@ -57,8 +41,7 @@ ZuWindowSystemHeadless::ZuWindowSystemHeadless() {
 ZuWindowSystemHeadless::~ZuWindowSystemHeadless() = default;
 
 ZuWindowSystemHeadless::Descriptor* ZuWindowSystemHeadless::Find(ZuControl* window) noexcept {
-    if (!window) return nullptr;
-    return static_cast<Descriptor*>(window->attachments.Find(ZuWindowDescriptor::kTag));
+    return static_cast<Descriptor*>(FindRecord(window));
 }
 
 ZuWindowSystemDescription ZuWindowSystemHeadless::GetDescription() {
@@ -66,7 +49,7 @@ ZuWindowSystemDescription ZuWindowSystemHeadless::GetDescription() {
 }
 
 ZuRect ZuWindowSystemHeadless::GetWorkArea(const ZuPoint* point) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     if (monitors_.empty()) return ZuRect();
     if (!point) return monitors_.front().workArea;
     const Monitor* best = &monitors_.front();
@@ -76,7 +59,7 @@ ZuRect ZuWindowSystemHeadless::GetWorkArea(const ZuPoint* point) {
 }
 
 void ZuWindowSystemHeadless::SetMonitors(std::vector<Monitor> monitors) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     monitors_ = std::move(monitors);
 }
 
@@ -91,7 +74,7 @@ void ZuWindowSystemHeadless::CreateNativeWindow(ZuControl* window, const ZuStrin
     d->rect = ZuRect(position.x, position.y, position.x + width - 1, position.y + height - 1);
     window->attachments.Set(ZuWindowDescriptor::kTag, ZuOwnedObject::Owned, d);
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         d->handle = nextHandle_++;
         records_.push_back(d);
     }
@@ -104,7 +87,7 @@ void ZuWindowSystemHeadless::DestroyNativeWindow(ZuControl* window) {
     {
         MessageLoopCounter counted(*this, false);
         ForgetControl(window);
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         records_.erase(std::remove(records_.begin(), records_.end(), d), records_.end());
         if (focus_ == window) focus_ = nullptr;
     }
@@ -112,7 +95,7 @@ void ZuWindowSystemHeadless::DestroyNativeWindow(ZuControl* window) {
 }
 
 void ZuWindowSystemHeadless::ForgetControl(ZuControl* control) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     timers_.erase(control);
     std::erase_if(queue_, [&](const ZuWindowMessage& m) { return m.target == control || m.window == control; });
     if (capture_ == control) capture_ = nullptr;
@@ -121,7 +104,7 @@ void ZuWindowSystemHeadless::ForgetControl(ZuControl* control) {
 void ZuWindowSystemHeadless::SetParentWindow(ZuControl* window, ZuControl* owner, bool attach) {
     Descriptor* d = Find(window);
     if (!d || !attach) return;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     d->parentWindow = owner && owner->GetFlag(ZuControlFlag::NativeWindow) ? owner : nullptr;
 }
 
@@ -140,7 +123,7 @@ ZuNativeHandle ZuWindowSystemHeadless::GetNativeHandle(ZuControl* window) {
 bool ZuWindowSystemHeadless::IsWindowVisible(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return false;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return d->visible;
 }
 
@@ -148,7 +131,7 @@ void ZuWindowSystemHeadless::SetTitle(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return;
     ZuString caption = window->GetCaption();
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     d->title = caption;
 }
 
@@ -157,7 +140,7 @@ void ZuWindowSystemHeadless::SetPosition(ZuControl* window, ZuPoint point) {
     if (!d) return;
     MessageLoopCounter counted(*this, false);
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         d->rect = ZuRect(point.x, point.y, point.x + d->rect.x2 - d->rect.x1, point.y + d->rect.y2 - d->rect.y1);
     }
     window->posx = point.x;
@@ -169,7 +152,7 @@ void ZuWindowSystemHeadless::SetSize(ZuControl* window, int32_t width, int32_t h
     if (!d) return;
     MessageLoopCounter counted(*this, false);
     window->OnSize(width, height);
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     d->rect.x2 = d->rect.x1 + width - 1;
     d->rect.y2 = d->rect.y1 + height - 1;
 }
@@ -181,21 +164,21 @@ void ZuWindowSystemHeadless::SetRect(ZuControl* window, const ZuRect& rect) {
     window->posx = rect.x1;
     window->posy = rect.y1;
     window->OnSize(rect.x2 - rect.x1 + 1, rect.y2 - rect.y1 + 1);
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     d->rect = rect;
 }
 
 void ZuWindowSystemHeadless::SetWindowShape(ZuControl* window, const ZuAlphaMask&) {
     Descriptor* d = Find(window);
     if (!d) return;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     d->shaped = true;
 }
 
 ZuRect ZuWindowSystemHeadless::GetWindowRect(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return ZuRect();
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return d->rect;
 }
 
@@ -203,7 +186,7 @@ void ZuWindowSystemHeadless::MoveNative(ZuControl* window, const ZuRect& rect) {
     Descriptor* d = Find(window);
     if (!d) return;
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         d->rect = rect;
     }
     // As the system does, the move tells the window its new size at once.
@@ -215,34 +198,13 @@ void ZuWindowSystemHeadless::MoveNative(ZuControl* window, const ZuRect& rect) {
     SendMessage(size);
 }
 
-void ZuWindowSystemHeadless::MaximizeWindow(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d || d->maximized) return;
-    MessageLoopCounter counted(*this, false);
-    d->maximized = true;
-    d->restoreRect = GetWindowRect(window);
-    MoveNative(window, ZuControl::GetWorkArea(window));
-}
-
-void ZuWindowSystemHeadless::RestoreWindow(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return;
-    MessageLoopCounter counted(*this, false);
-    if (IsIconic(window)) {
-        ShowNative(window, true);
-        d->maximized = false;
-        return;
-    }
-    if (!d->maximized) return;
-    d->maximized = false;
-    if (!d->restoreRect.IsEmpty()) MoveNative(window, d->restoreRect);
-}
+void ZuWindowSystemHeadless::Deiconify(ZuControl* window) { ShowNative(window, true); }
 
 bool ZuWindowSystemHeadless::MinimizeWindow(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return false;
     MessageLoopCounter counted(*this, false);
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     bool was = d->visible;
     d->iconic = true;
     return was;
@@ -256,14 +218,14 @@ bool ZuWindowSystemHeadless::IsMaximized(ZuControl* window) {
 bool ZuWindowSystemHeadless::IsIconic(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return false;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return d->iconic;
 }
 
 void ZuWindowSystemHeadless::ShowNative(ZuControl* window, bool show) {
     Descriptor* d = Find(window);
     if (!d) return;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     d->visible = show;
     if (show) {
         d->iconic = false;
@@ -292,7 +254,7 @@ bool ZuWindowSystemHeadless::HideWindow(ZuControl* window) {
     MessageLoopCounter counted(*this, false);
     bool was;
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         was = d->visible;
         d->visible = false;
     }
@@ -307,7 +269,7 @@ bool ZuWindowSystemHeadless::FocusWindow(ZuControl* window) {
     SetMouseCapture(window, false);
     ZuControl* previous;
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         previous = focus_;
         focus_ = window;
     }
@@ -327,7 +289,7 @@ bool ZuWindowSystemHeadless::FocusWindow(ZuControl* window) {
 }
 
 ZuControl* ZuWindowSystemHeadless::GetForegroundControl() {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return focus_;
 }
 
@@ -341,24 +303,13 @@ void ZuWindowSystemHeadless::Queue(ZuWindowMessage message) {
 }
 
 void ZuWindowSystemHeadless::PostMessage(const ZuWindowMessage& message) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     Queue(message);
 }
 
 int32_t ZuWindowSystemHeadless::QueuedCount() {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return static_cast<int32_t>(queue_.size());
-}
-
-bool ZuWindowSystemHeadless::Pop(ZuWindowMessage& message) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
-    if (queue_.empty()) return false;
-    message = std::move(queue_.front());
-    queue_.pop_front();
-    if (message.code == ZuMessageCode::Paint) {
-        if (Descriptor* d = Find(message.window)) d->paintQueued = false;
-    }
-    return true;
 }
 
 intptr_t ZuWindowSystemHeadless::SendMessage(const ZuWindowMessage& message) { return WindowProcedure(message); }
@@ -369,14 +320,20 @@ void ZuWindowSystemHeadless::Dispatch(const ZuWindowMessage& message) {
 }
 
 void ZuWindowSystemHeadless::AddScriptStep(std::function<void()> step) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     script_.push_back(std::move(step));
+}
+
+bool ZuWindowSystemHeadless::AwaitWork(bool modal) {
+    if (RunScriptStep()) return true;
+    throw ZuException(ZuString(),
+                      ZuString(modal ? "Modal loop: no scripted step left." : "Main loop: no scripted step left."), 0);
 }
 
 bool ZuWindowSystemHeadless::RunScriptStep() {
     std::function<void()> step;
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         if (script_.empty()) return false;
         step = std::move(script_.front());
         script_.pop_front();
@@ -385,82 +342,8 @@ bool ZuWindowSystemHeadless::RunScriptStep() {
     return true;
 }
 
-int32_t ZuWindowSystemHeadless::PumpMessages(ZuControl*) {
-    int32_t dispatched = 0;
-    {
-        MessageLoopCounter counted(*this, false);
-        int32_t run = 0;
-        ZuWindowMessage message;
-        while (dispatched < 1024 && Pop(message)) {
-            if (message.code != ZuMessageCode::Quit) Dispatch(message);
-            ++dispatched;
-            if (Ticking(message.code)) {
-                if (++run > 10) break;
-            } else {
-                run = 0;
-            }
-        }
-    }
-    ZuEventProcessor::Global().Process();
-    return dispatched;
-}
-
-int32_t ZuWindowSystemHeadless::RunModalLoop(ZuControl* window) {
-    ZuWindowMessage message;
-
-    while (window->modalResult == 0) {
-        if (!Pop(message)) {
-            if (!RunScriptStep()) throw ZuException(ZuString(), ZuString("Modal loop: no scripted step left."), 0);
-            continue;
-        }
-        // A quit ends the loop and is consumed.
-        if (message.code == ZuMessageCode::Quit) break;
-        if (message.code == ZuMessageCode::EndModal && message.target == window) break;
-        Dispatch(message);
-        ZuEventProcessor::Global().Process();
-    }
-    // An end posted for this run goes with it, or it would end the window's next run at once.
-    {
-        std::lock_guard<std::recursive_mutex> hold(state_);
-        std::erase_if(queue_, [&](const ZuWindowMessage& m) {
-            return m.code == ZuMessageCode::EndModal && m.target == window;
-        });
-    }
-    return window->modalResult;
-}
-
-void ZuWindowSystemHeadless::EndModal(ZuControl* window, int32_t result) {
-    if (!window || window->modalResult != 0) return;
-    window->modalResult = result;
-    ZuWindowMessage end;
-    end.code = ZuMessageCode::EndModal;
-    end.window = window;
-    end.target = window;
-    PostMessage(end);
-}
-
-void ZuWindowSystemHeadless::RunMainLoop() {
-    MessageLoopCounter counted(*this, false);
-    ZuWindowMessage message;
-    for (;;) {
-        if (!Pop(message)) {
-            if (!RunScriptStep()) throw ZuException(ZuString(), ZuString("Main loop: no scripted step left."), 0);
-            continue;
-        }
-        if (message.code == ZuMessageCode::Quit) return;
-        Dispatch(message);
-        ZuEventProcessor::Global().Process();
-    }
-}
-
-void ZuWindowSystemHeadless::QuitMainLoop() {
-    ZuWindowMessage quit;
-    quit.code = ZuMessageCode::Quit;
-    PostMessage(quit);
-}
-
 bool ZuWindowSystemHeadless::Wake() {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     ZuWindowMessage wake;
     wake.code = ZuMessageCode::Wake;
     wake.window = records_.empty() ? nullptr : records_.front()->window;
@@ -472,24 +355,12 @@ intptr_t ZuWindowSystemHeadless::DefaultHandling(const ZuWindowMessage&) { retur
 
 // --- Painting ------------------------------------------------------------------------------
 
-void ZuWindowSystemHeadless::AddInvalid(Descriptor* d, const ZuRect& clientRect, bool tree) {
-    if (clientRect.IsEmpty()) return;
-    d->invalid = Union(d->invalid, clientRect);
-    d->treeDirty = d->treeDirty || tree;
-    if (!d->paintQueued) {
-        ZuWindowMessage paint;
-        paint.code = ZuMessageCode::Paint;
-        paint.window = d->window;
-        Queue(paint);
-    }
-}
-
 bool ZuWindowSystemHeadless::InvalidateWindowRect(ZuControl* control, const ZuRect& rect, bool direct) {
     if (!control) return false;
     ZuControl* root = control->root ? control->root : control;
     Descriptor* d = Find(root);
     if (!d) return false;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     if (direct) {
         AddInvalid(d, ZuRect(rect.x1, rect.y1, rect.x2 - 1, rect.y2 - 1), true);
     } else {
@@ -502,60 +373,19 @@ bool ZuWindowSystemHeadless::InvalidateWindowRect(ZuControl* control, const ZuRe
     return true;
 }
 
-void ZuWindowSystemHeadless::InvalidateWhole(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return;
-    std::lock_guard<std::recursive_mutex> hold(state_);
-    AddInvalid(d, ZuRect(0, 0, d->rect.x2 - d->rect.x1, d->rect.y2 - d->rect.y1), true);
-}
-
 void ZuWindowSystemHeadless::Uncover(ZuControl* window, const ZuRect& rect) {
     Descriptor* d = Find(window);
     if (!d) return;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     AddInvalid(d, rect, false);
 }
 
-bool ZuWindowSystemHeadless::TakeUpdateRect(ZuControl* window, ZuRect& update) {
-    Descriptor* d = Find(window);
-    if (!d) return false;
-    std::lock_guard<std::recursive_mutex> hold(state_);
-    if (d->invalid.IsEmpty()) return false;
-    update = ZuRect(d->invalid.x1, d->invalid.y1, d->invalid.x2 + 1, d->invalid.y2 + 1);
-    d->invalid = ZuRect();
-    return true;
-}
-
 void ZuWindowSystemHeadless::PaintWindow(ZuControl* window, const ZuRect& update) {
-    if (update.x2 <= update.x1 && update.y2 <= update.y1) return;
-    Descriptor* d = Find(window);
-    if (!d) return;
     int32_t width, height;
-    CurrentSize(window, width, height);
-    bool tree;
-    {
-        std::lock_guard<std::recursive_mutex> hold(state_);
-        tree = d->treeDirty;
-        d->treeDirty = false;
-    }
-    bool grown = false;
-    if (d->screenBuffer.GetWidth() != width || d->screenBuffer.GetHeight() != height) {
-        d->screenBuffer.SetSize(width, height, true);
-        d->SetTarget(&d->screenBuffer);
-        tree = grown = true;
-    }
-    if (tree) {
-        // A control that raises ends the tree's paint; the update is presented all the same.
-        ZuGuardedVoid("ZuWindowSystemHeadless::PaintWindow", [&] {
-            GetWindowDrawer(window);
-            if (grown) window->InvalidateWhole();
-            window->CollectPaintRegion(nullptr);
-            window->PaintTree();
-        });
-        ++d->treePaints;
-    }
+    if (!PaintScreenBuffer(window, update, "ZuWindowSystemHeadless::PaintWindow", width, height)) return;
+    Descriptor* d = Find(window);
     // Present: copy the update rectangle from the screen buffer, nothing else.
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     ZuBitmap& frame = d->frameBuffer;
     if (frame.GetWidth() != width || frame.GetHeight() != height) frame.SetSize(width, height, false);
     int32_t x1 = std::max(update.x1, 0), y1 = std::max(update.y1, 0);
@@ -566,38 +396,6 @@ void ZuWindowSystemHeadless::PaintWindow(ZuControl* window, const ZuRect& update
     d->presented.push_back(update);
 }
 
-bool ZuWindowSystemHeadless::UpdateNativeWindow(ZuControl* control) {
-    if (!control) return false;
-    ZuControl* root = control->root ? control->root : control;
-    if (!Find(root)) return false;
-    MessageLoopCounter counted(*this, false);
-    ZuWindowMessage paint;
-    paint.code = ZuMessageCode::Paint;
-    paint.window = root;
-    SendMessage(paint);
-    return true;
-}
-
-ZuDrawer* ZuWindowSystemHeadless::GetWindowDrawer(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return nullptr;
-    ZuRect whole(0, 0, d->screenBuffer.GetWidth() - 1, d->screenBuffer.GetHeight() - 1);
-    d->SetClipRect(&whole);
-    return d;
-}
-
-bool ZuWindowSystemHeadless::CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) {
-    Descriptor* d = Find(window);
-    if (!d) return false;
-    window->Invalidate();
-    InvalidateWhole(window);
-    UpdateNativeWindow(window);
-    bitmap.Free();
-    bitmap.CopyFrom(d->screenBuffer);
-    bitmap.SetAlpha(255);
-    return true;
-}
-
 const ZuBitmap* ZuWindowSystemHeadless::GetFrameBuffer(ZuControl* window) {
     Descriptor* d = Find(window);
     return d ? &d->frameBuffer : nullptr;
@@ -606,13 +404,8 @@ const ZuBitmap* ZuWindowSystemHeadless::GetFrameBuffer(ZuControl* window) {
 std::vector<ZuRect> ZuWindowSystemHeadless::PresentedRects(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return {};
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return d->presented;
-}
-
-int32_t ZuWindowSystemHeadless::TreePaints(ZuControl* window) {
-    Descriptor* d = Find(window);
-    return d ? d->treePaints : 0;
 }
 
 // --- Mouse, cursor, keyboard, timers --------------------------------------------------------
@@ -622,7 +415,7 @@ bool ZuWindowSystemHeadless::SetMouseCapture(ZuControl* window, bool on) {
     MessageLoopCounter counted(*this, false);
     ZuControl* lost = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         if (on) {
             if (capture_ != window) lost = capture_;
             capture_ = window;
@@ -642,7 +435,7 @@ bool ZuWindowSystemHeadless::SetMouseCapture(ZuControl* window, bool on) {
 }
 
 ZuControl* ZuWindowSystemHeadless::GetCapture() {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return capture_;
 }
 
@@ -664,14 +457,14 @@ int32_t ZuWindowSystemHeadless::LiveCursors() noexcept { return liveCursors.load
 int32_t ZuWindowSystemHeadless::CursorsMade() noexcept { return cursorsMade.load(); }
 
 ZuPoint ZuWindowSystemHeadless::GetScreenCursorPos() {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return pointer_;
 }
 
 ZuPoint ZuWindowSystemHeadless::GetClientCursorPos(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return ZuPoint{};
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     return ZuPoint{pointer_.x - d->rect.x1, pointer_.y - d->rect.y1};
 }
 
@@ -684,7 +477,7 @@ bool ZuWindowSystemHeadless::SetCursorPos(ZuControl* window, ZuPoint point) {
 }
 
 void ZuWindowSystemHeadless::MovePointer(ZuPoint screen) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     pointer_ = screen;
     for (Descriptor* d : records_) {
         if (d->trackLeave && !Inside(d->rect, screen)) {
@@ -698,24 +491,13 @@ void ZuWindowSystemHeadless::MovePointer(ZuPoint screen) {
     }
 }
 
-void ZuWindowSystemHeadless::TrackMouseLeave(ZuControl* window, bool on) {
-    Descriptor* d = Find(window);
-    if (!d || !on) return;
-    std::lock_guard<std::recursive_mutex> hold(state_);
-    d->trackLeave = true;
-}
-
-uint8_t ZuWindowSystemHeadless::GetInputState() { return inputState_.load(); }
-
 bool ZuWindowSystemHeadless::SetControlTimer(ZuControl* control, int32_t milliseconds) {
     if (!control) return false;
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     if (milliseconds <= 0) {
         // A killed timer never fires, not even a tick already queued.
         timers_.erase(control);
-        std::erase_if(queue_, [&](const ZuWindowMessage& m) {
-            return m.code == ZuMessageCode::Timer && m.target == control;
-        });
+        DropQueued(ZuMessageCode::Timer, control);
         return true;
     }
     timers_[control] = Timer{milliseconds, GetTime() + static_cast<uint32_t>(milliseconds)};
@@ -723,22 +505,14 @@ bool ZuWindowSystemHeadless::SetControlTimer(ZuControl* control, int32_t millise
 }
 
 void ZuWindowSystemHeadless::AdvanceTime(uint32_t milliseconds) {
-    std::lock_guard<std::recursive_mutex> hold(state_);
+    std::lock_guard<std::recursive_mutex> hold(queueLock_);
     uint32_t now = clock_.fetch_add(milliseconds) + milliseconds;
     for (auto& entry : timers_) {
         ZuControl* const control = entry.first;
         auto& timer = entry.second;
         if (static_cast<int32_t>(now - timer.due) < 0) continue;
         timer.due = now + static_cast<uint32_t>(timer.period);
-        bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const ZuWindowMessage& m) {
-            return m.code == ZuMessageCode::Timer && m.target == control;
-        });
-        if (queued) continue;
-        ZuWindowMessage tick;
-        tick.code = ZuMessageCode::Timer;
-        tick.window = control->root ? control->root : control;
-        tick.target = control;
-        Queue(tick);
+        QueueTick(control);
     }
 }
 
@@ -799,7 +573,7 @@ void ZuWindowSystemHeadless::InjectDrop(ZuControl* window, std::vector<ZuString>
 
 void ZuWindowSystemHeadless::InjectCaptureLoss(ZuControl* window) {
     {
-        std::lock_guard<std::recursive_mutex> hold(state_);
+        std::lock_guard<std::recursive_mutex> hold(queueLock_);
         if (capture_ == window) capture_ = nullptr;
     }
     ZuWindowMessage m;

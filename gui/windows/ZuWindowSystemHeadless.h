@@ -31,11 +31,9 @@ public:
     void CreateNativeWindow(ZuControl* window, const ZuString& title, bool taskBar, ZuPoint position,
                             int32_t width, int32_t height) override;
     void DestroyNativeWindow(ZuControl* window) override;
-    void OnLayoutDone(ZuControl*) override {}
     void SetParentWindow(ZuControl* window, ZuControl* owner, bool attach) override;
     void EmbedInWindow(ZuControl* window, ZuNativeHandle host, intptr_t unused) override;
     ZuNativeHandle GetNativeHandle(ZuControl* window) override;
-    bool QueryWindow(ZuControl*) override { return false; }
     bool IsWindowVisible(ZuControl* window) override;
     void SetTitle(ZuControl* window) override;
     void SetPosition(ZuControl* window, ZuPoint point) override;
@@ -43,8 +41,6 @@ public:
     void SetRect(ZuControl* window, const ZuRect& rect) override;
     void SetWindowShape(ZuControl* window, const ZuAlphaMask& mask) override;
     ZuRect GetWindowRect(ZuControl* window) override;
-    void MaximizeWindow(ZuControl* window) override;
-    void RestoreWindow(ZuControl* window) override;
     bool MinimizeWindow(ZuControl* window) override;
     bool IsMaximized(ZuControl* window) override;
     bool IsIconic(ZuControl* window) override;
@@ -52,24 +48,14 @@ public:
     bool HideWindow(ZuControl* window) override;
     bool FocusWindow(ZuControl* window) override;
     ZuControl* GetForegroundControl() override;
-    int32_t PumpMessages(ZuControl* window) override;
-    int32_t RunModalLoop(ZuControl* window) override;
-    void EndModal(ZuControl* window, int32_t result) override;
-    void RunMainLoop() override;
-    void QuitMainLoop() override;
     bool Wake() override;
     void DrawTrackingFrame(ZuControl*, int32_t, int32_t, int32_t, int32_t, bool) override {}
     bool InvalidateWindowRect(ZuControl* control, const ZuRect& rect, bool direct) override;
-    bool UpdateNativeWindow(ZuControl* control) override;
-    ZuDrawer* GetWindowDrawer(ZuControl* window) override;
-    bool CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) override;
     bool SetMouseCapture(ZuControl* window, bool on) override;
     void SetCursor(ZuCursor* cursor) override;
     ZuPoint GetScreenCursorPos() override;
     ZuPoint GetClientCursorPos(ZuControl* window) override;
     bool SetCursorPos(ZuControl* window, ZuPoint point) override;
-    void TrackMouseLeave(ZuControl* window, bool on) override;
-    uint8_t GetInputState() override;
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     uint32_t GetTime() override { return clock_.load(std::memory_order_acquire); }
     void ForgetControl(ZuControl* control) override;
@@ -110,8 +96,6 @@ public:
     // rectangles) and the rectangles in order, right and bottom exclusive.
     const ZuBitmap* GetFrameBuffer(ZuControl* window);
     std::vector<ZuRect> PresentedRects(ZuControl* window);
-    // How often the control tree painted into the screen buffer.
-    int32_t TreePaints(ZuControl* window);
     ZuControl* GetCapture();
     ZuObject* GetCurrentCursor() const noexcept { return currentCursor_; }
     static int32_t LiveCursors() noexcept;
@@ -119,32 +103,22 @@ public:
 
 protected:
     intptr_t DefaultHandling(const ZuWindowMessage& message) override;
-    bool TakeUpdateRect(ZuControl* window, ZuRect& update) override;
-    void InvalidateWhole(ZuControl* window) override;
     void PaintWindow(ZuControl* window, const ZuRect& update) override;
     void ShowNative(ZuControl* window, bool show) override;
     void MoveNative(ZuControl* window, const ZuRect& rect) override;
+    void Deiconify(ZuControl* window) override;
     void Post(const ZuWindowMessage& message) override { PostMessage(message); }
     ZuString TitleOfWindowAt(ZuPoint) override { return ZuString(); }
 
 private:
-    class Descriptor : public ZuWindowDescriptor {
+    class Descriptor : public Record {
     public:
-        ZuControl* window = nullptr;
         ZuNativeHandle handle = 0;
-        ZuRect rect;  // inclusive, screen
-        bool visible = false;
         bool iconic = false;
         bool shaped = false;
-        bool trackLeave = false;
-        bool paintQueued = false;
-        bool treeDirty = false;
-        ZuRect invalid;  // inclusive, client
-        ZuString title;
         ZuControl* parentWindow = nullptr;
         ZuBitmap frameBuffer;
         std::vector<ZuRect> presented;
-        int32_t treePaints = 0;
     };
     struct Timer {
         int32_t period = 0;
@@ -152,21 +126,17 @@ private:
     };
 
     static Descriptor* Find(ZuControl* window) noexcept;
-    // Under state_: the window's region grows and a paint is queued once.
-    void AddInvalid(Descriptor* d, const ZuRect& clientRect, bool tree);
-    bool Pop(ZuWindowMessage& message);
-    void Dispatch(const ZuWindowMessage& message);
+    void Dispatch(const ZuWindowMessage& message) override;
+    bool AwaitWork(bool modal) override;
     bool RunScriptStep();
     void Queue(ZuWindowMessage message);
 
-    std::recursive_mutex state_;
+    // queueLock_ guards all of the state below too.
     std::vector<Monitor> monitors_;
     std::vector<Descriptor*> records_;
-    std::deque<ZuWindowMessage> queue_;
     std::deque<std::function<void()>> script_;
     std::map<ZuControl*, Timer> timers_;
     std::atomic<uint32_t> clock_{0};
-    std::atomic<uint8_t> inputState_{0};
     ZuPoint pointer_;
     ZuControl* capture_ = nullptr;
     ZuControl* focus_ = nullptr;

@@ -63,7 +63,7 @@ struct ZuWindowSystemX11::Atoms {
     }
 };
 
-class ZuWindowSystemX11::Descriptor : public ZuWindowDescriptor {
+class ZuWindowSystemX11::Descriptor : public Record {
 public:
     ~Descriptor() override { ReleaseImages(); }
 
@@ -85,19 +85,10 @@ public:
     }
 
     Display* display = nullptr;
-    ZuControl* window = nullptr;
     Window xid = 0;
     XIC ic = nullptr;
-    bool visible = false;
     bool mapped = false;
-    bool trackLeave = false;
-    bool paintQueued = false;
-    bool treeDirty = false;
     bool taskBar = false;
-    ZuString title;
-    ZuRect rect;    // inclusive, screen; the last one known
-    ZuRect invalid; // inclusive, client
-    int32_t treePaints = 0;
     XImage* image = nullptr;
     XImage* shmImage = nullptr;
     XShmSegmentInfo shm{};
@@ -178,18 +169,8 @@ int64_t DistanceSquared(const ZuRect& r, ZuPoint p) noexcept {
     return dx * dx + dy * dy;
 }
 
-ZuRect Union(const ZuRect& a, const ZuRect& b) noexcept {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return ZuRect(std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2));
-}
-
 ZuRect Intersect(const ZuRect& a, const ZuRect& b) noexcept {
     return ZuRect(std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2));
-}
-
-bool Ticking(ZuMessageCode code) noexcept {
-    return code == ZuMessageCode::Paint || code == ZuMessageCode::Timer || code == ZuMessageCode::Wake;
 }
 
 bool IsInput(ZuMessageCode code) noexcept {
@@ -212,12 +193,6 @@ bool IsInput(ZuMessageCode code) noexcept {
     default:
         return false;
     }
-}
-
-void CurrentSize(const ZuControl* w, int32_t& width, int32_t& height) noexcept {
-    bool collapsed = w->GetFlag(ZuControlFlag::Collapsed);
-    width = collapsed && w->collapsedWidth != 0 ? w->collapsedWidth : w->sizex;
-    height = collapsed && w->collapsedHeight != 0 ? w->collapsedHeight : w->sizey;
 }
 
 // The input-state byte from an X state mask.
@@ -475,8 +450,7 @@ void ZuWindowSystemX11::Initialize(ZuWindows* windows) { ZuWindowSystemCommon::I
 ZuClipboardBackend* ZuWindowSystemX11::GetClipboardBackend() { return clipboard_.get(); }
 
 ZuWindowSystemX11::Descriptor* ZuWindowSystemX11::Find(ZuControl* window) noexcept {
-    if (!window) return nullptr;
-    return static_cast<Descriptor*>(window->attachments.Find(ZuWindowDescriptor::kTag));
+    return static_cast<Descriptor*>(FindRecord(window));
 }
 
 ZuWindowSystemX11::Descriptor* ZuWindowSystemX11::FindWindow(unsigned long xid) noexcept {
@@ -778,31 +752,11 @@ ZuRect ZuWindowSystemX11::GetWindowRect(ZuControl* window) {
     return d->rect;
 }
 
-void ZuWindowSystemX11::MaximizeWindow(ZuControl* window) {
+void ZuWindowSystemX11::Deiconify(ZuControl* window) {
     Descriptor* d = Find(window);
-    if (!d || d->maximized) return;
-    MessageLoopCounter counted(*this, false);
-    d->maximized = true;
-    d->restoreRect = GetWindowRect(window);
-    MoveNative(window, ZuControl::GetWorkArea(window));
-}
-
-void ZuWindowSystemX11::RestoreWindow(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return;
-    MessageLoopCounter counted(*this, false);
-    if (IsIconic(window)) {
-        if (Live()) {
-            XMapRaised(display_, d->xid);
-            XFlush(display_);
-        }
-        d->maximized = false;
-        return;
-    }
-    if (!d->maximized) return;
-    d->maximized = false;
-    const ZuRect& r = d->restoreRect;
-    if (r.x2 >= r.x1 && r.y2 >= r.y1) MoveNative(window, r);
+    if (!d || !Live()) return;
+    XMapRaised(display_, d->xid);
+    XFlush(display_);
 }
 
 bool ZuWindowSystemX11::MinimizeWindow(ZuControl* window) {
@@ -994,15 +948,8 @@ void ZuWindowSystemX11::Deliver(ZuWindowMessage message, uint8_t state) {
     Queue(std::move(message));
 }
 
-bool ZuWindowSystemX11::Pop(ZuWindowMessage& message) {
-    std::lock_guard<std::recursive_mutex> hold(queueLock_);
-    if (queue_.empty()) return false;
-    message = std::move(queue_.front());
-    queue_.pop_front();
+void ZuWindowSystemX11::Popped(const ZuWindowMessage& message) {
     if (message.code == ZuMessageCode::Wake) wakeQueued_ = false;
-    if (message.code == ZuMessageCode::Paint)
-        if (Descriptor* d = Find(message.window)) d->paintQueued = false;
-    return true;
 }
 
 void ZuWindowSystemX11::Dispatch(const ZuWindowMessage& message) {
@@ -1021,15 +968,7 @@ void ZuWindowSystemX11::QueueTimers() {
         Timer& timer = entry.second;
         if (now < timer.due) continue;
         timer.due = now + timer.period;
-        bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const ZuWindowMessage& m) {
-            return m.code == ZuMessageCode::Timer && m.target == control;
-        });
-        if (queued) continue;
-        ZuWindowMessage tick;
-        tick.code = ZuMessageCode::Timer;
-        tick.window = control->root ? control->root : control;
-        tick.target = control;
-        queue_.push_back(tick);
+        QueueTick(control);
     }
 }
 
@@ -1075,28 +1014,18 @@ void ZuWindowSystemX11::Wait(int64_t deadline) {
     if (clipboard_) clipboard_->RunRequests();
 }
 
-int32_t ZuWindowSystemX11::PumpMessages(ZuControl*) {
-    int32_t dispatched = 0;
-    {
-        MessageLoopCounter counted(*this, false);
-        if (Live()) XFlush(display_);
-        ReadEvents();
-        QueueTimers();
-        if (clipboard_) clipboard_->RunRequests();
-        int32_t run = 0;
-        ZuWindowMessage message;
-        while (dispatched < 1024 && Pop(message)) {
-            if (message.code != ZuMessageCode::Quit) Dispatch(message);
-            ++dispatched;
-            if (Ticking(message.code)) {
-                if (++run > 10) break;
-            } else {
-                run = 0;
-            }
-        }
-    }
-    ZuEventProcessor::Global().Process();
-    return dispatched;
+void ZuWindowSystemX11::Gather() {
+    if (Live()) XFlush(display_);
+    ReadEvents();
+    QueueTimers();
+    if (clipboard_) clipboard_->RunRequests();
+}
+
+bool ZuWindowSystemX11::AwaitWork(bool) {
+    // Without a connection nothing will ever end a loop but a post.
+    if (!Live()) return false;
+    Wait(-1);
+    return true;
 }
 
 bool ZuWindowSystemX11::PumpUntil(const std::function<bool()>& condition, int32_t milliseconds) {
@@ -1115,60 +1044,6 @@ bool ZuWindowSystemX11::PumpUntil(const std::function<bool()>& condition, int32_
         Wait(std::min(deadline, Now() + 10));
     }
     return true;
-}
-
-int32_t ZuWindowSystemX11::RunModalLoop(ZuControl* window) {
-    ZuWindowMessage message;
-    while (window->modalResult == 0) {
-        if (!Pop(message)) {
-            // Without a connection nothing will ever end the loop but a post.
-            if (!Live()) break;
-            Wait(-1);
-            continue;
-        }
-        if (message.code == ZuMessageCode::Quit) break;
-        if (message.code == ZuMessageCode::EndModal && message.target == window) break;
-        Dispatch(message);
-        ZuEventProcessor::Global().Process();
-    }
-    {
-        std::lock_guard<std::recursive_mutex> hold(queueLock_);
-        std::erase_if(queue_, [&](const ZuWindowMessage& m) {
-            return m.code == ZuMessageCode::EndModal && m.target == window;
-        });
-    }
-    return window->modalResult;
-}
-
-void ZuWindowSystemX11::EndModal(ZuControl* window, int32_t result) {
-    if (!window || window->modalResult != 0) return;
-    window->modalResult = result;
-    ZuWindowMessage end;
-    end.code = ZuMessageCode::EndModal;
-    end.window = window;
-    end.target = window;
-    PostMessage(end);
-}
-
-void ZuWindowSystemX11::RunMainLoop() {
-    MessageLoopCounter counted(*this, false);
-    ZuWindowMessage message;
-    for (;;) {
-        if (!Pop(message)) {
-            if (!Live()) return;
-            Wait(-1);
-            continue;
-        }
-        if (message.code == ZuMessageCode::Quit) return;
-        Dispatch(message);
-        ZuEventProcessor::Global().Process();
-    }
-}
-
-void ZuWindowSystemX11::QuitMainLoop() {
-    ZuWindowMessage quit;
-    quit.code = ZuMessageCode::Quit;
-    PostMessage(quit);
 }
 
 bool ZuWindowSystemX11::Wake() {
@@ -1493,19 +1368,6 @@ void ZuWindowSystemX11::TranslateClientMessage(void* raw, Descriptor* d) {
 
 // --- Painting -------------------------------------------------------------------------------------
 
-void ZuWindowSystemX11::AddInvalid(Descriptor* d, const ZuRect& clientRect, bool tree) {
-    if (clientRect.IsEmpty()) return;
-    d->invalid = Union(d->invalid, clientRect);
-    d->treeDirty = d->treeDirty || tree;
-    if (!d->paintQueued) {
-        d->paintQueued = true;
-        ZuWindowMessage paint;
-        paint.code = ZuMessageCode::Paint;
-        paint.window = d->window;
-        queue_.push_back(paint);
-    }
-}
-
 bool ZuWindowSystemX11::InvalidateWindowRect(ZuControl* control, const ZuRect& rect, bool direct) {
     if (!control) return false;
     ZuControl* root = control->root ? control->root : control;
@@ -1524,23 +1386,6 @@ bool ZuWindowSystemX11::InvalidateWindowRect(ZuControl* control, const ZuRect& r
     return true;
 }
 
-void ZuWindowSystemX11::InvalidateWhole(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return;
-    std::lock_guard<std::recursive_mutex> hold(queueLock_);
-    AddInvalid(d, ZuRect(0, 0, d->rect.x2 - d->rect.x1, d->rect.y2 - d->rect.y1), true);
-}
-
-bool ZuWindowSystemX11::TakeUpdateRect(ZuControl* window, ZuRect& update) {
-    Descriptor* d = Find(window);
-    if (!d) return false;
-    std::lock_guard<std::recursive_mutex> hold(queueLock_);
-    if (d->invalid.IsEmpty()) return false;
-    update = ZuRect(d->invalid.x1, d->invalid.y1, d->invalid.x2 + 1, d->invalid.y2 + 1);
-    d->invalid = ZuRect();
-    return true;
-}
-
 bool ZuWindowSystemX11::IsMapped(ZuControl* window) {
     Descriptor* d = Find(window);
     return d && d->mapped;
@@ -1552,39 +1397,10 @@ void ZuWindowSystemX11::Sync() {
     ReadEvents();
 }
 
-int32_t ZuWindowSystemX11::TreePaints(ZuControl* window) {
-    Descriptor* d = Find(window);
-    return d ? d->treePaints : 0;
-}
-
 void ZuWindowSystemX11::PaintWindow(ZuControl* window, const ZuRect& update) {
-    if (update.x2 <= update.x1 && update.y2 <= update.y1) return;
-    Descriptor* d = Find(window);
-    if (!d) return;
     int32_t width, height;
-    CurrentSize(window, width, height);
-    bool tree;
-    {
-        std::lock_guard<std::recursive_mutex> hold(queueLock_);
-        tree = d->treeDirty;
-        d->treeDirty = false;
-    }
-    bool grown = false;
-    if (d->screenBuffer.GetWidth() != width || d->screenBuffer.GetHeight() != height) {
-        d->screenBuffer.SetSize(width, height, true);
-        d->SetTarget(&d->screenBuffer);
-        tree = grown = true;
-    }
-    if (tree) {
-        // A control that raises ends the tree's paint; the update is presented all the same.
-        ZuGuardedVoid("ZuWindowSystemX11::PaintWindow", [&] {
-            GetWindowDrawer(window);
-            if (grown) window->InvalidateWhole();
-            window->CollectPaintRegion(nullptr);
-            window->PaintTree();
-        });
-        ++d->treePaints;
-    }
+    if (!PaintScreenBuffer(window, update, "ZuWindowSystemX11::PaintWindow", width, height)) return;
+    Descriptor* d = Find(window);
     Present(d, std::max(update.x1, 0), std::max(update.y1, 0), std::min(update.x2, width), std::min(update.y2, height));
 }
 
@@ -1676,38 +1492,6 @@ void ZuWindowSystemX11::WaitForSharedPut(Descriptor* d) {
     }
     // A server that stays silent for a second gets the segment written anyway.
     d->shmPending = false;
-}
-
-bool ZuWindowSystemX11::UpdateNativeWindow(ZuControl* control) {
-    if (!control) return false;
-    ZuControl* root = control->root ? control->root : control;
-    if (!Find(root)) return false;
-    MessageLoopCounter counted(*this, false);
-    ZuWindowMessage paint;
-    paint.code = ZuMessageCode::Paint;
-    paint.window = root;
-    WindowProcedure(paint);
-    return true;
-}
-
-ZuDrawer* ZuWindowSystemX11::GetWindowDrawer(ZuControl* window) {
-    Descriptor* d = Find(window);
-    if (!d) return nullptr;
-    ZuRect whole(0, 0, d->screenBuffer.GetWidth() - 1, d->screenBuffer.GetHeight() - 1);
-    d->SetClipRect(&whole);
-    return d;
-}
-
-bool ZuWindowSystemX11::CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) {
-    Descriptor* d = Find(window);
-    if (!d) return false;
-    window->Invalidate();
-    InvalidateWhole(window);
-    UpdateNativeWindow(window);
-    bitmap.Free();
-    bitmap.CopyFrom(d->screenBuffer);
-    bitmap.SetAlpha(255);
-    return true;
 }
 
 void ZuWindowSystemX11::DrawTrackingFrame(ZuControl*, int32_t x, int32_t y, int32_t width, int32_t height, bool) {
@@ -1840,23 +1624,13 @@ bool ZuWindowSystemX11::SetCursorPos(ZuControl* window, ZuPoint point) {
     return true;
 }
 
-void ZuWindowSystemX11::TrackMouseLeave(ZuControl* window, bool on) {
-    Descriptor* d = Find(window);
-    if (!d || !on) return;
-    d->trackLeave = true;
-}
-
-uint8_t ZuWindowSystemX11::GetInputState() { return inputState_.load(); }
-
 bool ZuWindowSystemX11::SetControlTimer(ZuControl* control, int32_t milliseconds) {
     if (!control) return false;
     {
         std::lock_guard<std::recursive_mutex> hold(queueLock_);
         if (milliseconds <= 0) {
             timers_.erase(control);
-            std::erase_if(queue_, [&](const ZuWindowMessage& m) {
-                return m.code == ZuMessageCode::Timer && m.target == control;
-            });
+            DropQueued(ZuMessageCode::Timer, control);
             return true;
         }
         timers_[control] = Timer{milliseconds, Now() + milliseconds};

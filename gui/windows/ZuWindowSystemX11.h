@@ -42,11 +42,9 @@ public:
     void CreateNativeWindow(ZuControl* window, const ZuString& title, bool taskBar, ZuPoint position,
                             int32_t width, int32_t height) override;
     void DestroyNativeWindow(ZuControl* window) override;
-    void OnLayoutDone(ZuControl*) override {}
     void SetParentWindow(ZuControl* window, ZuControl* owner, bool attach) override;
     void EmbedInWindow(ZuControl* window, ZuNativeHandle host, intptr_t unused) override;
     ZuNativeHandle GetNativeHandle(ZuControl* window) override;
-    bool QueryWindow(ZuControl*) override { return false; }
     bool IsWindowVisible(ZuControl* window) override;
     void SetTitle(ZuControl* window) override;
     void SetPosition(ZuControl* window, ZuPoint point) override;
@@ -54,8 +52,6 @@ public:
     void SetRect(ZuControl* window, const ZuRect& rect) override;
     void SetWindowShape(ZuControl* window, const ZuAlphaMask& mask) override;
     ZuRect GetWindowRect(ZuControl* window) override;
-    void MaximizeWindow(ZuControl* window) override;
-    void RestoreWindow(ZuControl* window) override;
     bool MinimizeWindow(ZuControl* window) override;
     bool IsMaximized(ZuControl* window) override;
     bool IsIconic(ZuControl* window) override;
@@ -63,25 +59,15 @@ public:
     bool HideWindow(ZuControl* window) override;
     bool FocusWindow(ZuControl* window) override;
     ZuControl* GetForegroundControl() override;
-    int32_t PumpMessages(ZuControl* window) override;
-    int32_t RunModalLoop(ZuControl* window) override;
-    void EndModal(ZuControl* window, int32_t result) override;
-    void RunMainLoop() override;
-    void QuitMainLoop() override;
     bool Wake() override;
     void DrawTrackingFrame(ZuControl* window, int32_t x, int32_t y, int32_t width, int32_t height,
                            bool erase) override;
     bool InvalidateWindowRect(ZuControl* control, const ZuRect& rect, bool direct) override;
-    bool UpdateNativeWindow(ZuControl* control) override;
-    ZuDrawer* GetWindowDrawer(ZuControl* window) override;
-    bool CaptureWindowImage(ZuControl* window, ZuBitmap& bitmap) override;
     bool SetMouseCapture(ZuControl* window, bool on) override;
     void SetCursor(ZuCursor* cursor) override;
     ZuPoint GetScreenCursorPos() override;
     ZuPoint GetClientCursorPos(ZuControl* window) override;
     bool SetCursorPos(ZuControl* window, ZuPoint point) override;
-    void TrackMouseLeave(ZuControl* window, bool on) override;
-    uint8_t GetInputState() override;
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     void ForgetControl(ZuControl* control) override;
     ZuClipboardBackend* GetClipboardBackend() override;
@@ -101,18 +87,15 @@ public:
     bool IsMapped(ZuControl* window);
     // A round trip: every event the server made before it is queued.
     void Sync();
-    // How often the control tree painted into the screen buffer.
-    int32_t TreePaints(ZuControl* window);
     // Whether presents go through MIT-SHM.
     bool UsesSharedMemory() const noexcept { return shmAvailable_; }
 
 protected:
     intptr_t DefaultHandling(const ZuWindowMessage& message) override;
-    bool TakeUpdateRect(ZuControl* window, ZuRect& update) override;
-    void InvalidateWhole(ZuControl* window) override;
     void PaintWindow(ZuControl* window, const ZuRect& update) override;
     void ShowNative(ZuControl* window, bool show) override;
     void MoveNative(ZuControl* window, const ZuRect& rect) override;
+    void Deiconify(ZuControl* window) override;
     void Post(const ZuWindowMessage& message) override { PostMessage(message); }
     ZuString TitleOfWindowAt(ZuPoint point) override;
 
@@ -140,13 +123,13 @@ private:
     void QueueTimers();
     // Waits at most until deadline (ms on the steady clock; < 0: no bound) for work.
     void Wait(int64_t deadline);
-    bool Pop(ZuWindowMessage& message);
+    void Popped(const ZuWindowMessage& message) override;
     void Queue(ZuWindowMessage message);
-    void Dispatch(const ZuWindowMessage& message);
+    void Dispatch(const ZuWindowMessage& message) override;
+    void Gather() override;
+    bool AwaitWork(bool modal) override;
     static int64_t Now() noexcept;
 
-    // Under queueLock_: grows the window's invalid area and queues one paint.
-    void AddInvalid(Descriptor* d, const ZuRect& clientRect, bool tree);
     void Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void WaitForSharedPut(Descriptor* d);
     void SetNetState(Descriptor* d, unsigned long state, bool on);
@@ -173,9 +156,7 @@ private:
     std::mutex errorLock_;
     std::vector<ErrorRecord> errors_;
 
-    // Guards the queue, the timers and every descriptor's invalid area.
-    std::recursive_mutex queueLock_;
-    std::deque<ZuWindowMessage> queue_;
+    // Under queueLock_ (with the queue and every record's invalid area).
     std::map<ZuControl*, Timer> timers_;
     std::vector<Descriptor*> records_;
     bool wakeQueued_ = false;
@@ -186,7 +167,6 @@ private:
     bool popupGrabbed_ = false;
     unsigned long currentCursor_ = 0;
     unsigned long lastEventTime_ = 0;
-    std::atomic<uint8_t> inputState_{0};
     // The double-click synthesis: the last press.
     int32_t lastButton_ = 0;
     unsigned long lastPressTime_ = 0;

@@ -108,6 +108,16 @@ void ZuBaseStyle::StoreConfiguration(ZuXMLItem* configuration) {
     configuration->SetAttributeDouble("ResizeY", resizeY_);
 }
 
+void ZuBaseStyle::LoadConfiguration(ZuXMLItem* configuration) {
+    ZuResourceLibrary& root = GetResources();
+    for (int32_t i = 0; i < 4; ++i) {
+        ZuString key = ZuString("maincolor").Concat(ZuString::FromInteger(i));
+        if (configuration->HasAttribute(key)) root.SetAttribute(key, configuration->GetAttributeOrEmpty(key));
+    }
+    root.SetAttributeDouble("ResizeX", Real(*configuration, "ResizeX", 1.0));
+    root.SetAttributeDouble("ResizeY", Real(*configuration, "ResizeY", 1.0));
+}
+
 void ZuBaseStyle::LoadBuiltInDefinition() {
     ZuWindowsModule* module = windows_ ? windows_->GetModule() : nullptr;
     if (module && module->GetResources().HasResource("zustyle")) {

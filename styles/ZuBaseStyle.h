@@ -35,6 +35,9 @@ public:
     void Load(ZuStream& stream) override;
     void Save(ZuStream& stream) override;
     void StoreConfiguration(ZuXMLItem* configuration) override;
+    // Copies the user's main colours (those it names) and resize factors (1 when it names
+    // none) onto the definition root; the next ReadDefinition reads them.
+    void LoadConfiguration(ZuXMLItem* configuration) override;
     void ReadDefinition(ZuWindows* windows) override;
 
     // Table queries: an index outside its table answers entry 0.
@@ -99,9 +102,10 @@ public:
     // trunc(value × factor) into the int32 range (NaN gives 0).
     static int32_t ScaleSaturated(double value, double factor) noexcept;
 
-protected:
     // Reads the pack's image of that identifier (1 × 1 transparent when absent).
     virtual void LoadStyleImage(ZuBitmap& bitmap, const ZuString& id, bool scale);
+
+protected:
     // The module resource "zustyle", else "zustyle.zurf" beside the module or in the current
     // directory; "No style definition has been found." when none is there.
     virtual void LoadBuiltInDefinition();

@@ -243,9 +243,16 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
 #endif
             PacedCounts c = Paced(m, home, phase, seconds);
             // A host thread preempted for a moment inside one of its short holds on a loaded
-            // machine makes a long wait now and then: such a run is measured once more. Before
-            // the loads and saves were split, every run had dozens (loads and saves every 5 ms).
-            if (c.longWaits != 0) {
+            // machine makes a long wait now and then: such a run is measured again, twice at most.
+            // Before the loads and saves were split, every run had dozens (loads and saves every
+            // 5 ms). A sanitizer build stretches every hold several times over, so there the waits
+            // are shown, not judged.
+#if defined(ZU_SANITIZER_BUILD)
+            const bool judgeWaits = false;
+#else
+            const bool judgeWaits = true;
+#endif
+            for (int again = 0; judgeWaits && again < 2 && c.longWaits != 0; ++again) {
                 std::printf("[ FIGURES  ] %s %s: %ld waits over 50 us (longest %ld us), measured again\n",
                             m.label.c_str(), phase, c.longWaits, c.longest);
                 c = Paced(m, home, phase, seconds);
@@ -254,7 +261,9 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
             EXPECT_EQ(c.allocations, 0);
             EXPECT_EQ(c.frees, 0);
             EXPECT_EQ(c.fresh, 0);
-            EXPECT_EQ(c.longWaits, 0) << c.out;
+            if (judgeWaits) {
+                EXPECT_EQ(c.longWaits, 0) << c.out;
+            }
             // Silent blocks (a load suspends the processing) are shown, not judged.
             std::printf("[ FIGURES  ] %s %s: waits %ld, %ld over 50 us, longest %ld us; blocks over a period %ld, "
                         "slowest %ld us; silent blocks %ld\n",

@@ -7,6 +7,8 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/value/ZuRotator.h"
+#include "gui/widgets/value/ZuTracker.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <mutex>
@@ -65,6 +67,10 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuPanel>("panel"));
     r.Add(NewControl<ZuContainer>("container"));
     r.Add(NewControl<ZuProgressBar>("progressbar"));
+    // Value controls, tab set and splitter.
+    r.Add(NewControl<ZuTracker>("tracker"));
+    r.Add(NewControl<ZuRotator>("rotator"));
+    r.Add(NewControl<ZuKnob>("knob"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ZuStringTestSupport.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "gui/widgets/value/ZuTracker.h"
 
 namespace ZuGuiTest {
 
@@ -266,5 +267,14 @@ LoggedControl::~LoggedControl() { log_.Add("~Control(" + Name(this) + ")"); }
 GuiFixture::GuiFixture() { previous = ZuWindows::Install(&windows); }
 
 GuiFixture::~GuiFixture() { ZuWindows::Install(previous); }
+
+double FlatStyle::GetTrackerValueAt(ZuControl* control, int32_t x) {
+    return ZuTracker::PositionAt(dynamic_cast<ZuTracker*>(control), x, kTrackerMargin, true, kValueButtonWidth);
+}
+
+ZuRect& FlatStyle::GetValueButtonRect(ZuRect& out, ZuControl* control) {
+    out = ZuTracker::ValueButtonRect(dynamic_cast<ZuTracker*>(control), true, kValueButtonWidth);
+    return out;
+}
 
 } // namespace ZuGuiTest

@@ -96,6 +96,11 @@ public:
     void ReleaseControl(ZuControl* control) override;
     void GetWindowShape(ZuControl*, ZuAlphaMask&) override {}
     void GetContentRect(ZuControl*, ZuRect&) override {}
+    // Trackers: selector margin 5, value button 20 pixels wide.
+    static constexpr int32_t kTrackerMargin = 5;
+    static constexpr int32_t kValueButtonWidth = 20;
+    double GetTrackerValueAt(ZuControl* control, int32_t x) override;
+    ZuRect& GetValueButtonRect(ZuRect& out, ZuControl* control) override;
 
 private:
     int32_t Border(ZuControl* control) const;

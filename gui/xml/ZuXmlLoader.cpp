@@ -7,6 +7,8 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/value/ZuRotator.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "io/xml/ZuXMLItem.h"
@@ -67,6 +69,10 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuPanel>("panel"));
     r.Add(NewControl<ZuContainer>("container"));
     r.Add(NewControl<ZuProgressBar>("progressbar"));
+    // Buttons and check boxes.
+    r.Add(NewControl<ZuButton>("button"));
+    r.Add(NewControl<ZuRepeaterButton>("repeaterbutton"));
+    r.Add(NewControl<ZuCheckBox>("checkbox"));
     // Value controls, tab set and splitter.
     r.Add(NewControl<ZuTracker>("tracker"));
     r.Add(NewControl<ZuRotator>("rotator"));

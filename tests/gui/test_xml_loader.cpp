@@ -156,10 +156,10 @@ TEST_F(XmlLoader, TheRegistryIsFilledOnceEvenFromSeveralThreads) {
         threads.emplace_back([&counts, i] { counts[i] = Loader::ElementCreatorCount(); });
     for (std::thread& t : threads) t.join();
     for (int32_t c : counts) EXPECT_EQ(c, counts[0]);
-    // Ten layouts, the plain control and the five content controls so far.
-    EXPECT_EQ(Loader::ElementCreatorCount(), 16);
+    // Ten layouts, the plain control, the five content controls and the buttons and check box.
+    EXPECT_EQ(Loader::ElementCreatorCount(), 22);
     EXPECT_NE(Loader::FindCreator(ZuString("vertical")), nullptr);
-    EXPECT_EQ(Loader::ElementCreatorCount(), 16);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 22);
 }
 
 TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {

@@ -9,7 +9,10 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/tabs/ZuSplitter.h"
+#include "gui/widgets/tabs/ZuTabSet.h"
 #include "gui/widgets/value/ZuRotator.h"
+#include "gui/widgets/value/ZuSwitcher.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -77,6 +80,9 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuTracker>("tracker"));
     r.Add(NewControl<ZuRotator>("rotator"));
     r.Add(NewControl<ZuKnob>("knob"));
+    r.Add(NewControl<ZuSwitcher>("switcher"));
+    r.Add(NewControl<ZuTabSet>("tabset"));
+    r.Add(NewControl<ZuSplitter>("splitter"));
 }
 
 } // namespace

@@ -157,9 +157,9 @@ TEST_F(XmlLoader, TheRegistryIsFilledOnceEvenFromSeveralThreads) {
     for (std::thread& t : threads) t.join();
     for (int32_t c : counts) EXPECT_EQ(c, counts[0]);
     // Ten layouts, the plain control, the five content controls and the buttons and check box.
-    EXPECT_EQ(Loader::ElementCreatorCount(), 22);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 25);
     EXPECT_NE(Loader::FindCreator(ZuString("vertical")), nullptr);
-    EXPECT_EQ(Loader::ElementCreatorCount(), 22);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 25);
 }
 
 TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {

@@ -460,13 +460,13 @@ bool ZuTabSet::PreviewEvent(ZuControl* childUnderPoint, ZuSystemEvent& event) {
         if (selected >= 0 && selected < tabs.Count()) page = tabs[selected]->page;
     }
     if (page) {
-        // The page's shortcuts work while the focus is on the tabs.
+        // The page's shortcuts work while the focus is on the tabs: its pass after the tree
+        // (phase 0), for the press and its release alike.
         if (event.kind == ZuSystemEvent::KeyPressed &&
             page->PostKeyEvent(&ZuEventProcessor::Global(), this, 0, event))
             return true;
         if (event.kind == ZuSystemEvent::KeyReleased &&
-            page->keyboardShortcutEvent.MatchesOnKeyUp(event.code,
-                                                       static_cast<uint8_t>(event.modifiers & ~kButtonBits)))
+            page->keyboardShortcutEvent.Matches(event.code, static_cast<uint8_t>(event.modifiers & ~kButtonBits)))
             return true;
     }
     return ZuControl::PreviewEvent(childUnderPoint, event);

@@ -74,9 +74,9 @@ protected:
     }
     static ZuValueBinding<int32_t> Assign(int32_t v) { return ZuValueBinding<int32_t>::Own(v); }
 
+    MenuRecorder menus;
     std::unique_ptr<ZuWindow> window;
     Changes changes;
-    MenuRecorder menus;
 };
 
 TEST_F(TabSets, FitAllSharesTheStripEquallyOrTheSpareWidthInTabOrder) {

@@ -85,10 +85,11 @@ protected:
         return {p.x, p.y};
     }
 
-    std::unique_ptr<ZuWindow> window;
-    ChangeCounter changes;
+    // The backends outlive the controls that opened menus and dialogs.
     MenuRecorder menus;
     TextEntryRecorder dialogs;
+    std::unique_ptr<ZuWindow> window;
+    ChangeCounter changes;
 };
 
 TEST_F(ValueControls, TrackerMapsPointsOntoTheTrackAndTheValueButton) {

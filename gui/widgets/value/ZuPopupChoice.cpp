@@ -15,13 +15,15 @@ ZuPopupChoice::ZuPopupChoice(const ZuString& name, ZuControl* owner, std::vector
 }
 
 ZuPopupChoice::~ZuPopupChoice() {
-    if (backend_) backend_->Forget(this);
+    // A backend removed since has nothing to forget.
+    if (backend_ && backend_ == backendInUse) backend_->Forget(this);
 }
 
 void ZuPopupChoice::Close(int32_t value) {
     if (!open_) return;
     open_ = false;
-    if (backend_) backend_->Forget(this);
+    // A backend removed since has nothing to forget.
+    if (backend_ && backend_ == backendInUse) backend_->Forget(this);
     backend_ = nullptr;
     // The handler may delete this object: nothing is touched after it.
     OnClose handler = std::move(onClose_);

@@ -15,12 +15,14 @@ ZuTextEntry::ZuTextEntry(ZuControl* owner, const ZuContent& title, const ZuStrin
 }
 
 ZuTextEntry::~ZuTextEntry() {
-    if (backend_) backend_->Forget(this);
+    // A backend removed since has nothing to forget.
+    if (backend_ && backend_ == backendInUse) backend_->Forget(this);
 }
 
 void ZuTextEntry::Finish() {
     open_ = false;
-    if (backend_) backend_->Forget(this);
+    // A backend removed since has nothing to forget.
+    if (backend_ && backend_ == backendInUse) backend_->Forget(this);
     backend_ = nullptr;
 }
 

@@ -120,24 +120,28 @@ void ZuSTMLIndicator::PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t 
     // Equal or non-finite bounds give no position at all: nothing is drawn.
     if (!std::isfinite(value) || !std::isfinite(min) || !std::isfinite(max) || !std::isfinite(middle) || min == max)
         return;
-    const double span = static_cast<double>(x2) - x1;
     const double range = max - min;
-    if (!std::isfinite(range)) return;
-    // Clamped in reals, so the conversion is always defined.
+    if (!std::isfinite(range) || x2 < x1 || y2 < y1) return;
+    const double span = static_cast<double>(x2) - x1;
+    // The fraction held to 0..1 keeps the position within x1..x2, so the conversion is defined.
     auto position = [&](double v) {
-        const double p = static_cast<double>(x1) + std::trunc(span * ((v - min) / range));
-        return static_cast<int32_t>(std::clamp(p, static_cast<double>(x1), static_cast<double>(x2)));
+        double t = (v - min) / range;
+        if (std::isnan(t)) t = 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        return static_cast<int32_t>(static_cast<double>(x1) + std::trunc(span * t));
     };
     const int32_t xm = position(middle);
-    if (color.A != 0) {
+    if (color.A != 0 && int64_t{y2} - y1 >= 2) {
         const double v = std::clamp(value, std::min(min, max), std::max(min, max));
         const int32_t xv = position(v);
         ctx.drawer->FillRectangleGradientMirrored(std::min(xm, xv), y1 + 1, std::max(xm, xv), y2 - 1, color,
                                                   ZuSTMLSecondColor(color), 2, ZuColorOp::Alphablend);
     }
-    if (borderColor.A != 0) {
+    // Corners crossing over would be drawn outside the object.
+    if (borderColor.A != 0 && int64_t{x2} - x1 >= 2 && int64_t{y2} - y1 >= 2) {
         ctx.drawer->Rectangle(x1 + 1, y1 + 1, x2 - 1, y2 - 1, borderColor, ZuColorOp::Alphablend);
-        ctx.drawer->FillRectangle(xm - 1, y1 + 2, xm + 1, y2 - 2, borderColor, ZuColorOp::Alphablend);
+        if (int64_t{y2} - y1 >= 4)
+            ctx.drawer->FillRectangle(xm - 1, y1 + 2, xm + 1, y2 - 2, borderColor, ZuColorOp::Alphablend);
     }
 }
 

@@ -74,11 +74,12 @@ bool ZuSTMLItem::PaintBackground(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y
             d.GetStateColor(colour, 0);
             if (inverted) colour = ZuSTMLInvertRGB(colour);
             colour = WithAlpha(colour, borderAlpha);
-            for (int32_t i = 0; i < borderWidth && x1 <= x2 && y1 <= y2; ++i) {
+            for (int32_t i = 0; i < borderWidth; ++i) {
                 d.Rectangle(x1, y1, x2, y2, colour, ZuColorOp::Alphablend);
+                // The outlines have met: nothing is left inside.
+                if (int64_t{x2} - x1 < 2 || int64_t{y2} - y1 < 2) return result;
                 ++x1, ++y1, --x2, --y2;
             }
-            if (x1 > x2 || y1 > y2) return result;
         }
         if (fillAlpha > 0) {
             d.GetStateColor(colour, 0);

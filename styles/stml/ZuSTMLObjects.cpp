@@ -4,6 +4,7 @@
 #include "graphics/images/ZuBitmap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -108,9 +109,11 @@ void ZuSTMLLine::PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, i
 void ZuSTMLRectangle::PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool) {
     if (borderColor.A != 0) {
         ctx.drawer->Rectangle(x1, y1, x2, y2, borderColor, ZuColorOp::Alphablend);
+        // Nothing is left inside an outline two pixels wide or high.
+        if (int64_t{x2} - x1 < 2 || int64_t{y2} - y1 < 2) return;
         ++x1, ++y1, --x2, --y2;
     }
-    if (fillColor.A != 0 && x1 <= x2 && y1 <= y2) ctx.drawer->FillRectangle(x1, y1, x2, y2, fillColor, ZuColorOp::Alphablend);
+    if (fillColor.A != 0) ctx.drawer->FillRectangle(x1, y1, x2, y2, fillColor, ZuColorOp::Alphablend);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,7 +144,8 @@ void ZuSTMLIndicator::PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t 
     if (borderColor.A != 0 && int64_t{x2} - x1 >= 2 && int64_t{y2} - y1 >= 2) {
         ctx.drawer->Rectangle(x1 + 1, y1 + 1, x2 - 1, y2 - 1, borderColor, ZuColorOp::Alphablend);
         if (int64_t{y2} - y1 >= 4)
-            ctx.drawer->FillRectangle(xm - 1, y1 + 2, xm + 1, y2 - 2, borderColor, ZuColorOp::Alphablend);
+            ctx.drawer->FillRectangle(std::max(xm, INT32_MIN + 1) - 1, y1 + 2, std::min(xm, INT32_MAX - 1) + 1, y2 - 2,
+                                      borderColor, ZuColorOp::Alphablend);
     }
 }
 

@@ -220,3 +220,47 @@ TEST(StmlDocument, WidthForHeightIsTheNarrowestFittingWidth) {
     doc.GetHeightForWidth(d, 0x7FFFFFFF, &widest, -1);
     EXPECT_EQ(doc.GetWidthForHeight(d, line, -1), widest) << "one line: the unbroken width";
 }
+
+// Every item kind in rectangles at the ends of the coordinate range, empty and inverted ones:
+// nothing overflows (the sanitizer builds check) and nothing lands outside the bitmap's rows
+// the rectangle covers.
+TEST(StmlDocument, ExtremeRectanglesAndWidths) {
+    if (!HaveDejaVu()) GTEST_SKIP() << "no font at " << kDejaVuSans;
+    Drawer d(40, 40);
+    ZuBitmap icon(3, 3);
+    d.icons[0] = &icon;
+    ZuSTML doc;
+    ZuSTMLParagraph* p = Text(doc, "ab cd\tef\ngh");
+    p->AddObject(new ZuSTMLImage(ZuSTMLImage::StdIcon, 0), true);
+    p->fillAlpha = 40;
+    doc.AddChild(new ZuSTMLLine());
+    Block(doc, 5)->borderColor = ZuColor(1, 2, 3, 255);
+    auto* ind = new ZuSTMLIndicator();
+    ind->width = ind->heightSize = ZuSTMLSize::FromPercent(100);
+    ind->value = 1e300;
+    ind->middle = -1e300;
+    doc.AddChild(ind);
+    auto* cell = new ZuSTMLContainer();
+    cell->fill = ZuColor(5, 5, 5, 255);
+    cell->invert = 1;
+    Text(*cell, "x");
+    doc.AddChild(cell);
+    const int32_t M = INT32_MAX, m = INT32_MIN;
+    const int32_t rects[][4] = {{M - 5, M - 5, M, M}, {m, m, m + 3, m + 3}, {0, 0, -1, -1}, {m, 0, M, 10},
+                                {10, 10, 10, 10}, {0, m, 39, M}, {5, 5, 4, 30}};
+    for (const auto& r : rects) {
+        d.Reset();
+        doc.PaintInRect(d, r[0], r[1], r[2], r[3], false, -1, ZuColor());
+        doc.PaintInRect(d, r[0], r[1], r[2], r[3], true, 3, ZuColor(1, 1, 1, 1));
+        if (r[1] > 39 || r[3] < 0) {
+            EXPECT_EQ(d.CountChanged(0, 0, 39, 39), 0) << r[0] << "," << r[1];
+        }
+    }
+    for (int32_t w : {m, -1, 0, 1, 3, M}) {
+        int32_t widest = -1;
+        EXPECT_GE(doc.GetHeightForWidth(d, w, &widest, -1), 0) << w;
+        EXPECT_GE(widest, 0) << w;
+    }
+    EXPECT_GT(doc.GetWidthForHeight(d, M, -1), 0);
+    EXPECT_GE(doc.GetWidthForHeight(d, m, -1), doc.MeasureMinimalWidth(d, -1));
+}

@@ -281,3 +281,23 @@ TEST_F(Paragraph, LinesBelowTheRectangleAreNotPainted) {
     EXPECT_EQ(masks[5], "Mask 12 " + std::to_string(H) + " 16 " + std::to_string(H + A - 1) + " rgba(0,0,0,255)")
         << "painted whole past y2";
 }
+
+TEST_F(Paragraph, EmptyRunsAreSkippedAndObjectsKeepTheFontBeforeThem) {
+    auto* p = new ZuSTMLParagraph();
+    p->flags = ZuSTMLParagraph::Left;
+    p->AddText(ZuString("ab"), -1, -1, false);
+    auto* empty = new ZuSTMLParagraph::Run();
+    empty->font = 4; // never loaded: it holds no item
+    p->runs.Append(empty);
+    p->AddObject(new ZuSTMLRectangle());
+    p->AddText(ZuString("cd"), -1, 5, false);
+    doc.AddChild(p);
+    Paint(0, 0, 99, 99);
+    EXPECT_EQ(MaskLefts(), (std::vector<int32_t>{0, 6, 13, 19})) << "the rectangle is one pixel wide";
+    EXPECT_EQ(p->height, H) << "the 20-px font of the empty run does not count";
+    const auto masks = Calls("Mask");
+    ASSERT_EQ(masks.size(), 4u);
+    EXPECT_NE(masks[3].find("rgba(255,0,0,255)"), std::string::npos) << masks[3];
+    EXPECT_TRUE(p->CanWrap());
+    EXPECT_TRUE(doc.CanWrap());
+}

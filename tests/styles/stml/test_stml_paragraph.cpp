@@ -245,7 +245,7 @@ TEST_F(Paragraph, TallObjectsAndFontsShareOneBaseline) {
 // Inverse text: boxes in the text colour and the glyph's brightness inverted; painted on an
 // inverted background, the glyph keeps its colour on boxes of the inverted text colour.
 TEST_F(Paragraph, InverseRunsOnPlainAndInvertedBackgrounds) {
-    const ZuColor highlight = d.stateColors[2]; // value 200
+    // Colour 2, the highlight, has the value 200.
     auto* p = new ZuSTMLParagraph();
     p->flags = ZuSTMLParagraph::Left;
     p->AddText(ZuString("a"), -1, 2, true);
@@ -266,7 +266,6 @@ TEST_F(Paragraph, InverseRunsOnPlainAndInvertedBackgrounds) {
         EXPECT_NEAR(value(d.Pixel(7, 1)), c.plainGlyphValue, 2) << c.inverted;
         EXPECT_EQ(d.Pixel(11, 1), d.background) << "no box behind plain text";
     }
-    (void)highlight;
 }
 
 TEST_F(Paragraph, LinesBelowTheRectangleAreNotPainted) {

@@ -51,7 +51,7 @@ public:
     int32_t ScaleY(int32_t v) override { return v * scale; }
 
     ZuColor Pixel(int32_t x, int32_t y) const { return bitmap.PixelAt(x, y); }
-    // The pixels that are no longer the background, as "x,y" ranges per row for messages.
+    // How many pixels of the rectangle are no longer the background.
     int32_t CountChanged(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
     void Reset();
 

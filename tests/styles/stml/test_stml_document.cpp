@@ -1,3 +1,4 @@
+#include "core/ZuException.h"
 #include "styles/stml/ZuSTML.h"
 #include "styles/stml/ZuSTMLObjects.h"
 #include "styles/stml/ZuSTMLParagraph.h"
@@ -263,4 +264,19 @@ TEST(StmlDocument, ExtremeRectanglesAndWidths) {
     }
     EXPECT_GT(doc.GetWidthForHeight(d, M, -1), 0);
     EXPECT_GE(doc.GetWidthForHeight(d, m, -1), doc.MeasureMinimalWidth(d, -1));
+}
+
+TEST(StmlDocument, AParseErrorKeepsTheItemsMadeSoFar) {
+    ZuSTML doc;
+    bool raised = false;
+    try {
+        doc.SetText(ZuString("kept <b =x>text"));
+    } catch (const ZuException&) {
+        raised = true;
+    }
+    ASSERT_TRUE(raised) << "an attribute without a name";
+    ASSERT_GE(doc.GetChildCount(), 1);
+    EXPECT_EQ(TextOf(doc.GetChild(0)).substr(0, 4), "kept");
+    doc.SetText(ZuString("again"));
+    EXPECT_EQ(TextOf(doc.GetChild(doc.GetChildCount() - 1)), "again") << "a new parse after the failure";
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -132,6 +133,9 @@ TEST_F(ValueControlsX11, DragsClicksAndKeysReachTheControlsAndTheWindowPaintsAsH
     tree = std::make_unique<Tree>("ValueWindow");
     ZuControl* root = tree->root.get();
     ws->CreateNativeWindow(root, ZuString("values"), false, ZuPoint{200, 100}, kWidth, kHeight);
+    // A file an earlier run left would be read at the first layout.
+    const std::string path = ZuTest::Utf8(root->GetStateFileName());
+    std::remove(path.c_str());
     root->PerformLayout();
     ws->ShowFromAnyThread(root);
     ASSERT_TRUE(Pump([&] { return ws->IsMapped(root); }));
@@ -188,7 +192,6 @@ TEST_F(ValueControlsX11, DragsClicksAndKeysReachTheControlsAndTheWindowPaintsAsH
     X("mousemove 5 5");
     Settle();
     ASSERT_FALSE(root->SaveStateFile());
-    const std::string path = ZuTest::Utf8(root->GetStateFileName());
     const std::string read = ZuTest::RunPython("import sys, xml.etree.ElementTree as E\n"
                                                "r = E.parse(sys.stdin.readline().strip()).getroot()\n"
                                                "s = r.find('split'); k = r.find('knob'); t = r.find('tabs')\n"
@@ -196,6 +199,7 @@ TEST_F(ValueControlsX11, DragsClicksAndKeysReachTheControlsAndTheWindowPaintsAsH
                                                "t.get('selected'))\n",
                                                path + "\n");
     EXPECT_EQ(read, "226 126 250 2\n");
+    std::remove(path.c_str());
 
     // The window against a headless twin given the same state.
     ZuXMLItem state(ZuString("ControlState"));

@@ -1,4 +1,6 @@
 #include "ZuStringTestSupport.h"
+#include "graphics/draw/ZuDrawerToZuBitmap.h"
+#include "graphics/images/ZuBitmap.h"
 #include "gui/widgets/tabs/ZuSplitter.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/ZuMemoryStream.h"
@@ -110,6 +112,21 @@ TEST_F(Splitters, CursorsNameTheSeparatorsAndACrossingMovesBoth) {
     EXPECT_EQ(s->rows[0].size, 80);
     EXPECT_EQ(s->GetCursor(20, 20, custom), ZuStdCursor::Size) << "the dragged separators while dragging";
     Send(s, ZuSystemEvent::LeftRelease, vx + 30, hy - 20);
+}
+
+TEST_F(Splitters, SeparatorsArePaintedBetweenTheCellsTheDraggedOneHighlighted) {
+    ZuSplitter* s = Make(2, 2, {100, 300, 100, 300}, 400 + VS, 200 + HS);
+    s->draggedColumn = 0;
+    ZuBitmap target(s->sizex, s->sizey);
+    ZuDrawerToZuBitmap drawer(&target);
+    log.Clear();
+    s->PaintContent(&drawer);
+    const int32_t x = s->clientRect.x1 + 100, y = s->clientRect.y1 + 100;
+    const std::string column = "DrawSplitter(split," + std::to_string(x) + "," + std::to_string(s->clientRect.y1) + "," +
+                               std::to_string(x + VS - 1) + "," + std::to_string(s->clientRect.y2) + ",2,1)";
+    const std::string row = "DrawSplitter(split," + std::to_string(s->clientRect.x1) + "," + std::to_string(y) + "," +
+                            std::to_string(s->clientRect.x2) + "," + std::to_string(y + HS - 1) + ",1,0)";
+    EXPECT_EQ(log.With("DrawSplitter("), (std::vector<std::string>{column, row}));
 }
 
 TEST_F(Splitters, XmlFillsTheCellsRowByRowAndCountsAreBounded) {

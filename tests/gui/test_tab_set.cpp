@@ -1,5 +1,7 @@
 #include "ZuStringTestSupport.h"
 #include "core/ZuEventProcessor.h"
+#include "graphics/draw/ZuDrawerToZuBitmap.h"
+#include "graphics/images/ZuBitmap.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/tabs/ZuSelector.h"
 #include "gui/widgets/tabs/ZuTabSet.h"
@@ -255,6 +257,33 @@ TEST_F(TabSets, XmlItemsBecomeTabs) {
     ASSERT_NE(plain, nullptr);
     EXPECT_FALSE(plain->fitAll);
     EXPECT_EQ(plain->TabCount(), 0);
+}
+
+TEST_F(TabSets, PaintDrawsTheSelectedTabLastAndClipsTabsToTheStrip) {
+    ZuTabSet* t = Make(false, 5, 40, 200);
+    t->SetSelected(Assign(1), false);
+    t->scrollOffset = 30;
+    ZuBitmap target(t->sizex, t->sizey);
+    ZuDrawerToZuBitmap drawer(&target);
+    log.Clear();
+    t->PaintContent(&drawer);
+    std::vector<std::string> drawn = log.With("DrawTab(");
+    ASSERT_FALSE(drawn.empty());
+    const ZuRect tab1 = t->GetTabRect(1);
+    EXPECT_EQ(drawn.back(), "DrawTab(tabs," + std::to_string(tab1.x1) + ",0," + std::to_string(tab1.x2) + "," +
+                                std::to_string(t->GetEffectiveHeight() - 1) + ",1)")
+        << "the selected tab last, over its neighbours";
+    int32_t current = 0;
+    for (const std::string& d : drawn) current += d.back() == ')' && d[d.size() - 2] == '1';
+    EXPECT_EQ(current, 1);
+    // Tabs wholly outside the strip are not drawn.
+    const ZuRect C = t->GetStripRect();
+    int32_t visible = 0;
+    for (int32_t i = 0; i < 5; ++i) {
+        const ZuRect r = t->GetTabRect(i);
+        visible += r.x2 >= C.x1 && r.x1 <= C.x2;
+    }
+    EXPECT_EQ(static_cast<int32_t>(drawn.size()), visible);
 }
 
 // --- Selector ------------------------------------------------------------------------------

@@ -277,4 +277,21 @@ ZuRect& FlatStyle::GetValueButtonRect(ZuRect& out, ZuControl* control) {
     return out;
 }
 
+namespace {
+std::string Numbers(std::initializer_list<int32_t> values) {
+    std::string out;
+    for (int32_t v : values) out += "," + std::to_string(v);
+    return out;
+}
+} // namespace
+
+void FlatStyle::DrawTab(ZuControl* control, ZuDrawer*, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool current) {
+    log_.Add("DrawTab(" + Name(control) + Numbers({x1, y1, x2, y2, current ? 1 : 0}) + ")");
+}
+
+void FlatStyle::DrawSplitter(ZuControl* control, ZuDrawer*, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             int32_t kind, bool pressed) {
+    log_.Add("DrawSplitter(" + Name(control) + Numbers({x1, y1, x2, y2, kind, pressed ? 1 : 0}) + ")");
+}
+
 } // namespace ZuGuiTest

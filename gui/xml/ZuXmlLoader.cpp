@@ -7,6 +7,10 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/edit/ZuEdit.h"
+#include "gui/widgets/edit/ZuVector2DEditor.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
+#include "gui/widgets/scroll/ZuZoomer.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <mutex>
@@ -65,6 +69,11 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuPanel>("panel"));
     r.Add(NewControl<ZuContainer>("container"));
     r.Add(NewControl<ZuProgressBar>("progressbar"));
+    r.Add(NewControl<ZuScrollBar>("scrollbar"));
+    r.Add(NewControl<ZuZoomer>("zoomer"));
+    r.Add(NewControl<ZuEdit>("edit"));
+    r.Add(NewControl<ZuMultiLineEdit>("multilineedit"));
+    r.Add(NewControl<ZuVector2DEditor>("vector2deditor"));
 }
 
 } // namespace

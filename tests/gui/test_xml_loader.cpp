@@ -157,9 +157,9 @@ TEST_F(XmlLoader, TheRegistryIsFilledOnceEvenFromSeveralThreads) {
     for (std::thread& t : threads) t.join();
     for (int32_t c : counts) EXPECT_EQ(c, counts[0]);
     // Ten layouts, the plain control and the five content controls so far.
-    EXPECT_EQ(Loader::ElementCreatorCount(), 16);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 21);
     EXPECT_NE(Loader::FindCreator(ZuString("vertical")), nullptr);
-    EXPECT_EQ(Loader::ElementCreatorCount(), 16);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 21);
 }
 
 TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {

@@ -8,7 +8,23 @@
 
 namespace ZuGuiTest {
 
-WidgetStyle::WidgetStyle(CallLog& log) : CursorStyle(log) {
+namespace {
+
+class FontDrawer : public ZuDrawer {
+public:
+    explicit FontDrawer(ZuFont& font) : font_(font) {}
+    ZuFont* GetStdFont(int32_t) override { return font_.IsOpen() ? &font_ : nullptr; }
+    int32_t GetStdSize(int32_t) override { return 0; }
+
+private:
+    ZuFont& font_;
+};
+
+} // namespace
+
+ZuDrawer* FontRenderer::CreateDrawer(ZuControl*) { return new FontDrawer(font_); }
+
+WidgetStyle::WidgetStyle(CallLog& log) : CursorStyle(log), fontRenderer(log, font) {
     if (!std::filesystem::exists(kFontPath)) return;
     ZuFontDescriptor fd;
     fd.SetPath(ZuString::FromUTF8(kFontPath));

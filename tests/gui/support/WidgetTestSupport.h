@@ -16,6 +16,16 @@
 
 namespace ZuGuiTest {
 
+// Its drawers answer the font, so measuring contents works.
+class FontRenderer : public RecordingRenderer {
+public:
+    FontRenderer(CallLog& log, ZuFont& font) : RecordingRenderer(log), font_(font) {}
+    ZuDrawer* CreateDrawer(ZuControl* control) override;
+
+private:
+    ZuFont& font_;
+};
+
 class WidgetStyle : public CursorStyle {
 public:
     static constexpr int32_t kArrow = 10;
@@ -29,8 +39,10 @@ public:
     void PaintControl(ZuControl* control, ZuDrawer* drawer) override;
     // The advance of every character of the font.
     int32_t CharWidth() { return font.GetTextWidth(ZuString("M")); }
+    ZuRenderer* GetRenderer() override { return &fontRenderer; }
 
     ZuFont font;
+    FontRenderer fontRenderer;
 };
 
 // A 400 × 300 window at (100, 50) on the headless system (work area 1920 × 1040).

@@ -892,7 +892,13 @@ void ZuEdit::LoadFromXml(ZuXMLItem* element) {
     if (has("selectionstart") || has("selectionend"))
         SetSelection(has("selectionstart") ? Integer(value("selectionstart")) : selectionAnchor,
                      has("selectionend") ? Integer(value("selectionend")) : selectionEnd);
-    if (has("filter")) SetFilter(&ZuCharFilter::ForAttribute(value("filter")));
+    if (has("filter")) {
+        // Either case names the filter.
+        const ZuString f = value("filter");
+        if (f.EqualsNoCase(ZuString("int"))) SetFilter(&ZuCharFilter::IntegerFilter::Instance());
+        else if (f.EqualsNoCase(ZuString("float"))) SetFilter(&ZuCharFilter::FloatFilter::Instance());
+        else SetFilter(&ZuCharFilter::AllFilter::Instance());
+    }
 }
 
 bool ZuEdit::SaveState(ZuXMLItem* state) {

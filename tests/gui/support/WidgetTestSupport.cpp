@@ -20,7 +20,32 @@ private:
     ZuFont& font_;
 };
 
+// A window onto the window's drawer at the control's origin with the style's answers.
+class StyleSubDrawer : public ZuDrawer {
+public:
+    StyleSubDrawer(ZuDrawer* window, ZuControl* control, ZuFont& font)
+        : ZuDrawer(window, control->windowOriginX, control->windowOriginY), control_(control), font_(font) {}
+    ZuFont* GetStdFont(int32_t) override { return font_.IsOpen() ? &font_ : nullptr; }
+    ZuColor& GetStateColor(ZuColor& out, int32_t index) override { return control_->GetStateColor(out, index); }
+
+private:
+    ZuControl* control_;
+    ZuFont& font_;
+};
+
 } // namespace
+
+void FontRenderer::PaintControl(ZuControl* control, const ZuRect& rect) {
+    if (control->controlType == ZuControlType::Empty) return;
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    ZuDrawer* window = ws && control->root->GetFlag(ZuControlFlag::NativeWindow) ? ws->GetWindowDrawer(control->root)
+                                                                                : nullptr;
+    if (!window) return;
+    StyleSubDrawer drawer(window, control, font_);
+    ZuDrawerClip clip(drawer, rect);
+    control->Paint(&drawer);
+    control->PaintContent(&drawer);
+}
 
 ZuDrawer* FontRenderer::CreateDrawer(ZuControl*) { return new FontDrawer(font_); }
 

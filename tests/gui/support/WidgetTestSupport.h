@@ -21,6 +21,9 @@ class FontRenderer : public RecordingRenderer {
 public:
     FontRenderer(CallLog& log, ZuFont& font) : RecordingRenderer(log), font_(font) {}
     ZuDrawer* CreateDrawer(ZuControl* control) override;
+    // Paints into the window's drawer (when the window system has one) through a drawer that
+    // answers the font and the style's colours, so texts paint too.
+    void PaintControl(ZuControl* control, const ZuRect& rect) override;
 
 private:
     ZuFont& font_;

@@ -913,7 +913,6 @@ void ZuEdit::LoadState(ZuXMLItem* state) {
     {
         ZuScopedAccess access(WindowLock(), W);
         text = state->GetAttribute(ZuString("text"), text);
-        if (text.Length() > std::max(maxLength, 0)) text = text.Left(std::max(maxLength, 0));
         ClampPositions();
         // The lines of the old text never outlive it.
         if (root->GetFlag(ZuControlFlag::LaidOut)) RebuildLines();

@@ -1,6 +1,7 @@
 #include "ZuStringTestSupport.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 #include "gui/widgets/scroll/ZuScroller.h"
 #include "gui/widgets/scroll/ZuZoomer.h"
@@ -91,17 +92,19 @@ TEST_F(Zoomers, ButtonsZoomAndTheRedrawTargetFollows) {
     EXPECT_EQ(ZuTest::Utf8(z.Child(1)->GetName()), "ZoomDefault") << "created in this order";
     EXPECT_EQ(ZuTest::Utf8(z.Child(3)->GetName()), "ZoomIn");
     EXPECT_EQ(z.clientControl, z.scrollBar);
+    EXPECT_EQ(z.zoomInButton->controlType, ZuControlType::NoBackground);
+    EXPECT_FALSE(z.zoomInButton->GetFlag(ZuControlFlag::TabStop));
     auto* target = new ZuControl(window.get(), ZuString("target"));
     target->sizex = target->sizey = 10;
     Open();
     z.redrawTarget = target;
     Listen(&z);
     log.Clear();
-    z.zoomInButton->leftClickEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(z.zoomInButton), 0, 0);
+    z.zoomInButton->Click(0, 0);
     EXPECT_EQ(Changes(&z), 1);
     EXPECT_DOUBLE_EQ(z.width, 4.0);
     EXPECT_EQ(log.Count("Invalidate(target)"), 1);
-    z.zoomOutButton->leftClickEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(z.zoomOutButton), 0, 0);
+    z.zoomOutButton->Click(0, 0);
     Changes(&z);
     EXPECT_DOUBLE_EQ(z.width, 8.0);
 

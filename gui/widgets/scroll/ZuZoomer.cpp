@@ -3,7 +3,7 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "gui/layouts/ZuLayoutSide.h"
-#include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -68,14 +68,12 @@ void ZuZoomer::CreateParts(int32_t orientation, int32_t buttons) {
     if (buttons & ButtonZoomIn) zoomInButton = AddButton("ZoomIn", 41, &ZuZoomer::OnZoomIn);
 }
 
-ZuControl* ZuZoomer::AddButton(const char* buttonName, int32_t icon, void (ZuZoomer::*handler)(ZuOnClickParams*)) {
-    auto* button = new ZuStatic(this, ZuString(buttonName), ZuContent::FromStdIcon(icon, 0), false);
-    button->SetControlType(ZuControlType::NoBackground);
+ZuButton* ZuZoomer::AddButton(const char* buttonName, int32_t icon, void (ZuZoomer::*handler)(ZuOnClickParams*)) {
+    auto* button = new ZuButton(this, ZuString(buttonName), ZuContent::FromStdIcon(icon, 0), this, handler);
+    button->SetShowBackground(false);
     button->SetFlag(ZuControlFlag::TabStop, false);
-    button->SetFlag(ZuControlFlag::CursorFromParent, false);
     button->SetFlag(ZuControlFlag::UseParentHelp, true);
     button->layoutPlacement = 0;
-    button->leftClickEvent.Connect(this, handler);
     auto* side = new ZuLayoutSide(this, scrollBar->IsHorizontal() ? ZuLayoutSide::Right : ZuLayoutSide::Bottom);
     side->Add(button);
     return button;

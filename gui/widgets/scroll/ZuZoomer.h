@@ -2,6 +2,7 @@
 
 #include "gui/control/ZuControl.h"
 
+class ZuButton;
 class ZuScrollBar;
 
 // A scroll bar with zoom buttons that shows and edits a view (start, width) of a real range.
@@ -39,9 +40,9 @@ public:
 
     // Fields, in order.
     ZuScrollBar* scrollBar = nullptr;
-    ZuControl* zoomInButton = nullptr;
-    ZuControl* zoomOutButton = nullptr;
-    ZuControl* zoomDefaultButton = nullptr;
+    ZuButton* zoomInButton = nullptr;
+    ZuButton* zoomOutButton = nullptr;
+    ZuButton* zoomDefaultButton = nullptr;
     double min = 0.0, max = 1.0;
     double minimalViewWidth = 0.1;
     double start = 0.0;
@@ -54,7 +55,7 @@ public:
 
 private:
     void CreateParts(int32_t orientation, int32_t buttons);
-    ZuControl* AddButton(const char* name, int32_t icon, void (ZuZoomer::*handler)(ZuOnClickParams*));
+    ZuButton* AddButton(const char* name, int32_t icon, void (ZuZoomer::*handler)(ZuOnClickParams*));
     void OnScrollBarChange(ZuOnNotifyParams* params);
     void OnZoomIn(ZuOnClickParams*) { ZoomIn(true); }
     void OnZoomOut(ZuOnClickParams*) { ZoomOut(true); }

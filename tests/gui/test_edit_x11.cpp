@@ -183,7 +183,8 @@ TEST_F(EditX11, TypedUnitsSelectionAndTheClipboardWithAnotherClient) {
     EXPECT_TRUE(Pump([&] { return ClipboardText() == "a\xc3\xa4\xe2\x82\xac\xf0\x9d\x84\x9e"; }));
     EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "a\xc3\xa4\xe2\x82\xac\xf0\x9d\x84\x9e");
 
-    // Another client's "a\nb" pasted into the single-line edit: "a b".
+    // Another client's "a\nb" pasted into the single-line edit: "a b" (served twice: the look
+    // below and the paste).
     server->Run("printf 'a\\nb' | xclip -selection clipboard -i -l 2");
     ASSERT_TRUE(ZuTest::Eventually([&] { return ClipboardText() == "a\nb"; }));
     tree.edit->SetText(ZuString());

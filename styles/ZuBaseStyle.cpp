@@ -132,10 +132,13 @@ void ZuBaseStyle::LoadStyleImage(ZuBitmap& bitmap, const ZuString& id, bool scal
     // Factors from 1 up to 1.5 keep the drawn size: pictures stay sharp at small zooms.
     const double lo = std::min(resizeX_, resizeY_), hi = std::max(resizeX_, resizeY_);
     if (lo < 1.0 || hi + 1e-50 >= 1.5) {
-        // A picture never scales away to nothing.
-        const int32_t w = std::max(1, ScaleSaturated(bitmap.GetWidth(), resizeX_));
-        const int32_t h = std::max(1, ScaleSaturated(bitmap.GetHeight(), resizeY_));
-        bitmap.Resample(w, h);
+        // A picture never scales away to nothing, and a factor no screen needs cannot make
+        // it grow past 16 times (4096 pixels) a side.
+        auto side = [](int32_t stored, double factor) {
+            const int32_t top = std::max(stored, std::min(16 * stored, 4096));
+            return std::clamp(ScaleSaturated(stored, factor), 1, top);
+        };
+        bitmap.Resample(side(bitmap.GetWidth(), resizeX_), side(bitmap.GetHeight(), resizeY_));
     }
 }
 

@@ -29,9 +29,10 @@ std::string Captions(const char* base) {
     const char* names[3] = {"smallcaption", "normalcaption", "largecaption"};
     const char* heights[3] = {"10", "14", "20"};
     for (int i = 0; i < 3; ++i) {
-        std::string colour = std::string(base) + std::to_string(i + 1) + "FF";
+        std::string colour = std::string(base) + "0" + std::to_string(i + 1) + "FF";
         s += FlatSet(names[i], colour.c_str(),
-                     std::string("captionheight=\"") + heights[i] + "\" topborder=\"1\" contentleftborder=\"2\" "
+                     std::string("captionheight=\"") + heights[i] + "\" height=\"" + heights[i] +
+                         "\" topborder=\"1\" contentleftborder=\"2\" "
                      "contentrightborder=\"3\" contenttopborder=\"2\" contentbottomborder=\"2\" "
                      "captiontextcolor=\"FFFFFF80\"");
     }
@@ -85,13 +86,17 @@ std::map<std::string, std::string> TexturedElements() {
     return e;
 }
 
-Bytes TexturedPack(const std::map<std::string, std::string>& elements, const std::string& rootAttributes) {
+Bytes TexturedPack(const std::map<std::string, std::string>& elements, const std::string& colorAttributes) {
+    return TexturedBuilder(elements, colorAttributes).Build();
+}
+
+PackBuilder TexturedBuilder(const std::map<std::string, std::string>& elements, const std::string& colorAttributes) {
     PackBuilder p = PackBuilder::Minimal();
-    p.rootAttributes = rootAttributes;
+    p.children.replace(p.children.find("<colors "), 8, "<colors " + colorAttributes + " ");
     for (const auto& e : elements) p.children += e.second;
     p.entries.push_back(Entry{"dot", Tga(3, 5, 9, 9, 9, 255), true, ""});
     p.entries.push_back(Entry{"face", Tga(40, 40, 1, 2, 3, 255), true, ""});
-    return p.Build();
+    return p;
 }
 
 void PaintingStyle::LoadBytes(const Bytes& bytes) {
@@ -100,9 +105,13 @@ void PaintingStyle::LoadBytes(const Bytes& bytes) {
     Load(s);
 }
 
-void PaintingStyle::Use(const std::map<std::string, std::string>& elements, const std::string& rootAttributes) {
+void PaintingStyle::Use(const std::map<std::string, std::string>& elements, const std::string& colorAttributes) {
+    Use(TexturedPack(elements, colorAttributes));
+}
+
+void PaintingStyle::Use(const Bytes& pack) {
     UseTestFonts();
-    LoadBytes(TexturedPack(elements, rootAttributes));
+    LoadBytes(pack);
     ReadDefinition(nullptr);
 }
 
@@ -155,6 +164,13 @@ void LoggingDrawer::StretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Z
     log.push_back("stretch " + std::to_string(source.GetWidth()) + "x" + std::to_string(source.GetHeight()) + " " +
                   Rect(x1, y1, x2, y2) + " alpha " + std::to_string(color.A));
     ZuDrawerUsingStyle::StretchBlt(x1, y1, x2, y2, source, sx1, sy1, sx2, sy2, color, op);
+}
+
+void LoggingDrawer::BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx, int32_t sy,
+                           ZuColor color, ZuColorOp op) {
+    log.push_back("blit " + std::to_string(source.GetWidth()) + "x" + std::to_string(source.GetHeight()) + " " +
+                  Rect(x1, y1, x2, y2) + " alpha " + std::to_string(color.A));
+    ZuDrawerUsingStyle::BitBlt(x1, y1, x2, y2, source, sx, sy, color, op);
 }
 
 std::vector<std::string> LoggingDrawer::Lines(const std::string& prefix) const {

@@ -20,13 +20,16 @@ std::string FlatSet(const char* name, const char* colour, const std::string& att
 
 // Every element the textured style needs, each replaceable by name.
 std::map<std::string, std::string> TexturedElements();
-Bytes TexturedPack(const std::map<std::string, std::string>& elements, const std::string& rootAttributes = "");
+// colorAttributes go on "colors" (the state alpha factors live there).
+Bytes TexturedPack(const std::map<std::string, std::string>& elements, const std::string& colorAttributes = "");
+PackBuilder TexturedBuilder(const std::map<std::string, std::string>& elements, const std::string& colorAttributes = "");
 
 class PaintingStyle : public ZuTexturedStyle {
 public:
     void LoadBytes(const Bytes& bytes);
     // Loads the pack and reads the definition.
-    void Use(const std::map<std::string, std::string>& elements, const std::string& rootAttributes = "");
+    void Use(const std::map<std::string, std::string>& elements, const std::string& colorAttributes = "");
+    void Use(const Bytes& pack);
 };
 
 // Draws into its own bitmap and logs what it draws: "fill RRGGBBAA x1,y1,x2,y2 clip x1,y1,x2,y2".
@@ -42,6 +45,8 @@ public:
                         int32_t flags, ZuColor color, ZuColorOp op) override;
     void DrawBitmapFitted(const ZuRect* r, ZuBitmap& source, const ZuRect* s, int32_t flags, ZuColor color,
                           ZuColorOp op) override;
+    void BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx, int32_t sy, ZuColor color,
+                ZuColorOp op) override;
     void StretchBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx1, int32_t sy1,
                     int32_t sx2, int32_t sy2, ZuColor color, ZuColorOp op) override;
 

@@ -35,6 +35,24 @@ public:
         int32_t borderx = 0, bordery = 0, contentoffsetx = 0, contentoffsety = 0;
     };
 
+    // ----- loading: construction, the styles folder, the configuration -----
+    ZuTexturedStyle();
+    // The override when set, else "<user data>/ZuTexturedStyles" when it exists, else
+    // "<common data>/ZuTexturedStyles"; computed at every call.
+    ZuString& GetStylesFolder(ZuString& out) override;
+    // Loads the configured style's file (else "Default", else the first "zurf" file of the
+    // folder), then the configuration's colours and factors; styleName names the file only
+    // once it has loaded.
+    void LoadConfiguration(ZuXMLItem* configuration) override;
+    void StoreConfiguration(ZuXMLItem* configuration) override;
+    // A configured name that names a file directly in the styles folder: not empty, no '/',
+    // no U+0000, neither "." nor "..".
+    static bool IsStyleFileName(const ZuString& name);
+
+    ZuString styleName;
+    ZuString defaultStyleName;
+    // ----- end of loading -----
+
     // The root settings, then every control element in a fixed order; "rotator" and "knob"
     // are read each under its own guard and never stop the reading.
     void ReadDefinition(ZuWindows* windows) override;

@@ -78,7 +78,6 @@ public:
     SplitterElement splitter;
 
     // --- Painting, geometry and the caption ---------------------------------------------------
-    ZuTexturedStyle();
     ~ZuTexturedStyle() override;
 
     // Tags of the caption's attachments, first character in the low byte.

@@ -87,7 +87,6 @@ ZuBitmap* RendererBitmap(ZuControl* control, ZuDrawer& drawer, int32_t& ox, int3
 
 } // namespace
 
-ZuTexturedStyle::ZuTexturedStyle() = default;
 ZuTexturedStyle::~ZuTexturedStyle() = default;
 
 ZuStyleCaption* ZuTexturedStyle::GetCaption(int32_t type, int32_t captionType) noexcept {

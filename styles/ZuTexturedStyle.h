@@ -79,6 +79,9 @@ public:
 
     // --- Painting, geometry and the caption ---------------------------------------------------
     ~ZuTexturedStyle() override;
+    // The style a GUI object made without one takes; the styles library registers it as the
+    // style factory at start-up. Its definition is the built-in one.
+    static ZuStyle* CreateDefault();
 
     // Tags of the caption's attachments, first character in the low byte.
     static constexpr uint32_t kCaptionInstanceTag = 0x45444343u;      // "CCDE" on the control

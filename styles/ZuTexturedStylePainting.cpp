@@ -89,6 +89,14 @@ ZuBitmap* RendererBitmap(ZuControl* control, ZuDrawer& drawer, int32_t& ox, int3
 
 ZuTexturedStyle::~ZuTexturedStyle() = default;
 
+ZuStyle* ZuTexturedStyle::CreateDefault() { return new ZuTexturedStyle(); }
+
+namespace {
+// The style's virtual table reaches this file, so whatever links the textured style has it as the
+// default. A factory set later (a product's, a test's) replaces it.
+[[maybe_unused]] const bool registered = (ZuSetStyleFactory(&ZuTexturedStyle::CreateDefault), true);
+} // namespace
+
 ZuStyleCaption* ZuTexturedStyle::GetCaption(int32_t type, int32_t captionType) noexcept {
     ZuStyleWindowElement* e = nullptr;
     switch (type) {

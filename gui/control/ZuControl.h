@@ -297,6 +297,15 @@ public:
     bool CanMinimize();
     // The handler of the caption panel's left double click.
     void OnCaptionDoubleClick(ZuOnClickParams* params);
+    // Handlers of the caption's buttons (gui/windows/ZuCaptionButtonHandlers.cpp); the
+    // sender of OnCaptionButton is the button made for a caption-button descriptor.
+    void OnCloseButton(ZuOnClickParams* params);
+    void OnMaximizeButton(ZuOnClickParams* params);
+    void OnMinimizeButton(ZuOnClickParams* params);
+    void OnCollapseButton(ZuOnClickParams* params);
+    void OnHelpButton(ZuOnClickParams* params);
+    void OnHelpButtonRightClick(ZuOnClickParams* params);
+    void OnCaptionButton(ZuOnClickParams* params);
 
     // XML attributes and help (ZuControlXml.cpp).
     // The caption's help button goes where neither the control nor its shown parts have help.

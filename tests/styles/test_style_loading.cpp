@@ -225,7 +225,11 @@ struct ModuleWith {
             in.AttachBuffer(pack.data(), int32_t(pack.size()));
             module.GetResources().LoadFromStream(in);
         }
+        // A GUI object of its own style-less kind: the default style would read a definition.
+        const ZuStyleFactory factory = ZuGetStyleFactory();
+        ZuSetStyleFactory(nullptr);
         windows = std::make_unique<ZuWindows>(&module, nullptr, nullptr);
+        ZuSetStyleFactory(factory);
     }
     ZuWindowsModule module;
     Bytes pack;

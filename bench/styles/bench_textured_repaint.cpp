@@ -13,6 +13,7 @@
 #include "gui/control/ZuStyleControlData.h"
 #include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/render/ZuDrawerUsingStyle.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
 #include "gui/windows/ZuWindowDescriptor.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
@@ -95,7 +96,7 @@ Bytes Pack() {
     return p.Build();
 }
 
-class Valued : public ZuControl, public ZuStyleValueControl, public ZuStyleScrollControl {
+class Valued : public ZuControl, public ZuStyleValueControl {
 public:
     Valued(ZuControl* parent, double v) : ZuControl(parent, ZuString()), value(v) {}
     int32_t GetNormalizedValues(double& a, double& b) override {
@@ -103,17 +104,7 @@ public:
         b = 0.0;
         return 1;
     }
-    void UpdateLocator(int32_t arrow, int32_t) override {
-        const int32_t length = controlType == ZuControlType::HScrollBar ? sizex : sizey;
-        start = arrow + int32_t((length - 2 * arrow) * value * 0.5);
-        end = start + (length - 2 * arrow) / 2;
-    }
-    int32_t GetLocatorStart() override { return start; }
-    int32_t GetLocatorEnd() override { return end; }
-    bool IsDraggingLocator() override { return false; }
-    int32_t OnMouse(ZuSystemEvent&, int32_t) override { return 0; }
     double value;
-    int32_t start = 0, end = 0;
 };
 
 // One drawing call of the style, in window coordinates, with the clip in force.
@@ -215,6 +206,13 @@ struct Scene {
         return c;
     }
 
+    void Bar(ZuControl* parent, int32_t orientation, int32_t x, int32_t y, int32_t w, int32_t h) {
+        auto* c = new ZuScrollBar(parent, ZuString(), orientation, 0, 99, 30, 25, 1);
+        c->posx = x, c->posy = y, c->sizex = w, c->sizey = h;
+        c->SetFlag(ZuControlFlag::InLayout, false);
+        ++count;
+    }
+
     Scene() {
         UseTestFonts();
         const Bytes pack = Pack();
@@ -238,8 +236,8 @@ struct Scene {
             for (int i = 0; i < 4; ++i) Add(panel, ZuControlType::CheckBox, 6 + (i % 2) * 74, 78 + (i / 2) * 20, 70, 16);
             for (int i = 0; i < 4; ++i) Add(panel, ZuControlType::Tracker, 6, 120 + i * 18, 142, 14, 0.2 * i + 0.1);
             for (int i = 0; i < 3; ++i) Add(panel, ZuControlType::Knob, 6 + i * 48, 194, 40, 40, 0.3 * i);
-            Add(panel, ZuControlType::HScrollBar, 6, 240, 142, 12, 0.4);
-            Add(panel, ZuControlType::VScrollBar, 140, 24, 12, 90, 0.6);
+            Bar(panel, ZuScrollBar::Horizontal, 6, 240, 142, 12);
+            Bar(panel, ZuScrollBar::Vertical, 140, 24, 12, 90);
             for (int i = 0; i < 2; ++i) Add(panel, ZuControlType::TabSet, 6 + i * 74, 258, 70, 20);
         }
         Place(window.get());

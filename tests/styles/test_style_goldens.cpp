@@ -5,6 +5,10 @@
 #include "core/ZuEventProcessor.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/edit/ZuEdit.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
@@ -134,6 +138,31 @@ TEST_F(StyleGoldens, EveryControlTypeInEveryState) {
              b->position = 40.0;
              return b;
          }},
+        {"button", 80, 24,
+         [](ZuWindow* w) -> ZuControl* {
+             return new ZuButton(w, ZuString("b"), ZuContent::FromString(ZuString("Button"), 0));
+         }},
+        {"checkbox", 90, 20,
+         [](ZuWindow* w) -> ZuControl* {
+             auto* c = new ZuCheckBox(w, ZuString("c"), ZuContent::FromString(ZuString("Check"), 0));
+             c->ownState = 1;
+             return c;
+         }},
+        {"checkbox-grayed", 90, 20,
+         [](ZuWindow* w) -> ZuControl* {
+             auto* c = new ZuCheckBox(w, ZuString("c"), ZuContent::FromString(ZuString("Third"), 0));
+             c->ownState = 2;
+             return c;
+         }},
+        {"hscrollbar", 120, 16,
+         [](ZuWindow* w) -> ZuControl* {
+             return new ZuScrollBar(w, ZuString("h"), ZuScrollBar::Horizontal, 0, 99, 30, 25, 1);
+         }},
+        {"vscrollbar", 16, 90,
+         [](ZuWindow* w) -> ZuControl* {
+             return new ZuScrollBar(w, ZuString("v"), ZuScrollBar::Vertical, 0, 99, 30, 25, 1);
+         }},
+        {"edit", 120, 22, [](ZuWindow* w) -> ZuControl* { return new ZuEdit(w, ZuString("e"), ZuString("Edit")); }},
         {"captionbutton", 20, 18,
          [](ZuWindow* w) -> ZuControl* {
              auto* b = new ZuCaptionPanelButton(w, ZuString("b"), ZuContent::FromStdIcon(16, 0));

@@ -33,6 +33,8 @@ void SetState(ZuControl* c, int32_t state) {
     case 2:
         c->SetFlag(ZuControlFlag::LeftPressed, true);
         c->SetFlag(ZuControlFlag::ShowsPressed, true);
+        // A button shows pressed while the mouse holds it.
+        if (dynamic_cast<ZuButton*>(c)) c->SetFlag(ZuButtonFlag::MousePressed, true);
         break;
     case 3: c->root->focusedControl = c; break;
     case 4: c->SetFlag(ZuControlFlag::Enabled, false); break;
@@ -165,7 +167,7 @@ TEST_F(StyleGoldens, EveryControlTypeInEveryState) {
         {"edit", 120, 22, [](ZuWindow* w) -> ZuControl* { return new ZuEdit(w, ZuString("e"), ZuString("Edit")); }},
         {"captionbutton", 20, 18,
          [](ZuWindow* w) -> ZuControl* {
-             auto* b = new ZuCaptionPanelButton(w, ZuString("b"), ZuContent::FromStdIcon(16, 0));
+             auto* b = new ZuButton(w, ZuString("b"), ZuContent::FromStdIcon(16, 0));
              b->SetControlType(ZuControlType::CaptionButton);
              return b;
          }},

@@ -2,7 +2,8 @@
 """Checks a style definition pack with nothing of ours: the three header words, the zlib index
 with the root "zustyle", every resource inside the data block, each image a 32-bit top-left TGA
 that Pillow opens (icons 16 x 16, message bitmaps and cursors 32 x 32), the font uncompressed.
-Usage: check_style_pack.py PACK"""
+With a second pack, that pack's entry "zustyle" must inflate to the first pack's bytes.
+Usage: check_style_pack.py PACK [EMBEDDING_PACK]"""
 import io
 import struct
 import sys
@@ -63,6 +64,19 @@ def main():
         assert e.get("compressed") == "0" and payload[:4] == b"\0\1\0\0", name
     for name in ("iconon", "iconoff", "icongrayed"):
         assert root.find("controlcheckbox").get(name) in entries, name
+    if len(sys.argv) > 2:
+        outer = open(sys.argv[2], "rb").read()
+        zero, n2, d2 = struct.unpack("<III", outer[:12])
+        index = outer[12:12 + n2]
+        try:
+            index = zlib.decompress(index)
+        except zlib.error:
+            pass
+        e = ET.fromstring(index).find("resources").find("resource[@id='zustyle']")
+        body = outer[12 + n2 + int(e.get("offset")):12 + n2 + int(e.get("offset")) + int(e.get("size"))]
+        if e.get("compressed") == "1":
+            body = zlib.decompress(body)
+        assert body == data, "the embedded style differs"
     print("ok: %d resources, index %d bytes, data %d bytes" % (len(entries), n, d))
 
 

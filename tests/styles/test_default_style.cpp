@@ -1,7 +1,9 @@
 // The built-in style pack as the build draws it, and the fixture packs, through the textured
 // style's whole reading.
 #include "core/ZuException.h"
+#include "gui/windows/ZuWindows.h"
 #include "io/ZuMemoryStream.h"
+#include "module/ZuModule.h"
 #include "styles/ZuTexturedStyle.h"
 #include "tests/styles/support/StylePack.h"
 
@@ -86,6 +88,28 @@ TEST_F(DefaultStyle, ReadsWithEveryPictureFontAndCursor) {
     out.Seek(0, ZuStream::FromStart);
     again.Load(out);
     EXPECT_EQ(again.GetResources().GetDataLength(), s.GetResources().GetDataLength());
+}
+
+TEST_F(DefaultStyle, AGuiObjectWithoutAStyleDrawsWithTheModulesBuiltInOne) {
+    // The module of a file that carries the pack as its resource "zustyle", as the plug-in does.
+    PackBuilder outer;
+    outer.entries.push_back(Entry{"zustyle", Pack(), true, ""});
+    const Bytes bytes = outer.Build();
+    ZuWindowsModule module;
+    ZuMemoryStream in;
+    in.AttachBuffer(bytes.data(), int32_t(bytes.size()));
+    module.GetResources().LoadFromStream(in);
+    const ZuStyleFactory before = ZuGetStyleFactory();
+    ZuSetStyleFactory(&ZuTexturedStyle::CreateDefault);
+    {
+        ZuWindows windows(&module, nullptr, nullptr);
+        auto* style = dynamic_cast<ZuTexturedStyle*>(windows.GetDefaultStyle());
+        ASSERT_NE(style, nullptr);
+        EXPECT_TRUE(style->styleName.IsEmpty());
+        EXPECT_EQ(style->GetStdIcon(20)->GetWidth(), 16);
+        EXPECT_TRUE(style->GetResources().HasResource("fontdejavusans"));
+    }
+    ZuSetStyleFactory(before);
 }
 
 TEST_F(DefaultStyle, IconsResampleOutsideOneToOneAndAHalf) {

@@ -611,6 +611,7 @@ void ZuWindowSystemX11::ForgetControl(ZuControl* control) {
                               [](const ZuWindowMessage& m) { return m.code == ZuMessageCode::Wake; });
     if (capture_ == control) capture_ = nullptr;
     if (lastPressWindow_ == control) lastPressWindow_ = nullptr;
+    if (focus_ == control) focus_ = nullptr;
 }
 
 void ZuWindowSystemX11::SetParentWindow(ZuControl* window, ZuControl* owner, bool attach) {
@@ -862,7 +863,9 @@ bool ZuWindowSystemX11::FocusWindow(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return false;
     MessageLoopCounter counted(*this, false);
-    if (capture_) SetMouseCapture(capture_, false);
+    // The window that holds the capture keeps it: its press is under way, and the server's
+    // news of the focus may come only after that press.
+    if (capture_ && capture_ != window) SetMouseCapture(capture_, false);
     if (!Live()) return false;
     XRaiseWindow(display_, d->xid);
     XEvent e{};
@@ -874,8 +877,32 @@ bool ZuWindowSystemX11::FocusWindow(ZuControl* window) {
     e.xclient.data.l[1] = static_cast<long>(lastEventTime_);
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_, d->xid, &attributes) && attributes.map_state == IsViewable)
+    if (XGetWindowAttributes(display_, d->xid, &attributes) && attributes.map_state == IsViewable) {
+        // Focus events the server made before this request are stale from now on.
+        focusSerial_ = NextRequest(display_);
         XSetInputFocus(display_, d->xid, RevertToParent, CurrentTime);
+        XFlush(display_);
+        // The windows hear of the change at once, not when the server's events come: a press
+        // that activates its window goes on in an active window, and its release (already
+        // queued behind it when the click was quick) is not dropped as one to an inactive
+        // window.
+        ZuControl* previous = focus_;
+        if (previous != window) {
+            focus_ = window;
+            if (previous) {
+                ZuWindowMessage kill;
+                kill.code = ZuMessageCode::KillFocus;
+                kill.window = previous;
+                kill.target = window;
+                WindowProcedure(kill);
+            }
+            ZuWindowMessage gain;
+            gain.code = ZuMessageCode::Focus;
+            gain.window = window;
+            WindowProcedure(gain);
+        }
+        return true;
+    }
     XFlush(display_);
     return true;
 }
@@ -1115,9 +1142,14 @@ void ZuWindowSystemX11::Translate(void* raw) {
             m.window = d->window;
             if (e.type == FocusIn) {
                 if (d->ic) XSetICFocus(d->ic);
+                // Told already (FocusWindow), or overtaken by a later FocusWindow.
+                if (d->window == focus_ || e.xfocus.serial < focusSerial_) return;
+                focus_ = d->window;
                 m.code = ZuMessageCode::Focus;
             } else {
                 if (d->ic) XUnsetICFocus(d->ic);
+                if (d->window != focus_ || e.xfocus.serial < focusSerial_) return;
+                focus_ = nullptr;
                 m.code = ZuMessageCode::KillFocus;
                 Window focus = 0;
                 int revert = 0;

@@ -89,6 +89,9 @@ public:
     XIC ic = nullptr;
     bool mapped = false;
     bool taskBar = false;
+    // The request of the toolkit's last size change: configure events made before it are
+    // answers to older requests of its own.
+    unsigned long sizeSerial = 0;
     XImage* image = nullptr;
     XImage* shmImage = nullptr;
     XShmSegmentInfo shm{};
@@ -686,6 +689,7 @@ void ZuWindowSystemX11::SetSize(ZuControl* window, int32_t width, int32_t height
     d->rect.x2 = d->rect.x1 + width - 1;
     d->rect.y2 = d->rect.y1 + height - 1;
     if (Live()) {
+        d->sizeSerial = NextRequest(display_);
         XResizeWindow(display_, d->xid, static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(display_);
@@ -711,6 +715,7 @@ void ZuWindowSystemX11::MoveNative(ZuControl* window, const ZuRect& rect) {
     window->posx = rect.x1;
     window->posy = rect.y1;
     if (!Live()) return;
+    d->sizeSerial = NextRequest(display_);
     XMoveResizeWindow(display_, d->xid, rect.x1, rect.y1, static_cast<unsigned>(std::max(1, w)),
                       static_cast<unsigned>(std::max(1, h)));
     XFlush(display_);
@@ -1112,7 +1117,10 @@ void ZuWindowSystemX11::Translate(void* raw) {
     case ConfigureNotify:
         if (d) {
             int32_t w = e.xconfigure.width, h = e.xconfigure.height;
-            // Only a size the toolkit did not set itself reaches the window.
+            // Only a size the toolkit did not set itself reaches the window. A notice older than
+            // the toolkit's last request tells of a size since replaced: taken for a change from
+            // outside, it would set the window back, and the toolkit's answer would start it over.
+            if (e.xconfigure.serial < d->sizeSerial) return;
             if (w != d->rect.x2 - d->rect.x1 + 1 || h != d->rect.y2 - d->rect.y1 + 1) {
                 d->rect.x2 = d->rect.x1 + w - 1;
                 d->rect.y2 = d->rect.y1 + h - 1;

@@ -1,11 +1,13 @@
 #include "dsp/envelope/ZuEnvelope.h"
 
+#include "core/ZuRelaxed.h"
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 #include "io/xml/ZuXMLItem.h"
 #include "values/ZuEnumIdentifiers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -184,6 +186,50 @@ void ZuEnvelope::AddEndPoints(double leftY, double rightY) {
     for (const auto& [x, y] : {std::pair{MinX, leftY}, std::pair{MaxX, rightY}}) {
         Point* p = AppendPoint(x, y, 0);
         p->Flags = DefaultFlags | FixedX;
+    }
+}
+
+void ZuEnvelope::PublishShown() noexcept {
+    const uint32_t sequence = __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED);
+    __atomic_store_n(&shownSequence_, sequence + 1, __ATOMIC_RELAXED);
+    __atomic_thread_fence(__ATOMIC_RELEASE);
+    const int32_t n = std::min(Points.Count(), kShownPoints);
+    ZuRelaxedStore(shown_.count, n);
+    ZuRelaxedStore(shown_.MinX, MinX);
+    ZuRelaxedStore(shown_.MaxX, MaxX);
+    ZuRelaxedStore(shown_.MinY, MinY);
+    ZuRelaxedStore(shown_.MaxY, MaxY);
+    for (int32_t i = 0; i < n; ++i) {
+        const Point& p = *Points[i];
+        ShownPoint& s = shown_.points[i];
+        ZuRelaxedStore(s.x, p.x);
+        ZuRelaxedStore(s.y, p.y);
+        ZuRelaxedStore(s.c, p.c);
+        ZuRelaxedStore(s.SmoothX1, p.SmoothX1);
+    }
+    __atomic_store_n(&shownSequence_, sequence + 2, __ATOMIC_RELEASE);
+}
+
+ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
+    Shown v;
+    for (int32_t tries = 0;; ++tries) {
+        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
+        if ((before & 1) == 0) {
+            v.count = std::clamp(ZuRelaxedLoad(shown_.count), 0, kShownPoints);
+            v.MinX = ZuRelaxedLoad(shown_.MinX);
+            v.MaxX = ZuRelaxedLoad(shown_.MaxX);
+            v.MinY = ZuRelaxedLoad(shown_.MinY);
+            v.MaxY = ZuRelaxedLoad(shown_.MaxY);
+            for (int32_t i = 0; i < v.count; ++i) {
+                const ShownPoint& s = shown_.points[i];
+                v.points[i] = ShownPoint{ZuRelaxedLoad(s.x), ZuRelaxedLoad(s.y), ZuRelaxedLoad(s.c),
+                                         ZuRelaxedLoad(s.SmoothX1)};
+            }
+            __atomic_thread_fence(__ATOMIC_ACQUIRE);
+            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return v;
+        }
+        // A publisher preempted half-way: let it finish.
+        if (tries >= 16) std::this_thread::yield();
     }
 }
 

@@ -1,6 +1,5 @@
 #include "dsp/envelope/ZuEnvelope.h"
 
-#include "core/ZuRelaxed.h"
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 #include "io/xml/ZuXMLItem.h"
 #include "values/ZuEnumIdentifiers.h"
@@ -189,23 +188,40 @@ void ZuEnvelope::AddEndPoints(double leftY, double rightY) {
     }
 }
 
+// The copy's sequence is odd while a publish is under way. Its values are stored with release
+// (none moves before the odd count) and loaded with acquire (the count's second look stays
+// after them): plain moves on x86-64, and no fence, which ThreadSanitizer cannot follow.
+namespace {
+
+template <typename T>
+void Publish(T& field, T value) noexcept {
+    __atomic_store(&field, &value, __ATOMIC_RELEASE);
+}
+template <typename T>
+T Take(const T& field) noexcept {
+    T value;
+    __atomic_load(&field, &value, __ATOMIC_ACQUIRE);
+    return value;
+}
+
+} // namespace
+
 void ZuEnvelope::PublishShown() noexcept {
     const uint32_t sequence = __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED);
     __atomic_store_n(&shownSequence_, sequence + 1, __ATOMIC_RELAXED);
-    __atomic_thread_fence(__ATOMIC_RELEASE);
     const int32_t n = std::min(Points.Count(), kShownPoints);
-    ZuRelaxedStore(shown_.count, n);
-    ZuRelaxedStore(shown_.MinX, MinX);
-    ZuRelaxedStore(shown_.MaxX, MaxX);
-    ZuRelaxedStore(shown_.MinY, MinY);
-    ZuRelaxedStore(shown_.MaxY, MaxY);
+    Publish(shown_.count, n);
+    Publish(shown_.MinX, MinX);
+    Publish(shown_.MaxX, MaxX);
+    Publish(shown_.MinY, MinY);
+    Publish(shown_.MaxY, MaxY);
     for (int32_t i = 0; i < n; ++i) {
         const Point& p = *Points[i];
         ShownPoint& s = shown_.points[i];
-        ZuRelaxedStore(s.x, p.x);
-        ZuRelaxedStore(s.y, p.y);
-        ZuRelaxedStore(s.c, p.c);
-        ZuRelaxedStore(s.SmoothX1, p.SmoothX1);
+        Publish(s.x, p.x);
+        Publish(s.y, p.y);
+        Publish(s.c, p.c);
+        Publish(s.SmoothX1, p.SmoothX1);
     }
     __atomic_store_n(&shownSequence_, sequence + 2, __ATOMIC_RELEASE);
 }
@@ -215,17 +231,15 @@ ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
     for (int32_t tries = 0;; ++tries) {
         const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
         if ((before & 1) == 0) {
-            v.count = std::clamp(ZuRelaxedLoad(shown_.count), 0, kShownPoints);
-            v.MinX = ZuRelaxedLoad(shown_.MinX);
-            v.MaxX = ZuRelaxedLoad(shown_.MaxX);
-            v.MinY = ZuRelaxedLoad(shown_.MinY);
-            v.MaxY = ZuRelaxedLoad(shown_.MaxY);
+            v.count = std::clamp(Take(shown_.count), 0, kShownPoints);
+            v.MinX = Take(shown_.MinX);
+            v.MaxX = Take(shown_.MaxX);
+            v.MinY = Take(shown_.MinY);
+            v.MaxY = Take(shown_.MaxY);
             for (int32_t i = 0; i < v.count; ++i) {
                 const ShownPoint& s = shown_.points[i];
-                v.points[i] = ShownPoint{ZuRelaxedLoad(s.x), ZuRelaxedLoad(s.y), ZuRelaxedLoad(s.c),
-                                         ZuRelaxedLoad(s.SmoothX1)};
+                v.points[i] = ShownPoint{Take(s.x), Take(s.y), Take(s.c), Take(s.SmoothX1)};
             }
-            __atomic_thread_fence(__ATOMIC_ACQUIRE);
             if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return v;
         }
         // A publisher preempted half-way: let it finish.

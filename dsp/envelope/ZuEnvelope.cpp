@@ -247,6 +247,26 @@ ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
     }
 }
 
+bool ZuEnvelope::ReadShownPoint(int32_t index, ShownPoint& point, double ranges[4]) const noexcept {
+    if (index < 0 || index >= kShownPoints) return false;
+    const ShownPoint& s = shown_.points[index];
+    for (int32_t tries = 0;; ++tries) {
+        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
+        if ((before & 1) == 0) {
+            const bool exists = index < Take(shown_.count);
+            if (exists) {
+                ranges[0] = Take(shown_.MinX);
+                ranges[1] = Take(shown_.MaxX);
+                ranges[2] = Take(shown_.MinY);
+                ranges[3] = Take(shown_.MaxY);
+                point = ShownPoint{Take(s.x), Take(s.y), Take(s.c), Take(s.SmoothX1)};
+            }
+            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return exists;
+        }
+        if (tries >= 16) std::this_thread::yield();
+    }
+}
+
 void ZuEnvelope::ReservePoints(int32_t n) {
     // Both lists can take every point there is, and there are at least n.
     const int32_t all = std::max(n, Points.Count() + spare_.points.Count());

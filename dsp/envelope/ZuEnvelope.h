@@ -145,6 +145,9 @@ public:
     };
     void PublishShown() noexcept;
     Shown ReadShown() const noexcept;
+    // One published point and the ranges (MinX, MaxX, MinY, MaxY), as ReadShown gives them;
+    // false past the published points. The smoothing scan asks for each value every block.
+    bool ReadShownPoint(int32_t index, ShownPoint& point, double ranges[4]) const noexcept;
 
     int32_t CountSelected() const;
     void SelectAll();

@@ -317,18 +317,17 @@ struct ShownValue {
 ShownValue ShownOf(const ZuEnvelope* envelope, int32_t index) {
     ShownValue v;
     if (!envelope || index < 0 || index >= ParameterEnvelopeGraphBaseDefines::kCount) return v;
-    const ZuEnvelope::Shown s = envelope->ReadShown();
-    const int32_t p = index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint;
-    if (p >= s.count) return v;
-    const ZuEnvelope::ShownPoint& point = s.points[p];
+    ZuEnvelope::ShownPoint point;
+    double ranges[4];
+    if (!envelope->ReadShownPoint(index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint, point, ranges)) return v;
     auto normalised = [](double x, double minimum, double maximum) {
         const double range = maximum - minimum;
         return range != 0 ? (x - minimum) / range : 0.0;
     };
     v.exists = true;
     switch (index % ParameterEnvelopeGraphBaseDefines::kValuesPerPoint) {
-    case ParameterEnvelopeGraphBaseDefines::ValueX: v.normal = v.shown = normalised(point.x, s.MinX, s.MaxX); break;
-    case ParameterEnvelopeGraphBaseDefines::ValueY: v.normal = v.shown = normalised(point.y, s.MinY, s.MaxY); break;
+    case ParameterEnvelopeGraphBaseDefines::ValueX: v.normal = v.shown = normalised(point.x, ranges[0], ranges[1]); break;
+    case ParameterEnvelopeGraphBaseDefines::ValueY: v.normal = v.shown = normalised(point.y, ranges[2], ranges[3]); break;
     case ParameterEnvelopeGraphBaseDefines::ValueCurvature:
         v.normal = (point.c + 1) / 2;
         v.shown = point.c;

@@ -173,6 +173,13 @@ TEST(EnvelopePoints, ShownCopyIsReadWholeAndWithoutThePointList) {
     EXPECT_EQ(s.points[0].c, -0.25);
     EXPECT_EQ(s.points[0].SmoothX1, 0.125);
     EXPECT_EQ(s.points[1].y, -0.5);
+    E::ShownPoint one;
+    double ranges[4];
+    ASSERT_TRUE(e.ReadShownPoint(0, one, ranges));
+    EXPECT_EQ(one.c, -0.25);
+    EXPECT_EQ(ranges[2], -1);
+    EXPECT_FALSE(e.ReadShownPoint(2, one, ranges));
+    EXPECT_FALSE(e.ReadShownPoint(-1, one, ranges));
     e.PublishShown();
     EXPECT_EQ(e.ReadShown().count, 0);
 
@@ -197,6 +204,15 @@ TEST(EnvelopePoints, ShownCopyIsReadWholeAndWithoutThePointList) {
             for (int32_t i = 0; i < r.count; ++i)
                 whole = whole && r.points[i].x == k && r.points[i].y == k && r.points[i].c == k &&
                         r.points[i].SmoothX1 == k;
+            E::ShownPoint p;
+            double ranges[4];
+            const int32_t i = static_cast<int32_t>(reads.load() % 5);
+            if (e.ReadShownPoint(i, p, ranges)) {
+                const double j = p.x;
+                if (p.y != j || p.c != j || p.SmoothX1 != j || ranges[0] != j || ranges[3] != j ||
+                    i >= 1 + static_cast<int32_t>(j) % 5)
+                    whole = false;
+            }
             if (!whole) ++mixed;
             ++reads;
         }

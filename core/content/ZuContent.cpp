@@ -68,6 +68,11 @@ ZuContentData::ZuContentData(const ZuContentData& other)
       alignment(other.alignment),
       attachment(other.attachment) {
     flags |= other.flags & HasBorders;
+    if (other.markup && other.markupCloner) {
+        markup = other.markupCloner(*other.markup);
+        markupCloner = other.markupCloner;
+        if (markup) flags |= HasMarkup;
+    }
     // The copy borrows an image the original owns.
     if (imageKind == Bitmap && (other.flags & OwnsImage)) imageKind = BorrowedBitmap;
 }
@@ -82,6 +87,7 @@ void ZuContentData::Reset() noexcept {
     DropImage();
     delete markup;
     markup = nullptr;
+    markupCloner = nullptr;
     attachment.Reset(ZuContentAttachment::NotOwned);
     flags = 0;
     text.AssignLiteral("");
@@ -147,9 +153,10 @@ void ZuContentData::SetImageFunction(ImageFunction value) noexcept {
     flags |= HasImage;
 }
 
-void ZuContentData::SetMarkup(ZuObject* document) noexcept {
+void ZuContentData::SetMarkup(ZuObject* document, MarkupCloner cloner) noexcept {
     if (document != markup) delete markup;
     markup = document;
+    markupCloner = document ? cloner : nullptr;
     if (document) flags |= HasMarkup;
     else flags &= ~HasMarkup;
 }

@@ -297,6 +297,21 @@ public:
     bool CanMinimize();
     // The handler of the caption panel's left double click.
     void OnCaptionDoubleClick(ZuOnClickParams* params);
+    // Handlers of the caption's buttons (gui/windows/ZuCaptionButtonHandlers.cpp); the
+    // sender of OnCaptionButton is the button made for a caption-button descriptor.
+    void OnCloseButton(ZuOnClickParams* params);
+    void OnMaximizeButton(ZuOnClickParams* params);
+    void OnMinimizeButton(ZuOnClickParams* params);
+    void OnCollapseButton(ZuOnClickParams* params);
+    void OnHelpButton(ZuOnClickParams* params);
+    void OnHelpButtonRightClick(ZuOnClickParams* params);
+    void OnCaptionButton(ZuOnClickParams* params);
+
+    // Dialog building (gui/widgets/buttons/ZuDialogButtons.cpp): a bottom row of an Ok and a
+    // Cancel button arranged before the other layouts; a labelled row of a 2-column grid (the
+    // last layout when it is one). Answers the label.
+    void AddOkCancelButtons(bool noDefault);
+    ZuControl* AddLabeledControl(const ZuString& text, ZuControl* control);
 
     // XML attributes and help (ZuControlXml.cpp).
     // The caption's help button goes where neither the control nor its shown parts have help.

@@ -11,7 +11,9 @@
 namespace {
 
 std::string HelpText() {
-    std::string s = "<help><tagset name=\"reference\"><cred><i></tagset><tagset name=\"control\"><b></tagset>"
+    // Tag sets hold balanced elements here, as XML wants them.
+    std::string s = "<help><tagset name=\"reference\"><cred><i></i></cred></tagset>"
+                    "<tagset name=\"control\"><b></b></tagset>"
                     "<center invert=\"1\" singleline=\"1\"><l2>Dynamics help</l2></center>";
     int n = 0;
     while (s.size() < 20000) {
@@ -41,6 +43,24 @@ void BM_StmlSetText(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
 }
 BENCHMARK(BM_StmlSetText);
+
+// The tokenizer alone: the same parse with callbacks that build nothing.
+class TokensOnly : public ZuSTML {
+public:
+    bool HandleTag(const ZuString&, ZuAttributeList&, bool) override { return false; }
+    bool HandleText(const ZuString&) override { return false; }
+};
+
+void BM_StmlTokenizer(benchmark::State& state) {
+    const ZuString text = ZuString::FromUTF8(Text().data(), static_cast<int32_t>(Text().size()));
+    for (auto _ : state) {
+        TokensOnly doc;
+        doc.SetText(text);
+        benchmark::DoNotOptimize(doc.GetChildCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text().size()));
+}
+BENCHMARK(BM_StmlTokenizer);
 
 struct Counts {
     int64_t elements = 0, texts = 0;

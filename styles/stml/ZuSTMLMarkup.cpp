@@ -6,27 +6,73 @@
 #include "styles/stml/ZuSTMLParagraph.h"
 #include "styles/stml/ZuSTMLTable.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
 
 using ZuSTMLAttributes::Is;
 
-struct NamedIndex {
+// The element vocabulary; the index is the font, colour or alignment.
+enum class Element : uint8_t { None, TagSet, Font, Colour, Inverse, Alignment, P, Tr, Td, Img, HLine, Rectangle, Indicator, Li };
+
+struct NamedElement {
     const char* name;
+    Element kind;
     int32_t index;
 };
 
-constexpr NamedIndex kFonts[] = {{"b", 1},  {"i", 2},  {"s", 3},  {"l1", 4},
-                                 {"l2", 5}, {"l3", 6}, {"l4", 7}, {"normal", 0}};
-constexpr NamedIndex kColours[] = {{"cd", 0}, {"cred", 5}, {"cgreen", 6}, {"cblue", 7}, {"clight", 3}, {"cdark", 4}};
-constexpr NamedIndex kAlignments[] = {{"left", 0}, {"center", 1}, {"right", 2}, {"justify", 3}};
+constexpr NamedElement kElements[] = {
+    {"b", Element::Font, 1},          {"i", Element::Font, 2},          {"s", Element::Font, 3},
+    {"l1", Element::Font, 4},         {"l2", Element::Font, 5},         {"l3", Element::Font, 6},
+    {"l4", Element::Font, 7},         {"normal", Element::Font, 0},     {"cd", Element::Colour, 0},
+    {"cred", Element::Colour, 5},     {"cgreen", Element::Colour, 6},   {"cblue", Element::Colour, 7},
+    {"clight", Element::Colour, 3},   {"cdark", Element::Colour, 4},    {"ci", Element::Inverse, 0},
+    {"left", Element::Alignment, 0},  {"center", Element::Alignment, 1}, {"right", Element::Alignment, 2},
+    {"justify", Element::Alignment, 3}, {"p", Element::P, 0},           {"tr", Element::Tr, 0},
+    {"td", Element::Td, 0},           {"img", Element::Img, 0},         {"hline", Element::HLine, 0},
+    {"rectangle", Element::Rectangle, 0}, {"indicator", Element::Indicator, 0}, {"li", Element::Li, 0},
+    {"tagset", Element::TagSet, 0},
+};
 
-template <size_t N>
-int32_t Lookup(const NamedIndex (&table)[N], const ZuString& name) noexcept {
-    for (const NamedIndex& e : table)
-        if (Is(name, e.name)) return e.index;
-    return -1;
+// A name's length and first seven characters: one comparison finds the candidate.
+constexpr uint64_t KeyOf(const char* lower, int32_t n) noexcept {
+    uint64_t key = static_cast<uint64_t>(n) << 56;
+    for (int32_t i = 0; i < n && i < 7; ++i) key |= static_cast<uint64_t>(static_cast<unsigned char>(lower[i])) << (8 * i);
+    return key;
+}
+
+constexpr int32_t Length(const char* s) noexcept {
+    int32_t n = 0;
+    while (s[n]) ++n;
+    return n;
+}
+
+struct ElementKeys {
+    uint64_t keys[sizeof(kElements) / sizeof(kElements[0])] = {};
+    constexpr ElementKeys() {
+        for (size_t k = 0; k < sizeof(kElements) / sizeof(kElements[0]); ++k)
+            keys[k] = KeyOf(kElements[k].name, Length(kElements[k].name));
+    }
+};
+constexpr ElementKeys kKeys;
+
+// Names are short ASCII words: anything longer or outside ASCII is none of them.
+const NamedElement* Classify(const ZuString& name) noexcept {
+    const int32_t n = name.Length();
+    if (n == 0 || n > 9) return nullptr;
+    char lower[16] = {};
+    for (int32_t i = 0; i < n; ++i) {
+        char16_t c = name.At(i);
+        if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
+        if (c >= 0x80 || c == 0) return nullptr;
+        lower[i] = static_cast<char>(c);
+    }
+    lower[n] = 0;
+    const uint64_t key = KeyOf(lower, n);
+    for (size_t k = 0; k < sizeof(kElements) / sizeof(kElements[0]); ++k)
+        if (kKeys.keys[k] == key) return n <= 7 || std::strcmp(kElements[k].name, lower) == 0 ? &kElements[k] : nullptr;
+    return nullptr;
 }
 
 int32_t Top(const ZuList<int32_t>& stack) noexcept { return stack.IsEmpty() ? -1 : stack[stack.Count() - 1]; }
@@ -188,13 +234,16 @@ void ZuSTML::HandleListItem(const ZuAttributeList& attributes, bool closing) {
     ZuSTMLAttributes::ForEach(attributes, [&size](const ZuString& n, const ZuString& v) {
         if (Is(n, "size")) size = ZuSTMLAttributes::Decimal(v);
     });
-    const char* bullet = size == 1 ? "bullet1" : size == 2 ? "bullet2" : "bullet3";
+    static const int32_t bullets[3] = {ZuSTMLAttributes::StdIcon(ZuString("bullet1")),
+                                       ZuSTMLAttributes::StdIcon(ZuString("bullet2")),
+                                       ZuSTMLAttributes::StdIcon(ZuString("bullet3"))};
+    const int32_t bullet = bullets[size == 1 ? 0 : size == 2 ? 1 : 2];
     auto* row = static_cast<ZuSTMLTableRow*>(currentContainer->AddChild(new ZuSTMLTableRow()));
     rowStack.Append(row);
     ZuSTMLTableCell* mark = row->AddCell(new ZuSTMLTableCell());
     mark->autosize = 1;
     mark->valign = ZuSTMLObject::VCenter;
-    mark->AddChild(new ZuSTMLImage(ZuSTMLImage::StdIcon, ZuSTMLAttributes::StdIcon(ZuString(bullet))));
+    mark->AddChild(new ZuSTMLImage(ZuSTMLImage::StdIcon, bullet));
     currentContainer = row->AddCell(new ZuSTMLTableCell());
     currentParagraph = nullptr;
 }
@@ -206,7 +255,7 @@ void ZuSTML::ReplayTagSets(const ZuString& name, bool closing) {
     if (replaying.Count() >= MaxReplayDepth) return;
     for (int32_t s = 0; s < tagSets.Count(); ++s) {
         const TagSet* set = tagSets[s];
-        if (ZuAttributes::CompareNames(set->name, name) != 0) continue;
+        if (!ZuSTMLAttributes::SameName(set->name, name)) continue;
         // A set that uses itself, directly or through others, is not replayed again.
         bool active = false;
         for (const TagSet* r : replaying) active = active || r == set;
@@ -235,7 +284,9 @@ void ZuSTML::ReplayTagSets(const ZuString& name, bool closing) {
 }
 
 bool ZuSTML::HandleTag(const ZuString& name, ZuAttributeList& attributes, bool closing) {
-    if (Is(name, "tagset")) {
+    const NamedElement* element = Classify(name);
+    const Element kind = element ? element->kind : Element::None;
+    if (kind == Element::TagSet) {
         if (closing) {
             recordingTagSet = nullptr;
             return false;
@@ -257,61 +308,43 @@ bool ZuSTML::HandleTag(const ZuString& name, ZuAttributeList& attributes, bool c
         tag.release();
         return false;
     }
-    int32_t index = Lookup(kFonts, name);
-    if (index >= 0) {
-        PushFont(index, closing);
-        return false;
-    }
-    index = Lookup(kColours, name);
-    if (index >= 0) {
-        PushColor(index, closing);
-        return false;
-    }
-    if (Is(name, "ci")) {
+    switch (kind) {
+    case Element::Font: PushFont(element->index, closing); return false;
+    case Element::Colour: PushColor(element->index, closing); return false;
+    case Element::Inverse:
         inverseDepth += closing ? -1 : 1;
         if (currentContainer) RefreshRun();
         return false;
-    }
-    index = Lookup(kAlignments, name);
-    if (index >= 0) {
-        SetAlignment(index, attributes, closing);
-        return false;
-    }
-    if (Is(name, "p")) {
+    case Element::Alignment: SetAlignment(element->index, attributes, closing); return false;
+    case Element::P:
         if (closing) currentParagraph = nullptr;
         else if (currentContainer) BeginParagraph()->ReadAttributes(attributes);
         return false;
-    }
-    if (Is(name, "tr")) {
-        HandleRow(attributes, closing);
-        return false;
-    }
-    if (Is(name, "td")) {
-        HandleCell(attributes, closing);
-        return false;
-    }
-    if (!closing && currentContainer) {
-        if (Is(name, "img")) {
+    case Element::Tr: HandleRow(attributes, closing); return false;
+    case Element::Td: HandleCell(attributes, closing); return false;
+    case Element::Li: HandleListItem(attributes, closing); return false;
+    case Element::Img:
+    case Element::HLine:
+    case Element::Rectangle:
+    case Element::Indicator:
+        // Their closing forms fall through to the tag sets.
+        if (closing) break;
+        if (!currentContainer) return false;
+        if (kind == Element::Img) {
             auto image = std::make_unique<ZuSTMLImage>();
             image->ReadAttributes(attributes);
             AddInlineObject(image.release());
-            return false;
-        }
-        ZuSTMLObject* object = nullptr;
-        if (Is(name, "hline")) object = new ZuSTMLLine();
-        else if (Is(name, "rectangle")) object = new ZuSTMLRectangle();
-        else if (Is(name, "indicator")) object = new ZuSTMLIndicator();
-        if (object) {
+        } else {
+            ZuSTMLObject* object = kind == Element::HLine       ? static_cast<ZuSTMLObject*>(new ZuSTMLLine())
+                                   : kind == Element::Rectangle ? static_cast<ZuSTMLObject*>(new ZuSTMLRectangle())
+                                                                : static_cast<ZuSTMLObject*>(new ZuSTMLIndicator());
             currentContainer->AddChild(object);
             object->ReadAttributes(attributes);
-            if (Is(name, "hline")) currentParagraph = nullptr;
-            return false;
+            if (kind == Element::HLine) currentParagraph = nullptr;
         }
-    }
-    if (Is(name, "li")) {
-        HandleListItem(attributes, closing);
         return false;
+    default: break;
     }
-    ReplayTagSets(name, closing);
+    if (!tagSets.IsEmpty()) ReplayTagSets(name, closing);
     return false;
 }

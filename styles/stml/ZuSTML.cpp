@@ -254,6 +254,13 @@ void ZuSTML::ClearTagSets() noexcept {
 }
 
 void ZuSTML::Clear() {
+    // The stacks go up and down with every element: their storage stays.
+    if (!fontStack.KeepsCapacity()) {
+        fontStack.KeepCapacity(8);
+        colorStack.KeepCapacity(8);
+        rowStack.KeepCapacity(4);
+        replaying.KeepCapacity(4);
+    }
     fontStack.RemoveAll();
     colorStack.RemoveAll();
     rowStack.RemoveAll();

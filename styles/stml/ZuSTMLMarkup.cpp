@@ -148,7 +148,10 @@ bool ZuSTML::HandleText(const ZuString& incoming) {
     if (currentParagraph->runs.Count() == 1 && last->text.IsEmpty() && !last->object) {
         ZuString text = incoming;
         text.TrimLeft();
-        last->text.Append(text);
+        last->text = text;
+    } else if (last->text.IsEmpty()) {
+        // The tokenizer's text is shared, not copied.
+        last->text = incoming;
     } else {
         last->text.Append(incoming);
     }

@@ -176,6 +176,9 @@ public:
     static constexpr int32_t MaxReplayedTags = 100000;
     // Tag sets replaying inside one another; deeper ones are dropped.
     static constexpr int32_t MaxReplayDepth = 64;
+    // Rows (and list items) open inside one another; deeper ones are not opened, so measuring,
+    // painting and deleting never recurse without bound.
+    static constexpr int32_t MaxRowDepth = 64;
 
     // A new current paragraph in the document's alignment and single-line default, its first
     // run in the current formatting; none without a current container.

@@ -202,7 +202,7 @@ void ZuSTML::HandleRow(const ZuAttributeList& attributes, bool closing) {
         EndRow();
         return;
     }
-    if (!currentContainer) return;
+    if (!currentContainer || rowStack.Count() >= MaxRowDepth) return;
     auto* row = static_cast<ZuSTMLTableRow*>(currentContainer->AddChild(new ZuSTMLTableRow()));
     rowStack.Append(row);
     row->ReadAttributes(attributes);
@@ -232,7 +232,7 @@ void ZuSTML::HandleListItem(const ZuAttributeList& attributes, bool closing) {
         EndRow();
         return;
     }
-    if (!currentContainer) return;
+    if (!currentContainer || rowStack.Count() >= MaxRowDepth) return;
     int32_t size = 2;
     ZuSTMLAttributes::ForEach(attributes, [&size](const ZuString& n, const ZuString& v) {
         if (Is(n, "size")) size = ZuSTMLAttributes::Decimal(v);

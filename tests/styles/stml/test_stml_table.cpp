@@ -196,3 +196,26 @@ TEST(StmlTable, ClonedRowsAreIndependent) {
     EXPECT_EQ(row->cells[0]->border, 3);
     EXPECT_EQ(ItemText(row), "TR{TD{Pj{['a']}}}");
 }
+
+TEST(StmlTable, NestingStopsAtTheRowDepthBound) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += (i & 1) ? "<li>" : "<tr><td>";
+    text += "deep";
+    ZuSTML doc;
+    doc.SetText(ZuString(text.c_str()));
+    int32_t depth = 0;
+    const ZuSTMLContainer* c = &doc;
+    while (c->GetChildCount() > 0) {
+        auto* row = dynamic_cast<const ZuSTMLTableRow*>(c->GetChild(0));
+        if (!row) break;
+        ++depth;
+        c = row->cells[row->cells.Count() - 1];
+    }
+    EXPECT_EQ(depth, ZuSTML::MaxRowDepth);
+    EXPECT_EQ(ItemText(c->GetChild(0)), "Pj{['deep']}") << "text goes into the innermost cell";
+    Drawer d(64, 64);
+    int32_t widest = 0;
+    doc.GetHeightForWidth(d, 64, &widest, -1);
+    doc.GetWidthForHeight(d, 10, -1);
+    doc.PaintInRect(d, 0, 0, 63, 63, false, -1, ZuColor());
+}

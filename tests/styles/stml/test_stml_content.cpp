@@ -10,6 +10,7 @@
 #include "styles/stml/ZuSTMLContent.h"
 #include "tests/styles/stml/StmlTree.h"
 #include "tests/styles/stml/support/StmlTestDrawer.h"
+#include "tests/styles/support/StylePack.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,10 @@ TEST(StmlContent, DefaultRunsTakeTheContentColourOnlyWhenItHasItsOwn) {
 }
 
 TEST(StmlContent, HelpTextOfAControlTree) {
-    ZuWindows windows{nullptr, nullptr, nullptr};
+    ZuStyleTest::UseTestFonts();
+    auto* style = new ZuStyleTest::TestStyle();
+    style->LoadBytes(ZuStyleTest::PackBuilder::Minimal().Build());
+    ZuWindows windows{nullptr, style, nullptr};
     ZuControl root(nullptr, ZuString("root"));
     auto* a = new ZuStatic(&root, ZuString("a"));
     a->SetHelp(ZuString("first"));

@@ -1,6 +1,7 @@
 #include "core/ZuException.h"
 #include "styles/ZuStyleNames.h"
 #include "tests/styles/stml/StmlTree.h"
+#include "tests/styles/stml/support/StmlTestDrawer.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,26 @@ TEST(StmlMarkup, CopiesOwnTheirItems) {
     EXPECT_EQ(row->cells[0]->width.value, 40);
     doc.children.RemoveAll();
     EXPECT_EQ(Tree(copy), "TR{TD{<img 1:" + std::to_string(Icon("bullet2")) + ">}TD{Pj{['a']}}} TR{TD{Pj{['b']}}TD{Pj{['c']}}}");
+}
+
+TEST(StmlMarkup, EmptyParagraphsAreOneLineHigh) {
+    Drawer d(100, 100);
+    const int32_t line = d.fonts[0]->GetPixelHeight();
+    const int32_t large = d.fonts[4]->GetPixelHeight();
+    const struct {
+        const char* text;
+        int32_t height;
+    } cases[] = {
+        {"<justify><s/></justify>", line},
+        {"<p/>", line},
+        {"<p><p>a", 2 * line},
+        // "<l1>" opens a paragraph, "</l1>" another after the closed "p": each takes its font.
+        {"<l1><p/></l1>", 2 * large + line},
+        {"<justify><s/></justify>a<justify><s/></justify>b", 4 * line},
+    };
+    for (const auto& c : cases) {
+        ZuSTML doc;
+        doc.SetText(ZuString(c.text));
+        EXPECT_EQ(doc.GetHeightForWidth(d, 100, nullptr, -1), c.height) << c.text;
+    }
 }

@@ -185,6 +185,8 @@ void ZuAudioPlugin::BuildInterpolationTable() {
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     watch_.RemoveAll();
+    unrecorded_.RemoveAll();
+    scanSettled_ = false;
     movingCount_ = 0;
     idTableBuilt_ = false;
     if (!anySmoothed) return;
@@ -200,6 +202,7 @@ void ZuAudioPlugin::BuildInterpolationTable() {
                 SmoothedWatch w;
                 w.record = a->GetFloatValueRecord(l);
                 r.last = SmoothedValue(r, &w);
+                if (!w.record) unrecorded_.Append(watch_.Count());
                 watch_.Append(w);
             }
             interpolation_.Append(r);
@@ -223,7 +226,9 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         // The records name adapters by position: none survive until the table is rebuilt.
         interpolation_.RemoveAll();
         smoothed_.RemoveAll();
-    watch_.RemoveAll();
+        watch_.RemoveAll();
+        unrecorded_.RemoveAll();
+        scanSettled_ = false;
         movingCount_ = 0;
         for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
             AutomationAdapter* a = adapters_[i];
@@ -245,6 +250,8 @@ void ZuAudioPlugin::ClearAutomationAdapters() {
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     watch_.RemoveAll();
+    unrecorded_.RemoveAll();
+    scanSettled_ = false;
     movingCount_ = 0;
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
         AutomationAdapter* a = adapters_[i];
@@ -361,8 +368,11 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
     return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
         const bool watched = watch_.Count() == smoothed_.Count();
         const int32_t records = smoothed_.Count();
+        // Read before the records: a store that lands after this read moves the count past it.
+        const uint64_t changes = ZuRelaxedChangeCount();
         if (interpolationReseed_) {
             interpolationReseed_ = false;
+            scanSettled_ = false;
             for (int32_t i = 0; i < records; ++i) {
                 InterpolationRecord& r = interpolation_[smoothed_[i]];
                 SmoothedWatch* w = watched ? &watch_[i] : nullptr;
@@ -372,23 +382,36 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             return false;
         }
         bool any = false;
-        constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
-        for (int32_t i = 0; i < records; ++i) {
+        bool settled = watched;
+        auto visit = [&](int32_t i) {
             SmoothedWatch* w = watched ? &watch_[i] : nullptr;
-            if (w && i + kAhead < records)
-                if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
             // A settled record whose fields are as they were: its target, step and flag already are
             // what the lines below would write.
-            if (w && w->settled && SameFieldsOf(*w)) continue;
+            if (w && w->settled && SameFieldsOf(*w)) return;
             InterpolationRecord& r = interpolation_[smoothed_[i]];
             bool unchanged = false;
             const double target = SmoothedValue(r, w, &unchanged);
-            if (unchanged && w->settled) continue;
+            if (unchanged && w->settled) return;
             r.target = target;
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;
             if (w) w->settled = w->record && !r.interpolating && SameBits(r.target, r.last) && SameBits(r.step, 0.0);
+            if (w && w->record && !w->settled) settled = false;
+        };
+        if (changeSignal_ && scanSettled_ && changes == scannedChanges_ && watched) {
+            // No record field moved since a scan that left every record settled: those records
+            // would all be passed over; the adapters without a record are asked as always.
+            for (int32_t i : unrecorded_) visit(i);
+        } else {
+            constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
+            for (int32_t i = 0; i < records; ++i) {
+                if (watched && i + kAhead < records)
+                    if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
+                visit(i);
+            }
+            scanSettled_ = settled;
+            scannedChanges_ = changes;
         }
         if (!any || count <= 1) return false;
         // The records that move are listed, so the sub-blocks and the finish visit them alone.

@@ -12,9 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZuTest;
@@ -223,6 +226,78 @@ TEST_F(ChangeSignal, SettledBlocksPassOverAFieldWrittenPastTheAccessors) {
             EXPECT_TRUE(ramped);
         }
     }
+}
+
+TEST_F(ChangeSignal, RandomChangesGiveTheRampsAndOutputBitsOfAFullLookEveryBlock) {
+    // The effect's gain smoothed: the value it sees in every sub-block and the output, with
+    // changes by every road in a fixed random order between blocks of random lengths.
+    auto run = [](bool signal) {
+        Rig g(signal);
+        ZuPluginParameter& gain = g.fx->Record(ZuTestEffect::Gain);
+        gain.SetFlag(ZuPluginParameter::FlagSmoothed, true);
+        g.a.BuildInterpolationTable();
+        const int32_t gainIndex = g.IndexOf(gain);
+        const int32_t multiIndex = g.IndexOf(g.a.GetMultiParameter(0).value);
+        ZuController& c = g.a.GetController(0);
+        g.a.SetControllersEnabled(true);
+        ZuRelaxedStore(c.enabled.b.current, uint8_t{1});
+        c.channel = 0;
+        c.controller = 20;
+        c.index = gainIndex;
+        c.rangeMode = ZuRangeInterval;
+        ZuRelaxedStore(c.maxValue.f.current, 1.0);
+        const int32_t maxIndex = g.IndexOf(c.maxValue);
+        g.watched = &gain;
+        g.seen.clear();
+        std::vector<float> in(1024), out(1024);
+        for (size_t k = 0; k < in.size(); ++k) in[k] = static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
+        uint32_t seed = 2024;
+        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        auto unit = [&] { return static_cast<double>(next() % 1001) / 1000.0; };
+        std::vector<float> all;
+        const int32_t lengths[] = {17, 64, 100, 256, 700, 1024};
+        for (int32_t b = 0; b < 400; ++b) {
+            switch (next() % 14) {
+            case 0: g.a.SetParameter(gainIndex, unit(), false); break;
+            case 1: {
+                ZuPluginRandom::SetSeed(next());
+                gain.Randomize(true, 0.3);
+                break;
+            }
+            case 2: {
+                const uint8_t bytes[3] = {0xB0, 20, static_cast<uint8_t>(next() % 128)};
+                g.a.ProcessMIDIEvent(0, bytes);
+                break;
+            }
+            case 3: g.a.SetParameter(multiIndex, unit(), false); break;
+            case 4: {
+                ZuXMLItem item;
+                item.SetName("Effect");
+                g.fx->Store(&item);
+                item.SetAttributeDouble("parametergain", 2 * unit());
+                g.fx->Load(&item);
+                break;
+            }
+            case 5: g.a.SetParameter(maxIndex, unit(), false); break;
+            default: break; // most blocks change nothing
+            }
+            const int32_t n = lengths[next() % 6];
+            float* ins[ZuAudioPlugin::kSlots] = {in.data(), in.data()};
+            float* outs[ZuAudioPlugin::kSlots] = {out.data(), out.data() + 0};
+            std::vector<float> right(static_cast<size_t>(n));
+            outs[1] = right.data();
+            g.a.ProcessAudio(ins, outs, n, true);
+            all.insert(all.end(), out.begin(), out.begin() + n);
+        }
+        return std::make_pair(g.seen, all);
+    };
+    const auto signalled = run(true), full = run(false);
+    EXPECT_EQ(signalled.first, full.first);
+    ASSERT_EQ(signalled.second.size(), full.second.size());
+    size_t differing = 0;
+    for (size_t k = 0; k < full.second.size(); ++k)
+        if (std::memcmp(&signalled.second[k], &full.second[k], sizeof(float)) != 0) ++differing;
+    EXPECT_EQ(differing, 0u);
 }
 
 } // namespace

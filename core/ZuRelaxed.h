@@ -3,10 +3,11 @@
 // parameter's current value, a switch, a flag word): the field keeps its type and layout, and
 // on x86-64 a load or store is a plain move.
 //
-// A store or bit change that alters a field also advances one process-wide change count
-// (release), so a reader that saw the count unchanged (acquire) knows no field written through
-// these accessors moved since: the plug-in frame skips its per-block look at the parameter
-// records then. A writer that fills a field another way calls ZuRelaxedNoteChange afterwards.
+// A store that alters a field also advances one process-wide change count (release), so a
+// reader that saw the count unchanged (acquire) knows no value written through ZuRelaxedStore
+// moved since: the plug-in frame skips its per-block look at the smoothed parameter records
+// then. A writer that fills such a field another way calls ZuRelaxedNoteChange afterwards.
+// Flag words are not counted: no smoothed value depends on them.
 
 #include <cstdint>
 #include <cstring>
@@ -30,9 +31,10 @@ inline void ZuRelaxedStore(T& value, T x) noexcept {
     __atomic_store(&value, &x, __ATOMIC_RELAXED);
     ZuRelaxedNoteChange();
 }
-inline void ZuRelaxedSetBits(uint32_t& word, uint32_t bits) noexcept {
-    if ((__atomic_fetch_or(&word, bits, __ATOMIC_RELAXED) & bits) != bits) ZuRelaxedNoteChange();
+// A store no count reader depends on (a parameter record outside the smoothing).
+template <typename T>
+inline void ZuRelaxedStoreUncounted(T& value, T x) noexcept {
+    __atomic_store(&value, &x, __ATOMIC_RELAXED);
 }
-inline void ZuRelaxedClearBits(uint32_t& word, uint32_t bits) noexcept {
-    if ((__atomic_fetch_and(&word, ~bits, __ATOMIC_RELAXED) & bits) != 0) ZuRelaxedNoteChange();
-}
+inline void ZuRelaxedSetBits(uint32_t& word, uint32_t bits) noexcept { __atomic_fetch_or(&word, bits, __ATOMIC_RELAXED); }
+inline void ZuRelaxedClearBits(uint32_t& word, uint32_t bits) noexcept { __atomic_fetch_and(&word, ~bits, __ATOMIC_RELAXED); }

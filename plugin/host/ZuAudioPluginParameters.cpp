@@ -397,7 +397,10 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;
             if (w) w->settled = w->record && !r.interpolating && SameBits(r.target, r.last) && SameBits(r.step, 0.0);
-            if (w && w->record && !w->settled) settled = false;
+            // A record that does not ramp keeps its target while its fields stand, and its step
+            // is read only while it ramps: the settled look may pass over it (its last value
+            // may still differ from the target by less than a ramp's least step).
+            if (w && w->record && r.interpolating) settled = false;
         };
         if (changeSignal_ && scanSettled_ && changes == scannedChanges_ && watched) {
             // No record field moved since a scan that left every record settled: those records

@@ -229,13 +229,26 @@ TEST_F(ChangeSignal, SettledBlocksPassOverAFieldWrittenPastTheAccessors) {
 }
 
 TEST_F(ChangeSignal, RandomChangesGiveTheRampsAndOutputBitsOfAFullLookEveryBlock) {
-    // The effect's gain smoothed: the value it sees in every sub-block and the output, with
+    // The effect's gain and drive smoothed: the gain it sees in every sub-block and the output, with
     // changes by every road in a fixed random order between blocks of random lengths.
     auto run = [](bool signal) {
         Rig g(signal);
         ZuPluginParameter& gain = g.fx->Record(ZuTestEffect::Gain);
+        // Drive's fourth-power scale does not take a ramp's end back to the same bits: after its
+        // ramps the record rests with its last value a rounding step off its target.
+        ZuPluginParameter& drive = g.fx->Record(ZuTestEffect::Drive);
         gain.SetFlag(ZuPluginParameter::FlagSmoothed, true);
+        drive.SetFlag(ZuPluginParameter::FlagSmoothed, true);
         g.a.BuildInterpolationTable();
+        const int32_t driveIndex = g.IndexOf(drive);
+        auto valueOf = [](const ZuPluginParameter& r) {
+            return r.HasFlag(ZuPluginParameter::FlagAlternate) ? ZuRelaxedLoad(r.f.alternate) : ZuRelaxedLoad(r.f.current);
+        };
+        std::vector<double> seen;
+        g.fx->processHook = [&] {
+            seen.push_back(valueOf(gain));
+            seen.push_back(valueOf(drive));
+        };
         const int32_t gainIndex = g.IndexOf(gain);
         const int32_t multiIndex = g.IndexOf(g.a.GetMultiParameter(0).value);
         ZuController& c = g.a.GetController(0);
@@ -247,8 +260,6 @@ TEST_F(ChangeSignal, RandomChangesGiveTheRampsAndOutputBitsOfAFullLookEveryBlock
         c.rangeMode = ZuRangeInterval;
         ZuRelaxedStore(c.maxValue.f.current, 1.0);
         const int32_t maxIndex = g.IndexOf(c.maxValue);
-        g.watched = &gain;
-        g.seen.clear();
         std::vector<float> in(1024), out(1024);
         for (size_t k = 0; k < in.size(); ++k) in[k] = static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
         uint32_t seed = 2024;
@@ -279,6 +290,7 @@ TEST_F(ChangeSignal, RandomChangesGiveTheRampsAndOutputBitsOfAFullLookEveryBlock
                 break;
             }
             case 5: g.a.SetParameter(maxIndex, unit(), false); break;
+            case 6: g.a.SetParameter(driveIndex, unit(), false); break;
             default: break; // most blocks change nothing
             }
             const int32_t n = lengths[next() % 6];
@@ -289,7 +301,7 @@ TEST_F(ChangeSignal, RandomChangesGiveTheRampsAndOutputBitsOfAFullLookEveryBlock
             g.a.ProcessAudio(ins, outs, n, true);
             all.insert(all.end(), out.begin(), out.begin() + n);
         }
-        return std::make_pair(g.seen, all);
+        return std::make_pair(seen, all);
     };
     const auto signalled = run(true), full = run(false);
     EXPECT_EQ(signalled.first, full.first);

@@ -67,9 +67,8 @@ ZuContentData::ZuContentData(const ZuContentData& other)
       borderY(other.borderY),
       alignment(other.alignment),
       attachment(other.attachment) {
+    // Without OwnsImage the copy borrows an image the original owns.
     flags |= other.flags & HasBorders;
-    // The copy borrows an image the original owns.
-    if (imageKind == Bitmap && (other.flags & OwnsImage)) imageKind = BorrowedBitmap;
 }
 
 ZuContentData::~ZuContentData() {
@@ -121,9 +120,17 @@ void ZuContentData::SetBorrowedBitmap(ZuBitmap* bitmap) noexcept {
 void ZuContentData::SetOwnedBitmap(ZuBitmap* bitmap, ImageDeleter deleter) noexcept {
     DropImage();
     image.bitmap = bitmap;
-    imageKind = Bitmap;
+    imageKind = BorrowedBitmap;
     imageDeleter = deleter;
     flags |= HasImage | OwnsImage;
+}
+
+void ZuContentData::SetAlphaMask(const ZuAlphaMask* value, int32_t colorIndex) noexcept {
+    DropImage();
+    image.mask = value;
+    imageKind = AlphaMask;
+    maskColorIndex = colorIndex;
+    flags |= HasImage;
 }
 
 void ZuContentData::SetStdIcon(int32_t value) noexcept {
@@ -229,6 +236,14 @@ ZuContent ZuContent::FromStdIcon(int32_t number, uint8_t option) {
     return c;
 }
 
+ZuContent ZuContent::FromAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex, uint8_t fitFlags) {
+    ZuContent c;
+    ZuContentData& d = c.MakePrivate();
+    d.SetAlphaMask(mask, colorIndex);
+    d.imageOptions = (d.imageOptions & ~0xFFu) | fitFlags;
+    return c;
+}
+
 ZuString ZuContent::GetText() const {
     if (!block_) return ZuString();
     const ZuContentData& d = block_->content;
@@ -240,13 +255,17 @@ ZuBitmap* ZuContent::GetBitmap(const ZuContentImageSource& drawer) const {
     if (!block_) return nullptr;
     const ZuContentData& d = block_->content;
     switch (d.imageKind) {
-    case ZuContentData::BorrowedBitmap:
-    case ZuContentData::Bitmap: return d.image.bitmap;
+    case ZuContentData::BorrowedBitmap: return d.image.bitmap;
     case ZuContentData::StdIcon: return drawer.GetStdIcon(d.image.number);
     case ZuContentData::StdBitmap: return drawer.GetStdBitmap(d.image.number);
     case ZuContentData::BitmapFunction: return d.image.function ? d.image.function(*this) : nullptr;
     default: return nullptr;
     }
+}
+
+const ZuAlphaMask* ZuContent::GetAlphaMask() const noexcept {
+    if (!block_ || block_->content.imageKind != ZuContentData::AlphaMask) return nullptr;
+    return block_->content.image.mask;
 }
 
 bool ZuContent::IsEmpty() const { return !block_ || block_->content.IsEmpty(*this); }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+class ZuAlphaMask;
 class ZuBitmap;
 class ZuContent;
 class ZuStringFormatter;
@@ -65,8 +66,10 @@ public:
     };
     enum Arrangement : int32_t { ImageRight = 0, ImageLeft = 1, ImageBelow = 2, ImageAbove = 3 };
     enum ImageKind : int32_t {
+        // A bitmap, owned when OwnsImage is set.
         BorrowedBitmap = 0,
-        Bitmap = 1,
+        // A coverage mask drawn in the mask colour; never owned.
+        AlphaMask = 1,
         StdIcon = 2,
         StdBitmap = 3,
         BitmapFunction = 4,
@@ -89,6 +92,7 @@ public:
     void SetBorrowedBitmap(ZuBitmap* bitmap) noexcept;
     // The record deletes the bitmap with deleter when it goes.
     void SetOwnedBitmap(ZuBitmap* bitmap, ImageDeleter deleter) noexcept;
+    void SetAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex) noexcept;
     void SetStdIcon(int32_t number) noexcept;
     void SetStdBitmap(int32_t number) noexcept;
     void SetImageFunction(ImageFunction function) noexcept;
@@ -114,6 +118,7 @@ public:
     int32_t imageKind = BorrowedBitmap;
     union {
         ZuBitmap* bitmap;
+        const ZuAlphaMask* mask;
         int32_t number;
         ImageFunction function;
     } image{nullptr};
@@ -158,6 +163,7 @@ public:
     static ZuContent FromText(const char* text, uint32_t textOptions);
     static ZuContent FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions);
     static ZuContent FromStdIcon(int32_t number, uint8_t option);
+    static ZuContent FromAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex, uint8_t fitFlags);
 
     void Release() noexcept;
     // Shares other's block; assigning a handle to itself keeps the content.
@@ -168,7 +174,9 @@ public:
 
     // The text callback's text when there is one, else the stored text.
     ZuString GetText() const;
+    // Null for an alpha mask, which GetAlphaMask answers.
     ZuBitmap* GetBitmap(const ZuContentImageSource& drawer) const;
+    const ZuAlphaMask* GetAlphaMask() const noexcept;
     bool IsEmpty() const;
 
     bool IsNull() const noexcept { return block_ == nullptr; }

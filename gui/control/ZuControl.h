@@ -298,6 +298,12 @@ public:
     // The handler of the caption panel's left double click.
     void OnCaptionDoubleClick(ZuOnClickParams* params);
 
+    // Dialog building (gui/widgets/buttons/ZuDialogButtons.cpp): a bottom row of an Ok and a
+    // Cancel button arranged before the other layouts; a labelled row of a 2-column grid (the
+    // last layout when it is one). Answers the label.
+    void AddOkCancelButtons(bool noDefault);
+    ZuControl* AddLabeledControl(const ZuString& text, ZuControl* control);
+
     // XML attributes and help (ZuControlXml.cpp).
     // The caption's help button goes where neither the control nor its shown parts have help.
     void UpdateHelpFlag();

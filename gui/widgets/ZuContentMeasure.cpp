@@ -3,6 +3,7 @@
 #include "graphics/draw/ZuDrawer.h"
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/fonts/ZuTextLayout.h"
+#include "graphics/images/ZuAlphaMask.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/control/ZuControlTypes.h"
 
@@ -38,7 +39,8 @@ struct Parts {
     int32_t bx = 0, by = 0;
     ZuString text;
     bool hasText = false; // text bit set
-    ZuBitmap* image = nullptr;
+    // The bitmap or the alpha mask.
+    const ZuBaseBitmap* image = nullptr;
     int32_t iw = 0, ih = 0, s = 0;
     bool vertical = false;
     bool painted = false; // custom: painted by a callback, measures as empty
@@ -64,7 +66,10 @@ Parts Gather(const ZuContent& content, ZuDrawer& drawer) {
     p.painted = (d.flags & ZuContentData::HasCustom) != 0;
     p.hasText = (d.flags & ZuContentData::HasText) != 0;
     if (p.hasText) p.text = content.GetText();
-    if (d.flags & ZuContentData::HasImage) p.image = ZuContentMeasure::GetImage(content, drawer);
+    if (d.flags & ZuContentData::HasImage) {
+        if (const ZuAlphaMask* mask = content.GetAlphaMask()) p.image = mask;
+        else p.image = ZuContentMeasure::GetImage(content, drawer);
+    }
     if (p.image) {
         p.iw = p.image->GetWidth();
         p.ih = p.image->GetHeight();
@@ -244,6 +249,25 @@ void ZuContentPainter::DrawImage(ZuDrawer& drawer, const ZuRect& rect, ZuBitmap&
     drawer.DrawBitmapFitted(&rect, image, &source, fitFlags, ZuColor(255, 255, 255, alpha), op);
 }
 
+void ZuContentPainter::DrawMask(ZuDrawer& drawer, const ZuRect& rect, const ZuAlphaMask& mask, int32_t fitFlags,
+                                int32_t colorIndex, uint8_t alpha) {
+    // A mask is not scaled: it is placed by the fit flags and cut to the rectangle.
+    auto place = [](int32_t lo, int32_t hi, int32_t size, bool nearEdge, bool farEdge, int32_t& start,
+                    int32_t& length) {
+        const int32_t room = hi - lo + 1;
+        length = std::min(size, room);
+        start = nearEdge ? lo : (farEdge ? hi - length + 1 : lo + (room - length) / 2);
+    };
+    int32_t x, w, y, h;
+    place(rect.x1, rect.x2, mask.GetWidth(), (fitFlags & 1) != 0, (fitFlags & 2) != 0, x, w);
+    place(rect.y1, rect.y2, mask.GetHeight(), (fitFlags & 8) != 0, (fitFlags & 0x10) != 0, y, h);
+    if (w <= 0 || h <= 0) return;
+    ZuColor color;
+    drawer.GetStateColor(color, colorIndex);
+    color.A = static_cast<uint8_t>(((color.A + 1) * alpha) >> 8);
+    drawer.DrawAlphaMask(x, y, x + w - 1, y + h - 1, mask, 0, 0, color, ZuColorOp::Alphablend);
+}
+
 void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const ZuRect& rect) {
     const ZuContentData* data = content.Data();
     if (!data) return;
@@ -282,9 +306,15 @@ void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const Z
     const int32_t textFlags = static_cast<int32_t>(d.textOptions);
     const bool hasText = (d.flags & ZuContentData::HasText) != 0;
     ZuBitmap* image = (d.flags & ZuContentData::HasImage) ? ZuContentMeasure::GetImage(content, drawer) : nullptr;
+    const ZuAlphaMask* mask = (d.flags & ZuContentData::HasImage) ? content.GetAlphaMask() : nullptr;
+    auto drawPicture = [&](const ZuRect& at) {
+        if (image) DrawImage(drawer, at, *image, fit, imageAlpha, ZuColorOp::Alphablend);
+        else if (mask) DrawMask(drawer, at, *mask, fit, d.maskColorIndex, imageAlpha);
+    };
     if (hasText && (d.flags & ZuContentData::HasImage)) {
         const ZuString text = content.GetText();
-        const int32_t iw = image ? image->GetWidth() : 0, ih = image ? image->GetHeight() : 0;
+        const ZuBaseBitmap* picture = image ? static_cast<const ZuBaseBitmap*>(image) : mask;
+        const int32_t iw = picture ? picture->GetWidth() : 0, ih = picture ? picture->GetHeight() : 0;
         const int32_t s = ZuContentMeasure::GetTextImageSpacing(d, drawer);
         ZuRect t, i;
         switch (d.arrangement) {
@@ -307,11 +337,11 @@ void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const Z
         default: return;
         }
         drawer.AlignedTextOut(font, t.x1, t.y1, t.x2, t.y2, text, textFlags, color, ZuColorOp::Alphablend);
-        if (image) DrawImage(drawer, i, *image, fit, imageAlpha, ZuColorOp::Alphablend);
+        drawPicture(i);
     } else if (hasText) {
         drawer.AlignedTextOut(font, r.x1, r.y1, r.x2, r.y2, content.GetText(), textFlags, color,
                               ZuColorOp::Alphablend);
-    } else if (image) {
-        DrawImage(drawer, r, *image, fit, imageAlpha, ZuColorOp::Alphablend);
+    } else {
+        drawPicture(r);
     }
 }

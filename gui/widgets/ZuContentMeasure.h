@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class ZuAlphaMask;
 class ZuDrawer;
 class ZuFont;
 
@@ -47,4 +48,7 @@ void Paint(const ZuContent& content, ZuDrawer& drawer, const ZuRect& rect);
 // One image fitted into rect with alpha (0..255).
 void DrawImage(ZuDrawer& drawer, const ZuRect& rect, ZuBitmap& image, int32_t fitFlags, uint8_t alpha,
                ZuColorOp op);
+// An alpha mask in the style colour, unscaled, placed in rect by the fit flags' edges.
+void DrawMask(ZuDrawer& drawer, const ZuRect& rect, const ZuAlphaMask& mask, int32_t fitFlags, int32_t colorIndex,
+              uint8_t alpha);
 } // namespace ZuContentPainter

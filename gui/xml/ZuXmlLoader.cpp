@@ -7,6 +7,12 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/edit/ZuEdit.h"
+#include "gui/widgets/edit/ZuVector2DEditor.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
+#include "gui/widgets/scroll/ZuZoomer.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <mutex>
@@ -65,6 +71,16 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuPanel>("panel"));
     r.Add(NewControl<ZuContainer>("container"));
     r.Add(NewControl<ZuProgressBar>("progressbar"));
+    // Buttons and check boxes.
+    r.Add(NewControl<ZuButton>("button"));
+    r.Add(NewControl<ZuRepeaterButton>("repeaterbutton"));
+    r.Add(NewControl<ZuCheckBox>("checkbox"));
+    // Scroll bars, the zoomer, the edits and the vector editor.
+    r.Add(NewControl<ZuScrollBar>("scrollbar"));
+    r.Add(NewControl<ZuZoomer>("zoomer"));
+    r.Add(NewControl<ZuEdit>("edit"));
+    r.Add(NewControl<ZuMultiLineEdit>("multilineedit"));
+    r.Add(NewControl<ZuVector2DEditor>("vector2deditor"));
 }
 
 } // namespace

@@ -412,7 +412,15 @@ protected:
     ZuList<SmoothedWatch> watch_; // one for each of smoothed_
     ZuList<int32_t> moving_; // sized with smoothed_: the records the current block ramps
     int32_t movingCount_ = 0;
-    ZuList<int32_t> unrecorded_; // the positions in smoothed_ whose adapter has no float record
+    // The smoothed parameters whose adapter has no float record, as runs of one adapter's
+    // consecutive local indices (position in smoothed_, count), read together on settled blocks
+    // into unrecordedValues_ (sized with them).
+    struct UnrecordedRun {
+        int32_t position = 0;
+        int32_t count = 0;
+    };
+    ZuList<UnrecordedRun> unrecorded_;
+    ZuList<double> unrecordedValues_;
     uint64_t scannedChanges_ = 0; // the change count a scan that left every record settled saw
     bool scanSettled_ = false;
     bool changeSignal_ = false;

@@ -186,6 +186,7 @@ void ZuAudioPlugin::BuildInterpolationTable() {
     smoothed_.RemoveAll();
     watch_.RemoveAll();
     unrecorded_.RemoveAll();
+    unrecordedValues_.RemoveAll();
     scanSettled_ = false;
     movingCount_ = 0;
     idTableBuilt_ = false;
@@ -202,7 +203,16 @@ void ZuAudioPlugin::BuildInterpolationTable() {
                 SmoothedWatch w;
                 w.record = a->GetFloatValueRecord(l);
                 r.last = SmoothedValue(r, &w);
-                if (!w.record) unrecorded_.Append(watch_.Count());
+                if (!w.record) {
+                    const int32_t position = watch_.Count();
+                    UnrecordedRun* last = unrecorded_.Count() > 0 ? &unrecorded_[unrecorded_.Count() - 1] : nullptr;
+                    const bool follows = last && last->position + last->count == position &&
+                                         interpolation_[smoothed_[last->position]].adapter == p &&
+                                         interpolation_[smoothed_[last->position]].local + last->count == l;
+                    if (follows) ++last->count;
+                    else unrecorded_.Append(UnrecordedRun{position, 1});
+                    unrecordedValues_.Append(0.0);
+                }
                 watch_.Append(w);
             }
             interpolation_.Append(r);
@@ -228,6 +238,7 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         smoothed_.RemoveAll();
         watch_.RemoveAll();
         unrecorded_.RemoveAll();
+        unrecordedValues_.RemoveAll();
         scanSettled_ = false;
         movingCount_ = 0;
         for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
@@ -251,6 +262,7 @@ void ZuAudioPlugin::ClearAutomationAdapters() {
     smoothed_.RemoveAll();
     watch_.RemoveAll();
     unrecorded_.RemoveAll();
+    unrecordedValues_.RemoveAll();
     scanSettled_ = false;
     movingCount_ = 0;
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
@@ -383,6 +395,13 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
         }
         bool any = false;
         bool settled = watched;
+        // What a visit writes for a target: the record's own target, step and flag.
+        auto take = [&](InterpolationRecord& r, double target) {
+            r.target = target;
+            r.step = r.target - r.last;
+            r.interpolating = std::fabs(r.step) > 0.00001;
+            any = any || r.interpolating;
+        };
         auto visit = [&](int32_t i) {
             SmoothedWatch* w = watched ? &watch_[i] : nullptr;
             // A settled record whose fields are as they were: its target, step and flag already are
@@ -405,7 +424,16 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
         if (changeSignal_ && scanSettled_ && changes == scannedChanges_ && watched) {
             // No record field moved since a scan that left every record settled: those records
             // would all be passed over; the adapters without a record are asked as always.
-            for (int32_t i : unrecorded_) visit(i);
+            // Each run read in one call, with the values its adapter's GetParameter gives.
+            double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
+            for (const UnrecordedRun& run : unrecorded_) {
+                const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
+                adapters_[first.adapter]->GetParameters(first.local, run.count, values);
+                for (int32_t k = 0; k < run.count; ++k) {
+                    take(interpolation_[smoothed_[run.position + k]], values[k]);
+                    watch_[run.position + k].settled = false;
+                }
+            }
         } else {
             constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
             for (int32_t i = 0; i < records; ++i) {

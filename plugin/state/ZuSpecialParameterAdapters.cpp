@@ -351,17 +351,29 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
     this->AfterPointsChanged();
 }
 
-template <typename B>
-double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
-    ZuEnvelope* e = this->GetEnvelope();
-    const ZuEnvelope::Point* point = PointOf(e, index, kCount);
+namespace {
+double PointValue(ZuEnvelope* e, int32_t index) {
+    using D = ParameterEnvelopeGraphBaseDefines;
+    const ZuEnvelope::Point* point = PointOf(e, index, D::kCount);
     if (!point) return 0;
-    switch (index % kValuesPerPoint) {
-    case ValueX: return Normalised(point->x, e->MinX, e->MaxX);
-    case ValueY: return Normalised(point->y, e->MinY, e->MaxY);
-    case ValueCurvature: return (point->c + 1) / 2;
+    switch (index % D::kValuesPerPoint) {
+    case D::ValueX: return Normalised(point->x, e->MinX, e->MaxX);
+    case D::ValueY: return Normalised(point->y, e->MinY, e->MaxY);
+    case D::ValueCurvature: return (point->c + 1) / 2;
     default: return point->SmoothX1;
     }
+}
+} // namespace
+
+template <typename B>
+double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
+    return PointValue(this->GetEnvelope(), index);
+}
+
+template <typename B>
+void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* values) {
+    ZuEnvelope* e = this->GetEnvelope();
+    for (int32_t k = 0; k < count; ++k) values[k] = PointValue(e, first + k);
 }
 
 template <typename B>

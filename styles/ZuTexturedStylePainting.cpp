@@ -2,6 +2,7 @@
 // drawing the item and bar controls call.
 
 #include "styles/ZuTexturedStyle.h"
+#include "styles/stml/ZuSTMLContent.h"
 
 #include "graphics/ZuPointList.h"
 #include "graphics/draw/ZuDrawer.h"
@@ -95,8 +96,10 @@ ZuStyle* ZuTexturedStyle::CreateDefault() { return new ZuTexturedStyle(); }
 
 namespace {
 // The style's virtual table reaches this file, so whatever links the textured style has it as the
-// default. A factory set later (a product's, a test's) replaces it.
-[[maybe_unused]] const bool registered = (ZuSetStyleFactory(&ZuTexturedStyle::CreateDefault), true);
+// default. A factory set later (a product's, a test's) replaces it. Markup contents come with the
+// style: naming the service here keeps its object file in every program that links the style.
+[[maybe_unused]] const bool registered =
+    (ZuSetStyleFactory(&ZuTexturedStyle::CreateDefault), ZuRegisterSTMLContent(), true);
 } // namespace
 
 ZuStyleCaption* ZuTexturedStyle::GetCaption(int32_t type, int32_t captionType) noexcept {

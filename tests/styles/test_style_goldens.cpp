@@ -166,6 +166,15 @@ TEST_F(StyleGoldens, EveryControlTypeInEveryState) {
              c->ownState = 2;
              return c;
          }},
+        {"radiobutton", 90, 20,
+         [](ZuWindow* w) -> ZuControl* {
+             // A box in a group is radio-style; the group outlives every box it held.
+             static ZuCheckBoxGroup group;
+             auto* c = new ZuCheckBox(w, ZuString("c"), ZuContent::FromString(ZuString("Radio"), 0));
+             group.Add(c);
+             c->ownState = 1;
+             return c;
+         }},
         {"hscrollbar", 120, 16,
          [](ZuWindow* w) -> ZuControl* {
              return new ZuScrollBar(w, ZuString("h"), ZuScrollBar::Horizontal, 0, 99, 30, 25, 1);

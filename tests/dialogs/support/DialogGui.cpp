@@ -57,6 +57,8 @@ ZuControl* DialogGui::Find(ZuControl* root, const char* name) {
 }
 
 void DialogGui::Click(ZuControl* control) {
+    // Past the quiet period that the hide of an earlier box started.
+    ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
     const int32_t x = control->windowOriginX + control->sizex / 2, y = control->windowOriginY + control->sizey / 2;
     ws.InjectMouse(control->root, ZuMessageCode::LeftDown, x, y);
     ws.InjectMouse(control->root, ZuMessageCode::LeftUp, x, y);

@@ -36,6 +36,14 @@ public:
 ZuTexturedStyle* LoadDefaultStyle();
 
 class DialogGui : public ::testing::Test {
+public:
+    // A left click in the middle of the control, through its window, once the quiet period
+    // after a hide is over (the clock moves on by it).
+    void Click(ZuControl* control);
+    void Key(ZuControl* window, int32_t code);
+    void Type(ZuControl* window, const std::u16string& text);
+    void Close(ZuControl* window) { ws.InjectClose(window); }
+
 protected:
     DialogGui();
     ~DialogGui() override;
@@ -45,12 +53,6 @@ protected:
     static ZuControl* Find(ZuControl* root, const char* name);
     // One step of the modal driver; the steps run in order whenever the loop is idle.
     void Step(std::function<void()> step) { ws.AddScriptStep(std::move(step)); }
-    // A left click in the middle of the control, through its window.
-    void Click(ZuControl* control);
-    void Key(ZuControl* window, int32_t code);
-    void Type(ZuControl* window, const std::u16string& text);
-    void Close(ZuControl* window) { ws.InjectClose(window); }
-
     ZuTexturedStyle& style = *LoadDefaultStyle();
     CountingWindowSystem& ws = *new CountingWindowSystem();
     ZuWindows windows{nullptr, &style, &ws};

@@ -28,3 +28,13 @@ void ZuFitDialogHeight(ZuControl* window, ZuControl* flexible, int32_t need) {
     ZuScopedAccess access(window->lock, W);
     window->SetSize(window->sizex, std::max(1, window->sizey - flexible->sizey + need));
 }
+
+void ZuAttachDialogToOwner(ZuControl* window) {
+    ZuScopedAccess access(window->lock, W);
+    window->SetFlag(ZuControlFlag::AttachToOwner, true);
+    ZuControl* owner = window->owner;
+    if (!owner) return;
+    // Taken again, so that the window system hears of it with the flag set.
+    window->SetOwner(nullptr);
+    window->SetOwner(owner);
+}

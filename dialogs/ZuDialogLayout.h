@@ -12,3 +12,6 @@ void ZuFitDialogHeight(ZuControl* window, ZuControl* flexible, int32_t need);
 void ZuLayOutDialogWidth(ZuControl* window);
 // The outer height the wrapped content of a content control needs at its current width.
 int32_t ZuWrappedHeight(ZuControl* content);
+// The window stays above its owner and the window system knows it belongs to it (on X11 it
+// is transient for the owner's top-level window).
+void ZuAttachDialogToOwner(ZuControl* window);

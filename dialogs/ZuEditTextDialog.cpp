@@ -74,6 +74,8 @@ ZuEditTextDialog::ZuEditTextDialog(ZuControl* owner, const ZuContent& infoConten
     SetFlag(ZuControlFlag::DetectMinimalSize, false);
     SetFlag(ZuControlFlag::AutoSaveState, false);
     if (title.IsEmpty()) SetCaptionType(ZuCaptionType::None);
+    ZuAttachDialogToOwner(this);
+
     if (!filter) filter = &ZuCharFilter::AllFilter::Instance();
 
     // First, so that the buttons sit at the very bottom.

@@ -81,6 +81,7 @@ ZuMessageDialogWindow::ZuMessageDialogWindow(ZuControl* owner, const ZuString& t
     SetFlag(ZuControlFlag::ResizableY, false);
     SetFlag(ZuControlFlag::DetectMinimalSize, false);
     SetFlag(ZuControlFlag::AutoSaveState, false);
+    ZuAttachDialogToOwner(this);
 
     image = new ZuStatic(this, ZuString("Image"), picture, false);
     auto* left = new ZuLayoutLeft(this);

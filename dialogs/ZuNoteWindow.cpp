@@ -2,6 +2,7 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
+#include "dialogs/ZuDialogLayout.h"
 #include "gui/layouts/ZuLayoutGrid.h"
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -32,6 +33,7 @@ ZuEdit* LabeledEdit(ZuControl* window, const char* id, const char* label, const 
 ZuNoteWindow::ZuNoteWindow(ZuControl* owner, const ZuString& windowName, const ZuString& title, const ZuContent* infoContent)
     : ZuWindow(owner, windowName, TitleOr(title, "Enter your note"), true) {
     ZuScopedAccess access(WindowLock(), W);
+    ZuAttachDialogToOwner(this);
     if (infoContent && !infoContent->IsNull() && !infoContent->IsEmpty()) {
         info = new ZuStaticMultiLine(this, ZuString("info"));
         // Shared, not copied.

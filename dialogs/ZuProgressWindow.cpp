@@ -2,6 +2,7 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
+#include "dialogs/ZuDialogLayout.h"
 #include "core/ZuStringFormatter.h"
 #include "core/system/ZuDateTime.h"
 #include "dialogs/ZuMessageDialogWindow.h"
@@ -60,6 +61,7 @@ ZuProgressWindow::ZuProgressWindow(const ZuContent& info, ZuControl* owner, doub
     SetFlag(ZuControlFlag::AutoSaveState, false);
     SetFlag(ZuControlFlag::DetectMinimalSize, true);
     SetCaptionType(ZuCaptionType::None);
+    ZuAttachDialogToOwner(this);
 
     auto* header = new ZuPanelGradientBlack(this, ZuString("gradient"), ZuContent::FromString(captionText, kSingleLineDefault),
                                             false);

@@ -2,9 +2,12 @@
 // wrapped message and the cursor override around them.
 #include "dialogs/ZuMessageDialogWindow.h"
 
+#include "core/ZuSharedBuffer.h"
+#include "core/system/ZuClipboard.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/edit/ZuEdit.h"
 #include "tests/dialogs/support/DialogGui.h"
 
 #include "ZuExceptionTestSupport.h"
@@ -223,6 +226,26 @@ TEST_F(MessageDialogs, TheCloseQuestionAndTheWindowsQuestionAreTheseBoxes) {
     EXPECT_EQ(asked, "Are you sure you want to close the application?");
     Step([&] { Close(Box()); });
     EXPECT_FALSE(windows.AskQuestion(Message("Really?"), owner.get(), true, ZuString()));
+    windows.SetQuestionHook(nullptr);
+}
+
+TEST_F(MessageDialogs, AnEditsClipboardErrorIsAnErrorBox) {
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    auto* edit = new ZuEdit(owner.get(), ZuString("field"), ZuString("kept"));
+    // The clipboard holds something, but no text.
+    ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuString("DialogTestOther")), ZuSharedBuffer::Allocate(4));
+    std::string title, message;
+    Step([&] {
+        title = Utf8(Box()->GetCaption());
+        message = Utf8(Box()->info->GetContent().GetText());
+        EXPECT_EQ(Box()->owner, owner.get());
+        Key(Box(), kReturn);
+    });
+    edit->Paste();
+    EXPECT_EQ(title, "Error");
+    EXPECT_EQ(message, "No data present in clipboard.");
+    EXPECT_EQ(Utf8(edit->GetText()), "kept");
+    ZuEdit::SetErrorHandler(nullptr);
     windows.SetQuestionHook(nullptr);
 }
 

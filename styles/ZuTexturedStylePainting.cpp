@@ -10,6 +10,8 @@
 #include "gui/control/ZuStyleControlData.h"
 #include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,10 +203,11 @@ void ZuTexturedStyle::PaintControl(ZuControl* c, ZuDrawer* drawer) {
     case CT::TabSet: tabset.image.Draw(d, 0, 0, w, h, state); break;
     case CT::MenuBar: menubar.image.Draw(d, 0, 0, w, h, state); break;
     case CT::CheckBox: {
-        auto* check = dynamic_cast<ZuStyleCheckControl*>(c);
-        ZuStyleCheckElement& e = check && check->IsRadioStyle() ? radiobutton : checkbox;
+        // A box in a radio group is radio-style.
+        auto* check = dynamic_cast<ZuCheckBox*>(c);
+        ZuStyleCheckElement& e = check && check->GetGroup() ? radiobutton : checkbox;
         e.image.Draw(d, 0, 0, w, h, state);
-        const int32_t s = check ? check->GetCheckState() : 0;
+        const int32_t s = check ? check->GetState() : 0;
         uint8_t alpha = 255;
         ZuBitmap* custom = check ? check->GetStateImage(s, alpha) : nullptr;
         const ZuRect box(0, 0, d.GetStdSize(kCheckBoxIconSize), h);
@@ -245,10 +248,10 @@ void ZuTexturedStyle::PaintControl(ZuControl* c, ZuDrawer* drawer) {
         const bool horizontal = c->controlType == CT::HScrollBar;
         ZuStyleScrollBarElement& e = horizontal ? hscrollbar : vscrollbar;
         e.image.Draw(d, 0, 0, w, h, state);
-        auto* bar = dynamic_cast<ZuStyleScrollControl*>(c);
+        auto* bar = dynamic_cast<ZuScrollBar*>(c);
         if (!bar) break;
-        bar->UpdateLocator(e.arrowsize, e.locatorsize);
-        const int32_t a = bar->GetLocatorStart(), b = bar->GetLocatorEnd();
+        bar->ComputeThumb(e.arrowsize, e.locatorsize);
+        const int32_t a = bar->thumbStart, b = bar->thumbEnd;
         if (horizontal) e.locator.Draw(d, a, 0, b, h, state);
         else e.locator.Draw(d, 0, a, w, b, state);
         break;
@@ -384,20 +387,21 @@ ZuRect& ZuTexturedStyle::GetValueButtonRect(ZuRect& out, ZuControl* c) {
 }
 
 int32_t ZuTexturedStyle::OnScrollBarMouse(ZuControl* c, ZuSystemEvent& event) {
-    auto* bar = dynamic_cast<ZuStyleScrollControl*>(c);
+    auto* bar = dynamic_cast<ZuScrollBar*>(c);
     if (!bar) return 0;
-    return bar->OnMouse(event, (c->controlType == CT::HScrollBar ? hscrollbar : vscrollbar).arrowsize);
+    bar->HandleMouse((c->controlType == CT::HScrollBar ? hscrollbar : vscrollbar).arrowsize, event);
+    return 1;
 }
 
 int32_t ZuTexturedStyle::HitTestScrollBar(ZuControl* c, int32_t x, int32_t y, int32_t) {
     const bool horizontal = c->controlType == CT::HScrollBar;
     const int32_t a = (horizontal ? hscrollbar : vscrollbar).arrowsize;
-    auto* bar = dynamic_cast<ZuStyleScrollControl*>(c);
-    if (bar && bar->IsDraggingLocator()) return 9;
+    auto* bar = dynamic_cast<ZuScrollBar*>(c);
+    if (bar && bar->dragging) return 9;
     const int64_t p = horizontal ? x : y;
     const int64_t length = horizontal ? c->GetEffectiveWidth() : c->GetEffectiveHeight();
     if (p < a || p > length - a) return 4;
-    if (!bar || p < bar->GetLocatorStart() || p > bar->GetLocatorEnd()) return 0;
+    if (!bar || p < bar->thumbStart || p > bar->thumbEnd) return 0;
     return 9;
 }
 

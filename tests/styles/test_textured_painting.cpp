@@ -4,6 +4,8 @@
 #include "gui/control/ZuStyleControlData.h"
 #include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
 #include "tests/styles/support/TexturedFixture.h"
 
 #include "ZuBitmapTestSupport.h"
@@ -40,36 +42,6 @@ public:
     int32_t count = 0;
     double first = 0.0, second = 0.0;
     bool valueButton = false;
-};
-
-class CheckControl : public ZuControl, public ZuStyleCheckControl {
-public:
-    using ZuControl::ZuControl;
-    int32_t GetCheckState() override { return state; }
-    bool IsRadioStyle() override { return radio; }
-    ZuBitmap* GetStateImage(int32_t, uint8_t& alpha) override {
-        alpha = customAlpha;
-        return custom;
-    }
-    int32_t state = 0;
-    bool radio = false;
-    ZuBitmap* custom = nullptr;
-    uint8_t customAlpha = 255;
-};
-
-class ScrollControl : public ZuControl, public ZuStyleScrollControl {
-public:
-    using ZuControl::ZuControl;
-    void UpdateLocator(int32_t arrowSize, int32_t locatorSize) override {
-        asked = std::to_string(arrowSize) + "/" + std::to_string(locatorSize);
-    }
-    int32_t GetLocatorStart() override { return start; }
-    int32_t GetLocatorEnd() override { return end; }
-    bool IsDraggingLocator() override { return dragging; }
-    int32_t OnMouse(ZuSystemEvent&, int32_t arrowSize) override { return arrowSize; }
-    int32_t start = 40, end = 60;
-    bool dragging = false;
-    std::string asked;
 };
 
 class TexturedPainting : public ::testing::Test {
@@ -258,44 +230,62 @@ TEST_F(TexturedPainting, RotatorAndKnobSelectors) {
 }
 
 TEST_F(TexturedPainting, ScrollBarLocatorAndHitTest) {
-    auto h = Make<ScrollControl>(CT::HScrollBar, 100, 12);
-    EXPECT_EQ(Paint(h.get()), (Lines{"fill B0B0B0FF 0,0,99,11 clip 0,0,99,11", "fill B1B1B1FF 40,0,60,11 clip 0,0,99,11"}));
-    EXPECT_EQ(h->asked, "12/0");
+    // 0 … 99, a page of 20 at 40: the thumb over 40 % … 60 % of the 76 pixels between the arrows.
+    ZuScrollBar h(nullptr, ZuString("h"), ZuScrollBar::Horizontal, 0, 99, 40, 20, 1);
+    h.style = &style;
+    h.sizex = 100;
+    h.sizey = 12;
+    EXPECT_EQ(Paint(&h), (Lines{"fill B0B0B0FF 0,0,99,11 clip 0,0,99,11", "fill B1B1B1FF 42,0,58,11 clip 0,0,99,11"}));
+    EXPECT_EQ(h.thumbStart, 42);
+    EXPECT_EQ(h.thumbEnd, 58);
     struct Case {
         int32_t x, hit;
-    } cases[] = {{0, 4}, {11, 4}, {12, 0}, {39, 0}, {40, 9}, {60, 9}, {61, 0}, {88, 0}, {89, 4}, {-5, 4}};
-    for (const Case& c : cases) EXPECT_EQ(style.HitTestScrollBar(h.get(), c.x, 3, 0), c.hit) << c.x;
-    h->dragging = true;
-    for (int32_t x : {5, 20, 50, 95}) EXPECT_EQ(style.HitTestScrollBar(h.get(), x, 3, 0), 9) << x;
+    } cases[] = {{0, 4}, {11, 4}, {12, 0}, {41, 0}, {42, 9}, {58, 9}, {59, 0}, {88, 0}, {89, 4}, {-5, 4}};
+    for (const Case& c : cases) EXPECT_EQ(style.HitTestScrollBar(&h, c.x, 3, 0), c.hit) << c.x;
+    h.dragging = true;
+    for (int32_t x : {5, 20, 50, 95}) EXPECT_EQ(style.HitTestScrollBar(&h, x, 3, 0), 9) << x;
 
-    auto v = Make<ScrollControl>(CT::VScrollBar, 12, 100);
-    EXPECT_EQ(Paint(v.get()).back(), "fill C1C1C1FF 0,40,11,60 clip 0,0,11,99");
-    EXPECT_EQ(style.HitTestScrollBar(v.get(), 50, 5, 0), 4);
-    EXPECT_EQ(style.HitTestScrollBar(v.get(), 50, 50, 0), 9);
-    ZuSystemEvent event{};
-    EXPECT_EQ(style.OnScrollBarMouse(v.get(), event), 12);
+    ZuScrollBar v(nullptr, ZuString("v"), ZuScrollBar::Vertical, 0, 99, 40, 20, 1);
+    v.style = &style;
+    v.sizex = 12;
+    v.sizey = 100;
+    EXPECT_EQ(Paint(&v).back(), "fill C1C1C1FF 0,42,11,58 clip 0,0,11,99");
+    EXPECT_EQ(style.HitTestScrollBar(&v, 50, 5, 0), 4);
+    EXPECT_EQ(style.HitTestScrollBar(&v, 50, 50, 0), 9);
+    // A press on the lower arrow steps the bar down by its increase.
+    ZuSystemEvent press{};
+    press.kind = ZuSystemEvent::LeftPress;
+    press.x = 5;
+    press.y = 95;
+    EXPECT_EQ(style.OnScrollBarMouse(&v, press), 1);
+    EXPECT_EQ(v.GetPosition(), 41);
 }
 
 TEST_F(TexturedPainting, CheckBoxMarks) {
-    auto c = Make<CheckControl>(CT::CheckBox, 60, 16);
+    ZuCheckBox c(nullptr, ZuString("c"));
+    c.style = &style;
+    c.sizex = 60;
+    c.sizey = 16;
     const std::string size = std::to_string(style.GetStdSize(18));
+    ZuCheckBoxGroup group;
     struct Case {
-        int32_t state;
+        int8_t state;
         bool radio;
         const char* image;
         const char* mark;
     } cases[] = {{0, false, "808080FF", "828282FF"}, {1, false, "808080FF", "818181FF"},
                  {2, false, "808080FF", "838383FF"}, {2, true, "848484FF", "878787FF"}};
     for (const Case& k : cases) {
-        c->state = k.state;
-        c->radio = k.radio;
-        EXPECT_EQ(Paint(c.get()), (Lines{std::string("fill ") + k.image + " 0,0,59,15 clip 0,0,59,15",
-                                         std::string("fill ") + k.mark + " 0,0," + size + ",15 clip 0,0,59,15"}));
+        if (k.radio) group.Add(&c);
+        c.ownState = k.state;
+        EXPECT_EQ(Paint(&c), (Lines{std::string("fill ") + k.image + " 0,0,59,15 clip 0,0,59,15",
+                                    std::string("fill ") + k.mark + " 0,0," + size + ",15 clip 0,0,59,15"}));
     }
+    group.Clear();
     ZuBitmap custom = ZuTest::Filled(7, 7, ZuTest::White);
-    c->custom = &custom;
-    c->customAlpha = 99;
-    EXPECT_EQ(Paint(c.get(), "fitted"), Lines{"fitted 7x7 0,0," + size + ",15 alpha 99"});
+    c.thirdStateImage = &custom;
+    c.thirdStateAlpha = 99;
+    EXPECT_EQ(Paint(&c, "fitted"), Lines{"fitted 7x7 0,0," + size + ",15 alpha 99"});
 }
 
 TEST_F(TexturedPainting, ItemRowsTabsMenuBarsSplitters) {

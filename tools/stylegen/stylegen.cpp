@@ -123,7 +123,8 @@ std::string Definition() {
          "switcherx=\"120\" switchery=\"22\"/>";
     d += "<minimalcontrolsizes x=\"8\" y=\"8\" buttonx=\"24\" buttony=\"20\" checkboxx=\"16\" checkboxy=\"16\" "
          "trackerx=\"32\" trackery=\"16\" hscrollbarx=\"40\" hscrollbary=\"16\" vscrollbarx=\"16\" vscrollbary=\"40\" "
-         "editx=\"24\" edity=\"20\" progressbarx=\"24\" progressbary=\"8\" staticx=\"1\" staticy=\"1\"/>";
+         "editx=\"24\" edity=\"20\" progressbarx=\"24\" progressbary=\"8\" staticx=\"1\" staticy=\"1\" "
+         "captionbuttonx=\"16\" captionbuttony=\"16\"/>";
     d += "<colors text=\"1F232AFF\" shape=\"4A5563FF\" highlight=\"3A6FC4FF\" light=\"FFFFFFFF\" dark=\"6B7583FF\" "
          "red=\"C83C3CFF\" green=\"3C9A3CFF\" blue=\"3A6FC4FF\" disabledalpha=\"0.450000\" focusedalpha=\"1.000000\" "
          "highlightedalpha=\"1.000000\" clickedalpha=\"1.000000\"/>";

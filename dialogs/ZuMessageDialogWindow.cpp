@@ -4,6 +4,7 @@
 #include "core/ZuScopedAccess.h"
 #include "dialogs/ZuDialogCursor.h"
 #include "dialogs/ZuDialogLayout.h"
+#include "dialogs/ZuTextEntryPrompt.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/widgets/ZuContentControls.h"
@@ -143,4 +144,5 @@ void ZuMessageDialogWindow::InstallSeams(ZuWindows* windows) {
             return AskQuestion(content, owner, defaultYes, title);
         });
     ZuEdit::SetErrorHandler([](ZuControl* owner, const ZuString& message) { ShowError(message, owner); });
+    ZuTextEntry::SetBackend(&ZuTextEntryPrompts::Get());
 }

@@ -2,6 +2,9 @@
 // option, and the prompt shown without waiting.
 #include "dialogs/ZuEditTextDialog.h"
 
+#include "dialogs/ZuMessageDialogWindow.h"
+#include "dialogs/ZuTextEntryPrompt.h"
+
 #include "gui/control/ZuControlTypes.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
@@ -12,6 +15,7 @@
 #include "ZuStringTestSupport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +175,48 @@ TEST_F(EditTextDialog, RunNoWaitReturnsAtOnceAndSendsTheTextOnOk) {
         EXPECT_FALSE(windows.ContainsWindow(d));
         EXPECT_EQ(receiver.texts, c.texts);
     }
+}
+
+TEST_F(EditTextDialog, AValueControlsTextEntryIsAPromptShownWithoutWaiting) {
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    struct Case {
+        const char* what;
+        int end; // 0 Ok, 1 Cancel, 2 the close box, 3 the entry goes first
+        std::vector<std::string> texts;
+    } cases[] = {{"Ok", 0, {"12"}}, {"Cancel", 1, {}}, {"the close box", 2, {}}, {"withdrawn", 3, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> texts;
+        auto entry = std::make_unique<ZuTextEntry>(owner.get(), ZuContent::FromText("Enter new value", 24),
+                                                   ZuString("3"),
+                                                   [&texts](const ZuString& t) { texts.push_back(Utf8(t)); });
+        ZuEditTextDialog* d = Prompt();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(ZuTextEntryPrompts::Get().PromptOf(entry.get()), d);
+        EXPECT_EQ(Utf8(d->GetCaption()), "Enter new value");
+        EXPECT_EQ(d->info, nullptr);
+        EXPECT_NE(d->cancelButton, nullptr);
+        EXPECT_EQ(d->editor->showChar, 0);
+        EXPECT_EQ(Utf8(d->editor->GetText()), "3");
+        Type(d, u"12");
+        switch (c.end) {
+        case 0: Click(d->okButton); break;
+        case 1: Click(d->cancelButton); break;
+        case 2: Close(d); break;
+        default: break;
+        }
+        ws.PumpMessages(d);
+        if (c.end == 3) entry.reset();
+        ZuEventProcessor::Global().Process();
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_FALSE(windows.ContainsWindow(d)) << "the prompt stays";
+        if (entry) {
+            EXPECT_FALSE(entry->IsOpen());
+        }
+    }
+    ZuTextEntry::SetBackend(nullptr);
+    ZuEdit::SetErrorHandler(nullptr);
+    windows.SetQuestionHook(nullptr);
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/edit/ZuEdit.h"
+#include "gui/widgets/value/ZuRotator.h"
 #include "io/ZuCharFilters.h"
 #include "tests/dialogs/support/DialogGui.h"
+#include "values/number/ZuValueNumber.h"
 
 #include "ZuStringTestSupport.h"
 
@@ -214,6 +216,28 @@ TEST_F(EditTextDialog, AValueControlsTextEntryIsAPromptShownWithoutWaiting) {
             EXPECT_FALSE(entry->IsOpen());
         }
     }
+    ZuTextEntry::SetBackend(nullptr);
+    ZuEdit::SetErrorHandler(nullptr);
+    windows.SetQuestionHook(nullptr);
+}
+
+TEST_F(EditTextDialog, AKnobsValueTypedIntoThePromptIsTaken) {
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    auto* value = new ZuValueDouble(ZuValueBinding<double>::Own(250), 0.0, 1000.0);
+    auto* knob = new ZuKnob(owner.get(), ZuString("k"), value, true);
+    knob->EditValueAsText(0);
+    ZuEditTextDialog* d = Prompt();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Utf8(d->GetCaption()), "Enter new value");
+    EXPECT_EQ(Utf8(d->editor->GetText()), "250.0000");
+    EXPECT_EQ(d->owner, owner.get());
+    // The whole text is selected: typing replaces it.
+    Type(d, u"640");
+    Key(d, kReturn);
+    ws.PumpMessages(d);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(static_cast<ZuValueDouble*>(knob->GetValue())->GetValue(), 640.0);
+    EXPECT_FALSE(windows.ContainsWindow(d));
     ZuTextEntry::SetBackend(nullptr);
     ZuEdit::SetErrorHandler(nullptr);
     windows.SetQuestionHook(nullptr);

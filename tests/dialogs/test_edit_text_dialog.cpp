@@ -139,6 +139,26 @@ TEST_F(EditTextDialog, TheFilterKeepsOutWhatItRefuses) {
     EXPECT_EQ(Utf8(text), "42");
 }
 
+TEST_F(EditTextDialog, TheMultiLineFormStacksTheInfoOverABigEdit) {
+    for (bool withInfo : {true, false}) {
+        SCOPED_TRACE(withInfo);
+        ZuEditTextDialog d(owner.get(), withInfo ? ZuContent::FromText("Notes:", 24) : ZuContent(),
+                           ZuString("line 1\nline 2"), true, ZuString("Notes"), nullptr, false, true);
+        EXPECT_EQ(Utf8(d.GetName()), "EditDialogMultiLine");
+        ASSERT_NE(dynamic_cast<ZuMultiLineEdit*>(d.editor), nullptr);
+        EXPECT_EQ(d.info != nullptr, withInfo);
+        EXPECT_GE(d.editor->sizey, 200);
+        if (d.info) {
+            EXPECT_EQ(d.info->layoutRatioY, 0);
+            EXPECT_LE(d.info->windowOriginY + d.info->sizey, d.editor->windowOriginY);
+        }
+        EXPECT_GE(d.okButton->windowOriginY, d.editor->windowOriginY + d.editor->sizey);
+        Step([&] { Click(d.okButton); });
+        EXPECT_EQ(d.ShowModal(owner.get()), 1);
+        EXPECT_EQ(Utf8(d.editor->GetText()), "line 1\nline 2");
+    }
+}
+
 class TextReceiver : public ZuEventTarget {
 public:
     void OnText(ZuOnStringParams* p) {

@@ -67,6 +67,13 @@ TEST_F(ProgressWindow, ItsTreeAndItsRows) {
     EXPECT_EQ(Utf8(w->infoLines[0]->GetContent().GetText()), "Downloading");
     EXPECT_NE(Find(w.get(), "StatisticsContainer"), nullptr);
     EXPECT_NE(Find(w.get(), "CustomStatistics"), nullptr);
+    // Sized by its contents: the statistics' 250 pixels and the shown rows fit.
+    EXPECT_GE(w->statistics->sizex, 250);
+    for (int32_t r = 0; r < 2; ++r) {
+        EXPECT_GT(w->progress[r]->sizex, 0) << r;
+        EXPECT_GT(w->progress[r]->sizey, 0) << r;
+        EXPECT_LE(w->progress[r]->windowOriginY + w->progress[r]->sizey, w->sizey) << r;
+    }
     struct Case {
         int32_t asked, shown;
     } cases[] = {{0, 1}, {1, 1}, {3, 3}, {4, 4}, {7, 4}, {-2, 1}};

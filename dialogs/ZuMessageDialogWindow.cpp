@@ -13,7 +13,7 @@
 #include "gui/windows/ZuWindows.h"
 
 #include <algorithm>
-#include <memory>
+#include <initializer_list>
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "core/ZuSharedBuffer.h"
 #include "core/system/ZuClipboard.h"
+#include "dialogs/ZuEditTextDialog.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
@@ -150,6 +151,32 @@ TEST_F(MessageDialogs, EscapeClosesTheOtherKinds) {
     Step([&] { Key(Box(), kEscape); });
     ZuMessageDialogWindow::ShowInformation(Message("Saved."), owner.get());
     EXPECT_EQ(Top(), owner.get());
+}
+
+TEST_F(MessageDialogs, BoxesAreAQuarterOfTheOwnersMonitorsWorkArea) {
+    ws.SetMonitors({{ZuRect(0, 0, 1919, 1079), ZuRect(0, 0, 1919, 1039)},
+                    {ZuRect(1920, 0, 3199, 1023), ZuRect(1920, 0, 3199, 999)}});
+    struct Case {
+        int32_t ownerX;
+        int32_t width;
+    } cases[] = {{100, 480}, {2000, 320}};
+    for (const Case& c : cases) {
+        owner->SetWindowRect(ZuRect(c.ownerX, 50, c.ownerX + 399, 349));
+        int32_t width = 0, promptWidth = 0;
+        Step([&] {
+            width = Box()->sizex;
+            Key(Box(), kReturn);
+        });
+        ZuMessageDialogWindow::ShowInformation(Message("Saved."), owner.get());
+        Step([&] {
+            promptWidth = Top()->sizex;
+            Key(Top(), kReturn);
+        });
+        ZuString text;
+        ZuEditTextDialog::Run(ZuContent(), text, true, owner.get());
+        EXPECT_EQ(width, c.width) << c.ownerX;
+        EXPECT_EQ(promptWidth, c.width) << c.ownerX;
+    }
 }
 
 TEST_F(MessageDialogs, ASingleLineMessageWrapsAndTheBoxGrowsWithIt) {

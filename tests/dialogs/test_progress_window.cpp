@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 using ZuTest::Utf8;
 using namespace ZuDialogTest;
@@ -126,11 +127,18 @@ TEST_F(ProgressWindow, ADeeperRowMovesItsParentWithinOneUnit) {
     EXPECT_DOUBLE_EQ(w->progress[0]->position, 3);
 }
 
+// count gaps that add up to total milliseconds, the first ones 1 ms each.
+std::vector<uint32_t> Spread(size_t count, uint32_t total) {
+    std::vector<uint32_t> gaps(count, 0);
+    for (uint32_t i = 0; i < total && i < count; ++i) gaps[i] = 1;
+    return gaps;
+}
+
 TEST_F(ProgressWindow, ProgressCallsRepaintAndPumpAtMostEveryHundredMilliseconds) {
     struct Case {
         std::vector<uint32_t> gaps; // before each call after the first
         int expected;
-    } cases[] = {{{40}, 1}, {{120}, 2}, {{99}, 1}, {{100}, 2}, {{60, 60}, 2}, {std::vector<uint32_t>(999, 0), 1}};
+    } cases[] = {{{40}, 1}, {{120}, 2}, {{99}, 1}, {{100}, 2}, {{60, 60}, 2}, {Spread(999, 99), 1}, {Spread(999, 100), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gaps.size());
         auto w = Open(0, 100000);

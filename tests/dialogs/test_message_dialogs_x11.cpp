@@ -59,6 +59,10 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
         button->clickEvent.Connect(&counter, &ClickCounter::OnClick);
         owner.Show();
         ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        // A window manager places a new window itself: put it back where the test wants it.
+        const ZuRect place(100, 100, 499, 399);
+        owner.SetWindowRect(place);
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->GetWindowRect(&owner) == place; }, 10000));
         const std::string ownerId = Hex(x11->GetNativeHandle(&owner));
         // Input reaches an active window only.
         owner.Activate();

@@ -6,6 +6,7 @@
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
+#include "gui/lists/ZuListBox.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
@@ -81,6 +82,7 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuEdit>("edit"));
     r.Add(NewControl<ZuMultiLineEdit>("multilineedit"));
     r.Add(NewControl<ZuVector2DEditor>("vector2deditor"));
+    r.Add(NewControl<ZuListBox>("listbox"));
 }
 
 } // namespace

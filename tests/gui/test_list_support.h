@@ -123,11 +123,17 @@ protected:
         window = std::make_unique<ZuWindow>(nullptr, ZuString("w"), ZuString("w"), true);
         window->SetWindowRect(ZuRect(100, 50, 499, 349));
         auto* list = new L(window.get(), ZuString("list"));
-        list->scrollBar->SetSize(10, 10);
-        window->SetClientControl(list);
+        list->posx = 10;
+        list->posy = 10;
+        list->sizex = 300;
+        list->sizey = 200;
         window->PerformLayout();
         window->Show();
         window->Activate();
+        // A narrow bar, so the rows have the room.
+        list->scrollBar->SetFlag(ZuControlFlag::AutoSize, false);
+        list->scrollBar->sizex = 12;
+        list->UpdatePlacementTree();
         return list;
     }
     // Gives a bare list its client rectangle (own coordinates) and lays it out again.

@@ -142,3 +142,42 @@ TEST_F(ListPainting, AListWithChecksInTwoColumnsMatchesItsGoldenPicture) {
             differing += (golden.PixelAt(x, y).Value() | 0xFF000000u) != (picture.PixelAt(x, y).Value() | 0xFF000000u);
     EXPECT_EQ(differing, 0);
 }
+
+TEST_F(ListPainting, ScriptedInputThroughTheWindowMovesTheCurrentRowOnScreen) {
+    auto* list = OpenWindowWithList<ZuStringListBox>();
+    list->SetListFlag(ZuListBoxFlag::MultiSelect, true);
+    AddRows(*list, 30);
+    events.Listen(*list);
+    PaintNow(list);
+    auto at = [&](int32_t index) {
+        const ZuRect r = list->GetItemRect(index);
+        return std::make_pair(list->windowOriginX + r.x2 - 4, list->windowOriginY + (r.y1 + r.y2) / 2);
+    };
+    auto send = [&](ZuSystemEvent e) { return window->DispatchEvent(e); };
+    const auto [x3, y3] = at(3);
+    send(MouseAt(ZuSystemEvent::LeftPress, x3, y3));
+    send(MouseAt(ZuSystemEvent::LeftRelease, x3, y3));
+    const auto [x6, y6] = at(6);
+    send(MouseAt(ZuSystemEvent::LeftPress, x6, y6, 0x40));
+    send(MouseAt(ZuSystemEvent::LeftRelease, x6, y6, 0x40));
+    const auto [x1, y1] = at(1);
+    send(MouseAt(ZuSystemEvent::LeftPress, x1, y1, 0x10));
+    send(MouseAt(ZuSystemEvent::LeftRelease, x1, y1, 0x10));
+    ZuSystemEvent wheel = WheelOf(-240);
+    wheel.x = x1;
+    wheel.y = y1;
+    send(wheel);
+    send(KeyOf(ZuSystemEvent::KeyPressed, 0x28));
+    send(KeyOf(ZuSystemEvent::KeyReleased, 0x28));
+    // The bar's change runs after the key's selection, both posted.
+    EXPECT_EQ(events.Take(), (std::vector<std::string>{"selection", "selection", "selection", "selection", "scroll"}));
+    EXPECT_EQ(Selected(*list), std::vector<int32_t>{2});
+    EXPECT_EQ(list->current, 2);
+    EXPECT_EQ(list->firstVisible, 2);
+
+    PaintNow(list);
+    const ZuRect row = list->GetItemRect(2);
+    EXPECT_EQ(At(list, row.x2 - 1, row.y1 + 1), ListStyle::Background(ZuListItemFlag::Selected, true).Value());
+    const ZuRect next = list->GetItemRect(3);
+    EXPECT_EQ(At(list, next.x2 - 1, next.y1 + 1), ListStyle::Background(0, false).Value());
+}

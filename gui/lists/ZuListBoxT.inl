@@ -14,6 +14,7 @@
 #include "io/xml/ZuXMLItem.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ZuListBoxDetail {
 
@@ -24,6 +25,11 @@ constexpr int32_t kDefaultItemHeight = 6;
 constexpr int32_t kCheckBoxSize = 7;
 constexpr uint8_t kCtrl = 0x10;
 constexpr uint8_t kShift = 0x40;
+
+// Counts from the element may be anything: products and sums saturate to the int32 range.
+inline int32_t Saturate(int64_t v) noexcept {
+    return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
+}
 
 inline int32_t Integer(const ZuString& text) {
     return static_cast<int32_t>(static_cast<uint64_t>(text.ToInteger(10)));
@@ -325,7 +331,7 @@ typename ZuListBoxT<T>::Walk ZuListBoxT<T>::WalkRows(int32_t start, Visit&& visi
     const int32_t y1 = clientRect.y1, y2 = clientRect.y2;
     int32_t i = std::max(0, start);
     int32_t y = y1;
-    for (int32_t column = 0; column < columnCount; ++column) {
+    for (int32_t column = 0; column < columnCount && i < n; ++column) {
         y = y1;
         const bool last = column == columnCount - 1;
         while (i < n) {
@@ -376,10 +382,11 @@ void ZuListBoxT<T>::UpdateScrollInfo() {
     if (itemHeight != 0) {
         const int32_t rh = RowHeight();
         const int32_t rows = std::max(0, height / rh);
+        const int64_t c = columnCount;
         fullRows = rows;
-        pageCount = rows * columnCount;
-        visibleCount = pageCount + (height % rh != 0 ? columnCount : 0);
-        maximum = columnCount == 1 ? n - 1 : columnCount * ((n + columnCount - 1) / columnCount);
+        pageCount = ZuListBoxDetail::Saturate(rows * c);
+        visibleCount = ZuListBoxDetail::Saturate(int64_t{pageCount} + (height % rh != 0 ? c : 0));
+        maximum = c == 1 ? n - 1 : ZuListBoxDetail::Saturate(c * ((n + c - 1) / c));
     } else {
         Walk w = WalkRows(firstVisible, [](const Placed&) { return true; });
         visibleCount = w.shown;
@@ -508,15 +515,15 @@ ZuRect ZuListBoxT<T>::GetItemRect(int32_t index) {
         if (fullRows == 0) return none;
         const int32_t rh = RowHeight();
         const int32_t k = index - firstVisible;
-        const int32_t x1 = clientRect.x1 + (k % columnCount) * columnWidth;
-        const int32_t y1 = clientRect.y1 + (k / columnCount) * rh;
-        return ZuRect(x1, y1, x1 + columnWidth - 1, y1 + rh - 1);
+        const int32_t x1 = ZuListBoxDetail::Saturate(clientRect.x1 + int64_t{k % columnCount} * columnWidth);
+        const int32_t y1 = ZuListBoxDetail::Saturate(clientRect.y1 + int64_t{k / columnCount} * rh);
+        return ZuRect(x1, y1, ZuListBoxDetail::Saturate(int64_t{x1} + columnWidth - 1), ZuListBoxDetail::Saturate(int64_t{y1} + rh - 1));
     }
     ZuRect r = none;
     WalkRows(firstVisible, [&](const Placed& p) {
         if (p.index != index) return p.index < index;
-        const int32_t x1 = clientRect.x1 + p.column * columnWidth;
-        r = ZuRect(x1, p.y, x1 + columnWidth - 1, p.y + p.height - 1);
+        const int32_t x1 = ZuListBoxDetail::Saturate(clientRect.x1 + int64_t{p.column} * columnWidth);
+        r = ZuRect(x1, p.y, ZuListBoxDetail::Saturate(int64_t{x1} + columnWidth - 1), p.y + p.height - 1);
         return false;
     });
     return r;
@@ -530,9 +537,9 @@ ZuRect ZuListBoxT<T>::GetCheckBoxRect(int32_t index) {
     ZuStyle* st = GetStyle();
     const int32_t s = st ? st->GetStdSize(ZuListBoxDetail::kCheckBoxSize) : 0;
     const int32_t h = itemHeight != 0 ? RowHeight() : GetItemHeight(index);
-    const int32_t x1 = r.x1 + itemPadding;
-    const int32_t y1 = r.y1 + h / 2 - s / 2;
-    return ZuRect(x1, y1, x1 + s - 1, y1 + s - 1);
+    const int32_t x1 = ZuListBoxDetail::Saturate(int64_t{r.x1} + itemPadding);
+    const int32_t y1 = ZuListBoxDetail::Saturate(int64_t{r.y1} + h / 2 - s / 2);
+    return ZuRect(x1, y1, ZuListBoxDetail::Saturate(int64_t{x1} + s - 1), ZuListBoxDetail::Saturate(int64_t{y1} + s - 1));
 }
 
 template <typename T>
@@ -582,8 +589,8 @@ void ZuListBoxT<T>::GetContentSize(int32_t& width, int32_t& height) {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
     ZuStyle* s = GetStyle();
     const int32_t box = s ? s->GetStdSize(ZuListBoxDetail::kCheckBoxSize) : 0;
-    width = (box + 2 * itemPadding) * columnCount;
-    height = GetDefaultItemHeight() * minVisibleRows;
+    width = ZuListBoxDetail::Saturate((int64_t{box} + 2 * int64_t{itemPadding}) * columnCount);
+    height = ZuListBoxDetail::Saturate(int64_t{GetDefaultItemHeight()} * minVisibleRows);
 }
 
 template <typename T>
@@ -654,8 +661,8 @@ void ZuListBoxT<T>::PaintContent(ZuDrawer* drawer) {
     const int32_t end = firstVisible + visibleCount;
     WalkRows(firstVisible, [&](const Placed& p) {
         if (p.index >= end) return false;
-        const int32_t x1 = clientRect.x1 + p.column * columnWidth;
-        paint(p.index, ZuRect(x1, p.y, x1 + columnWidth - 1, p.y + p.height - 1));
+        const int32_t x1 = ZuListBoxDetail::Saturate(clientRect.x1 + int64_t{p.column} * columnWidth);
+        paint(p.index, ZuRect(x1, p.y, ZuListBoxDetail::Saturate(int64_t{x1} + columnWidth - 1), p.y + p.height - 1));
         return true;
     });
 }
@@ -678,7 +685,7 @@ void ZuListBoxT<T>::PaintItem(ZuDrawer* drawer, const ZuRect& rect, int32_t inde
     if (GetListFlag(ZuListBoxFlag::ItemChecks) && (flags & ZuListItemFlag::HasCheckBox)) {
         const ZuRect box = GetCheckBoxRect(index);
         if (s) s->DrawControlCheckBox(this, drawer, flags, box);
-        contentX = box.x2 + itemPadding;
+        contentX = ZuListBoxDetail::Saturate(int64_t{box.x2} + itemPadding);
     }
     PaintItemContent(drawer, item->GetContent(this, flags), ZuRect(contentX, rect.y1, rect.x2, rect.y2), drawState,
                      index);
@@ -801,8 +808,8 @@ void ZuListBoxT<T>::HandleKey(ZuSystemEvent& event, bool& handled) {
     case 0x23:
     case 0x24: {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-        const int32_t target = event.code == 0x21   ? current - visibleCount
-                               : event.code == 0x22 ? current + visibleCount
+        const int32_t target = event.code == 0x21   ? ZuListBoxDetail::Saturate(int64_t{current} - visibleCount)
+                               : event.code == 0x22 ? ZuListBoxDetail::Saturate(int64_t{current} + visibleCount)
                                : event.code == 0x23 ? n - 1
                                                     : 0;
         OnItemClick(event, target);
@@ -821,9 +828,9 @@ void ZuListBoxT<T>::HandleKey(ZuSystemEvent& event, bool& handled) {
         if (left && r.x1 < clientRect.x1 + columnWidth) {
             OnItemClick(event, firstVisible);
         } else if (!left && r.x2 > clientRect.x2 - columnWidth) {
-            OnItemClick(event, firstVisible + visibleCount - 1);
+            OnItemClick(event, ZuListBoxDetail::Saturate(int64_t{firstVisible} + visibleCount - 1));
         } else {
-            const int32_t cx = (r.x1 + r.x2) / 2 + (left ? -columnWidth : columnWidth);
+            const int32_t cx = ZuListBoxDetail::Saturate((int64_t{r.x1} + r.x2) / 2 + (left ? -int64_t{columnWidth} : columnWidth));
             OnItemClick(event, HitTest(cx, r.y1));
         }
         return;
@@ -831,7 +838,7 @@ void ZuListBoxT<T>::HandleKey(ZuSystemEvent& event, bool& handled) {
     case 0x26:
     case 0x28: {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-        OnItemClick(event, event.code == 0x26 ? current - step : current + step);
+        OnItemClick(event, ZuListBoxDetail::Saturate(event.code == 0x26 ? int64_t{current} - step : int64_t{current} + step));
         return;
     }
     case 0x41:
@@ -909,9 +916,9 @@ bool ZuListBoxT<T>::OnEvent(ZuSystemEvent& event) {
         if (selectOnMove) return true;
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
         if (scrollBar->IsShowing()) return scrollBar->OnEvent(event), true;
-        int32_t steps = event.GetWheelSteps();
+        int64_t steps = event.GetWheelSteps();
         if (itemHeight != 0) steps *= columnCount;
-        OnItemClick(event, current - steps);
+        OnItemClick(event, ZuListBoxDetail::Saturate(current - steps));
         return true;
     }
     case ZuSystemEvent::KeyPressed: {

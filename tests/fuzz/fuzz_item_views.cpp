@@ -36,7 +36,7 @@ void Exercise(L& list, uint32_t shape) {
     list.sizey = h + 4;
     list.clientRect = list.clientClipRect = ZuRect(2, 2, w + 1, h + 1);
     list.Update();
-    volatile int64_t sink = 0;
+    int64_t sink = 0;
     for (int32_t y = -30; y < h + 30; y += 7) sink += list.HitTest(w / 2, y);
     for (int32_t i = -1; i <= list.GetItemCount(); ++i) {
         const ZuRect r = list.GetItemRect(i);
@@ -63,7 +63,8 @@ void Exercise(L& list, uint32_t shape) {
     wheel.kind = ZuSystemEvent::Wheel;
     wheel.wheelDelta = static_cast<int32_t>(shape % 481) - 240;
     list.OnEvent(wheel);
-    (void)sink;
+    volatile int64_t kept = sink;
+    (void)kept;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "gui/control/ZuControlTypes.h"
 #include "gui/lists/ZuListBoxT.inl"
 #include "gui/widgets/ZuContentXml.h"
+#include "io/xml/ZuXMLItem.h"
 
 template class ZuListBoxT<ZuListBoxItem>;
 template class ZuListBoxT<ZuStringListBoxItem>;
@@ -22,9 +23,8 @@ void ZuListBox::LoadFromXml(ZuXMLItem* element) {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
         SetListFlag(ZuListBoxFlag::OwnsItems, true);
     }
-    const ZuString itemName("item");
-    for (ZuXMLItem* child : element->GetChildren()) {
-        if (!child->Name().EqualsNoCase(itemName)) continue;
+    ZuXMLItemIterator rows(element, ZuString("item"));
+    while (ZuXMLItem* child = rows.Next()) {
         auto* item = new ZuListBoxItem(ZuContent::FromString(ZuString(), kRowTextFlags));
         item->content.MakePrivate().alignment = ZuAlignment::Left;
         try {

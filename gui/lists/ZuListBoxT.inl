@@ -1012,9 +1012,8 @@ void ZuListBoxT<T>::LoadState(ZuXMLItem* state) {
     }
     const bool checks = GetListFlag(ZuListBoxFlag::ItemChecks);
     if (!checks && !GetListFlag(ZuListBoxFlag::MultiSelect)) return;
-    const ZuString itemName("item");
-    for (ZuXMLItem* child : state->GetChildren()) {
-        if (!child->Name().EqualsNoCase(itemName)) continue;
+    ZuXMLItemIterator saved(state, ZuString("item"));
+    while (ZuXMLItem* child = saved.Next()) {
         const int32_t index = FindItemById(child->GetAttribute(ZuString("id"), ZuString()));
         if (index < 0) continue;
         if (checks && (ItemFlags(index) & ZuListItemFlag::HasCheckBox))

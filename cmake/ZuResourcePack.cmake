@@ -36,3 +36,13 @@ function(zu_resource_pack target name)
     VERBATIM)
   target_sources(${target} PRIVATE ${source})
 endfunction()
+
+# The built-in style pack (drawn by tools/stylegen at build time).
+set(ZU_DEFAULT_STYLE_PACK ${CMAKE_BINARY_DIR}/tools/stylegen/Default.zurf)
+
+# zu_style_resource(<target>): links a resource pack holding the built-in style as the
+# entry "zustyle" (stored compressed) into <target>, the file whose style has no file.
+function(zu_style_resource target)
+  zu_resource_pack(${target} ${target}_resources ENTRIES zustyle=${ZU_DEFAULT_STYLE_PACK}:z)
+  add_dependencies(${target} zu_default_style)
+endfunction()

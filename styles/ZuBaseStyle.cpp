@@ -34,7 +34,10 @@ int32_t Clamp32(int64_t v) noexcept {
 // Optional keys are looked up with their default as text, so an absent key and one holding
 // the written default read alike.
 int64_t Integer(const ZuXMLItem& item, const ZuString& key, int64_t def) {
-    return item.GetAttribute(key, ZuString::FromInteger(def, 10, 0, '0')).ToInteger();
+    // The written default parses back to itself: an absent key needs no text.
+    const ZuAttributeList& attributes = item.GetAttributes();
+    const int32_t i = ZuAttributes::Find(attributes, key);
+    return i < 0 ? def : attributes[i]->value.ToInteger();
 }
 
 int32_t Int32(const ZuXMLItem& item, const ZuString& key, int64_t def) { return Clamp32(Integer(item, key, def)); }
@@ -118,35 +121,28 @@ void ZuBaseStyle::LoadConfiguration(ZuXMLItem* configuration) {
     root.SetAttributeDouble("ResizeY", Real(*configuration, "ResizeY", 1.0));
 }
 
-void ZuBaseStyle::LoadBuiltInDefinition() {
-    ZuWindowsModule* module = windows_ ? windows_->GetModule() : nullptr;
-    if (module && module->GetResources().HasResource("zustyle")) {
-        ZuResourceLibrary::Resource* entry = module->GetResources().Find("zustyle");
-        if (entry->IsCompressed()) Load(entry->GetZLibStream());
-        else Load(entry->GetMemoryStream());
-        return;
-    }
-    ZuStringList places;
-    if (module && !module->GetFilePath().IsEmpty())
-        places.Append(ZuPath::Join(ZuPath::ExtractDirectory(module->GetFilePath()), "zustyle.zurf"));
-    places.Append(ZuPath::Join(ZuPath::GetCurrentDirectory(), "zustyle.zurf"));
-    for (int32_t i = 0; i < places.Count(); ++i) {
-        if (!ZuFileSystem::Exists(places[i]) || ZuFileSystem::IsDirectory(places[i])) continue;
-        ZuStdFileStream file(places[i], 1);
-        Load(file);
-        return;
-    }
-    ZuRaiseFixed(0, "No style definition has been found.");
-}
+// LoadBuiltInDefinition: styles/ZuTexturedStyleLoading.cpp.
 
-void ZuBaseStyle::LoadStyleImage(ZuBitmap& bitmap, const ZuString& id, bool /*scale*/) {
+void ZuBaseStyle::LoadStyleImage(ZuBitmap& bitmap, const ZuString& id, bool scale) {
     ZuResourceLibrary& pack = GetResources();
     if (!pack.HasResource(id)) {
-        bitmap.SetSize(1, 1, false);
+        bitmap.SetSize(1, 1, true);
         bitmap.Fill(ZuColor(0, 0, 0, 0));
-        return;
+    } else {
+        bitmap.LoadFromResource(*pack.Find(id), false);
     }
-    bitmap.LoadFromResource(*pack.Find(id), false);
+    if (!scale) return;
+    // Factors from 1 up to 1.5 keep the drawn size: pictures stay sharp at small zooms.
+    const double lo = std::min(resizeX_, resizeY_), hi = std::max(resizeX_, resizeY_);
+    if (lo < 1.0 || hi + 1e-50 >= 1.5) {
+        // A picture never scales away to nothing, and a factor no screen needs cannot make
+        // it grow past 16 times (4096 pixels) a side.
+        auto side = [](int32_t stored, double factor) {
+            const int32_t top = std::max(stored, std::min(16 * stored, 4096));
+            return std::clamp(ScaleSaturated(stored, factor), 1, top);
+        };
+        bitmap.Resample(side(bitmap.GetWidth(), resizeX_), side(bitmap.GetHeight(), resizeY_));
+    }
 }
 
 void ZuBaseStyle::InvertColors(ZuBitmap& bitmap) noexcept {

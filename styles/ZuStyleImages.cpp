@@ -19,7 +19,10 @@ int32_t Clamp32(int64_t v) noexcept {
 // Optional keys are looked up with their default as text, so an absent key and one holding
 // the written default read alike; empty or non-numeric text reads as 0.
 int64_t Integer(const ZuXMLItem& item, const char* key, int64_t def) {
-    return item.GetAttribute(ZuString(key), ZuString::FromInteger(def, 10, 0, '0')).ToInteger();
+    // The written default parses back to itself: an absent key needs no text.
+    const ZuAttributeList& attributes = item.GetAttributes();
+    const int32_t i = ZuAttributes::Find(attributes, ZuString(key));
+    return i < 0 ? def : attributes[i]->value.ToInteger();
 }
 
 int32_t Int32(const ZuXMLItem& item, const char* key, int32_t def) { return Clamp32(Integer(item, key, def)); }

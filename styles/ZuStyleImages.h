@@ -8,6 +8,7 @@
 #include <vector>
 
 class ZuBaseStyle;
+class ZuDrawer;
 class ZuXMLItem;
 
 // Fill modes of the nine-piece bitmap drawing (the corners stay unscaled).
@@ -59,6 +60,20 @@ struct ZuStyleImage {
     std::vector<std::unique_ptr<ZuStyleImageLayer>> layers;
 
     void Read(const ZuXMLItem& item, ZuBaseStyle& style, ZuStyleImageDefaults defaults);
+
+    // Drawing (ZuStyleImageDrawing.cpp), rectangles inclusive. The first layer that fits the
+    // target is drawn as a nine-piece bitmap, then the fill (rounded, flat or a gradient with a
+    // band in the middle) and the outline, inside the rectangle borders.
+    void Draw(ZuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t alpha);
+    // The layer kept in proportion and placed by the alignment flags; no inset, no gradient.
+    void DrawFitted(ZuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t alignment,
+                    uint8_t alpha);
+    // Drawn at its own height along the top, cut off below the rectangle.
+    void DrawTop(ZuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t alpha);
+    void GetMinimalSize(int32_t& width, int32_t& height) const noexcept;
+    // The first layer's bitmap size; 0 × 0 without layers.
+    void GetFirstLayerSize(int32_t& width, int32_t& height) const noexcept;
+
     // Colourises c towards the style's main colours by the amounts of the layer attributes.
     static void ColorizeColor(ZuColor& c, const ZuBaseStyle& style, const ZuStyleLayerAttributes& amounts) noexcept;
 };
@@ -73,6 +88,14 @@ struct ZuStyleStateImages {
 
     // Reads the set from its element: "normal" is required, the other states may be absent.
     void Read(const ZuXMLItem& item, ZuBaseStyle& style);
+
+    // The image of a drawing state (ZuDrawState bits): a state the definition did not give
+    // falls back towards the normal image, while its alpha stays the state's own.
+    ZuStyleImage& Select(uint8_t state) noexcept;
+    uint8_t GetAlpha(uint8_t state) const noexcept;
+    void Draw(ZuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t state);
+    void DrawFitted(ZuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t alignment,
+                    uint8_t state);
 };
 
 // The main colour with its alpha weighted by amount (0..255) out of 256.

@@ -185,6 +185,9 @@ public:
     // Scales the bitmap itself; a size of 0 or less empties it.
     void Resize(int32_t width, int32_t height);
     void Resize(const ZuVector2DT<int>& size) { Resize(size.x, size.y); }
+    // Stretches the pixels into a new system bitmap of that size and takes it over; nothing
+    // when the size is unchanged.
+    void Resample(int32_t width, int32_t height) { Resize(width, height); }
 
     // Lines and polygons, one member per blend mode 1..16. A line is clipped first, then
     // stepped from its left end along the major axis; each step shares one full pixel of

@@ -22,6 +22,7 @@ class ZuDrawer;
 class ZuLayout;
 class ZuStringList;
 class ZuStyle;
+class ZuValue;
 class ZuWindowSystem;
 class ZuXMLItem;
 
@@ -192,6 +193,10 @@ public:
     // Takes the button in; the style shows it in the caption.
     void AddCaptionButton(ZuCaptionButton* button);
     bool IsEnabled();
+    // The usual editor row of a value (gui/widgets/value/): a knob filling a row of a
+    // two-column grid, or a label and a tracker; the grid is the last layout when that is one.
+    ZuControl* AddValueControl(bool asKnob, const ZuContent& label, const ZuString& name, ZuValue* value,
+                               bool ownsValue);
 
     // Style. The tree draws with its root's style, else the GUI object's default.
     ZuStyle* GetStyle() const;
@@ -297,6 +302,15 @@ public:
     bool CanMinimize();
     // The handler of the caption panel's left double click.
     void OnCaptionDoubleClick(ZuOnClickParams* params);
+    // Handlers of the caption's buttons (gui/windows/ZuCaptionButtonHandlers.cpp); the
+    // sender of OnCaptionButton is the button made for a caption-button descriptor.
+    void OnCloseButton(ZuOnClickParams* params);
+    void OnMaximizeButton(ZuOnClickParams* params);
+    void OnMinimizeButton(ZuOnClickParams* params);
+    void OnCollapseButton(ZuOnClickParams* params);
+    void OnHelpButton(ZuOnClickParams* params);
+    void OnHelpButtonRightClick(ZuOnClickParams* params);
+    void OnCaptionButton(ZuOnClickParams* params);
 
     // Dialog building (gui/widgets/buttons/ZuDialogButtons.cpp): a bottom row of an Ok and a
     // Cancel button arranged before the other layouts; a labelled row of a 2-column grid (the

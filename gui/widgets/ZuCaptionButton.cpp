@@ -1,3 +1,4 @@
 #include "gui/widgets/ZuCaptionButton.h"
 
-ZuCaptionButton::~ZuCaptionButton() = default;
+// The style's button goes while the descriptor is still whole.
+ZuCaptionButton::~ZuCaptionButton() { attachments.Clear(); }

@@ -1,18 +1,18 @@
-// Arbitrary bytes as a style definition pack: through Load and the base style's reading. Only
-// the library's own errors may come out; a failed reading leaves a style that can read again
-// and be destroyed.
+// Arbitrary bytes as a style definition pack: through Load and the textured style's whole
+// reading (root settings, every control element, their images and layers). Only the library's
+// own errors may come out; a failed reading leaves a style that can read again and be destroyed.
 #include "core/ZuException.h"
 #include "core/ZuStringList.h"
 #include "graphics/fonts/ZuFont.h"
 #include "io/ZuMemoryStream.h"
-#include "styles/ZuBaseStyle.h"
+#include "styles/ZuTexturedStyle.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-class FuzzStyle : public ZuBaseStyle {
+class FuzzStyle : public ZuTexturedStyle {
 public:
     int32_t GetCaptionHeight(int32_t, int32_t captionType, bool) override { return 4 * (captionType & 3); }
     void GetBorders(int32_t, int32_t, int32_t& x, int32_t& y) override { x = y = 1; }
@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Read(style, data, size);
     ZuColor c;
     for (int32_t i = 0; i < 8; ++i) style.GetStateColor(c, i, nullptr, uint8_t(i));
-    volatile int32_t sink = style.ScaleX(1000) + style.ScaleY(-1000) + style.GetStdSize(int32_t(size % 30));
+    volatile int32_t sink = style.ScaleX(1000) + style.ScaleY(-1000) + style.GetStdSize(int32_t(size % 30)) +
+                            style.GetContentBorders(int32_t(size % 24)).borderx;
     (void)sink;
     if (style.HasResources()) {
         try {

@@ -249,6 +249,17 @@ TEST_F(Buttons, ARadioGroupSelectsRedrawsTheOldAndMayDeselect) {
     EXPECT_EQ(selected, -1) << "the unswitched value";
     for (ZuButton* x : b) EXPECT_FALSE(x->IsSwitched());
     Events();
+
+    // A member that goes leaves the ring closed over the others.
+    delete b[1];
+    EXPECT_EQ(b[0]->nextInRing, b[2]);
+    EXPECT_EQ(b[2]->nextInRing, b[0]);
+    ClickOn(b[0]);
+    EXPECT_EQ(selected, 0);
+    delete b[2];
+    EXPECT_EQ(b[0]->nextInRing, nullptr);
+    b[0]->SetSwitched(true);
+    Events();
 }
 
 TEST_F(Buttons, ADefaultButtonClicksOnceWhenEnterIsReleased) {

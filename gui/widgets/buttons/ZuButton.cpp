@@ -59,7 +59,14 @@ ZuButton::ZuButton(ZuControl* parent, const ZuString& name, StandardType type) :
     SetContent(content);
 }
 
-ZuButton::~ZuButton() = default;
+ZuButton::~ZuButton() {
+    // Out of the radio ring, its neighbours joined: SetSwitched walks the ring.
+    if (!nextInRing || nextInRing == this) return;
+    ZuButton* before = nextInRing;
+    for (int32_t guard = 0; before->nextInRing && before->nextInRing != this && guard < (1 << 20); ++guard)
+        before = before->nextInRing;
+    if (before->nextInRing == this) before->nextInRing = nextInRing != before ? nextInRing : nullptr;
+}
 
 void ZuButton::PrepareContent(ZuContent* content) {
     if (!content) return;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Seeds of fuzz_style_definition: the style packs the tests build (minimal, with sizes, inverted
-icons, a plain-XML index), written with struct and zlib.
+icons, a plain-XML index), written with struct and zlib; the fixture packs of the styles tests;
+and the built-in style of BUILD_DIR without its font file (which the face names installed).
 Usage: fuzz_style_definition.py OUT_DIR [BUILD_DIR]"""
 import pathlib
 import struct
@@ -52,6 +53,25 @@ def main():
     }
     for name, body in seeds.items():
         (out / ("style_%s.zurf" % name)).write_bytes(body)
+    fixtures = pathlib.Path(__file__).resolve().parents[2] / "styles" / "data"
+    for f in sorted(fixtures.glob("*.zurf")):
+        (out / ("fixture_" + f.name)).write_bytes(f.read_bytes())
+    if len(sys.argv) > 2:
+        built = pathlib.Path(sys.argv[2]) / "tools" / "stylegen" / "Default.zurf"
+        if built.exists():
+            (out / "style_default.zurf").write_bytes(without_font(built.read_bytes()))
+
+
+def without_font(data):
+    """The pack with its font entry (the last payload) dropped and the fonts' "id" removed."""
+    zero, n, d = struct.unpack("<III", data[:12])
+    index = zlib.decompress(data[12:12 + n]).decode()
+    start = index.index("<resourcefontdejavusans")
+    entry = index[start:index.index("/>", start) + 2]
+    offset = int(entry.split('offset="')[1].split('"')[0])
+    index = index.replace(entry, "").replace(' id="fontdejavusans"', "")
+    raw = zlib.compress(index.encode(), 9)
+    return struct.pack("<III", 0, len(raw), offset) + raw + data[12 + n:12 + n + offset]
 
 
 main()

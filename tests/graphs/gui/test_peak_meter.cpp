@@ -143,18 +143,15 @@ protected:
         Open();
         return meter;
     }
-    // Coloured (not background) rows of a bar's middle column.
-    int32_t ColouredRows(ZuBarMeter* bar) {
+    // Rows of the bar's middle column that differ from the same rows of an unfed bar.
+    int32_t ColouredRows(ZuBarMeter* bar, ZuBarMeter* unfed) {
         const ZuBitmap& f = Frame();
-        const uint32_t background = f.PixelAt(bar->windowOriginX + bar->clientRect.x1 + 1,
-                                              bar->windowOriginY + bar->clientRect.y1).Value();
         int32_t n = 0;
         for (int32_t y = bar->clientRect.y1; y <= bar->clientRect.y2; ++y) {
-            const ZuColor c = f.PixelAt(bar->windowOriginX + (bar->clientRect.x1 + bar->clientRect.x2) / 2,
-                                        bar->windowOriginY + y);
-            n += c.R == 255 || c.G == 255 ? 1 : 0;
+            const int32_t x = (bar->clientRect.x1 + bar->clientRect.x2) / 2;
+            n += f.PixelAt(bar->windowOriginX + x, bar->windowOriginY + y).Value() !=
+                 f.PixelAt(unfed->windowOriginX + x, unfed->windowOriginY + y).Value();
         }
-        (void)background;
         return n;
     }
     void Repaint(ZuControl* c) {
@@ -228,11 +225,11 @@ TEST_F(MetersInWindow, ANaNBlockPaintsNothingAndTheBarsComeBack) {
     gr->Refresh();
     EXPECT_FALSE(std::isnan(gr->reductionRange[0].startSource.Get()));
     Repaint(m);
-    EXPECT_EQ(ColouredRows(m->bars[0]), 0);
+    EXPECT_EQ(ColouredRows(m->bars[0], m->bars[1]), 0);
     for (int32_t k = 0; k < 4; ++k) m->FeedLevel(0, 0.9, 64);
     m->Refresh();
     Repaint(m);
-    EXPECT_GT(ColouredRows(m->bars[0]), 10);
+    EXPECT_GT(ColouredRows(m->bars[0], m->bars[1]), 50);
     EXPECT_NEAR(m->holdMarker[0].endSource.Get(), std::sqrt(0.9), 1e-12) << "a held NaN gives way";
 }
 

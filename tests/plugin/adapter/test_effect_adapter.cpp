@@ -386,7 +386,9 @@ TEST(MeterGroup, WindowFollowsTheChannelCount) {
         EXPECT_EQ(g.Total(), std::max(c.channels, 0));
         EXPECT_EQ(meter.channels, c.expectCount) << c.channels;
         EXPECT_EQ(meter.set, &g);
-        if (c.expectCount > 0) EXPECT_EQ(g.PositionOf(c.expectFirst), 0);
+        if (c.expectCount > 0) {
+            EXPECT_EQ(g.PositionOf(c.expectFirst), 0);
+        }
         EXPECT_EQ(g.PositionOf(c.expectFirst + c.expectCount), -1);
     }
     // The rate reaches the meters when it moves, or when forced.

@@ -18,6 +18,8 @@
 
 namespace {
 
+ZuColor Fill(int32_t type) { return ZuColor(static_cast<uint8_t>(type * 10), 0x10, 0x40, 0xFF); }
+
 std::vector<float> Block(int32_t n) {
     std::vector<float> b(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) b[static_cast<size_t>(i)] = static_cast<float>(0.7 * std::sin(0.05 * i));

@@ -46,7 +46,13 @@ void ZuMeterBallistics::SetTimeConstant(double samples) noexcept {
 
 void ZuMeterBallistics::Feed(double x, int32_t n) noexcept {
     n = std::max(n, 0);
-    const double decayed = ZuRelaxedLoad(envelope) * std::pow(ZuRelaxedLoad(b), n);
+    const double base = ZuRelaxedLoad(b);
+    if (n != powerCount || base != powerBase) {
+        power = std::pow(base, n);
+        powerBase = base;
+        powerCount = n;
+    }
+    const double decayed = ZuRelaxedLoad(envelope) * power;
     ZuRelaxedStore(envelope, std::max(x * x, decayed) + 1e-15);
     const double h = ZuRelaxedLoad(held);
     const int32_t length = ZuRelaxedLoad(holdLength);

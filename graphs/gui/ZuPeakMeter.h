@@ -94,6 +94,9 @@ struct ZuMeterBallistics {
     double held = 0.0;
     int32_t counter = 0;
     int32_t holdLength = 256;
+    // b^n of the last block length, kept by the feeding thread alone: blocks seldom change length.
+    double powerBase = -1.0, power = 0.0;
+    int32_t powerCount = -1;
 
     ZuMeterBallistics() noexcept { SetTimeConstant(256.0); }
     // In samples; below 1e-50 no smoothing.

@@ -241,6 +241,10 @@ void ZuPeakMeterPeak::FeedLevel(int32_t c, double x, int32_t n) {
     RaisePeak(x);
 }
 
+void ZuPeakMeterPeak::FeedBlock(int32_t c, const float* samples, int32_t n) {
+    ZuPeakMeterPeak::FeedLevel(c, VectorMaxAbs(samples, n), n);
+}
+
 void ZuPeakMeterPeak::Refresh() {
     for (int32_t c = 0; c < GetChannelCount(); ++c) {
         levelRange[c].endSource.Write(std::sqrt(std::sqrt(ZuRelaxedLoad(channel[c].envelope))));

@@ -114,6 +114,8 @@ public:
     void SetSampleRate(const double* rate) override;
     void Reset() override;
     void FeedLevel(int32_t channel, double level, int32_t count) override;
+    // The item's, without a second virtual call.
+    void FeedBlock(int32_t channel, const float* samples, int32_t count) override;
     void Refresh() override;
 
     ZuMeterBallistics channel[kChannels];

@@ -14,9 +14,12 @@ int32_t ZuMovingAverage::WholeLength(double length) noexcept {
 
 void ZuMovingAverage::SetLength(double length) {
     const int32_t n = WholeLength(length);
-    // Raises "Out of memory." with the window as it was when the heap refuses the length.
-    ZuAudioFilters::ResizeTo(window_, n);
-    std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
+    if (!clean_ || n != window_.Count()) {
+        // Raises "Out of memory." with the window as it was when the heap refuses the length.
+        ZuAudioFilters::ResizeTo(window_, n);
+        std::memset(window_.Data(), 0, sizeof(float) * static_cast<size_t>(n));
+        clean_ = true;
+    }
     position_ = 0;
     hugeLeft_ = 0;
     reciprocal_ = 1.0 / n;
@@ -49,6 +52,7 @@ void ZuMovingAverage::PushEach(int32_t n, const Value& value) noexcept {
 
 void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
     if (n <= 0) return;
+    clean_ = false;
     const int32_t length = window_.Count();
     float* w = window_.Data();
     if (n >= length) {
@@ -62,6 +66,7 @@ void ZuMovingAverage::Add(const float* values, int32_t n) noexcept {
 
 void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
     if (n <= 0) return;
+    clean_ = false;
     const int32_t length = window_.Count();
     float* w = window_.Data();
     if (n >= length) {

@@ -12,7 +12,8 @@ public:
 
     // N = length truncated toward zero, at least 1 and at most ZuList's MaxCount; the window is
     // cleared (sum 0, position 0). Raises "Out of memory." and keeps the window when the heap
-    // refuses N values.
+    // refuses N values. A window of that length that took no value since its last clearing is
+    // not written again (a re-initialisation clears long windows nobody fed meanwhile).
     void SetLength(double length);
     // The N that SetLength makes of a length.
     static int32_t WholeLength(double length) noexcept;
@@ -30,6 +31,7 @@ public:
     // One value into the window (stored as given, the sum in double); returns the new mean.
     double Push(float value) noexcept {
         float* w = window_.Data();
+        clean_ = false;
         sum_ -= w[position_];
         w[position_] = value;
         sum_ += value;
@@ -50,6 +52,7 @@ public:
         double sum = sum_;
         int32_t p = position_;
         int32_t left = hugeLeft_;
+        clean_ = false;
         for (int32_t i = 0; i < n; ++i) {
             const float value = values[i];
             sum -= w[p];
@@ -78,5 +81,6 @@ private:
     int32_t hugeLeft_ = 0; // pushes until the last huge value leaves the window
     double sum_ = 0;
     double reciprocal_ = 1;
+    bool clean_ = false; // all zeros: cleared and fed nothing since
     ZuList<float> window_;
 };

@@ -98,6 +98,7 @@ void BriscaAudioEffectPlugin::ResetLevelShape() {
     e.Points.RemoveAll();
     levelShape_.pointInfo = &BriscaAudioEffectPlugin::LevelShapeInfoText;
     e.AddEndPoints(0, 1);
+    e.PublishShown();
 }
 
 ZuString BriscaAudioEffectPlugin::LevelShapeInfoText(ZuString& result, ZuEnvelopeGraph& graph, int32_t index) {

@@ -66,6 +66,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
         slowMeters_[c].complement = 1 - slow;
     }
     UpdateProcessingParameters(sampleRate_);
+    // The prepare rewrites the shown level shape; host threads read the copy published here.
+    levelShapeEnvelope_.PublishShown();
     for (int32_t c = 0; c < 8; ++c) {
         gainReductionHolds_[c] = 1.0;
         outputHolds_[c] = 0;

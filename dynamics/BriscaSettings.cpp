@@ -80,6 +80,7 @@ void BriscaAudioEffectPlugin::LoadSettings(const ZuStoreContext& context) {
         levelShapeEnvelope_.Store(ZuStoreContext{false, &empty});
     }
     if (levelShapeEnvelope_.Points.Count() < 2) ResetLevelShape();
+    levelShapeEnvelope_.PublishShown();
     doNotLimitAbove0dB = ReadFlag(item, "DoNotLimitAbove0dB");
     processor_.Store(context);
     // The stored look-ahead is the latency until the next preparation.

@@ -45,39 +45,6 @@ ZuRect Centred(const ZuRect& full, const ZuRect& free, int32_t w) noexcept {
 
 } // namespace
 
-// --- Panel buttons --------------------------------------------------------------------------
-
-ZuCaptionPanelButton::ZuCaptionPanelButton(ZuControl* parent, const ZuString& name, const ZuContent& content)
-    : ZuControlContent(parent, name, content) {
-    SetFlag(ZuControlFlag::AcceptsInput, true);
-    SetFlag(ZuControlFlag::ShowsHighlight, true);
-}
-
-uint8_t& ZuCaptionPanelButton::GetDrawState(uint8_t& bits) {
-    ZuControlContent::GetDrawState(bits);
-    if (switched) bits |= ZuDrawState::Pressed;
-    return bits;
-}
-
-bool ZuCaptionPanelButton::OnEvent(ZuSystemEvent& event) {
-    if (event.kind == ZuSystemEvent::LeftRelease && switchable && GetFlag(ZuControlFlag::LeftPressed)) {
-        const ZuRect& r = clientClipRect;
-        const int32_t x = event.x - windowOriginX, y = event.y - windowOriginY;
-        if (x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2) {
-            ZuScopedAccess access(WindowLock(), W);
-            switched = switched ? !mayRelease : true;
-            if (switchedValue && *switchedValue != switched) *switchedValue = switched;
-            Invalidate();
-        }
-    }
-    return ZuControlContent::OnEvent(event);
-}
-
-ZuContent ZuCaptionPanelButton::GetContent() {
-    if (switched && !switchedContent.IsNull()) return switchedContent;
-    return ZuControlContent::GetContent();
-}
-
 // --- The caption instance -------------------------------------------------------------------
 
 ZuTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(ZuControl* control, ZuTexturedStyle*) {
@@ -96,7 +63,7 @@ ZuTexturedStyle::ControlCaptionInstance::~ControlCaptionInstance() = default;
 
 ZuTexturedStyle::SpecialCaptionButtonTag::~SpecialCaptionButtonTag() { delete button; }
 
-void ZuTexturedStyle::ControlCaptionInstance::AddButton(ZuCaptionPanelButton*& slot, bool visible, ZuTexturedStyle*,
+void ZuTexturedStyle::ControlCaptionInstance::AddButton(ZuButton*& slot, bool visible, ZuTexturedStyle*,
                                                         const ZuString& name, const ZuContent& content,
                                                         ZuControl* target, Handler left, Handler right,
                                                         bool separated, int32_t minimalWidth, int32_t minimalHeight) {
@@ -106,7 +73,7 @@ void ZuTexturedStyle::ControlCaptionInstance::AddButton(ZuCaptionPanelButton*& s
     }
     if (separated) new ZuLayoutOccupyBorder(panel, 0, 0, 8, 0);
     if (!slot) {
-        slot = new ZuCaptionPanelButton(panel, name, content);
+        slot = new ZuButton(panel, name, content);
         slot->SetControlType(ZuControlType::CaptionButton);
         slot->minimalClientWidth = minimalWidth;
         slot->minimalClientHeight = minimalHeight;
@@ -115,7 +82,7 @@ void ZuTexturedStyle::ControlCaptionInstance::AddButton(ZuCaptionPanelButton*& s
         slot->layoutRatioX = 0;
         slot->SetFlag(ZuControlFlag::TabStop, false);
         slot->SetFlag(ZuControlFlag::GathersHelp, false);
-        if (left) slot->leftClickEvent.Connect(target, left);
+        if (left) slot->clickEvent.Connect(target, left);
         if (right) slot->rightClickEvent.Connect(target, right);
     } else {
         slot->SetContent(content);
@@ -164,7 +131,7 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
     const bool resizable = c->GetFlag(ZuControlFlag::ResizableX) && c->GetFlag(ZuControlFlag::ResizableY);
     const bool collapsed = c->GetFlag(ZuControlFlag::Collapsed);
     auto icon = [](int32_t n) { return ZuContent::FromStdIcon(n, 0); };
-    auto standard = [&](ZuCaptionPanelButton*& slot, bool shown, const char* name, int32_t n,
+    auto standard = [&](ZuButton*& slot, bool shown, const char* name, int32_t n,
                         ControlCaptionInstance::Handler left, ControlCaptionInstance::Handler right) {
         instance.AddButton(slot, shown, this, ZuString(name), icon(n), c, left, right, false, 0, 0);
     };
@@ -172,9 +139,10 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
              &ZuControl::OnCloseButton);
     standard(instance.maximizeButton, (flags & 2) && top && !collapsed && resizable, "Maximize", iMaximize,
              &ZuControl::OnMaximizeButton, &ZuControl::OnMaximizeButton);
-    if (ZuCaptionPanelButton* b = instance.maximizeButton) {
-        b->switchable = true;
-        b->switched = c->IsMaximized();
+    // Shown pressed while the window is maximized; the same icon either way.
+    if (ZuButton* b = instance.maximizeButton) {
+        b->SetFlag(ZuButtonFlag::Switchable, true);
+        b->SetSwitched(c->IsMaximized());
     }
     standard(instance.minimizeButton, (flags & 4) && top && c->CanMinimize(), "Minimize", iMinimize,
              &ZuControl::OnMinimizeButton, &ZuControl::OnMinimizeButton);
@@ -195,18 +163,18 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
         name.AddInteger(i);
         instance.AddButton(tag->button, true, this, name.GetText(), d->content, c, &ZuControl::OnCaptionButton,
                            &ZuControl::OnCaptionButton, separated, d->minimalWidth, d->minimalHeight);
-        ZuCaptionPanelButton* b = tag->button;
+        ZuButton* b = tag->button;
         b->attachments.Clear(kCaptionButtonItemTag);
         b->attachments.Set(kCaptionButtonItemTag, ZuOwnedObject::NotOwned, d);
         b->SetHelp(d->helpText);
         b->SetVisible(d->flags & 0x01);
         b->SetEnabled(d->flags & 0x20);
-        b->switchable = d->flags & 0x02;
-        if (b->switchable) {
-            b->mayRelease = d->flags & 0x04;
-            b->switchedContent = (d->flags & 0x08) ? d->switchedContent : ZuContent();
-            b->switchedValue = d->switchedValue;
-            if (d->switchedValue) b->switched = *d->switchedValue;
+        b->SetFlag(ZuButtonFlag::Switchable, d->flags & 0x02);
+        if (d->flags & 0x02) {
+            b->SetFlag(ZuButtonFlag::Unswitchable, d->flags & 0x04);
+            if (d->flags & 0x08) b->SetSwitchedContent(d->switchedContent);
+            else b->DisableSwitchedContent();
+            if (d->switchedValue) b->BindSwitchedValue(ZuValueBinding<bool>::External(*d->switchedValue));
         }
     }
     panel->SetVisible(true);

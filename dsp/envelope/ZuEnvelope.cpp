@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -184,6 +185,85 @@ void ZuEnvelope::AddEndPoints(double leftY, double rightY) {
     for (const auto& [x, y] : {std::pair{MinX, leftY}, std::pair{MaxX, rightY}}) {
         Point* p = AppendPoint(x, y, 0);
         p->Flags = DefaultFlags | FixedX;
+    }
+}
+
+// The copy's sequence is odd while a publish is under way. Its values are stored with release
+// (none moves before the odd count) and loaded with acquire (the count's second look stays
+// after them): plain moves on x86-64, and no fence, which ThreadSanitizer cannot follow.
+namespace {
+
+template <typename T>
+void Publish(T& field, T value) noexcept {
+    __atomic_store(&field, &value, __ATOMIC_RELEASE);
+}
+template <typename T>
+T Take(const T& field) noexcept {
+    T value;
+    __atomic_load(&field, &value, __ATOMIC_ACQUIRE);
+    return value;
+}
+
+} // namespace
+
+void ZuEnvelope::PublishShown() noexcept {
+    const uint32_t sequence = __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED);
+    __atomic_store_n(&shownSequence_, sequence + 1, __ATOMIC_RELAXED);
+    const int32_t n = std::min(Points.Count(), kShownPoints);
+    Publish(shown_.count, n);
+    Publish(shown_.MinX, MinX);
+    Publish(shown_.MaxX, MaxX);
+    Publish(shown_.MinY, MinY);
+    Publish(shown_.MaxY, MaxY);
+    for (int32_t i = 0; i < n; ++i) {
+        const Point& p = *Points[i];
+        ShownPoint& s = shown_.points[i];
+        Publish(s.x, p.x);
+        Publish(s.y, p.y);
+        Publish(s.c, p.c);
+        Publish(s.SmoothX1, p.SmoothX1);
+    }
+    __atomic_store_n(&shownSequence_, sequence + 2, __ATOMIC_RELEASE);
+}
+
+ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
+    Shown v;
+    for (int32_t tries = 0;; ++tries) {
+        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
+        if ((before & 1) == 0) {
+            v.count = std::clamp(Take(shown_.count), 0, kShownPoints);
+            v.MinX = Take(shown_.MinX);
+            v.MaxX = Take(shown_.MaxX);
+            v.MinY = Take(shown_.MinY);
+            v.MaxY = Take(shown_.MaxY);
+            for (int32_t i = 0; i < v.count; ++i) {
+                const ShownPoint& s = shown_.points[i];
+                v.points[i] = ShownPoint{Take(s.x), Take(s.y), Take(s.c), Take(s.SmoothX1)};
+            }
+            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return v;
+        }
+        // A publisher preempted half-way: let it finish.
+        if (tries >= 16) std::this_thread::yield();
+    }
+}
+
+bool ZuEnvelope::ReadShownPoint(int32_t index, ShownPoint& point, double ranges[4]) const noexcept {
+    if (index < 0 || index >= kShownPoints) return false;
+    const ShownPoint& s = shown_.points[index];
+    for (int32_t tries = 0;; ++tries) {
+        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
+        if ((before & 1) == 0) {
+            const bool exists = index < Take(shown_.count);
+            if (exists) {
+                ranges[0] = Take(shown_.MinX);
+                ranges[1] = Take(shown_.MaxX);
+                ranges[2] = Take(shown_.MinY);
+                ranges[3] = Take(shown_.MaxY);
+                point = ShownPoint{Take(s.x), Take(s.y), Take(s.c), Take(s.SmoothX1)};
+            }
+            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return exists;
+        }
+        if (tries >= 16) std::this_thread::yield();
     }
 }
 

@@ -123,6 +123,32 @@ public:
     // Stretches every point after the first so the points span the y range.
     void FitYToRange();
 
+    // Host threads ask for the first points' values at any time, and a lock they held would
+    // keep the audio thread waiting: they read a copy instead, never the point list (a load
+    // rebuilds and frees its points). Whoever changes the points or ranges publishes the copy
+    // afterwards under the owner's lock (one writer at a time); a read never waits on a lock
+    // and gives one published state whole (a sequence count around the values).
+    static constexpr int32_t kShownPoints = 5;
+    struct ShownPoint {
+        double x = 0;
+        double y = 0;
+        double c = 0;
+        double SmoothX1 = 0;
+    };
+    struct Shown {
+        int32_t count = 0; // the points published, at most kShownPoints
+        double MinX = 0;
+        double MaxX = 1;
+        double MinY = 0;
+        double MaxY = 1;
+        ShownPoint points[kShownPoints];
+    };
+    void PublishShown() noexcept;
+    Shown ReadShown() const noexcept;
+    // One published point and the ranges (MinX, MaxX, MinY, MaxY), as ReadShown gives them;
+    // false past the published points. The smoothing scan asks for each value every block.
+    bool ReadShownPoint(int32_t index, ShownPoint& point, double ranges[4]) const noexcept;
+
     int32_t CountSelected() const;
     void SelectAll();
     void DeselectAll();
@@ -147,4 +173,6 @@ private:
         PointList points;
     };
     Spare spare_;
+    Shown shown_;
+    uint32_t shownSequence_ = 0; // odd while a publish is under way
 };

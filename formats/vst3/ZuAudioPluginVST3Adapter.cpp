@@ -450,10 +450,18 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         const int32_t out = plugin_->OutputChannelNames().Count() / g;
         const int32_t inChannels = SpeakerArr::ChannelCount(inputArrangement_);
         const int32_t outChannels = SpeakerArr::ChannelCount(outputArrangement_);
-        float* inputs[ZuAudioPlugin::kSlots];
-        float* outputs[ZuAudioPlugin::kSlots];
-        std::fill_n(inputs, ZuAudioPlugin::kSlots, nullptr);
-        std::fill_n(outputs, ZuAudioPlugin::kSlots, nullptr);
+        static_assert(kSlotCount == ZuAudioPlugin::kSlots);
+        float** inputs = inputSlots_;
+        float** outputs = outputSlots_;
+        // ArrangeBuses clears and fills the groups' slots; those a larger layout used before are
+        // cleared here, so every slot past the groups is null.
+        auto keepRestNull = [](float** slots, int32_t groups, int32_t& used) {
+            const int32_t n = std::clamp(groups, 0, ZuAudioPlugin::kSlots / S) * S;
+            for (int32_t i = n; i < used; ++i) slots[i] = nullptr;
+            used = n;
+        };
+        keepRestNull(inputs, in, inputSlotsUsed_);
+        keepRestNull(outputs, out, outputSlotsUsed_);
         // Each silent channel has its own stretch, cleared whenever it is used: an effect that
         // works on its inputs in place changes no other channel and nothing carries over.
         float* silent = StandIn(silentInput_, data.numSamples * StandInChannels());

@@ -199,6 +199,13 @@ private:
     ZuList<Vst3::Event> midiOutput_;
     ZuList<float> silentInput_;
     ZuList<float> spareOutput_;
+    // The blocks' channel slots: the groups' slots are arranged anew every block, the rest stay
+    // null (cleared up to the slots the last block used), so a block clears no whole table.
+    static constexpr int32_t kSlotCount = 128; // the plug-in's kSlots
+    float* inputSlots_[kSlotCount] = {};
+    float* outputSlots_[kSlotCount] = {};
+    int32_t inputSlotsUsed_ = 0;
+    int32_t outputSlotsUsed_ = 0;
     ZuList<PendingChange> keptChanges_; // sized for every id when processing is set up
 
     // -1 until the host first asks for the latency.

@@ -22,6 +22,7 @@ class ZuDrawer;
 class ZuLayout;
 class ZuStringList;
 class ZuStyle;
+class ZuValue;
 class ZuWindowSystem;
 class ZuXMLItem;
 
@@ -192,6 +193,10 @@ public:
     // Takes the button in; the style shows it in the caption.
     void AddCaptionButton(ZuCaptionButton* button);
     bool IsEnabled();
+    // The usual editor row of a value (gui/widgets/value/): a knob filling a row of a
+    // two-column grid, or a label and a tracker; the grid is the last layout when that is one.
+    ZuControl* AddValueControl(bool asKnob, const ZuContent& label, const ZuString& name, ZuValue* value,
+                               bool ownsValue);
 
     // Style. The tree draws with its root's style, else the GUI object's default.
     ZuStyle* GetStyle() const;

@@ -2,6 +2,7 @@
 
 #include "gui/control/ZuControl.h"
 #include "gui/widgets/ZuCaptionButton.h"
+#include "gui/widgets/buttons/ZuButton.h"
 
 namespace {
 // "CCBI": the descriptor a caption button control was made for (borrowed).
@@ -26,5 +27,8 @@ void ZuControl::OnCaptionButton(ZuOnClickParams* params) {
     auto* descriptor = dynamic_cast<ZuCaptionButton*>(button->attachments.Find(kCaptionButtonItemTag));
     if (!descriptor) return;
     descriptor->valueSet = true;
+    if (auto* b = dynamic_cast<ZuButton*>(button))
+        if (descriptor->switchedValue && *descriptor->switchedValue != b->IsSwitched())
+            *descriptor->switchedValue = b->IsSwitched();
     descriptor->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, descriptor, descriptor});
 }

@@ -13,6 +13,11 @@
 #include "gui/widgets/edit/ZuVector2DEditor.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 #include "gui/widgets/scroll/ZuZoomer.h"
+#include "gui/widgets/tabs/ZuSplitter.h"
+#include "gui/widgets/tabs/ZuTabSet.h"
+#include "gui/widgets/value/ZuRotator.h"
+#include "gui/widgets/value/ZuSwitcher.h"
+#include "gui/widgets/value/ZuTracker.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <mutex>
@@ -81,6 +86,13 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuEdit>("edit"));
     r.Add(NewControl<ZuMultiLineEdit>("multilineedit"));
     r.Add(NewControl<ZuVector2DEditor>("vector2deditor"));
+    // Value controls, tab set and splitter.
+    r.Add(NewControl<ZuTracker>("tracker"));
+    r.Add(NewControl<ZuRotator>("rotator"));
+    r.Add(NewControl<ZuKnob>("knob"));
+    r.Add(NewControl<ZuSwitcher>("switcher"));
+    r.Add(NewControl<ZuTabSet>("tabset"));
+    r.Add(NewControl<ZuSplitter>("splitter"));
 }
 
 } // namespace

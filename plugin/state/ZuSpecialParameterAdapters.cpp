@@ -297,16 +297,50 @@ void ParameterEnvelopeBase_GraphT<B>::AfterPointsChanged() {
 
 namespace {
 
-// The point parameter index addresses, or null past the envelope's points.
+// The point parameter index addresses, or null past the envelope's points (under the effect
+// lock only: a load rebuilds the list).
 ZuEnvelope::Point* PointOf(ZuEnvelope* envelope, int32_t index, int32_t count) {
     if (!envelope || index < 0 || index >= count) return nullptr;
     const int32_t p = index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint;
     return p < envelope->Points.Count() ? envelope->Points[p] : nullptr;
 }
 
-double Normalised(double v, double minimum, double maximum) {
-    const double range = maximum - minimum;
-    return range != 0 ? (v - minimum) / range : 0.0;
+static_assert(ParameterEnvelopeGraphBaseDefines::kPoints <= ZuEnvelope::kShownPoints);
+
+// What a host thread reads without the lock: the published copy of the point index addresses.
+struct ShownValue {
+    bool exists = false;
+    double normal = 0; // the parameter's value
+    double shown = 0;  // what its text shows
+};
+
+// The value index addresses of a point read with its ranges.
+ShownValue ShownFrom(const ZuEnvelope::ShownPoint& point, const double ranges[4], int32_t index) {
+    ShownValue v;
+    auto normalised = [](double x, double minimum, double maximum) {
+        const double range = maximum - minimum;
+        return range != 0 ? (x - minimum) / range : 0.0;
+    };
+    v.exists = true;
+    switch (index % ParameterEnvelopeGraphBaseDefines::kValuesPerPoint) {
+    case ParameterEnvelopeGraphBaseDefines::ValueX: v.normal = v.shown = normalised(point.x, ranges[0], ranges[1]); break;
+    case ParameterEnvelopeGraphBaseDefines::ValueY: v.normal = v.shown = normalised(point.y, ranges[2], ranges[3]); break;
+    case ParameterEnvelopeGraphBaseDefines::ValueCurvature:
+        v.normal = (point.c + 1) / 2;
+        v.shown = point.c;
+        break;
+    default: v.normal = v.shown = point.SmoothX1; break;
+    }
+    return v;
+}
+
+ShownValue ShownOf(const ZuEnvelope* envelope, int32_t index) {
+    if (!envelope || index < 0 || index >= ParameterEnvelopeGraphBaseDefines::kCount) return ShownValue();
+    ZuEnvelope::ShownPoint point;
+    double ranges[4];
+    if (!envelope->ReadShownPoint(index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint, point, ranges))
+        return ShownValue();
+    return ShownFrom(point, ranges, index);
 }
 
 } // namespace
@@ -348,26 +382,43 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
         if (!locked) point->SmoothX1 = point->SmoothX2 = value;
         break;
     }
+    e->PublishShown();
     this->AfterPointsChanged();
 }
 
+// The readers below run on any host thread without the effect lock: they see the copy the
+// envelope's owner published.
 template <typename B>
 double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
-    ZuEnvelope* e = this->GetEnvelope();
-    const ZuEnvelope::Point* point = PointOf(e, index, kCount);
-    if (!point) return 0;
-    switch (index % kValuesPerPoint) {
-    case ValueX: return Normalised(point->x, e->MinX, e->MaxX);
-    case ValueY: return Normalised(point->y, e->MinY, e->MaxY);
-    case ValueCurvature: return (point->c + 1) / 2;
-    default: return point->SmoothX1;
+    return ShownOf(this->GetEnvelope(), index).normal;
+}
+
+// Each point read once for the values of it the run holds.
+template <typename B>
+void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* values) {
+    const ZuEnvelope* e = this->GetEnvelope();
+    ZuEnvelope::ShownPoint point;
+    double ranges[4];
+    int32_t read = -1;
+    bool exists = false;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = first + k;
+        if (!e || index < 0 || index >= kCount) {
+            values[k] = ShownValue().normal;
+            continue;
+        }
+        if (index / kValuesPerPoint != read) {
+            read = index / kValuesPerPoint;
+            exists = e->ReadShownPoint(read, point, ranges);
+        }
+        values[k] = exists ? ShownFrom(point, ranges, index).normal : ShownValue().normal;
     }
 }
 
 template <typename B>
 ZuString ParameterEnvelopeT<B>::GetParameterName(int32_t index) {
     static const char* const values[kValuesPerPoint] = {" X", " Y", " curvature", " smoothness"};
-    if (!PointOf(this->GetEnvelope(), index, kCount)) return ZuString();
+    if (!ShownOf(this->GetEnvelope(), index).exists) return ZuString();
     ZuString text = ZuString::ConcatText("Point ", ZuString::FromInt(index / kValuesPerPoint + 1));
     text += values[index % kValuesPerPoint];
     return text;
@@ -380,24 +431,20 @@ ZuString ParameterEnvelopeT<B>::GetParameterSection(int32_t) {
 
 template <typename B>
 ZuString ParameterEnvelopeT<B>::GetParameterValueName(int32_t index) {
-    const ZuEnvelope::Point* point = PointOf(this->GetEnvelope(), index, kCount);
-    if (!point) return ZuString();
-    switch (index % kValuesPerPoint) {
-    case ValueCurvature: return ZuFormatPercent(point->c);
-    case ValueSmoothness: return ZuFormatPercent(point->SmoothX1);
-    default: return ZuFormatPercent(GetParameter(index));
-    }
+    const ShownValue v = ShownOf(this->GetEnvelope(), index);
+    if (!v.exists) return ZuString();
+    return ZuFormatPercent(v.shown);
 }
 
 template <typename B>
 ZuString ParameterEnvelopeT<B>::GetParameterValueNameFrom01(int32_t index, double value) {
-    if (!PointOf(this->GetEnvelope(), index, kCount)) return ZuString();
+    if (!ShownOf(this->GetEnvelope(), index).exists) return ZuString();
     return ZuFormatPercent(index % kValuesPerPoint == ValueCurvature ? 2 * value - 1 : value);
 }
 
 template <typename B>
 double ParameterEnvelopeT<B>::ParseParameterValueName(int32_t index, const ZuString& text) {
-    if (!PointOf(this->GetEnvelope(), index, kCount)) return 0;
+    if (!ShownOf(this->GetEnvelope(), index).exists) return 0;
     const double n = text.ToDouble();
     return index % kValuesPerPoint == ValueCurvature ? n * 0.005 + 0.5 : n * 0.01;
 }

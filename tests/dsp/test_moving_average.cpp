@@ -31,6 +31,39 @@ TEST(MovingWindow, LengthIsTruncatedAndAtLeastOne) {
     }
 }
 
+// Clearing at the same length skips a window that took nothing since its last clearing; each
+// way of feeding one makes the next clearing write it again.
+TEST(MovingWindow, ClearingAtTheSameLengthEmptiesEveryFedWindow) {
+    const float values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const struct {
+        const char* name;
+        void (*feed)(ZuMovingAverage&, const float*);
+    } feeds[] = {
+        {"Push", [](ZuMovingAverage& w, const float* v) { w.Push(v[0]); }},
+        {"PushAll", [](ZuMovingAverage& w, const float* v) { w.PushAll(v, 3, [](int32_t, double) {}); }},
+        {"Add", [](ZuMovingAverage& w, const float* v) { w.Add(v, 3); }},
+        {"Add, a whole window", [](ZuMovingAverage& w, const float* v) { w.Add(v, 10); }},
+        {"AddSquares", [](ZuMovingAverage& w, const float* v) { w.AddSquares(v, 2); }},
+        {"AddSquares, a whole window", [](ZuMovingAverage& w, const float* v) { w.AddSquares(v, 10); }},
+    };
+    for (const auto& f : feeds) {
+        ZuMovingAverage w;
+        w.SetLength(8);
+        w.SetLength(8); // clean: nothing to write
+        f.feed(w, values);
+        ASSERT_NE(w.Sum(), 0.0) << f.name;
+        w.SetLength(8);
+        EXPECT_EQ(w.Sum(), 0.0) << f.name;
+        EXPECT_EQ(w.Position(), 0) << f.name;
+        for (int32_t i = 0; i < 8; ++i) ASSERT_EQ(w.Window()[i], 0.0f) << f.name << " " << i;
+        f.feed(w, values);
+        w.SetLength(5); // another length is sized and cleared
+        EXPECT_EQ(w.Length(), 5) << f.name;
+        EXPECT_EQ(w.Sum(), 0.0) << f.name;
+        for (int32_t i = 0; i < 5; ++i) ASSERT_EQ(w.Window()[i], 0.0f) << f.name << " " << i;
+    }
+}
+
 TEST(MovingWindow, SingleValuesAndWholeBlocks) {
     ZuMovingAverage w;
     w.SetLength(4);
@@ -116,7 +149,7 @@ TEST(MovingWindow, ALengthTheHeapRefusesRaisesAndKeepsTheWindow) {
     const int code = ZuTest::RunWithAddressLimit(uint64_t{2} << 30, [] {
         ZuMovingAverage w;
         w.SetLength(8);
-        const float values[3] = {1, 2, 3};
+        const float values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         w.Add(values, 3);
         try {
             w.SetLength(1.2e9);

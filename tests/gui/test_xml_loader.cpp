@@ -156,10 +156,11 @@ TEST_F(XmlLoader, TheRegistryIsFilledOnceEvenFromSeveralThreads) {
         threads.emplace_back([&counts, i] { counts[i] = Loader::ElementCreatorCount(); });
     for (std::thread& t : threads) t.join();
     for (int32_t c : counts) EXPECT_EQ(c, counts[0]);
-    // Ten layouts, the plain control, five content controls, three button kinds, five scroll and edit widgets.
-    EXPECT_EQ(Loader::ElementCreatorCount(), 24);
+    // Ten layouts, the plain control, five content controls, three button kinds, five scroll and edit widgets,
+    // six value, tab and splitter widgets.
+    EXPECT_EQ(Loader::ElementCreatorCount(), 30);
     EXPECT_NE(Loader::FindCreator(ZuString("vertical")), nullptr);
-    EXPECT_EQ(Loader::ElementCreatorCount(), 24);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 30);
 }
 
 TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {

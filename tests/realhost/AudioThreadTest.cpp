@@ -273,7 +273,7 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
 }
 
 // The same phases, shorter and over a smaller preset file, in a ThreadSanitizer build (label
-// audiothread, on demand): no data race between the host threads and the audio thread.
+// audiothread, in the tsan preset): no data race between the host threads and the audio thread.
 TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
 #if !defined(ZU_THREAD_SANITIZER_BUILD)
     GTEST_SKIP() << "runs in the ThreadSanitizer build";
@@ -282,12 +282,8 @@ TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
         PacedHome home(m, 100000);
         for (const char* phase : kPhases) {
             SCOPED_TRACE(phase);
-            // Without zualloc: the sanitizer owns the allocator. A race ends the run with 66;
-            // the suppressions name the one race left (the file tells which).
-            const std::string options = "TSAN_OPTIONS=" +
-                                        Quote("halt_on_error=1 suppressions=" + std::string(ZU_REALHOST_DIR) +
-                                              "/tsan_paced.supp") +
-                                        " ";
+            // Without zualloc: the sanitizer owns the allocator. A race ends the run with 66.
+            const std::string options = "TSAN_OPTIONS=" + Quote("halt_on_error=1") + " ";
             Result r = Shell(home.env + options + Quote(ZU_AUDIO_THREAD_PROBE) + " " + Quote(m.path) + " --phase " +
                                  phase + " --seconds 1",
                              home.dir);

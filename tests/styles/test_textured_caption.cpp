@@ -182,7 +182,7 @@ TEST_F(TexturedCaption, SwitchableOwnButtonKeepsItsValue) {
     d->switchedValue = &on;
     w->AddCaptionButton(d);
     w->PerformLayout();
-    auto* b = dynamic_cast<ZuCaptionPanelButton*>(Named(w.get(), "Button0"));
+    auto* b = dynamic_cast<ZuButton*>(Named(w.get(), "Button0"));
     ASSERT_NE(b, nullptr);
     Click(w.get(), b);
     EXPECT_TRUE(on);
@@ -212,7 +212,7 @@ TEST_F(TexturedCaption, ButtonsAndDoubleClickActOnTheWindow) {
     Click(w.get(), i->maximizeButton);
     EXPECT_TRUE(w->IsMaximized());
     w->PerformLayout();
-    EXPECT_TRUE(i->maximizeButton->switched);
+    EXPECT_TRUE(i->maximizeButton->IsSwitched());
     Click(w.get(), i->maximizeButton);
     EXPECT_FALSE(w->IsMaximized());
 

@@ -4,7 +4,12 @@
 #include "gui/control/ZuStyleControlData.h"
 #include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/scroll/ZuScrollBar.h"
+#include "gui/widgets/value/ZuRotator.h"
+#include "gui/widgets/value/ZuTracker.h"
 #include "tests/styles/support/TexturedFixture.h"
+#include "values/number/ZuValueNumber.h"
 
 #include "ZuBitmapTestSupport.h"
 
@@ -28,6 +33,8 @@ namespace CT = ZuControlType;
 }
 using Lines = std::vector<std::string>;
 
+ZuValueDouble* Number(double v) { return new ZuValueDouble(ZuValueBinding<double>::Own(v), 0.0, 1000.0); }
+
 class ValueControl : public ZuControl, public ZuStyleValueControl {
 public:
     using ZuControl::ZuControl;
@@ -40,36 +47,6 @@ public:
     int32_t count = 0;
     double first = 0.0, second = 0.0;
     bool valueButton = false;
-};
-
-class CheckControl : public ZuControl, public ZuStyleCheckControl {
-public:
-    using ZuControl::ZuControl;
-    int32_t GetCheckState() override { return state; }
-    bool IsRadioStyle() override { return radio; }
-    ZuBitmap* GetStateImage(int32_t, uint8_t& alpha) override {
-        alpha = customAlpha;
-        return custom;
-    }
-    int32_t state = 0;
-    bool radio = false;
-    ZuBitmap* custom = nullptr;
-    uint8_t customAlpha = 255;
-};
-
-class ScrollControl : public ZuControl, public ZuStyleScrollControl {
-public:
-    using ZuControl::ZuControl;
-    void UpdateLocator(int32_t arrowSize, int32_t locatorSize) override {
-        asked = std::to_string(arrowSize) + "/" + std::to_string(locatorSize);
-    }
-    int32_t GetLocatorStart() override { return start; }
-    int32_t GetLocatorEnd() override { return end; }
-    bool IsDraggingLocator() override { return dragging; }
-    int32_t OnMouse(ZuSystemEvent&, int32_t arrowSize) override { return arrowSize; }
-    int32_t start = 40, end = 60;
-    bool dragging = false;
-    std::string asked;
 };
 
 class TexturedPainting : public ::testing::Test {
@@ -155,6 +132,21 @@ TEST_F(TexturedPainting, TrackerBetweenTwoValues) {
     t->count = 0;
     EXPECT_EQ(Paint(t.get()).back(), "fill 919191FF 0,0,199,19 clip 4,0,4,19");
 
+    // The toolkit's trackers hand over their values: an interval, one value, none.
+    auto interval = std::make_unique<ZuTracker>(nullptr, ZuString("i"), Number(0.0), true, Number(500.0), true);
+    auto single = std::make_unique<ZuTracker>(nullptr, ZuString("s"), Number(1000.0), true, nullptr, false);
+    auto none = std::make_unique<ZuTracker>(nullptr, ZuString("n"));
+    for (ZuTracker* real : {interval.get(), single.get(), none.get()}) {
+        real->style = &style;
+        real->sizex = 200;
+        real->sizey = 20;
+    }
+    EXPECT_EQ(Paint(interval.get()), (Lines{"fill 909090FF 0,0,199,19 clip 0,0,3,19",
+                                            "fill 909090FF 0,0,199,19 clip 100,0,199,19",
+                                            "fill 919191FF 0,0,199,19 clip 4,0,99,19"}));
+    EXPECT_EQ(Paint(single.get()).back(), "fill 919191FF 0,0,199,19 clip 4,0,195,19");
+    EXPECT_EQ(Paint(none.get()).back(), "fill 919191FF 0,0,199,19 clip 4,0,4,19");
+
     auto e = TexturedElements();
     e["tracker"].replace(e["tracker"].find("<tracker "), 9, "<tracker selectoroverlay=\"1\" ");
     style.Use(e);
@@ -169,14 +161,17 @@ TEST_F(TexturedPainting, TrackerValueButtonAndPositions) {
     e["tracker"] = "<tracker bordersize=\"4\" enablevaluebutton=\"1\">" + FlatSet("image", "909090FF") +
                    FlatSet("selector", "919191FF") + FlatSet("valuebutton", "929292FF", "width=\"30\"") + "</tracker>";
     style.Use(e);
-    auto t = Make<ValueControl>(CT::Tracker, 39, 10);
-    t->count = 1;
-    t->first = 0.5;
+    // The toolkit's tracker, whose own mapping the style asks.
+    auto t = std::make_unique<ZuTracker>(nullptr, ZuString("t"), Number(500.0), true, nullptr, false);
+    t->style = &style;
+    t->sizex = 39;
+    t->sizey = 10;
+    t->SetClassBit(ZuTracker::ValueButtonAllowed, false);
     ZuRect r;
     // Without the control's own flag there is no button.
     EXPECT_TRUE(style.GetValueButtonRect(r, t.get()).IsEmpty());
     EXPECT_EQ(Paint(t.get()).front(), "fill 909090FF 0,0,38,9 clip 0,0,3,9");
-    t->valueButton = true;
+    t->SetClassBit(ZuTracker::ValueButtonAllowed, true);
     const Lines lines = Paint(t.get());
     // The button takes x 8..38 and the bar ends at 7.
     EXPECT_EQ(lines, (Lines{"fill 929292FF 8,0,38,9 clip 0,0,38,9", "fill 909090FF 0,0,7,9 clip 0,0,3,9",
@@ -194,7 +189,7 @@ TEST_F(TexturedPainting, TrackerValueButtonAndPositions) {
     EXPECT_TRUE(style.GetValueButtonRect(r, t.get()).IsEmpty());
 
     t->sizex = 200;
-    t->valueButton = false;
+    t->SetClassBit(ZuTracker::ValueButtonAllowed, false);
     struct Case {
         int32_t width, x;
         double value;
@@ -255,47 +250,76 @@ TEST_F(TexturedPainting, RotatorAndKnobSelectors) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "blit 40x40 0,0,39,39 alpha 255");
     EXPECT_EQ(lines[2].substr(0, 20), "blit 3x5 19,8,21,12 ");
+
+    // The toolkit's rotator and knob at the top of their range: down-right, and the same as 1.
+    ZuRotator rotator(nullptr, ZuString("r"), Number(1000.0), true);
+    ZuKnob knob(nullptr, ZuString("k"), Number(1000.0), true);
+    rotator.style = knob.style = &style;
+    rotator.sizex = 60;
+    rotator.sizey = 50;
+    knob.sizex = knob.sizey = 40;
+    EXPECT_EQ(Paint(&rotator, "").back().substr(0, 20), "blit 3x5 37,31,39,35");
+    k->first = 1.0;
+    EXPECT_EQ(Paint(&knob, "").back(), Paint(k.get(), "").back());
 }
 
 TEST_F(TexturedPainting, ScrollBarLocatorAndHitTest) {
-    auto h = Make<ScrollControl>(CT::HScrollBar, 100, 12);
-    EXPECT_EQ(Paint(h.get()), (Lines{"fill B0B0B0FF 0,0,99,11 clip 0,0,99,11", "fill B1B1B1FF 40,0,60,11 clip 0,0,99,11"}));
-    EXPECT_EQ(h->asked, "12/0");
+    // 0 … 99, a page of 20 at 40: the thumb over 40 % … 60 % of the 76 pixels between the arrows.
+    ZuScrollBar h(nullptr, ZuString("h"), ZuScrollBar::Horizontal, 0, 99, 40, 20, 1);
+    h.style = &style;
+    h.sizex = 100;
+    h.sizey = 12;
+    EXPECT_EQ(Paint(&h), (Lines{"fill B0B0B0FF 0,0,99,11 clip 0,0,99,11", "fill B1B1B1FF 42,0,58,11 clip 0,0,99,11"}));
+    EXPECT_EQ(h.thumbStart, 42);
+    EXPECT_EQ(h.thumbEnd, 58);
     struct Case {
         int32_t x, hit;
-    } cases[] = {{0, 4}, {11, 4}, {12, 0}, {39, 0}, {40, 9}, {60, 9}, {61, 0}, {88, 0}, {89, 4}, {-5, 4}};
-    for (const Case& c : cases) EXPECT_EQ(style.HitTestScrollBar(h.get(), c.x, 3, 0), c.hit) << c.x;
-    h->dragging = true;
-    for (int32_t x : {5, 20, 50, 95}) EXPECT_EQ(style.HitTestScrollBar(h.get(), x, 3, 0), 9) << x;
+    } cases[] = {{0, 4}, {11, 4}, {12, 0}, {41, 0}, {42, 9}, {58, 9}, {59, 0}, {88, 0}, {89, 4}, {-5, 4}};
+    for (const Case& c : cases) EXPECT_EQ(style.HitTestScrollBar(&h, c.x, 3, 0), c.hit) << c.x;
+    h.dragging = true;
+    for (int32_t x : {5, 20, 50, 95}) EXPECT_EQ(style.HitTestScrollBar(&h, x, 3, 0), 9) << x;
 
-    auto v = Make<ScrollControl>(CT::VScrollBar, 12, 100);
-    EXPECT_EQ(Paint(v.get()).back(), "fill C1C1C1FF 0,40,11,60 clip 0,0,11,99");
-    EXPECT_EQ(style.HitTestScrollBar(v.get(), 50, 5, 0), 4);
-    EXPECT_EQ(style.HitTestScrollBar(v.get(), 50, 50, 0), 9);
-    ZuSystemEvent event{};
-    EXPECT_EQ(style.OnScrollBarMouse(v.get(), event), 12);
+    ZuScrollBar v(nullptr, ZuString("v"), ZuScrollBar::Vertical, 0, 99, 40, 20, 1);
+    v.style = &style;
+    v.sizex = 12;
+    v.sizey = 100;
+    EXPECT_EQ(Paint(&v).back(), "fill C1C1C1FF 0,42,11,58 clip 0,0,11,99");
+    EXPECT_EQ(style.HitTestScrollBar(&v, 50, 5, 0), 4);
+    EXPECT_EQ(style.HitTestScrollBar(&v, 50, 50, 0), 9);
+    // A press on the lower arrow steps the bar down by its increase.
+    ZuSystemEvent press{};
+    press.kind = ZuSystemEvent::LeftPress;
+    press.x = 5;
+    press.y = 95;
+    EXPECT_EQ(style.OnScrollBarMouse(&v, press), 1);
+    EXPECT_EQ(v.GetPosition(), 41);
 }
 
 TEST_F(TexturedPainting, CheckBoxMarks) {
-    auto c = Make<CheckControl>(CT::CheckBox, 60, 16);
+    ZuCheckBox c(nullptr, ZuString("c"));
+    c.style = &style;
+    c.sizex = 60;
+    c.sizey = 16;
     const std::string size = std::to_string(style.GetStdSize(18));
+    ZuCheckBoxGroup group;
     struct Case {
-        int32_t state;
+        int8_t state;
         bool radio;
         const char* image;
         const char* mark;
     } cases[] = {{0, false, "808080FF", "828282FF"}, {1, false, "808080FF", "818181FF"},
                  {2, false, "808080FF", "838383FF"}, {2, true, "848484FF", "878787FF"}};
     for (const Case& k : cases) {
-        c->state = k.state;
-        c->radio = k.radio;
-        EXPECT_EQ(Paint(c.get()), (Lines{std::string("fill ") + k.image + " 0,0,59,15 clip 0,0,59,15",
-                                         std::string("fill ") + k.mark + " 0,0," + size + ",15 clip 0,0,59,15"}));
+        if (k.radio) group.Add(&c);
+        c.ownState = k.state;
+        EXPECT_EQ(Paint(&c), (Lines{std::string("fill ") + k.image + " 0,0,59,15 clip 0,0,59,15",
+                                    std::string("fill ") + k.mark + " 0,0," + size + ",15 clip 0,0,59,15"}));
     }
+    group.Clear();
     ZuBitmap custom = ZuTest::Filled(7, 7, ZuTest::White);
-    c->custom = &custom;
-    c->customAlpha = 99;
-    EXPECT_EQ(Paint(c.get(), "fitted"), Lines{"fitted 7x7 0,0," + size + ",15 alpha 99"});
+    c.thirdStateImage = &custom;
+    c.thirdStateAlpha = 99;
+    EXPECT_EQ(Paint(&c, "fitted"), Lines{"fitted 7x7 0,0," + size + ",15 alpha 99"});
 }
 
 TEST_F(TexturedPainting, ItemRowsTabsMenuBarsSplitters) {

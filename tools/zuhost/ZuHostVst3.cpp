@@ -421,7 +421,10 @@ public:
 
     void Process(float** inputs, float** outputs, int frames) override {
         Transport& t = transport();
-        std::vector<AudioBusBuffers> in = Buffers(ins_, inputs), out = Buffers(outs_, outputs);
+        // The bus lists are kept between blocks: a host's own heap calls would count as the
+        // plug-in's time in the benchmarks and the audio-thread probe.
+        std::vector<AudioBusBuffers>& in = Buffers(ins_, inputs, inBuses_);
+        std::vector<AudioBusBuffers>& out = Buffers(outs_, outputs, outBuses_);
         ProcessContext ctx{};
         double beats = t.samplePos / t.rate * t.tempo / 60.0;
         ctx.state = (t.playing ? static_cast<uint32>(ProcessContext::kPlaying) : 0u) | ProcessContext::kProjectTimeMusicValid |
@@ -564,8 +567,9 @@ private:
     }
 
     // The host's flat channel list cut into the buses, in order.
-    std::vector<AudioBusBuffers> Buffers(const std::vector<BusUse>& buses, float** channels) {
-        std::vector<AudioBusBuffers> out(buses.size());
+    std::vector<AudioBusBuffers>& Buffers(const std::vector<BusUse>& buses, float** channels,
+                                          std::vector<AudioBusBuffers>& out) {
+        out.resize(buses.size());
         int at = 0;
         for (size_t i = 0; i < buses.size(); ++i) {
             out[i].numChannels = buses[i].channels;
@@ -582,6 +586,7 @@ private:
         return info;
     }
 
+    std::vector<AudioBusBuffers> inBuses_, outBuses_;
     void* module_ = nullptr;
     ModuleExitProc exit_ = nullptr;
     bool entered_ = false;

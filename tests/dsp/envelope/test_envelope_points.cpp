@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "tests/dsp/envelope/EnvelopeTestSupport.h"
@@ -152,4 +154,71 @@ TEST(EnvelopePoints, Selection) {
     e.Points[3]->Flags &= uint8_t(~E::Selected);
     e.DeleteSelected();
     EXPECT_EQ(Ys(e), (std::vector<double>{0.1, 0.3, 0.4}));
+}
+
+// Host threads read the published copy: it never touches the point list (freed here under it,
+// as a load does), and a read racing a publish gives one published state whole.
+TEST(EnvelopePoints, ShownCopyIsReadWholeAndWithoutThePointList) {
+    E e;
+    e.MinY = -1;
+    e.AppendPoint(0, 0.5, -0.25)->SmoothX1 = 0.125;
+    e.AppendPoint(1, -0.5, 0);
+    e.PublishShown();
+    e.Points.RemoveAll();
+    e.MinY = 0;
+    const E::Shown s = e.ReadShown();
+    ASSERT_EQ(s.count, 2);
+    EXPECT_EQ(s.MinY, -1);
+    EXPECT_EQ(s.points[0].y, 0.5);
+    EXPECT_EQ(s.points[0].c, -0.25);
+    EXPECT_EQ(s.points[0].SmoothX1, 0.125);
+    EXPECT_EQ(s.points[1].y, -0.5);
+    E::ShownPoint one;
+    double ranges[4];
+    ASSERT_TRUE(e.ReadShownPoint(0, one, ranges));
+    EXPECT_EQ(one.c, -0.25);
+    EXPECT_EQ(ranges[2], -1);
+    EXPECT_FALSE(e.ReadShownPoint(2, one, ranges));
+    EXPECT_FALSE(e.ReadShownPoint(-1, one, ranges));
+    e.PublishShown();
+    EXPECT_EQ(e.ReadShown().count, 0);
+
+    // One writer publishes states whose every value is k (with k points, at most five); a
+    // reader on another thread must never see two states mixed.
+    auto publish = [&e](int32_t k) {
+        const double v = k;
+        e.MinX = e.MaxX = e.MinY = e.MaxY = v;
+        while (e.Points.Count() > 1 + k % 5) e.RemovePoint(e.Points.Count() - 1);
+        while (e.Points.Count() < 1 + k % 5) e.AppendPoint(0, 0, 0);
+        for (E::Point* p : e.Points) p->x = p->y = p->c = p->SmoothX1 = v;
+        e.PublishShown();
+    };
+    publish(0);
+    std::atomic<bool> done{false};
+    std::atomic<long> mixed{0}, reads{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const E::Shown r = e.ReadShown();
+            const double k = r.MinX;
+            bool whole = r.MaxX == k && r.MinY == k && r.MaxY == k && r.count == 1 + static_cast<int32_t>(k) % 5;
+            for (int32_t i = 0; i < r.count; ++i)
+                whole = whole && r.points[i].x == k && r.points[i].y == k && r.points[i].c == k &&
+                        r.points[i].SmoothX1 == k;
+            E::ShownPoint p;
+            double ranges[4];
+            const int32_t i = static_cast<int32_t>(reads.load() % 5);
+            if (e.ReadShownPoint(i, p, ranges)) {
+                const double j = p.x;
+                if (p.y != j || p.c != j || p.SmoothX1 != j || ranges[0] != j || ranges[3] != j ||
+                    i >= 1 + static_cast<int32_t>(j) % 5)
+                    whole = false;
+            }
+            if (!whole) ++mixed;
+            ++reads;
+        }
+    });
+    for (int32_t k = 1; k < 20000 || reads.load() < 1000; ++k) publish(k);
+    done = true;
+    reader.join();
+    EXPECT_EQ(mixed.load(), 0) << reads.load() << " reads";
 }

@@ -2,6 +2,7 @@
 
 #include "ZuStringTestSupport.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "gui/widgets/value/ZuTracker.h"
 
 namespace ZuGuiTest {
 
@@ -266,5 +267,31 @@ LoggedControl::~LoggedControl() { log_.Add("~Control(" + Name(this) + ")"); }
 GuiFixture::GuiFixture() { previous = ZuWindows::Install(&windows); }
 
 GuiFixture::~GuiFixture() { ZuWindows::Install(previous); }
+
+double FlatStyle::GetTrackerValueAt(ZuControl* control, int32_t x) {
+    return ZuTracker::PositionAt(dynamic_cast<ZuTracker*>(control), x, kTrackerMargin, true, kValueButtonWidth);
+}
+
+ZuRect& FlatStyle::GetValueButtonRect(ZuRect& out, ZuControl* control) {
+    out = ZuTracker::ValueButtonRect(dynamic_cast<ZuTracker*>(control), true, kValueButtonWidth);
+    return out;
+}
+
+namespace {
+std::string Numbers(std::initializer_list<int32_t> values) {
+    std::string out;
+    for (int32_t v : values) out += "," + std::to_string(v);
+    return out;
+}
+} // namespace
+
+void FlatStyle::DrawTab(ZuControl* control, ZuDrawer*, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool current) {
+    log_.Add("DrawTab(" + Name(control) + Numbers({x1, y1, x2, y2, current ? 1 : 0}) + ")");
+}
+
+void FlatStyle::DrawSplitter(ZuControl* control, ZuDrawer*, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                             int32_t kind, bool pressed) {
+    log_.Add("DrawSplitter(" + Name(control) + Numbers({x1, y1, x2, y2, kind, pressed ? 1 : 0}) + ")");
+}
 
 } // namespace ZuGuiTest

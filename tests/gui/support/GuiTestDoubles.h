@@ -96,6 +96,15 @@ public:
     void ReleaseControl(ZuControl* control) override;
     void GetWindowShape(ZuControl*, ZuAlphaMask&) override {}
     void GetContentRect(ZuControl*, ZuRect&) override {}
+    // Trackers: selector margin 5, value button 20 pixels wide.
+    static constexpr int32_t kTrackerMargin = 5;
+    static constexpr int32_t kValueButtonWidth = 20;
+    double GetTrackerValueAt(ZuControl* control, int32_t x) override;
+    ZuRect& GetValueButtonRect(ZuRect& out, ZuControl* control) override;
+    // Logged as "DrawTab(control,x1,y1,x2,y2,current)" and "DrawSplitter(control,x1,y1,x2,y2,kind,pressed)".
+    void DrawTab(ZuControl* control, ZuDrawer*, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool current) override;
+    void DrawSplitter(ZuControl* control, ZuDrawer*, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t kind,
+                      bool pressed) override;
 
 private:
     int32_t Border(ZuControl* control) const;

@@ -6,6 +6,7 @@
 
 #include "plugin/state/ZuSpecialParameterAdapters.h"
 
+#include "core/ZuScopedLock.h"
 #include "dsp/envelope/ZuEnvelope.h"
 #include "dsp/generator/ZuSignalGenerator.h"
 #include "graphs/ZuADSR.h"
@@ -19,6 +20,9 @@
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
 
 #include <atomic>
 #include <cmath>
@@ -38,6 +42,7 @@ void SetPoints(ZuEnvelope& e, std::initializer_list<std::pair<double, double>> p
     for (auto [x, y] : points) e.Points.Append(new ZuEnvelope::Point(x, y, 0));
     e.Points[0]->Flags |= ZuEnvelope::FixedX;
     if (e.Points.Count() > 1) e.Points[e.Points.Count() - 1]->Flags |= ZuEnvelope::FixedX;
+    e.PublishShown();
 }
 
 // The test effect with one special object of every type, and one of a type that makes nothing.
@@ -384,6 +389,60 @@ TEST_F(SpecialAdapters, EnvelopePoints) {
     EXPECT_TRUE(env_->GetParameterValueName(17).IsEmpty());
     EXPECT_TRUE(env_->GetParameterValueNameFrom01(17, 0.5).IsEmpty());
     effect_.envelopeGraph = nullptr;
+}
+
+TEST_F(SpecialAdapters, RunsReadTogetherGiveTheValuesReadOneByOne) {
+    env_->SetParameter(4, 0.45, false);
+    env_->SetParameter(6, 0.1, false);
+    graph_->SetParameter(1, 0.2, false);
+    gen_->SetParameter(1, 0.3, false);
+    for (ZuAudioPlugin::AutomationAdapter* a : {static_cast<ZuAudioPlugin::AutomationAdapter*>(env_),
+                                                static_cast<ZuAudioPlugin::AutomationAdapter*>(graph_),
+                                                static_cast<ZuAudioPlugin::AutomationAdapter*>(gen_),
+                                                static_cast<ZuAudioPlugin::AutomationAdapter*>(adsr_)}) {
+        const int32_t n = a->parameterCount;
+        // Whole and partial runs, reaching past the points an envelope has.
+        for (int32_t first : {0, 1, n / 2}) {
+            std::vector<double> together(static_cast<size_t>(n - first), -1.0);
+            a->GetParameters(first, n - first, together.data());
+            for (int32_t k = first; k < n; ++k) {
+                const double one = a->GetParameter(k);
+                EXPECT_EQ(std::memcmp(&one, &together[static_cast<size_t>(k - first)], sizeof one), 0)
+                    << Utf8(a->GetParameterName(k)) << " " << k;
+            }
+        }
+    }
+}
+
+// A host thread reads the points' values and texts while a load rebuilds the envelope under
+// the effect lock, freeing its points: the reads see one published state or the other.
+TEST_F(SpecialAdapters, EnvelopeReadsDuringARebuildSeeAPublishedState) {
+    ZuEnvelope& e = effect_.envelope;
+    auto rebuild = [&e](int32_t k) {
+        if (k % 2) SetPoints(e, {{0, 0.75}, {0.5, 0.75}, {1, 0.75}});
+        else SetPoints(e, {{0, 0.25}, {0.3, 0.25}, {0.6, 0.25}, {1, 0.25}});
+    };
+    rebuild(0);
+    std::atomic<bool> done{false};
+    std::atomic<long> odd{0}, reads{0};
+    std::thread host([&] {
+        while (!done.load()) {
+            const double y = env_->GetParameter(5);     // point 2 Y: in both states
+            const double last = env_->GetParameter(13); // point 4 Y: only in the first
+            const std::string text = Utf8(env_->GetParameterValueName(5));
+            if (y != 0.25 && y != 0.75) ++odd;
+            if (last != 0.25 && last != 0) ++odd;
+            if (text != "25.0%" && text != "75.0%") ++odd;
+            ++reads;
+        }
+    });
+    for (int32_t k = 1; k < 4000 || reads.load() < 200; ++k) {
+        ZuScopedLock hold(effect_.GetLock());
+        rebuild(k);
+    }
+    done = true;
+    host.join();
+    EXPECT_EQ(odd.load(), 0) << reads.load() << " reads";
 }
 
 TEST_F(SpecialAdapters, GraphPointsAlwaysReachTheGraph) {

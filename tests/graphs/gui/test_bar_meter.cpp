@@ -12,6 +12,8 @@
 #include "tests/gui/support/GuiTestDoubles.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -164,6 +166,39 @@ TEST_F(BarMeter, SegmentSizeFourVerticalAndHorizontal) {
         EXPECT_EQ(first.G, 0) << cell;
         EXPECT_EQ(Pixel(wide, x + 3, 3), Beneath()) << cell;
         EXPECT_EQ(Pixel(wide, x + 1, 0), Pixel(wide, x + 1, 7)) << "across the whole bar";
+    }
+}
+
+TEST_F(BarMeter, SegmentLayoutOverOrientationAndSize) {
+    Open();
+    red.ownColor = kRedColor;
+    red.startSource.Write(0.0);
+    red.endSource.Write(1.0);
+    struct Case {
+        int32_t width, height, size;
+        // The pattern of one cell along the bar from its start: 'c' colour, 's' shade, 'g'
+        // gradient between them, '-' untouched.
+        const char* cell;
+    };
+    for (const Case& c : {Case{101, 8, 2, "c-"}, Case{8, 101, 3, "gg-"}, Case{101, 8, 3, "gg-"}, Case{8, 121, 6, "ggggg-"},
+                          Case{121, 8, 6, "ggggg-"}}) {
+        ZuBarMeter* bar = MakeBar(c.width, c.height);
+        bar->segmentSize = c.size;
+        bar->ranges.Append(&red);
+        Repaint(bar);
+        const bool horizontal = c.height < c.width;
+        const int32_t length = horizontal ? c.width : c.height, n = static_cast<int32_t>(std::strlen(c.cell));
+        for (int32_t k = 0; k + n <= length; ++k) {
+            const int32_t x = horizontal ? k : 4, y = horizontal ? 4 : c.height - 1 - k;
+            const ZuColor p = ZuColor::FromValue(Pixel(bar, x, y));
+            const char want = c.cell[k % n];
+            const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height) + " size " +
+                                      std::to_string(c.size) + " at " + std::to_string(k);
+            if (want == '-') ASSERT_EQ(p.Value(), Beneath()) << where;
+            else if (want == 'c') ASSERT_EQ(p.Value(), kRed) << where;
+            else ASSERT_TRUE(p.R >= 180 && p.G == 0 && p.B == 0 && p.A == 255) << where << " " << std::hex << p.Value();
+        }
+        delete bar;
     }
 }
 

@@ -91,7 +91,7 @@ TEST_F(Meters, HoldKeepsAPeakForTwoSecondsAndAHigherOneReplacesItAtOnce) {
 
 TEST_F(Meters, ChannelCountIsKeptWithinTheTables) {
     ZuPeakMeter::PeakMeter m(nullptr, ZuString("Input"));
-    for (auto [in, kept] : {std::pair{3, 3}, {12, 8}, {128, 8}, {-1, 0}, {0, 0}}) {
+    for (auto [in, kept] : {std::pair{3, 3}, std::pair{12, 8}, std::pair{128, 8}, std::pair{-1, 0}, std::pair{0, 0}}) {
         m.SetChannelCount(in);
         EXPECT_EQ(m.GetChannelCount(), kept) << in;
     }

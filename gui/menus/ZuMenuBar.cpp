@@ -224,7 +224,8 @@ void ZuMenuBarT<M>::OpenEntryMenu(int32_t index) {
 
 template <typename M>
 void ZuMenuBarT<M>::PostMenu(ZuObject* menu, ZuObject* item) {
-    MenuEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this), menu, item);
+    MenuEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this), reinterpret_cast<intptr_t>(menu),
+                   reinterpret_cast<intptr_t>(item));
 }
 
 template <typename M>

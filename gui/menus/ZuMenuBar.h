@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/ZuEvent.h"
-#include "core/ZuEventTarget.h"
 #include "core/ZuList.h"
 #include "core/ZuObject.h"
 #include "core/content/ZuContent.h"
@@ -13,19 +12,12 @@
 
 class ZuDrawer;
 
-// What a menu bar reports: the menu (null for an entry without one) and the chosen menu item,
-// or the clicked entry when the menu is null.
-struct ZuOnMenuParams {
-    ZuEventProcessor* processor;
-    ZuObject* sender;
-    ZuObject* menu;
-    ZuObject* item;
-};
-
+// MenuEvent carries ZuOnMenuParams: value1 the menu (null for an entry without one), value2 the
+// chosen menu item, or the clicked entry when the menu is null.
 // A row of titled entries, each opening its popup menu right below itself or, without a
 // menu, reporting a click.
 template <typename M>
-class ZuMenuBarT : public ZuControl, public ZuEventTarget {
+class ZuMenuBarT : public ZuControl {
 public:
     using MenuEventType = ZuEvent<ZuOnMenuParams, ZuHandlerNoAdditionals>;
     using NotifyEvent = ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals>;

@@ -18,33 +18,64 @@ enum : int32_t { Closed = 21 };
 class ZuMenu : public ZuListBoxT<ZuMenuItem> {
 public:
     enum Result : int32_t { None = 0, Chosen = 1, Cancelled = 2 };
+    // The standard icon of the submenu arrow.
+    enum : int32_t { kArrowIcon = 1 };
 
     ZuMenu(ZuControl* parent, const ZuString& name);
     ~ZuMenu() override;
+
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    bool OnEvent(ZuSystemEvent& event) override;
+    int32_t GetCursor(int32_t x, int32_t y, ZuCursor*& custom) override;
+    void PaintItemContent(ZuDrawer* drawer, const ZuContent& content, const ZuRect& rect, uint8_t drawState,
+                          int32_t index) override;
+    void OnItemClick(const ZuSystemEvent& event, int32_t index) override;
 
     // Convenience: appends a text-and-icon row.
     ZuMenuItem* AddMenuItem(const ZuString& text, int32_t icon, int32_t value);
 
     // Shows the menu at a screen point for owner; the forward target hears its closing.
     void PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward);
-    // Opens the submenu of a row (an enabled row with a submenu) as this menu's open submenu.
-    bool ShowSubmenu(int32_t index);
-    // Hides this menu and every open submenu below it; the links of the hidden part go.
+    // Makes submenu (null: none) the open submenu, beside row index.
+    void ShowSubmenu(ZuMenu* submenu, int32_t index);
+    // The row's submenu when the row is enabled, else none.
+    void OpenSubmenuAt(int32_t index);
+    void OnSelectionChange(ZuOnNotifyParams* params);
+    // Hides this menu and every open submenu below it, clearing the links between them.
     void HideWithSubmenus();
-    // Ends the whole chain from its root: chosenItem / chosenValue on the root, then the
-    // forward target hears Closed.
-    void Close(int32_t closeResult, ZuMenuItem* item);
-    ZuMenu* GetRootMenu() noexcept;
-    bool IsShown() const noexcept { return shown; }
+    void UpdateHasSubmenus();
+    void SetColumnCount(int32_t n);
 
-    // Fields.
-    ZuMenu* parentMenu = nullptr;
-    ZuMenu* openSubmenu = nullptr;
-    ZuControl* ownerControl = nullptr;
-    ZuControl* forwardTarget = nullptr;
+    // Chooses the current row or opens its submenu.
+    void ChooseCurrent();
+    // Closes the whole chain with result 2.
+    void Cancel();
+    // Closes the submenus below and ends this menu with a result.
+    void Close(int32_t closeResult);
+    // Cancels the chain when the focus went outside it.
+    void OnFocusLost(ZuControl* newFocus);
+    ZuMenu* GetRootMenu() noexcept;
+    // What a modal show answers once the menu closed: 1 chosen, 2 not (an item of value -1
+    // reads as nothing chosen).
+    int32_t ModalAnswer() const noexcept { return chosenValue == -1 ? Cancelled : Chosen; }
+    bool IsShown() const noexcept { return shown; }
+    // The menu that has the keyboard focus among those of a chain.
+    bool IsActiveMenu() const noexcept { return active; }
+
+    // Fields, in order.
     ZuMenuItem* chosenItem = nullptr;
     int32_t chosenValue = -1;
+    bool hasSubmenus = false;
+    ZuMenu* openSubmenu = nullptr;
+    ZuMenu* parentMenu = nullptr;
+    ZuControl* forwardTarget = nullptr;
+    int32_t arrowSpacing = 12;
+    ZuControl* ownerControl = nullptr;
     int32_t result = None;
     int32_t popupX = 0, popupY = 0;
     bool shown = false;
+    bool active = false;
+
+private:
+    void Activate();
 };

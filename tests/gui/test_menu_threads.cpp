@@ -28,7 +28,7 @@ TEST_F(MenuThreads, InvalidationsFromOtherThreadsWhileAChainOpensAndCloses) {
     auto* bar = new ZuMenuBar(window.get(), ZuString("bar"));
     auto* menu = new ZuMenu(nullptr, ZuString("Menu"));
     auto* sub = new ZuMenu(nullptr, ZuString("Sub"));
-    ZuMenuItem* deep = sub->AddMenuItem(ZuString("Deep"), -1, 3);
+    sub->AddMenuItem(ZuString("Deep"), -1, 3);
     menu->AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(sub, true);
     bar->AddEntry(ZuContent::FromString(ZuString("File"), 0), menu, true, true);
     Place(bar, 10, 5, 400, 24);
@@ -51,8 +51,10 @@ TEST_F(MenuThreads, InvalidationsFromOtherThreadsWhileAChainOpensAndCloses) {
         press.y = bar->windowOriginY + 3;
         bar->OnEvent(press);
         ASSERT_TRUE(menu->IsShown());
-        ASSERT_TRUE(menu->ShowSubmenu(0));
-        sub->Close(ZuMenu::Chosen, deep);
+        menu->OpenSubmenuAt(0);
+        ASSERT_EQ(menu->openSubmenu, sub);
+        sub->current = 0;
+        sub->ChooseCurrent();
         ZuEventProcessor::Global().Process();
         round.fetch_add(1);
     }

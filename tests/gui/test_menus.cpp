@@ -124,7 +124,7 @@ TEST(MenuChain, ADeletedMenuLeavesNoLinkToItself) {
     ZuMenuItem* row = parent.AddMenuItem(ZuString("More"), -1, 0);
     row->SetSubmenu(sub, true);
     parent.PopupAt(10, 10, nullptr, nullptr);
-    ASSERT_TRUE(parent.ShowSubmenu(0));
+    parent.OpenSubmenuAt(0);
     EXPECT_EQ(parent.openSubmenu, sub);
     EXPECT_EQ(sub->parentMenu, &parent);
     parent.RemoveAllItems();
@@ -135,7 +135,8 @@ TEST(MenuChain, ADeletedMenuLeavesNoLinkToItself) {
     auto* owner = new ZuMenu(nullptr, ZuString("Owner"));
     owner->AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(&keptSub, false);
     owner->PopupAt(0, 0, nullptr, nullptr);
-    ASSERT_TRUE(owner->ShowSubmenu(0));
+    owner->OpenSubmenuAt(0);
+    ASSERT_EQ(owner->openSubmenu, &keptSub);
     delete owner;
     EXPECT_EQ(keptSub.parentMenu, nullptr);
     EXPECT_FALSE(keptSub.IsShown());
@@ -160,9 +161,10 @@ TEST(MenuChain, ASubmenuForgetsAnEarlierForwardTargetAndTheRootReportsOnce) {
     root.AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(&sub, false);
     ZuMenuItem* chosen = sub.AddMenuItem(ZuString("Seven"), -1, 7);
     root.PopupAt(0, 0, &target, &target);
-    ASSERT_TRUE(root.ShowSubmenu(0));
+    root.OpenSubmenuAt(0);
     EXPECT_EQ(sub.forwardTarget, nullptr);
-    sub.Close(ZuMenu::Chosen, chosen);
+    sub.current = 0;
+    sub.ChooseCurrent();
     EXPECT_EQ(target.results, std::vector<int32_t>{ZuMenu::Chosen});
     EXPECT_EQ(root.chosenItem, chosen);
     EXPECT_EQ(root.chosenValue, 7);
@@ -178,9 +180,189 @@ TEST(MenuChain, DisabledRowsOpenNoSubmenu) {
     row->SetSubmenu(&sub, false);
     row->SetFlags(static_cast<uint8_t>(row->GetFlags() & ~ZuListItemFlag::Enabled));
     root.PopupAt(0, 0, nullptr, nullptr);
-    EXPECT_FALSE(root.ShowSubmenu(0));
+    root.OpenSubmenuAt(0);
     EXPECT_EQ(root.openSubmenu, nullptr);
     root.RemoveAllItems();
+}
+
+// --- Popup menu input -------------------------------------------------------------------------
+
+ZuSystemEvent KeyDown(int32_t code) {
+    ZuSystemEvent e;
+    e.kind = ZuSystemEvent::KeyPressed;
+    e.code = code;
+    return e;
+}
+
+constexpr int32_t kEnter = 0x0D, kEscape = 0x1B, kLeft = 0x25, kRight = 0x27;
+
+class Menus : public HeadlessGui {
+protected:
+    // A root with rows "Open" (7), "More" (a submenu of "Deep" (9)) and "Nothing" (-1).
+    Menus() {
+        root.AddMenuItem(ZuString("Open"), 22, 7);
+        root.AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(sub, true);
+        root.AddMenuItem(ZuString("Nothing"), -1, -1);
+        sub->AddMenuItem(ZuString("Deep"), -1, 9);
+    }
+    int32_t Key(ZuMenu& m, int32_t code) {
+        ZuSystemEvent e = KeyDown(code);
+        return m.OnEvent(e) ? 1 : 0;
+    }
+    ZuMenu root{nullptr, ZuString("Root")};
+    ZuMenu* sub = new ZuMenu(nullptr, ZuString("Sub"));
+};
+
+TEST_F(Menus, EscapeCancelsAndAChoiceAnswersItsValue) {
+    struct Case {
+        int32_t row, key, answer, value;
+        bool item;
+    } cases[] = {
+        {0, kEscape, 2, -1, false},
+        {0, kEnter, 1, 7, true},
+        {0, 0x20, 1, 7, true},
+        // An item of value -1 reads as nothing chosen, though it is named.
+        {2, kEnter, 2, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 1000 + c.key);
+        root.PopupAt(0, 0, nullptr, nullptr);
+        root.current = c.row;
+        EXPECT_EQ(Key(root, c.key), 1);
+        EXPECT_FALSE(root.IsShown());
+        EXPECT_EQ(root.ModalAnswer(), c.answer);
+        EXPECT_EQ(root.chosenValue, c.value);
+        EXPECT_EQ(root.chosenItem, c.item ? root.GetItem(c.row) : nullptr);
+    }
+}
+
+TEST_F(Menus, EnterRightAndLeftOnASubmenuRow) {
+    root.PopupAt(0, 0, nullptr, nullptr);
+    root.current = 1;
+    Key(root, kEnter);
+    EXPECT_EQ(root.openSubmenu, sub);
+    EXPECT_TRUE(sub->IsShown());
+    EXPECT_TRUE(root.IsActiveMenu());
+    EXPECT_TRUE(root.IsShown());
+
+    root.HideWithSubmenus();
+    root.PopupAt(0, 0, nullptr, nullptr);
+    root.current = 1;
+    Key(root, kRight);
+    EXPECT_EQ(root.openSubmenu, sub);
+    EXPECT_TRUE(sub->IsActiveMenu());
+    EXPECT_FALSE(root.IsActiveMenu());
+
+    Key(*sub, kLeft);
+    EXPECT_FALSE(sub->IsShown());
+    EXPECT_EQ(root.openSubmenu, nullptr);
+    EXPECT_EQ(sub->parentMenu, nullptr);
+    EXPECT_TRUE(root.IsShown());
+    EXPECT_TRUE(root.IsActiveMenu());
+}
+
+TEST_F(Menus, RightOnADisabledSubmenuRowDoesNothing) {
+    ZuMenuItem* more = root.GetItem(1);
+    more->SetFlags(static_cast<uint8_t>(more->GetFlags() & ~ZuListItemFlag::Enabled));
+    root.PopupAt(0, 0, nullptr, nullptr);
+    root.current = 1;
+    Key(root, kRight);
+    EXPECT_EQ(root.openSubmenu, nullptr);
+    EXPECT_TRUE(root.IsActiveMenu());
+}
+
+class KeyTarget : public ZuControl {
+public:
+    KeyTarget() : ZuControl(nullptr, ZuString("Target")) {}
+    bool OnEvent(ZuSystemEvent& event) override {
+        keys.push_back(event.kind == ZuSystemEvent::KeyPressed ? event.code : -event.kind);
+        return true;
+    }
+    std::vector<int32_t> keys;
+};
+
+TEST_F(Menus, LeftInARootGoesToTheBarOnly) {
+    root.PopupAt(0, 0, nullptr, nullptr);
+    root.current = 0;
+    EXPECT_EQ(Key(root, kLeft), 1);
+    EXPECT_TRUE(root.IsShown());
+    KeyTarget bar;
+    root.PopupAt(0, 0, &bar, &bar);
+    Key(root, kLeft);
+    Key(root, kRight); // row 0 has no submenu
+    EXPECT_EQ(bar.keys, (std::vector<int32_t>{kLeft, kRight}));
+    EXPECT_TRUE(root.IsShown());
+}
+
+TEST_F(Menus, FocusOutsideTheChainCancelsItWithinKeepsIt) {
+    KeyTarget foreign;
+    root.PopupAt(0, 0, nullptr, nullptr);
+    root.current = 1;
+    Key(root, kRight);
+    ZuSystemEvent lost;
+    lost.kind = ZuSystemEvent::Activation;
+    lost.active = false;
+    lost.otherWindow = sub;
+    root.OnEvent(lost);
+    lost.otherWindow = &root;
+    sub->OnEvent(lost);
+    EXPECT_TRUE(root.IsShown());
+    EXPECT_TRUE(sub->IsShown());
+    lost.otherWindow = &foreign;
+    sub->OnEvent(lost);
+    EXPECT_FALSE(root.IsShown());
+    EXPECT_FALSE(sub->IsShown());
+    EXPECT_EQ(root.result, ZuMenu::Cancelled);
+    // A bar's menu leaves the focus to the bar.
+    root.PopupAt(0, 0, &foreign, &foreign);
+    root.OnEvent(lost);
+    EXPECT_TRUE(root.IsShown());
+}
+
+TEST_F(Menus, TheCursorIsNoOverAnEmptyMenuAndLinkOverRows) {
+    ZuMenu empty(nullptr, ZuString("Empty"));
+    ZuCursor* custom = nullptr;
+    EXPECT_EQ(empty.GetCursor(5, 5, custom), ZuStdCursor::No);
+    EXPECT_EQ(root.GetCursor(5, 5, custom), ZuStdCursor::Link);
+}
+
+// A content 60 wide and 8 high, whatever the style's fonts.
+ZuContent Wide() {
+    ZuContent c;
+    c.MakePrivate().SetBorders(30, 4);
+    return c;
+}
+
+TEST_F(Menus, RowsFoldIntoColumnsOfTheWorkAreaHeight) {
+    ws.SetMonitors({{ZuRect(0, 0, 1919, 1079), ZuRect(0, 0, 1919, 999)}});
+    ZuMenu big(nullptr, ZuString("Big"));
+    big.itemHeight = 20;
+    big.SetListFlag(ZuListBoxFlag::DeviceItemHeight, true);
+    for (int32_t i = 0; i < 100; ++i) big.AddItem(new ZuMenuItem(Wide(), i));
+    int32_t w = 0, h = 0;
+    big.GetContentSize(w, h);
+    EXPECT_EQ(big.columnCount, 2);
+    EXPECT_EQ(big.itemHeight, 20);
+    EXPECT_EQ(h, 50 * 20);
+    EXPECT_EQ(w, 2 * (60 + 4));
+
+    // One row with a submenu makes every row give the arrow column.
+    ZuMenu plain(nullptr, ZuString("Plain"));
+    ZuMenu arrowed(nullptr, ZuString("Arrowed"));
+    ZuMenu child(nullptr, ZuString("Child"));
+    for (ZuMenu* m : {&plain, &arrowed}) {
+        m->itemHeight = 20;
+        m->SetListFlag(ZuListBoxFlag::DeviceItemHeight, true);
+        for (int32_t i = 0; i < 3; ++i) m->AddItem(new ZuMenuItem(Wide(), i));
+    }
+    arrowed.GetItem(2)->SetSubmenu(&child, false);
+    int32_t pw = 0, ph = 0, aw = 0, ah = 0;
+    plain.GetContentSize(pw, ph);
+    arrowed.GetContentSize(aw, ah);
+    EXPECT_FALSE(plain.hasSubmenus);
+    EXPECT_TRUE(arrowed.hasSubmenus);
+    EXPECT_EQ(aw - pw, arrowed.arrowSpacing);
+    arrowed.GetItem(2)->SetSubmenu(nullptr, false);
 }
 
 // --- Menu bar ----------------------------------------------------------------------------------
@@ -358,7 +540,7 @@ TEST_F(MenuBars, CancelKeepsTheEntryHotAndAChoiceReportsTheRootMenu) {
     menu->AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(sub, true);
 
     Send(bar, ZuSystemEvent::LeftPress, MidX(bar, 0), 3);
-    menu->Close(ZuMenu::Cancelled, nullptr);
+    menu->Cancel();
     Run();
     EXPECT_FALSE(bar->tracking);
     EXPECT_EQ(bar->hotEntry, 0);
@@ -366,8 +548,10 @@ TEST_F(MenuBars, CancelKeepsTheEntryHotAndAChoiceReportsTheRootMenu) {
     EXPECT_TRUE(record.menus.empty());
 
     Send(bar, ZuSystemEvent::LeftPress, MidX(bar, 0), 3);
-    ASSERT_TRUE(menu->ShowSubmenu(1));
-    sub->Close(ZuMenu::Chosen, deep);
+    menu->OpenSubmenuAt(1);
+    ASSERT_EQ(menu->openSubmenu, sub);
+    sub->current = 0;
+    sub->ChooseCurrent();
     Run();
     ASSERT_EQ(record.menus.size(), 1u);
     EXPECT_EQ(record.menus[0].menu, menu);

@@ -8,6 +8,8 @@
 #include "gui/control/ZuStyle.h"
 #include "gui/lists/ZuListBoxT.inl"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/windows/ZuWindowSystem.h"
+#include "gui/windows/ZuWindows.h"
 
 #include <algorithm>
 
@@ -28,6 +30,21 @@ int32_t ArrowWidth(ZuControl* control) {
 }
 
 } // namespace
+
+void ZuMenu::PlaceOnScreen(int32_t x, int32_t y) {
+    // Pushed back into the work area of the monitor at the point, never flipped.
+    if (ZuWindowSystem* ws = ZuGetWindowSystem()) {
+        const ZuPoint at{x, y};
+        const ZuRect work = ws->GetWorkArea(&at);
+        const int32_t w = GetEffectiveWidth(), h = GetEffectiveHeight();
+        if (x + w - 1 > work.x2) x = work.x2 - w + 1;
+        x = std::max(x, work.x1);
+        if (y + h - 1 > work.y2) y = work.y2 - h + 1;
+        y = std::max(y, work.y1);
+    }
+    popupX = x;
+    popupY = y;
+}
 
 ZuMenu::ZuMenu(ZuControl* parent, const ZuString& name) : ZuListBoxT<ZuMenuItem>(nullptr, name) {
     ownerControl = parent;
@@ -60,8 +77,7 @@ void ZuMenu::Activate() {
 }
 
 void ZuMenu::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
-    popupX = x;
-    popupY = y;
+    PlaceOnScreen(x, y);
     ownerControl = owner;
     forwardTarget = forward;
     chosenItem = nullptr;
@@ -85,8 +101,7 @@ void ZuMenu::ShowSubmenu(ZuMenu* submenu, int32_t index) {
     if (submenu->parentMenu && submenu->parentMenu != this && submenu->parentMenu->openSubmenu == submenu)
         submenu->parentMenu->openSubmenu = nullptr;
     const ZuRect r = GetItemRect(index);
-    submenu->popupX = popupX + GetEffectiveWidth();
-    submenu->popupY = popupY + r.y1;
+    submenu->PlaceOnScreen(popupX + GetEffectiveWidth(), popupY + r.y1);
     submenu->chosenItem = nullptr;
     submenu->openSubmenu = nullptr;
     submenu->parentMenu = this;

@@ -76,6 +76,9 @@ public:
     bool shown = false;
     bool active = false;
 
+    // The window's top-left corner on the screen, shifted into the monitor's work area.
+    void PlaceOnScreen(int32_t x, int32_t y);
+
 private:
     void Activate();
 };

@@ -319,6 +319,30 @@ TEST_F(Menus, FocusOutsideTheChainCancelsItWithinKeepsIt) {
     EXPECT_TRUE(root.IsShown());
 }
 
+TEST_F(Menus, SubmenusNearTheEdgesAreShiftedIntoTheWorkArea) {
+    // The headless monitor: work area 1920 x 1040.
+    root.sizex = 200;
+    root.sizey = 100;
+    sub->sizex = 150;
+    sub->sizey = 300;
+    struct Case {
+        int32_t x, y, subX, subY;
+    } cases[] = {
+        {100, 100, 300, 100 + root.GetItemRect(1).y1},
+        {1800, 100, 1920 - 150, 100 + root.GetItemRect(1).y1},
+        {100, 1000, 300, 1040 - 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x * 10000 + c.y);
+        root.PopupAt(c.x, c.y, nullptr, nullptr);
+        root.OpenSubmenuAt(1);
+        ASSERT_EQ(root.openSubmenu, sub);
+        EXPECT_EQ(sub->popupX, c.subX);
+        EXPECT_EQ(sub->popupY, c.subY);
+        root.HideWithSubmenus();
+    }
+}
+
 TEST_F(Menus, TheCursorIsNoOverAnEmptyMenuAndLinkOverRows) {
     ZuMenu empty(nullptr, ZuString("Empty"));
     ZuCursor* custom = nullptr;

@@ -79,6 +79,9 @@ void OpenMenu(benchmark::State& state) {
             menu->SetFlag(ZuControlFlag::AutoSize, false);
             for (int64_t i = 0; i < rows; ++i)
                 menu->AddMenuItem(ZuString::FromUTF8(("Preset " + std::to_string(i)).c_str()), -1, static_cast<int32_t>(i));
+            int32_t w = 0, h = 0;
+            menu->GetContentSize(w, h);
+            benchmark::DoNotOptimize(w + h);
             menu->UpdatePlacement();
             menu->PaintContent(&drawer);
             benchmark::ClobberMemory();

@@ -360,31 +360,6 @@ template class ZuMenuBarT<ZuMenu>;
 
 // --- The "menubar" element ---------------------------------------------------------------------
 
-namespace {
-
-void LoadMenuItems(ZuMenu* menu, ZuXMLItem* element) {
-    int32_t index = 0;
-    for (int32_t i = 0; i < element->GetChildCount(); ++i) {
-        ZuXMLItem* child = element->GetChild(i);
-        if (ZuString::CompareNoCase(child->Name(), ZuString("item")) != 0) continue;
-        ZuContent content = ZuContent::FromString(ZuString(), 0);
-        ZuLoadContentFromXml(content, child);
-        const int64_t v = child->GetAttribute(ZuString("value"), ZuString::FromInt(index)).ToInteger();
-        auto* item = new ZuMenuItem(content, static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)));
-        menu->AddItem(item);
-        ++index;
-        bool nested = false;
-        for (int32_t k = 0; k < child->GetChildCount() && !nested; ++k)
-            nested = ZuString::CompareNoCase(child->GetChild(k)->Name(), ZuString("item")) == 0;
-        if (!nested) continue;
-        auto* sub = new ZuMenu(nullptr, ZuString("Menu"));
-        item->SetSubmenu(sub, true);
-        LoadMenuItems(sub, child);
-    }
-}
-
-} // namespace
-
 void ZuMenuBar::LoadFromXml(ZuXMLItem* element) {
     ZuControl::LoadFromXml(element);
     if (!element) return;
@@ -399,7 +374,7 @@ void ZuMenuBar::LoadFromXml(ZuXMLItem* element) {
                 menu = new ZuMenu(nullptr, ZuString("Menu"));
         if (menu) {
             try {
-                LoadMenuItems(menu, child);
+                menu->LoadFromXml(child);
             } catch (...) {
                 delete menu;
                 throw;

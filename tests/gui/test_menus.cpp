@@ -1,5 +1,6 @@
 #include "core/ZuEventProcessor.h"
 #include "gui/control/ZuControlTypes.h"
+#include "gui/menus/ZuComboEditMenuItem.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
 #include "gui/menus/ZuMenuItem.h"
@@ -387,6 +388,33 @@ TEST_F(Menus, RowsFoldIntoColumnsOfTheWorkAreaHeight) {
     EXPECT_TRUE(arrowed.hasSubmenus);
     EXPECT_EQ(aw - pw, arrowed.arrowSpacing);
     arrowed.GetItem(2)->SetSubmenu(nullptr, false);
+}
+
+TEST_F(Menus, ADropDownFoldsIntoColumnsAndLoadingStateClearsItsRowBits) {
+    ws.SetMonitors({{ZuRect(0, 0, 1919, 1079), ZuRect(0, 0, 1919, 999)}});
+    ZuMenuT<ZuComboEditMenuItem> drop(nullptr, ZuString("DropDown"));
+    drop.itemHeight = 20;
+    drop.SetListFlag(ZuListBoxFlag::DeviceItemHeight, true);
+    for (int32_t i = 0; i < 120; ++i) {
+        auto* row = new ZuComboEditMenuItem(ZuString::FromInt(i));
+        row->content.MakePrivate().SetBorders(30, 4);
+        drop.AddItem(row);
+    }
+    EXPECT_EQ(Utf8(drop.GetItem(7)->text), "7");
+    EXPECT_EQ(drop.GetItem(7)->value, 0);
+    int32_t w = 0, h = 0;
+    drop.GetContentSize(w, h);
+    EXPECT_EQ(drop.columnCount, 3);
+    EXPECT_EQ(h, 40 * 20);
+
+    drop.SetListFlag(ZuListBoxFlag::ItemChecks | ZuListBoxFlag::MultiSelect, true);
+    drop.SetCheck(3, 1, false);
+    drop.SetItemSelected(4, true, false);
+    ZuXMLItem state(ZuString("state"));
+    drop.LoadState(&state);
+    for (int32_t i = 0; i < drop.GetItemCount(); ++i)
+        EXPECT_EQ(drop.GetItem(i)->GetFlags() & (ZuListItemFlag::CheckMask | ZuListItemFlag::Selected), 0) << i;
+    ZuEventProcessor::Global().Process();
 }
 
 // --- Menu bar ----------------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 #include "core/ZuEventProcessor.h"
+#include "graphics/draw/ZuDrawerToZuBitmap.h"
+#include "graphics/images/ZuBitmap.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/menus/ZuComboEditMenuItem.h"
 #include "gui/menus/ZuMenu.h"
@@ -516,6 +518,63 @@ TEST_F(MenuBars, WithoutEntriesTheBarIsEmpty) {
     log.Clear();
     bar->PaintContent(nullptr);
     EXPECT_EQ(bar->controlType, ZuControlType::MenuBar);
+}
+
+// Records the entry backgrounds it is asked for.
+class BarPaintStyle : public CursorStyle {
+public:
+    using CursorStyle::CursorStyle;
+    void DrawMenuBarItem(ZuControl*, ZuDrawer* drawer, int32_t x1, int32_t, int32_t, int32_t, bool open,
+                         bool enabled) override {
+        ZuRect clip;
+        drawer->GetClipRect(&clip);
+        calls.push_back({x1, open, enabled, clip});
+    }
+    struct Call {
+        int32_t x1;
+        bool open, enabled;
+        ZuRect clip;
+    };
+    std::vector<Call> calls;
+};
+
+TEST_F(MenuBars, TheHotEntryPaintsLastAndTheCallersClipComesBack) {
+    BarPaintStyle paint(log);
+    ZuMenuBar* bar = Make({40, 60, 50});
+    bar->entries[2]->flags = 0x01;
+    bar->hotEntry = 1;
+    ZuStyle* kept = window->style;
+    window->style = &paint;
+    ZuBitmap target(600, 200);
+    ZuDrawerToZuBitmap drawer(&target);
+    const ZuRect clip(0, 0, 300, 15);
+    drawer.SetClipRect(&clip);
+    bar->PaintContent(&drawer);
+    ZuRect after;
+    drawer.GetClipRect(&after);
+    window->style = kept;
+    EXPECT_EQ(after.x1, clip.x1);
+    EXPECT_EQ(after.x2, clip.x2);
+    EXPECT_EQ(after.y2, clip.y2);
+    ASSERT_EQ(paint.calls.size(), 3u);
+    EXPECT_EQ(paint.calls[0].x1, bar->GetEntryRect(0).x1);
+    EXPECT_EQ(paint.calls[1].x1, bar->GetEntryRect(2).x1);
+    EXPECT_FALSE(paint.calls[1].enabled);
+    EXPECT_EQ(paint.calls[2].x1, bar->GetEntryRect(1).x1);
+    EXPECT_TRUE(paint.calls[2].open);
+    EXPECT_FALSE(paint.calls[0].open);
+    // Each entry is clipped to its own visible part.
+    EXPECT_EQ(paint.calls[0].clip.x2, bar->GetEntryRect(0).x2);
+    EXPECT_EQ(paint.calls[1].clip.x2, std::min(bar->GetEntryRect(2).x2, clip.x2));
+    EXPECT_EQ(paint.calls[1].clip.y2, 15);
+
+    // Without entries nothing of the bar's own is drawn.
+    auto* empty = Make({});
+    paint.calls.clear();
+    window->style = &paint;
+    empty->PaintContent(&drawer);
+    window->style = kept;
+    EXPECT_TRUE(paint.calls.empty());
 }
 
 TEST_F(MenuBars, LeftAndRightStopAtTheEnds) {

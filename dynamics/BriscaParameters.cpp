@@ -95,16 +95,16 @@ ZuString BriscaAudioEffectPlugin::RatioValueText(ZuString& result, ZuPluginParam
     }
     // The shown text of the infinite ratio reads back as it.
     if (input.EqualsNoCase(ZuString("Infinity"))) {
-        record.f.current = 20;
+        ZuRelaxedStore(record.f.current, 20.0);
         return result = ZuString();
     }
     ZuStringScanner scanner = ZuStringScanner::Create(ZuString("1 : {0}"), input);
     if (scanner.CapturedCount() > 0) {
         double x = 0;
         scanner.ReadDouble(x);
-        record.f.current = 2 - x;
+        ZuRelaxedStore(record.f.current, 2 - x);
     } else {
-        record.f.current = input.ToDouble();
+        ZuRelaxedStore(record.f.current, input.ToDouble());
     }
     return result = ZuString();
 }

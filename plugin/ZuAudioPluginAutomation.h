@@ -64,6 +64,11 @@ public:
 
     ZuString GetParameterSection(int32_t) override { return section; }
 
+    // GetParameter of count consecutive indices from first, in one call (the smoothing reads
+    // adapters without a float record so on every block); the same values, bit for bit.
+    virtual void GetParameters(int32_t first, int32_t count, double* values) {
+        for (int32_t k = 0; k < count; ++k) values[k] = GetParameter(first + k);
+    }
     // Once the effect adapter's editor exists.
     virtual void ConnectEditor();
     // On the GUI thread, for adapters that asked for an editor update.

@@ -32,6 +32,7 @@ void ZuPluginParameter::InitFloat(const ZuString& name_, const ZuString& identif
     f.defaultValue = defaultValue;
     f.current = defaultValue;
     previous = defaultValue;
+    ZuRelaxedNoteChange();
 }
 
 void ZuPluginParameter::CopyValue(const ZuPluginParameter& other) {
@@ -51,6 +52,7 @@ void ZuPluginParameter::CopyValue(const ZuPluginParameter& other) {
     case TypeText: text = other.text; break;
     default: break;
     }
+    ZuRelaxedNoteChange();
 }
 
 ZuString ZuPluginParameter::GetShortName() const {
@@ -69,6 +71,7 @@ void ZuPluginParameter::Clamp() {
     case TypeEnum: e.current = std::clamp(e.current, 0, std::max(0, e.count - 1)); break;
     default: break;
     }
+    ZuRelaxedNoteChange();
 }
 
 double ZuPluginParameter::RoundHalfUp(double value) noexcept {

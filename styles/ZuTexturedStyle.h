@@ -140,7 +140,7 @@ public:
 private:
     void CreateCaptionButtons(ControlCaptionInstance& instance, ZuControl* control);
     // The value button's width when the tracker shows one at this width, else -1.
-    int32_t ValueButtonWidth(ZuStyleValueElement& element, ZuControl* control, int32_t width);
+    int32_t ValueButtonWidth(ZuStyleValueElement& element, ZuControl* control);
 
     void ReadRotary(RotaryElement& r, const ZuXMLItem& item);
     void FillContentBorders();

@@ -2,6 +2,7 @@
 // drawing the item and bar controls call.
 
 #include "styles/ZuTexturedStyle.h"
+#include "styles/stml/ZuSTMLContent.h"
 
 #include "graphics/ZuPointList.h"
 #include "graphics/draw/ZuDrawer.h"
@@ -12,6 +13,7 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
+#include "gui/widgets/value/ZuTracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,8 +97,10 @@ ZuStyle* ZuTexturedStyle::CreateDefault() { return new ZuTexturedStyle(); }
 
 namespace {
 // The style's virtual table reaches this file, so whatever links the textured style has it as the
-// default. A factory set later (a product's, a test's) replaces it.
-[[maybe_unused]] const bool registered = (ZuSetStyleFactory(&ZuTexturedStyle::CreateDefault), true);
+// default. A factory set later (a product's, a test's) replaces it. Markup contents come with the
+// style: naming the service here keeps its object file in every program that links the style.
+[[maybe_unused]] const bool registered =
+    (ZuSetStyleFactory(&ZuTexturedStyle::CreateDefault), ZuRegisterSTMLContent(), true);
 } // namespace
 
 ZuStyleCaption* ZuTexturedStyle::GetCaption(int32_t type, int32_t captionType) noexcept {
@@ -282,13 +286,13 @@ void ZuTexturedStyle::DrawWindowElement(ZuStyleWindowElement& e, ZuControl* c, Z
     PaintCaptionText(c, d);
 }
 
-int32_t ZuTexturedStyle::ValueButtonWidth(ZuStyleValueElement& e, ZuControl* c, int32_t width) {
-    if (!e.enablevaluebutton) return -1;
-    auto* v = dynamic_cast<ZuStyleValueControl*>(c);
-    if (!v || !v->HasValueButton()) return -1;
+int32_t ZuTexturedStyle::ValueButtonWidth(ZuStyleValueElement& e, ZuControl* c) {
+    // Only trackers have the button; the tracker decides when it fits.
+    auto* t = &e == &tracker ? dynamic_cast<ZuTracker*>(c) : nullptr;
+    if (!t) return -1;
     int32_t bw = 0, bh = 0;
     e.valuebutton.images[0].GetMinimalSize(bw, bh);
-    return width >= bw * 1.3 ? bw : -1;
+    return ZuTracker::ShowsValueButton(t, e.enablevaluebutton != 0, bw) ? bw : -1;
 }
 
 void ZuTexturedStyle::DrawValueElement(ZuStyleValueElement& e, ZuDrawer& d, ZuControl* c, double from, double to,
@@ -304,7 +308,7 @@ void ZuTexturedStyle::DrawValueElement(ZuStyleValueElement& e, ZuDrawer& d, ZuCo
     from = Unit(from);
     to = Unit(to);
     int32_t x1 = r.x1, y1 = r.y1, x2 = r.x2, y2 = r.y2;
-    const int32_t bw = ValueButtonWidth(e, c, Add(int64_t{x2} - x1, 1));
+    const int32_t bw = ValueButtonWidth(e, c);
     if (bw >= 0) {
         e.valuebutton.Draw(d, Add(x2, -int64_t{bw}), y1, x2, y2, state);
         x2 = Add(x2, -int64_t{bw} - 1);
@@ -367,22 +371,17 @@ void ZuTexturedStyle::DrawKnob(ZuDrawer& d, int32_t width, int32_t height, doubl
     e.selector.Draw(d, sx, sy, sx + sw - 1, sy + sh - 1, state);
 }
 
+// The tracker's own mapping, with this style's margin and button.
 double ZuTexturedStyle::GetTrackerValueAt(ZuControl* c, int32_t x) {
-    int64_t width = c->GetEffectiveWidth();
-    const int32_t bw = ValueButtonWidth(tracker, c, int32_t(width));
-    if (bw >= 0) width -= int64_t{bw} + 1;
-    const int64_t m = tracker.bordersize;
-    const int64_t span = width - 2 * m;
-    // A tracker no wider than its borders has no track to point into.
-    if (span <= 0) return 0.0;
-    return double(int64_t{x} - m) / double(span);
+    int32_t bw = 0, bh = 0;
+    tracker.valuebutton.images[0].GetMinimalSize(bw, bh);
+    return ZuTracker::PositionAt(dynamic_cast<ZuTracker*>(c), x, tracker.bordersize, tracker.enablevaluebutton != 0, bw);
 }
 
 ZuRect& ZuTexturedStyle::GetValueButtonRect(ZuRect& out, ZuControl* c) {
-    const int32_t width = c->GetEffectiveWidth();
-    const int32_t bw = ValueButtonWidth(tracker, c, width);
-    if (bw < 0) out = ZuRect(0, 0, -1, -1);
-    else out = ZuRect(std::max(width - bw, 0), 0, width - 1, c->GetEffectiveHeight() - 1);
+    int32_t bw = 0, bh = 0;
+    tracker.valuebutton.images[0].GetMinimalSize(bw, bh);
+    out = ZuTracker::ValueButtonRect(dynamic_cast<ZuTracker*>(c), tracker.enablevaluebutton != 0, bw);
     return out;
 }
 

@@ -69,6 +69,11 @@ ZuContentData::ZuContentData(const ZuContentData& other)
       attachment(other.attachment) {
     // Without OwnsImage the copy borrows an image the original owns.
     flags |= other.flags & HasBorders;
+    if (other.markup && other.markupCloner) {
+        markup = other.markupCloner(*other.markup);
+        markupCloner = other.markupCloner;
+        if (markup) flags |= HasMarkup;
+    }
 }
 
 ZuContentData::~ZuContentData() {
@@ -81,6 +86,7 @@ void ZuContentData::Reset() noexcept {
     DropImage();
     delete markup;
     markup = nullptr;
+    markupCloner = nullptr;
     attachment.Reset(ZuContentAttachment::NotOwned);
     flags = 0;
     text.AssignLiteral("");
@@ -154,9 +160,10 @@ void ZuContentData::SetImageFunction(ImageFunction value) noexcept {
     flags |= HasImage;
 }
 
-void ZuContentData::SetMarkup(ZuObject* document) noexcept {
+void ZuContentData::SetMarkup(ZuObject* document, MarkupCloner cloner) noexcept {
     if (document != markup) delete markup;
     markup = document;
+    markupCloner = document ? cloner : nullptr;
     if (document) flags |= HasMarkup;
     else flags &= ~HasMarkup;
 }

@@ -77,11 +77,14 @@ public:
     using TextCallback = ZuString (*)(const ZuContent& content);
     using ImageFunction = ZuBitmap* (*)(const ZuContent& content);
     using ImageDeleter = void (*)(ZuBitmap* bitmap);
+    // A copy of a markup document, for the copy of its content.
+    using MarkupCloner = ZuObject* (*)(const ZuObject& document);
 
     ZuContentData();
     // A private copy of a shared record: text (shared), options, image, colours, font,
-    // arrangement, borders and alignment; ownership of an image and the markup document
-    // stay with the original; an owned attachment is shared, counted, with the original.
+    // arrangement, borders and alignment; ownership of an image stays with the original; a
+    // markup document set with a cloner is copied (else it stays with the original); an owned
+    // attachment is shared, counted, with the original.
     ZuContentData(const ZuContentData& other);
     ZuContentData& operator=(const ZuContentData&) = delete;
     virtual ~ZuContentData();
@@ -96,8 +99,8 @@ public:
     void SetStdIcon(int32_t number) noexcept;
     void SetStdBitmap(int32_t number) noexcept;
     void SetImageFunction(ImageFunction function) noexcept;
-    // The record deletes the document with itself.
-    void SetMarkup(ZuObject* document) noexcept;
+    // The record deletes the document with itself; copies of the record get the cloner's copy.
+    void SetMarkup(ZuObject* document, MarkupCloner cloner = nullptr) noexcept;
     void SetImageKind(int32_t kind) noexcept { imageKind = kind; }
     // Explicit inner borders, used instead of the style's.
     void SetBorders(int32_t x, int32_t y) noexcept {
@@ -124,6 +127,7 @@ public:
     } image{nullptr};
     ImageDeleter imageDeleter = nullptr;
     ZuObject* markup = nullptr;
+    MarkupCloner markupCloner = nullptr;
     uint8_t textAlpha = 255;
     int32_t textColorIndex = 0;
     uint32_t textColor = 0xFF000000u; // alpha in the top byte; used when the index is -1

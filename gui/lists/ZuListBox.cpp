@@ -36,7 +36,8 @@ void ZuListBox::LoadFromXml(ZuXMLItem* element) {
         AddItem(item);
     }
     const ZuString selected("selected");
-    if (element->HasAttribute(selected)) SetSelected(ZuListBoxDetail::Integer(element->GetAttributeOrEmpty(selected)), false);
+    if (element->HasAttribute(selected))
+        SetSelected(ZuListBoxDetail::Integer(element->GetAttributeOrEmpty(selected)), false);
 }
 
 void ZuListBox::ItemFromXml(ZuListBoxItem* item, ZuXMLItem* element) {
@@ -49,7 +50,8 @@ void ZuListBox::ItemFromXml(ZuListBoxItem* item, ZuXMLItem* element) {
         item->flags = static_cast<uint8_t>(v != 0 ? (item->flags | mask) : (item->flags & ~mask));
     };
     read("check", [&](int32_t v) {
-        item->flags = static_cast<uint8_t>((item->flags & ~ZuListItemFlag::CheckMask) | (v & ZuListItemFlag::CheckMask));
+        item->flags =
+            static_cast<uint8_t>((item->flags & ~ZuListItemFlag::CheckMask) | (v & ZuListItemFlag::CheckMask));
     });
     read("hascheckbox", [&](int32_t v) { bit(ZuListItemFlag::HasCheckBox, v); });
     read("enabled", [&](int32_t v) { bit(ZuListItemFlag::Enabled, v); });

@@ -31,9 +31,7 @@ inline int32_t Saturate(int64_t v) noexcept {
     return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(v, INT32_MIN), INT32_MAX));
 }
 
-inline int32_t Integer(const ZuString& text) {
-    return static_cast<int32_t>(static_cast<uint64_t>(text.ToInteger(10)));
-}
+inline int32_t Integer(const ZuString& text) { return static_cast<int32_t>(static_cast<uint64_t>(text.ToInteger(10))); }
 
 // A drawer of the style's renderer for measuring, handed back at the end of the scope.
 class MeasuringDrawer {
@@ -218,7 +216,8 @@ void ZuListBoxT<T>::SetItemSelected(int32_t index, bool selected, bool post) {
         T* item = GetItem(index);
         const uint8_t f = item->GetFlags();
         if (((f & ZuListItemFlag::Selected) != 0) == selected) return;
-        item->SetFlags(static_cast<uint8_t>(selected ? (f | ZuListItemFlag::Selected) : (f & ~ZuListItemFlag::Selected)));
+        item->SetFlags(
+            static_cast<uint8_t>(selected ? (f | ZuListItemFlag::Selected) : (f & ~ZuListItemFlag::Selected)));
         RepaintItem(index);
     }
     if (post) PostNotify(SelectionEvent);
@@ -233,7 +232,8 @@ void ZuListBoxT<T>::SelectAll(bool selected, bool post) {
         for (int32_t i = 0; i < n; ++i) {
             T* item = GetItem(i);
             const uint8_t f = item->GetFlags();
-            item->SetFlags(static_cast<uint8_t>(selected ? (f | ZuListItemFlag::Selected) : (f & ~ZuListItemFlag::Selected)));
+            item->SetFlags(
+                static_cast<uint8_t>(selected ? (f | ZuListItemFlag::Selected) : (f & ~ZuListItemFlag::Selected)));
         }
     }
     if (post) PostNotify(SelectionEvent);
@@ -246,7 +246,8 @@ void ZuListBoxT<T>::ClearItemStates() {
     const int32_t n = GetItemCount();
     for (int32_t i = 0; i < n; ++i) {
         T* item = GetItem(i);
-        item->SetFlags(static_cast<uint8_t>(item->GetFlags() & ~(ZuListItemFlag::CheckMask | ZuListItemFlag::Selected)));
+        item->SetFlags(
+            static_cast<uint8_t>(item->GetFlags() & ~(ZuListItemFlag::CheckMask | ZuListItemFlag::Selected)));
     }
 }
 
@@ -517,7 +518,8 @@ ZuRect ZuListBoxT<T>::GetItemRect(int32_t index) {
         const int32_t k = index - firstVisible;
         const int32_t x1 = ZuListBoxDetail::Saturate(clientRect.x1 + int64_t{k % columnCount} * columnWidth);
         const int32_t y1 = ZuListBoxDetail::Saturate(clientRect.y1 + int64_t{k / columnCount} * rh);
-        return ZuRect(x1, y1, ZuListBoxDetail::Saturate(int64_t{x1} + columnWidth - 1), ZuListBoxDetail::Saturate(int64_t{y1} + rh - 1));
+        return ZuRect(x1, y1, ZuListBoxDetail::Saturate(int64_t{x1} + columnWidth - 1),
+                      ZuListBoxDetail::Saturate(int64_t{y1} + rh - 1));
     }
     ZuRect r = none;
     WalkRows(firstVisible, [&](const Placed& p) {
@@ -539,7 +541,8 @@ ZuRect ZuListBoxT<T>::GetCheckBoxRect(int32_t index) {
     const int32_t h = itemHeight != 0 ? RowHeight() : GetItemHeight(index);
     const int32_t x1 = ZuListBoxDetail::Saturate(int64_t{r.x1} + itemPadding);
     const int32_t y1 = ZuListBoxDetail::Saturate(int64_t{r.y1} + h / 2 - s / 2);
-    return ZuRect(x1, y1, ZuListBoxDetail::Saturate(int64_t{x1} + s - 1), ZuListBoxDetail::Saturate(int64_t{y1} + s - 1));
+    return ZuRect(x1, y1, ZuListBoxDetail::Saturate(int64_t{x1} + s - 1),
+                  ZuListBoxDetail::Saturate(int64_t{y1} + s - 1));
 }
 
 template <typename T>
@@ -692,8 +695,8 @@ void ZuListBoxT<T>::PaintItem(ZuDrawer* drawer, const ZuRect& rect, int32_t inde
 }
 
 template <typename T>
-void ZuListBoxT<T>::PaintItemContent(ZuDrawer* drawer, const ZuContent& content, const ZuRect& rect,
-                                     uint8_t drawState, int32_t) {
+void ZuListBoxT<T>::PaintItemContent(ZuDrawer* drawer, const ZuContent& content, const ZuRect& rect, uint8_t drawState,
+                                     int32_t) {
     const ZuRect inner(rect.x1 + 2, rect.y1, rect.x2 - 2, rect.y2);
     ZuListBoxDetail::DrawerState state(drawer, drawState);
     if (!content.IsNull()) ZuContentPainter::Paint(content, *drawer, inner);
@@ -830,7 +833,8 @@ void ZuListBoxT<T>::HandleKey(ZuSystemEvent& event, bool& handled) {
         } else if (!left && r.x2 > clientRect.x2 - columnWidth) {
             OnItemClick(event, ZuListBoxDetail::Saturate(int64_t{firstVisible} + visibleCount - 1));
         } else {
-            const int32_t cx = ZuListBoxDetail::Saturate((int64_t{r.x1} + r.x2) / 2 + (left ? -int64_t{columnWidth} : columnWidth));
+            const int32_t cx =
+                ZuListBoxDetail::Saturate((int64_t{r.x1} + r.x2) / 2 + (left ? -int64_t{columnWidth} : columnWidth));
             OnItemClick(event, HitTest(cx, r.y1));
         }
         return;
@@ -838,7 +842,8 @@ void ZuListBoxT<T>::HandleKey(ZuSystemEvent& event, bool& handled) {
     case 0x26:
     case 0x28: {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-        OnItemClick(event, ZuListBoxDetail::Saturate(event.code == 0x26 ? int64_t{current} - step : int64_t{current} + step));
+        OnItemClick(event,
+                    ZuListBoxDetail::Saturate(event.code == 0x26 ? int64_t{current} - step : int64_t{current} + step));
         return;
     }
     case 0x41:
@@ -848,8 +853,7 @@ void ZuListBoxT<T>::HandleKey(ZuSystemEvent& event, bool& handled) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     handled = ZuControl::OnEvent(event);
 }
@@ -858,7 +862,9 @@ template <typename T>
 bool ZuListBoxT<T>::OnEvent(ZuSystemEvent& event) {
     if (GetItemCount() == 0) return ZuControl::OnEvent(event);
     const int32_t x = event.x - windowOriginX, y = event.y - windowOriginY;
-    auto inClient = [&] { return x >= clientRect.x1 && x <= clientRect.x2 && y >= clientRect.y1 && y <= clientRect.y2; };
+    auto inClient = [&] {
+        return x >= clientRect.x1 && x <= clientRect.x2 && y >= clientRect.y1 && y <= clientRect.y2;
+    };
     const bool selectOnMove = GetListFlag(ZuListBoxFlag::SelectOnMove);
     switch (event.kind) {
     case ZuSystemEvent::LeftPress:
@@ -937,8 +943,7 @@ bool ZuListBoxT<T>::OnEvent(ZuSystemEvent& event) {
         }
         if (event.code >= 0x21 && event.code <= 0x28) return true;
         return ZuControl::OnEvent(event);
-    default:
-        return ZuControl::OnEvent(event);
+    default: return ZuControl::OnEvent(event);
     }
 }
 
@@ -1027,8 +1032,7 @@ void ZuListBoxT<T>::GetHelp(ZuXMLItem* help) {
     ZuControl::GetHelp(help);
     if (!help) return;
     const bool multi = GetListFlag(ZuListBoxFlag::MultiSelect);
-    help->SetAttribute(ZuString("controlname"),
-                       ZuTranslate(ZuString(multi ? "Multi-selection listbox" : "Listbox")));
+    help->SetAttribute(ZuString("controlname"), ZuTranslate(ZuString(multi ? "Multi-selection listbox" : "Listbox")));
     auto add = [&](const char* sentence) {
         help->AppendChild(new ZuXMLItem(ZuString("controlitem"), nullptr))->SetText(ZuTranslate(ZuString(sentence)));
     };

@@ -7,7 +7,10 @@
 #include "graphics/images/ZuBitmap.h"
 #include "gui/control/ZuControlTypes.h"
 
+#include "core/ZuException.h"
+
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -81,7 +84,40 @@ Parts Gather(const ZuContent& content, ZuDrawer& drawer) {
 
 uint8_t TextFlags(const Parts& p) { return static_cast<uint8_t>(p.d ? p.d->textOptions : 0); }
 
+std::atomic<const ZuContentMarkupService*> markupService{nullptr};
+
+// The document and the service that measures it, when the content shows markup.
+const ZuContentMarkupService* MarkupOf(const ZuContentData* d, ZuObject*& document) {
+    document = nullptr;
+    if (!d || (d->flags & ZuContentData::HasCustom) || !(d->flags & ZuContentData::HasMarkup) || !d->markup)
+        return nullptr;
+    const ZuContentMarkupService* service = markupService.load(std::memory_order_acquire);
+    if (service) document = d->markup;
+    return service;
+}
+
+int32_t ContentBorder(const ZuContentData& d, ZuDrawer& drawer, bool vertical) {
+    if (d.flags & ZuContentData::HasBorders) return vertical ? d.borderY : d.borderX;
+    return drawer.GetStdSize(vertical ? 5 : 4);
+}
+
 } // namespace
+
+void ZuSetContentMarkupService(const ZuContentMarkupService* service) noexcept {
+    markupService.store(service, std::memory_order_release);
+}
+
+const ZuContentMarkupService* ZuGetContentMarkupService() noexcept {
+    return markupService.load(std::memory_order_acquire);
+}
+
+void ZuContentSetSTML(ZuContentData& data, const ZuString& text) {
+    const bool singleLine = (data.textOptions & ZuTextLayout::SingleLine) != 0;
+    data.Reset();
+    const ZuContentMarkupService* service = ZuGetContentMarkupService();
+    if (!service || !service->set) ZuRaise(1, "Service \"{0}\" is not implemented.", "ZuContentData::SetSTML");
+    service->set(data, text, singleLine);
+}
 
 void ZuTextMeasure::GetTextExtent(ZuFont* font, const ZuString& text, int32_t& width, int32_t& height) {
     ZuTextLayout l = Layout(font, text, kUnbounded, kUnbounded, 0);
@@ -144,11 +180,22 @@ int32_t ZuContentMeasure::GetTextImageSpacing(const ZuContentData& d, ZuDrawer& 
 bool ZuContentMeasure::CanWrap(const ZuContent& content) {
     const ZuContentData* d = content.Data();
     if (!d || (d->flags & ZuContentData::HasCustom)) return false;
+    ZuObject* doc = nullptr;
+    if (const ZuContentMarkupService* m = MarkupOf(d, doc)) return m->canWrap(*doc);
     if (!(d->flags & ZuContentData::HasText)) return false;
     return (d->textOptions & ZuTextLayout::SingleLine) == 0;
 }
 
 void ZuContentMeasure::MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& w, int32_t& h) {
+    ZuObject* doc = nullptr;
+    if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
+        const ZuContentData& d = *content.Data();
+        const int32_t bx = ContentBorder(d, drawer, false), by = ContentBorder(d, drawer, true);
+        int32_t widest = 0;
+        h = m->heightForWidth(*doc, drawer, 0x7FFFFFFF, &widest, d.fontIndex) + 2 * by;
+        w = widest > 0 ? widest + 2 * bx : 0;
+        return;
+    }
     Parts p = Gather(content, drawer);
     w = h = 0;
     if (p.painted) {
@@ -180,6 +227,12 @@ void ZuContentMeasure::MeasureSize(const ZuContent& content, ZuDrawer& drawer, i
 }
 
 int32_t ZuContentMeasure::MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer) {
+    ZuObject* doc = nullptr;
+    if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
+        int32_t widest = 0;
+        return m->heightForWidth(*doc, drawer, 0x7FFFFFFF, &widest, content.Data()->fontIndex) +
+               2 * ContentBorder(*content.Data(), drawer, true);
+    }
     Parts p = Gather(content, drawer);
     if (p.painted) return 0;
     int32_t d = p.ih;
@@ -192,6 +245,10 @@ int32_t ZuContentMeasure::MeasureNaturalHeight(const ZuContent& content, ZuDrawe
 }
 
 int32_t ZuContentMeasure::MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer) {
+    ZuObject* doc = nullptr;
+    if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc))
+        return m->minimalWidth(*doc, drawer, content.Data()->fontIndex) +
+               2 * ContentBorder(*content.Data(), drawer, false);
     Parts p = Gather(content, drawer);
     if (p.painted) return 0;
     int32_t d = p.iw;
@@ -204,6 +261,12 @@ int32_t ZuContentMeasure::MeasureMinimalWidth(const ZuContent& content, ZuDrawer
 }
 
 int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
+    ZuObject* doc = nullptr;
+    if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
+        const ZuContentData& d = *content.Data();
+        return m->widthForHeight(*doc, drawer, height - 2 * ContentBorder(d, drawer, true), d.fontIndex) +
+               2 * ContentBorder(d, drawer, false);
+    }
     Parts p = Gather(content, drawer);
     if (p.painted) return 0;
     int32_t inner = height - 2 * p.by;
@@ -219,6 +282,15 @@ int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDraw
 
 int32_t ZuContentMeasure::MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width,
                                                 int32_t* usedWidth) {
+    ZuObject* doc = nullptr;
+    if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
+        const ZuContentData& d = *content.Data();
+        const int32_t bx = ContentBorder(d, drawer, false), by = ContentBorder(d, drawer, true);
+        int32_t widest = 0;
+        const int32_t h = m->heightForWidth(*doc, drawer, width - 2 * bx, &widest, d.fontIndex);
+        if (usedWidth) *usedWidth = widest + 2 * bx;
+        return h + 2 * by;
+    }
     Parts p = Gather(content, drawer);
     if (p.painted) {
         if (usedWidth) *usedWidth = 0;
@@ -300,8 +372,15 @@ void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const Z
     r.y2 -= by;
     ZuDrawerClip clip(drawer, rect, true);
 
-    // Custom and markup parts have no painter in this record yet: they draw nothing.
-    if (d.flags & (ZuContentData::HasCustom | ZuContentData::HasMarkup)) return;
+    // Custom parts have no painter in this record yet: they draw nothing.
+    if (d.flags & ZuContentData::HasCustom) return;
+    if (d.flags & ZuContentData::HasMarkup) {
+        ZuObject* doc = nullptr;
+        if (const ZuContentMarkupService* m = MarkupOf(&d, doc))
+            // Runs without a colour of their own take the content's only when it has its own.
+            m->paint(*doc, drawer, r, d.fontIndex, d.textColorIndex == -1 ? color : ZuColor());
+        return;
+    }
     const uint8_t fit = static_cast<uint8_t>(d.imageOptions & 0xFF);
     const int32_t textFlags = static_cast<int32_t>(d.textOptions);
     const bool hasText = (d.flags & ZuContentData::HasText) != 0;

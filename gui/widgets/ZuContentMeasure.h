@@ -11,6 +11,26 @@ class ZuAlphaMask;
 class ZuDrawer;
 class ZuFont;
 
+// What contents with a markup document ask of the markup library, which registers it at
+// start-up (the toolkit never links that library). Without one, markup measures and paints as
+// nothing and SetSTML raises.
+struct ZuContentMarkupService {
+    // Sets a new document for the text into data (SetMarkup), then parses; a failing parse
+    // raises with the document keeping what was built.
+    void (*set)(ZuContentData& data, const ZuString& text, bool singleLine);
+    int32_t (*heightForWidth)(ZuObject& document, ZuDrawer& drawer, int32_t width, int32_t* widest, int32_t font);
+    int32_t (*widthForHeight)(ZuObject& document, ZuDrawer& drawer, int32_t height, int32_t font);
+    int32_t (*minimalWidth)(ZuObject& document, ZuDrawer& drawer, int32_t font);
+    // color alpha 0: the drawer's state text colour.
+    void (*paint)(ZuObject& document, ZuDrawer& drawer, const ZuRect& rect, int32_t font, ZuColor color);
+    bool (*canWrap)(const ZuObject& document);
+};
+void ZuSetContentMarkupService(const ZuContentMarkupService* service) noexcept;
+const ZuContentMarkupService* ZuGetContentMarkupService() noexcept;
+// Resets the content and gives it a document of the markup text whose single-line default is
+// the text options' single-line bit from before the reset.
+void ZuContentSetSTML(ZuContentData& data, const ZuString& text);
+
 // Text measuring over one font; flags are the text layout flags.
 namespace ZuTextMeasure {
 // Laid out unbounded with line breaks honoured and no wrapping.

@@ -1,6 +1,7 @@
 #include "gui/widgets/ZuContentXml.h"
 
 #include "gui/control/ZuControlTypes.h"
+#include "gui/widgets/ZuContentMeasure.h"
 #include "io/xml/ZuXMLItem.h"
 #include "values/ZuEnumIdentifiers.h"
 
@@ -17,11 +18,16 @@ void ZuLoadContentFromXml(ZuContent& content, ZuXMLItem* element) {
         const ZuString key(attribute);
         if (element->HasAttribute(key)) apply(element->GetAttributeOrEmpty(key));
     };
-    read("text", [&](const ZuString& v) { d.SetText(v); });
-    if (element->HasAttribute(ZuString("icon")))
-        read("icon", [&](const ZuString& v) { d.SetStdIcon(ZuEnumStdIcon.Parse(v)); });
-    else
-        read("bitmap", [&](const ZuString& v) { d.SetStdBitmap(ZuEnumStdBitmap.Parse(v)); });
+    if (element->HasAttribute(ZuString("stml"))) {
+        // A markup text replaces the text and images.
+        read("stml", [&](const ZuString& v) { ZuContentSetSTML(d, v); });
+    } else {
+        read("text", [&](const ZuString& v) { d.SetText(v); });
+        if (element->HasAttribute(ZuString("icon")))
+            read("icon", [&](const ZuString& v) { d.SetStdIcon(ZuEnumStdIcon.Parse(v)); });
+        else
+            read("bitmap", [&](const ZuString& v) { d.SetStdBitmap(ZuEnumStdBitmap.Parse(v)); });
+    }
     read("font", [&](const ZuString& v) { d.fontIndex = ZuStdFont::Parse(v); });
     read("alignment", [&](const ZuString& v) { d.alignment = ZuAlignment::Parse(v); });
     // The borders take effect only once SetBorders enables them.

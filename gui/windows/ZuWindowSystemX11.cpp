@@ -89,6 +89,9 @@ public:
     XIC ic = nullptr;
     bool mapped = false;
     bool taskBar = false;
+    // The request of the toolkit's last size change: configure events made before it are
+    // answers to older requests of its own.
+    unsigned long sizeSerial = 0;
     XImage* image = nullptr;
     XImage* shmImage = nullptr;
     XShmSegmentInfo shm{};
@@ -611,6 +614,7 @@ void ZuWindowSystemX11::ForgetControl(ZuControl* control) {
                               [](const ZuWindowMessage& m) { return m.code == ZuMessageCode::Wake; });
     if (capture_ == control) capture_ = nullptr;
     if (lastPressWindow_ == control) lastPressWindow_ = nullptr;
+    if (focus_ == control) focus_ = nullptr;
 }
 
 void ZuWindowSystemX11::SetParentWindow(ZuControl* window, ZuControl* owner, bool attach) {
@@ -685,6 +689,7 @@ void ZuWindowSystemX11::SetSize(ZuControl* window, int32_t width, int32_t height
     d->rect.x2 = d->rect.x1 + width - 1;
     d->rect.y2 = d->rect.y1 + height - 1;
     if (Live()) {
+        d->sizeSerial = NextRequest(display_);
         XResizeWindow(display_, d->xid, static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(display_);
@@ -710,6 +715,7 @@ void ZuWindowSystemX11::MoveNative(ZuControl* window, const ZuRect& rect) {
     window->posx = rect.x1;
     window->posy = rect.y1;
     if (!Live()) return;
+    d->sizeSerial = NextRequest(display_);
     XMoveResizeWindow(display_, d->xid, rect.x1, rect.y1, static_cast<unsigned>(std::max(1, w)),
                       static_cast<unsigned>(std::max(1, h)));
     XFlush(display_);
@@ -862,7 +868,9 @@ bool ZuWindowSystemX11::FocusWindow(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return false;
     MessageLoopCounter counted(*this, false);
-    if (capture_) SetMouseCapture(capture_, false);
+    // The window that holds the capture keeps it: its press is under way, and the server's
+    // news of the focus may come only after that press.
+    if (capture_ && capture_ != window) SetMouseCapture(capture_, false);
     if (!Live()) return false;
     XRaiseWindow(display_, d->xid);
     XEvent e{};
@@ -874,8 +882,32 @@ bool ZuWindowSystemX11::FocusWindow(ZuControl* window) {
     e.xclient.data.l[1] = static_cast<long>(lastEventTime_);
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display_, d->xid, &attributes) && attributes.map_state == IsViewable)
+    if (XGetWindowAttributes(display_, d->xid, &attributes) && attributes.map_state == IsViewable) {
+        // Focus events the server made before this request are stale from now on.
+        focusSerial_ = NextRequest(display_);
         XSetInputFocus(display_, d->xid, RevertToParent, CurrentTime);
+        XFlush(display_);
+        // The windows hear of the change at once, not when the server's events come: a press
+        // that activates its window goes on in an active window, and its release (already
+        // queued behind it when the click was quick) is not dropped as one to an inactive
+        // window.
+        ZuControl* previous = focus_;
+        if (previous != window) {
+            focus_ = window;
+            if (previous) {
+                ZuWindowMessage kill;
+                kill.code = ZuMessageCode::KillFocus;
+                kill.window = previous;
+                kill.target = window;
+                WindowProcedure(kill);
+            }
+            ZuWindowMessage gain;
+            gain.code = ZuMessageCode::Focus;
+            gain.window = window;
+            WindowProcedure(gain);
+        }
+        return true;
+    }
     XFlush(display_);
     return true;
 }
@@ -1085,7 +1117,10 @@ void ZuWindowSystemX11::Translate(void* raw) {
     case ConfigureNotify:
         if (d) {
             int32_t w = e.xconfigure.width, h = e.xconfigure.height;
-            // Only a size the toolkit did not set itself reaches the window.
+            // Only a size the toolkit did not set itself reaches the window. A notice older than
+            // the toolkit's last request tells of a size since replaced: taken for a change from
+            // outside, it would set the window back, and the toolkit's answer would start it over.
+            if (e.xconfigure.serial < d->sizeSerial) return;
             if (w != d->rect.x2 - d->rect.x1 + 1 || h != d->rect.y2 - d->rect.y1 + 1) {
                 d->rect.x2 = d->rect.x1 + w - 1;
                 d->rect.y2 = d->rect.y1 + h - 1;
@@ -1115,9 +1150,14 @@ void ZuWindowSystemX11::Translate(void* raw) {
             m.window = d->window;
             if (e.type == FocusIn) {
                 if (d->ic) XSetICFocus(d->ic);
+                // Told already (FocusWindow), or overtaken by a later FocusWindow.
+                if (d->window == focus_ || e.xfocus.serial < focusSerial_) return;
+                focus_ = d->window;
                 m.code = ZuMessageCode::Focus;
             } else {
                 if (d->ic) XUnsetICFocus(d->ic);
+                if (d->window != focus_ || e.xfocus.serial < focusSerial_) return;
+                focus_ = nullptr;
                 m.code = ZuMessageCode::KillFocus;
                 Window focus = 0;
                 int revert = 0;

@@ -163,6 +163,10 @@ private:
 
     // GUI thread only.
     ZuControl* capture_ = nullptr;
+    // The window the toolkit was told has the focus, and the request from which the
+    // server's focus events are current.
+    ZuControl* focus_ = nullptr;
+    unsigned long focusSerial_ = 0;
     ZuControl* popup_ = nullptr;
     bool popupGrabbed_ = false;
     unsigned long currentCursor_ = 0;

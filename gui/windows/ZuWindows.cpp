@@ -4,6 +4,9 @@
 #include "core/system/ZuClipboard.h"
 #include "gui/control/ZuControl.h"
 #include "gui/control/ZuStyle.h"
+#include "gui/widgets/ZuCaptionButton.h"
+#include "gui/widgets/ZuContentControls.h"
+#include "io/xml/ZuXMLItem.h"
 #include "gui/windows/ZuControlInvalidator.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "module/ZuModule.h"
@@ -145,6 +148,33 @@ void ZuWindows::SetCursorOverride(int32_t cursor) {
 
 void ZuWindows::ShowHelp(int32_t mode, ZuControl* control) {
     if (control && helpHook_) helpHook_(mode, control);
+}
+
+ZuString ZuWindows::CollectHelpText(ZuControl* control) {
+    ZuString text;
+    if (!control || !control->GetFlag(ZuControlFlag::GathersHelp)) return text;
+    static const char* const kSeparator = "<justify><s/></justify>";
+    for (const ZuCaptionButton* button : control->captionButtons) {
+        if (!button || !(button->flags & 1)) continue;
+        const ZuString help = button->GetHelpText();
+        if (help.IsEmpty()) continue;
+        text.Append(ZuString(kSeparator));
+        text.Append(help);
+    }
+    for (ZuControl* child : control->children) {
+        if (!child || !child->GetFlag(ZuControlFlag::Visible) || !child->GetFlag(ZuControlFlag::InHelp)) continue;
+        if (dynamic_cast<ZuContainer*>(child)) {
+            text.Append(CollectHelpText(child));
+            continue;
+        }
+        ZuXMLItem help;
+        child->GetHelp(&help);
+        const ZuString info("info");
+        if (!help.HasAttribute(info)) continue;
+        text.Append(ZuString(kSeparator));
+        text.Append(help.GetAttributeOrEmpty(info));
+    }
+    return text;
 }
 
 bool ZuWindows::AskQuestion(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title) {

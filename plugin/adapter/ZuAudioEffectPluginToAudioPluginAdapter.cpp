@@ -49,6 +49,10 @@ private:
 };
 
 ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() {
+    // Every road that writes this plug-in's records (host automation, texts, MIDI controllers,
+    // multi-parameters, loads, presets, randomisation, the effect) stores through the relaxed
+    // accessors or notes its change.
+    UseChangeSignal(true);
     for (int32_t k = 0; k < kControllerCount; ++k) {
         controllers_[k].SetPrefix(ZuFormat(ZuString("Controller {0} "), k + 1));
         controllers_[k].plugin = this;

@@ -140,7 +140,7 @@ void ZuMultiParameter::Toggle() {
         switching = true;
         direction = position < 0.5 ? 1 : -1;
     }
-    value.f.current = IsSwitchedOn() ? 1 : 0;
+    ZuRelaxedStore(value.f.current, IsSwitchedOn() ? 1.0 : 0.0);
 }
 
 void ZuMultiParameter::Step(int32_t samples) {
@@ -185,10 +185,10 @@ ZuString ZuMultiParameter::ValueConverter(ZuString& result, ZuPluginParameter& r
     if (!self) return result = ZuString();
     if (input.IsEmpty()) return result = self->FormatValue(record.f.current);
     if (self->valueMode == ZuMultiPercents) {
-        record.f.current = input.ToDouble() * 0.01;
+        ZuRelaxedStore(record.f.current, input.ToDouble() * 0.01);
     } else {
         double x = 0;
-        if (self->PositionFromText(input, x)) record.f.current = x;
+        if (self->PositionFromText(input, x)) ZuRelaxedStore(record.f.current, x);
     }
     return result = ZuString();
 }
@@ -252,10 +252,10 @@ bool ZuMultiParameter::PositionFromText(const ZuString& text, double& x) {
 
 void ZuMultiParameter::ParseValue(const ZuString& text) {
     if (valueMode == ZuMultiPercents) {
-        value.f.current = text.ToDouble() * 0.01;
+        ZuRelaxedStore(value.f.current, text.ToDouble() * 0.01);
     } else if (valueMode == ZuMultiByFirstParameter) {
         double x = 0;
-        if (PositionFromText(text, x)) value.f.current = x;
+        if (PositionFromText(text, x)) ZuRelaxedStore(value.f.current, x);
     }
     Apply(true);
 }
@@ -287,7 +287,8 @@ void ZuMultiParameter::RecordLearnedParameter(int32_t index, double v) {
         found = new ZuParameterToEdit();
         if (plugin) found->SetParameter(index, *plugin);
         else found->index = index;
-        found->value.f.current = found->maxValue.f.current = 0.5;
+        ZuRelaxedStore(found->value.f.current, 0.5);
+        ZuRelaxedStore(found->maxValue.f.current, 0.5);
         found->placeholder = false;
         found->learnMinimum = found->learnMaximum = -1;
         Append(found);

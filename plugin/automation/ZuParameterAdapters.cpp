@@ -158,7 +158,10 @@ void ParameterFloatT<B>::SetParameter(int32_t, double x, bool quiet) {
     ZuPluginParameter& r = *this->record;
     const double v = r.f.minimum + Unshape(x, r.scale) * (r.f.maximum - r.f.minimum);
     if (r.HasFlag(ZuPluginParameter::FlagAlternate)) ZuRelaxedStore(r.f.alternate, v);
-    else ZuRelaxedStore(r.f.current, v);
+    else if (this->IsParameterSmoothed(0)) ZuRelaxedStore(r.f.current, v);
+    // Only the smoothed adapters' records are watched: automation of the others leaves the
+    // block's look at the records settled.
+    else ZuRelaxedStoreUncounted(r.f.current, v);
     this->Notify(quiet);
 }
 

@@ -22,6 +22,7 @@ namespace {
 void CopyValues(const ZuPluginParameter& from, ZuPluginParameter& to) {
     if (from.type != ZuPluginParameter::TypeFloat || to.type != ZuPluginParameter::TypeFloat) {
         std::memcpy(static_cast<void*>(&to.f), static_cast<const void*>(&from.f), sizeof(to.f));
+        ZuRelaxedNoteChange();
         return;
     }
     auto copy = [](const double& a, double& b) {
@@ -55,9 +56,13 @@ void ZuCopyParameterRecord(const ZuPluginParameter& from, ZuPluginParameter& to)
     } else {
         to.type = from.type;
         std::memcpy(static_cast<void*>(&to.f), static_cast<const void*>(&from.f), sizeof(to.f));
+        ZuRelaxedNoteChange();
     }
     to.previous = from.previous;
-    if (to.scale != from.scale) to.scale = from.scale;
+    if (to.scale != from.scale) {
+        to.scale = from.scale;
+        ZuRelaxedNoteChange();
+    }
     to.columns[0] = from.columns[0], to.columns[1] = from.columns[1];
     to.panelHints[0] = from.panelHints[0], to.panelHints[1] = from.panelHints[1];
     to.text = from.text;
@@ -157,6 +162,7 @@ void ZuParameterToEdit::RecordLearnedValue(double v) {
     value.f.current = learnMinimum;
     maxValue.f.current = learnMaximum;
     range.f.current = learnMaximum - learnMinimum;
+    ZuRelaxedNoteChange();
 }
 
 bool ZuParameterToEdit::IsLearned() const noexcept {
@@ -230,7 +236,7 @@ void ZuParameterToEditContainer::SyncExtraTargets() {
             double& last = lastSynchronised[k * 3 + n];
             if (std::fabs(v - last) < 1e-50) continue;
             last = v;
-            fields[k]->f.current = v;
+            ZuRelaxedStore(fields[k]->f.current, v);
         }
     }
 }
@@ -277,6 +283,6 @@ ZuString ZuParameterToEditContainer::ParameterTextCallback(ZuString& result, ZuP
         if (owner && owner->targets.Count() > 0) index = owner->targets[0]->index;
     }
     if (input.IsEmpty()) return result = plugin ? plugin->GetParameterValueNameFrom01(index, record.f.current) : ZuString();
-    if (plugin) record.f.current = plugin->ParseParameterValueName(index, input);
+    if (plugin) ZuRelaxedStore(record.f.current, plugin->ParseParameterValueName(index, input));
     return result = ZuString();
 }

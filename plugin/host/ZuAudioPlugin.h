@@ -194,6 +194,14 @@ public:
     void InterpolationProcess(int32_t length);
     void InterpolationFinish();
     void SetInterpolationReseed() noexcept { interpolationReseed_ = true; }
+    // With the change signal, a block after which every parameter record settled and no record
+    // field changed through the relaxed accessors (core/ZuRelaxed.h) looks only at the smoothed
+    // parameters without a float record. Only for a plug-in whose every record writer goes
+    // through those accessors; off, every block looks at every record.
+    void UseChangeSignal(bool on) noexcept {
+        changeSignal_ = on;
+        scanSettled_ = false;
+    }
 
     // -- Editor-independent state
     ZuString GetName() const { return productName_; }
@@ -404,6 +412,18 @@ protected:
     ZuList<SmoothedWatch> watch_; // one for each of smoothed_
     ZuList<int32_t> moving_; // sized with smoothed_: the records the current block ramps
     int32_t movingCount_ = 0;
+    // The smoothed parameters whose adapter has no float record, as runs of one adapter's
+    // consecutive local indices (position in smoothed_, count), read together on settled blocks
+    // into unrecordedValues_ (sized with them).
+    struct UnrecordedRun {
+        int32_t position = 0;
+        int32_t count = 0;
+    };
+    ZuList<UnrecordedRun> unrecorded_;
+    ZuList<double> unrecordedValues_;
+    uint64_t scannedChanges_ = 0; // the change count a scan that left every record settled saw
+    bool scanSettled_ = false;
+    bool changeSignal_ = false;
     bool interpolationReseed_ = true;
     ZuList<IdEntry> idBuckets_[kIdBuckets];
     int32_t idCount_ = 0;

@@ -185,6 +185,9 @@ void ZuAudioPlugin::BuildInterpolationTable() {
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     watch_.RemoveAll();
+    unrecorded_.RemoveAll();
+    unrecordedValues_.RemoveAll();
+    scanSettled_ = false;
     movingCount_ = 0;
     idTableBuilt_ = false;
     if (!anySmoothed) return;
@@ -200,6 +203,16 @@ void ZuAudioPlugin::BuildInterpolationTable() {
                 SmoothedWatch w;
                 w.record = a->GetFloatValueRecord(l);
                 r.last = SmoothedValue(r, &w);
+                if (!w.record) {
+                    const int32_t position = watch_.Count();
+                    UnrecordedRun* last = unrecorded_.Count() > 0 ? &unrecorded_[unrecorded_.Count() - 1] : nullptr;
+                    const bool follows = last && last->position + last->count == position &&
+                                         interpolation_[smoothed_[last->position]].adapter == p &&
+                                         interpolation_[smoothed_[last->position]].local + last->count == l;
+                    if (follows) ++last->count;
+                    else unrecorded_.Append(UnrecordedRun{position, 1});
+                    unrecordedValues_.Append(0.0);
+                }
                 watch_.Append(w);
             }
             interpolation_.Append(r);
@@ -223,7 +236,10 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
         // The records name adapters by position: none survive until the table is rebuilt.
         interpolation_.RemoveAll();
         smoothed_.RemoveAll();
-    watch_.RemoveAll();
+        watch_.RemoveAll();
+        unrecorded_.RemoveAll();
+        unrecordedValues_.RemoveAll();
+        scanSettled_ = false;
         movingCount_ = 0;
         for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
             AutomationAdapter* a = adapters_[i];
@@ -245,6 +261,9 @@ void ZuAudioPlugin::ClearAutomationAdapters() {
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     watch_.RemoveAll();
+    unrecorded_.RemoveAll();
+    unrecordedValues_.RemoveAll();
+    scanSettled_ = false;
     movingCount_ = 0;
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i) {
         AutomationAdapter* a = adapters_[i];
@@ -361,8 +380,11 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
     return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
         const bool watched = watch_.Count() == smoothed_.Count();
         const int32_t records = smoothed_.Count();
+        // Read before the records: a store that lands after this read moves the count past it.
+        const uint64_t changes = ZuRelaxedChangeCount();
         if (interpolationReseed_) {
             interpolationReseed_ = false;
+            scanSettled_ = false;
             for (int32_t i = 0; i < records; ++i) {
                 InterpolationRecord& r = interpolation_[smoothed_[i]];
                 SmoothedWatch* w = watched ? &watch_[i] : nullptr;
@@ -372,23 +394,55 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             return false;
         }
         bool any = false;
-        constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
-        for (int32_t i = 0; i < records; ++i) {
+        bool settled = watched;
+        // What a visit writes for a target: the record's own target, step and flag.
+        auto take = [&](InterpolationRecord& r, double target) {
+            r.target = target;
+            r.step = r.target - r.last;
+            r.interpolating = std::fabs(r.step) > 0.00001;
+            any = any || r.interpolating;
+        };
+        auto visit = [&](int32_t i) {
             SmoothedWatch* w = watched ? &watch_[i] : nullptr;
-            if (w && i + kAhead < records)
-                if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
             // A settled record whose fields are as they were: its target, step and flag already are
             // what the lines below would write.
-            if (w && w->settled && SameFieldsOf(*w)) continue;
+            if (w && w->settled && SameFieldsOf(*w)) return;
             InterpolationRecord& r = interpolation_[smoothed_[i]];
             bool unchanged = false;
             const double target = SmoothedValue(r, w, &unchanged);
-            if (unchanged && w->settled) continue;
+            if (unchanged && w->settled) return;
             r.target = target;
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
             any = any || r.interpolating;
             if (w) w->settled = w->record && !r.interpolating && SameBits(r.target, r.last) && SameBits(r.step, 0.0);
+            // A record that does not ramp keeps its target while its fields stand, and its step
+            // is read only while it ramps: the settled look may pass over it (its last value
+            // may still differ from the target by less than a ramp's least step).
+            if (w && w->record && r.interpolating) settled = false;
+        };
+        if (changeSignal_ && scanSettled_ && changes == scannedChanges_ && watched) {
+            // No record field moved since a scan that left every record settled: those records
+            // would all be passed over; the adapters without a record are asked as always.
+            // Each run read in one call, with the values its adapter's GetParameter gives.
+            double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
+            for (const UnrecordedRun& run : unrecorded_) {
+                const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
+                adapters_[first.adapter]->GetParameters(first.local, run.count, values);
+                for (int32_t k = 0; k < run.count; ++k) {
+                    take(interpolation_[smoothed_[run.position + k]], values[k]);
+                    watch_[run.position + k].settled = false;
+                }
+            }
+        } else {
+            constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
+            for (int32_t i = 0; i < records; ++i) {
+                if (watched && i + kAhead < records)
+                    if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
+                visit(i);
+            }
+            scanSettled_ = settled;
+            scannedChanges_ = changes;
         }
         if (!any || count <= 1) return false;
         // The records that move are listed, so the sub-blocks and the finish visit them alone.

@@ -314,12 +314,9 @@ struct ShownValue {
     double shown = 0;  // what its text shows
 };
 
-ShownValue ShownOf(const ZuEnvelope* envelope, int32_t index) {
+// The value index addresses of a point read with its ranges.
+ShownValue ShownFrom(const ZuEnvelope::ShownPoint& point, const double ranges[4], int32_t index) {
     ShownValue v;
-    if (!envelope || index < 0 || index >= ParameterEnvelopeGraphBaseDefines::kCount) return v;
-    ZuEnvelope::ShownPoint point;
-    double ranges[4];
-    if (!envelope->ReadShownPoint(index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint, point, ranges)) return v;
     auto normalised = [](double x, double minimum, double maximum) {
         const double range = maximum - minimum;
         return range != 0 ? (x - minimum) / range : 0.0;
@@ -335,6 +332,15 @@ ShownValue ShownOf(const ZuEnvelope* envelope, int32_t index) {
     default: v.normal = v.shown = point.SmoothX1; break;
     }
     return v;
+}
+
+ShownValue ShownOf(const ZuEnvelope* envelope, int32_t index) {
+    if (!envelope || index < 0 || index >= ParameterEnvelopeGraphBaseDefines::kCount) return ShownValue();
+    ZuEnvelope::ShownPoint point;
+    double ranges[4];
+    if (!envelope->ReadShownPoint(index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint, point, ranges))
+        return ShownValue();
+    return ShownFrom(point, ranges, index);
 }
 
 } // namespace
@@ -385,6 +391,28 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
 template <typename B>
 double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
     return ShownOf(this->GetEnvelope(), index).normal;
+}
+
+// Each point read once for the values of it the run holds.
+template <typename B>
+void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* values) {
+    const ZuEnvelope* e = this->GetEnvelope();
+    ZuEnvelope::ShownPoint point;
+    double ranges[4];
+    int32_t read = -1;
+    bool exists = false;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = first + k;
+        if (!e || index < 0 || index >= kCount) {
+            values[k] = ShownValue().normal;
+            continue;
+        }
+        if (index / kValuesPerPoint != read) {
+            read = index / kValuesPerPoint;
+            exists = e->ReadShownPoint(read, point, ranges);
+        }
+        values[k] = exists ? ShownFrom(point, ranges, index).normal : ShownValue().normal;
+    }
 }
 
 template <typename B>

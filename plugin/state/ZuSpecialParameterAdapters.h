@@ -149,6 +149,7 @@ public:
 
     void SetParameter(int32_t index, double value, bool quiet) override;
     double GetParameter(int32_t index) override;
+    void GetParameters(int32_t first, int32_t count, double* values) override;
     // "Point 3 Y"; the object's name stands in the section.
     ZuString GetParameterName(int32_t index) override;
     ZuString GetParameterSection(int32_t index) override;

@@ -242,6 +242,7 @@ ZuSTML::ZuSTML(const ZuSTML& other) : ZuSTMLContainer(), ZuMLParser() {
 
 ZuSTML::~ZuSTML() {
     ClearTagSets();
+    replaying.RemoveAll();
     rowStack.RemoveAll();
     colorStack.RemoveAll();
     fontStack.RemoveAll();
@@ -253,6 +254,13 @@ void ZuSTML::ClearTagSets() noexcept {
 }
 
 void ZuSTML::Clear() {
+    // The stacks go up and down with every element: their storage stays.
+    if (!fontStack.KeepsCapacity()) {
+        fontStack.KeepCapacity(8);
+        colorStack.KeepCapacity(8);
+        rowStack.KeepCapacity(4);
+        replaying.KeepCapacity(4);
+    }
     fontStack.RemoveAll();
     colorStack.RemoveAll();
     rowStack.RemoveAll();
@@ -263,6 +271,8 @@ void ZuSTML::Clear() {
     currentParagraph = nullptr;
     alignment = 3;
     ClearTagSets();
+    replaying.RemoveAll();
+    replayedTags = 0;
 }
 
 void ZuSTML::SetText(const ZuString& text) {
@@ -279,29 +289,6 @@ bool ZuSTML::OnElement(const ZuString& name, ZuAttributeList& attributes, bool c
 }
 
 bool ZuSTML::OnText(const ZuString& text) { return HandleText(text); }
-
-// The element vocabulary comes with the markup reader; until then elements are ignored.
-bool ZuSTML::HandleTag(const ZuString&, ZuAttributeList&, bool) { return false; }
-
-bool ZuSTML::HandleText(const ZuString& text) {
-    if (text.IsEmpty()) return false;
-    ZuSTMLParagraph* p = BeginParagraph();
-    if (!p) return false;
-    const int32_t font = fontStack.IsEmpty() ? -1 : fontStack[fontStack.Count() - 1];
-    const int32_t colour = colorStack.IsEmpty() ? -1 : colorStack[colorStack.Count() - 1];
-    p->AddText(text, font, colour, inverseDepth > 0);
-    return false;
-}
-
-ZuSTMLParagraph* ZuSTML::BeginParagraph() {
-    if (currentParagraph) return currentParagraph;
-    if (!currentContainer) return nullptr;
-    auto* p = new ZuSTMLParagraph();
-    p->flags = static_cast<uint8_t>((alignment & 3) | (singleLineDefault ? ZuSTMLParagraph::SingleLine : 0));
-    currentContainer->AddChild(p);
-    currentParagraph = p;
-    return p;
-}
 
 ZuBitmap* ZuSTML::FindImage(uint32_t key, ZuDrawer* drawer) const {
     const int32_t start = StartSlot(key);

@@ -12,6 +12,7 @@
 class ZuBitmap;
 class ZuDrawer;
 class ZuSTML;
+class ZuSTMLObject;
 class ZuSTMLParagraph;
 class ZuSTMLTableRow;
 
@@ -58,6 +59,11 @@ public:
     // and rows); answers whether the content then stands on an inverted background.
     bool PaintBackground(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted,
                          int32_t borderWidth, int32_t borderAlpha) const;
+
+    // "invert", "fillalpha" and "fill" of the element's attributes.
+    void ReadAttributes(const ZuAttributeList& attributes);
+    // One of those three: applied, true.
+    bool ReadItemAttribute(const ZuString& name, const ZuString& value);
 
     int32_t height = 0;
     uint8_t invert = 0;
@@ -166,9 +172,27 @@ public:
     }
     const ImageSlot& GetImageSlot(int32_t i) const noexcept { return imageTable[i & 63]; }
 
-    // The paragraph that receives text, begun with the document's alignment and single-line
-    // default when there is none.
+    // Replayed tags one text may cause; further replays are dropped.
+    static constexpr int32_t MaxReplayedTags = 100000;
+    // Tag sets replaying inside one another; deeper ones are dropped.
+    static constexpr int32_t MaxReplayDepth = 64;
+    // Rows (and list items) open inside one another; deeper ones are not opened, so measuring,
+    // painting and deleting never recurse without bound.
+    static constexpr int32_t MaxRowDepth = 64;
+
+    // A new current paragraph in the document's alignment and single-line default, its first
+    // run in the current formatting; none without a current container.
     ZuSTMLParagraph* BeginParagraph();
+    // Makes sure a paragraph is open and its last run, empty, carries the current formatting.
+    void RefreshRun();
+    // The object (taken over) as a one-space run of the current paragraph.
+    void AddInlineObject(ZuSTMLObject* object);
+    void PushFont(int32_t index, bool closing);
+    void PushColor(int32_t index, bool closing);
+    void SetAlignment(int32_t value, const ZuAttributeList& attributes, bool closing);
+    void HandleRow(const ZuAttributeList& attributes, bool closing);
+    void HandleCell(const ZuAttributeList& attributes, bool closing);
+    void HandleListItem(const ZuAttributeList& attributes, bool closing);
 
     ImageSlot imageTable[ImageSlotCount];
     ZuList<int32_t> fontStack;
@@ -181,6 +205,9 @@ public:
     uint8_t singleLineDefault = 0;
     ZuOwnedList<TagSet> tagSets;
     TagSet* recordingTagSet = nullptr;
+    // The sets being replayed, innermost last, and the tags replayed since Clear.
+    ZuList<const TagSet*> replaying;
+    int32_t replayedTags = 0;
 
 protected:
     ZuSTML* Document() noexcept override { return this; }
@@ -188,5 +215,7 @@ protected:
     bool OnText(const ZuString& text) override;
 
 private:
+    void ReplayTagSets(const ZuString& name, bool closing);
+    void EndRow();
     bool StoreImage(uint32_t key, int32_t kind, ZuBitmap* bitmap, int32_t index);
 };

@@ -2,6 +2,7 @@
 
 #include "graphics/draw/ZuDrawer.h"
 #include "graphics/images/ZuBitmap.h"
+#include "styles/stml/ZuSTMLAttributes.h"
 
 #include <algorithm>
 #include <climits>
@@ -173,4 +174,81 @@ void ZuSTMLImage::PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, 
     const int32_t alpha = std::clamp(ctx.drawer->GetIconAlpha(), 0, 255);
     ctx.drawer->StretchBlt(x1, y1, x2, y2, *b, 0, 0, b->GetWidth() - 1, b->GetHeight() - 1,
                            ZuColor(255, 255, 255, static_cast<uint8_t>(alpha)), ZuColorOp::Alphablend);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attributes
+
+ZuSTMLSize ZuSTMLSize::Parse(const ZuString& text) noexcept {
+    if (text.IsEmpty()) return FromPixels(0);
+    const char16_t first = text.At(0);
+    if (first < '0' || first > '9') return FromMetric(ZuSTMLAttributes::StdSize(text));
+    const int32_t v = ZuSTMLAttributes::Decimal(text);
+    for (int32_t i = 0; i < text.Length(); ++i)
+        if (text.At(i) == '%') return FromPercent(v);
+    return FromPixels(v);
+}
+
+void ZuSTMLObject::ReadAttributes(const ZuAttributeList& attributes) {
+    using namespace ZuSTMLAttributes;
+    ForEach(attributes, [this](const ZuString& n, const ZuString& v) {
+        if (Is(n, "width")) width = ZuSTMLSize::Parse(v);
+        else if (Is(n, "height")) heightSize = ZuSTMLSize::Parse(v);
+        else if (Is(n, "align")) align = HorizontalLayout(v);
+        else if (Is(n, "valign")) valign = VerticalLayout(v);
+        else ReadObjectAttribute(n, v);
+    });
+}
+
+bool ZuSTMLObject::ReadObjectAttribute(const ZuString&, const ZuString&) { return false; }
+
+bool ZuSTMLLine::ReadObjectAttribute(const ZuString& n, const ZuString& v) {
+    using namespace ZuSTMLAttributes;
+    if (Is(n, "size")) thickness = Decimal(v);
+    else if (Is(n, "color")) color = StdColor(v);
+    else if (Is(n, "alpha")) alpha = static_cast<uint8_t>(Decimal(v));
+    else if (Is(n, "hspace")) hspace = Decimal(v);
+    else if (Is(n, "vspace")) vspace = Decimal(v);
+    else return false;
+    return true;
+}
+
+bool ZuSTMLRectangle::ReadObjectAttribute(const ZuString& n, const ZuString& v) {
+    using namespace ZuSTMLAttributes;
+    if (Is(n, "color")) fillColor = Colour(v);
+    else if (Is(n, "bordercolor")) borderColor = Colour(v);
+    else return false;
+    return true;
+}
+
+bool ZuSTMLIndicator::ReadObjectAttribute(const ZuString& n, const ZuString& v) {
+    using namespace ZuSTMLAttributes;
+    if (Is(n, "color")) color = Colour(v);
+    else if (Is(n, "bordercolor")) borderColor = Colour(v);
+    else if (Is(n, "value")) value = Real(v);
+    else if (Is(n, "min")) min = Real(v);
+    else if (Is(n, "max")) max = Real(v);
+    else if (Is(n, "middle")) middle = Real(v);
+    else return false;
+    return true;
+}
+
+bool ZuSTMLImage::ReadObjectAttribute(const ZuString& n, const ZuString& v) {
+    using namespace ZuSTMLAttributes;
+    if (Is(n, "id")) {
+        sourceKind = Table;
+        sourceValue = static_cast<int32_t>(v.ToTag());
+    } else if (Is(n, "number")) {
+        sourceKind = Table;
+        sourceValue = Decimal(v);
+    } else if (Is(n, "icon")) {
+        sourceKind = StdIcon;
+        sourceValue = ZuSTMLAttributes::StdIcon(v);
+    } else if (Is(n, "bitmap")) {
+        sourceKind = StdBitmap;
+        sourceValue = ZuSTMLAttributes::StdBitmap(v);
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -19,6 +19,9 @@ struct ZuSTMLSize {
     static constexpr ZuSTMLSize FromMetric(int32_t m) noexcept { return {Metric, 0, m}; }
     // A value other than 0 or a metric.
     constexpr bool IsGiven() const noexcept { return kind == Metric || value != 0; }
+    // "" 0 pixels; a text not starting with a digit names a style size (unknown: 0); else the
+    // number, a percentage when the text holds "%" anywhere.
+    static ZuSTMLSize Parse(const ZuString& text) noexcept;
 };
 
 // A sized, aligned item that is not text.
@@ -38,6 +41,9 @@ public:
     void Paint(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
 
     virtual void GetNaturalSize(int32_t& width, int32_t& height, ZuSTMLRenderContext& ctx);
+    // "width", "height", "align" and "valign", then the kind's own attributes.
+    void ReadAttributes(const ZuAttributeList& attributes);
+    virtual bool ReadObjectAttribute(const ZuString& name, const ZuString& value);
     virtual void PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                              bool inverted) = 0;
 
@@ -57,6 +63,7 @@ public:
     ZuSTMLLine() noexcept { width = ZuSTMLSize::FromPercent(100); }
     ZuSTMLItem* Clone() const override { return new ZuSTMLLine(*this); }
     void GetNaturalSize(int32_t& w, int32_t& h, ZuSTMLRenderContext& ctx) override;
+    bool ReadObjectAttribute(const ZuString& name, const ZuString& value) override;
     void PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
 
     int32_t thickness = 1;
@@ -75,6 +82,7 @@ class ZuSTMLRectangle : public ZuSTMLObject {
 public:
     ZuSTMLRectangle() noexcept = default;
     ZuSTMLItem* Clone() const override { return new ZuSTMLRectangle(*this); }
+    bool ReadObjectAttribute(const ZuString& name, const ZuString& value) override;
     void PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
 
     ZuColor fillColor{0, 0, 255, 255};
@@ -91,6 +99,7 @@ public:
     ZuSTMLIndicator() noexcept = default;
     ZuSTMLItem* Clone() const override { return new ZuSTMLIndicator(*this); }
     // Nothing for a non-finite value, min, max or middle, or for min equal to max.
+    bool ReadObjectAttribute(const ZuString& name, const ZuString& value) override;
     void PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
 
     ZuColor color{0, 0, 255, 255};
@@ -110,6 +119,7 @@ public:
     ZuSTMLImage(int32_t kind, int32_t value) noexcept : sourceKind(kind), sourceValue(value) {}
     ZuSTMLItem* Clone() const override { return new ZuSTMLImage(*this); }
     void GetNaturalSize(int32_t& w, int32_t& h, ZuSTMLRenderContext& ctx) override;
+    bool ReadObjectAttribute(const ZuString& name, const ZuString& value) override;
     void PaintObject(ZuSTMLRenderContext& ctx, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
     ZuBitmap* GetBitmap(ZuSTMLRenderContext& ctx) const;
 

@@ -49,6 +49,8 @@ public:
     // Takes the object over as a run of its own.
     void AddObject(ZuSTMLObject* object, bool inverse = false);
     void CopyRuns(const ZuSTMLParagraph& other);
+    // "singleline" and the item's attributes.
+    void ReadAttributes(const ZuAttributeList& attributes);
 
     // The width of the widest word (or of the one line when single-line).
     int32_t MeasureMinimalWidth(ZuSTMLRenderContext& ctx);

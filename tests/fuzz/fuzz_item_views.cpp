@@ -53,7 +53,8 @@ void Exercise(L& list, uint32_t shape) {
     }
     for (int32_t k = 0; k < 6; ++k) {
         ZuSystemEvent e;
-        e.kind = k % 3 == 0 ? ZuSystemEvent::LeftPress : (k % 3 == 1 ? ZuSystemEvent::Move : ZuSystemEvent::LeftRelease);
+        e.kind =
+            k % 3 == 0 ? ZuSystemEvent::LeftPress : (k % 3 == 1 ? ZuSystemEvent::Move : ZuSystemEvent::LeftRelease);
         e.x = static_cast<int32_t>((shape * (k + 3)) % static_cast<uint32_t>(w + 20)) - 10;
         e.y = static_cast<int32_t>((shape >> 7) * (k + 5) % static_cast<uint32_t>(h + 20)) - 10;
         e.modifiers = static_cast<uint8_t>(shape >> 25 & 0x50);
@@ -87,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const ZuControl::ZuXmlLoader::Creator* creator = ZuControl::ZuXmlLoader::FindCreator(element.get());
             if (!creator || !element->Name().EqualsNoCase(ZuString("listbox"))) return 0;
             creator->Create(&parent, element.get(), false);
-        } catch (const ZuException&) {
-        }
+        } catch (const ZuException&) {}
         for (int32_t i = 0; i < parent.ChildCount(); ++i) {
             auto* list = dynamic_cast<ZuListBox*>(parent.Child(i));
             if (!list) continue;
@@ -100,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 list->LoadState(&saved);
                 ZuXMLItem help(ZuString("help"), nullptr);
                 list->GetHelp(&help);
-            } catch (const ZuException&) {
-            }
+            } catch (const ZuException&) {}
         }
     }
     ZuEventProcessor::Global().Process();

@@ -176,10 +176,7 @@ TEST_F(ButtonsX11, TheWindowEqualsItsHeadlessFrameAndTakesRealInput) {
                                                  dir);
         EXPECT_EQ(r.err, "0") << "pixels that differ between the X11 window and its headless frame";
 
-        // Input reaches an active window only.
-        w->Activate();
-        ASSERT_TRUE(x11->PumpUntil([&] { return w->GetFlag(ZuControlFlag::Active); }, 10000));
-        Settle(w);
+        // The first click, on the window not yet active, activates it and reaches the button.
         Listener listener;
         listener.Listen(panel.plain);
         listener.Listen(panel.switchable);
@@ -187,6 +184,7 @@ TEST_F(ButtonsX11, TheWindowEqualsItsHeadlessFrameAndTakesRealInput) {
         Input(w, At(w, panel.switchable) + " click 1", [&] { return listener.events.size() >= 2; });
         EXPECT_EQ(listener.events, (std::vector<std::string>{"change(switch)", "click(switch)"}));
         EXPECT_TRUE(panel.switchable->IsSwitched());
+        EXPECT_TRUE(w->GetFlag(ZuControlFlag::Active));
 
         listener.events.clear();
         // Pressed, then released far outside: the release reaches the button through the capture.

@@ -39,8 +39,7 @@ protected:
     }
     // The point in the middle of a row's rectangle (a bare list's window coordinates are its own).
     template <typename L>
-    static ZuSystemEvent Click(L& list, int32_t index, uint8_t modifiers = 0,
-                               int32_t kind = ZuSystemEvent::LeftPress) {
+    static ZuSystemEvent Click(L& list, int32_t index, uint8_t modifiers = 0, int32_t kind = ZuSystemEvent::LeftPress) {
         const ZuRect r = list.GetItemRect(index);
         return MouseAt(kind, r.x2 - 5, (r.y1 + r.y2) / 2, modifiers);
     }
@@ -551,10 +550,10 @@ TEST_F(ListBox, TheListboxElementMakesItsRowsAndTheCurrentOne) {
 }
 
 TEST_F(ListBox, ListAndItemAttributesSetTheirFlags) {
-    ZuListBox* list = LoadList(
-        R"(<listbox multiselect="1" itemchecks="1" itemmovable="1" selectonmove="0" columncount="2" )"
-        R"(minvisiblerows="5" itemheight="0"><item text="a" check="5"/><item text="b" hascheckbox="0"/>)"
-        R"(<item text="c" enabled="0" selected="1"/></listbox>)");
+    ZuListBox* list =
+        LoadList(R"(<listbox multiselect="1" itemchecks="1" itemmovable="1" selectonmove="0" columncount="2" )"
+                 R"(minvisiblerows="5" itemheight="0"><item text="a" check="5"/><item text="b" hascheckbox="0"/>)"
+                 R"(<item text="c" enabled="0" selected="1"/></listbox>)");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->listFlags, ZuListBoxFlag::OwnsItems | ZuListBoxFlag::MultiSelect | ZuListBoxFlag::ItemChecks |
                                    ZuListBoxFlag::ItemMovable);

@@ -60,7 +60,8 @@ TEST_F(ListPainting, RowsShowTheirCheckBoxSelectionAndCurrentRow) {
         const bool current = i == 1;
         // A single selection draws its current row as selected.
         const uint32_t background =
-            ListStyle::Background(static_cast<uint8_t>(flags | (current ? ZuListItemFlag::Selected : 0)), current).Value();
+            ListStyle::Background(static_cast<uint8_t>(flags | (current ? ZuListItemFlag::Selected : 0)), current)
+                .Value();
         EXPECT_EQ(At(list, row.x2 - 1, row.y1 + 1), background) << i;
         const bool hasBox = flags & ZuListItemFlag::HasCheckBox;
         const ZuRect box = list->GetCheckBoxRect(i);
@@ -90,10 +91,8 @@ TEST_F(ListPainting, AMultipleSelectionPaintsItsSelectedRowsAndTheCurrentOneApar
     list->SetSelected(2, false);
     PaintNow(list);
     const uint32_t expect[] = {
-        ListStyle::Background(0, false).Value(),
-        ListStyle::Background(ZuListItemFlag::Selected, false).Value(),
-        ListStyle::Background(0, true).Value(),
-        ListStyle::Background(ZuListItemFlag::Selected, false).Value(),
+        ListStyle::Background(0, false).Value(), ListStyle::Background(ZuListItemFlag::Selected, false).Value(),
+        ListStyle::Background(0, true).Value(),  ListStyle::Background(ZuListItemFlag::Selected, false).Value(),
         ListStyle::Background(0, false).Value(),
     };
     for (int32_t i = 0; i < 5; ++i) {
@@ -125,7 +124,8 @@ TEST_F(ListPainting, AListWithChecksInTwoColumnsMatchesItsGoldenPicture) {
     const int32_t w = list->sizex, h = list->sizey;
     ZuBitmap picture(w, h);
     for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) picture.PixelAt(x, y) = frame->PixelAt(list->windowOriginX + x, list->windowOriginY + y);
+        for (int32_t x = 0; x < w; ++x)
+            picture.PixelAt(x, y) = frame->PixelAt(list->windowOriginX + x, list->windowOriginY + y);
     const std::string path = std::string(ZU_TEST_DATA_DIR) + "/list_checks_two_columns.png";
     if (std::getenv("ZU_WRITE_GOLDEN")) {
         std::filesystem::create_directories(ZU_TEST_DATA_DIR);

@@ -113,8 +113,14 @@ TEST_F(ValueControls, TrackerMapsPointsOntoTheTrackAndTheValueButton) {
         const double p = style.GetTrackerValueAt(t, n.x);
         EXPECT_EQ(p, 0.0) << "a track too narrow for its margins maps to 0, width " << n.width;
     }
-    // A press positions the value, a press on the button waits for the release.
+    // Margins and buttons of any size a style gives stay within the arithmetic.
     t->sizex = 200;
+    constexpr int32_t kBig = std::numeric_limits<int32_t>::max();
+    EXPECT_EQ(ZuTracker::PositionAt(t, 100, kBig, false, 0), 0.0);
+    EXPECT_EQ(ZuTracker::PositionAt(t, 100, 5, true, kBig), 95.0 / 190.0) << "a button wider than the tracker";
+    EXPECT_EQ(ZuTracker::PositionAt(t, kBig, -kBig, false, 0), 2.0 * kBig / (200.0 + 2.0 * kBig));
+    EXPECT_TRUE(ZuTracker::ValueButtonRect(t, true, -1).IsEmpty());
+    // A press positions the value, a press on the button waits for the release.
     EXPECT_TRUE(Send(t, ZuSystemEvent::LeftPress, 174, 5));
     EXPECT_EQ(Of(t->GetValue()), 1000.0);
     Send(t, ZuSystemEvent::Move, 5, 5);

@@ -70,7 +70,9 @@ public:
     void OnSize(int32_t width, int32_t height) override {
         sizex = width;
         sizey = height;
+        ++sizes;
         UpdatePlacement();
+        if (onSize) onSize(width, height);
     }
     void OnCaptureLost() override { ++captureLost; }
     bool OnDropFiles(const ZuStringList& files) override {
@@ -107,7 +109,9 @@ public:
     std::function<void(ZuSystemEvent&)> onEvent;
     std::function<void(ZuDrawer*)> painter;
     std::function<void()> onPaint;
+    std::function<void(int32_t, int32_t)> onSize;
     std::vector<std::string> dropped;
+    int sizes = 0;
     int captureLost = 0;
     int paints = 0;
 };
@@ -415,6 +419,76 @@ TEST_P(X11Managed, PopupDeactivatesOnAPressOutsideButNotOverAMixer) {
     kill(mixer, SIGTERM);
     int status = 0;
     waitpid(mixer, &status, 0);
+}
+
+// The press that activates a window: whether its release follows at once (a quick click) or
+// only after the server has told of the focus (a held button), both reach the window, and the
+// activation leaves the capture the press took.
+TEST_P(X11Managed, FirstPressOnANewWindowActivatesItAndKeepsItsCaptureAndRelease) {
+    using E = ZuSystemEvent;
+    const char* const clicks[] = {"click 1", "mousedown 1", "click --repeat 2 --delay 80 1"};
+    int x = 100;
+    for (const char* click : clicks) {
+        Probe* w = NewWindow("w", x, 300, 200, 150);
+        x += 300;
+        Show(w);
+        int lostBeforeRelease = -1;
+        // A press takes the capture, as a button does; its release gives it back.
+        w->onEvent = [&](ZuSystemEvent& e) {
+            if (e.kind == E::LeftPress || e.kind == E::LeftDoubleClick) ws->SetMouseCapture(w, true);
+            if (e.kind == E::LeftRelease) {
+                if (lostBeforeRelease < 0) lostBeforeRelease = w->captureLost;
+                ws->SetMouseCapture(w, false);
+            }
+        };
+        const bool held = std::strcmp(click, "mousedown 1") == 0;
+        server->Run("xdotool mousemove --window " + Id(w) + " 40 60 " + click);
+        if (held) {
+            ASSERT_TRUE(Pump([&] { return w->Count(E::LeftPress) == 1 && w->GetFlag(ZuControlFlag::Active); }));
+            // Whatever the server tells of the focus arrives while the button is down.
+            Settle(w);
+            server->Run("xdotool mouseup 1");
+        }
+        const size_t releases = std::strstr(click, "repeat") ? 2 : 1;
+        ASSERT_TRUE(Pump([&] { return static_cast<size_t>(w->Count(E::LeftRelease)) == releases; })) << click;
+        Settle(w);
+        std::vector<int32_t> expected{E::LeftPress, E::LeftRelease};
+        if (releases == 2) expected = {E::LeftPress, E::LeftRelease, E::LeftDoubleClick, E::LeftRelease};
+        EXPECT_EQ(w->Kinds(), expected) << click;
+        EXPECT_TRUE(w->GetFlag(ZuControlFlag::Active)) << click;
+        EXPECT_EQ(lostBeforeRelease, 0) << click << ": the activation ended the press's capture";
+        EXPECT_EQ(ws->GetForegroundControl(), w) << click;
+    }
+}
+
+// A window that answers a size by taking it and then its minimal one (as a layout does): the
+// server's notices of the first size come after the second was asked for, and must not set the
+// window back, or the two would alternate for ever.
+TEST_P(X11Managed, SizeSetBackByTheWindowSettles) {
+    Probe* w = NewWindow("w", 100, 100, 320, 240);
+    Show(w);
+    bool answering = false;
+    w->onSize = [&](int32_t width, int32_t height) {
+        if (answering || (width == 204 && height == 122)) return;
+        answering = true;
+        ws->SetSize(w, width, height);
+        ws->SetSize(w, 204, 122);
+        answering = false;
+    };
+    w->OnSize(300, 200);
+    int rounds = 0;
+    do {
+        ws->Sync();
+    } while (ws->PumpMessages(w) > 0 && ++rounds < 50);
+    EXPECT_LT(rounds, 50) << "still resizing after " << w->sizes << " sizes";
+    EXPECT_EQ(w->sizex, 204);
+    EXPECT_EQ(w->sizey, 122);
+    ASSERT_TRUE(Pump([&] { return ws->GetWindowRect(w) == ZuRect(100, 100, 303, 221); }))
+        << "the server's size: " << server->Run("xwininfo -id " + Id(w));
+    // A size from outside (another client's request) still reaches the window.
+    const int before = w->sizes;
+    server->Run("xdotool windowsize " + Id(w) + " 250 150");
+    ASSERT_TRUE(Pump([&] { return w->sizes > before; }));
 }
 
 TEST_F(X11, WarpMovesThePointerWithoutAMoveEvent) {

@@ -71,9 +71,15 @@ TEST_F(DefaultStyle, ReadsWithEveryPictureFontAndCursor) {
     for (int32_t i = 0; i < ZuStyleNames::StdFontCount; ++i) EXPECT_TRUE(s.GetStdFont(i)->IsOpen());
     // The control check icons and the rotary faces are real pictures.
     EXPECT_EQ(s.controlcheckicons.on.GetWidth(), 16);
+    ASSERT_EQ(s.knob.image.images[0].layers.size(), 1u);
     ASSERT_EQ(s.knob.valuebutton.images[0].layers.size(), 1u);
-    EXPECT_EQ(s.GetMinimalSizeEntry(11).width, 40);
+    EXPECT_EQ(s.GetMinimalSizeEntry(11).width, 104);
     EXPECT_FALSE(s.rotator.image.images[0].layers.empty());
+    // The check marks and the scroll arrows are pictures too.
+    EXPECT_EQ(s.checkbox.on.images[0].layers.size(), 1u);
+    EXPECT_EQ(s.radiobutton.grayed.images[0].layers.size(), 1u);
+    EXPECT_EQ(s.hscrollbar.image.images[0].layers.front()->attributes.hcorner, 16);
+    EXPECT_EQ(s.vscrollbar.image.images[0].layers.front()->attributes.vcorner, 16);
     // Colour-only looks elsewhere.
     EXPECT_TRUE(s.button.image.images[0].layers.empty());
     EXPECT_NE(s.button.image.images[0].attributes.color.A, 0);
@@ -129,7 +135,7 @@ TEST_F(DefaultStyle, IconsResampleOutsideOneToOneAndAHalf) {
         EXPECT_EQ(s.GetStdIcon(0)->GetHeight(), c.height);
         // Layers and the control check icons keep their stored size.
         EXPECT_EQ(s.controlcheckicons.on.GetWidth(), 16);
-        EXPECT_EQ(s.knob.valuebutton.images[0].layers.front()->bitmap.GetWidth(), 40);
+        EXPECT_EQ(s.knob.image.images[0].layers.front()->bitmap.GetWidth(), 40);
     }
 }
 

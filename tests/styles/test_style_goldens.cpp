@@ -9,11 +9,18 @@
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
+#include "gui/widgets/tabs/ZuSplitter.h"
+#include "gui/widgets/tabs/ZuTabSet.h"
+#include "gui/widgets/value/ZuRotator.h"
+#include "gui/widgets/value/ZuSwitcher.h"
+#include "gui/widgets/value/ZuTracker.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
 #include "styles/ZuTexturedCaption.h"
 #include "tests/styles/support/TexturedFixture.h"
+#include "values/choice/ZuValueList.h"
+#include "values/number/ZuValueNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +48,9 @@ void SetState(ZuControl* c, int32_t state) {
     default: break;
     }
 }
+
+// 0 … 100.
+ZuValueDouble* Number(double v) { return new ZuValueDouble(ZuValueBinding<double>::Own(v), 0.0, 100.0); }
 
 struct Sample {
     const char* name;
@@ -156,6 +166,15 @@ TEST_F(StyleGoldens, EveryControlTypeInEveryState) {
              c->ownState = 2;
              return c;
          }},
+        {"radiobutton", 90, 20,
+         [](ZuWindow* w) -> ZuControl* {
+             // A box in a group is radio-style; the group outlives every box it held.
+             static ZuCheckBoxGroup group;
+             auto* c = new ZuCheckBox(w, ZuString("c"), ZuContent::FromString(ZuString("Radio"), 0));
+             group.Add(c);
+             c->ownState = 1;
+             return c;
+         }},
         {"hscrollbar", 120, 16,
          [](ZuWindow* w) -> ZuControl* {
              return new ZuScrollBar(w, ZuString("h"), ZuScrollBar::Horizontal, 0, 99, 30, 25, 1);
@@ -170,6 +189,50 @@ TEST_F(StyleGoldens, EveryControlTypeInEveryState) {
              auto* b = new ZuButton(w, ZuString("b"), ZuContent::FromStdIcon(16, 0));
              b->SetControlType(ZuControlType::CaptionButton);
              return b;
+         }},
+        {"tracker", 120, 18,
+         [](ZuWindow* w) -> ZuControl* {
+             return new ZuTracker(w, ZuString("t"), Number(60.0), true, nullptr, false);
+         }},
+        {"tracker-interval", 120, 18,
+         [](ZuWindow* w) -> ZuControl* {
+             return new ZuTracker(w, ZuString("t"), Number(20.0), true, Number(70.0), true);
+         }},
+        {"rotator", 40, 40,
+         [](ZuWindow* w) -> ZuControl* { return new ZuRotator(w, ZuString("r"), Number(25.0), true); }},
+        {"knob", 104, 40,
+         [](ZuWindow* w) -> ZuControl* {
+             auto* k = new ZuKnob(w, ZuString("k"), Number(75.0), true);
+             k->SetLabel(ZuContent::FromString(ZuString("Gain"), 0));
+             return k;
+         }},
+        {"switcher", 100, 20,
+         [](ZuWindow* w) -> ZuControl* {
+             static const char* const kModes[] = {"Off", "Soft", "Hard"};
+             auto* s = new ZuSwitcher(w, ZuString("s"),
+                                      new ZuValueTextList(ZuValueBinding<int32_t>::Own(1), kModes, 3), true);
+             // The window skips the minimal-size pass; the arrow buttons need theirs.
+             s->ComputeMinimalSizeTree();
+             return s;
+         }},
+        {"tabset", 210, 26,
+         [](ZuWindow* w) -> ZuControl* {
+             auto* t = new ZuTabSet(w, ZuString("t"), true);
+             for (const char* text : {"One", "Two", "Three"})
+                 t->AddTab(ZuContent::FromString(ZuString(text), 0), nullptr, 0);
+             t->SetSelected(ZuValueBinding<int32_t>::Own(1), false);
+             return t;
+         }},
+        {"splitter", 120, 60,
+         [](ZuWindow* w) -> ZuControl* {
+             auto* s = new ZuSplitter(w, ZuString("s"), true);
+             s->SetGrid(2, 1);
+             for (int32_t i = 0; i < 2; ++i) {
+                 auto* child = new ZuPanel(s, ZuString::FromInt(i));
+                 child->layoutRatioX = child->layoutRatioY = 100;
+                 s->SetCell(i, 0, child);
+             }
+             return s;
          }},
     };
     const bool update = std::getenv("ZU_UPDATE_GOLDENS") != nullptr;

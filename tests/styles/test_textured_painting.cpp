@@ -6,7 +6,10 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
+#include "gui/widgets/value/ZuRotator.h"
+#include "gui/widgets/value/ZuTracker.h"
 #include "tests/styles/support/TexturedFixture.h"
+#include "values/number/ZuValueNumber.h"
 
 #include "ZuBitmapTestSupport.h"
 
@@ -29,6 +32,8 @@ namespace CT = ZuControlType;
     return ::testing::AssertionFailure() << Hex(got) << " is not " << Hex(want);
 }
 using Lines = std::vector<std::string>;
+
+ZuValueDouble* Number(double v) { return new ZuValueDouble(ZuValueBinding<double>::Own(v), 0.0, 1000.0); }
 
 class ValueControl : public ZuControl, public ZuStyleValueControl {
 public:
@@ -127,6 +132,21 @@ TEST_F(TexturedPainting, TrackerBetweenTwoValues) {
     t->count = 0;
     EXPECT_EQ(Paint(t.get()).back(), "fill 919191FF 0,0,199,19 clip 4,0,4,19");
 
+    // The toolkit's trackers hand over their values: an interval, one value, none.
+    auto interval = std::make_unique<ZuTracker>(nullptr, ZuString("i"), Number(0.0), true, Number(500.0), true);
+    auto single = std::make_unique<ZuTracker>(nullptr, ZuString("s"), Number(1000.0), true, nullptr, false);
+    auto none = std::make_unique<ZuTracker>(nullptr, ZuString("n"));
+    for (ZuTracker* real : {interval.get(), single.get(), none.get()}) {
+        real->style = &style;
+        real->sizex = 200;
+        real->sizey = 20;
+    }
+    EXPECT_EQ(Paint(interval.get()), (Lines{"fill 909090FF 0,0,199,19 clip 0,0,3,19",
+                                            "fill 909090FF 0,0,199,19 clip 100,0,199,19",
+                                            "fill 919191FF 0,0,199,19 clip 4,0,99,19"}));
+    EXPECT_EQ(Paint(single.get()).back(), "fill 919191FF 0,0,199,19 clip 4,0,195,19");
+    EXPECT_EQ(Paint(none.get()).back(), "fill 919191FF 0,0,199,19 clip 4,0,4,19");
+
     auto e = TexturedElements();
     e["tracker"].replace(e["tracker"].find("<tracker "), 9, "<tracker selectoroverlay=\"1\" ");
     style.Use(e);
@@ -141,14 +161,17 @@ TEST_F(TexturedPainting, TrackerValueButtonAndPositions) {
     e["tracker"] = "<tracker bordersize=\"4\" enablevaluebutton=\"1\">" + FlatSet("image", "909090FF") +
                    FlatSet("selector", "919191FF") + FlatSet("valuebutton", "929292FF", "width=\"30\"") + "</tracker>";
     style.Use(e);
-    auto t = Make<ValueControl>(CT::Tracker, 39, 10);
-    t->count = 1;
-    t->first = 0.5;
+    // The toolkit's tracker, whose own mapping the style asks.
+    auto t = std::make_unique<ZuTracker>(nullptr, ZuString("t"), Number(500.0), true, nullptr, false);
+    t->style = &style;
+    t->sizex = 39;
+    t->sizey = 10;
+    t->SetClassBit(ZuTracker::ValueButtonAllowed, false);
     ZuRect r;
     // Without the control's own flag there is no button.
     EXPECT_TRUE(style.GetValueButtonRect(r, t.get()).IsEmpty());
     EXPECT_EQ(Paint(t.get()).front(), "fill 909090FF 0,0,38,9 clip 0,0,3,9");
-    t->valueButton = true;
+    t->SetClassBit(ZuTracker::ValueButtonAllowed, true);
     const Lines lines = Paint(t.get());
     // The button takes x 8..38 and the bar ends at 7.
     EXPECT_EQ(lines, (Lines{"fill 929292FF 8,0,38,9 clip 0,0,38,9", "fill 909090FF 0,0,7,9 clip 0,0,3,9",
@@ -166,7 +189,7 @@ TEST_F(TexturedPainting, TrackerValueButtonAndPositions) {
     EXPECT_TRUE(style.GetValueButtonRect(r, t.get()).IsEmpty());
 
     t->sizex = 200;
-    t->valueButton = false;
+    t->SetClassBit(ZuTracker::ValueButtonAllowed, false);
     struct Case {
         int32_t width, x;
         double value;
@@ -227,6 +250,17 @@ TEST_F(TexturedPainting, RotatorAndKnobSelectors) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "blit 40x40 0,0,39,39 alpha 255");
     EXPECT_EQ(lines[2].substr(0, 20), "blit 3x5 19,8,21,12 ");
+
+    // The toolkit's rotator and knob at the top of their range: down-right, and the same as 1.
+    ZuRotator rotator(nullptr, ZuString("r"), Number(1000.0), true);
+    ZuKnob knob(nullptr, ZuString("k"), Number(1000.0), true);
+    rotator.style = knob.style = &style;
+    rotator.sizex = 60;
+    rotator.sizey = 50;
+    knob.sizex = knob.sizey = 40;
+    EXPECT_EQ(Paint(&rotator, "").back().substr(0, 20), "blit 3x5 37,31,39,35");
+    k->first = 1.0;
+    EXPECT_EQ(Paint(&knob, "").back(), Paint(k.get(), "").back());
 }
 
 TEST_F(TexturedPainting, ScrollBarLocatorAndHitTest) {

@@ -1,6 +1,7 @@
 """Caption clicks on a real X server: xdotool clicks Maximize, double-clicks the caption,
 clicks Collapse and Close of a zuxmlwindow window on an Xvfb of its own (no window manager),
-and the window's geometry, as the server reports it, follows each click.
+and the window's geometry, as the server reports it, follows each click. A window that is not
+resizable first shows that it comes to rest.
 
 usage: x11_caption_clicks.py ZUXMLWINDOW STYLE_PACK WINDOW_XML
 Exits 77 (skipped) when Xvfb or xdotool is missing."""
@@ -36,6 +37,21 @@ def main():
         print("Xvfb did not start: skipped")
         return SKIP
     env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+    failures = []
+    # A window of a size other than its contents' minimal one comes to rest at its minimal
+    # size: its first report (made by a timer, which a loop busy resizing never reaches) comes.
+    fixed = subprocess.Popen([tool, "--style", pack, "--size", "300x200", xml], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+    reports = queue.Queue()
+    threading.Thread(target=lambda: [reports.put(l.strip()) for l in fixed.stdout], daemon=True).start()
+    try:
+        line = reports.get(timeout=20)
+        if not line.startswith("geometry "):
+            failures.append("the fixed-size window reported " + repr(line))
+    except queue.Empty:
+        failures.append("the fixed-size window never came to rest")
+    fixed.kill()
+    fixed.wait(timeout=10)
     window = subprocess.Popen([tool, "--style", pack, "--size", "300x200", "--resizable", xml], env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     lines = queue.Queue()
@@ -79,23 +95,17 @@ def main():
         point = (state["x"] + bx + bw // 2, state["y"] + by + bh // 2)
         press(point, repeat)
 
-    def press(point, repeat=1, hold="0.3"):
-        # Each button held a moment: a press and its release, a double click within 500 ms.
-        steps = ["mousemove", str(point[0]), str(point[1]), "sleep", "0.1"]
-        for i in range(repeat):
-            steps += ["mousedown", "1", "sleep", hold, "mouseup", "1", "sleep", "0.05"]
-        subprocess.run(["xdotool"] + steps, env=env, check=True)
+    def press(point, repeat=1):
+        # Plain clicks; a double click's two within 80 ms.
+        subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "--repeat", str(repeat),
+                        "--delay", "80", "1"], env=env, check=True)
 
-    failures = []
     try:
         wait(lambda s: s.get("w") == 300 and "Maximize" in s.get("buttons", {}), "the window with its buttons")
         restored = (state["x"], state["y"], state["w"], state["h"])
         order = sorted(state["buttons"], key=lambda n: -state["buttons"][n][0])
         if order[:3] != ["Close", "Maximize", "Minimize"]:
             failures.append("buttons right to left: %r" % order)
-        # The first press after the window appears goes astray on this backend; one in the
-        # client area goes first.
-        press((state["x"] + state["w"] // 2, state["y"] + state["h"] // 2))
         click("Maximize")
         wait(lambda s: s.get("maximized") and s["w"] == 1024 and s["h"] == 768, "the maximized window")
         click("Maximize")
@@ -103,7 +113,7 @@ def main():
         # A collapsable window collapses on a double click on its caption, left of the buttons.
         left = min(b[0] for b in state["buttons"].values())
         bx, by, bw, bh = state["buttons"]["Close"]
-        press((state["x"] + left // 2, state["y"] + by + bh // 2), repeat=2, hold="0.1")
+        press((state["x"] + left // 2, state["y"] + by + bh // 2), repeat=2)
         wait(lambda s: s.get("collapsed") and s["h"] < restored[3], "the collapsed window")
         click("Collapse")
         wait(lambda s: s.get("collapsed") is False and s["h"] == restored[3], "the expanded window")

@@ -415,10 +415,53 @@ ZuBitmap DrawControlPicture(const std::string& name) {
         c.Arc(20, 20, 16.5, 60, 150, 1.4, C(0xFFFFFF, 110));
         return c.Result();
     }
+    if (name == "knobplate") {
+        // A frame only: the face shows through.
+        Canvas c(104, 40);
+        c.Frame(0.5, 0.5, 103.5, 39.5, 1.0, C(0x8A9099, 110));
+        return c.Result();
+    }
     if (name == "pointer") {
         Canvas c(8, 8);
         c.Disc(4, 4, 3.2, C(0x2E3440));
         c.Disc(4, 4, 2.0, C(0xF0F2F5));
+        return c.Result();
+    }
+    // The check box marks: the box with its tick, or with the third state's bar.
+    if (name == "checkon" || name == "checkgrayed" || name == "radioon" || name == "radiograyed") {
+        const bool radio = name[0] == 'r', on = name.find("on") != std::string::npos;
+        Canvas c(14, 14);
+        const ZuColor edge = on ? C(0x2C5597) : C(0x6B7583), face = on ? C(0x3A6FC4) : C(0x9AA3AF);
+        if (radio) {
+            c.Disc(7, 7, 7, edge);
+            c.Disc(7, 7, 6, face);
+            if (on) c.Disc(7, 7, 2.6, kPaper);
+            else c.Line(4, 7, 10, 7, 2.0, kPaper);
+        } else {
+            c.Rect(0, 0, 14, 14, edge);
+            c.Rect(1, 1, 13, 13, face);
+            if (on) c.Polyline({{3.2, 7.2}, {5.9, 10}, {10.9, 4}}, 2.0, kPaper);
+            else c.Line(3.5, 7, 10.5, 7, 2.0, kPaper);
+        }
+        return c.Result();
+    }
+    // Scroll bar tracks: an arrow button in each 16-pixel end, the track between them.
+    if (name == "hscrolltrack" || name == "vscrolltrack") {
+        const bool h = name[0] == 'h';
+        Canvas c(h ? 48 : 16, h ? 16 : 48);
+        auto at = [h](double along, double across) { return h ? Point{along, across} : Point{across, along}; };
+        auto rect = [&](double a1, double b1, double a2, double b2, ZuColor k) {
+            const Point p = at(a1, b1), q = at(a2, b2);
+            c.Rect(p.first, p.second, q.first, q.second, k);
+        };
+        rect(0, 0, 48, 16, C(0xE6E8EB));
+        for (double start : {0.0, 32.0}) {
+            rect(start + 1, 1, start + 15, 15, C(0xB4B9C1));
+            rect(start + 2, 2, start + 14, 14, C(0xF4F5F7));
+        }
+        const ZuColor arrow = C(0x4A5563);
+        c.Polygon({at(5, 8), at(10, 4.5), at(10, 11.5)}, arrow);
+        c.Polygon({at(43, 8), at(38, 4.5), at(38, 11.5)}, arrow);
         return c.Result();
     }
     throw std::runtime_error("no drawing for " + name);

@@ -164,22 +164,28 @@ std::string Definition() {
          Face("image", "cornersize=\"2\" width=\"14\" height=\"14\"", "00000000", "FFFFFF50", "00000040",
               "00000000") +
          "</captionbutton>";
-    const std::string box = "width=\"14\" height=\"14\" cornersize=\"0\"";
-    const std::string check = "<checkbox>" +
-                              Face("image", "borderx=\"18\" " + box, "FFFFFFFF", "F2F6FCFF", "DDE3EBFF", "6B7583FF") +
-                              Flat("on", box, "3A6FC4FF", "2C5597FF") + Flat("off", box, "FFFFFFFF", "6B7583FF") +
-                              Flat("grayed", box, "9AA3AFFF", "6B7583FF") + "</checkbox>";
-    d += check;
-    const std::string round = "width=\"14\" height=\"14\" cornersize=\"7\"";
-    d += "<radiobutton>" +
-         Face("image", "borderx=\"18\" " + round, "FFFFFFFF", "F2F6FCFF", "DDE3EBFF", "6B7583FF") +
-         Flat("on", round, "3A6FC4FF", "2C5597FF") + Flat("off", round, "FFFFFFFF", "6B7583FF") +
-         Flat("grayed", round, "9AA3AFFF", "6B7583FF") + "</radiobutton>";
+    // The control keeps the box's room on its left itself; the frame's border is the same on both sides.
+    const std::string frame = "borderx=\"3\" contentoffsetx=\"1\" width=\"14\" height=\"14\" cornersize=\"0\"";
+    auto marks = [](const std::string& name, const std::string& off, const char* kind) {
+        const std::string on = std::string(kind) + "on", grayed = std::string(kind) + "grayed";
+        auto picture = [](const std::string& id) {
+            return "<normal>" + Layer(id) + "</normal><disabled>" +
+                   Layer(id, "changesaturation=\"-255\"") + "</disabled>";
+        };
+        return Set("on", "width=\"14\" height=\"14\"", picture(on)) + off +
+               Set("grayed", "width=\"14\" height=\"14\"", picture(grayed)) + "</" + name + ">";
+    };
+    d += "<checkbox>" + Face("image", frame, "FFFFFFFF", "F2F6FCFF", "DDE3EBFF", "6B7583FF") +
+         marks("checkbox", Flat("off", "width=\"14\" height=\"14\" cornersize=\"0\"", "FFFFFFFF", "6B7583FF"),
+               "check");
+    d += "<radiobutton>" + Face("image", frame, "FFFFFFFF", "F2F6FCFF", "DDE3EBFF", "6B7583FF") +
+         marks("radiobutton", Flat("off", "width=\"14\" height=\"14\" cornersize=\"7\"", "FFFFFFFF", "6B7583FF"),
+               "radio");
 
     d += "<tracker selectoroverlay=\"0\" bordersize=\"2\" enablevaluebutton=\"1\">" +
          Flat("image", "height=\"6\" cornersize=\"3\" bordery=\"7\"", "C9CED6FF", "8A9099FF") +
          Flat("selector", "cornersize=\"3\"", "3A6FC4FF") +
-         Face("valuebutton", "width=\"10\" height=\"18\" cornersize=\"3\"", "F8F9FAFF", "FFFFFFFF", "DDE3EBFF",
+         Face("valuebutton", "width=\"56\" height=\"18\" cornersize=\"3\"", "F8F9FAFF", "FFFFFFFF", "DDE3EBFF",
               "6B7583FF") +
          "</tracker>";
     d += "<progressbar bordersize=\"1\">" + Flat("image", "height=\"12\" cornersize=\"2\"", "E1E4E8FF", "8A9099FF") +
@@ -191,15 +197,23 @@ std::string Definition() {
                               "</disabled>") +
          Set("selector", "", "<normal>" + Layer("pointer") + "</normal>") + "</rotator>";
     d += "<knob baseangle=\"0.785398\" selectorratio=\"0.650000\">" +
-         Set("valuebutton", "", "<normal>" + Layer("knobface") + "</normal><hl>" +
+         // The face at the left, as high as the control; the label and value right of it.
+         Set("image", "borderx=\"21\" contentoffsetx=\"20\"", "<normal>" + Layer("knobface") + "</normal><hl>" +
                                     Layer("knobface", "changebrightness=\"0.060000\"") + "</hl><disabled>" +
                                     Layer("knobface", "changesaturation=\"-255\" changecontrast=\"0.600000\"") +
                                     "</disabled>") +
+         // The plate under the face and the texts; its picture's size is the knob's size.
+         Set("valuebutton", "", "<normal>" + Layer("knobplate", "hcorner=\"6\" vcorner=\"6\"") + "</normal><hl>" +
+                                    Layer("knobplate", "hcorner=\"6\" vcorner=\"6\" changebrightness=\"0.080000\"") +
+                                    "</hl>") +
          Set("selector", "", "<normal>" + Layer("pointer") + "</normal>") + "</knob>";
 
     for (const char* bar : {"hscrollbar", "vscrollbar"})
         d += std::string("<") + bar + " arrowsize=\"16\">" +
-             Flat("image", "width=\"16\" height=\"16\"", "E6E8EBFF") +
+             Set("image", "",
+                 "<normal>" + Layer(std::string(bar[0] == 'h' ? "h" : "v") + "scrolltrack",
+                                    bar[0] == 'h' ? "hcorner=\"16\"" : "vcorner=\"16\"") +
+                     "</normal>") +
              Face("locator", "width=\"16\" height=\"16\" cornersize=\"4\" rectangleborderx=\"3\" rectanglebordery=\"3\"",
                   "B4B9C1FF", "9AA3AFFF", "7A828EFF", "00000000") +
              "</" + bar + ">";
@@ -243,7 +257,8 @@ std::vector<Entry> Entries(const std::string& font) {
         e.push_back({std::string("cursor") + cursor, Tga(b), true,
                      "hotx=\"" + std::to_string(x) + "\" hoty=\"" + std::to_string(y) + "\" minalpha=\"128\""});
     }
-    for (const char* picture : {"rotatorface", "knobface", "pointer"})
+    for (const char* picture : {"rotatorface", "knobface", "knobplate", "pointer", "checkon", "checkgrayed", "radioon",
+                                "radiograyed", "hscrolltrack", "vscrolltrack"})
         e.push_back({picture, Tga(DrawControlPicture(picture)), true, ""});
     e.push_back({"fontdejavusans", ReadAll(font), false, ""});
     return e;

@@ -34,6 +34,15 @@ ZuControlValue::~ZuControlValue() {
     DeleteOwnedValues();
 }
 
+int32_t ZuControlValue::GetNormalizedValues(double& first, double& second) {
+    first = second = 0.0;
+    if (!value_) return 0;
+    first = value_->GetNormalized();
+    if (!secondValue_) return 1;
+    second = secondValue_->GetNormalized();
+    return 2;
+}
+
 void ZuControlValue::DeleteOwnedValues() {
     if (ClassBit(OwnsValue)) delete value_;
     if (ClassBit(OwnsSecondValue)) delete secondValue_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/control/ZuStyleControlData.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/value/ZuPopupChoice.h"
 #include "gui/widgets/value/ZuTextEntry.h"
@@ -12,7 +13,7 @@ class ZuValue;
 // The editor of one value (and, for an interval, a second value holding the top limit): its
 // content is the value's display text. Owned values die with the control. Drawing of the
 // track, knob and buttons is the style's; the classes here paint only their texts.
-class ZuControlValue : public ZuControlContent {
+class ZuControlValue : public ZuControlContent, public ZuStyleValueControl {
 public:
     // The class bits, kept in the derived-control byte of the third flag word.
     enum : uint8_t {
@@ -30,6 +31,9 @@ public:
     void Update() override;
     bool SaveState(ZuXMLItem* state) override;
     void LoadState(ZuXMLItem* state) override;
+
+    // What the style paints: the value's (and the second value's) normalised position.
+    int32_t GetNormalizedValues(double& first, double& second) override;
 
     // Each updates the text and posts the change when the value changed.
     void IncrementValue(int32_t steps, bool onSecond);

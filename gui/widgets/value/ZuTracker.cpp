@@ -6,6 +6,8 @@
 #include "io/xml/ZuXMLItem.h"
 #include "values/ZuValue.h"
 
+#include <algorithm>
+
 using namespace ZuValueInput;
 
 namespace {
@@ -31,7 +33,7 @@ ZuTracker::ZuTracker(ZuControl* parent, const ZuString& name, ZuValue* value, bo
 }
 
 bool ZuTracker::ShowsValueButton(const ZuTracker* tracker, bool styleShowsButton, int32_t buttonWidth) noexcept {
-    if (!tracker || !styleShowsButton || !tracker->ClassBit(ValueButtonAllowed)) return false;
+    if (!tracker || !styleShowsButton || buttonWidth < 0 || !tracker->ClassBit(ValueButtonAllowed)) return false;
     const int32_t w = tracker->sizex;
     return w >= 1 && static_cast<double>(w) >= 1.3 * buttonWidth;
 }
@@ -39,17 +41,19 @@ bool ZuTracker::ShowsValueButton(const ZuTracker* tracker, bool styleShowsButton
 double ZuTracker::PositionAt(const ZuTracker* tracker, int32_t x, int32_t margin, bool styleShowsButton,
                              int32_t buttonWidth) noexcept {
     if (!tracker) return 0.0;
-    int32_t track = tracker->sizex;
+    // Wide enough not to overflow with any margin or button a definition gives.
+    int64_t track = tracker->sizex;
     if (ShowsValueButton(tracker, styleShowsButton, buttonWidth)) track = track - buttonWidth - 1;
-    const int32_t span = track - 2 * margin;
+    const int64_t span = track - 2 * int64_t{margin};
     if (span <= 0) return 0.0;
-    return static_cast<double>(x - margin) / span;
+    return static_cast<double>(int64_t{x} - margin) / static_cast<double>(span);
 }
 
 ZuRect ZuTracker::ValueButtonRect(const ZuTracker* tracker, bool styleShowsButton, int32_t buttonWidth) noexcept {
     if (!ShowsValueButton(tracker, styleShowsButton, buttonWidth)) return ZuRect();
-    const int32_t w = tracker->sizex;
-    return ZuRect(w - buttonWidth > 0 ? w - buttonWidth : 0, 0, w - 1, tracker->sizey - 1);
+    const int64_t w = tracker->sizex;
+    return ZuRect(static_cast<int32_t>(std::max<int64_t>(w - buttonWidth, 0)), 0, static_cast<int32_t>(w - 1),
+                  tracker->sizey - 1);
 }
 
 void ZuTracker::GetPlasticity(uint32_t& bits) { bits = 1; }

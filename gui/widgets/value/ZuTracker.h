@@ -23,6 +23,7 @@ public:
     bool HasOwnHelp() override;
     bool OnEvent(ZuSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, ZuCursor*& custom) override;
+    bool HasValueButton() override { return ClassBit(ValueButtonAllowed); }
 
     // The mapping a style gives trackers, with the style's selector margin and value-button
     // width. The track is w, less the button and one pixel when the button shows; a track too

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -386,6 +389,29 @@ TEST_F(SpecialAdapters, EnvelopePoints) {
     EXPECT_TRUE(env_->GetParameterValueName(17).IsEmpty());
     EXPECT_TRUE(env_->GetParameterValueNameFrom01(17, 0.5).IsEmpty());
     effect_.envelopeGraph = nullptr;
+}
+
+TEST_F(SpecialAdapters, RunsReadTogetherGiveTheValuesReadOneByOne) {
+    env_->SetParameter(4, 0.45, false);
+    env_->SetParameter(6, 0.1, false);
+    graph_->SetParameter(1, 0.2, false);
+    gen_->SetParameter(1, 0.3, false);
+    for (ZuAudioPlugin::AutomationAdapter* a : {static_cast<ZuAudioPlugin::AutomationAdapter*>(env_),
+                                                static_cast<ZuAudioPlugin::AutomationAdapter*>(graph_),
+                                                static_cast<ZuAudioPlugin::AutomationAdapter*>(gen_),
+                                                static_cast<ZuAudioPlugin::AutomationAdapter*>(adsr_)}) {
+        const int32_t n = a->parameterCount;
+        // Whole and partial runs, reaching past the points an envelope has.
+        for (int32_t first : {0, 1, n / 2}) {
+            std::vector<double> together(static_cast<size_t>(n - first), -1.0);
+            a->GetParameters(first, n - first, together.data());
+            for (int32_t k = first; k < n; ++k) {
+                const double one = a->GetParameter(k);
+                EXPECT_EQ(std::memcmp(&one, &together[static_cast<size_t>(k - first)], sizeof one), 0)
+                    << Utf8(a->GetParameterName(k)) << " " << k;
+            }
+        }
+    }
 }
 
 // A host thread reads the points' values and texts while a load rebuilds the envelope under

@@ -85,6 +85,12 @@ ZuMenuBarT<M>::ZuMenuBarT(ZuControl* parent, const ZuString& name) : ZuControl(p
 template <typename M>
 ZuMenuBarT<M>::~ZuMenuBarT() {
     MenuEvent.CancelPending();
+    // A menu that outlives the bar must not report to it any more.
+    for (Item* entry : entries)
+        if (entry->menu && entry->menu->forwardTarget == this) {
+            entry->menu->HideWithSubmenus();
+            entry->menu->forwardTarget = nullptr;
+        }
     for (Item* entry : entries) delete entry;
     entries.RemoveAll();
 }
@@ -288,7 +294,7 @@ bool ZuMenuBarT<M>::OnEvent(ZuSystemEvent& event) {
         if (event.code == M::Cancelled) {
             SetHotEntry(hotEntry);
         } else {
-            auto* menu = static_cast<M*>(event.otherWindow);
+            auto* menu = dynamic_cast<M*>(event.otherWindow);
             PostMenu(menu, menu ? menu->chosenItem : nullptr);
             SetHotEntry(-1);
         }

@@ -704,6 +704,23 @@ TEST_F(MenuBars, AnEntryGoneBeforeItsMenuLeavesNoCorrectorBehind) {
     EXPECT_EQ(b->menu, nullptr);
 }
 
+TEST_F(MenuBars, AMenuThatOutlivesItsBarNoLongerReportsToIt) {
+    ZuMenu menu(nullptr, ZuString("Kept"));
+    menu.AddMenuItem(ZuString("One"), -1, 1);
+    auto* bar = new ZuMenuBar(window.get(), ZuString("bar"));
+    bar->AddEntry(ZuContent::FromString(ZuString("File"), 0), &menu, false, true);
+    Lay(bar);
+    bar->entries[0]->width = 40;
+    Send(bar, ZuSystemEvent::LeftPress, MidX(bar, 0), 3);
+    ASSERT_EQ(menu.forwardTarget, bar);
+    delete bar;
+    EXPECT_EQ(menu.forwardTarget, nullptr);
+    EXPECT_FALSE(menu.IsShown());
+    menu.PopupAt(0, 0, nullptr, nullptr);
+    menu.Cancel();
+    EXPECT_EQ(menu.result, ZuMenu::Cancelled);
+}
+
 TEST_F(MenuBars, TheLinkCursorShowsOverEnabledEntriesWithMenus) {
     ZuMenuBar* bar = Make({40, 60, 50});
     bar->entries[1]->flags = 0x01; // owns its menu, disabled

@@ -283,7 +283,6 @@ TEST_F(FileListBox, ButtonsActOnTheCurrentRow) {
     Touch("a");
     List(nullptr);
     list->AddFileButtons(nullptr, true);
-    owner->SetWindowRect(ZuRect(100, 50, 699, 449));
     auto* rename = dynamic_cast<ZuButton*>(Find(owner.get(), "rename"));
     auto* remove = dynamic_cast<ZuButton*>(Find(owner.get(), "delete"));
     ASSERT_NE(rename, nullptr);

@@ -345,3 +345,34 @@ TEST_F(FileListBox, TheElementBuildsAListWithIcons) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileListBoxNames, OnlyPlainNamesAreAccepted) {
+    const struct {
+        ZuString name;
+        bool plain;
+    } cases[] = {
+        {ZuString("Low"), true},       {ZuString("a\\b"), true},  {ZuString(".hidden"), true},
+        {ZuString("..x"), true},       {ZuString(""), false},     {ZuString("."), false},
+        {ZuString(".."), false},       {ZuString("a/b"), false},  {ZuString("/abs"), false},
+        {ZuString(u"a\0b", 3), false}, {ZuString("x/"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ZuFileListBox::IsPlainName(c.name), c.plain) << Utf8(c.name);
+}
+
+TEST_F(FileListBox, DeletingALinkLeavesWhatItPointsTo) {
+    ZuTest::TempDir outside;
+    std::ofstream(outside.Path("target")) << "keep";
+    ::symlink(outside.Path("target").c_str(), dir.Path("link").c_str());
+    List(nullptr);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"link"}));
+    Step([&] { Click(Box()->buttons[0]); });
+    list->OnDeleteFile();
+    EXPECT_FALSE(OnDisk("link"));
+    struct stat st;
+    EXPECT_EQ(::stat(outside.Path("target").c_str(), &st), 0);
+    EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+} // namespace

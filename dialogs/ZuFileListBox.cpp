@@ -244,5 +244,7 @@ void ZuFileListBox::OnDeleteFile(ZuOnClickParams*) {
 
 void ZuFileListBox::RegisterXmlCreator() {
     static std::once_flag once;
-    std::call_once(once, [] { ZuControl::ZuXmlLoader::AddCreator(new ZuControl::ZuXmlLoader::Control<ZuFileListBox>("filelistbox")); });
+    std::call_once(once, [] {
+        ZuControl::ZuXmlLoader::AddCreator(new ZuControl::ZuXmlLoader::Control<ZuFileListBox>("filelistbox"));
+    });
 }

@@ -321,11 +321,10 @@ TEST_F(FileListBox, NamesThatAreNotUtf8ReopenFromTheList) {
 }
 
 TEST_F(FileListBox, TheElementBuildsAListWithIcons) {
-    const int32_t before = ZuControl::ZuXmlLoader::ElementCreatorCount();
     ZuFileListBox::RegisterXmlCreator();
+    const int32_t once = ZuControl::ZuXmlLoader::ElementCreatorCount();
     ZuFileListBox::RegisterXmlCreator();
-    const int32_t after = ZuControl::ZuXmlLoader::ElementCreatorCount();
-    EXPECT_TRUE(after == before + 1 || after == before) << "registered more than once";
+    EXPECT_EQ(ZuControl::ZuXmlLoader::ElementCreatorCount(), once) << "registered twice";
     const auto* creator = ZuControl::ZuXmlLoader::FindCreator(ZuString("FileListBox"));
     ASSERT_NE(creator, nullptr);
     ZuXMLItem element(ZuString("filelistbox"));

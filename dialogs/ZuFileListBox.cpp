@@ -84,7 +84,7 @@ void ZuFileListBox::ClearItems(bool keep) {
 }
 
 void ZuFileListBox::SetDirectory(const ZuString& directory, const ZuFileTypeList* fileTypes) {
-    {
+    try {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
         directory_ = directory;
         fileTypes_ = fileTypes;
@@ -107,6 +107,10 @@ void ZuFileListBox::SetDirectory(const ZuString& directory, const ZuFileTypeList
             }
         }
         SortItems();
+    } catch (...) {
+        // The rows listed so far stay, and the scroll range follows them.
+        Update();
+        throw;
     }
     Update();
 }

@@ -18,10 +18,10 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
         outputHolds_[k] = 0;
         gainReductionHolds_[k] = 1.0;
         // The output meter's first range: style colour 7, the upper split at 0.9.
-        outputRangesA_[k].colors[0] = 7;
-        outputRangesA_[k].splits[1] = 0.9;
+        outputRangesA_[k].colorIndex[0] = 7;
+        outputRangesA_[k].split2 = 0.9;
         outputRangesB_[k].split = 0.9;
-        gainReductionRanges_[k].color = 1;
+        gainReductionRanges_[k].colorIndex = 1;
     }
     DefineParameters();
     levelGraph_.owner = this;

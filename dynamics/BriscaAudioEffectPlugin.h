@@ -134,9 +134,9 @@ public:
     double GetOutputHold(int32_t c) const noexcept { return outputHolds_[c]; }
     double GetGainReductionHold(int32_t c) const noexcept { return gainReductionHolds_[c]; }
     const ZuMovingAverage& LoudnessWindow(int32_t c) const noexcept { return loudness_[c]; }
-    const ZuBarMeter::Range3Colors& OutputRangeA(int32_t c) const noexcept { return outputRangesA_[c]; }
-    const ZuBarMeter::Range2Colors& OutputRangeB(int32_t c) const noexcept { return outputRangesB_[c]; }
-    const ZuBarMeter::RangeColor& GainReductionRange(int32_t c) const noexcept { return gainReductionRanges_[c]; }
+    const ZuBarMeterRanges::Range3Colors& OutputRangeA(int32_t c) const noexcept { return outputRangesA_[c]; }
+    const ZuBarMeterRanges::Range2Colors& OutputRangeB(int32_t c) const noexcept { return outputRangesB_[c]; }
+    const ZuBarMeterRanges::RangeColor& GainReductionRange(int32_t c) const noexcept { return gainReductionRanges_[c]; }
 
     // Switches and settings the editor binds directly.
     bool doNotLimitAbove0dB = false;
@@ -204,13 +204,13 @@ private:
     PeakMeter fastMeters_[8];
     PeakMeter slowMeters_[8];
     ZuMovingAverage loudness_[8];
-    ZuBarMeter::RangeColor gainReductionRanges_[8];
-    ZuBarMeter::Range3Colors outputRangesA_[8];
-    ZuBarMeter::Range2Colors outputRangesB_[8];
+    ZuBarMeterRanges::RangeColor gainReductionRanges_[8];
+    ZuBarMeterRanges::Range3Colors outputRangesA_[8];
+    ZuBarMeterRanges::Range2Colors outputRangesB_[8];
     double outputHolds_[8];
     double gainReductionHolds_[8];
-    ZuBarMeter* outputMeters_[8] = {};
-    ZuBarMeter* gainReductionMeters_[8] = {};
+    BriscaMeterBar* outputMeters_[8] = {};
+    BriscaMeterBar* gainReductionMeters_[8] = {};
     ZuControlInvalidator metersInvalidator_;
     ZuAxisRendererVolumedB axisRenderer_;
     ZuLevelGraph levelGraph_;

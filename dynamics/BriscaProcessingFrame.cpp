@@ -209,7 +209,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     const int32_t count = channelCount_;
     processor_.ProcessBlock(inputs, outputs, inputs + 8, n, count, channelPointers_);
     if (editorShapeControl_) {
-        for (int32_t c = 0; c < 8 && processor_.Inactive; ++c) gainReductionRanges_[c].value.Set(2.0);
+        for (int32_t c = 0; c < 8 && processor_.Inactive; ++c) gainReductionRanges_[c].startSource.Write(2.0);
         for (int32_t c = 0; c < count; ++c) {
             const float peak = VectorMaxAbs(outputs[c], n);
             loudness_[c].AddSquares(outputs[c], n);
@@ -236,11 +236,11 @@ void BriscaAudioEffectPlugin::UpdateMeters() {
     for (int32_t c = 0; c < 8; ++c) {
         const double fast = std::sqrt(fastMeters_[c].value);
         outputHolds_[c] = std::max(outputHolds_[c], fast);
-        outputRangesA_[c].values[0].Set(MeterPosition(fast));
-        outputRangesA_[c].values[1].Set(MeterPosition(std::sqrt(loudness_[c].Sum() * loudness_[c].ReciprocalLength())));
+        outputRangesA_[c].startSource.Write(MeterPosition(fast));
+        outputRangesA_[c].endSource.Write(MeterPosition(std::sqrt(loudness_[c].Sum() * loudness_[c].ReciprocalLength())));
         const double slow = MeterPosition(std::sqrt(slowMeters_[c].value));
-        outputRangesB_[c].values[0].Set(slow);
-        outputRangesB_[c].values[1].Set(slow);
+        outputRangesB_[c].startSource.Write(slow);
+        outputRangesB_[c].endSource.Write(slow);
         if (outputMeters_[c]) outputMeters_[c]->label = ZuFormatDecibelNumber(outputHolds_[c]);
     }
 }
@@ -249,7 +249,7 @@ void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
     if (!editorShapeControl_) return;
     for (int32_t c = 0; c < 8; ++c) {
         const double g = channelStates_[c].Gain;
-        gainReductionRanges_[c].value.Set(std::sqrt(std::max(g, 0.0)) + 1e-7);
+        gainReductionRanges_[c].startSource.Write(std::sqrt(std::max(g, 0.0)) + 1e-7);
         gainReductionHolds_[c] = std::min(gainReductionHolds_[c], g);
         if (gainReductionMeters_[c]) gainReductionMeters_[c]->label = ZuFormatDecibelNumber(gainReductionHolds_[c]);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The data side of the graph editors, bar meters, axis renderers and control invalidators
+// The data side of the graph editors, meter bars, axis renderers and control invalidators
 // the dynamics effect keeps for its editor. The window system is not there yet: these hold
 // what the effect writes and reads, and paint nothing; the GUI brings the controls.
 
@@ -8,6 +8,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 #include "core/ZuStringList.h"
+#include "graphs/ZuBarMeterRanges.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/ZuGraph.h"
 
@@ -15,35 +16,9 @@
 
 class ZuSynchronizer;
 
-// The value ranges of a bar meter; each value marks itself changed when written.
-class ZuBarMeter {
-public:
-    struct BoundValue {
-        double value = 0;
-        bool changed = false;
-        // Writes and marks only a different value.
-        void Set(double v) noexcept {
-            if (v == value) return;
-            value = v;
-            changed = true;
-        }
-    };
-    struct RangeColor {
-        int32_t color = 1;
-        BoundValue value;
-    };
-    struct Range2Colors {
-        int32_t colors[2] = {1, 5};
-        double split = 0.5;
-        BoundValue values[2];
-    };
-    struct Range3Colors {
-        int32_t colors[3] = {1, 5, 3};
-        uint32_t ownColor = 0;
-        double splits[2] = {1.0 / 3.0, 2.0 / 3.0};
-        BoundValue values[2];
-    };
-
+// One bar of the product's own meter panel as the effect writes it; the panel's controls come
+// with the editor.
+struct BriscaMeterBar {
     bool visible = true;
     ZuString label;
 };

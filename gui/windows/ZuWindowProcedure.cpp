@@ -167,7 +167,10 @@ intptr_t ZuWindowSystemCommon::Handle(const ZuWindowMessage& m, bool& runQueued)
         return 0;
     }
     case ZuMessageCode::Close:
-        if (window->GetFlag(ZuControlFlag::Modal)) {
+        if (window->GetFlag(ZuControlFlag::Modal) && window->GetFlag(ZuControlFlag::ModalWithoutWait)) {
+            // No loop of its own would take an end-modal message: it closes with no result.
+            window->CloseWithResult(0);
+        } else if (window->GetFlag(ZuControlFlag::Modal)) {
             ZuWindowMessage end;
             end.code = ZuMessageCode::EndModal;
             end.window = window;

@@ -6,6 +6,8 @@
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
+#include "gui/lists/ZuListBox.h"
+#include "gui/menus/ZuMenuBar.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
@@ -93,6 +95,8 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuSwitcher>("switcher"));
     r.Add(NewControl<ZuTabSet>("tabset"));
     r.Add(NewControl<ZuSplitter>("splitter"));
+    r.Add(NewControl<ZuListBox>("listbox"));
+    r.Add(NewControl<ZuMenuBar>("menubar"));
 }
 
 } // namespace

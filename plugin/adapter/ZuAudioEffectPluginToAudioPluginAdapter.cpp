@@ -10,6 +10,7 @@
 #include "module/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 #include "platform/ZuPlatformSync.h"
+#include "vecprim/ZuFloatVector.h"
 
 #include <algorithm>
 #include <cstring>
@@ -300,7 +301,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingMeterChannels() {
     meterGroup_.SetChannelCount(GetEffectOutputChannels());
-    meterGroup_.value = GetHostSampleRate();
+    meterGroup_.SetSampleRate(GetHostSampleRate(), false);
     meterGroup_.RefreshAll();
 }
 
@@ -317,19 +318,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets", [&] {
         if (!meterGroup_.IsShown()) return;
         meterGroup_.ResetAll();
+        meterGroup_.UpdateBarVisibility();
         meterGroup_.panel->Relayout();
     });
 }
-
-namespace {
-
-float BlockPeak(const float* x, int32_t count) noexcept {
-    float peak = 0;
-    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(x[i]));
-    return peak;
-}
-
-} // namespace
 
 void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, float**, int32_t count, bool) {
     if (meterGroup_.IsShown() && inputs && count > 0) {
@@ -337,7 +329,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, f
             const int32_t channels = std::min(GetEffectInputChannels(), kSlots);
             for (int32_t c = 0; c < channels; ++c) {
                 const int32_t at = meterGroup_.PositionOf(c);
-                if (at >= 0 && inputs[c]) in->FeedChannelValue(at, BlockPeak(inputs[c], count));
+                if (at >= 0 && inputs[c]) in->FeedLevel(at, VectorMaxAbs(inputs[c], count), count);
             }
         }
     }
@@ -407,10 +399,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** o
         const int32_t at = meterGroup_.PositionOf(c);
         if (at < 0) continue;
         if (outputs[c] && count > 0) {
-            if (out) out->FeedChannel(at, outputs[c], count);
-            if (fourth) fourth->FeedChannel(at, outputs[c], count);
+            if (out) out->FeedBlock(at, outputs[c], count);
+            if (fourth) fourth->FeedBlock(at, outputs[c], count);
         }
-        if (gainReduction_ && reduction && c < 8) reduction->FeedChannelValue(at, meterBlock_.channels[c]);
+        if (gainReduction_ && reduction && c < 8) reduction->FeedLevel(at, meterBlock_.channels[c], count);
     }
     if (meterGroup_.IsShown()) meterGroup_.RefreshAll();
     meterBlock_.Reset();

@@ -2,16 +2,31 @@
 
 #include "plugin/host/ZuAudioPlugin.h"
 
-#include <algorithm>
+#include <cmath>
 
 bool ZuMeterGroup::IsShown() const { return panel && ZuAudioPlugin::AutomationUpdateRequestThread::GuiExists(); }
 
 void ZuMeterGroup::SetChannelCount(int32_t channels) noexcept {
-    total = channels;
-    count = std::min(channels, kWindow);
-    first = std::max(0, std::min(first, channels - kWindow));
+    SetWindow(channels);
+    const double rate = SampleRate();
     for (ZuAudioMeter* m : meters)
-        if (m) m->SetChannelCount(channels);
+        if (m) m->SetChannelCount(Shown());
+    if (panel) panel->Invalidate();
+    for (ZuAudioMeter* m : meters)
+        if (m) {
+            m->SetSampleRate(&rate);
+            m->SetMeterSet(this);
+        }
+}
+
+void ZuMeterGroup::SetSampleRate(double rate, bool force) noexcept {
+    if (!force && std::fabs(rate - SampleRate()) < 1e-50) return;
+    ZuRelaxedStore(sampleRate, rate);
+    for (ZuAudioMeter* m : meters)
+        if (m) {
+            m->SetSampleRate(&rate);
+            m->SetMeterSet(this);
+        }
 }
 
 void ZuMeterGroup::RefreshAll() {
@@ -23,4 +38,9 @@ void ZuMeterGroup::RefreshAll() {
 void ZuMeterGroup::ResetAll() {
     for (ZuAudioMeter* m : meters)
         if (m) m->Reset();
+}
+
+void ZuMeterGroup::UpdateBarVisibility() {
+    for (ZuAudioMeter* m : meters)
+        if (m) m->UpdateBarVisibility();
 }

@@ -217,15 +217,15 @@ TEST(DynamicsFrame, MetersOnlyWhileAnEditorIsOpen) {
     fx.ProcessUpdate();
     EXPECT_EQ(editor.graph, &fx.LevelGraph());
     // Silence shows as empty ranges, not as undefined values.
-    EXPECT_EQ(fx.OutputRangeA(0).values[0].value, 0);
-    EXPECT_EQ(fx.OutputRangeA(0).values[1].value, 0);
-    EXPECT_EQ(fx.OutputRangeB(1).values[0].value, 0);
-    EXPECT_DOUBLE_EQ(fx.GainReductionRange(0).value.value, 1 + 1e-7);
+    EXPECT_EQ(fx.OutputRangeA(0).startSource.Get(), 0);
+    EXPECT_EQ(fx.OutputRangeA(0).endSource.Get(), 0);
+    EXPECT_EQ(fx.OutputRangeB(1).startSource.Get(), 0);
+    EXPECT_DOUBLE_EQ(fx.GainReductionRange(0).startSource.Get(), 1 + 1e-7);
 
     ins[0] = full.data();
     fx.Process(nullptr, ins, outs, 256);
     fx.ProcessUpdate();
-    EXPECT_NEAR(fx.OutputRangeA(0).values[0].value, 1, 1e-6);
+    EXPECT_NEAR(fx.OutputRangeA(0).startSource.Get(), 1, 1e-6);
     EXPECT_NEAR(fx.GetOutputHold(0), 1, 1e-6);
     EXPECT_LE(fx.GetGainReductionHold(0), 1.0);
 

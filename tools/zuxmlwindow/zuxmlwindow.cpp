@@ -4,7 +4,8 @@
 // the textured style (the pack given, else the built-in definition) and shows it. On the X
 // server it runs until the window closes, printing a line for every click a control posts and
 // "geometry X Y W H maximized M collapsed C" whenever the window's place or state changes,
-// followed by "button NAME X Y W H" (window coordinates) for each caption button shown.
+// followed by "button NAME X Y W H" (window coordinates) for each caption button shown and
+// "listbox …" for each list box; a list box's posted events print as "list …" lines.
 // --resizable makes the window resizable both ways whatever its contents say.
 // ZU_XMLWINDOW_TRACE=1 prints every input event the window previews to stderr.
 // --headless paints the window once without a server and writes the frame as PNG (--png).
@@ -12,6 +13,7 @@
 #include "core/ZuException.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/control/ZuControl.h"
+#include "gui/lists/ZuListBox.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindowSystemX11.h"
@@ -43,14 +45,51 @@ public:
         if (listened_.insert(c).second) {
             c->leftClickEvent.Connect(this, &Printer::Click);
             c->leftDoubleClickEvent.Connect(this, &Printer::DoubleClick);
+            if (auto* list = dynamic_cast<ZuListBox*>(c)) {
+                list->SelectionEvent.Connect(this, &Printer::ListSelection);
+                list->CheckEvent.Connect(this, &Printer::ListCheck);
+                list->ScrollEvent.Connect(this, &Printer::ListScroll);
+                list->MoveEvent.Connect(this, &Printer::ListMove);
+                list->MoveEndEvent.Connect(this, &Printer::ListMoveEnd);
+            }
         }
         for (ZuControl* child : c->children) Listen(child);
     }
     void Click(ZuOnClickParams* p) { Print("click", p); }
     void DoubleClick(ZuOnClickParams* p) { Print("doubleclick", p); }
+    // A list's events with what they leave: "list selection NAME current C selected I,J,…",
+    // "list check NAME", "list scroll NAME first F", "list move NAME order A,B,…", "list moveend NAME".
+    void ListSelection(ZuOnNotifyParams* p) {
+        auto* l = dynamic_cast<ZuListBox*>(p->sender);
+        if (!l) return;
+        std::string selected;
+        for (int32_t i = 0; i < l->GetItemCount(); ++i)
+            if (l->GetItem(i)->GetFlags() & ZuListItemFlag::Selected)
+                selected += (selected.empty() ? "" : ",") + std::to_string(i);
+        PrintList(l, "selection", "current " + std::to_string(l->current) + " selected " + selected);
+    }
+    void ListCheck(ZuOnItemParams<ZuListBoxItem*>* p) { PrintList(dynamic_cast<ZuListBox*>(p->sender), "check", ""); }
+    void ListScroll(ZuOnNotifyParams* p) {
+        auto* l = dynamic_cast<ZuListBox*>(p->sender);
+        if (l) PrintList(l, "scroll", "first " + std::to_string(l->firstVisible));
+    }
+    void ListMove(ZuOnNotifyParams* p) {
+        auto* l = dynamic_cast<ZuListBox*>(p->sender);
+        if (!l) return;
+        std::string order;
+        for (int32_t i = 0; i < l->GetItemCount(); ++i)
+            order += (order.empty() ? "" : ",") + Utf8(l->GetItem(i)->GetId());
+        PrintList(l, "move", "order " + order);
+    }
+    void ListMoveEnd(ZuOnNotifyParams* p) { PrintList(dynamic_cast<ZuListBox*>(p->sender), "moveend", ""); }
 
 private:
     std::set<ZuControl*> listened_;
+    static void PrintList(ZuListBox* l, const char* what, const std::string& rest) {
+        if (!l) return;
+        std::printf("list %s %s%s%s\n", what, Utf8(l->GetPathName(-1)).c_str(), rest.empty() ? "" : " ", rest.c_str());
+        std::fflush(stdout);
+    }
     static void Print(const char* what, ZuOnClickParams* p) {
         auto* c = dynamic_cast<ZuControl*>(p->sender);
         std::printf("%s %s\n", what, c ? Utf8(c->GetPathName(-1)).c_str() : "?");
@@ -85,11 +124,23 @@ public:
                               b->windowOriginY, b->sizex, b->sizey);
                 report += line;
             }
+        ReportLists(this, report);
         if (last != report) {
             last = report;
             std::printf("%s\nend\n", report.c_str());
             std::fflush(stdout);
         }
+    }
+    // "listbox NAME X Y CX1 CY1 CX2 CY2 ROWHEIGHT": the list's window origin and client rectangle.
+    static void ReportLists(ZuControl* c, std::string& report) {
+        if (auto* l = dynamic_cast<ZuListBox*>(c)) {
+            char line[200];
+            std::snprintf(line, sizeof line, "\nlistbox %s %d %d %d %d %d %d %d", Utf8(l->GetPathName(-1)).c_str(),
+                          l->windowOriginX, l->windowOriginY, l->clientRect.x1, l->clientRect.y1, l->clientRect.x2,
+                          l->clientRect.y2, l->GetDefaultItemHeight());
+            report += line;
+        }
+        for (ZuControl* child : c->children) ReportLists(child, report);
     }
     bool PreviewEvent(ZuControl* child, ZuSystemEvent& e) override {
         if (std::getenv("ZU_XMLWINDOW_TRACE"))

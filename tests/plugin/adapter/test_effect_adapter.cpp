@@ -258,19 +258,26 @@ struct FakeMeter : ZuAudioMeter {
         float peak;
         int32_t count;
     };
+    void ClearPeaks() override {}
+    void SetSampleRate(const double* rate) override { this->rate = *rate; }
     void SetChannelCount(int32_t count) override { channels = count; }
-    void SetValue(double v) override { value = v; }
-    void FeedChannel(int32_t position, const float* buffer, int32_t count) override {
+    void UpdateBarVisibility() override { ++visibilityUpdates; }
+    ZuString GetValueText(const double*) override { return ZuString(); }
+    void FeedLevel(int32_t position, double v, int32_t) override { values.emplace_back(position, v); }
+    void FeedBlock(int32_t position, const float* buffer, int32_t count) override {
         float peak = 0;
         for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(buffer[i]));
         buffers.push_back({position, peak, count});
     }
-    void FeedChannelValue(int32_t position, double v) override { values.emplace_back(position, v); }
+    void FeedAuxLevel(int32_t, double, int32_t) override {}
+    void FeedAuxBlock(int32_t, const float*, int32_t) override {}
     void Refresh() override { ++refreshes; }
     void Reset() override { ++resets; }
+    void SetMeterSet(ZuMeterChannels* s) override { set = s; }
 
-    int32_t channels = 0, refreshes = 0, resets = 0;
-    double value = 0;
+    int32_t channels = 0, refreshes = 0, resets = 0, visibilityUpdates = 0;
+    double rate = 0;
+    ZuMeterChannels* set = nullptr;
     std::vector<Fed> buffers;
     std::vector<std::pair<int32_t, double>> values;
 };
@@ -318,8 +325,10 @@ TEST_F(EffectAdapter, MetersAreFedWhileTheGroupIsShown) {
     FakeMeter* m = rig.meters;
     // The window follows the effect's two channels and the host's rate.
     EXPECT_EQ(m[ZuMeterGroup::Input].channels, 2);
-    EXPECT_EQ(a.GetMeterGroup().count, 2);
-    EXPECT_EQ(a.GetMeterGroup().value, 48000.0);
+    EXPECT_EQ(a.GetMeterGroup().Shown(), 2);
+    EXPECT_EQ(a.GetMeterGroup().SampleRate(), 48000.0);
+    EXPECT_EQ(m[ZuMeterGroup::Input].rate, 48000.0);
+    EXPECT_EQ(m[ZuMeterGroup::Input].set, &a.GetMeterGroup());
     EXPECT_GT(rig.panel.invalidations, 0);
 
     const int32_t n = 64;
@@ -364,16 +373,34 @@ TEST(MeterGroup, WindowFollowsTheChannelCount) {
     struct Case {
         int32_t first, channels, expectFirst, expectCount;
     };
-    for (const Case& c : {Case{3, 2, 0, 2}, Case{6, 12, 4, 8}, Case{2, 12, 2, 8}, Case{0, 8, 0, 8}}) {
+    // Meters hold tables of eight: each is told the shown count, never the total.
+    for (const Case& c : {Case{3, 2, 0, 2}, Case{6, 12, 4, 8}, Case{2, 12, 2, 8}, Case{0, 8, 0, 8},
+                          Case{0, 128, 0, 8}, Case{5, -3, 0, 0}}) {
         ZuMeterGroup g;
+        FakeMeter meter;
+        g.meters[ZuMeterGroup::Output] = &meter;
         g.first = c.first;
         g.SetChannelCount(c.channels);
-        EXPECT_EQ(g.first, c.expectFirst) << c.channels;
-        EXPECT_EQ(g.count, c.expectCount) << c.channels;
-        EXPECT_EQ(g.total, c.channels);
-        EXPECT_EQ(g.PositionOf(c.expectFirst), 0);
+        EXPECT_EQ(g.First(), c.expectFirst) << c.channels;
+        EXPECT_EQ(g.Shown(), c.expectCount) << c.channels;
+        EXPECT_EQ(g.Total(), std::max(c.channels, 0));
+        EXPECT_EQ(meter.channels, c.expectCount) << c.channels;
+        EXPECT_EQ(meter.set, &g);
+        if (c.expectCount > 0) {
+            EXPECT_EQ(g.PositionOf(c.expectFirst), 0);
+        }
         EXPECT_EQ(g.PositionOf(c.expectFirst + c.expectCount), -1);
     }
+    // The rate reaches the meters when it moves, or when forced.
+    ZuMeterGroup g;
+    FakeMeter meter;
+    g.meters[ZuMeterGroup::Input] = &meter;
+    g.SetSampleRate(g.SampleRate(), false);
+    EXPECT_EQ(meter.rate, 0.0);
+    g.SetSampleRate(g.SampleRate(), true);
+    EXPECT_EQ(meter.rate, 44100.0);
+    g.SetSampleRate(96000.0, false);
+    EXPECT_EQ(meter.rate, 96000.0);
 }
 
 TEST_F(EffectAdapter, OpenEditorIsRefreshedOnTheGuiThreadAfterInitialisation) {
@@ -392,6 +419,7 @@ TEST_F(EffectAdapter, OpenEditorIsRefreshedOnTheGuiThreadAfterInitialisation) {
     ZuEventProcessor::Global().Process();
     EXPECT_EQ(effect->meterUpdates, closed + 1);
     EXPECT_EQ(rig.meters[ZuMeterGroup::Input].resets, 1);
+    EXPECT_EQ(rig.meters[ZuMeterGroup::Input].visibilityUpdates, 1);
     EXPECT_EQ(rig.panel.relayouts, 1);
     a.SetEditorOpen(false);
 }

@@ -1,0 +1,172 @@
+#pragma once
+// The editor's meters: a container of up to eight channel bars, a value button under them and
+// an optional title. The audio thread feeds and refreshes them (relaxed atomics, no lock, no
+// allocation); the GUI thread paints them, makes the button's caption and runs the menu.
+
+#include "graphs/ZuAudioMeter.h"
+#include "graphs/gui/ZuBarMeter.h"
+#include "gui/widgets/ZuContentControls.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ZuButton;
+
+// One row of a meter's channel menu.
+struct ZuMeterMenuItem {
+    ZuString text;
+    bool checked;
+    int32_t value;
+};
+
+class ZuPeakMeterItem : public ZuContainer, public ZuAudioMeter {
+public:
+    static constexpr int32_t kChannels = 8;
+
+    // The popup menu's stand-in: shows the rows over the sender and answers the chosen value,
+    // -1 for none. Without one the menu offers nothing.
+    using MenuHandler = std::function<int32_t(ZuControl* sender, const ZuMeterMenuItem* items, int32_t count)>;
+    static void SetMenuHandler(MenuHandler handler);
+
+    ZuPeakMeterItem(ZuControl* parent, const ZuString& name);
+    ~ZuPeakMeterItem() override;
+
+    void ClearPeaks() override;
+    virtual void ShowMenu(ZuControl* sender);
+    void SetChannelCount(int32_t count) override;
+    void UpdateBarVisibility() override;
+    ZuString GetValueText(const double* value) override;
+    void FeedLevel(int32_t, double, int32_t) override {}
+    void FeedBlock(int32_t channel, const float* samples, int32_t count) override;
+    void FeedAuxLevel(int32_t, double, int32_t) override {}
+    void FeedAuxBlock(int32_t channel, const float* samples, int32_t count) override;
+    // Stores the value for the caption; the GUI thread makes the text before the button paints.
+    void Refresh() override;
+    void SetMeterSet(ZuMeterChannels* set) override { ZuRelaxedStore(meterSet_, set); }
+
+    // GUI thread: the value button's caption from the last refreshed value.
+    void UpdateValueCaption();
+    int32_t GetChannelCount() const noexcept { return ZuRelaxedLoad(channelCount_); }
+    double GetPeakValue() const noexcept { return ZuRelaxedLoad(peak_[0]); }
+    ZuMeterChannels* GetMeterSet() const noexcept { return ZuRelaxedLoad(meterSet_); }
+    // The rows of the last menu built.
+    const std::vector<ZuMeterMenuItem>& GetMenuRows() const noexcept { return menuRows_; }
+
+    ZuBarMeter* bars[kChannels] = {};
+    ZuButton* valueButton = nullptr;
+
+protected:
+    // Title (when caption is not empty), value button and count bars.
+    void SetUp(const ZuString& caption, int32_t count);
+    // The channel's index when it is one of the counted ones, else -1.
+    int32_t Counted(int32_t channel) const noexcept {
+        return channel >= 0 && channel < GetChannelCount() ? channel : -1;
+    }
+    void RaisePeak(double v) noexcept {
+        if (v > ZuRelaxedLoad(peak_[0])) ZuRelaxedStore(peak_[0], v);
+    }
+
+    // The value the button shows and 7 spares.
+    double peak_[8] = {};
+
+private:
+    class ValueButton;
+    void OnValueClick(ZuOnClickParams*);
+    void OnRightClick(ZuOnClickParams* p);
+
+    int32_t channelCount_ = kChannels;
+    ZuMeterChannels* meterSet_ = nullptr;
+    // Handed from Refresh to the caption.
+    double refreshed_ = 0.0;
+    bool refreshPending_ = false;
+    // The caption's value, GUI thread.
+    double captionValue_ = 0.0;
+    bool captionSet_ = false;
+    std::vector<ZuMeterMenuItem> menuRows_;
+};
+
+// Smoothing and hold of one channel: the envelope is the smoothed squared level, b the decay
+// per sample.
+struct ZuMeterBallistics {
+    double envelope = 0.0;
+    double a = 0.0, b = 0.0;
+    double held = 0.0;
+    int32_t counter = 0;
+    int32_t holdLength = 256;
+    // b^n of the last block length, kept by the feeding thread alone: blocks seldom change length.
+    double powerBase = -1.0, power = 0.0;
+    int32_t powerCount = -1;
+
+    ZuMeterBallistics() noexcept { SetTimeConstant(256.0); }
+    // In samples; below 1e-50 no smoothing.
+    void SetTimeConstant(double samples) noexcept;
+    // x ≥ 0 over n samples.
+    void Feed(double x, int32_t n) noexcept;
+    void Clear() noexcept;
+};
+
+class ZuPeakMeterPeak : public ZuPeakMeterItem {
+public:
+    ZuPeakMeterPeak(ZuControl* parent, const ZuString& name);
+    ~ZuPeakMeterPeak() override;
+
+    void SetSampleRate(const double* rate) override;
+    void Reset() override;
+    void FeedLevel(int32_t channel, double level, int32_t count) override;
+    // The item's, without a second virtual call.
+    void FeedBlock(int32_t channel, const float* samples, int32_t count) override;
+    void Refresh() override;
+
+    ZuMeterBallistics channel[kChannels];
+    ZuBarMeter::Range2Colors levelRange[kChannels];
+    ZuBarMeter::Range2Colors holdMarker[kChannels];
+};
+
+class ZuPeakMeterGainReduction : public ZuPeakMeterItem {
+public:
+    ZuPeakMeterGainReduction(ZuControl* parent, const ZuString& name, int32_t colorIndex);
+    ~ZuPeakMeterGainReduction() override;
+
+    void SetSampleRate(const double* rate) override;
+    void Reset() override;
+    ZuString GetValueText(const double* value) override;
+    // level: the gain applied, 1 for none.
+    void FeedLevel(int32_t channel, double gain, int32_t count) override;
+    void Refresh() override;
+
+    ZuMeterBallistics channel[kChannels];
+    ZuBarMeter::RangeColor reductionRange[kChannels];
+    ZuBarMeter::RangeColor holdMarker[kChannels];
+
+protected:
+    // The remaining gain of the channel, 0 … 1, from the envelope and from the held reduction.
+    double EnvelopeGain(int32_t c) const noexcept;
+    double HeldGain(int32_t c) const noexcept;
+};
+
+class ZuPeakMeterGainReductionLogarithmic : public ZuPeakMeterGainReduction {
+public:
+    ZuPeakMeterGainReductionLogarithmic(ZuControl* parent, const ZuString& name, double minimumDecibels,
+                                        int32_t colorIndex);
+    ~ZuPeakMeterGainReductionLogarithmic() override;
+
+    void Refresh() override;
+    // 0 dB at the top, the minimum and below at the bottom.
+    double Position(double gain) const noexcept;
+
+    double minimumDecibels;
+};
+
+// The meter family: one instance, its nested names the meter classes.
+template <int32_t Meters, int32_t Channels, int32_t, int32_t, int32_t, int32_t, int32_t>
+struct ZuPeakMeterT {
+    static constexpr int32_t kMeters = Meters;
+    static constexpr int32_t kChannels = Channels;
+    using Item = ZuPeakMeterItem;
+    using PeakMeter = ZuPeakMeterPeak;
+    using GainReductionMeter = ZuPeakMeterGainReduction;
+    using GainReductionMeterLogarithmic = ZuPeakMeterGainReductionLogarithmic;
+};
+using ZuPeakMeter = ZuPeakMeterT<4, 8, 1, 1, 0, 32, 32>;
+static_assert(ZuPeakMeter::kChannels == ZuPeakMeterItem::kChannels);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gui/menus/ZuMenuItem.h"
+#include "gui/menus/ZuMenuT.h"
+
+extern template class ZuListBoxT<ZuMenuItem>;
+extern template class ZuMenuT<ZuMenuItem>;
+
+// The menu of the controls and editors, and of a menu bar's "item" elements.
+class ZuMenu final : public ZuMenuT<ZuMenuItem> {
+public:
+    using ZuMenuT<ZuMenuItem>::ZuMenuT;
+    // Rows from "item" children (content, "value", default the row's index); a row with "item"
+    // children of its own gets an owned submenu of them.
+    void LoadFromXml(ZuXMLItem* element) override;
+};

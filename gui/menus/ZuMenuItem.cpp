@@ -1,0 +1,70 @@
+#include "gui/menus/ZuMenuItem.h"
+
+#include "gui/menus/ZuMenu.h"
+
+
+namespace {
+
+const char* const kStdIconNames[] = {
+    "left",       "right",         "up",             "down",         "add",       "delete",      "moveup",
+    "movedown",   "duplicate",     "report",         "list",         "eye",       "plus",        "minus",
+    "mul",        "div",           "close",          "maximize",     "unmaximize", "minimize",   "help",
+    "collapse",   "load",          "save",           "saveas",       "deletefile", "directory",  "directoryup",
+    "cancel",     "ok",            "default",        "enable",       "pencil",    "selector",    "eraser",
+    "arrow",      "clipboardcopy", "clipboardpaste", "process",      "play",      "pause",       "zoomin",
+    "zoomout",    "zoomdefault",   "bullet1",        "bullet2",      "bullet3",   "checkboxoff", "checkboxon",
+    "checkboxgrayed", "www",       "mail",           "phone"};
+constexpr int32_t kStdIconCount = static_cast<int32_t>(sizeof(kStdIconNames) / sizeof(kStdIconNames[0]));
+
+} // namespace
+
+const char* ZuMenuItem::StdIconName(int32_t icon) noexcept {
+    return icon >= 0 && icon < kStdIconCount ? kStdIconNames[icon] : "";
+}
+
+ZuString ZuMenuItem::EscapeMarkupText(const ZuString& text) {
+    ZuString out;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const char16_t c = text[i];
+        if (c == '&') out.AppendText("&amp;");
+        else if (c == '<') out.AppendText("&lt;");
+        else if (c == '>') out.AppendText("&gt;");
+        else out.AppendChar(c);
+    }
+    return out;
+}
+
+ZuString ZuMenuItem::RowMarkup(const ZuString& text, int32_t icon) {
+    ZuString row("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                 "padding=3>");
+    if (icon != -1) {
+        row.AppendText("<img icon=");
+        row.AppendText(StdIconName(icon));
+        row.AppendText(" align=center valign=center>");
+    }
+    row.AppendText("</td><td valign=center>");
+    row.Append(EscapeMarkupText(text));
+    row.AppendText("</td></tr>");
+    return row;
+}
+
+ZuMenuItem::ZuMenuItem(const ZuContent& rowContent, int32_t itemValue) : value(itemValue), content(rowContent) {}
+
+ZuMenuItem::ZuMenuItem(const ZuString& text, int32_t icon, int32_t itemValue) : value(itemValue) {
+    // The markup text stands in the content until the markup library reads it.
+    ZuContentData& data = content.MakePrivate();
+    data.SetText(RowMarkup(text, icon));
+    content.MakePrivate().SetBorders(0, 0);
+}
+
+ZuMenuItem::~ZuMenuItem() {
+    if (submenu && ownsSubmenu) delete submenu;
+    submenu = nullptr;
+    attachment.Drop();
+}
+
+void ZuMenuItem::SetSubmenu(ZuMenu* menu, bool owned) {
+    if (submenu && ownsSubmenu && submenu != menu) delete submenu;
+    submenu = menu;
+    ownsSubmenu = owned;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/ZuEvent.h"
+#include "core/ZuObject.h"
+#include "core/ZuString.h"
+#include "core/content/ZuContent.h"
+#include "gui/lists/ZuListBox.h"
+
+#include <cstdint>
+
+class ZuControl;
+class ZuMenu;
+
+// One row of a popup menu: a list item with the value the menu reports when it is chosen, an
+// optional submenu, an event posted on the choice and an object the menu's user hangs on it.
+class ZuMenuItem : public ZuObject {
+public:
+    using NotifyEvent = ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals>;
+    // The standard size the icon cell of a row is as wide as.
+    enum : int32_t { kMaxStdIconSizeX = 19 };
+
+    // Shows an existing shared content.
+    ZuMenuItem(const ZuContent& content, int32_t value);
+    // A row of its own: a standard icon (-1 none) and a text, which is shown as it stands.
+    ZuMenuItem(const ZuString& text, int32_t icon, int32_t value);
+    ZuMenuItem(const ZuMenuItem&) = delete;
+    ZuMenuItem& operator=(const ZuMenuItem&) = delete;
+    ~ZuMenuItem() override;
+
+    // The row markup of the text-and-icon constructor.
+    static ZuString RowMarkup(const ZuString& text, int32_t icon);
+    // "&", "<" and ">" as entities, so any file or preset name reads as text in markup.
+    static ZuString EscapeMarkupText(const ZuString& text);
+    // The identifier of a standard icon; empty outside the table.
+    static const char* StdIconName(int32_t icon) noexcept;
+
+    uint8_t GetFlags() const noexcept { return flags; }
+    void SetFlags(uint8_t value) noexcept { flags = value; }
+    ZuContent GetContent(ZuControl*, uint8_t) const { return content; }
+    // Menus save no item state.
+    ZuString GetId() const { return ZuString(); }
+    bool IsEnabled() const noexcept { return (flags & ZuListItemFlag::Enabled) != 0; }
+
+    // An owned earlier submenu is deleted first.
+    void SetSubmenu(ZuMenu* menu, bool owned);
+
+    // Fields, in order.
+    uint8_t flags = ZuListItemFlag::Default;
+    int32_t value = 0;
+    ZuMenu* submenu = nullptr;
+    bool ownsSubmenu = false;
+    ZuContent content;
+    NotifyEvent ChosenEvent;
+    ZuListItemAttachment attachment;
+};

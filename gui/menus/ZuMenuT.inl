@@ -1,0 +1,347 @@
+#pragma once
+
+#include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuT.h"
+
+#include "core/ZuEventProcessor.h"
+#include "core/ZuScopedAccess.h"
+#include "graphics/draw/ZuDrawer.h"
+#include "graphics/images/ZuBitmap.h"
+#include "gui/control/ZuControlTypes.h"
+#include "gui/control/ZuStyle.h"
+#include "gui/lists/ZuListBoxT.inl"
+#include "gui/widgets/ZuContentMeasure.h"
+#include "gui/windows/ZuWindowSystem.h"
+#include "gui/windows/ZuWindows.h"
+
+#include <algorithm>
+
+namespace ZuMenuDetail {
+
+constexpr int32_t kEnter = 0x0D, kSpace = 0x20, kEscape = 0x1B, kLeft = 0x25, kRight = 0x27;
+
+inline bool IsMenuKey(int32_t code) noexcept {
+    return code == kEnter || code == kSpace || code == kEscape || code == kLeft || code == kRight;
+}
+
+inline int32_t ArrowWidth(ZuControl* control) {
+    ZuStyle* s = control->GetStyle();
+    ZuBitmap* arrow = s ? s->GetStdIcon(1) : nullptr;
+    return arrow ? arrow->GetWidth() : 0;
+}
+
+} // namespace ZuMenuDetail
+
+template <typename T>
+void ZuMenuT<T>::PlaceOnScreen(int32_t x, int32_t y) {
+    // Pushed back into the work area of the monitor at the point, never flipped.
+    if (ZuWindowSystem* ws = ZuGetWindowSystem()) {
+        const ZuPoint at{x, y};
+        const ZuRect work = ws->GetWorkArea(&at);
+        const int32_t w = this->GetEffectiveWidth(), h = this->GetEffectiveHeight();
+        if (x + w - 1 > work.x2) x = work.x2 - w + 1;
+        x = std::max(x, work.x1);
+        if (y + h - 1 > work.y2) y = work.y2 - h + 1;
+        y = std::max(y, work.y1);
+    }
+    popupX = x;
+    popupY = y;
+}
+
+template <typename T>
+ZuMenuT<T>::ZuMenuT(ZuControl* parent, const ZuString& name) : List(nullptr, name) {
+    ownerControl = parent;
+    SetListFlag(ZuListBoxFlag::SkipDisabled, true);
+    SelectionEvent.Connect(this, &ZuMenuT::OnSelectionChange);
+    this->EnsureItemList();
+    SetListFlag(ZuListBoxFlag::SelectOnMove, true);
+    if (scrollBar) scrollBar->SetVisible(false);
+    this->SetControlType(ZuControlType::Menu);
+}
+
+template <typename T>
+ZuMenuT<T>::~ZuMenuT() {
+    // A menu deleted while it is shown or linked into a chain (a parent rebuilding its items
+    // while this submenu is open) must leave no pointer to itself behind.
+    HideWithSubmenus();
+    if (parentMenu && parentMenu->openSubmenu == this) parentMenu->openSubmenu = nullptr;
+    parentMenu = nullptr;
+    SelectionEvent.Disconnect(this);
+}
+
+template <typename T>
+T* ZuMenuT<T>::AddMenuItem(const ZuString& text, int32_t icon, int32_t value) {
+    auto* item = new T(text, icon, value);
+    this->AddItem(item);
+    return item;
+}
+
+template <typename T>
+void ZuMenuT<T>::Activate() {
+    for (ZuMenuT* m = GetRootMenu(); m; m = m->openSubmenu) m->active = false;
+    active = true;
+}
+
+template <typename T>
+void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
+    PlaceOnScreen(x, y);
+    ownerControl = owner;
+    forwardTarget = forward;
+    chosenItem = nullptr;
+    chosenValue = -1;
+    parentMenu = nullptr;
+    result = None;
+    shown = true;
+    Activate();
+}
+
+template <typename T>
+void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
+    if (submenu == openSubmenu) return;
+    if (ZuMenuT* old = openSubmenu) {
+        openSubmenu = nullptr;
+        old->HideWithSubmenus();
+        if (old->parentMenu == this) old->parentMenu = nullptr;
+    }
+    openSubmenu = submenu;
+    if (!submenu) return;
+    // Also linked elsewhere: the other chain lets go of it.
+    if (submenu->parentMenu && submenu->parentMenu != this && submenu->parentMenu->openSubmenu == submenu)
+        submenu->parentMenu->openSubmenu = nullptr;
+    const ZuRect r = this->GetItemRect(index);
+    submenu->PlaceOnScreen(popupX + this->GetEffectiveWidth(), popupY + r.y1);
+    submenu->chosenItem = nullptr;
+    submenu->openSubmenu = nullptr;
+    submenu->parentMenu = this;
+    // A submenu reports through its root: a target left from an earlier popup would hear a
+    // second closing.
+    submenu->forwardTarget = nullptr;
+    submenu->ownerControl = ownerControl;
+    submenu->shown = true;
+    // The focus stays in the menu that opened it.
+    Activate();
+}
+
+template <typename T>
+void ZuMenuT<T>::OpenSubmenuAt(int32_t index) {
+    if (!IsValidIndex(index)) return;
+    T* item = GetItem(index);
+    ShowSubmenu(item->IsEnabled() ? SubmenuOf(item) : nullptr, index);
+}
+
+template <typename T>
+void ZuMenuT<T>::OnSelectionChange(ZuOnNotifyParams*) {
+    if (shown) OpenSubmenuAt(current);
+}
+
+template <typename T>
+void ZuMenuT<T>::HideWithSubmenus() {
+    if (ZuMenuT* sub = openSubmenu) {
+        openSubmenu = nullptr;
+        sub->HideWithSubmenus();
+        if (sub->parentMenu == this) sub->parentMenu = nullptr;
+    }
+    shown = false;
+    active = false;
+}
+
+template <typename T>
+ZuMenuT<T>* ZuMenuT<T>::GetRootMenu() noexcept {
+    ZuMenuT* m = this;
+    while (m->parentMenu) m = m->parentMenu;
+    return m;
+}
+
+template <typename T>
+void ZuMenuT<T>::UpdateHasSubmenus() {
+    bool any = false;
+    for (int32_t i = 0; i < GetItemCount() && !any; ++i) any = SubmenuOf(GetItem(i)) != nullptr;
+    hasSubmenus = any;
+}
+
+template <typename T>
+void ZuMenuT<T>::SetColumnCount(int32_t n) {
+    bool changed = false;
+    {
+        ZuScopedAccess access(this->WindowLock(), ZuSynchronizationObject::kExclusive);
+        changed = n != columnCount;
+        if (changed) columnCount = n;
+    }
+    if (changed && shown) this->Update();
+}
+
+template <typename T>
+void ZuMenuT<T>::ChooseCurrent() {
+    if (!IsValidIndex(current)) return;
+    T* item = GetItem(current);
+    if (SubmenuOf(item)) {
+        OpenSubmenuAt(current);
+        return;
+    }
+    if (!item->IsEnabled()) return;
+    ZuMenuT* root = GetRootMenu();
+    root->chosenItem = item;
+    item->ChosenEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(item));
+    root->chosenValue = item->value;
+    root->Close(Chosen);
+}
+
+template <typename T>
+void ZuMenuT<T>::Cancel() {
+    chosenValue = -1;
+    GetRootMenu()->Close(Cancelled);
+}
+
+template <typename T>
+void ZuMenuT<T>::Close(int32_t closeResult) {
+    ShowSubmenu(nullptr, 0);
+    result = closeResult;
+    ZuControl* target = forwardTarget;
+    if (!target) {
+        HideWithSubmenus();
+        return;
+    }
+    ZuSystemEvent event;
+    event.kind = ZuMenuEvent::Closed;
+    event.code = closeResult;
+    event.otherWindow = this;
+    // The target hides the menu.
+    target->OnEvent(event);
+    HideWithSubmenus();
+}
+
+template <typename T>
+void ZuMenuT<T>::OnFocusLost(ZuControl* newFocus) {
+    ZuMenuT* root = GetRootMenu();
+    if (root->forwardTarget) return;
+    for (ZuMenuT* m = openSubmenu; m; m = m->openSubmenu)
+        if (m == newFocus) return;
+    for (ZuMenuT* m = this; m; m = m->parentMenu)
+        if (m == newFocus) return;
+    Cancel();
+}
+
+template <typename T>
+bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
+    if (event.kind == ZuSystemEvent::KeyPressed) {
+        switch (event.code) {
+        case ZuMenuDetail::kEnter:
+        case ZuMenuDetail::kSpace: ChooseCurrent(); return true;
+        case ZuMenuDetail::kEscape: Cancel(); return true;
+        case ZuMenuDetail::kLeft:
+            if (ZuMenuT* parent = parentMenu) {
+                parent->openSubmenu = nullptr;
+                parentMenu = nullptr;
+                HideWithSubmenus();
+                parent->Activate();
+            } else if (forwardTarget) {
+                ZuSystemEvent copy = event;
+                forwardTarget->OnEvent(copy);
+            }
+            return true;
+        case ZuMenuDetail::kRight:
+            if (IsValidIndex(current) && SubmenuOf(GetItem(current))) {
+                OpenSubmenuAt(current);
+                if (openSubmenu) openSubmenu->Activate();
+            } else if (forwardTarget) {
+                ZuSystemEvent copy = event;
+                forwardTarget->OnEvent(copy);
+            }
+            return true;
+        default: break;
+        }
+        return List::OnEvent(event);
+    }
+    if (event.kind == ZuSystemEvent::KeyReleased && ZuMenuDetail::IsMenuKey(event.code)) return true;
+    if (event.kind == ZuSystemEvent::Activation && !event.active) {
+        if (result == None && shown) OnFocusLost(event.otherWindow);
+        return true;
+    }
+    return List::OnEvent(event);
+}
+
+template <typename T>
+void ZuMenuT<T>::OnItemClick(const ZuSystemEvent& event, int32_t index) {
+    List::OnItemClick(event, index);
+    if (event.kind == ZuSystemEvent::LeftRelease) ChooseCurrent();
+}
+
+template <typename T>
+int32_t ZuMenuT<T>::GetCursor(int32_t x, int32_t y, ZuCursor*&) {
+    return this->HitTest(x, y) >= 0 ? ZuStdCursor::Link : ZuStdCursor::No;
+}
+
+template <typename T>
+void ZuMenuT<T>::GetContentSize(int32_t& width, int32_t& height) {
+    const ZuRect work = ZuControl::GetWorkArea(this);
+    const int32_t W = std::max(1, work.x2 - work.x1 + 1), H = std::max(1, work.y2 - work.y1 + 1);
+    int32_t minW = 0, minH = 0;
+    List::GetContentSize(minW, minH);
+    UpdateHasSubmenus();
+    int32_t extra = hasSubmenus ? ZuMenuDetail::ArrowWidth(this) + arrowSpacing : 0;
+    ZuStyle* s = this->GetStyle();
+    if (GetListFlag(ZuListBoxFlag::ItemChecks)) extra += (s ? s->GetStdSize(7) : 0) + 2 * itemPadding;
+    const int32_t ih = GetListFlag(ZuListBoxFlag::DeviceItemHeight) || !s ? itemHeight : s->ScaleY(itemHeight);
+    int32_t maxW = extra + 1, maxH = 1;
+    {
+        ZuListBoxDetail::MeasuringDrawer drawer(this);
+        const int32_t n = GetItemCount();
+        for (int32_t i = 0; i < n && drawer.Get(); ++i) {
+            const ZuContent content = GetItem(i)->GetContent(this, 0);
+            int32_t used = 0;
+            const int32_t h = ZuContentMeasure::MeasureHeightForWidth(content, *drawer.Get(), W - extra, &used);
+            maxW = std::max(maxW, used + extra);
+            maxH = std::max(maxH, h);
+        }
+    }
+    maxW += 4;
+    const int32_t rh = std::max(maxH + 2, ih);
+    itemHeight = rh;
+    SetListFlag(ZuListBoxFlag::DeviceItemHeight, true);
+    const int32_t n = GetItemCount();
+    const int32_t perColumn = std::max(1, H / rh);
+    int32_t columns = std::max((n + perColumn - 1) / perColumn, columnCount);
+    columns = std::max(1, std::min(columns, W / maxW));
+    const int32_t rows = (n + columns - 1) / columns;
+    SetColumnCount(columns);
+    width = std::max({width, minW, columns * maxW});
+    height = std::max({height, minH, rows * rh});
+}
+
+template <typename T>
+void ZuMenuT<T>::PaintItemContent(ZuDrawer* drawer, const ZuContent& content, const ZuRect& rect, uint8_t drawState,
+                              int32_t index) {
+    if (!drawer) return;
+    int32_t right = rect.x2;
+    if (hasSubmenus) {
+        ZuBitmap* arrow = drawer->GetStdIcon(kArrowIcon);
+        right = rect.x2 - arrowSpacing - (arrow ? arrow->GetWidth() : 0);
+        if (arrow && IsValidIndex(index) && SubmenuOf(GetItem(index))) {
+            const ZuRect a(right + 1, rect.y1, rect.x2, rect.y2);
+            ZuContentPainter::DrawImage(*drawer, a, *arrow, 0, 255, ZuColorOp::Alphablend);
+        }
+    }
+    uint8_t saved = 0;
+    drawer->GetState(saved);
+    drawer->SetState(drawState);
+    try {
+        ZuContentPainter::Paint(content, *drawer, ZuRect(rect.x1 + 2, rect.y1, right - 2, rect.y2));
+    } catch (...) {
+        drawer->SetState(saved);
+        throw;
+    }
+    drawer->SetState(saved);
+}
+
+template <typename T>
+ZuMenuT<T>* ZuMenuT<T>::SubmenuOf(const T* item) {
+    ZuControl* sub = item ? item->submenu : nullptr;
+    return sub ? dynamic_cast<ZuMenuT*>(sub) : nullptr;
+}
+
+template <typename T>
+void ZuMenuT<T>::LoadState(ZuXMLItem* state) {
+    // Menu rows have no identifier: only the window's own state is kept.
+    ZuControl::LoadState(state);
+    this->ClearItemStates();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The dialogs under the headless window system with the built-in style: an owner window, the
+// modal driver's steps, and counts of the repaints and pumps a window asked for.
+
+#include "core/ZuEventProcessor.h"
+#include "gui/control/ZuControl.h"
+#include "gui/windows/ZuWindow.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
+#include "gui/windows/ZuWindows.h"
+#include "styles/ZuTexturedStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ZuDialogTest {
+
+class CountingWindowSystem : public ZuWindowSystemHeadless {
+public:
+    int32_t PumpMessages(ZuControl* window) override {
+        ++pumps[window];
+        return ZuWindowSystemHeadless::PumpMessages(window);
+    }
+    bool UpdateNativeWindow(ZuControl* control) override {
+        ++repaints[control];
+        return ZuWindowSystemHeadless::UpdateNativeWindow(control);
+    }
+    std::map<ZuControl*, int> pumps, repaints;
+};
+
+// The built-in style as the build draws it.
+ZuTexturedStyle* LoadDefaultStyle();
+
+class DialogGui : public ::testing::Test {
+public:
+    // A left click in the middle of the control, through its window, once the quiet period
+    // after a hide is over (the clock moves on by it).
+    void Click(ZuControl* control);
+    void Key(ZuControl* window, int32_t code);
+    void Type(ZuControl* window, const std::u16string& text);
+    void Close(ZuControl* window) { ws.InjectClose(window); }
+
+protected:
+    DialogGui();
+    ~DialogGui() override;
+
+    // The newest top-level window: the dialog a step looks at.
+    ZuControl* Top() const;
+    static ZuControl* Find(ZuControl* root, const char* name);
+    // One step of the modal driver; the steps run in order whenever the loop is idle.
+    void Step(std::function<void()> step) { ws.AddScriptStep(std::move(step)); }
+    ZuTexturedStyle& style = *LoadDefaultStyle();
+    CountingWindowSystem& ws = *new CountingWindowSystem();
+    ZuWindows windows{nullptr, &style, &ws};
+    ZuWindows* previous = nullptr;
+    std::unique_ptr<ZuWindow> owner;
+};
+
+} // namespace ZuDialogTest

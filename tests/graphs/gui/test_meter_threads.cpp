@@ -1,0 +1,122 @@
+// A feeder thread feeds and refreshes a peak and a gain-reduction meter as the block road does
+// while the GUI thread repaints them, clicks their value buttons and picks channel windows.
+// Preloaded with zualloc (the test runs itself so), the feeder makes no heap call and waits on
+// no lock; under ThreadSanitizer the run is race-free.
+
+#include "MeterGui.h"
+
+#include "ZuStringTestSupport.h"
+#include "ZuTestSupport.h"
+#include "graphs/gui/ZuPeakMeter.h"
+#include "gui/layouts/ZuLayoutClient.h"
+#include "gui/widgets/buttons/ZuButton.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace ZuMeterTest;
+
+namespace {
+
+template <typename F>
+F Find(const char* name) {
+    void* p = dlsym(RTLD_DEFAULT, name);
+    F f = nullptr;
+    static_assert(sizeof f == sizeof p);
+    __builtin_memcpy(&f, &p, sizeof f);
+    return f;
+}
+
+class MeterThreads : public MeterGui {};
+
+TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
+    using Arm = void (*)();
+    using Count = long (*)();
+    const Arm arm = Find<Arm>("zualloc_arm"), disarm = Find<Arm>("zualloc_disarm");
+    const Count allocations = Find<Count>("zualloc_allocations"), waits = Find<Count>("zualloc_waits");
+
+    auto* peak = new ZuPeakMeter::PeakMeter(window.get(), ZuString("Output"));
+    auto* gr = new ZuPeakMeter::GainReductionMeterLogarithmic(window.get(), ZuString("Reduction"), -20.0, 1);
+    auto* row = new ZuLayoutClient(window.get(), ZuLayoutClient::Horizontal);
+    row->Add(peak);
+    row->Add(gr);
+    ZuMeterChannels set;
+    set.SetWindow(10);
+    const double rate = 48000;
+    for (ZuPeakMeterItem* m : {static_cast<ZuPeakMeterItem*>(peak), static_cast<ZuPeakMeterItem*>(gr)}) {
+        m->SetChannelCount(set.Shown());
+        m->SetSampleRate(&rate);
+        m->SetMeterSet(&set);
+    }
+    window->ComputeMinimalSizeTree();
+    Open();
+    int32_t pick = 0;
+    ZuPeakMeterItem::SetMenuHandler([&](ZuControl*, const ZuMeterMenuItem*, int32_t count) { return pick++ % (count + 1) - 1; });
+
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+        std::vector<float> block(512);
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(0.8 * std::sin(0.01 * double(i)));
+        if (arm) arm();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        int32_t n = 32, step = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            for (int32_t c = 0; c < 10; ++c) {
+                const int32_t at = set.PositionOf(c);
+                if (at < 0) continue;
+                peak->FeedBlock(at, block.data(), n);
+                gr->FeedLevel(at, 0.5 + 0.05 * c, n);
+            }
+            peak->Refresh();
+            gr->Refresh();
+            std::this_thread::sleep_for(std::chrono::microseconds(n * 1000000 / 48000));
+            n = 32 << (++step % 5);
+        }
+        if (disarm) disarm();
+        done = true;
+    });
+    int32_t rounds = 0;
+    while (!done) {
+        peak->Invalidate();
+        gr->Invalidate();
+        ws.PumpMessages(window.get());
+        if (++rounds % 8 == 0) Click(rounds % 16 ? peak->valueButton : gr->valueButton);
+        if (rounds % 8 == 4) Click(rounds % 16 == 4 ? peak->bars[rounds % 8] : gr->bars[0], true);
+        ZuEventProcessor::Global().Process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    feeder.join();
+    ZuPeakMeterItem::SetMenuHandler(nullptr);
+    EXPECT_GT(rounds, 8);
+    EXPECT_GE(set.First(), 0);
+    EXPECT_LE(set.First(), 2);
+    peak->UpdateValueCaption();
+    EXPECT_FALSE(ZuTest::Utf8(peak->valueButton->GetContent().GetText()).empty());
+    if (allocations) {
+        EXPECT_EQ(allocations(), 0) << "heap calls on the feeder";
+        EXPECT_EQ(waits(), 0) << "lock waits on the feeder";
+    }
+}
+
+#if !defined(ZU_SANITIZER_BUILD)
+TEST(MeterThreadsCounted, TheFeederRunsUnderZualloc) {
+    if (std::getenv("ZU_METER_CHILD")) GTEST_SKIP() << "inside the counted run";
+    ZuTest::TempDir dir;
+    const std::string self = ZuTest::ReadFile("/proc/self/cmdline").c_str();
+    const ZuTest::ShellResult r = ZuTest::RunShell(
+        "ZU_METER_CHILD=1 LD_PRELOAD=" + ZuTest::ShellQuote(ZU_ZUALLOC) + " " + ZuTest::ShellQuote(self) +
+            " --gtest_filter=MeterThreads.FeederAllocatesNothingWhileTheGuiPaintsAndPicks",
+        dir);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+#endif
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
 #include "gui/menus/ZuMenuItem.h"
+#include "gui/widgets/ZuContentMeasure.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
 #include "tests/gui/support/HeadlessGui.h"
@@ -72,6 +73,35 @@ TEST(MenuItem, TextAndIconRowsAreMarkupWithTheTextEscaped) {
         EXPECT_EQ(d->borderY, 0);
         EXPECT_TRUE(item.GetId().IsEmpty());
     }
+}
+
+// Records what reaches the markup seam instead of parsing it.
+std::string g_markupSeen;
+int g_markupSets = 0;
+void RecordMarkup(ZuContentData& data, const ZuString& text, bool) {
+    g_markupSeen = Utf8(text);
+    ++g_markupSets;
+    data.SetText(ZuString("parsed"));
+}
+
+TEST(MenuItem, RowMarkupGoesThroughTheMarkupServiceWhenOneIsRegistered) {
+    const ZuContentMarkupService* before = ZuGetContentMarkupService();
+    ZuContentMarkupService recorder{};
+    recorder.set = &RecordMarkup;
+    ZuSetContentMarkupService(&recorder);
+    g_markupSets = 0;
+    ZuMenuItem item(ZuString("a<b"), 23, 1);
+    ZuSetContentMarkupService(before);
+    EXPECT_EQ(g_markupSets, 1);
+    EXPECT_EQ(g_markupSeen, Utf8(ZuMenuItem::RowMarkup(ZuString("a<b"), 23)));
+    EXPECT_NE(g_markupSeen.find("a&lt;b"), std::string::npos);
+    const ZuContentData* d = item.content.Data();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Utf8(d->text), "parsed");
+    // The seam resets the content: the row's own borders must come after it.
+    EXPECT_TRUE(d->flags & ZuContentData::HasBorders);
+    EXPECT_EQ(d->borderX, 0);
+    EXPECT_EQ(d->borderY, 0);
 }
 
 TEST(MenuItem, ItemsMadeFromOneContentShareIt) {

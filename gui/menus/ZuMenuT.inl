@@ -96,6 +96,45 @@ void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forw
 }
 
 template <typename T>
+void ZuMenuT<T>::OpenWindow(ZuControl* owner) {
+    if (this->GetFlag(ZuControlFlag::NativeWindow) || !this->IsRoot()) return;
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    if (!ws) return;
+    if (!this->lock) this->lock = new ZuERWLock();
+    if (owner && owner->root->style) this->SetStyle(owner->root->style);
+    int32_t w = 1, h = 1;
+    GetContentSize(w, h);
+    this->sizex = std::max(1, w);
+    this->sizey = std::max(1, h);
+    {
+        ZuScopedAccess access(this->WindowLock(), ZuSynchronizationObject::kExclusive);
+        this->SetFlag(ZuControlFlag::TabStop, false);
+        this->SetFlag(ZuControlFlag::Movable, false);
+        this->SetFlag(ZuControlFlag::ResizableX, false);
+        this->SetFlag(ZuControlFlag::ResizableY, false);
+        this->SetFlag(ZuControlFlag::CloseOnDeactivation, true);
+        ws->CreateNativeWindow(this, this->name, false, ZuPoint{popupX, popupY}, this->sizex, this->sizey);
+        this->SetFlag(ZuControlFlag::NativeWindow, true);
+        this->owner = nullptr;
+        this->SetOwner(owner ? owner->root : nullptr);
+    }
+    if (ZuWindows* windows = ZuWindows::Get()) windows->AddWindow(this);
+    this->RegisterWindowHandler();
+}
+
+template <typename T>
+int32_t ZuMenuT<T>::ShowModalAt(int32_t x, int32_t y, ZuControl* owner) {
+    PopupAt(x, y, owner, nullptr);
+    OpenWindow(owner);
+    if (this->GetFlag(ZuControlFlag::NativeWindow)) {
+        this->MoveWindowOnScreen(ZuPoint{x, y});
+        this->ShowModal(owner);
+    }
+    HideWithSubmenus();
+    return ModalAnswer();
+}
+
+template <typename T>
 void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
     if (submenu == openSubmenu) return;
     if (ZuMenuT* old = openSubmenu) {
@@ -199,6 +238,8 @@ void ZuMenuT<T>::Close(int32_t closeResult) {
     ZuControl* target = forwardTarget;
     if (!target) {
         HideWithSubmenus();
+        // A modal run of the menu's own window ends here.
+        if (this->IsRoot() && this->GetFlag(ZuControlFlag::Modal)) this->CloseWithResult(ModalAnswer());
         return;
     }
     ZuSystemEvent event;

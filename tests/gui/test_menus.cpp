@@ -269,6 +269,44 @@ TEST_F(Menus, EscapeCancelsAndAChoiceAnswersItsValue) {
     }
 }
 
+TEST_F(Menus, AModalRunInTheMenusOwnWindowAnswersAsTheKeysSay) {
+    auto foreign = MakeWindow("foreign");
+    struct Case {
+        int32_t row, key;
+        bool focusAway;
+        int32_t answer, value;
+    } cases[] = {
+        {0, kEscape, false, 2, -1},
+        {0, kEnter, false, 1, 7},
+        {2, kEnter, false, 2, -1},
+        {0, 0, true, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 1000 + c.key);
+        bool wasShown = false, wasModal = false;
+        ws.AddScriptStep([&] {
+            wasShown = ws.IsWindowVisible(&root);
+            wasModal = root.GetFlag(ZuControlFlag::Modal);
+            root.current = c.row;
+            if (c.focusAway) ws.InjectFocus(&root, false, foreign.get());
+            else ws.InjectKey(&root, ZuMessageCode::KeyDown, c.key);
+        });
+        // Near the bottom right corner: the window is pushed back into the work area.
+        EXPECT_EQ(root.ShowModalAt(1900, 1030, foreign.get()), c.answer);
+        EXPECT_TRUE(wasShown);
+        EXPECT_TRUE(wasModal);
+        EXPECT_EQ(root.chosenValue, c.value);
+        EXPECT_FALSE(root.IsShown());
+        EXPECT_FALSE(ws.IsWindowVisible(&root));
+        EXPECT_FALSE(root.GetFlag(ZuControlFlag::Modal));
+        EXPECT_TRUE(root.GetFlag(ZuControlFlag::NativeWindow));
+        const ZuRect r = ws.GetWindowRect(&root);
+        EXPECT_LE(r.x2, 1919);
+        EXPECT_LE(r.y2, 1039);
+        EXPECT_EQ(r.x2 - r.x1 + 1, root.sizex);
+    }
+}
+
 TEST_F(Menus, EnterRightAndLeftOnASubmenuRow) {
     root.PopupAt(0, 0, nullptr, nullptr);
     root.current = 1;

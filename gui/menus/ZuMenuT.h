@@ -106,4 +106,6 @@ public:
 
 private:
     void Activate();
+    // Activate, and the menu's window takes the focus when it has one.
+    void FocusInChain();
 };

@@ -83,6 +83,12 @@ void ZuMenuT<T>::Activate() {
 }
 
 template <typename T>
+void ZuMenuT<T>::FocusInChain() {
+    Activate();
+    if (this->GetFlag(ZuControlFlag::NativeWindow)) this->ZuControl::Activate();
+}
+
+template <typename T>
 void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
     PlaceOnScreen(x, y);
     ownerControl = owner;
@@ -113,6 +119,8 @@ void ZuMenuT<T>::OpenWindow(ZuControl* owner) {
         this->SetFlag(ZuControlFlag::ResizableX, false);
         this->SetFlag(ZuControlFlag::ResizableY, false);
         this->SetFlag(ZuControlFlag::CloseOnDeactivation, true);
+        // Placed at its popup point, never centred.
+        this->SetFlag(ZuControlFlag::MoveToScreenCentre, false);
         ws->CreateNativeWindow(this, this->name, false, ZuPoint{popupX, popupY}, this->sizex, this->sizey);
         this->SetFlag(ZuControlFlag::NativeWindow, true);
         this->owner = nullptr;
@@ -127,6 +135,8 @@ int32_t ZuMenuT<T>::ShowModalAt(int32_t x, int32_t y, ZuControl* owner) {
     PopupAt(x, y, owner, nullptr);
     OpenWindow(owner);
     if (this->GetFlag(ZuControlFlag::NativeWindow)) {
+        // Laid out first: the window's final size decides how far it is pushed back.
+        this->PerformLayout();
         this->MoveWindowOnScreen(ZuPoint{x, y});
         this->ShowModal(owner);
     }
@@ -157,6 +167,16 @@ void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
     submenu->forwardTarget = nullptr;
     submenu->ownerControl = ownerControl;
     submenu->shown = true;
+    // A chain in windows: the submenu's window is owned by this one, so that clicks in it
+    // stay within the chain.
+    if (this->GetFlag(ZuControlFlag::NativeWindow)) {
+        submenu->OpenWindow(this);
+        if (submenu->GetFlag(ZuControlFlag::NativeWindow)) {
+            submenu->PerformLayout();
+            submenu->MoveWindowOnScreen(ZuPoint{submenu->popupX, submenu->popupY});
+            submenu->Show();
+        }
+    }
     // The focus stays in the menu that opened it.
     Activate();
 }
@@ -182,6 +202,12 @@ void ZuMenuT<T>::HideWithSubmenus() {
     }
     shown = false;
     active = false;
+    // A modal root's window is hidden by the end of its run.
+    if (this->GetFlag(ZuControlFlag::NativeWindow) && !this->GetFlag(ZuControlFlag::Modal)) {
+        this->Hide();
+        // Or the parent's next showing would show it again.
+        this->SetFlag(ZuControlFlag::Shown, false);
+    }
 }
 
 template <typename T>
@@ -274,7 +300,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
                 parent->openSubmenu = nullptr;
                 parentMenu = nullptr;
                 HideWithSubmenus();
-                parent->Activate();
+                parent->FocusInChain();
             } else if (forwardTarget) {
                 ZuSystemEvent copy = event;
                 forwardTarget->OnEvent(copy);
@@ -283,7 +309,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
         case ZuMenuDetail::kRight:
             if (IsValidIndex(current) && SubmenuOf(GetItem(current))) {
                 OpenSubmenuAt(current);
-                if (openSubmenu) openSubmenu->Activate();
+                if (openSubmenu) openSubmenu->FocusInChain();
             } else if (forwardTarget) {
                 ZuSystemEvent copy = event;
                 forwardTarget->OnEvent(copy);

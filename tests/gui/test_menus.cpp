@@ -301,10 +301,48 @@ TEST_F(Menus, AModalRunInTheMenusOwnWindowAnswersAsTheKeysSay) {
         EXPECT_FALSE(root.GetFlag(ZuControlFlag::Modal));
         EXPECT_TRUE(root.GetFlag(ZuControlFlag::NativeWindow));
         const ZuRect r = ws.GetWindowRect(&root);
-        EXPECT_LE(r.x2, 1919);
-        EXPECT_LE(r.y2, 1039);
+        EXPECT_EQ(r.x2, 1919);
+        EXPECT_EQ(r.y2, 1039);
         EXPECT_EQ(r.x2 - r.x1 + 1, root.sizex);
     }
+}
+
+TEST_F(Menus, AModalChainOpensItsSubmenuInAWindowOfItsOwnAndKeepsItThroughFocusMoves) {
+    auto foreign = MakeWindow("foreign");
+    bool subShown = false, subFocused = false, rootStillShown = false, subGoneAfterLeft = false;
+    ws.AddScriptStep([&] {
+        root.current = 1;
+        ws.InjectKey(&root, ZuMessageCode::KeyDown, kRight);
+    });
+    ws.AddScriptStep([&] {
+        subShown = ws.IsWindowVisible(sub);
+        subFocused = sub->IsActiveMenu();
+        // The focus moving into the submenu's window keeps the chain.
+        ws.InjectFocus(&root, false, sub);
+    });
+    ws.AddScriptStep([&] {
+        rootStillShown = root.IsShown() && ws.IsWindowVisible(&root);
+        ws.InjectKey(sub, ZuMessageCode::KeyDown, kLeft);
+    });
+    ws.AddScriptStep([&] {
+        subGoneAfterLeft = !ws.IsWindowVisible(sub) && root.IsActiveMenu();
+        root.current = 1;
+        ws.InjectKey(&root, ZuMessageCode::KeyDown, kRight);
+    });
+    ws.AddScriptStep([&] {
+        sub->current = 0;
+        ws.InjectKey(sub, ZuMessageCode::KeyDown, kEnter);
+    });
+    EXPECT_EQ(root.ShowModalAt(100, 100, foreign.get()), 1);
+    EXPECT_EQ(root.chosenValue, 9);
+    EXPECT_TRUE(subShown);
+    EXPECT_TRUE(subFocused);
+    EXPECT_TRUE(rootStillShown);
+    EXPECT_TRUE(subGoneAfterLeft);
+    EXPECT_FALSE(ws.IsWindowVisible(sub));
+    EXPECT_FALSE(ws.IsWindowVisible(&root));
+    // The submenu's window sits beside the root's.
+    EXPECT_EQ(ws.GetWindowRect(sub).x1, ws.GetWindowRect(&root).x2 + 1);
 }
 
 TEST_F(Menus, EnterRightAndLeftOnASubmenuRow) {

@@ -79,6 +79,25 @@ TEST_P(MenusX11, KeysOpenTheSubmenuAndReturnChoosesInIt) {
     EXPECT_FALSE(x11->IsMapped(sub));
 }
 
+TEST_P(MenusX11, MouseMovesOpenTheSubmenuAndAClickInItChooses) {
+    ZuMenu root(nullptr, ZuString("MenuRoot"));
+    ZuMenu* sub = new ZuMenu(nullptr, ZuString("MenuSub"));
+    root.AddMenuItem(ZuString("Open"), -1, 7);
+    root.AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(sub, true);
+    sub->AddMenuItem(ZuString("Deep"), -1, 9);
+    sub->AddMenuItem(ZuString("Deeper"), -1, 10);
+    // Two rows each: the second row's middle is three quarters down the window.
+    const std::string secondRow = "mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))";
+    const pid_t user = Act("focused MenuRoot && eval $(xdotool search --onlyvisible --name MenuRoot getwindowgeometry "
+                           "--shell) && xdotool " + secondRow + " && eval $(xdotool search --sync --onlyvisible --name "
+                           "MenuSub getwindowgeometry --shell) && xdotool " + secondRow + " click 1");
+    const int32_t answer = root.ShowModalAt(300, 200, nullptr);
+    Reap(user);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(root.chosenValue, 10);
+    EXPECT_FALSE(x11->IsMapped(sub));
+}
+
 TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
     ZuMenu root(nullptr, ZuString("MenuRoot"));
     root.AddMenuItem(ZuString("Open"), -1, 7);

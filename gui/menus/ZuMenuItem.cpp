@@ -1,7 +1,7 @@
 #include "gui/menus/ZuMenuItem.h"
 
 #include "gui/menus/ZuMenu.h"
-
+#include "gui/widgets/ZuContentMeasure.h"
 
 namespace {
 
@@ -51,10 +51,11 @@ ZuString ZuMenuItem::RowMarkup(const ZuString& text, int32_t icon) {
 ZuMenuItem::ZuMenuItem(const ZuContent& rowContent, int32_t itemValue) : value(itemValue), content(rowContent) {}
 
 ZuMenuItem::ZuMenuItem(const ZuString& text, int32_t icon, int32_t itemValue) : value(itemValue) {
-    // The markup text stands in the content until the markup library reads it.
     ZuContentData& data = content.MakePrivate();
-    data.SetText(RowMarkup(text, icon));
-    content.MakePrivate().SetBorders(0, 0);
+    // Programs without the markup library keep the markup as the row's text.
+    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, RowMarkup(text, icon));
+    else data.SetText(RowMarkup(text, icon));
+    data.SetBorders(0, 0);
 }
 
 ZuMenuItem::~ZuMenuItem() {

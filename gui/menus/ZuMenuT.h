@@ -53,6 +53,12 @@ public:
 
     // Shows the menu at a screen point for owner; the forward target hears its closing.
     void PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward);
+    // The menu's own top-level window with its lock, a popup that closes when it loses the
+    // activation; sized to the rows. Does nothing once there is one or without a window system.
+    void OpenWindow(ZuControl* owner);
+    // Pops the menu up at a screen point in its own window and runs the modal loop until it
+    // closes; answers ModalAnswer().
+    int32_t ShowModalAt(int32_t x, int32_t y, ZuControl* owner);
     // Makes submenu (null: none) the open submenu, beside row index.
     void ShowSubmenu(ZuMenuT* submenu, int32_t index);
     // The row's submenu when the row is enabled, else none.
@@ -100,4 +106,6 @@ public:
 
 private:
     void Activate();
+    // Activate, and the menu's window takes the focus when it has one.
+    void FocusInChain();
 };

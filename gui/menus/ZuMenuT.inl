@@ -83,6 +83,12 @@ void ZuMenuT<T>::Activate() {
 }
 
 template <typename T>
+void ZuMenuT<T>::FocusInChain() {
+    Activate();
+    if (this->GetFlag(ZuControlFlag::NativeWindow)) this->ZuControl::Activate();
+}
+
+template <typename T>
 void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
     PlaceOnScreen(x, y);
     ownerControl = owner;
@@ -93,6 +99,49 @@ void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forw
     result = None;
     shown = true;
     Activate();
+}
+
+template <typename T>
+void ZuMenuT<T>::OpenWindow(ZuControl* owner) {
+    if (this->GetFlag(ZuControlFlag::NativeWindow) || !this->IsRoot()) return;
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    if (!ws) return;
+    if (!this->lock) this->lock = new ZuERWLock();
+    if (owner && owner->root->style) this->SetStyle(owner->root->style);
+    int32_t w = 1, h = 1;
+    GetContentSize(w, h);
+    this->sizex = std::max(1, w);
+    this->sizey = std::max(1, h);
+    {
+        ZuScopedAccess access(this->WindowLock(), ZuSynchronizationObject::kExclusive);
+        this->SetFlag(ZuControlFlag::TabStop, false);
+        this->SetFlag(ZuControlFlag::Movable, false);
+        this->SetFlag(ZuControlFlag::ResizableX, false);
+        this->SetFlag(ZuControlFlag::ResizableY, false);
+        this->SetFlag(ZuControlFlag::CloseOnDeactivation, true);
+        // Placed at its popup point, never centred.
+        this->SetFlag(ZuControlFlag::MoveToScreenCentre, false);
+        ws->CreateNativeWindow(this, this->name, false, ZuPoint{popupX, popupY}, this->sizex, this->sizey);
+        this->SetFlag(ZuControlFlag::NativeWindow, true);
+        this->owner = nullptr;
+        this->SetOwner(owner ? owner->root : nullptr);
+    }
+    if (ZuWindows* windows = ZuWindows::Get()) windows->AddWindow(this);
+    this->RegisterWindowHandler();
+}
+
+template <typename T>
+int32_t ZuMenuT<T>::ShowModalAt(int32_t x, int32_t y, ZuControl* owner) {
+    PopupAt(x, y, owner, nullptr);
+    OpenWindow(owner);
+    if (this->GetFlag(ZuControlFlag::NativeWindow)) {
+        // Laid out first: the window's final size decides how far it is pushed back.
+        this->PerformLayout();
+        this->MoveWindowOnScreen(ZuPoint{x, y});
+        this->ShowModal(owner);
+    }
+    HideWithSubmenus();
+    return ModalAnswer();
 }
 
 template <typename T>
@@ -118,6 +167,16 @@ void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
     submenu->forwardTarget = nullptr;
     submenu->ownerControl = ownerControl;
     submenu->shown = true;
+    // A chain in windows: the submenu's window is owned by this one, so that clicks in it
+    // stay within the chain.
+    if (this->GetFlag(ZuControlFlag::NativeWindow)) {
+        submenu->OpenWindow(this);
+        if (submenu->GetFlag(ZuControlFlag::NativeWindow)) {
+            submenu->PerformLayout();
+            submenu->MoveWindowOnScreen(ZuPoint{submenu->popupX, submenu->popupY});
+            submenu->Show();
+        }
+    }
     // The focus stays in the menu that opened it.
     Activate();
 }
@@ -143,6 +202,12 @@ void ZuMenuT<T>::HideWithSubmenus() {
     }
     shown = false;
     active = false;
+    // A modal root's window is hidden by the end of its run.
+    if (this->GetFlag(ZuControlFlag::NativeWindow) && !this->GetFlag(ZuControlFlag::Modal)) {
+        this->Hide();
+        // Or the parent's next showing would show it again.
+        this->SetFlag(ZuControlFlag::Shown, false);
+    }
 }
 
 template <typename T>
@@ -199,6 +264,8 @@ void ZuMenuT<T>::Close(int32_t closeResult) {
     ZuControl* target = forwardTarget;
     if (!target) {
         HideWithSubmenus();
+        // A modal run of the menu's own window ends here.
+        if (this->IsRoot() && this->GetFlag(ZuControlFlag::Modal)) this->CloseWithResult(ModalAnswer());
         return;
     }
     ZuSystemEvent event;
@@ -233,7 +300,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
                 parent->openSubmenu = nullptr;
                 parentMenu = nullptr;
                 HideWithSubmenus();
-                parent->Activate();
+                parent->FocusInChain();
             } else if (forwardTarget) {
                 ZuSystemEvent copy = event;
                 forwardTarget->OnEvent(copy);
@@ -242,7 +309,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
         case ZuMenuDetail::kRight:
             if (IsValidIndex(current) && SubmenuOf(GetItem(current))) {
                 OpenSubmenuAt(current);
-                if (openSubmenu) openSubmenu->Activate();
+                if (openSubmenu) openSubmenu->FocusInChain();
             } else if (forwardTarget) {
                 ZuSystemEvent copy = event;
                 forwardTarget->OnEvent(copy);

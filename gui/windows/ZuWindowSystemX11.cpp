@@ -855,6 +855,19 @@ void ZuWindowSystemX11::ReleasePopupGrab() {
     popup_ = nullptr;
 }
 
+int32_t ZuWindowSystemX11::RunModalLoop(ZuControl* window) {
+    // A modal run shows its window with close-on-deactivation held back (showing moves the
+    // activation away from the owner); a popup takes the pointer once that is back.
+    if (window && popup_ != window && window->GetFlag(ZuControlFlag::Modal) &&
+        window->GetFlag(ZuControlFlag::CloseOnDeactivation))
+        if (Descriptor* d = Find(window); d && d->visible) {
+            popup_ = window;
+            popupGrabbed_ = false;
+            if (Live() && d->mapped) GrabForPopup(d);
+        }
+    return ZuWindowSystemCommon::RunModalLoop(window);
+}
+
 bool ZuWindowSystemX11::InPopupChain(ZuControl* popup, ZuControl* other) {
     // The popup's parent menus: its owners that are close-on-deactivation windows themselves.
     for (ZuControl* c = popup; c; c = c->owner) {

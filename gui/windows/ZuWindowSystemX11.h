@@ -58,6 +58,7 @@ public:
     bool ShowFromAnyThread(ZuControl* window) override;
     bool HideWindow(ZuControl* window) override;
     bool FocusWindow(ZuControl* window) override;
+    int32_t RunModalLoop(ZuControl* window) override;
     ZuControl* GetForegroundControl() override;
     bool Wake() override;
     void DrawTrackingFrame(ZuControl* window, int32_t x, int32_t y, int32_t width, int32_t height,

@@ -6,6 +6,8 @@
 #include "core/ZuException.h"
 #include "gui/control/ZuControl.h"
 #include "gui/lists/ZuListBox.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuBar.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
@@ -68,6 +70,35 @@ void Exercise(L& list, uint32_t shape) {
     (void)kept;
 }
 
+// The bar's keys and clicks open its menus; each open chain then takes the list's input.
+void ExerciseBar(ZuMenuBar& bar, uint32_t shape) {
+    int32_t w = 0, h = 0;
+    bar.GetContentSize(w, h);
+    bar.sizex = w + static_cast<int32_t>(shape & 0x3F);
+    bar.sizey = h;
+    bar.clientRect = bar.clientClipRect = ZuRect(0, 0, bar.sizex - 1, bar.sizey - 1);
+    bar.UpdatePlacement();
+    for (int32_t i = -1; i <= bar.EntryCount(); ++i) {
+        const ZuRect r = bar.GetEntryRect(i);
+        ZuSystemEvent e;
+        e.kind = (shape >> (i & 7)) & 1 ? ZuSystemEvent::LeftPress : ZuSystemEvent::Move;
+        e.x = (r.x1 + r.x2) / 2;
+        e.y = (r.y1 + r.y2) / 2;
+        bar.OnEvent(e);
+        e.kind = ZuSystemEvent::LeftRelease;
+        bar.OnEvent(e);
+        for (int32_t k = 0; k < bar.EntryCount(); ++k)
+            if (ZuMenu* m = bar.entries[k]->menu)
+                for (ZuMenu* open = m; open && open->IsShown(); open = static_cast<ZuMenu*>(open->openSubmenu))
+                    Exercise(*open, shape * static_cast<uint32_t>(i + 3));
+        static const int32_t keys[] = {0x27, 0x25, 0x0D, 0x1B, 0x28};
+        ZuSystemEvent key;
+        key.kind = ZuSystemEvent::KeyPressed;
+        key.code = keys[(shape >> 11 ^ static_cast<uint32_t>(i + 1)) % 5];
+        bar.OnEvent(key);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -86,10 +117,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             // Only the item views: other elements have fuzz targets of their own.
             const ZuControl::ZuXmlLoader::Creator* creator = ZuControl::ZuXmlLoader::FindCreator(element.get());
-            if (!creator || !element->Name().EqualsNoCase(ZuString("listbox"))) return 0;
+            if (!creator || (!element->Name().EqualsNoCase(ZuString("listbox")) &&
+                             !element->Name().EqualsNoCase(ZuString("menubar"))))
+                return 0;
             creator->Create(&parent, element.get(), false);
         } catch (const ZuException&) {}
         for (int32_t i = 0; i < parent.ChildCount(); ++i) {
+            if (auto* bar = dynamic_cast<ZuMenuBar*>(parent.Child(i))) {
+                try {
+                    ExerciseBar(*bar, shape);
+                } catch (const ZuException&) {}
+                continue;
+            }
             auto* list = dynamic_cast<ZuListBox*>(parent.Child(i));
             if (!list) continue;
             try {

@@ -6,6 +6,7 @@
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
 #include "gui/menus/ZuMenuItem.h"
+#include "gui/widgets/ZuContentMeasure.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
 #include "tests/gui/support/HeadlessGui.h"
@@ -72,6 +73,35 @@ TEST(MenuItem, TextAndIconRowsAreMarkupWithTheTextEscaped) {
         EXPECT_EQ(d->borderY, 0);
         EXPECT_TRUE(item.GetId().IsEmpty());
     }
+}
+
+// Records what reaches the markup seam instead of parsing it.
+std::string g_markupSeen;
+int g_markupSets = 0;
+void RecordMarkup(ZuContentData& data, const ZuString& text, bool) {
+    g_markupSeen = Utf8(text);
+    ++g_markupSets;
+    data.SetText(ZuString("parsed"));
+}
+
+TEST(MenuItem, RowMarkupGoesThroughTheMarkupServiceWhenOneIsRegistered) {
+    const ZuContentMarkupService* before = ZuGetContentMarkupService();
+    ZuContentMarkupService recorder{};
+    recorder.set = &RecordMarkup;
+    ZuSetContentMarkupService(&recorder);
+    g_markupSets = 0;
+    ZuMenuItem item(ZuString("a<b"), 23, 1);
+    ZuSetContentMarkupService(before);
+    EXPECT_EQ(g_markupSets, 1);
+    EXPECT_EQ(g_markupSeen, Utf8(ZuMenuItem::RowMarkup(ZuString("a<b"), 23)));
+    EXPECT_NE(g_markupSeen.find("a&lt;b"), std::string::npos);
+    const ZuContentData* d = item.content.Data();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Utf8(d->text), "parsed");
+    // The seam resets the content: the row's own borders must come after it.
+    EXPECT_TRUE(d->flags & ZuContentData::HasBorders);
+    EXPECT_EQ(d->borderX, 0);
+    EXPECT_EQ(d->borderY, 0);
 }
 
 TEST(MenuItem, ItemsMadeFromOneContentShareIt) {
@@ -237,6 +267,82 @@ TEST_F(Menus, EscapeCancelsAndAChoiceAnswersItsValue) {
         EXPECT_EQ(root.chosenValue, c.value);
         EXPECT_EQ(root.chosenItem, c.item ? root.GetItem(c.row) : nullptr);
     }
+}
+
+TEST_F(Menus, AModalRunInTheMenusOwnWindowAnswersAsTheKeysSay) {
+    auto foreign = MakeWindow("foreign");
+    struct Case {
+        int32_t row, key;
+        bool focusAway;
+        int32_t answer, value;
+    } cases[] = {
+        {0, kEscape, false, 2, -1},
+        {0, kEnter, false, 1, 7},
+        {2, kEnter, false, 2, -1},
+        {0, 0, true, 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 1000 + c.key);
+        bool wasShown = false, wasModal = false;
+        ws.AddScriptStep([&] {
+            wasShown = ws.IsWindowVisible(&root);
+            wasModal = root.GetFlag(ZuControlFlag::Modal);
+            root.current = c.row;
+            if (c.focusAway) ws.InjectFocus(&root, false, foreign.get());
+            else ws.InjectKey(&root, ZuMessageCode::KeyDown, c.key);
+        });
+        // Near the bottom right corner: the window is pushed back into the work area.
+        EXPECT_EQ(root.ShowModalAt(1900, 1030, foreign.get()), c.answer);
+        EXPECT_TRUE(wasShown);
+        EXPECT_TRUE(wasModal);
+        EXPECT_EQ(root.chosenValue, c.value);
+        EXPECT_FALSE(root.IsShown());
+        EXPECT_FALSE(ws.IsWindowVisible(&root));
+        EXPECT_FALSE(root.GetFlag(ZuControlFlag::Modal));
+        EXPECT_TRUE(root.GetFlag(ZuControlFlag::NativeWindow));
+        const ZuRect r = ws.GetWindowRect(&root);
+        EXPECT_EQ(r.x2, 1919);
+        EXPECT_EQ(r.y2, 1039);
+        EXPECT_EQ(r.x2 - r.x1 + 1, root.sizex);
+    }
+}
+
+TEST_F(Menus, AModalChainOpensItsSubmenuInAWindowOfItsOwnAndKeepsItThroughFocusMoves) {
+    auto foreign = MakeWindow("foreign");
+    bool subShown = false, subFocused = false, rootStillShown = false, subGoneAfterLeft = false;
+    ws.AddScriptStep([&] {
+        root.current = 1;
+        ws.InjectKey(&root, ZuMessageCode::KeyDown, kRight);
+    });
+    ws.AddScriptStep([&] {
+        subShown = ws.IsWindowVisible(sub);
+        subFocused = sub->IsActiveMenu();
+        // The focus moving into the submenu's window keeps the chain.
+        ws.InjectFocus(&root, false, sub);
+    });
+    ws.AddScriptStep([&] {
+        rootStillShown = root.IsShown() && ws.IsWindowVisible(&root);
+        ws.InjectKey(sub, ZuMessageCode::KeyDown, kLeft);
+    });
+    ws.AddScriptStep([&] {
+        subGoneAfterLeft = !ws.IsWindowVisible(sub) && root.IsActiveMenu();
+        root.current = 1;
+        ws.InjectKey(&root, ZuMessageCode::KeyDown, kRight);
+    });
+    ws.AddScriptStep([&] {
+        sub->current = 0;
+        ws.InjectKey(sub, ZuMessageCode::KeyDown, kEnter);
+    });
+    EXPECT_EQ(root.ShowModalAt(100, 100, foreign.get()), 1);
+    EXPECT_EQ(root.chosenValue, 9);
+    EXPECT_TRUE(subShown);
+    EXPECT_TRUE(subFocused);
+    EXPECT_TRUE(rootStillShown);
+    EXPECT_TRUE(subGoneAfterLeft);
+    EXPECT_FALSE(ws.IsWindowVisible(sub));
+    EXPECT_FALSE(ws.IsWindowVisible(&root));
+    // The submenu's window sits beside the root's.
+    EXPECT_EQ(ws.GetWindowRect(sub).x1, ws.GetWindowRect(&root).x2 + 1);
 }
 
 TEST_F(Menus, EnterRightAndLeftOnASubmenuRow) {

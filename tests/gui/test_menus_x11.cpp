@@ -1,0 +1,121 @@
+#include "ZuTestSupport.h"
+#include "core/ZuEventProcessor.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/windows/ZuWindow.h"
+#include "gui/windows/ZuWindowSystemX11.h"
+#include "gui/windows/ZuWindows.h"
+#include "module/ZuModule.h"
+#include "tests/gui/support/GuiTestDoubles.h"
+#include "tests/gui/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <sys/wait.h>
+
+using namespace ZuGuiTest;
+
+namespace {
+
+// Real X input on a modal menu chain: with and without a window manager.
+class MenusX11 : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        server = XServer::Start(GetParam(), why);
+        if (!server) GTEST_SKIP() << "X11 menu tests skipped: " << why;
+        module.SetName(ZuString("MenusX11Test"));
+        x11 = new ZuWindowSystemX11(server->Display().c_str());
+        windows = std::make_unique<ZuWindows>(&module, new FlatStyle(log), x11);
+        previous = ZuWindows::Install(windows.get());
+    }
+    void TearDown() override {
+        if (!windows) return;
+        ZuEventProcessor::Global().Process();
+        ZuWindows::Install(previous);
+        windows.reset();
+    }
+    // The user's actions, started at once; each step waits for the window it needs (no sleeps).
+    // The closing Escape ends a run whose keys went astray, so a fault fails rather than hangs.
+    pid_t Act(const std::string& script, bool escape = true) {
+        // focused NAME: until the window of that name has the input focus (given by the toolkit).
+        const std::string focused = "focused() { for i in $(seq 1 3000); do "
+                                    "[ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = \"$1\" ] && return 0; "
+                                    "done; return 1; }; "
+                                    // gone NAME: until no window of that name is mapped.
+                                    "gone() { for i in $(seq 1 3000); do "
+                                    "xdotool search --onlyvisible --name \"$1\" >/dev/null || return 0; done; return 1; }; ";
+        return server->Spawn("/bin/sh -c " + ZuTest::ShellQuote(focused + script + (escape ? "; xdotool key Escape" : "")));
+    }
+    static void Reap(pid_t pid) {
+        int status = 0;
+        if (pid > 0) waitpid(pid, &status, 0);
+    }
+
+    std::unique_ptr<XServer> server;
+    std::string why;
+    CallLog log;
+    ZuWindowsModule module;
+    ZuWindowSystemX11* x11 = nullptr;
+    std::unique_ptr<ZuWindows> windows;
+    ZuWindows* previous = nullptr;
+};
+
+TEST_P(MenusX11, KeysOpenTheSubmenuAndReturnChoosesInIt) {
+    ZuMenu root(nullptr, ZuString("MenuRoot"));
+    ZuMenu* sub = new ZuMenu(nullptr, ZuString("MenuSub"));
+    root.AddMenuItem(ZuString("Open"), -1, 7);
+    root.AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(sub, true);
+    sub->AddMenuItem(ZuString("Deep"), -1, 9);
+    sub->AddMenuItem(ZuString("Deeper"), -1, 10);
+    root.current = 1;
+    const pid_t user = Act("focused MenuRoot && xdotool key Right && focused MenuSub && xdotool key Down Down Return");
+    const int32_t answer = root.ShowModalAt(300, 200, nullptr);
+    Reap(user);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(root.chosenValue, 10);
+    EXPECT_FALSE(x11->IsMapped(&root));
+    EXPECT_FALSE(x11->IsMapped(sub));
+}
+
+TEST_P(MenusX11, MouseMovesOpenTheSubmenuAndAClickInItChooses) {
+    ZuMenu root(nullptr, ZuString("MenuRoot"));
+    ZuMenu* sub = new ZuMenu(nullptr, ZuString("MenuSub"));
+    root.AddMenuItem(ZuString("Open"), -1, 7);
+    root.AddMenuItem(ZuString("More"), -1, 0)->SetSubmenu(sub, true);
+    sub->AddMenuItem(ZuString("Deep"), -1, 9);
+    sub->AddMenuItem(ZuString("Deeper"), -1, 10);
+    // Two rows each: the second row's middle is three quarters down the window.
+    const std::string secondRow = "mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))";
+    const pid_t user = Act("focused MenuRoot && eval $(xdotool search --onlyvisible --name MenuRoot getwindowgeometry "
+                           "--shell) && xdotool " + secondRow + " && eval $(xdotool search --sync --onlyvisible --name "
+                           "MenuSub getwindowgeometry --shell) && xdotool " + secondRow + " click 1");
+    const int32_t answer = root.ShowModalAt(300, 200, nullptr);
+    Reap(user);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(root.chosenValue, 10);
+    EXPECT_FALSE(x11->IsMapped(sub));
+}
+
+TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
+    ZuMenu root(nullptr, ZuString("MenuRoot"));
+    root.AddMenuItem(ZuString("Open"), -1, 7);
+    root.AddMenuItem(ZuString("Save"), -1, 8);
+    root.current = 0;
+    // A menu the click left open is ended by Return, which chooses "Open": the answer then says so.
+    const pid_t user = Act("focused MenuRoot && xdotool mousemove 1500 900 click 1; gone MenuRoot || xdotool key Return",
+                           false);
+    const int32_t answer = root.ShowModalAt(300, 200, nullptr);
+    Reap(user);
+    EXPECT_EQ(answer, 2);
+    EXPECT_EQ(root.chosenValue, -1);
+    EXPECT_FALSE(x11->IsMapped(&root));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, MenusX11, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Openbox") : std::string("Bare");
+                         });
+
+} // namespace

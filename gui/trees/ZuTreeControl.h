@@ -26,6 +26,7 @@ public:
     ZuTreeControlItem* GetChild(int32_t index) const noexcept { return children[index]; }
     bool HasChildren() const noexcept { return children.Count() > 0; }
     void OnClosed(ZuTreeControlT<ZuTreeControlItem>&) noexcept {}
+    void OnOpening(ZuTreeControlT<ZuTreeControlItem>&) noexcept {}
     void OnStateLoading(ZuTreeControlT<ZuTreeControlItem>&) noexcept {}
     uint8_t GetFlags() const noexcept { return flags; }
     void SetFlags(uint8_t value) noexcept { flags = value; }

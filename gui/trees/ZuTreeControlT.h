@@ -29,6 +29,7 @@ enum : uint8_t { ItemChecks = 0x01, ShowRoot = 0x02, OwnsRoot = 0x04 };
 //   int32_t GetLoadedChildCount();   (the children held, without reading any)
 //   bool HasChildren();   (may answer without reading the children)
 //   void OnClosed(ZuTreeControlT<T>&);   (what closing does to the children)
+//   void OnOpening(ZuTreeControlT<T>&);   (before a closed item opens)
 //   void OnStateLoading(ZuTreeControlT<T>&);   (the root, before a saved state is applied)
 //   uint8_t GetFlags() const; void SetFlags(uint8_t);
 //   ZuContent GetContent(ZuControl* tree, uint8_t flags);

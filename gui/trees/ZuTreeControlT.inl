@@ -303,6 +303,7 @@ void ZuTreeControlT<T>::ToggleOpen(T* item) {
             ForgetBelow(item);
             item->OnClosed(*this);
         } else {
+            item->OnOpening(*this);
             item->SetFlags(static_cast<uint8_t>(item->GetFlags() | ZuTreeItemFlag::Open));
             const int32_t n = item->GetChildCount();
             if (n > 0) EnsureVisible(item->GetChild(n - 1));

@@ -141,6 +141,7 @@ protected:
     bool IsOpen(const T* item) const noexcept { return (item->GetFlags() & ZuTreeItemFlag::Open) != 0; }
     bool Within(const T* item, const T* ancestor) const noexcept;
     int32_t CountRows();
+    T* NextInOrder(T* item);
     bool FillVisibleRows();
     void SaveItemPath(T* item, ZuXMLItem* element, const ZuString& name);
     void ClearStates(T* item);

@@ -103,14 +103,19 @@ T* ZuTreeControlT<T>::GetFirstItem() {
 }
 
 template <typename T>
-T* ZuTreeControlT<T>::GetNextItem(T* item) {
-    if (!item) return nullptr;
-    ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
+T* ZuTreeControlT<T>::NextInOrder(T* item) {
     // The hidden root is always open.
     if ((IsOpen(item) || item == root_) && item->GetChildCount() > 0) return item->GetChild(0);
     for (T* at = item; at && at != root_; at = at->GetParent())
         if (T* next = at->GetNextSibling()) return next;
     return nullptr;
+}
+
+template <typename T>
+T* ZuTreeControlT<T>::GetNextItem(T* item) {
+    if (!item) return nullptr;
+    ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
+    return NextInOrder(item);
 }
 
 template <typename T>
@@ -426,7 +431,8 @@ int32_t ZuTreeControlT<T>::CountRows() {
     bool seen = false;
     topIndex = 0;
     rowsFromTop = 0;
-    for (T* at = GetFirstItem(); at; at = GetNextItem(at)) {
+    // One walk under the caller's hold.
+    for (T* at = GetFirstItem(); at; at = NextInOrder(at)) {
         if (at == top) {
             seen = true;
             topIndex = count;

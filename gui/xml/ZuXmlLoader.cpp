@@ -7,6 +7,7 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/lists/ZuListBox.h"
+#include "gui/trees/ZuTreeControl.h"
 #include "gui/menus/ZuMenuBar.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
@@ -96,6 +97,7 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuTabSet>("tabset"));
     r.Add(NewControl<ZuSplitter>("splitter"));
     r.Add(NewControl<ZuListBox>("listbox"));
+    r.Add(NewControl<ZuTreeControl>("treecontrol"));
     r.Add(NewControl<ZuMenuBar>("menubar"));
 }
 

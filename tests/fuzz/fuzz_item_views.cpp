@@ -8,6 +8,7 @@
 #include "gui/lists/ZuListBox.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
+#include "gui/trees/ZuTreeControl.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
@@ -99,6 +100,40 @@ void ExerciseBar(ZuMenuBar& bar, uint32_t shape) {
     }
 }
 
+void ExerciseTree(ZuTreeControl& tree, uint32_t shape) {
+    const int32_t w = static_cast<int32_t>(shape & 0x1FF) - 8, h = static_cast<int32_t>((shape >> 9) & 0x1FF) - 8;
+    tree.sizex = w + 4;
+    tree.sizey = h + 4;
+    tree.clientRect = tree.clientClipRect = ZuRect(2, 2, w + 1, h + 1);
+    tree.Update();
+    int64_t sink = 0;
+    for (int32_t y = -30; y < h + 30; y += 7) {
+        sink += tree.GetItemAtY(y) != nullptr;
+        sink += tree.HitTestCheckBox(w / 3, y) != nullptr;
+        sink += tree.HitTestCross(w / 5, y) != nullptr;
+    }
+    static const int32_t keys[] = {0x28, 0x22, 0x20, 0x0D, 0x26, 0x21, 0x25, 0x23, 0x24, 0x41};
+    for (int32_t k = 0; k < 10; ++k) {
+        ZuSystemEvent e;
+        e.kind = ZuSystemEvent::KeyPressed;
+        e.code = keys[(shape >> 18 ^ static_cast<uint32_t>(k)) % 10];
+        tree.OnEvent(e);
+    }
+    for (int32_t k = 0; k < 6; ++k) {
+        ZuSystemEvent e;
+        e.kind = k % 2 == 0 ? ZuSystemEvent::LeftPress : ZuSystemEvent::LeftDoubleClick;
+        e.x = static_cast<int32_t>((shape * (k + 3)) % static_cast<uint32_t>(w + 20)) - 10;
+        e.y = static_cast<int32_t>((shape >> 7) * (k + 5) % static_cast<uint32_t>(h + 20)) - 10;
+        tree.OnEvent(e);
+    }
+    ZuSystemEvent wheel;
+    wheel.kind = ZuSystemEvent::Wheel;
+    wheel.wheelDelta = static_cast<int32_t>(shape % 481) - 240;
+    tree.OnEvent(wheel);
+    volatile int64_t kept = sink;
+    (void)kept;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -118,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // Only the item views: other elements have fuzz targets of their own.
             const ZuControl::ZuXmlLoader::Creator* creator = ZuControl::ZuXmlLoader::FindCreator(element.get());
             if (!creator || (!element->Name().EqualsNoCase(ZuString("listbox")) &&
-                             !element->Name().EqualsNoCase(ZuString("menubar"))))
+                             !element->Name().EqualsNoCase(ZuString("menubar")) &&
+                             !element->Name().EqualsNoCase(ZuString("treecontrol"))))
                 return 0;
             creator->Create(&parent, element.get(), false);
         } catch (const ZuException&) {}
@@ -129,6 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } catch (const ZuException&) {}
                 continue;
             }
+            auto* tree = dynamic_cast<ZuTreeControl*>(parent.Child(i));
+            if (!tree) continue;
+            try {
+                if (state) tree->LoadState(state.get());
+                ExerciseTree(*tree, shape);
+                ZuXMLItem saved(ZuString("state"), nullptr);
+                tree->SaveState(&saved);
+                tree->LoadState(&saved);
+                ZuXMLItem help(ZuString("help"), nullptr);
+                tree->GetHelp(&help);
+            } catch (const ZuException&) {}
+        }
+        for (int32_t i = 0; i < parent.ChildCount(); ++i) {
             auto* list = dynamic_cast<ZuListBox*>(parent.Child(i));
             if (!list) continue;
             try {

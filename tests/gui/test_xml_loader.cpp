@@ -158,9 +158,9 @@ TEST_F(XmlLoader, TheRegistryIsFilledOnceEvenFromSeveralThreads) {
     for (int32_t c : counts) EXPECT_EQ(c, counts[0]);
     // Ten layouts, the plain control, five content controls, three button kinds, five scroll and edit widgets,
     // six value, tab and splitter widgets, the list box and the menu bar.
-    EXPECT_EQ(Loader::ElementCreatorCount(), 32);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 33);
     EXPECT_NE(Loader::FindCreator(ZuString("vertical")), nullptr);
-    EXPECT_EQ(Loader::ElementCreatorCount(), 32);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 33);
 }
 
 TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {

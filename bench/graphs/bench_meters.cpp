@@ -2,13 +2,9 @@
 // against VectorMaxAbs of the same block (the reduction it is built on), and a full repaint of a
 // row of four meters of eight bars each, 200 pixels high, on the headless window system through
 // the bitmap renderer (the goal: under 0.3 ms, 0.02 of a 60 fps frame).
+#include "bench/gui/support/FlatBench.h"
 #include "graphs/gui/ZuPeakMeter.h"
-#include "gui/control/ZuControl.h"
-#include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutClient.h"
-#include "gui/render/ZuRenderer_ZuBitmap.h"
-#include "gui/windows/ZuWindowSystemHeadless.h"
-#include "gui/windows/ZuWindows.h"
 #include "vecprim/ZuFloatVector.h"
 
 #include <benchmark/benchmark.h>
@@ -18,64 +14,21 @@
 
 namespace {
 
-ZuColor Fill(int32_t type) { return ZuColor(static_cast<uint8_t>(type * 10), 0x10, 0x40, 0xFF); }
-
 std::vector<float> Block(int32_t n) {
     std::vector<float> b(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) b[static_cast<size_t>(i)] = static_cast<float>(0.7 * std::sin(0.05 * i));
     return b;
 }
 
-// Borders of 2, no captions, one fill per control.
-class FlatStyle : public ZuStyle {
+// The meters' bars take state colour 5 as lit, every other one as unlit.
+class FlatStyle : public zubench::FlatStyle {
 public:
-    ZuBitmap* GetStdIcon(int32_t) override { return nullptr; }
-    ZuBitmap* GetStdBitmap(int32_t) override { return nullptr; }
-    ZuFont* GetStdFont(int32_t) override { return nullptr; }
-    ZuCursor* GetStdCursor(int32_t, ZuControl*, uint8_t) override { return nullptr; }
     ZuColor& GetStateColor(ZuColor& out, int32_t index, ZuControl*, uint8_t) override {
         return out = index == 5 ? ZuColor(0, 255, 0, 255) : ZuColor(200, 40, 40, 220);
     }
-    int32_t GetStdSize(int32_t) override { return 2; }
-    uint8_t GetTextShadowAlpha(int32_t) override { return 0; }
-    int32_t ClientToOuterExtent(ZuControl*, int32_t, int32_t e) override { return e + 4; }
-    int32_t OuterToClientExtent(ZuControl*, int32_t, int32_t e) override { return e - 4; }
-    void GetClientRects(ZuControl* c, ZuRect& clip, ZuRect& client) override {
-        clip = client = ZuRect(2, 2, c->GetEffectiveWidth() - 3, c->GetEffectiveHeight() - 3);
-    }
-    bool HitTest(ZuControl*, int32_t, int32_t) override { return false; }
-    bool IsInCaption(ZuControl*, int32_t, int32_t) override { return false; }
-    void GetMinimalSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 8; }
-    void GetDefaultSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 0; }
-    void GetCollapsedSize(ZuControl*, int32_t& w, int32_t& h) override { w = 0, h = 4; }
-    int32_t ScaleX(int32_t v) override { return v; }
-    int32_t ScaleY(int32_t v) override { return v; }
-    void GetOuterSize(ZuControl*, int32_t cw, int32_t ch, int32_t& w, int32_t& h) override {
-        w = cw + 4;
-        h = ch + 4;
-    }
-    void UpdateCaption(ZuControl*) override {}
-    bool FilterEvent(ZuControl*, ZuSystemEvent&) override { return false; }
-    ZuRenderer* GetRenderer() override { return &renderer_; }
-    void PaintControl(ZuControl* c, ZuDrawer* d) override {
-        d->FillRectangle(0, 0, c->sizex - 1, c->sizey - 1, Fill(c->controlType), ZuColorOp::Copy);
-    }
-    void ReleaseControl(ZuControl*) override {}
-    void GetWindowShape(ZuControl*, ZuAlphaMask&) override {}
-    void GetContentRect(ZuControl*, ZuRect&) override {}
-
-private:
-    ZuRenderer_ZuBitmap renderer_;
 };
 
-struct Gui {
-    Gui() { previous = ZuWindows::Install(&windows); }
-    ~Gui() { ZuWindows::Install(previous); }
-    FlatStyle& style = *new FlatStyle();
-    ZuWindowSystemHeadless& ws = *new ZuWindowSystemHeadless();
-    ZuWindows windows{nullptr, &style, &ws};
-    ZuWindows* previous = nullptr;
-};
+using Gui = zubench::HeadlessGui<FlatStyle>;
 
 void FeedBlock64(benchmark::State& state) {
     Gui gui;
@@ -103,12 +56,7 @@ BENCHMARK(VectorMaxAbs64);
 void RepaintMeterRow(benchmark::State& state) {
     Gui gui;
     ZuControl window(nullptr, ZuString("window"));
-    window.controlType = ZuControlType::Window;
-    window.SetFlag(ZuControlFlag::KeepWindowSize, true);
-    window.SetFlag(ZuControlFlag::DetectMinimalSize, false);
-    window.sizex = 4 * 8 * 12 + 8;
-    window.sizey = 200 + 24;
-    gui.ws.CreateNativeWindow(&window, ZuString("bench"), false, ZuPoint{0, 0}, window.sizex, window.sizey);
+    zubench::OpenWindow(gui.ws, window, 4 * 8 * 12 + 8, 200 + 24);
     auto* row = new ZuLayoutClient(&window, ZuLayoutClient::Horizontal);
     std::vector<ZuPeakMeterItem*> meters;
     for (int32_t k = 0; k < 4; ++k) {

@@ -2,8 +2,8 @@
 // rebuilds the line table, which should cost in proportion to the text (the 100 kB case at
 // most about ten times the 10 kB one). Each iteration types a character and takes it back.
 
+#include "bench/gui/support/PlainStyle.h"
 #include "graphics/fonts/ZuFont.h"
-#include "gui/control/ZuStyle.h"
 #include "gui/control/ZuSystemEvent.h"
 #include "gui/widgets/edit/ZuEdit.h"
 
@@ -14,43 +14,13 @@
 namespace {
 
 // Just enough of a style for an edit to measure its text.
-class FontStyle : public ZuStyle {
+class FontStyle : public zubench::PlainStyle {
 public:
-    FontStyle() {
-        ZuFontDescriptor fd;
-        fd.SetPath(ZuString::FromUTF8("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        font.LoadFromFile(fd);
-        font.SetPixelSize(12, 0);
-    }
-    ZuBitmap* GetStdIcon(int32_t) override { return nullptr; }
-    ZuBitmap* GetStdBitmap(int32_t) override { return nullptr; }
+    FontStyle() { zubench::LoadBenchFont(font); }
     ZuFont* GetStdFont(int32_t) override { return &font; }
-    ZuCursor* GetStdCursor(int32_t, ZuControl*, uint8_t) override { return nullptr; }
     ZuColor& GetStateColor(ZuColor& out, int32_t, ZuControl*, uint8_t) override { return out; }
     int32_t GetStdSize(int32_t) override { return 0; }
-    int32_t ClientToOuterExtent(ZuControl*, int32_t, int32_t extent) override { return extent; }
-    int32_t OuterToClientExtent(ZuControl*, int32_t, int32_t extent) override { return extent; }
-    void GetClientRects(ZuControl* c, ZuRect& clip, ZuRect& client) override {
-        clip = client = ZuRect(0, 0, c->sizex - 1, c->sizey - 1);
-    }
-    bool HitTest(ZuControl*, int32_t, int32_t) override { return true; }
-    bool IsInCaption(ZuControl*, int32_t, int32_t) override { return false; }
-    void GetMinimalSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 0; }
-    void GetDefaultSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 10; }
-    void GetCollapsedSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 0; }
-    int32_t ScaleX(int32_t v) override { return v; }
-    int32_t ScaleY(int32_t v) override { return v; }
-    void GetOuterSize(ZuControl*, int32_t cw, int32_t ch, int32_t& w, int32_t& h) override {
-        w = cw;
-        h = ch;
-    }
-    void UpdateCaption(ZuControl*) override {}
-    bool FilterEvent(ZuControl*, ZuSystemEvent&) override { return false; }
     ZuRenderer* GetRenderer() override { return nullptr; }
-    void PaintControl(ZuControl*, ZuDrawer*) override {}
-    void ReleaseControl(ZuControl*) override {}
-    void GetWindowShape(ZuControl*, ZuAlphaMask&) override {}
-    void GetContentRect(ZuControl*, ZuRect&) override {}
 
     ZuFont font;
 };

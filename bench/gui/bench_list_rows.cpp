@@ -3,10 +3,10 @@
 // should cost about what one at row 0 costs (within 1.5×): nothing walks the rows before the
 // first one shown.
 
+#include "bench/gui/support/PlainStyle.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/images/ZuBitmap.h"
-#include "gui/control/ZuStyle.h"
 #include "gui/lists/ZuListBox.h"
 
 #include <benchmark/benchmark.h>
@@ -19,10 +19,7 @@ namespace {
 ZuFont& Font() {
     static ZuFont* font = [] {
         auto* f = new ZuFont();
-        ZuFontDescriptor fd;
-        fd.SetPath(ZuString::FromUTF8("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        f->LoadFromFile(fd);
-        f->SetPixelSize(12, 0);
+        zubench::LoadBenchFont(*f);
         return f;
     }();
     return *font;
@@ -49,37 +46,12 @@ public:
 };
 
 // Just enough of a style: rows of 18, boxes of 12, flat row and box fills.
-class RowStyle : public ZuStyle {
+class RowStyle : public zubench::PlainStyle {
 public:
-    ZuBitmap* GetStdIcon(int32_t) override { return nullptr; }
-    ZuBitmap* GetStdBitmap(int32_t) override { return nullptr; }
     ZuFont* GetStdFont(int32_t) override { return &Font(); }
-    ZuCursor* GetStdCursor(int32_t, ZuControl*, uint8_t) override { return nullptr; }
     ZuColor& GetStateColor(ZuColor& out, int32_t, ZuControl*, uint8_t) override { return out = ZuColor(0, 0, 0, 255); }
     int32_t GetStdSize(int32_t index) override { return index == 6 ? 18 : (index == 7 ? 12 : 0); }
-    int32_t ClientToOuterExtent(ZuControl*, int32_t, int32_t extent) override { return extent; }
-    int32_t OuterToClientExtent(ZuControl*, int32_t, int32_t extent) override { return extent; }
-    void GetClientRects(ZuControl* c, ZuRect& clip, ZuRect& client) override {
-        clip = client = ZuRect(0, 0, c->sizex - 1, c->sizey - 1);
-    }
-    bool HitTest(ZuControl*, int32_t, int32_t) override { return true; }
-    bool IsInCaption(ZuControl*, int32_t, int32_t) override { return false; }
-    void GetMinimalSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 0; }
-    void GetDefaultSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 10; }
-    void GetCollapsedSize(ZuControl*, int32_t& w, int32_t& h) override { w = h = 0; }
-    int32_t ScaleX(int32_t v) override { return v; }
-    int32_t ScaleY(int32_t v) override { return v; }
-    void GetOuterSize(ZuControl*, int32_t cw, int32_t ch, int32_t& w, int32_t& h) override {
-        w = cw;
-        h = ch;
-    }
-    void UpdateCaption(ZuControl*) override {}
-    bool FilterEvent(ZuControl*, ZuSystemEvent&) override { return false; }
     ZuRenderer* GetRenderer() override { return &renderer; }
-    void PaintControl(ZuControl*, ZuDrawer*) override {}
-    void ReleaseControl(ZuControl*) override {}
-    void GetWindowShape(ZuControl*, ZuAlphaMask&) override {}
-    void GetContentRect(ZuControl*, ZuRect&) override {}
     void DrawItemBackground(ZuControl*, ZuDrawer* d, const ZuRect& r, uint8_t flags, bool) override {
         d->FillRectangle(r.x1, r.y1, r.x2, r.y2, (flags & 8) ? ZuColor(40, 40, 160, 255) : ZuColor(255, 255, 255, 255),
                          ZuColorOp::Copy);

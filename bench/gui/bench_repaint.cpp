@@ -8,6 +8,7 @@
 // Repaint/1: one meter's invalidate and repaint (its level changes every time).
 // Straight: the same drawing calls straight into one bitmap, no back buffers (the renderer's
 // own cost is the difference). Cairo: the same scene drawn straight by cairo, the reference.
+#include "bench/gui/support/RepaintArea.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/images/ZuBitmap.h"
@@ -171,14 +172,7 @@ void Place(ZuControl* c) {
     for (int32_t i = 0; i < c->ChildCount(); ++i) Place(c->Child(i));
 }
 
-void RepaintArea(ZuRenderer& renderer, ZuControl* c, const ZuRect& area) {
-    ZuRect r(area.x1 - c->windowOriginX, area.y1 - c->windowOriginY, area.x2 - c->windowOriginX,
-             area.y2 - c->windowOriginY);
-    r.Intersection(r, c->visibleRect);
-    if (r.IsEmpty()) return;
-    renderer.PaintControl(c, r);
-    for (int32_t i = 0; i < c->ChildCount(); ++i) RepaintArea(renderer, c->Child(i), area);
-}
+using zubench::RepaintArea;
 
 struct Editor {
     Resources res;

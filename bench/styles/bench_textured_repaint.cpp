@@ -7,6 +7,7 @@
 // Straight: the drawing calls the style makes (recorded once, titles left out), replayed by our
 // drawer straight into one bitmap. Pixman: the same calls composited by pixman (OVER; bilinear
 // scaling for the stretched pieces, a solid mask for the alpha), the reference of Straight.
+#include "bench/gui/support/RepaintArea.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/control/ZuControl.h"
@@ -171,14 +172,7 @@ void Place(ZuControl* c) {
     for (int32_t i = 0; i < c->ChildCount(); ++i) Place(c->Child(i));
 }
 
-void RepaintArea(ZuRenderer& renderer, ZuControl* c, const ZuRect& area) {
-    ZuRect r(area.x1 - c->windowOriginX, area.y1 - c->windowOriginY, area.x2 - c->windowOriginX,
-             area.y2 - c->windowOriginY);
-    r.Intersection(r, c->visibleRect);
-    if (r.IsEmpty()) return;
-    renderer.PaintControl(c, r);
-    for (int32_t i = 0; i < c->ChildCount(); ++i) RepaintArea(renderer, c->Child(i), area);
-}
+using zubench::RepaintArea;
 
 void Record(ZuStyle& style, ZuControl* c, std::vector<Op>& ops) {
     {

@@ -7,6 +7,7 @@
 #include "gui/control/ZuStyle.h"
 #include "gui/widgets/ZuContentMeasure.h"
 #include "gui/widgets/ZuContentXml.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <cmath>
@@ -15,26 +16,6 @@ namespace {
 
 constexpr uint32_t R = ZuSynchronizationObject::kShared;
 constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
-
-// A style-bound drawer lent by the control's style renderer for measuring.
-class MeasuringDrawer {
-public:
-    explicit MeasuringDrawer(ZuControl* control) {
-        ZuStyle* style = control->GetStyle();
-        renderer_ = style ? style->GetRenderer() : nullptr;
-        drawer_ = renderer_ ? renderer_->CreateDrawer(control) : nullptr;
-    }
-    ~MeasuringDrawer() {
-        if (drawer_) renderer_->DeleteDrawer(drawer_);
-    }
-    MeasuringDrawer(const MeasuringDrawer&) = delete;
-    MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
-    ZuDrawer* Get() const noexcept { return drawer_; }
-
-private:
-    ZuRenderer* renderer_ = nullptr;
-    ZuDrawer* drawer_ = nullptr;
-};
 
 // Rounded half up: floor, plus 1 from a remainder of 0.5.
 int32_t Percent(double fraction) {
@@ -68,7 +49,7 @@ void ZuControlContent::LoadFromXml(ZuXMLItem* element) {
 void ZuControlContent::GetContentSize(int32_t& width, int32_t& height) {
     width = height = 0;
     ZuScopedLock lock(contentLock_);
-    MeasuringDrawer drawer(this);
+    ZuMeasuringDrawer drawer(this);
     if (!drawer.Get()) return;
     const ZuContent content = content_;
     if (GetFlag(ZuControlFlag::Plastic)) {
@@ -82,7 +63,7 @@ void ZuControlContent::GetContentSize(int32_t& width, int32_t& height) {
 int32_t ZuControlContent::ComputePlasticSize(int32_t axis, int32_t extent) {
     ZuScopedAccess access(WindowLock(), R);
     ZuScopedLock lock(contentLock_);
-    MeasuringDrawer drawer(this);
+    ZuMeasuringDrawer drawer(this);
     if (!drawer.Get()) return 0;
     if (axis) return ZuContentMeasure::MeasureWidthForHeight(content_, *drawer.Get(), extent);
     return ZuContentMeasure::MeasureHeightForWidth(content_, *drawer.Get(), extent);

@@ -8,6 +8,7 @@
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -25,18 +26,8 @@ using Effect = BriscaAudioEffectPlugin;
 using Plugin = ZuQuillstoneAudioEffectPlugin;
 
 // Every test of the suite runs with its configuration in a temporary folder.
-class PluginTest : public testing::Test {
+class PluginTest : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new ZuTest::TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-
     // A plug-in at the rate with stereo main and side-chain inputs, ready for blocks.
     static std::unique_ptr<Plugin> Make(int32_t rate = 48000) {
         std::unique_ptr<Plugin> p(static_cast<Plugin*>(CreatePluginInstance()));
@@ -116,8 +107,6 @@ protected:
         context.item = &item;
         p.Store(context);
     }
-
-    static inline ZuTest::TempDir* dir_ = nullptr;
 };
 
 inline std::vector<float> Sine(int32_t n, double rate, double hz, double amplitude) {

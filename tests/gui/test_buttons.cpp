@@ -3,8 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "gui/widgets/buttons/ZuButton.h"
-#include "io/ZuMemoryStream.h"
-#include "io/xml/ZuXMLItem.h"
+#include "tests/gui/support/ParseXml.h"
 #include "tests/gui/support/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@
 using namespace ZuGuiTest;
 
 namespace {
-
-std::unique_ptr<ZuXMLItem> Parse(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
 
 // Writes down the click and change events of the buttons it listens to, with the clock.
 class ButtonListener : public ZuEventTarget {
@@ -325,7 +315,7 @@ TEST_F(Buttons, AButtonWithoutBackgroundShowsOnlyAHighlight) {
 }
 
 TEST_F(Buttons, XmlAttributesAndTheLoaderCreators) {
-    auto document = Parse("<w><button text='Go' switchable='1' switched='1' switchedvalue='4' unswitchedvalue='7' "
+    auto document = ParseXml("<w><button text='Go' switchable='1' switched='1' switchedvalue='4' unswitchedvalue='7' "
                           "modalvalue='cancel' showbackground='0'/><repeaterbutton text='+'/><button/></w>");
     window->LoadFromXml(document.get());
     ASSERT_EQ(window->children.Count(), 3);
@@ -349,7 +339,7 @@ TEST_F(Buttons, XmlAttributesAndTheLoaderCreators) {
     EXPECT_EQ(plain->controlType, ZuControlType::Button);
     EXPECT_FALSE(plain->GetFlag(ZuButtonFlag::Switchable));
 
-    auto bad = Parse("<w><button modalvalue='maybe'/></w>");
+    auto bad = ParseXml("<w><button modalvalue='maybe'/></w>");
     ZuControl holder(nullptr, ZuString("holder"));
     holder.LoadFromXml(bad.get());
     ASSERT_EQ(holder.children.Count(), 1);

@@ -3,8 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
-#include "io/xml/ZuXMLItem.h"
+#include "tests/gui/support/ParseXml.h"
 #include "tests/gui/support/HeadlessGui.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@
 using namespace ZuGuiTest;
 
 namespace {
-
-std::unique_ptr<ZuXMLItem> Parse(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
 
 class ChangeListener : public ZuEventTarget {
 public:
@@ -141,15 +131,15 @@ TEST_F(CheckBoxes, OutOfRangeStatesFromAStateFileOrABindingAreClamped) {
     ZuCheckBox* box = Box("box", 10);
     box->SetFlag(ZuControlFlag::EnableSaveState, true);
     window->SetFlag(ZuControlFlag::SaveSubcontrolState, true);
-    auto state = Parse("<ControlState><box check='5'/></ControlState>");
+    auto state = ParseXml("<ControlState><box check='5'/></ControlState>");
     window->LoadState(state.get());
     EXPECT_EQ(*box->state, 2);
     uint8_t alpha = 0;
     EXPECT_NO_THROW(box->GetStateImage(*box->state, alpha)) << "the paint pass can always ask for the image";
-    auto negative = Parse("<ControlState><box check='-3'/></ControlState>");
+    auto negative = ParseXml("<ControlState><box check='-3'/></ControlState>");
     window->LoadState(negative.get());
     EXPECT_EQ(*box->state, 0);
-    auto missing = Parse("<ControlState><box/></ControlState>");
+    auto missing = ParseXml("<ControlState><box/></ControlState>");
     box->defaultState = 1;
     window->LoadState(missing.get());
     EXPECT_EQ(*box->state, 1) << "no attribute: the default state";
@@ -174,7 +164,7 @@ TEST_F(CheckBoxes, OutOfRangeStatesFromAStateFileOrABindingAreClamped) {
 }
 
 TEST_F(CheckBoxes, XmlAttributesSizeAndTheStateValueType) {
-    auto document = Parse("<w><checkbox text='Link' threestate='1' default='1' check='2'/><checkbox check='9'/></w>");
+    auto document = ParseXml("<w><checkbox text='Link' threestate='1' default='1' check='2'/><checkbox check='9'/></w>");
     window->LoadFromXml(document.get());
     ASSERT_EQ(window->children.Count(), 2);
     auto* box = dynamic_cast<ZuCheckBox*>(window->children[0]);
@@ -194,7 +184,7 @@ TEST_F(CheckBoxes, XmlAttributesSizeAndTheStateValueType) {
     EXPECT_EQ(clip, ZuRect(18, 0, 79, 15));
     EXPECT_EQ(client, ZuRect(20, 2, 77, 13));
 
-    auto value = Parse("<value type='checkboxstate'/>");
+    auto value = ParseXml("<value type='checkboxstate'/>");
     std::unique_ptr<ZuValue> v(ZuControl::ZuXmlLoader::CreateValue(value.get()));
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->GetItemCount(), 3);

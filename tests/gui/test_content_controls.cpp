@@ -3,8 +3,7 @@
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
-#include "io/xml/ZuXMLItem.h"
+#include "tests/gui/support/ParseXml.h"
 #include "tests/gui/support/GuiTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +16,6 @@ using namespace ZuGuiTest;
 
 namespace {
 
-std::unique_ptr<ZuXMLItem> Parse(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
-
 class ContentControls : public GuiFixture {
 protected:
     template <typename T>
@@ -36,7 +26,7 @@ protected:
 };
 
 TEST_F(ContentControls, LoaderCreatesTheContentControls) {
-    auto document = Parse("<window><static text='Gain' font='bold'/><multilinestatic text='Long words wrap'/>"
+    auto document = ParseXml("<window><static text='Gain' font='bold'/><multilinestatic text='Long words wrap'/>"
                           "<panel/><container/><progressbar mmin='10' mmax='20' value='15'/></window>");
     window.LoadFromXml(document.get());
     ASSERT_EQ(window.children.Count(), 5);

@@ -5,6 +5,7 @@
 
 #include "ZuStringTestSupport.h"
 #include "core/ZuScopedAccess.h"
+#include "tests/gui/support/LockTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -15,29 +16,6 @@ using namespace ZuGuiTest;
 namespace {
 
 class ControlLocking : public GuiFixture {};
-
-// Holds a lock shared on its own thread until told to let go.
-class SharedHolder {
-public:
-    explicit SharedHolder(ZuERWLock* lock)
-        : thread_([this, lock] {
-              ZuScopedAccess access(lock, ZuSynchronizationObject::kShared);
-              holding_.store(true);
-              while (!release_.load()) std::this_thread::yield();
-          }) {
-        while (!holding_.load()) std::this_thread::yield();
-    }
-    ~SharedHolder() { Release(); }
-    void Release() {
-        release_.store(true);
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::atomic<bool> holding_{false};
-    std::atomic<bool> release_{false};
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -76,20 +54,7 @@ TEST_F(ControlLocking, ReadersRunAndWritersWaitWhileAnotherThreadReads) {
         {"DeleteChildren", [&] { b->DeleteChildren(0); }},
         {"destructor", [&] { delete a; }},
     };
-    for (const auto& [name, op] : writers) {
-        SharedHolder holder(window.lock);
-        std::atomic<bool> done{false};
-        std::thread writer([&] {
-            op();
-            done.store(true);
-        });
-        // The writer has asked for the lock; it must not get it while the reader holds on.
-        while (window.lock->ExclusiveRequests() == 0) std::this_thread::yield();
-        EXPECT_FALSE(done.load()) << name;
-        holder.Release();
-        writer.join();
-        EXPECT_TRUE(done.load()) << name;
-    }
+    for (const auto& [name, op] : writers) ExpectWaitsForReader(window.lock, name, op);
     EXPECT_EQ(window.ChildCount(), 1);
     EXPECT_EQ(window.clientControl, b);
     EXPECT_FALSE(window.GetFlag(ZuControlFlag::TimerRunning));

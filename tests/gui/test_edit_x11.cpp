@@ -141,16 +141,7 @@ protected:
     }
     // A command of another client that may need this process to answer (a selection read).
     std::string RunWhilePumping(const std::string& command) {
-        std::atomic<bool> done{false};
-        std::string out;
-        std::thread runner([&] {
-            out = server->Run(command);
-            done.store(true);
-        });
-        const bool finished = Pump([&] { return done.load(); }, 30000);
-        runner.join();
-        EXPECT_TRUE(finished) << command;
-        return out;
+        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
     }
 
     CallLog log;

@@ -5,8 +5,7 @@
 
 #include "ZuStringTestSupport.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
-#include "io/xml/ZuXMLItem.h"
+#include "tests/gui/support/ParseXml.h"
 
 #include <memory>
 
@@ -17,15 +16,6 @@ namespace {
 
 constexpr uint8_t kCtrl = 0x10;
 constexpr uint8_t kShift = 0x40;
-
-std::unique_ptr<ZuXMLItem> Parse(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
 
 class ListBox : public ListGui {
 protected:
@@ -45,7 +35,7 @@ protected:
     }
     // A "listbox" element built by the loader below parent.
     ZuListBox* LoadList(const std::string& text) {
-        document = Parse(text);
+        document = ParseXml(text);
         const Loader::Creator* creator = Loader::FindCreator(document.get());
         EXPECT_NE(creator, nullptr);
         if (!creator) return nullptr;
@@ -622,7 +612,7 @@ TEST_F(ListBox, LoadingStateClearsFirstAndIgnoresUnknownIds) {
     ASSERT_NE(list, nullptr);
     events.Listen(*list);
     events.Take();
-    auto state = Parse(R"(<state selected="C"><item id="nobody" check="1" selected="1"/>)"
+    auto state = ParseXml(R"(<state selected="C"><item id="nobody" check="1" selected="1"/>)"
                        R"(<item id="B" check="2"/><ITEM id="c" selected="1"/></state>)");
     list->LoadState(state.get());
     EXPECT_EQ(list->current, 2);

@@ -6,6 +6,7 @@
 #include "core/ZuScopedAccess.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphics/images/ZuBitmap.h"
+#include "tests/gui/support/LockTestSupport.h"
 
 #include <atomic>
 #include <functional>
@@ -14,28 +15,6 @@
 using namespace ZuListTest;
 
 namespace {
-
-class SharedHolder {
-public:
-    explicit SharedHolder(ZuERWLock* lock)
-        : thread_([this, lock] {
-              ZuScopedAccess access(lock, ZuSynchronizationObject::kShared);
-              holding_.store(true);
-              while (!release_.load()) std::this_thread::yield();
-          }) {
-        while (!holding_.load()) std::this_thread::yield();
-    }
-    ~SharedHolder() { Release(); }
-    void Release() {
-        release_.store(true);
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    std::atomic<bool> holding_{false};
-    std::atomic<bool> release_{false};
-    std::thread thread_;
-};
 
 // Counts the rows it is asked to paint.
 class CountingList : public ZuStringListBox {
@@ -84,19 +63,7 @@ TEST_F(ListLocking, QueriesAndPaintingRunWhileChangesWaitForAnotherReader) {
         {"SetCheck", [&] { list->SetCheck(2, 1, false); }},
         {"RemoveItemAt", [&] { list->RemoveItemAt(0); }},
     };
-    for (const auto& [name, op] : writers) {
-        SharedHolder holder(root.lock);
-        std::atomic<bool> done{false};
-        std::thread writer([&done, op = op] {
-            op();
-            done.store(true);
-        });
-        while (root.lock->ExclusiveRequests() == 0) std::this_thread::yield();
-        EXPECT_FALSE(done.load()) << name;
-        holder.Release();
-        writer.join();
-        EXPECT_TRUE(done.load()) << name;
-    }
+    for (const auto& [name, op] : writers) ExpectWaitsForReader(root.lock, name, op);
     EXPECT_EQ(list->GetItemCount(), 20);
     EXPECT_EQ(list->current, 4);
     EXPECT_EQ(list->GetItem(1)->GetFlags() & 3, 1);

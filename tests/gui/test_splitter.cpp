@@ -3,9 +3,9 @@
 #include "graphics/images/ZuBitmap.h"
 #include "gui/widgets/tabs/ZuSplitter.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "tests/gui/support/HeadlessGui.h"
+#include "tests/gui/support/ParseXml.h"
 
 #include <gtest/gtest.h>
 
@@ -130,15 +130,11 @@ TEST_F(Splitters, SeparatorsArePaintedBetweenTheCellsTheDraggedOneHighlighted) {
 }
 
 TEST_F(Splitters, XmlFillsTheCellsRowByRowAndCountsAreBounded) {
-    ZuMemoryStream in;
     const std::string text = "<w><splitter columns='2' rows='2'><panel/><panel/><panel/></splitter>"
                              "<splitter columns='-3' rows='999999999' background='1'/></w>";
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    ZuXMLItem doc;
-    ASSERT_TRUE(doc.LoadFromStream(in));
+    const auto doc = ParseXml(text);
     ZuControl root(nullptr, ZuString("w"));
-    root.LoadFromXml(&doc);
+    root.LoadFromXml(doc.get());
     ASSERT_EQ(root.ChildCount(), 2);
     auto* s = dynamic_cast<ZuSplitter*>(root.Child(0));
     ASSERT_NE(s, nullptr);

@@ -6,9 +6,9 @@
 #include "gui/widgets/tabs/ZuSelector.h"
 #include "gui/widgets/tabs/ZuTabSet.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "tests/gui/support/HeadlessGui.h"
+#include "tests/gui/support/ParseXml.h"
 #include "tests/gui/support/PopupDoubles.h"
 #include "values/number/ZuValueNumber.h"
 
@@ -236,16 +236,12 @@ TEST_F(TabSets, LeavingKeepsTheHotTabAndAPageShortcutWorksOnTheTabs) {
 }
 
 TEST_F(TabSets, XmlItemsBecomeTabs) {
-    ZuMemoryStream in;
     const std::string text =
         "<w><tabset fitallbuttons='1'><items><item text='One' size='30'/><item text='Two' size='-5'/></items>"
         "</tabset><tabset/></w>";
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    ZuXMLItem doc;
-    ASSERT_TRUE(doc.LoadFromStream(in));
+    const auto doc = ParseXml(text);
     ZuControl root(nullptr, ZuString("w"));
-    root.LoadFromXml(&doc);
+    root.LoadFromXml(doc.get());
     ASSERT_EQ(root.ChildCount(), 2);
     auto* t = dynamic_cast<ZuTabSet*>(root.Child(0));
     ASSERT_NE(t, nullptr);

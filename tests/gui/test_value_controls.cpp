@@ -7,9 +7,9 @@
 #include "gui/widgets/value/ZuSwitcher.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "tests/gui/support/HeadlessGui.h"
+#include "tests/gui/support/ParseXml.h"
 #include "tests/gui/support/PopupDoubles.h"
 #include "values/choice/ZuValueList.h"
 #include "values/number/ZuValueNumber.h"
@@ -452,16 +452,8 @@ TEST_F(ValueControls, AddValueControlMakesItsGridWhenTheLastLayoutIsNone) {
 }
 
 TEST_F(ValueControls, XmlGivesValuesTheirTypeOrNone) {
-    auto load = [](const char* text) {
-        ZuMemoryStream in;
-        in.Write(text, static_cast<int32_t>(std::string(text).size()));
-        in.Seek(0, 0);
-        auto item = std::make_unique<ZuXMLItem>();
-        EXPECT_TRUE(item->LoadFromStream(in));
-        return item;
-    };
     ZuControl root(nullptr, ZuString("root"));
-    auto doc = load("<root><tracker name='t'><value type='double' min='0' max='10' value='4'/>"
+    auto doc = ParseXml("<root><tracker name='t'><value type='double' min='0' max='10' value='4'/>"
                     "<maxvalue type='double' min='0' max='10' value='2'/></tracker>"
                     "<knob><value type='nosuchtype'/></knob><rotator/><switcher/></root>");
     root.LoadFromXml(doc.get());
@@ -481,7 +473,7 @@ TEST_F(ValueControls, XmlGivesValuesTheirTypeOrNone) {
     EXPECT_EQ(root.Child(3)->controlType, ZuControlType::Switcher);
 
     ZuControl other(nullptr, ZuString("other"));
-    auto bad = load("<other><tracker><value min='1'/></tracker></other>");
+    auto bad = ParseXml("<other><tracker><value min='1'/></tracker></other>");
     EXPECT_THROW(other.LoadFromXml(bad.get()), ZuException) << "a value element without a type";
 }
 

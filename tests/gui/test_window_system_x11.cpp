@@ -183,16 +183,7 @@ protected:
     // A command run by another thread while this one keeps the loop going (the command may
     // need this process to answer, as a selection read does).
     std::string RunWhilePumping(const std::string& command) {
-        std::atomic<bool> done{false};
-        std::string out;
-        std::thread runner([&] {
-            out = server->Run(command);
-            done.store(true);
-        });
-        bool finished = Pump([&] { return done.load(); }, 30000);
-        runner.join();
-        EXPECT_TRUE(finished) << command;
-        return out;
+        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
     }
 
     CallLog log;

@@ -10,8 +10,7 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
-#include "io/xml/ZuXMLItem.h"
+#include "tests/gui/support/ParseXml.h"
 #include "values/number/ZuValueNumber.h"
 
 #include <memory>
@@ -24,20 +23,11 @@ using Loader = ZuControl::ZuXmlLoader;
 
 namespace {
 
-std::unique_ptr<ZuXMLItem> Parse(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
-
 class XmlLoader : public GuiFixture {
 protected:
     // Loads the document's children into the window, as the window's LoadFromXml does.
     void Load(const std::string& text) {
-        document = Parse(text);
+        document = ParseXml(text);
         window.LoadFromXml(document.get());
     }
     template <typename T>
@@ -128,23 +118,23 @@ TEST_F(XmlLoader, ErrorsPassOutAndKeepWhatWasBuilt) {
 }
 
 TEST_F(XmlLoader, ValuesByTypeStartFromTheirRangeBeforeTheDefinition) {
-    auto doc = Parse("<v type='INT32'/>");
+    auto doc = ParseXml("<v type='INT32'/>");
     std::unique_ptr<ZuValue> plain(Loader::CreateValue(doc.get()));
     auto* number = dynamic_cast<ZuValueInt*>(plain.get());
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->GetMinimum(), 0);
     EXPECT_EQ(number->GetMaximum(), 100);
 
-    doc = Parse("<v type='int' min='-5' max='5' default='1'/>");
+    doc = ParseXml("<v type='int' min='-5' max='5' default='1'/>");
     std::unique_ptr<ZuValue> ranged(Loader::CreateValue(doc.get()));
     number = dynamic_cast<ZuValueInt*>(ranged.get());
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->GetMinimum(), -5);
     EXPECT_EQ(number->GetValue(), 1);
 
-    doc = Parse("<v type='nosuchtype'/>");
+    doc = ParseXml("<v type='nosuchtype'/>");
     EXPECT_EQ(Loader::CreateValue(doc.get()), nullptr);
-    doc = Parse("<v/>");
+    doc = ParseXml("<v/>");
     EXPECT_EQ(ZuTest::MessageOf([&] { Loader::CreateValue(doc.get()); }), "Could not find required attribute (type).");
     EXPECT_EQ(Loader::ValueCreatorCount(), 30);
 }

@@ -5,7 +5,7 @@
 #include "io/ZuMemoryStream.h"
 #include "module/ZuModule.h"
 #include "styles/ZuTexturedStyle.h"
-#include "tests/styles/support/StylePack.h"
+#include "tests/styles/support/TexturedFixture.h"
 
 #include "ZuStringTestSupport.h"
 
@@ -19,27 +19,7 @@ using ZuTest::Utf8;
 
 namespace {
 
-class Textured : public ZuTexturedStyle {
-public:
-    int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-    void GetBorders(int32_t, int32_t, int32_t& x, int32_t& y) override { x = y = 0; }
-    void PaintControl(ZuControl*, ZuDrawer*) override {}
-    void GetContentRect(ZuControl*, ZuRect&) override {}
-    void LoadBytes(const Bytes& bytes) {
-        ZuMemoryStream s;
-        s.AttachBuffer(bytes.data(), int32_t(bytes.size()));
-        Load(s);
-    }
-};
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return Utf8(e.Message());
-    }
-    return "";
-}
+using Textured = ReadingStyle;
 
 class DefaultStyle : public ::testing::Test {
 protected:

@@ -7,7 +7,7 @@
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModule.h"
 #include "styles/ZuTexturedStyle.h"
-#include "tests/styles/support/StylePack.h"
+#include "tests/styles/support/TexturedFixture.h"
 
 #include "ZuStringTestSupport.h"
 #include "ZuTestSupport.h"
@@ -28,12 +28,8 @@ using ZuTest::Utf8;
 
 namespace {
 
-class Textured : public ZuTexturedStyle {
+class Textured : public ReadingStyle {
 public:
-    int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-    void GetBorders(int32_t, int32_t, int32_t& x, int32_t& y) override { x = y = 0; }
-    void PaintControl(ZuControl*, ZuDrawer*) override {}
-    void GetContentRect(ZuControl*, ZuRect&) override {}
     // The "info" the test packs carry on their root: which file is loaded.
     std::string Loaded() { return HasResources() ? Utf8(GetResources().GetAttribute("info", ZuString())) : ""; }
 };
@@ -49,15 +45,6 @@ Bytes Named(const std::string& info) {
                        "\" maincolor0=\"FFFFFFFF\" maincolor1=\"FFFFFFFF\" maincolor2=\"10203040\" "
                        "maincolor3=\"FFFFFFFF\" ResizeX=\"1.500000\"";
     return p.Build();
-}
-
-std::string Message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ZuException& e) {
-        return Utf8(e.Message());
-    }
-    return "";
 }
 
 // The user's and the common data folders in a temporary folder of the test's own.

@@ -2,7 +2,7 @@
 #include "core/ZuException.h"
 #include "io/ZuMemoryStream.h"
 #include "styles/ZuTexturedStyle.h"
-#include "tests/styles/support/StylePack.h"
+#include "tests/styles/support/TexturedFixture.h"
 
 #include "ZuStringTestSupport.h"
 
@@ -16,18 +16,7 @@ using ZuTest::Utf8;
 
 namespace {
 
-class Textured : public ZuTexturedStyle {
-public:
-    int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-    void GetBorders(int32_t, int32_t, int32_t& x, int32_t& y) override { x = y = 0; }
-    void PaintControl(ZuControl*, ZuDrawer*) override {}
-    void GetContentRect(ZuControl*, ZuRect&) override {}
-    void LoadBytes(const Bytes& bytes) {
-        ZuMemoryStream s;
-        s.AttachBuffer(bytes.data(), int32_t(bytes.size()));
-        Load(s);
-    }
-};
+using Textured = ReadingStyle;
 
 std::string Set(const char* name, const std::string& attributes = "", const std::string& normal = "<normal/>") {
     return std::string("<") + name + " " + attributes + ">" + normal + "</" + name + ">";

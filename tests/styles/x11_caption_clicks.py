@@ -7,36 +7,21 @@ usage: x11_caption_clicks.py ZUXMLWINDOW STYLE_PACK WINDOW_XML
 Exits 77 (skipped) when Xvfb or xdotool is missing."""
 import os
 import queue
-import shutil
 import subprocess
 import sys
 import threading
 import time
 
-SKIP = 77
+sys.dont_write_bytecode = True  # no cache beside the sources
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xvfb  # noqa: E402
 
 
 def main():
     tool, pack, xml = sys.argv[1:4]
-    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
-        print("Xvfb or xdotool is missing: skipped")
-        return SKIP
-    read_fd, write_fd = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                              pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.strip():
-        server.kill()
-        print("Xvfb did not start: skipped")
-        return SKIP
-    env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+    server, env = xvfb.start()
+    if server is None:
+        return xvfb.SKIP
     failures = []
     # A window of a size other than its contents' minimal one comes to rest at its minimal
     # size: its first report (made by a timer, which a loop busy resizing never reaches) comes.
@@ -127,8 +112,7 @@ def main():
         if window.poll() is None:
             window.kill()
         err = window.stderr.read()
-        server.terminate()
-        server.wait(timeout=10)
+        xvfb.stop(server)
     if failures:
         print("\n".join(failures))
         print(err)

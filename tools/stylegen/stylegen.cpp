@@ -11,6 +11,7 @@
 #include "io/ZuMemoryStream.h"
 #include "io/resources/ZuResourceLibrary.h"
 #include "styles/ZuStyleNames.h"
+#include "tools/ZuToolFiles.h"
 #include "tools/stylegen/ZuStylePictures.h"
 
 #include <zlib.h>
@@ -33,22 +34,8 @@ struct Entry {
     std::string extra;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Written beside the target, then renamed over it.
-void WriteAll(const std::string& path, const std::string& data) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), std::streamsize(data.size()));
-        if (!out) throw std::runtime_error("cannot write " + temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot rename to " + path);
-}
+using ZuToolFiles::ReadAll;
+using ZuToolFiles::WriteAll;
 
 std::string Deflate(const std::string& bytes) {
     uLongf n = compressBound(uLong(bytes.size()));

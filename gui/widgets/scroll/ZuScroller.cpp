@@ -6,6 +6,7 @@
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -15,26 +16,6 @@
 namespace {
 
 constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
-
-// A drawer of the style's renderer for measuring, handed back at the end of the scope.
-class MeasuringDrawer {
-public:
-    explicit MeasuringDrawer(ZuControl* control) {
-        ZuStyle* style = control->GetStyle();
-        renderer_ = style ? style->GetRenderer() : nullptr;
-        drawer_ = renderer_ ? renderer_->CreateDrawer(control) : nullptr;
-    }
-    ~MeasuringDrawer() {
-        if (drawer_) renderer_->DeleteDrawer(drawer_);
-    }
-    MeasuringDrawer(const MeasuringDrawer&) = delete;
-    MeasuringDrawer& operator=(const MeasuringDrawer&) = delete;
-    ZuDrawer* Get() const noexcept { return drawer_; }
-
-private:
-    ZuRenderer* renderer_ = nullptr;
-    ZuDrawer* drawer_ = nullptr;
-};
 
 } // namespace
 
@@ -140,7 +121,7 @@ ZuViewer::ZuViewer(ZuControl* parent, const ZuString& name, const ZuContent& con
 }
 
 void ZuViewer::FitToScreen(const ZuContent& content) {
-    MeasuringDrawer drawer(this);
+    ZuMeasuringDrawer drawer(this);
     if (!drawer.Get()) return;
     const ZuRect area = GetWorkArea(root);
     const int32_t areaW = area.x2 - area.x1 + 1;

@@ -263,9 +263,6 @@ bool ZuSelector::SaveState(ZuXMLItem* state) {
 
 void ZuSelector::LoadState(ZuXMLItem* state) {
     ZuControl::LoadState(state);
-    const int32_t current = GetSelected();
-    int32_t v = ZuReadSelectedAttribute(state, current);
-    const int32_t n = items.Count();
-    v = n <= 0 ? 0 : std::clamp(v, 0, n - 1);
+    const int32_t v = ZuReadSelectedAttribute(state, GetSelected(), items.Count());
     BindSelection(ZuValueBinding<int32_t>::Own(v), false);
 }

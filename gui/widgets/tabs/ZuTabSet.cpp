@@ -88,11 +88,12 @@ bool ZuSaveSelectionState(ZuControl* control, ZuXMLItem* state, int32_t selected
     return true;
 }
 
-int32_t ZuReadSelectedAttribute(ZuXMLItem* state, int32_t fallback) {
+int32_t ZuReadSelectedAttribute(ZuXMLItem* state, int32_t fallback, int32_t count) {
     const ZuString key("selected");
-    if (!state || !state->HasAttribute(key)) return fallback;
-    const int64_t v = state->GetAttributeOrEmpty(key).ToInteger();
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    int32_t v = fallback;
+    if (state && state->HasAttribute(key))
+        v = static_cast<int32_t>(std::clamp<int64_t>(state->GetAttributeOrEmpty(key).ToInteger(), INT32_MIN, INT32_MAX));
+    return count <= 0 ? 0 : std::clamp(v, 0, count - 1);
 }
 
 // --- Tab set -----------------------------------------------------------------------------------
@@ -528,9 +529,6 @@ bool ZuTabSet::SaveState(ZuXMLItem* state) {
 
 void ZuTabSet::LoadState(ZuXMLItem* state) {
     ZuControl::LoadState(state);
-    const int32_t current = GetSelected();
-    int32_t v = ZuReadSelectedAttribute(state, current);
-    const int32_t n = tabs.Count();
-    v = n <= 0 ? 0 : std::clamp(v, 0, n - 1);
+    const int32_t v = ZuReadSelectedAttribute(state, GetSelected(), tabs.Count());
     SetSelected(ZuValueBinding<int32_t>::Own(v), false);
 }

@@ -28,8 +28,9 @@ struct ZuSelection {
 
 // Writes the base state and "selected"; shared by the tab set and the selector.
 bool ZuSaveSelectionState(ZuControl* control, ZuXMLItem* state, int32_t selected);
-// The "selected" attribute as a signed decimal, or fallback when missing.
-int32_t ZuReadSelectedAttribute(ZuXMLItem* state, int32_t fallback);
+// The "selected" attribute as a signed decimal, or fallback when missing, put into
+// 0 … count−1 (0 without items).
+int32_t ZuReadSelectedAttribute(ZuXMLItem* state, int32_t fallback, int32_t count);
 
 // A strip of tabs, each with a shared content and an optional page: only the selected tab's
 // page is shown. Without fit all, two scroll buttons appear when the tabs do not fit and the

@@ -2,9 +2,12 @@
 
 #include "tests/support/ZuTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -193,6 +196,20 @@ std::string XServer::Run(const std::string& command) const {
 
 pid_t XServer::Spawn(const std::string& command) const {
     return SpawnArgs({"/bin/sh", "-c", "exec " + command}, display_, -1);
+}
+
+std::string XServer::RunWhilePumping(const std::string& command,
+                                     const std::function<bool(const std::function<bool()>&)>& pump) const {
+    std::atomic<bool> done{false};
+    std::string out;
+    std::thread runner([&] {
+        out = Run(command);
+        done.store(true);
+    });
+    const bool finished = pump([&] { return done.load(); });
+    runner.join();
+    EXPECT_TRUE(finished) << command;
+    return out;
 }
 
 } // namespace ZuGuiTest

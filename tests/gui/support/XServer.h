@@ -3,6 +3,7 @@
 // An X server of the test's own: Xvfb on a display number it picks itself (1920 × 1080 × 24),
 // optionally with openbox managing it. Tests skip when Xvfb is not installed.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,11 @@ public:
     bool HasWindowManager() const noexcept { return wm_ > 0; }
     // A shell command line with DISPLAY set to this server; its standard output.
     std::string Run(const std::string& command) const;
+    // The same for a command that may need this process to answer (a selection read): it runs
+    // on a thread of its own while pump, given "the command has ended", turns this process's
+    // events; a pump that gives up before that fails the test.
+    std::string RunWhilePumping(const std::string& command,
+                                const std::function<bool(const std::function<bool()>&)>& pump) const;
     // The same, without waiting: the shell's process id.
     pid_t Spawn(const std::string& command) const;
     // Ends the server at once (a lost connection for its clients).

@@ -3,6 +3,7 @@
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 
 #include "module/ZuModuleEntry.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -57,17 +58,11 @@ TEST(AdapterPresets, StepsMoveThroughTheProductFile) {
 
 namespace {
 
-class ActivePresets : public testing::Test {
+class ActivePresets : public ZuModuleTest {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
+        ZuModuleTest::SetUpTestSuite();
         RunCommand("mkdir -p '" + dir_->Path("config") + "'");
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
     }
     void SetUp() override {
         file_ = dir_->Path("config") + "/Activelypresets.active";
@@ -90,10 +85,8 @@ protected:
         return dynamic_cast<ZuTestEffect*>(a.GetEffect())->Record(ZuTestEffect::Gain).f.current;
     }
 
-    static TempDir* dir_;
     std::string file_, configuration_;
 };
-TempDir* ActivePresets::dir_ = nullptr;
 
 TEST_F(ActivePresets, ReadOnceAndAppliedThroughTheStore) {
     // The first names another active preset and edit mode; the selection wins.

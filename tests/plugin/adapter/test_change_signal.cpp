@@ -7,6 +7,7 @@
 
 #include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginRandom.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -164,20 +165,9 @@ std::vector<Road> Roads() {
     };
 }
 
-class ChangeSignal : public testing::Test {
+class ChangeSignal : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static TempDir* dir_;
 };
-TempDir* ChangeSignal::dir_ = nullptr;
 
 TEST_F(ChangeSignal, EveryWritingRoadRampsTheNextBlockAsAFullLookDoes) {
     const std::vector<Road> roads = Roads();

@@ -7,6 +7,7 @@
 
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -53,17 +54,8 @@ std::vector<std::string> Names(ZuStringList& list) {
     return out;
 }
 
-class EffectAdapter : public testing::Test {
+class EffectAdapter : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         gBuses = 1;
         gMaxBlock = 0x7FFFFFFF;
@@ -82,10 +74,8 @@ protected:
         a.InitProcessing();
     }
 
-    static TempDir* dir_;
     int32_t alive_ = 0;
 };
-TempDir* EffectAdapter::dir_ = nullptr;
 
 TEST_F(EffectAdapter, HostCreationCodes) {
     struct Case {

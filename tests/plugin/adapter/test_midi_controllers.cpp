@@ -5,6 +5,7 @@
 
 #include "module/ZuModuleEntry.h"
 #include "plugin/automation/ZuParameterTargets.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -39,17 +40,8 @@ public:
     std::vector<int32_t> recorded;
 };
 
-class MIDIControllers : public testing::Test {
+class MIDIControllers : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         a_.Initialize("Product", "Maker", &ZuTestEffectEntry, 0, 0);
         ASSERT_TRUE(a_.IsCreated());
@@ -83,11 +75,9 @@ protected:
     }
     void Block() { a_.PrepareForProcessingOnce(nullptr, nullptr, 0); }
 
-    static TempDir* dir_;
     StepAdapter a_;
     int32_t gain_ = -1;
 };
-TempDir* MIDIControllers::dir_ = nullptr;
 
 TEST_F(MIDIControllers, ChannelsSelectTheMappings) {
     const int32_t drive = a_.FindParameterByID("Drive");

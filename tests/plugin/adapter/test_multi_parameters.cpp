@@ -7,6 +7,7 @@
 #include "core/system/ZuClipboard.h"
 #include "io/ZuMemoryStream.h"
 #include "module/ZuModuleEntry.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -25,17 +26,8 @@ using namespace ZuTest;
 
 namespace {
 
-class MultiParameters : public testing::Test {
+class MultiParameters : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         a_.Initialize("Product", "Maker", &ZuTestEffectEntry, 0, 0);
         ASSERT_TRUE(a_.IsCreated());
@@ -59,11 +51,9 @@ protected:
         return t;
     }
 
-    static TempDir* dir_;
     ZuAudioEffectPluginToAudioPluginAdapter a_;
     int32_t gain_ = -1, drive_ = -1;
 };
-TempDir* MultiParameters::dir_ = nullptr;
 
 TEST_F(MultiParameters, FreshOneAppliesNothingAndIsNotWritten) {
     ZuMultiParameter& m = a_.GetMultiParameter(0);

@@ -5,6 +5,7 @@
 
 #include "core/system/ZuPath.h"
 #include "module/ZuModuleEntry.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,8 @@ using namespace ZuTest;
 
 namespace {
 
-class DefaultSettings : public testing::Test {
+class DefaultSettings : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         ASSERT_NE(ZuGetModule(), nullptr);
         path_ = ZuPath::Join(ZuModule::GetDataPathOf(*ZuGetModule()), "GlobalConfiguration.xml");
@@ -33,10 +25,8 @@ protected:
     }
     void Write(const std::string& xml) { WriteFile(Utf8(path_), xml); }
 
-    static TempDir* dir_;
     ZuString path_;
 };
-TempDir* DefaultSettings::dir_ = nullptr;
 
 TEST_F(DefaultSettings, NothingStoredKeepsTheState) {
     for (const char* content : {"", "<?xml version=\"1.0\"?><Configuration TabletMode=\"0\"/>", "not xml <<"}) {

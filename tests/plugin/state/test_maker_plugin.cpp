@@ -8,6 +8,7 @@
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModuleEntry.h"
 #include "tests/plugin/state/BlockRunner.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -28,17 +29,8 @@ namespace {
 
 using Plugin = ZuQuillstoneAudioEffectPlugin;
 
-class MakerPlugin : public testing::Test {
+class MakerPlugin : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     static std::unique_ptr<Plugin> Make() {
         auto p = std::make_unique<Plugin>();
         p->Initialize("Product", "Maker", &ZuTestEffectEntry, 640, 480);
@@ -71,9 +63,7 @@ protected:
         p.OnChangePreset();
     }
 
-    static TempDir* dir_;
 };
-TempDir* MakerPlugin::dir_ = nullptr;
 
 TEST_F(MakerPlugin, SlotsStartEqualAndKeepTheirEdits) {
     auto p = Make();

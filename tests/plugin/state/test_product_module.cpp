@@ -3,6 +3,7 @@
 
 #include "module/ZuModule.h"
 #include "module/ZuModuleEntry.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -14,20 +15,7 @@ using namespace ZuTest;
 
 namespace {
 
-class ProductModule : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static TempDir* dir_;
-};
-TempDir* ProductModule::dir_ = nullptr;
+class ProductModule : public ZuModuleTest {};
 
 TEST_F(ProductModule, InitialisationSetsNameFlagAndSections) {
     ZuModule* module = ZuGetModule();

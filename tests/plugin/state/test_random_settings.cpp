@@ -8,6 +8,7 @@
 #include "core/ZuRandomSeed.h"
 #include "module/ZuModuleEntry.h"
 #include "tests/plugin/state/BlockRunner.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -44,17 +45,8 @@ struct Snapshot {
     }
 };
 
-class RandomSettings : public testing::Test {
+class RandomSettings : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     void SetUp() override {
         a_.Initialize("Product", "Maker", &ZuTestEffectEntry, 640, 480);
         ASSERT_TRUE(a_.IsCreated());
@@ -81,10 +73,8 @@ protected:
         e.Record(ZuTestEffect::Active).b.current = s.active;
     }
 
-    static TempDir* dir_;
     CountingAdapter a_;
 };
-TempDir* RandomSettings::dir_ = nullptr;
 
 TEST_F(RandomSettings, AmountZeroMovesNothingAndStillReinitialises) {
     const Snapshot before = Take();

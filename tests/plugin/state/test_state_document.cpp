@@ -9,6 +9,7 @@
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
 #include "tests/plugin/state/BlockRunner.h"
+#include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
@@ -29,17 +30,8 @@ namespace {
 
 using Adapter = ZuAudioEffectPluginStateAdapter;
 
-class StateDocument : public testing::Test {
+class StateDocument : public ZuModuleTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
 
     static void Make(Adapter& a, int32_t groupWidth = 2) {
         a.SetGroupWidth(groupWidth);
@@ -69,9 +61,7 @@ protected:
         return b;
     }
 
-    static TempDir* dir_;
 };
-TempDir* StateDocument::dir_ = nullptr;
 
 std::string Attr(const ZuXMLItem& item, const char* key) { return Utf8(item.GetAttributeOrEmpty(key)); }
 

@@ -1,5 +1,7 @@
 #include "tests/styles/support/TexturedFixture.h"
 
+#include "ZuStringTestSupport.h"
+#include "core/ZuException.h"
 #include "graphics/images/ZuBitmap.h"
 #include "io/ZuMemoryStream.h"
 
@@ -97,6 +99,21 @@ PackBuilder TexturedBuilder(const std::map<std::string, std::string>& elements, 
     p.entries.push_back(Entry{"dot", Tga(3, 5, 9, 9, 9, 255), true, ""});
     p.entries.push_back(Entry{"face", Tga(40, 40, 1, 2, 3, 255), true, ""});
     return p;
+}
+
+void ReadingStyle::LoadBytes(const Bytes& bytes) {
+    ZuMemoryStream s;
+    s.AttachBuffer(bytes.data(), int32_t(bytes.size()));
+    Load(s);
+}
+
+std::string Message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ZuException& e) {
+        return ZuTest::Utf8(e.Message());
+    }
+    return "";
 }
 
 void PaintingStyle::LoadBytes(const Bytes& bytes) {

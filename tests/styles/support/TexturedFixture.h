@@ -8,6 +8,7 @@
 #include "styles/ZuTexturedStyle.h"
 #include "tests/styles/support/StylePack.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,19 @@ std::map<std::string, std::string> TexturedElements();
 // colorAttributes go on "colors" (the state alpha factors live there).
 Bytes TexturedPack(const std::map<std::string, std::string>& elements, const std::string& colorAttributes = "");
 PackBuilder TexturedBuilder(const std::map<std::string, std::string>& elements, const std::string& colorAttributes = "");
+
+// Reads packs and nothing more: no captions, no borders, paints nothing.
+class ReadingStyle : public ZuTexturedStyle {
+public:
+    int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
+    void GetBorders(int32_t, int32_t, int32_t& x, int32_t& y) override { x = y = 0; }
+    void PaintControl(ZuControl*, ZuDrawer*) override {}
+    void GetContentRect(ZuControl*, ZuRect&) override {}
+    void LoadBytes(const Bytes& bytes);
+};
+
+// The message of the ZuException f raises; "" when it raises none.
+std::string Message(const std::function<void()>& f);
 
 class PaintingStyle : public ZuTexturedStyle {
 public:

@@ -100,11 +100,13 @@ void ZuAxisRenderer::LayoutLabels(const CaptionMeasure& measure, const ZuRect& r
     if (startLabel) placed.push_back(startLabel);
 
     if (minorTicks) {
+        // Ascending, like the labels.
         if (!skipped.empty()) {
-            for (Label* l : skipped) result.ticks.push_back({l->position, l->value});
+            for (auto it = skipped.rbegin(); it != skipped.rend(); ++it)
+                result.ticks.push_back({(*it)->position, (*it)->value});
         } else {
-            for (Label* l : placed)
-                for (double t : l->subTicks) result.ticks.push_back({map(t) * span + spanStart, t});
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+                for (double t : (*it)->subTicks) result.ticks.push_back({map(t) * span + spanStart, t});
         }
     }
 

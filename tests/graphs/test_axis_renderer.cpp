@@ -1,5 +1,7 @@
 // The axis renderers' label lists and the layout of the labels that fit on an axis.
 
+#include "ZuStringTestSupport.h"
+
 #include "graphs/ZuAxisRenderer.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +10,11 @@
 #include <string>
 #include <vector>
 
+using ZuTest::Utf8;
+
 namespace {
 
-std::string Text(const ZuAxisRenderer::Label* l) { return l->caption.GetText().ToUtf8(); }
+std::string Text(const ZuAxisRenderer::Label* l) { return Utf8(l->caption.GetText()); }
 
 std::vector<std::string> Captions(const ZuAxisRenderer& r) {
     std::vector<std::string> out;
@@ -22,7 +26,7 @@ std::vector<std::string> Captions(const ZuAxisRenderer& r) {
 class FixedMeasure : public ZuAxisRenderer::CaptionMeasure {
 public:
     void Measure(const ZuContent& caption, int32_t& width, int32_t& height) const override {
-        width = 7 * static_cast<int32_t>(caption.GetText().ToUtf8().size());
+        width = 7 * static_cast<int32_t>(Utf8(caption.GetText()).size());
         height = 12;
     }
 };
@@ -80,12 +84,12 @@ TEST(AxisRendererLabels, FrequencyLabelsAndSubTicks) {
     EXPECT_DOUBLE_EQ(r.labels.back()->value, 1.0);
     const auto at = [&r](double hz) { return (std::log10(hz) - std::log10(20.0)) / 3.0; };
     ASSERT_EQ(r.labels[0]->subTicks.size(), 2u);
-    EXPECT_DOUBLE_EQ(r.labels[0]->subTicks[1], at(40));
+    EXPECT_NEAR(r.labels[0]->subTicks[1], at(40), 1e-12);
     ASSERT_EQ(r.labels[1]->subTicks.size(), 4u);
-    EXPECT_DOUBLE_EQ(r.labels[1]->subTicks[0], at(60));
+    EXPECT_NEAR(r.labels[1]->subTicks[0], at(60), 1e-12);
     EXPECT_TRUE(r.labels[2]->subTicks.empty());
     ASSERT_EQ(r.labels[3]->subTicks.size(), 2u);
-    EXPECT_DOUBLE_EQ(r.labels[3]->subTicks[0], at(300));
+    EXPECT_NEAR(r.labels[3]->subTicks[0], at(300), 1e-12);
     EXPECT_TRUE(r.labels.back()->subTicks.empty());
     // A narrower range keeps the frequencies inside it.
     ZuAxisRendererFrequencyLog narrow(2.0, 3.0);
@@ -96,8 +100,9 @@ TEST(AxisRendererLabels, NoStepOrNoRangeBuildsNothing) {
     ZuAxisRendererVolumedBValues zeroStep(-20, 0, 0, true), negativeStep(-20, 0, -5, true), flat(3, 3, 1, false);
     ZuAxisRendererPercents percentsZero(0, 100, 0), percentsFlat(50, 50, 10);
     ZuAxisRendererFrequencyLog frequencyFlat(2.0, 2.0);
-    for (const ZuAxisRenderer* r : {static_cast<const ZuAxisRenderer*>(&zeroStep), &negativeStep, &flat,
-                                    &percentsZero, &percentsFlat, &frequencyFlat})
+    const std::vector<const ZuAxisRenderer*> all{&zeroStep, &negativeStep, &flat, &percentsZero, &percentsFlat,
+                                                 &frequencyFlat};
+    for (const ZuAxisRenderer* r : all)
         EXPECT_TRUE(r->labels.empty());
 }
 

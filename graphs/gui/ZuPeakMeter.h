@@ -5,6 +5,7 @@
 
 #include "graphs/ZuAudioMeter.h"
 #include "graphs/gui/ZuBarMeter.h"
+#include "graphs/gui/ZuMeterAxis.h"
 #include "gui/widgets/ZuContentControls.h"
 
 #include <cstdint>
@@ -167,6 +168,9 @@ struct ZuPeakMeterT {
     using PeakMeter = ZuPeakMeterPeak;
     using GainReductionMeter = ZuPeakMeterGainReduction;
     using GainReductionMeterLogarithmic = ZuPeakMeterGainReductionLogarithmic;
+    using AxisBase = ZuPeakMeterAxisBase;
+    using AxisdB = ZuPeakMeterAxisdB;
+    using AxisdBLogarithmic = ZuPeakMeterAxisdBLogarithmic;
 };
 using ZuPeakMeter = ZuPeakMeterT<4, 8, 1, 1, 0, 32, 32>;
 static_assert(ZuPeakMeter::kChannels == ZuPeakMeterItem::kChannels);

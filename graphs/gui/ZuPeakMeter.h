@@ -19,6 +19,7 @@ struct ZuMeterMenuItem {
     ZuString text;
     bool checked;
     int32_t value;
+    ZuString help = ZuString();
 };
 
 class ZuPeakMeterItem : public ZuContainer, public ZuAudioMeter {
@@ -64,6 +65,8 @@ protected:
     int32_t Counted(int32_t channel) const noexcept {
         return channel >= 0 && channel < GetChannelCount() ? channel : -1;
     }
+    // Shows menuRows_ through the handler; the chosen value or -1.
+    int32_t RunMenu(ZuControl* sender);
     void RaisePeak(double v) noexcept {
         if (v > ZuRelaxedLoad(peak_[0])) ZuRelaxedStore(peak_[0], v);
     }
@@ -84,6 +87,8 @@ private:
     // The caption's value, GUI thread.
     double captionValue_ = 0.0;
     bool captionSet_ = false;
+
+protected:
     std::vector<ZuMeterMenuItem> menuRows_;
 };
 
@@ -168,6 +173,8 @@ struct ZuPeakMeterT {
     using PeakMeter = ZuPeakMeterPeak;
     using GainReductionMeter = ZuPeakMeterGainReduction;
     using GainReductionMeterLogarithmic = ZuPeakMeterGainReductionLogarithmic;
+    using LoudnessMeterITU1700Base = class ZuPeakMeterLoudnessBase;
+    using LoudnessMeterITU1770 = class ZuPeakMeterLoudness;
     using AxisBase = ZuPeakMeterAxisBase;
     using AxisdB = ZuPeakMeterAxisdB;
     using AxisdBLogarithmic = ZuPeakMeterAxisdBLogarithmic;

@@ -58,6 +58,10 @@ void ZuPeakMeterLoudness::PrepareIntegrated(double rate) {
     integrated.SetChannels(std::max(GetChannelCount(), 1), 1);
     integrated.sampleRate = rate;
     integrated.Reset();
+    // One block of silence builds the computer's filter objects; the reset keeps them.
+    const float* none[ZuAudioBlockProcessor::kMaxGroups * ZuAudioBlockProcessor::kMaxChannels] = {};
+    integrated.Feed(none, integrated.BlockLength());
+    integrated.Reset();
 }
 
 void ZuPeakMeterLoudness::SetSampleRate(const double* rate) {
@@ -70,7 +74,16 @@ void ZuPeakMeterLoudness::SetSampleRate(const double* rate) {
     if (all || mode != Integrated)
         for (ZuKWeightingFilter& f : filters) f.Release();
     if (all || mode == Integrated) PrepareIntegrated(fs);
-    if (all || mode != Integrated) ZuKWeightingFilter::Design(design, fs);
+    if (all || mode != Integrated) {
+        ZuKWeightingFilter::Design(design, fs);
+        // The filters build their objects at first use: here, not on the audio thread.
+        for (int32_t c = 0; c < GetChannelCount(); ++c) {
+            float zeros[4] = {};
+            filters[c].Process(design, zeros, zeros, 4);
+            filters[c].stages[0].Clear();
+            filters[c].stages[1].Clear();
+        }
+    }
     for (const float*& p : pending_) p = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "core/ZuScopedAccess.h"
 #include "dialogs/ZuDialogCursor.h"
 #include "dialogs/ZuDialogLayout.h"
+#include "dialogs/ZuFileListBox.h"
 #include "dialogs/ZuTextEntryPrompt.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -145,4 +146,6 @@ void ZuMessageDialogWindow::InstallSeams(ZuWindows* windows) {
         });
     ZuEdit::SetErrorHandler([](ZuControl* owner, const ZuString& message) { ShowError(message, owner); });
     ZuTextEntry::SetBackend(&ZuTextEntryPrompts::Get());
+    // The dialogs' elements become loadable from here on.
+    ZuFileListBox::RegisterXmlCreator();
 }

@@ -28,7 +28,8 @@ public:
     static void ShowError(const ZuString& message, ZuControl* owner, const ZuString& title = ZuString());
 
     // The close question of the GUI object and the edit's clipboard error go through these
-    // boxes from now on, and the value controls' text entries through text prompts.
+    // boxes from now on, and the value controls' text entries through text prompts; the
+    // dialogs' XML elements ("filelistbox") are added to the loader.
     static void InstallSeams(ZuWindows* windows);
 
     // Lays the window out at its width and takes the height the layout needs.

@@ -157,6 +157,13 @@ void Loader::LoadChildren(ZuControl* control, ZuXMLItem* element, bool add) {
     }
 }
 
+void Loader::AddCreator(Creator* creator) {
+    RegisterAll();
+    static std::mutex adding;
+    std::lock_guard<std::mutex> hold(adding);
+    TheRegistry().Add(creator);
+}
+
 int32_t Loader::ElementCreatorCount() {
     RegisterAll();
     return TheRegistry().elementCount;

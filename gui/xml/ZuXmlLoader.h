@@ -80,6 +80,9 @@ public:
     // elements of unknown names are skipped with everything inside them.
     static void LoadChildren(ZuControl* control, ZuXMLItem* element, bool add);
     static int32_t ElementCreatorCount();
+    // Adds (and owns) the creator of a library above the toolkit; its element names may be
+    // looked up from then on.
+    static void AddCreator(Creator* creator);
     static int32_t ValueCreatorCount();
     // The bucket of a name: the low five bits of its case-folding hash.
     static int32_t BucketOf(const ZuString& name) noexcept { return name.Hash() & (kElementBuckets - 1); }

@@ -1,6 +1,7 @@
 #include "plugin/state/ZuSpecialParameterAdapters.h"
 
 #include "core/ZuException.h"
+#include "core/ZuRelaxed.h"
 #include "core/ZuScopedLock.h"
 #include "dsp/envelope/ZuEnvelope.h"
 #include "dsp/generator/ZuSignalGenerator.h"
@@ -45,8 +46,13 @@ void SendEmpty(ZuEnvelopeGraph::ChangeEvent& event) { event.Send(ZuOnNotifyParam
 // -- Shared steps
 
 template <typename Object, typename Editor>
-void ParameterSpecialBase<Object, Editor>::NotifyChanged() {
-    if (effect) effect->ParameterChanged(-1);
+void ParameterSpecialBase<Object, Editor>::NotifyChanged(bool quiet) {
+    if (effect) {
+        effect->ParameterChanged(-1);
+        // A change of the object changes what processing makes of it: the next block prepares.
+        // The smoothing steps come quietly and prepare through UpdateAllParameters themselves.
+        if (!quiet) ZuRelaxedSetBits(effect->GetDescription().flags, ZuPluginDescription::FlagPreparePending);
+    }
     if (GetEditor() && this->plugin) this->plugin->NeedUpdateEditor(this);
 }
 
@@ -59,7 +65,7 @@ ParameterSignalGeneratorT<B>::ParameterSignalGeneratorT() {
 }
 
 template <typename B>
-void ParameterSignalGeneratorT<B>::SetParameter(int32_t index, double value, bool) {
+void ParameterSignalGeneratorT<B>::SetParameter(int32_t index, double value, bool quiet) {
     ZuScopedLock hold(this->EffectLock());
     ZuSignalGenerator* g = this->object;
     if (!g) return;
@@ -71,7 +77,7 @@ void ParameterSignalGeneratorT<B>::SetParameter(int32_t index, double value, boo
     default: return;
     }
     g->Update();
-    this->NotifyChanged();
+    this->NotifyChanged(quiet);
 }
 
 template <typename B>
@@ -177,7 +183,7 @@ double ADSRNormal(int32_t index, double v) {
 } // namespace
 
 template <typename B>
-void ParameterADSRT<B>::SetParameter(int32_t index, double value, bool) {
+void ParameterADSRT<B>::SetParameter(int32_t index, double value, bool quiet) {
     ZuScopedLock hold(this->EffectLock());
     if (index == kReserved) {
         reserved = value;
@@ -186,7 +192,7 @@ void ParameterADSRT<B>::SetParameter(int32_t index, double value, bool) {
     if (!this->object || index < 0 || index >= kReserved) return;
     Stage(index) = ADSRStored(index, value);
     this->object->BuildEnvelope();
-    this->NotifyChanged();
+    this->NotifyChanged(quiet);
 }
 
 template <typename B>
@@ -271,8 +277,8 @@ void ParameterEnvelopeBase_EnvelopeT<B>::ConnectEditor() {
 }
 
 template <typename B>
-void ParameterEnvelopeBase_EnvelopeT<B>::AfterPointsChanged() {
-    this->NotifyChanged();
+void ParameterEnvelopeBase_EnvelopeT<B>::AfterPointsChanged(bool quiet) {
+    this->NotifyChanged(quiet);
     if (ZuEnvelopeGraph* graph = this->GetEditor()) SendEmpty(graph->secondChangeEvent);
 }
 
@@ -290,8 +296,8 @@ void ParameterEnvelopeBase_GraphT<B>::ConnectEditor() {
 }
 
 template <typename B>
-void ParameterEnvelopeBase_GraphT<B>::AfterPointsChanged() {
-    this->NotifyChanged();
+void ParameterEnvelopeBase_GraphT<B>::AfterPointsChanged(bool quiet) {
+    this->NotifyChanged(quiet);
     if (this->object) SendEmpty(this->object->secondChangeEvent);
 }
 
@@ -351,7 +357,7 @@ ParameterEnvelopeT<B>::ParameterEnvelopeT() {
 }
 
 template <typename B>
-void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
+void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool quiet) {
     ZuScopedLock hold(this->EffectLock());
     ZuEnvelope* e = this->GetEnvelope();
     ZuEnvelope::Point* point = PointOf(e, index, kCount);
@@ -383,7 +389,7 @@ void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool) {
         break;
     }
     e->PublishShown();
-    this->AfterPointsChanged();
+    this->AfterPointsChanged(quiet);
 }
 
 // The readers below run on any host thread without the effect lock: they see the copy the

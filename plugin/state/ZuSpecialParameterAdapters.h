@@ -60,8 +60,9 @@ public:
 
 protected:
     ZuSynchronizer* EffectLock() const noexcept { return effect ? effect->GetLock() : nullptr; }
-    // After a change: the effect hears of all parameters, an open editor is queued for update.
-    void NotifyChanged();
+    // After a change: the effect hears of all parameters and, unless quiet, prepares before its
+    // next block; an open editor is queued for update.
+    void NotifyChanged(bool quiet = false);
 };
 
 template <typename B>
@@ -128,7 +129,7 @@ public:
     ZuGraphEditor** graphEditorSlot = nullptr; // the variable holding the graph's editor, or null
 
 protected:
-    void AfterPointsChanged();
+    void AfterPointsChanged(bool quiet);
 };
 
 // Over an envelope graph, whose second change event hears of every change.
@@ -139,7 +140,7 @@ public:
     void ConnectEditor() override;
 
 protected:
-    void AfterPointsChanged();
+    void AfterPointsChanged(bool quiet);
 };
 
 template <typename B>

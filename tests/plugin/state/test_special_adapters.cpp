@@ -580,3 +580,25 @@ TEST_F(SpecialAdapters, HostChangesWhileBlocksRun) {
 }
 
 } // namespace
+
+TEST_F(SpecialAdapters, HostChangesAskForAPrepareAndSmoothingStepsDoNot) {
+    // A host or editor change of an object's value changes what the effect processes: it
+    // prepares before its next block. Smoothing steps prepare through UpdateAllParameters.
+    struct Case {
+        const char* kind;
+        ZuAudioPlugin::AutomationAdapter* adapter;
+        int32_t index;
+    };
+    auto pending = [&] { return effect_.GetDescription().HasFlag(ZuPluginDescription::FlagPreparePending); };
+    for (const Case& c : {Case{"generator", gen_, 1}, Case{"ADSR", adsr_, 1}, Case{"envelope", env_, 5}, Case{"graph", graph_, 1}}) {
+        effect_.PrepareIfPending();
+        ASSERT_FALSE(pending());
+        c.adapter->SetParameter(c.index, 0.25, true);
+        EXPECT_FALSE(pending()) << c.kind;
+        c.adapter->SetParameter(c.index, 0.75, false);
+        EXPECT_TRUE(pending()) << c.kind;
+        const int32_t before = effect_.prepareCount;
+        effect_.PrepareIfPending();
+        EXPECT_EQ(effect_.prepareCount, before + 1) << c.kind;
+    }
+}

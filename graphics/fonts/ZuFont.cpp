@@ -8,9 +8,15 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -51,6 +57,60 @@ void ZuFontDescriptor::SetFromFace(FT_FaceRec_* face) {
                                   ((face->style_flags & FT_STYLE_FLAG_BOLD) ? Bold : 0));
 }
 
+// One FreeType face for every font of the same file (path, size and modification time) or
+// block (address and size). FreeType faces are not thread-safe, so each use of the face, its
+// sizes and its glyph slot holds the face's lock; faces are opened and closed under the
+// table's lock, which also keeps the library's face list to one thread at a time.
+struct ZuFont::SharedFace {
+    FT_Face face = nullptr;
+    std::mutex lock;
+};
+
+namespace {
+
+std::mutex gFacesLock;
+std::map<std::string, std::weak_ptr<ZuFont::SharedFace>>& Faces() {
+    static auto* faces = new std::map<std::string, std::weak_ptr<ZuFont::SharedFace>>();
+    return *faces;
+}
+
+std::shared_ptr<ZuFont::SharedFace> AcquireFace(const void* data, int32_t size, const std::string* path) {
+    std::string key;
+    if (path) {
+        struct stat st {};
+        if (::stat(path->c_str(), &st) != 0) st = {};
+        key = "f" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+              std::to_string(st.st_mtim.tv_nsec) + ":" + *path;
+    } else {
+        key = "m" + std::to_string(reinterpret_cast<uintptr_t>(data)) + ":" + std::to_string(size);
+    }
+    std::lock_guard<std::mutex> guard(gFacesLock);
+    auto& faces = Faces();
+    auto found = faces.find(key);
+    if (found != faces.end()) {
+        if (auto shared = found->second.lock()) return shared;
+    }
+    FT_Library library = Library();
+    FT_Face face = nullptr;
+    FT_Error error = path ? FT_New_Face(library, path->c_str(), 0, &face)
+                          : FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), size, 0, &face);
+    if (error) RaiseFontFile(error);
+    auto* raw = new ZuFont::SharedFace;
+    raw->face = face;
+    std::shared_ptr<ZuFont::SharedFace> shared(raw, [key](ZuFont::SharedFace* f) {
+        std::lock_guard<std::mutex> closing(gFacesLock);
+        auto& table = Faces();
+        auto at = table.find(key);
+        if (at != table.end() && at->second.expired()) table.erase(at);
+        FT_Done_Face(f->face);
+        delete f;
+    });
+    faces[key] = shared;
+    return shared;
+}
+
+} // namespace
+
 ZuFont::~ZuFont() { Release(); }
 
 void ZuFont::ClearGlyphCache() noexcept {
@@ -63,19 +123,40 @@ void ZuFont::ClearGlyphCache() noexcept {
 
 void ZuFont::Release() noexcept {
     ClearGlyphCache();
-    if (face_) FT_Done_Face(face_);
+    if (shared_) {
+        {
+            std::lock_guard<std::mutex> guard(shared_->lock);
+            if (size_) FT_Done_Size(size_);
+        }
+        shared_.reset();
+    }
     face_ = nullptr;
+    size_ = nullptr;
+    transformXX_ = 0x10000;
+    transformXY_ = 0;
+}
+
+void ZuFont::Activate() noexcept {
+    FT_Activate_Size(size_);
+    FT_Matrix m{transformXX_, transformXY_, 0, 0x10000};
+    FT_Set_Transform(face_, &m, nullptr);
 }
 
 void ZuFont::Open(const void* data, int32_t size, const ZuString* path) {
     Release();
-    FT_Library library = Library();
-    FT_Face face = nullptr;
-    FT_Error error = path ? FT_New_Face(library, Utf8Path(*path).c_str(), 0, &face)
-                          : FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), size, 0, &face);
-    if (error) RaiseFontFile(error);
-    face_ = face;
-    SetFromFace(face_);
+    std::string file;
+    if (path) file = Utf8Path(*path);
+    std::shared_ptr<SharedFace> shared = AcquireFace(data, size, path ? &file : nullptr);
+    {
+        std::lock_guard<std::mutex> guard(shared->lock);
+        FT_Size own = nullptr;
+        if (FT_Error error = FT_New_Size(shared->face, &own)) RaiseFontFile(error);
+        shared_ = std::move(shared);
+        face_ = shared_->face;
+        size_ = own;
+        Activate();
+        SetFromFace(face_);
+    }
     if (path) path_ = *path;
     ascender_ = descender_ = pixelHeight_ = 0;
 }
@@ -108,21 +189,28 @@ void ZuFont::SynthesizeStyle(bool bold, bool italic) {
     } else {
         return;
     }
-    if (face_) FT_Set_Transform(face_, &m, nullptr);
+    transformXX_ = m.xx;
+    transformXY_ = m.xy;
+    if (shared_) {
+        std::lock_guard<std::mutex> guard(shared_->lock);
+        Activate();
+    }
 }
 
 void ZuFont::SetPixelSize(double height, double width) {
     ClearGlyphCache();
     if (!face_) ZuRaise(ZuException::Failure, "Unable to accept required font size.");
+    std::lock_guard<std::mutex> guard(shared_->lock);
+    Activate();
     FT_Error error = 0;
     if (height >= 0 && width >= 0)
         error = FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(width * 64), static_cast<FT_F26Dot6>(height * 64), 0, 0);
     else
         error = FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(static_cast<int64_t>(-width)),
                                    static_cast<FT_UInt>(static_cast<int64_t>(-height)));
-    if (error || face_->size->metrics.height / 64 <= 0)
+    if (error || size_->metrics.height / 64 <= 0)
         ZuRaise(ZuException::Failure, "Unable to accept required font size.");
-    const FT_Size_Metrics& m = face_->size->metrics;
+    const FT_Size_Metrics& m = size_->metrics;
     ascender_ = static_cast<int32_t>(m.ascender / 64);
     descender_ = static_cast<int32_t>(-(m.descender / 64));
     pixelHeight_ = std::max(static_cast<int32_t>(m.height / 64), ascender_ + descender_);
@@ -137,7 +225,10 @@ void ZuFont::RenderGlyph(uint16_t code, ZuGlyph& glyph) {
     glyph.coverageStride = 0;
     glyph.rows.clear();
     glyph.advanceX = glyph.advanceY = glyph.left = glyph.top = 0;
-    if (!face_ || FT_Load_Char(face_, code, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0) return;
+    if (!face_) return;
+    std::lock_guard<std::mutex> guard(shared_->lock);
+    Activate();
+    if (FT_Load_Char(face_, code, FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0) return;
     FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& b = slot->bitmap;
     if (b.width > 0 && b.rows > 0 && b.pixel_mode == FT_PIXEL_MODE_GRAY) {

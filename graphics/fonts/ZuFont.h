@@ -11,6 +11,7 @@
 #include <vector>
 
 struct FT_FaceRec_;
+struct FT_SizeRec_;
 
 // A font file and what its face says of itself: the face name (the family, plus the style
 // name unless that is regular, italic or bold) and the style bits.
@@ -92,6 +93,8 @@ public:
     int32_t CountFittingWords(const ZuString& text, int32_t maxWidth, int32_t* usedWidth = nullptr);
 
     bool IsOpen() const noexcept { return face_ != nullptr; }
+    // Fonts of the same file or block share one face, each with its own size and transform;
+    // the face holds the size and transform of the font that used it last.
     FT_FaceRec_* GetFace() const noexcept { return face_; }
     int32_t GetAscender() const noexcept { return ascender_; }
     int32_t GetDescender() const noexcept { return descender_; }
@@ -112,10 +115,17 @@ public:
     // Replaces the scanned folders and forgets the table (the tests scan folders of their own).
     static void SetFontRoots(const ZuStringList& roots);
 
+    struct SharedFace;
+
 private:
     void Open(const void* data, int32_t size, const ZuString* path);
+    // Puts this font's size and transform on the shared face; the caller holds its lock.
+    void Activate() noexcept;
 
+    std::shared_ptr<SharedFace> shared_;
     FT_FaceRec_* face_ = nullptr;
+    FT_SizeRec_* size_ = nullptr;
+    long transformXX_ = 0x10000, transformXY_ = 0;
     double requestedHeight_ = 0.0, requestedWidth_ = 0.0;
     std::vector<Entry> buckets_[BucketCount];
     int32_t cachedGlyphs_ = 0;

@@ -260,10 +260,12 @@ void ZuBitmap::AdjustSaturation(int32_t offset, float factor) noexcept {
 void ZuBitmap::AdjustContrast(const Contrast& contrast) noexcept {
     if (indexed_ || !pixels_) return;
     int64_t factor = contrast.factor, offset = contrast.offset;
-    auto adjust = [factor, offset](uint8_t c) {
+    uint8_t table[256];
+    for (int32_t c = 0; c < 256; ++c) {
         int64_t v = (factor * (c - 127)) / 255 + offset + 127;
-        return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
-    };
+        table[c] = static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255));
+    }
+    auto adjust = [&table](uint8_t c) { return table[c]; };
     for (int32_t y = std::max(clip_.y1, 0); y <= std::min(clip_.y2, height_ - 1); ++y)
         for (int32_t x = std::max(clip_.x1, 0); x <= std::min(clip_.x2, width_ - 1); ++x) {
             ZuColor& p = PixelAt(x, y);

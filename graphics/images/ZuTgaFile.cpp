@@ -55,6 +55,20 @@ ZuColor DecodePixel(const uint8_t* p, int32_t bytes) noexcept {
     }
 }
 
+// A row of stored values; the byte order of 32-bit values is the colour's own.
+void DecodeRow(const uint8_t* p, int32_t bytes, ZuColor* out, int32_t count) noexcept {
+    static_assert(sizeof(ZuColor) == 4);
+    switch (bytes) {
+    case 4: std::memcpy(static_cast<void*>(out), p, static_cast<size_t>(count) * 4); break;
+    case 3:
+        for (int32_t x = 0; x < count; ++x, p += 3) out[x] = ZuColor(p[0], p[1], p[2], 255);
+        break;
+    default:
+        for (int32_t x = 0; x < count; ++x, p += bytes) out[x] = DecodePixel(p, bytes);
+        break;
+    }
+}
+
 // Run-length packets of `bytes`-byte values into count slots; a packet that runs past the
 // last slot is cut there. Reads exactly what the packets hold, nothing beyond.
 template <typename Store>
@@ -154,7 +168,7 @@ void ZuBitmap::LoadTGA(ZuStream& stream, bool system) {
             for (int32_t y = 0; y < t.height; ++y) {
                 ReadExact(stream, row.data(), static_cast<int32_t>(row.size()));
                 ZuColor* out = pixels + static_cast<size_t>(y) * static_cast<size_t>(t.width);
-                for (int32_t x = 0; x < t.width; ++x) out[x] = DecodePixel(row.data() + x * bytes, bytes);
+                DecodeRow(row.data(), bytes, out, t.width);
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/ZuException.h"
 #include "io/ZuStdFileStream.h"
+#include "io/xml/ZuAttribute.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -198,7 +199,7 @@ void ZuResourceLibrary::ReadIndex() {
 ZuResourceLibrary::Resource* ZuResourceLibrary::Find(const ZuString& id) {
     for (int32_t i = 0; i < entries_.Count(); ++i) {
         Resource* entry = entries_[i];
-        if (ZuString::CompareNoCase(entry->id_, id) == 0) {
+        if (ZuAttributes::CompareNames(entry->id_, id) == 0) {
             entry->memory_.Seek(0, ZuStream::FromStart);
             return entry;
         }
@@ -208,6 +209,6 @@ ZuResourceLibrary::Resource* ZuResourceLibrary::Find(const ZuString& id) {
 
 bool ZuResourceLibrary::HasResource(const ZuString& id) const {
     for (int32_t i = 0; i < entries_.Count(); ++i)
-        if (ZuString::CompareNoCase(entries_[i]->id_, id) == 0) return true;
+        if (ZuAttributes::CompareNames(entries_[i]->id_, id) == 0) return true;
     return false;
 }

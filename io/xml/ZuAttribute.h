@@ -35,6 +35,8 @@ inline int32_t CompareNames(const ZuString& a, const ZuString& b) noexcept {
         if (y >= 'A' && y <= 'Z') y = static_cast<char16_t>(y + 32);
         if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
     }
+    // Both at their ends: equal, as the full comparison would find.
+    if (a.Length() == b.Length()) return 0;
     return ZuString::CompareNoCase(a, n, b, n);
 }
 

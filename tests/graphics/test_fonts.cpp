@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <functional>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -258,4 +260,75 @@ print('\n'.join(out))
         }
         EXPECT_TRUE(ours.str() == ref) << s.name << ' ' << s.bold << s.italic;
     }
+}
+
+namespace {
+struct GlyphPrint {
+    int32_t advance, left, top;
+    std::vector<uint8_t> coverage;
+    bool operator==(const GlyphPrint&) const = default;
+};
+GlyphPrint Print(ZuFont& font, uint16_t code) {
+    ZuGlyph* g = font.GetGlyph(code);
+    return {g->advanceX, g->left, g->top, g->coverage};
+}
+} // namespace
+
+// Fonts of one file share a face; each keeps its own size and made-up style, also while
+// other threads render from the same face. The references read a copy in memory, a face
+// of their own.
+TEST_F(FontFolder, FontsOfOneFileShareAFaceYetKeepSizesAndStyles) {
+    const std::string bytes = ZuTest::ReadFile(Font("DejaVuSans.ttf"));
+    ZuFontDescriptor file;
+    file.SetPath(FromUtf8(Font("DejaVuSans.ttf")));
+    struct Setting {
+        int size;
+        bool bold, italic;
+    };
+    const Setting settings[] = {{12, false, false}, {24, true, false}, {17, false, true}};
+    std::vector<std::unique_ptr<ZuFont>> shared, alone;
+    for (const Setting& s : settings) {
+        shared.push_back(std::make_unique<ZuFont>());
+        shared.back()->LoadFromFile(file);
+        shared.back()->SynthesizeStyle(s.bold, s.italic);
+        shared.back()->SetPixelSize(s.size, 0);
+        alone.push_back(std::make_unique<ZuFont>());
+        alone.back()->LoadFromMemory(bytes.data(), static_cast<int32_t>(bytes.size()));
+        alone.back()->SynthesizeStyle(s.bold, s.italic);
+        alone.back()->SetPixelSize(s.size, 0);
+    }
+    EXPECT_EQ(shared[0]->GetFace(), shared[2]->GetFace());
+    EXPECT_NE(shared[0]->GetFace(), alone[0]->GetFace());
+    for (size_t i = 0; i < shared.size(); ++i) {
+        EXPECT_EQ(shared[i]->GetAscender(), alone[i]->GetAscender());
+        EXPECT_EQ(shared[i]->GetPixelHeight(), alone[i]->GetPixelHeight());
+    }
+    for (uint16_t code : {u'A', u'g', u'W', u'%'})
+        for (size_t i = 0; i < shared.size(); ++i) EXPECT_EQ(Print(*shared[i], code), Print(*alone[i], code)) << i;
+
+    // Threads, each with its font on the shared face, render and forget their glyphs.
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(shared.size(), 0);
+    for (size_t i = 0; i < shared.size(); ++i) {
+        std::vector<GlyphPrint> expected;
+        for (uint16_t code = 33; code < 127; ++code) expected.push_back(Print(*alone[i], code));
+        threads.emplace_back([&, i, expected] {
+            for (int round = 0; round < 3; ++round) {
+                shared[i]->ClearGlyphCache();
+                for (uint16_t code = 33; code < 127; ++code)
+                    if (!(Print(*shared[i], code) == expected[code - 33])) ++mismatches[i];
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches, std::vector<int>(shared.size(), 0));
+
+    // Closing one leaves the others drawing; a file rewritten in place is a new face.
+    shared[0]->Release();
+    EXPECT_EQ(Print(*shared[1], u'A'), Print(*alone[1], u'A'));
+    ZuTest::RunCommand("cp " + Font("DejaVuSerif.ttf") + " " + Font("DejaVuSans.ttf"));
+    ZuFont rewritten;
+    rewritten.LoadFromFile(file);
+    EXPECT_EQ(ZuTest::Utf8(rewritten.GetFaceName()), "DejaVu Serif Book");
+    EXPECT_NE(rewritten.GetFace(), shared[1]->GetFace());
 }

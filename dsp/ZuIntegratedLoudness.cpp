@@ -118,7 +118,11 @@ int32_t ZuAudioIntegratedLoudnessComputer::ChannelsInUse() const noexcept { retu
 
 void ZuAudioIntegratedLoudnessComputer::Prepare() {
     ZuKWeightingFilter::Design(design_, sampleRate);
-    for (int32_t c = 0; c < ChannelsInUse(); ++c) states_[c].Release();
+    // Cleared, not freed: a reset on the audio thread makes no heap call when the states run again.
+    for (int32_t c = 0; c < ChannelsInUse(); ++c) {
+        states_[c].stages[0].Clear();
+        states_[c].stages[1].Clear();
+    }
     const double raw = sampleRate * 0.4;
     int32_t length = raw >= 4.0 && raw < 2147483647.0 ? static_cast<int32_t>(raw) & ~3 : 0;
     blockLength_ = length;

@@ -8,6 +8,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 #include "core/ZuStringList.h"
+#include "graphs/ZuAxisRenderer.h"
 #include "graphs/ZuBarMeterRanges.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/ZuGraph.h"
@@ -21,12 +22,6 @@ class ZuSynchronizer;
 struct BriscaMeterBar {
     bool visible = true;
     ZuString label;
-};
-
-// The decibel labels of a volume axis.
-class ZuAxisRendererVolumedB {
-public:
-    ZuStringList labels;
 };
 
 // Graph editor: the effect hands it graphs and asks for repaints from any thread.

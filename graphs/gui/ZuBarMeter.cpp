@@ -57,9 +57,9 @@ void ZuBarMeter::PaintContent(ZuDrawer* drawer) {
     background.A = static_cast<uint8_t>((int32_t{background.A} + 1) / 8);
     PaintSegmentSpan(drawer, minimum, maximum, background);
     for (RangeBase* r : ranges)
-        if (r && r->enabled) r->UpdateValues();
+        if (r && ZuRelaxedLoad(r->enabled)) r->UpdateValues();
     for (RangeBase* r : ranges)
-        if (r && r->enabled) r->Paint(this, drawer);
+        if (r && ZuRelaxedLoad(r->enabled)) r->Paint(this, drawer);
 }
 
 void ZuBarMeter::PaintSegmentSpan(ZuDrawer* drawer, double from, double to, ZuColor color) {

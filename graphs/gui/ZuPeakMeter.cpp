@@ -159,17 +159,21 @@ void ZuPeakMeterItem::ShowMenu(ZuControl* sender) {
             menuRows_.push_back({text, i == first, i});
         }
     }
-    if (menuRows_.empty()) return;
+    const int32_t chosen = RunMenu(sender);
+    // Only a window the rows offered: a first channel past total − shown would feed the bars
+    // from channels that do not exist.
+    if (chosen >= 0 && chosen < total) set->SetFirst(chosen);
+}
+
+int32_t ZuPeakMeterItem::RunMenu(ZuControl* sender) {
+    if (menuRows_.empty()) return -1;
     MenuHandler handler;
     {
         std::lock_guard<std::mutex> guard(seamMutex);
         handler = MenuSeam();
     }
-    if (!handler) return;
-    const int32_t chosen = handler(sender, menuRows_.data(), static_cast<int32_t>(menuRows_.size()));
-    // Only a window the rows offered: a first channel past total − shown would feed the bars
-    // from channels that do not exist.
-    if (chosen >= 0 && chosen < total) set->SetFirst(chosen);
+    if (!handler) return -1;
+    return handler(sender, menuRows_.data(), static_cast<int32_t>(menuRows_.size()));
 }
 
 void ZuPeakMeterItem::SetChannelCount(int32_t count) {

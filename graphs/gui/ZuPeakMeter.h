@@ -5,6 +5,7 @@
 
 #include "graphs/ZuAudioMeter.h"
 #include "graphs/gui/ZuBarMeter.h"
+#include "graphs/gui/ZuMeterAxis.h"
 #include "gui/widgets/ZuContentControls.h"
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct ZuMeterMenuItem {
     ZuString text;
     bool checked;
     int32_t value;
+    ZuString help = ZuString();
 };
 
 class ZuPeakMeterItem : public ZuContainer, public ZuAudioMeter {
@@ -63,6 +65,8 @@ protected:
     int32_t Counted(int32_t channel) const noexcept {
         return channel >= 0 && channel < GetChannelCount() ? channel : -1;
     }
+    // Shows menuRows_ through the handler; the chosen value or -1.
+    int32_t RunMenu(ZuControl* sender);
     void RaisePeak(double v) noexcept {
         if (v > ZuRelaxedLoad(peak_[0])) ZuRelaxedStore(peak_[0], v);
     }
@@ -83,6 +87,8 @@ private:
     // The caption's value, GUI thread.
     double captionValue_ = 0.0;
     bool captionSet_ = false;
+
+protected:
     std::vector<ZuMeterMenuItem> menuRows_;
 };
 
@@ -167,6 +173,11 @@ struct ZuPeakMeterT {
     using PeakMeter = ZuPeakMeterPeak;
     using GainReductionMeter = ZuPeakMeterGainReduction;
     using GainReductionMeterLogarithmic = ZuPeakMeterGainReductionLogarithmic;
+    using LoudnessMeterITU1700Base = class ZuPeakMeterLoudnessBase;
+    using LoudnessMeterITU1770 = class ZuPeakMeterLoudness;
+    using AxisBase = ZuPeakMeterAxisBase;
+    using AxisdB = ZuPeakMeterAxisdB;
+    using AxisdBLogarithmic = ZuPeakMeterAxisdBLogarithmic;
 };
 using ZuPeakMeter = ZuPeakMeterT<4, 8, 1, 1, 0, 32, 32>;
 static_assert(ZuPeakMeter::kChannels == ZuPeakMeterItem::kChannels);

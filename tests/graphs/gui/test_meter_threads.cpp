@@ -1,5 +1,6 @@
-// A feeder thread feeds and refreshes a peak and a gain-reduction meter as the block road does
-// while the GUI thread repaints them, clicks their value buttons and picks channel windows.
+// A feeder thread feeds and refreshes a peak, a gain-reduction and a loudness meter as the block
+// road does while the GUI thread repaints them, clicks their value buttons, picks channel windows,
+// switches the loudness mode and clears its peaks.
 // Preloaded with zualloc (the test runs itself so), the feeder makes no heap call and waits on
 // no lock; under ThreadSanitizer the run is race-free.
 
@@ -7,6 +8,7 @@
 
 #include "ZuStringTestSupport.h"
 #include "ZuTestSupport.h"
+#include "graphs/gui/ZuLoudnessMeter.h"
 #include "graphs/gui/ZuPeakMeter.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/widgets/buttons/ZuButton.h"
@@ -44,21 +46,33 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
 
     auto* peak = new ZuPeakMeter::PeakMeter(window.get(), ZuString("Output"));
     auto* gr = new ZuPeakMeter::GainReductionMeterLogarithmic(window.get(), ZuString("Reduction"), -20.0, 1);
+    auto* loud = new ZuPeakMeter::LoudnessMeterITU1770(window.get(), ZuString("Loudness"), true);
     auto* row = new ZuLayoutClient(window.get(), ZuLayoutClient::Horizontal);
     row->Add(peak);
     row->Add(gr);
+    row->Add(loud);
+
     ZuMeterChannels set;
     set.SetWindow(10);
     const double rate = 48000;
+    std::atomic<int32_t> modesSeen{0};
     for (ZuPeakMeterItem* m : {static_cast<ZuPeakMeterItem*>(peak), static_cast<ZuPeakMeterItem*>(gr)}) {
         m->SetChannelCount(set.Shown());
         m->SetSampleRate(&rate);
         m->SetMeterSet(&set);
     }
+    loud->SetChannelCount(2);
+    loud->SetSampleRate(&rate);
     window->ComputeMinimalSizeTree();
     Open();
     int32_t pick = 0;
-    ZuPeakMeterItem::SetMenuHandler([&](ZuControl*, const ZuMeterMenuItem*, int32_t count) { return pick++ % (count + 1) - 1; });
+    ZuPeakMeterItem::SetMenuHandler([&](ZuControl*, const ZuMeterMenuItem* rows, int32_t count) {
+        if (rows[0].value >= 100) {
+            modesSeen |= 1 << (pick % 3);
+            return rows[pick++ % 3].value;
+        }
+        return pick++ % (count + 1) - 1;
+    });
 
     std::atomic<bool> done{false};
     std::thread feeder([&] {
@@ -74,8 +88,11 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
                 peak->FeedBlock(at, block.data(), n);
                 gr->FeedLevel(at, 0.5 + 0.05 * c, n);
             }
+            loud->FeedBlock(0, block.data(), n);
+            loud->FeedBlock(1, block.data(), n);
             peak->Refresh();
             gr->Refresh();
+            loud->Refresh();
             std::this_thread::sleep_for(std::chrono::microseconds(n * 1000000 / 48000));
             n = 32 << (++step % 5);
         }
@@ -89,12 +106,15 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
         ws.PumpMessages(window.get());
         if (++rounds % 8 == 0) Click(rounds % 16 ? peak->valueButton : gr->valueButton);
         if (rounds % 8 == 4) Click(rounds % 16 == 4 ? peak->bars[rounds % 8] : gr->bars[0], true);
+        if (rounds % 8 == 2) Click(loud->bars[0], true);
+        if (rounds % 8 == 6) loud->ClearPeaks();
         ZuEventProcessor::Global().Process();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     feeder.join();
     ZuPeakMeterItem::SetMenuHandler(nullptr);
     EXPECT_GT(rounds, 8);
+    EXPECT_EQ(modesSeen.load(), 7) << "every loudness mode chosen";
     EXPECT_GE(set.First(), 0);
     EXPECT_LE(set.First(), 2);
     peak->UpdateValueCaption();

@@ -1,0 +1,20 @@
+#pragma once
+// A scale beside a meter: one axis renderer painted over the client area, horizontal when the
+// client is wider than high.
+
+#include "graphs/ZuAxisRenderer.h"
+#include "gui/control/ZuControl.h"
+
+class ZuDrawer;
+
+class ZuStaticAxis : public ZuControl {
+public:
+    ZuStaticAxis(ZuControl* parent, const ZuString& name, ZuAxisRenderer* renderer);
+    ~ZuStaticAxis() override;
+
+    void PaintContent(ZuDrawer* drawer) override;
+
+    // Not owned.
+    ZuAxisRenderer* renderer;
+    ZuAxisRenderer::Settings settings;
+};

@@ -74,6 +74,9 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
                                   std::to_string(button->windowOriginY + 10) + " click 1";
         // A window manager may still be placing the window: a press that missed is made again.
         for (int attempt = 0; attempt < 5 && counter.clicks == 0; ++attempt) {
+            server->Run("xdotool search --sync --onlyvisible --name '^Owner window$' >/dev/null");
+            owner.Activate();
+            x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 2000);
             server->Run(press);
             x11->PumpUntil(
                 [&] {

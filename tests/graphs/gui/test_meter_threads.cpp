@@ -75,13 +75,19 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
     });
 
     std::atomic<bool> done{false};
+    // A loaded machine may give the GUI thread few rounds in two seconds: the feeder goes on
+    // until the GUI has had enough of them to pick every mode (at most half a minute).
+    std::atomic<bool> guiHadItsRounds{false};
     std::thread feeder([&] {
         std::vector<float> block(512);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(0.8 * std::sin(0.01 * double(i)));
         if (arm) arm();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::seconds(2), last = start + std::chrono::seconds(30);
         int32_t n = 32, step = 0;
-        while (std::chrono::steady_clock::now() < end) {
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= last || (now >= end && guiHadItsRounds)) break;
             for (int32_t c = 0; c < 10; ++c) {
                 const int32_t at = set.PositionOf(c);
                 if (at < 0) continue;
@@ -109,6 +115,7 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
         if (rounds % 8 == 2) Click(loud->bars[0], true);
         if (rounds % 8 == 6) loud->ClearPeaks();
         ZuEventProcessor::Global().Process();
+        if (rounds >= 64) guiHadItsRounds = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     feeder.join();

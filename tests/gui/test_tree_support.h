@@ -9,8 +9,8 @@
 #include "ZuStringTestSupport.h"
 #include "gui/trees/ZuTreeControl.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "support/ParseXml.h"
 
 #include <memory>
 #include <string>
@@ -56,15 +56,6 @@ public:
         seen.push_back(kind == 'c' ? "check" : "open");
     }
 };
-
-inline std::unique_ptr<ZuXMLItem> ParseXml(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
 
 // The text of a plain tree's item.
 inline std::string TextOf(const ZuTreeControlItem* item) {

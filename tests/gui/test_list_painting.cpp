@@ -5,9 +5,8 @@
 #include "test_list_support.h"
 
 #include "graphics/images/ZuBitmap.h"
+#include "support/GoldenPicture.h"
 
-#include <cstdlib>
-#include <filesystem>
 
 using namespace ZuListTest;
 
@@ -121,26 +120,7 @@ TEST_F(ListPainting, AListWithChecksInTwoColumnsMatchesItsGoldenPicture) {
     PaintNow(list);
     ASSERT_EQ(list->columnCount, 2);
 
-    const int32_t w = list->sizex, h = list->sizey;
-    ZuBitmap picture(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            picture.PixelAt(x, y) = frame->PixelAt(list->windowOriginX + x, list->windowOriginY + y);
-    const std::string path = std::string(ZU_TEST_DATA_DIR) + "/list_checks_two_columns.png";
-    if (std::getenv("ZU_WRITE_GOLDEN")) {
-        std::filesystem::create_directories(ZU_TEST_DATA_DIR);
-        picture.SavePNGFile(ZuString::FromUTF8(path.c_str()));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    ZuBitmap golden;
-    golden.LoadPNGFile(ZuString::FromUTF8(path.c_str()));
-    ASSERT_EQ(golden.GetWidth(), w);
-    ASSERT_EQ(golden.GetHeight(), h);
-    int32_t differing = 0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            differing += (golden.PixelAt(x, y).Value() | 0xFF000000u) != (picture.PixelAt(x, y).Value() | 0xFF000000u);
-    EXPECT_EQ(differing, 0);
+    ExpectMatchesGolden(*frame, *list, std::string(ZU_TEST_DATA_DIR) + "/list_checks_two_columns.png");
 }
 
 TEST_F(ListPainting, ScriptedInputThroughTheWindowMovesTheCurrentRowOnScreen) {

@@ -11,6 +11,7 @@
 #include "gui/lists/ZuListBox.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,21 @@ public:
     }
 };
 
-// The posted events of the lists it listens to, by name, in the order they ran.
-class ListEvents : public ZuEventTarget {
+// Posted events by name, in the order they ran.
+class PostedEvents : public ZuEventTarget {
+public:
+    // Runs what was posted; the names seen since the last call.
+    std::vector<std::string> Take() {
+        ZuEventProcessor::Global().Process();
+        std::vector<std::string> out;
+        out.swap(seen);
+        return out;
+    }
+    std::vector<std::string> seen;
+};
+
+// The posted events of the lists it listens to.
+class ListEvents : public PostedEvents {
 public:
     template <typename L>
     void Listen(L& list, bool scroll = true) {
@@ -60,13 +74,6 @@ public:
         if (scroll) list.ScrollEvent.Connect(this, &ListEvents::OnScroll);
         list.MoveEvent.Connect(this, &ListEvents::OnMove);
         list.MoveEndEvent.Connect(this, &ListEvents::OnMoveEnd);
-    }
-    // Runs what was posted; the names seen since the last call.
-    std::vector<std::string> Take() {
-        ZuEventProcessor::Global().Process();
-        std::vector<std::string> out;
-        out.swap(seen);
-        return out;
     }
     void OnSelection(ZuOnNotifyParams*) { seen.push_back("selection"); }
     template <typename T>
@@ -77,7 +84,6 @@ public:
     void OnMove(ZuOnNotifyParams*) { seen.push_back("move"); }
     void OnMoveEnd(ZuOnNotifyParams*) { seen.push_back("moveend"); }
     void OnEnter(ZuOnNotifyParams*) { seen.push_back("enter"); }
-    std::vector<std::string> seen;
 };
 
 inline ZuSystemEvent MouseAt(int32_t kind, int32_t x, int32_t y, uint8_t modifiers = 0) {
@@ -104,45 +110,70 @@ inline ZuSystemEvent WheelOf(int32_t delta) {
     return e;
 }
 
-// Installs the list style on the headless system; lists made here are roots of their own
-// (no window, no lock) unless a test puts them in its window.
-class ListGui : public ::testing::Test {
+// Installs the style on the headless system for the fixture's life; a test may open one window.
+template <typename Style>
+class StyledGui : public ::testing::Test {
 protected:
-    ListGui() { previous = ZuWindows::Install(&windows); }
-    ~ListGui() override {
-        window.reset();
-        ZuEventProcessor::Global().Process();
+    StyledGui() { previous = ZuWindows::Install(&windows); }
+    ~StyledGui() override {
+        CloseWindow();
         ZuWindows::Install(previous);
     }
     void SetUp() override {
         if (!style.HasFont()) GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
     }
-    // A 400 × 300 window at (100, 50) whose client control is a new list.
-    template <typename L = ZuListBox>
-    L* OpenWindowWithList() {
+    void CloseWindow() {
+        window.reset();
+        ZuEventProcessor::Global().Process();
+    }
+    // A new 400 × 300 window at (100, 50).
+    ZuWindow* NewWindow() {
         window = std::make_unique<ZuWindow>(nullptr, ZuString("w"), ZuString("w"), true);
         window->SetWindowRect(ZuRect(100, 50, 499, 349));
-        auto* list = new L(window.get(), ZuString("list"));
-        list->posx = 10;
-        list->posy = 10;
-        list->sizex = 300;
-        list->sizey = 200;
+        return window.get();
+    }
+    // Shows the window with the scrolled control, 300 × 200 at (10, 10), as its client control.
+    template <typename C>
+    C* ShowWithClient(C* control) {
+        control->posx = 10;
+        control->posy = 10;
+        control->sizex = 300;
+        control->sizey = 200;
         window->PerformLayout();
         window->Show();
         window->Activate();
         // A narrow bar, so the rows have the room.
-        list->scrollBar->SetFlag(ZuControlFlag::AutoSize, false);
-        list->scrollBar->sizex = 12;
-        list->UpdatePlacementTree();
-        return list;
+        control->scrollBar->SetFlag(ZuControlFlag::AutoSize, false);
+        control->scrollBar->sizex = 12;
+        control->UpdatePlacementTree();
+        return control;
     }
-    // Gives a bare list its client rectangle (own coordinates) and lays it out again.
-    template <typename L>
-    static void SetClient(L& list, const ZuRect& client) {
-        list.sizex = client.x2 + 3;
-        list.sizey = client.y2 + 3;
-        list.clientRect = list.clientClipRect = client;
-        list.Update();
+    // Gives a bare control its client rectangle (own coordinates) and lays it out again.
+    template <typename C>
+    static void SetClient(C& control, const ZuRect& client) {
+        control.sizex = client.x2 + 3;
+        control.sizey = client.y2 + 3;
+        control.clientRect = control.clientClipRect = client;
+        control.Update();
+    }
+
+    CallLog log;
+    Style& style = *new Style(log);
+    TestWindowSystem& ws = *new TestWindowSystem();
+    ZuWindows windows{nullptr, &style, &ws};
+    ZuWindows* previous = nullptr;
+    std::unique_ptr<ZuWindow> window;
+};
+
+// Lists made here are roots of their own (no window, no lock) unless a test puts them in its
+// window.
+class ListGui : public StyledGui<ListStyle> {
+protected:
+    ~ListGui() override { CloseWindow(); }
+    // A 400 × 300 window at (100, 50) whose client control is a new list.
+    template <typename L = ZuListBox>
+    L* OpenWindowWithList() {
+        return ShowWithClient(new L(NewWindow(), ZuString("list")));
     }
     template <typename L>
     static void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
@@ -158,12 +189,6 @@ protected:
         return out;
     }
 
-    CallLog log;
-    ListStyle& style = *new ListStyle(log);
-    TestWindowSystem& ws = *new TestWindowSystem();
-    ZuWindows windows{nullptr, &style, &ws};
-    ZuWindows* previous = nullptr;
-    std::unique_ptr<ZuWindow> window;
     ListEvents events;
 };
 

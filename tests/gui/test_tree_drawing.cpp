@@ -5,10 +5,9 @@
 #include "test_tree_support.h"
 
 #include "graphics/images/ZuBitmap.h"
+#include "support/GoldenPicture.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 using namespace ZuTreeTest;
@@ -101,26 +100,7 @@ TEST_F(TreeDrawing, AnOpenTreeWithChecksMatchesItsGoldenPicture) {
     ZuTreeControl* tree = OpenWindowWithTree(kTree);
     tree->SetSelectedItem(Row(tree, 2), false);
     PaintNow(tree);
-    const int32_t w = tree->sizex, h = tree->sizey;
-    ZuBitmap picture(w, h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            picture.PixelAt(x, y) = frame->PixelAt(tree->windowOriginX + x, tree->windowOriginY + y);
-    const std::string path = std::string(ZU_TEST_DATA_DIR) + "/tree_open_checks.png";
-    if (std::getenv("ZU_WRITE_GOLDEN")) {
-        std::filesystem::create_directories(ZU_TEST_DATA_DIR);
-        picture.SavePNGFile(ZuString::FromUTF8(path.c_str()));
-        GTEST_SKIP() << "wrote " << path;
-    }
-    ZuBitmap golden;
-    golden.LoadPNGFile(ZuString::FromUTF8(path.c_str()));
-    ASSERT_EQ(golden.GetWidth(), w);
-    ASSERT_EQ(golden.GetHeight(), h);
-    int32_t differing = 0;
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            differing += (golden.PixelAt(x, y).Value() | 0xFF000000u) != (picture.PixelAt(x, y).Value() | 0xFF000000u);
-    EXPECT_EQ(differing, 0);
+    ExpectMatchesGolden(*frame, *tree, std::string(ZU_TEST_DATA_DIR) + "/tree_open_checks.png");
 }
 
 TEST_F(TreeDrawing, MouseHandlerTakesTheLockExclusiveWhileAnotherThreadReads) {

@@ -9,8 +9,8 @@
 #include "ZuStringTestSupport.h"
 #include "gui/trees/ZuTreeControl.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "support/ParseXml.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +39,7 @@ public:
     }
 };
 
-class TreeEvents : public ZuEventTarget {
+class TreeEvents : public PostedEvents {
 public:
     template <typename Tree>
     void Listen(Tree& tree) {
@@ -49,55 +49,23 @@ public:
         tree.OpenEvent.Connect(this, &TreeEvents::template OnItem<I, 'o'>);
         tree.ScrollEvent.Connect(this, &TreeEvents::OnScroll);
     }
-    std::vector<std::string> Take() {
-        ZuEventProcessor::Global().Process();
-        std::vector<std::string> out;
-        out.swap(seen);
-        return out;
-    }
     void OnSelection(ZuOnNotifyParams*) { seen.push_back("selection"); }
     void OnScroll(ZuOnNotifyParams*) { seen.push_back("scroll"); }
     template <typename I, char kind>
     void OnItem(ZuOnItemParams<I*>*) {
         seen.push_back(kind == 'c' ? "check" : "open");
     }
-    std::vector<std::string> seen;
 };
-
-inline std::unique_ptr<ZuXMLItem> ParseXml(const std::string& text) {
-    ZuMemoryStream in;
-    in.Write(text.data(), static_cast<int32_t>(text.size()));
-    in.Seek(0, 0);
-    auto root = std::make_unique<ZuXMLItem>();
-    EXPECT_TRUE(root->LoadFromStream(in)) << text;
-    return root;
-}
 
 // The text of a plain tree's item.
 inline std::string TextOf(const ZuTreeControlItem* item) {
     return item ? ZuTest::Utf8(item->content.GetText()) : std::string("(null)");
 }
 
-class TreeGui : public ::testing::Test {
+class TreeGui : public StyledGui<TreeStyle> {
 protected:
     using Loader = ZuControl::ZuXmlLoader;
-    TreeGui() { previous = ZuWindows::Install(&windows); }
-    ~TreeGui() override {
-        window.reset();
-        ZuEventProcessor::Global().Process();
-        ZuWindows::Install(previous);
-    }
-    void SetUp() override {
-        if (!style.HasFont()) GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
-    }
-    // Gives a bare tree its client rectangle (own coordinates) and lays it out again.
-    template <typename Tree>
-    static void SetClient(Tree& tree, const ZuRect& client) {
-        tree.sizex = client.x2 + 3;
-        tree.sizey = client.y2 + 3;
-        tree.clientRect = tree.clientClipRect = client;
-        tree.Update();
-    }
+    ~TreeGui() override { CloseWindow(); }
     // A "treecontrol" element built by the loader below parent, five rows of 20 at (2, 2);
     // its events recorded from here on.
     ZuTreeControl* Load(const std::string& text) {
@@ -115,21 +83,11 @@ protected:
     }
     // A 400 × 300 window at (100, 50) whose client control is a tree read from text.
     ZuTreeControl* OpenWindowWithTree(const std::string& text) {
-        window = std::make_unique<ZuWindow>(nullptr, ZuString("w"), ZuString("w"), true);
-        window->SetWindowRect(ZuRect(100, 50, 499, 349));
+        ZuWindow* w = NewWindow();
         document = ParseXml(text);
-        auto* tree = new ZuTreeControl(window.get(), ZuString("tree"));
+        auto* tree = new ZuTreeControl(w, ZuString("tree"));
         tree->LoadFromXml(document.get());
-        tree->posx = 10;
-        tree->posy = 10;
-        tree->sizex = 300;
-        tree->sizey = 200;
-        window->PerformLayout();
-        window->Show();
-        window->Activate();
-        tree->scrollBar->SetFlag(ZuControlFlag::AutoSize, false);
-        tree->scrollBar->sizex = 12;
-        tree->UpdatePlacementTree();
+        ShowWithClient(tree);
         events.Listen(*tree);
         events.Take();
         return tree;
@@ -152,12 +110,6 @@ protected:
     }
     static std::string Name(const ZuTreeControlItem* item) { return TextOf(item); }
 
-    CallLog log;
-    TreeStyle& style = *new TreeStyle(log);
-    TestWindowSystem& ws = *new TestWindowSystem();
-    ZuWindows windows{nullptr, &style, &ws};
-    ZuWindows* previous = nullptr;
-    std::unique_ptr<ZuWindow> window;
     std::unique_ptr<ZuXMLItem> document;
     ZuControl parent{nullptr, ZuString("parent")};
     TreeEvents events;

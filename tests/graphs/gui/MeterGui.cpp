@@ -1,5 +1,6 @@
 #include "MeterGui.h"
 
+#include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "gui/windows/ZuWindowMessage.h"
 
 namespace ZuMeterTest {
@@ -50,6 +51,14 @@ void MeterGui::Click(ZuControl* c, bool right) {
     ws.InjectMouse(window.get(), right ? ZuMessageCode::RightUp : ZuMessageCode::LeftUp, x, y);
     ws.PumpMessages(window.get());
     ZuEventProcessor::Global().Process();
+}
+
+uint32_t MeterGui::Over(uint32_t below, ZuColor colour) {
+    ZuBitmap b(1, 1);
+    b.Fill(ZuColor::FromValue(below));
+    ZuDrawerToZuBitmap d(&b);
+    d.FillRectangle(0, 0, 0, 0, colour, ZuColorOp::Alphablend);
+    return b.PixelAt(0, 0).Value();
 }
 
 } // namespace ZuMeterTest

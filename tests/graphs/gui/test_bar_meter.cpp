@@ -29,31 +29,10 @@ class BarMeter : public MeterGui {
 protected:
     // A bar with the given client size, placed at (20, 20) of the window.
     ZuBarMeter* MakeBar(int32_t width, int32_t height) {
-        auto* bar = new ZuBarMeter(window.get(), ZuString("bar"));
-        const int32_t b = ZuGuiTest::FlatStyle::kBorder;
-        bar->posx = bar->posy = 20;
-        bar->sizex = width + 2 * b;
-        bar->sizey = height + 2 * b;
-        bar->windowOriginX = window->windowOriginX + window->clientRect.x1 + 20;
-        bar->windowOriginY = window->windowOriginY + window->clientRect.y1 + 20;
-        bar->clientRect = bar->clientClipRect = ZuRect(b, b, b + width - 1, b + height - 1);
-        bar->visibleRect = ZuRect(0, 0, bar->sizex - 1, bar->sizey - 1);
-        return bar;
-    }
-    void Repaint(ZuBarMeter* bar) {
-        bar->Invalidate();
-        ws.PumpMessages(window.get());
+        return Place(new ZuBarMeter(window.get(), ZuString("bar")), width, height);
     }
     // What the style paints beneath the bar's content.
     static uint32_t Beneath() { return ZuGuiTest::FlatStyle::FillColor(ZuControlType::NoBackground, 1).Value(); }
-    // Beneath with colour blended over it, as the renderer blends.
-    static uint32_t Over(uint32_t below, ZuColor colour) {
-        ZuBitmap b(1, 1);
-        b.Fill(ZuColor::FromValue(below));
-        ZuDrawerToZuBitmap d(&b);
-        d.FillRectangle(0, 0, 0, 0, colour, ZuColorOp::Alphablend);
-        return b.PixelAt(0, 0).Value();
-    }
     static uint32_t Background() {
         ZuColor c(200, 0, 0, 200);
         c.A = static_cast<uint8_t>((c.A + 1) / 8);

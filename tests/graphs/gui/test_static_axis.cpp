@@ -21,27 +21,7 @@ class StaticAxis : public MeterGui {
 protected:
     // An axis with the given client size, placed at (20, 20) of the window.
     ZuStaticAxis* MakeAxis(ZuAxisRenderer* renderer, int32_t width, int32_t height) {
-        auto* a = new ZuStaticAxis(window.get(), ZuString("dB"), renderer);
-        const int32_t b = ZuGuiTest::FlatStyle::kBorder;
-        a->posx = a->posy = 20;
-        a->sizex = width + 2 * b;
-        a->sizey = height + 2 * b;
-        a->windowOriginX = window->windowOriginX + window->clientRect.x1 + 20;
-        a->windowOriginY = window->windowOriginY + window->clientRect.y1 + 20;
-        a->clientRect = a->clientClipRect = ZuRect(b, b, b + width - 1, b + height - 1);
-        a->visibleRect = ZuRect(0, 0, a->sizex - 1, a->sizey - 1);
-        return a;
-    }
-    void Repaint(ZuControl* c) {
-        c->Invalidate();
-        ws.PumpMessages(window.get());
-    }
-    static uint32_t Over(uint32_t below, ZuColor colour) {
-        ZuBitmap b(1, 1);
-        b.Fill(ZuColor::FromValue(below));
-        ZuDrawerToZuBitmap d(&b);
-        d.FillRectangle(0, 0, 0, 0, colour, ZuColorOp::Alphablend);
-        return b.PixelAt(0, 0).Value();
+        return Place(new ZuStaticAxis(window.get(), ZuString("dB"), renderer), width, height);
     }
     bool Inked(ZuControl* c, int32_t x1, int32_t x2, int32_t y1, int32_t y2, uint32_t background) {
         for (int32_t y = y1; y <= y2; ++y)

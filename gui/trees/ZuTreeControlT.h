@@ -66,7 +66,7 @@ public:
     // Items.
     void SetRoot(T* item);
     T* GetRoot() const noexcept { return root_; }
-    T* GetSelectedItem() const noexcept { return selectedItem; }
+    T* GetSelectedItem();
     T* GetFirstItem();
     T* GetNextItem(T* item);
     T* GetPreviousItem(T* item);

@@ -140,6 +140,13 @@ T* ZuTreeControlT<T>::GetLastItem() {
 }
 
 template <typename T>
+T* ZuTreeControlT<T>::GetSelectedItem() {
+    // Other threads ask while the GUI thread moves the selection.
+    ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
+    return selectedItem;
+}
+
+template <typename T>
 T* ZuTreeControlT<T>::GetTopItem() {
     ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
     if (!topItem) topItem = GetFirstItem();

@@ -103,8 +103,12 @@ TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
     root.AddMenuItem(ZuString("Open"), -1, 7);
     root.AddMenuItem(ZuString("Save"), -1, 8);
     root.current = 0;
-    // A menu the click left open is ended by Return, which chooses "Open": the answer then says so.
-    const pid_t user = Act("focused MenuRoot && xdotool mousemove 1500 900 click 1; gone MenuRoot || xdotool key Return",
+    // The popup takes the pointer once its window is mapped, which on a slow run can be a moment
+    // after it has the focus: a click that came too early is made again, as a user would. A menu
+    // still open after that is ended by Return, which chooses "Open": the answer then says so.
+    const pid_t user = Act("focused MenuRoot && for i in $(seq 1 20); do xdotool mousemove 1500 900 click 1; "
+                           "xdotool search --onlyvisible --name '^MenuRoot$' >/dev/null || break; sleep 0.2; done; "
+                           "gone MenuRoot || xdotool key Return",
                            false);
     const int32_t answer = root.ShowModalAt(300, 200, nullptr);
     Reap(user);

@@ -17,38 +17,48 @@ ZuWindow::ZuWindow(ZuControl* owner, const ZuString& name, const ZuString& capti
 
 void ZuWindow::InitializeWindow(ZuControl* owner, const ZuString& caption, bool taskBar, ZuPoint position,
                                 int32_t width, int32_t height) {
-    if (!lock) lock = new ZuERWLock();
-    if (owner && owner->root->style) SetStyle(owner->root->style);
-    root = this;
-    SetFlag(ZuControlFlag::Movable, true);
-    SetFlag(ZuControlFlag::ResizableX, true);
-    SetFlag(ZuControlFlag::ResizableY, true);
-    if (controlType == ZuControlType::Empty || controlType == ZuControlType::NoBackground ||
-        controlType == ZuControlType::Control)
-        controlType = ZuControlType::Window;
-    if (captionType == ZuCaptionType::None) captionType = ZuCaptionType::Large;
-    posx = position.x;
-    posy = position.y;
-    ZuStyle* s = GetStyle();
-    sizex = std::max(1, s ? s->ScaleX(width) : width);
-    sizey = std::max(1, s ? s->ScaleY(height) : height);
+    InitializeAsWindow(this, owner, caption, taskBar, position, width, height);
+}
+
+void ZuWindow::InitializeAsWindow(ZuControl* c, ZuControl* owner, const ZuString& caption, bool taskBar,
+                                  ZuPoint position, int32_t width, int32_t height) {
+    if (!c->lock) c->lock = new ZuERWLock();
+    if (owner && owner->root->style) c->SetStyle(owner->root->style);
+    c->root = c;
+    c->SetFlag(ZuControlFlag::Movable, true);
+    c->SetFlag(ZuControlFlag::ResizableX, true);
+    c->SetFlag(ZuControlFlag::ResizableY, true);
+    if (c->controlType == ZuControlType::Empty || c->controlType == ZuControlType::NoBackground ||
+        c->controlType == ZuControlType::Control)
+        c->controlType = ZuControlType::Window;
+    if (c->captionType == ZuCaptionType::None) c->captionType = ZuCaptionType::Large;
+    c->posx = position.x;
+    c->posy = position.y;
+    ZuStyle* s = c->GetStyle();
+    c->sizex = std::max(1, s ? s->ScaleX(width) : width);
+    c->sizey = std::max(1, s ? s->ScaleY(height) : height);
     {
-        ZuScopedAccess access(WindowLock(), W);
-        SetFlag(ZuControlFlag::TabStop, false);
-        SetFlag(ZuControlFlag::Modal, false);
-        OpenNativeWindow(caption, taskBar, position, sizex, sizey, owner);
+        ZuScopedAccess access(c->lock, W);
+        c->SetFlag(ZuControlFlag::TabStop, false);
+        c->SetFlag(ZuControlFlag::Modal, false);
+        OpenNativeWindowOf(c, caption, taskBar, position, c->sizex, c->sizey, owner);
     }
-    if (ZuWindows* windows = ZuWindows::Get()) windows->AddWindow(this);
-    RegisterWindowHandler();
+    if (ZuWindows* windows = ZuWindows::Get()) windows->AddWindow(c);
+    c->RegisterWindowHandler();
 }
 
 void ZuWindow::OpenNativeWindow(const ZuString& caption, bool taskBar, ZuPoint position, int32_t width,
                                 int32_t height, ZuControl* ownerWindow) {
-    ZuScopedAccess access(WindowLock(), W);
-    captionText = caption;
-    if (ZuWindowSystem* ws = ZuGetWindowSystem()) ws->CreateNativeWindow(this, caption, taskBar, position, width, height);
+    OpenNativeWindowOf(this, caption, taskBar, position, width, height, ownerWindow);
+}
+
+void ZuWindow::OpenNativeWindowOf(ZuControl* c, const ZuString& caption, bool taskBar, ZuPoint position,
+                                  int32_t width, int32_t height, ZuControl* ownerWindow) {
+    ZuScopedAccess access(c->root ? c->root->lock : nullptr, W);
+    c->captionText = caption;
+    if (ZuWindowSystem* ws = ZuGetWindowSystem()) ws->CreateNativeWindow(c, caption, taskBar, position, width, height);
     // Set before the owner is taken, so that the window system hears of its parent window.
-    SetFlag(ZuControlFlag::NativeWindow, true);
-    owner = nullptr;
-    SetOwner(ownerWindow);
+    c->SetFlag(ZuControlFlag::NativeWindow, true);
+    c->owner = nullptr;
+    c->SetOwner(ownerWindow);
 }

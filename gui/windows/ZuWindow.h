@@ -13,8 +13,15 @@ public:
     // native window, the GUI object's list and the window's own window handler.
     void InitializeWindow(ZuControl* owner, const ZuString& caption, bool taskBar, ZuPoint position, int32_t width,
                           int32_t height);
+    // The same for a control of another class that is to stand as a top-level window.
+    static void InitializeAsWindow(ZuControl* control, ZuControl* owner, const ZuString& caption, bool taskBar,
+                                   ZuPoint position, int32_t width, int32_t height);
     // Creates the native window and enters the window into the owner's list; the
     // native-window flag is set only once it exists.
     void OpenNativeWindow(const ZuString& caption, bool taskBar, ZuPoint position, int32_t width, int32_t height,
                           ZuControl* ownerWindow);
+
+private:
+    static void OpenNativeWindowOf(ZuControl* control, const ZuString& caption, bool taskBar, ZuPoint position,
+                                   int32_t width, int32_t height, ZuControl* ownerWindow);
 };

@@ -119,8 +119,8 @@ TEST_F(FileListBox, ListingMatchesAModelOfTheFilterAndOrder) {
     // without ASCII case, one extension in all shows the title, ordered without ASCII case.
     const std::string model = R"(
 import os, sys, json
-folder, spec = sys.stdin.read().split('\n', 1)
-types = json.loads(spec)
+folder, typesJson = sys.stdin.read().split('\n', 1)
+types = json.loads(typesJson)
 exts = [e for t in types for e in t]
 import unicodedata
 def base(c): return unicodedata.normalize('NFD', c)[0] if c >= '\xc0' else c
@@ -137,7 +137,7 @@ print('\n'.join(rows))
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ZuFileTypeList types;
-        std::string spec = "[";
+        std::string typesJson = "[";
         for (const auto& t : c.types) {
             types.Add(ZuString(t.first), ZuString(t.second));
             std::string e = t.second, json = "[";
@@ -146,13 +146,13 @@ print('\n'.join(rows))
                 json += (json.size() > 1 ? ",\"" : "\"") + e.substr(0, p) + "\"";
                 e = p == std::string::npos ? "" : e.substr(p + 1);
             }
-            spec += (spec.size() > 1 ? "," : "") + json + "]";
+            typesJson += (typesJson.size() > 1 ? "," : "") + json + "]";
         }
-        spec += "]";
+        typesJson += "]";
         List(c.types.empty() ? nullptr : &types);
         std::string shown;
         for (const std::string& r : Rows()) shown += r + "\n";
-        EXPECT_EQ(shown, ZuTest::RunPython(model, Dir() + "\n" + spec));
+        EXPECT_EQ(shown, ZuTest::RunPython(model, Dir() + "\n" + typesJson));
     }
 }
 

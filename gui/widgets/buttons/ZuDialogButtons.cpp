@@ -45,12 +45,13 @@ void ZuControl::AddOkCancelButtons(bool noDefault) {
         layouts.RemoveAt(at);
         layouts.InsertAt(0, row);
     }
-    struct Spec {
+    struct ButtonRow {
         const char* name;
         int32_t icon;
         int32_t modalValue;
     };
-    for (const Spec& s : {Spec{"buttonok", kIconOk, ZuModalOk}, Spec{"buttoncancel", kIconCancel, ZuModalCancel}}) {
+    for (const ButtonRow& s :
+         {ButtonRow{"buttonok", kIconOk, ZuModalOk}, ButtonRow{"buttoncancel", kIconCancel, ZuModalCancel}}) {
         auto* button = new ZuButton(this, ZuString(s.name), ZuContent::FromStdIcon(s.icon, 0));
         button->SetModalValue(s.modalValue);
         if (!noDefault) button->SetDefault();

@@ -50,9 +50,10 @@ ZuString ZuSystem::FromPlatform(const char* bytes, size_t count) {
             if ((t & 0xC0) != 0x80) { ok = false; break; }
             c = (c << 6) | (t & 0x3Fu);
         }
-        // Shortest forms only, no surrogates, nothing above U+10FFFF.
+        // Shortest forms only, no surrogates, nothing above U+10FFFF; a real U+10FE01..U+10FEFF
+        // would read back as one raw byte, so its bytes stay raw.
         if (ok && ((need == 2 && c < 0x800) || (need == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-                   (c >= 0xD800 && c < 0xE000)))
+                   (c >= 0xD800 && c < 0xE000) || (c >= 0x10FE01 && c <= 0x10FEFF)))
             ok = false;
         if (!ok) {
             raw(b);

@@ -16,6 +16,9 @@ TEST(SystemTexts, PlatformNamesRoundTripByteForByte) {
     const std::string names[] = {
         "plain", "caf\xc3\xa9", "\xf0\x9f\x8e\xb5 note", "\xff\xfe", "cut \xe6\x97", "\xc0\xaf overlong",
         "\xed\xa0\x80 surrogate", "\xef\xbb\xbf" "bom", "\xf4\x90\x80\x80 beyond",
+        // The characters that stand for raw bytes, written out as real UTF-8.
+        "\xf4\x8f\xb9\xbf raw 7f", "\xf4\x8f\xb8\x81", "\xf4\x8f\xbb\xbf", "\xf4\x8f\xb8\x80",
+        std::string("\x8f\xb9\xf2\xf2\xd8\xff\x00\x00\xf4\x8f\xb9\xbf\xf4\xf4\xbf\xff\xf2\x00", 18),
     };
     for (const std::string& n : names) EXPECT_EQ(ZuSystem::ToPlatform(ZuSystem::FromPlatform(n)), n);
     // Valid UTF-8 gives the characters themselves.

@@ -847,7 +847,8 @@ TEST_F(MenuBars, TheMenubarElementReadsEntriesAndNestedMenus) {
     root.AppendChild(file);
     auto* open = new ZuXMLItem(ZuString("item"));
     open->SetAttribute(ZuString("text"), ZuString("Open"));
-    open->SetAttribute(ZuString("value"), ZuString("4"));
+    open->SetAttribute(ZuString("id"), ZuString("4"));
+    open->SetAttribute(ZuString("icon"), ZuString("load"));
     file->AppendChild(open);
     auto* recent = new ZuXMLItem(ZuString("item"));
     recent->SetAttribute(ZuString("text"), ZuString("Recent"));
@@ -868,7 +869,10 @@ TEST_F(MenuBars, TheMenubarElementReadsEntriesAndNestedMenus) {
     EXPECT_EQ(bar->entries[1]->menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 2);
     EXPECT_EQ(menu->GetItem(0)->value, 4);
-    EXPECT_EQ(menu->GetItem(1)->value, 1);
+    EXPECT_EQ(Utf8(menu->GetItem(0)->content.Data()->text), Utf8(ZuMenuItem::RowMarkup(ZuString("Open"), 22)));
+    // Neither "id" nor "icon": value 0 and an empty icon cell, nested to any depth.
+    EXPECT_EQ(menu->GetItem(1)->value, 0);
+    EXPECT_EQ(Utf8(menu->GetItem(1)->content.Data()->text), Utf8(ZuMenuItem::RowMarkup(ZuString("Recent"), -1)));
     ASSERT_NE(menu->GetItem(1)->submenu, nullptr);
     EXPECT_TRUE(menu->GetItem(1)->ownsSubmenu);
     EXPECT_EQ(menu->GetItem(1)->submenu->GetItemCount(), 1);

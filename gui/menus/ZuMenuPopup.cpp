@@ -1,5 +1,6 @@
 #include "gui/menus/ZuMenuPopup.h"
 
+#include "core/ZuEventProcessor.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/windows/ZuWindowSystem.h"
 #include "gui/windows/ZuWindows.h"
@@ -13,36 +14,51 @@ int32_t ZuRunMenuAtPointer(ZuMenu& menu, ZuControl* owner) {
     return menu.ShowModalAt(at.x, at.y, owner) == ZuMenu::Chosen ? menu.chosenValue : -1;
 }
 
+ZuMenuChoiceBackend::ZuMenuChoiceBackend() { startEvent_.Connect(this, &ZuMenuChoiceBackend::OnStart); }
+
 ZuMenuChoiceBackend& ZuMenuChoiceBackend::Get() {
-    static ZuMenuChoiceBackend backend;
-    return backend;
+    // Never destroyed: a start may still be queued on the process-wide processor at exit.
+    static ZuMenuChoiceBackend* backend = new ZuMenuChoiceBackend();
+    return *backend;
 }
 
 void ZuMenuChoiceBackend::Show(ZuPopupChoice* choice) {
     // Without a window system the choice stays open, as it did before there were menus.
     if (!choice || !ZuGetWindowSystem()) return;
+    pending_.push_back(choice);
+    if (!startEvent_.Post(&ZuEventProcessor::Global(), nullptr)) pending_.pop_back();
+}
+
+void ZuMenuChoiceBackend::OnStart(ZuOnNotifyParams*) {
+    if (pending_.empty()) return;
+    ZuPopupChoice* choice = pending_.front();
+    pending_.pop_front();
+    if (!choice) return;
     ZuMenu menu(nullptr, choice->Name().IsEmpty() ? ZuString("Menu") : choice->Name());
     for (const ZuPopupChoice::Item& item : choice->Items()) menu.AddItem(new ZuMenuItem(item.content, item.value));
     runs_.push_back({choice, &menu});
+    auto take = [&]() -> ZuPopupChoice* {
+        for (auto it = runs_.begin(); it != runs_.end(); ++it) {
+            if (it->menu != &menu) continue;
+            ZuPopupChoice* still = it->choice;
+            runs_.erase(it);
+            return still;
+        }
+        return nullptr;
+    };
     int32_t chosen = -1;
     try {
         chosen = ZuRunMenuAtPointer(menu, choice->Owner());
     } catch (...) {
-        runs_.erase(std::remove_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.menu == &menu; }),
-                    runs_.end());
+        take();
         throw;
     }
-    ZuPopupChoice* still = nullptr;
-    for (auto it = runs_.begin(); it != runs_.end(); ++it) {
-        if (it->menu != &menu) continue;
-        still = it->choice;
-        runs_.erase(it);
-        break;
-    }
-    if (still) still->Close(chosen);
+    if (ZuPopupChoice* still = take()) still->Close(chosen);
 }
 
 void ZuMenuChoiceBackend::Forget(ZuPopupChoice* choice) {
+    for (ZuPopupChoice*& p : pending_)
+        if (p == choice) p = nullptr;
     for (Run& r : runs_) {
         if (r.choice != choice) continue;
         r.choice = nullptr;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/ZuEvent.h"
+#include "core/ZuEventTarget.h"
 #include "gui/widgets/value/ZuPopupChoice.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class ZuControl;
@@ -13,9 +16,10 @@ class ZuMenu;
 int32_t ZuRunMenuAtPointer(ZuMenu& menu, ZuControl* owner);
 
 // The popup choices of the value controls and the tab set shown as a ZuMenu: what
-// ZuPopupChoice uses when no other backend is set. The menu runs modally inside Show; a choice
-// withdrawn meanwhile cancels it and hears nothing.
-class ZuMenuChoiceBackend final : public ZuPopupChoice::Backend {
+// ZuPopupChoice uses when no other backend is set. Show only posts the start, so the menu runs
+// (modally) once the control that asked holds its choice; a choice withdrawn before or during
+// the run hears nothing, and its running menu is cancelled.
+class ZuMenuChoiceBackend final : public ZuPopupChoice::Backend, public ZuEventTarget {
 public:
     static ZuMenuChoiceBackend& Get();
 
@@ -23,10 +27,16 @@ public:
     void Forget(ZuPopupChoice* choice) override;
 
 private:
+    ZuMenuChoiceBackend();
+    void OnStart(ZuOnNotifyParams* params);
+
     struct Run {
         ZuPopupChoice* choice;
         ZuMenu* menu;
     };
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> startEvent_;
+    // Choices waiting for their start, oldest first; a withdrawn one is null.
+    std::deque<ZuPopupChoice*> pending_;
     // Nested runs, innermost last.
     std::vector<Run> runs_;
 };

@@ -102,9 +102,11 @@ public:
     void SetFirstVisible(int32_t index);
     void EnsureVisible(int32_t index);
     void UpdateScrollInfo();
+    void UpdateScroll() { UpdateScrollInfo(); }
     void OnScrollBarChange(ZuOnNotifyParams* params);
     void SetColumnWidth(int32_t width);
     void SetComputeColumnCount(bool on);
+    // Nothing for the current height; a new one updates the list once the window is laid out.
     void SetItemHeight(int32_t height);
 
     bool GetListFlag(uint8_t flag) const noexcept { return (listFlags & flag) != 0; }

@@ -28,6 +28,11 @@ public:
 
     // The root's base path, then the names down to this item.
     ZuString GetPath() const;
+    // The names below the root down to this item; empty for the root itself.
+    ZuString GetRelativePath() const;
+    // The child named name: an exact match first (names here differ by case), else the first
+    // with ASCII case ignored; -1 for none.
+    static int32_t FindByName(const ZuList<ZuDirectoryTreeDynamic*, 2>& list, const ZuString& name);
     // Reads the children when they have not been read.
     ZuList<ZuDirectoryTreeDynamic*, 2>& Children();
     // True when the item is a file or, as far as known (one probe, cached), the folder holds no

@@ -54,6 +54,8 @@ public:
 
     void LoadFromXml(ZuXMLItem* element) override;
     void GetContentSize(int32_t& width, int32_t& height) override;
+    // Rows take whatever room they get, both ways.
+    void GetPlasticity(uint32_t& bits) override { bits = 3; }
     void UpdatePlacement() override;
     void PaintContent(ZuDrawer* drawer) override;
     void Update() override;

@@ -5,6 +5,7 @@
 #include "test_tree_support.h"
 
 #include "ZuTestSupport.h"
+#include "gui/menus/ZuMenu.h"
 #include "gui/trees/ZuDirectoryTreeDynamic.h"
 
 #include <filesystem>
@@ -26,6 +27,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ViewHelpers, ListsMenusAndTreesArePlasticBothWays) {
+    ZuStringListBox list(nullptr, ZuString("l"));
+    ZuMenu menu(nullptr, ZuString("m"));
+    ZuTreeControl tree(nullptr, ZuString("t"));
+    for (ZuControl* c : {static_cast<ZuControl*>(&list), static_cast<ZuControl*>(&menu), static_cast<ZuControl*>(&tree)}) {
+        uint32_t bits = 0;
+        c->GetPlasticity(bits);
+        EXPECT_EQ(bits, 3u) << ZuTest::Utf8(c->name);
+    }
+}
 
 TEST_F(ViewHelpers, ListItemHeightUpdatesOnlyALaidOutListThatChanges) {
     ZuStringListBox list(nullptr, ZuString("l"));

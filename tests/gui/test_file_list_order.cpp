@@ -16,7 +16,8 @@ namespace {
 
 struct Entry {
     static inline int live = 0;
-    Entry(const char* entryName, bool isDirectory) : name(entryName), directory(isDirectory) { ++live; }
+    // A copy: a bare literal view would outlive the names built below.
+    Entry(const char* entryName, bool isDirectory) : name(ZuString::FromUTF8(entryName)), directory(isDirectory) { ++live; }
     ~Entry() { --live; }
     ZuString name;
     bool directory;

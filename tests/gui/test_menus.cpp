@@ -75,6 +75,38 @@ TEST(MenuItem, TextAndIconRowsAreMarkupWithTheTextEscaped) {
     }
 }
 
+TEST(MenuItem, TitleAndInfoRowsPutTheTitleInBoldOverTheInfo) {
+    const std::string head = "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                             "fillalpha=50 padding=3>";
+    ZuMenuItem item(ZuString("Preset <1>"), ZuString("by A & B"), -1, 4);
+    EXPECT_EQ(item.value, 4);
+    EXPECT_EQ(item.GetFlags(), 0x24);
+    EXPECT_EQ(Utf8(item.content.Data()->text),
+              head + "</td><td valign=center autosize=1><p><b>Preset &lt;1&gt;</b><p>by A &amp; B</td></tr>");
+    EXPECT_EQ(item.content.Data()->borderX, 0);
+    ZuMenuItem withIcon(ZuString("T"), ZuString("i"), 29, 0);
+    EXPECT_EQ(Utf8(withIcon.content.Data()->text),
+              head + "<img icon=ok align=center valign=center></td><td valign=center autosize=1><p><b>T</b><p>i</td></tr>");
+}
+
+TEST(MenuItem, ASeparatorCanBeNeitherHighlightedNorChosen) {
+    ZuMenu menu(nullptr, ZuString("m"));
+    menu.AddMenuItem(ZuString("Open"), -1, 7);
+    ZuMenuItem* line = menu.AddSeparator();
+    ASSERT_EQ(menu.GetItemCount(), 2);
+    EXPECT_EQ(menu.GetItem(1), line);
+    EXPECT_EQ(Utf8(line->content.Data()->text), "<hline>");
+    EXPECT_EQ(line->content.Data()->alignment, 1);
+    EXPECT_FALSE(line->IsEnabled());
+    EXPECT_EQ(line->value, 0);
+    menu.PopupAt(0, 0, nullptr, nullptr);
+    menu.current = 1;
+    menu.ChooseCurrent();
+    EXPECT_TRUE(menu.IsShown());
+    EXPECT_EQ(menu.chosenItem, nullptr);
+    EXPECT_EQ(menu.chosenValue, -1);
+}
+
 // Records what reaches the markup seam instead of parsing it.
 std::string g_markupSeen;
 int g_markupSets = 0;

@@ -66,6 +66,14 @@ ZuString ZuMenuItem::RowMarkup(const ZuString& text, int32_t icon) {
     return row;
 }
 
+ZuString ZuMenuItem::BitmapRowMarkup(const ZuString& text) {
+    ZuString row = RowHead(-1);
+    row.AppendText("<img number=0 align=center valign=center></td><td valign=center>");
+    row.Append(EscapeMarkupText(text));
+    row.AppendText("</td></tr>");
+    return row;
+}
+
 ZuString ZuMenuItem::TitleAndInfoMarkup(const ZuString& title, const ZuString& info, int32_t icon) {
     ZuString row = RowHead(icon);
     row.AppendText("</td><td valign=center autosize=1><p><b>");
@@ -80,6 +88,12 @@ ZuMenuItem::ZuMenuItem(const ZuContent& rowContent, int32_t itemValue) : value(i
 
 ZuMenuItem::ZuMenuItem(const ZuString& text, int32_t icon, int32_t itemValue) : value(itemValue) {
     SetRowMarkup(content, RowMarkup(text, icon));
+}
+
+ZuMenuItem::ZuMenuItem(const ZuString& text, ZuBitmap* bitmap, int32_t itemValue) : value(itemValue) {
+    SetRowMarkup(content, BitmapRowMarkup(text));
+    // A fresh document has room: the image only fails to go in without the markup library.
+    if (bitmap) ZuContentAddSTMLImage(content.MakePrivate(), 0, bitmap);
 }
 
 ZuMenuItem::ZuMenuItem(const ZuString& title, const ZuString& info, int32_t icon, int32_t itemValue)

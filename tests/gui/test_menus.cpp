@@ -89,6 +89,15 @@ TEST(MenuItem, TitleAndInfoRowsPutTheTitleInBoldOverTheInfo) {
               head + "<img icon=ok align=center valign=center></td><td valign=center autosize=1><p><b>T</b><p>i</td></tr>");
 }
 
+TEST(MenuItem, ABitmapRowWithoutTheMarkupLibraryKeepsItsMarkupAsText) {
+    ZuBitmap picture(4, 4);
+    ZuMenuItem item(ZuString("a<b"), &picture, 2);
+    EXPECT_EQ(Utf8(item.content.Data()->text),
+              "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
+              "<img number=0 align=center valign=center></td><td valign=center>a&lt;b</td></tr>");
+    EXPECT_EQ(item.value, 2);
+}
+
 TEST(MenuItem, ASeparatorCanBeNeitherHighlightedNorChosen) {
     ZuMenu menu(nullptr, ZuString("m"));
     menu.AddMenuItem(ZuString("Open"), -1, 7);

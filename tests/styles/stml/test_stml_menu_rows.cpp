@@ -38,3 +38,15 @@ TEST(StmlMenuRows, TheIconCellKeepsItsWidthWithoutAnIcon) {
     EXPECT_EQ(second[1], 174);
     EXPECT_LT(second[2], 174);
 }
+
+TEST(StmlMenuRows, ABitmapRowShowsItsBitmapAsImageNumberZero) {
+    ZuBitmap picture(12, 12);
+    ZuMenuItem item(ZuString("Preset"), &picture, 3);
+    EXPECT_EQ(item.value, 3);
+    const ZuContentData* data = item.content.Data();
+    ASSERT_TRUE(data->flags & ZuContentData::HasMarkup);
+    EXPECT_EQ(data->borderX, 0);
+    auto* doc = static_cast<ZuSTML*>(static_cast<ZuSTMLContainer*>(data->markup));
+    EXPECT_EQ(doc->FindImage(0, nullptr), &picture);
+    // Not owned: the item goes, the bitmap stays the caller's.
+}

@@ -8,22 +8,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
+// The folder goes when the run ends.
+struct Folder {
+    std::string path;
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::string& Base() {
-    static const std::string base = [] {
+    static const Folder base{[] {
         char pattern[] = "/tmp/zu_fuzz_folders_XXXXXX";
         if (!::mkdtemp(pattern)) std::abort();
         const std::string b = pattern;
         for (const char* sub : {"/parent", "/parent/child", "/parent/child/leaf", "/plain"})
             ::mkdir((b + sub).c_str(), 0755);
         return b;
-    }();
-    return base;
+    }()};
+    return base.path;
 }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {

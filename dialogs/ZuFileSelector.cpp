@@ -271,6 +271,9 @@ void ZuFileSelector::OnRenameFolder(ZuOnClickParams*) {
         ZuFileSystem::Rename(oldPath, ZuPath::Join(ZuPath::ExtractDirectory(oldPath), name));
         folder->name = name;
         tree->InvalidateItem(folder);
+        // The list showed the folder under its old name: its file buttons would act on a
+        // path that is gone.
+        Refresh(GetSelectedFileName());
     } catch (const ZuException& e) {
         ZuMessageDialogWindow::ShowError(e.Message(), tree);
     }

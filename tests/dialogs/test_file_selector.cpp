@@ -255,14 +255,19 @@ TEST_F(FileSelector, FolderActionsNeedAFolderBelowTheRoot) {
 TEST_F(FileSelector, RenameFolder) {
     Dir("a/old");
     Dir("a/other");
+    Touch("a/old/f1");
+    Touch("a/old/f2");
     Make();
-    selector->SetPath(ZuString("a/old"), ZuString());
+    selector->SetPath(ZuString("a/old"), ZuString("f2"));
     std::string prompt;
     EXPECT_EQ(Answer(&ZuFileSelector::OnRenameFolder, u" fresh ", &prompt), "");
     EXPECT_EQ(prompt, "Rename directory \"old\" to");
     EXPECT_TRUE(fs::is_directory(base / "a/fresh"));
     EXPECT_FALSE(fs::exists(base / "a/old"));
     EXPECT_EQ(Selected(), "a/fresh");
+    // The list follows the folder's new name and keeps its file.
+    EXPECT_EQ(Utf8(selector->list->GetPath()), (base / "a/fresh").string());
+    EXPECT_EQ(Utf8(selector->GetSelectedFileName()), "f2");
     // Onto an existing folder: the system's error, the name stays.
     std::string error = Answer(&ZuFileSelector::OnRenameFolder, u"other");
     EXPECT_EQ(error.rfind("Could not rename", 0), 0u) << error;

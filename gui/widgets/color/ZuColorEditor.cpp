@@ -122,6 +122,8 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
 ZuColorEditor::~ZuColorEditor() {
     presets.changeEvent.Disconnect(this);
     modeBoxes.Clear();
+    // The sliders show values that are members here: they go before the values do.
+    DeleteChildren(0);
 }
 
 ZuColor ZuColorEditor::GetColor() const { return ZuColor(Byte(blue), Byte(green), Byte(red), Byte(alpha)); }

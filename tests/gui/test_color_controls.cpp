@@ -364,7 +364,8 @@ TEST_F(ColorControls, TheSelectButtonFollowsItsEditorAndCancelRestores) {
             live = Changes(button);
             seen->CloseWithResult(answer);
         });
-        button->Click(X(button, 2), Y(button, 2));
+        // Through the window's dispatch, as a click of the user runs it.
+        ClickAt(button, button->sizex / 2, button->sizey / 2);
         EXPECT_EQ(button->GetOpenEditor(), nullptr);
         EXPECT_EQ(live, 1);
         EXPECT_EQ(Changes(button), 1);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -134,6 +135,11 @@ TEST_P(MenusX11, ReturnInAnEditsMenuChoosesCopy) {
     Reap(user);
     EXPECT_EQ(ZuTest::Utf8(ZuClipboard::GetText()), "me");
     EXPECT_EQ(ZuTest::Utf8(edit->GetText()), "copy me");
+    // Another client reads it from the X clipboard while this one serves the selection.
+    const std::string other = server->RunWhilePumping("xclip -selection clipboard -o", [this](const std::function<bool()>& ended) {
+        return x11->PumpUntil(ended, 20000);
+    });
+    EXPECT_EQ(other, "me");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, MenusX11, ::testing::Values(false, true),

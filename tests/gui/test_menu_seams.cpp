@@ -102,6 +102,25 @@ TEST_F(MenuSeams, AnEditsMenuOpensAtThePointerAndItsCopyCopies) {
     EXPECT_EQ(Utf8(edit->GetText()), "copy before");
 }
 
+TEST_F(MenuSeams, ARightClickThroughTheWindowRunsTheMenuAndItsChoice) {
+    auto window = MakeWindow("w");
+    auto* edit = new ZuEdit(window.get(), ZuString("e"), ZuString("some text"));
+    window->SetClientControl(edit);
+    ZuEdit::SetMenuHandler(nullptr);
+    window->PerformLayout();
+    window->Show();
+    Pump(window.get());
+    edit->SetSelection(0, 4);
+    Seen seen;
+    // Clear (row 3).
+    Answer("EditMenu", 3, kEnter, seen);
+    ws.InjectMouse(window.get(), ZuMessageCode::RightDown, 50, 20);
+    ws.InjectMouse(window.get(), ZuMessageCode::RightUp, 50, 20);
+    Pump(window.get());
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(Utf8(edit->GetText()), "");
+}
+
 TEST_F(MenuSeams, APopupChoiceWithoutBackendIsAMenuAndAWithdrawnOneHearsNothing) {
     auto window = MakeWindow("w");
     ZuPopupChoice::SetBackend(nullptr);

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
@@ -57,6 +59,14 @@ struct EffectHost {
 
 class PanelGui : public ZuGuiTest::HeadlessGui {
 protected:
+    // The force flag was raised: still up, or the force thread already woke the GUI thread.
+    bool ForceSeen() {
+        for (int32_t k = 0; k < 2000; ++k) {
+            if (windows.IsForceRequested() || ws.QueuedCount() > 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     std::unique_ptr<ZuWindow> window = MakeWindow("editor", 800, 600);
 };
 

@@ -75,7 +75,7 @@ TEST_F(AdapterEditor, AMovedTrackerWritesTheRecordAndSendsItsAutomationOnce) {
     EXPECT_EQ(host.sent[0].first, index);
     EXPECT_DOUBLE_EQ(host.sent[0].second, 0.75);
     EXPECT_EQ(posted, 1);
-    EXPECT_TRUE(windows.IsForceRequested());
+    EXPECT_TRUE(ForceSeen());
 }
 
 TEST_F(AdapterEditor, HostAutomationReachesTheControlAndNothingGoesBack) {

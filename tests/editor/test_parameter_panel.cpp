@@ -297,7 +297,7 @@ TEST_F(ParameterPanel, UserChangesReachTheEffectAndTheEvent) {
     EXPECT_EQ(e.effect->lastChanged, T::Label);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(listener.last, T::Label);
-    EXPECT_TRUE(windows.IsForceRequested());
+    EXPECT_TRUE(ForceSeen());
     delete panel;
 }
 

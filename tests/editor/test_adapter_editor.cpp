@@ -96,6 +96,23 @@ TEST_F(AdapterEditor, HostAutomationReachesTheControlAndNothingGoesBack) {
     adapter.RunEditorUpdates();
 }
 
+TEST_F(AdapterEditor, TheAutomationThreadBringsHostChangesToTheControl) {
+    Open();
+    auto* tracker = dynamic_cast<ZuTracker*>(Find(panel, "amount"));
+    adapter.GetAutomationUpdateThread().StartFor(&adapter);
+    adapter.SetParameter(adapter.FindParameterByID(ZuString("amount")), 0.3, false);
+    // The thread posts the update within its 100 ms period; the GUI thread runs it.
+    bool shown = false;
+    for (int32_t k = 0; k < 5000 && !shown; ++k) {
+        ZuEventProcessor::Global().Process();
+        shown = Utf8(tracker->GetContent().GetText()) == "30.0000 %";
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(shown);
+    adapter.GetAutomationUpdateThread().StopAndWait();
+    EXPECT_TRUE(host.sent.empty());
+}
+
 TEST_F(AdapterEditor, ChannelModeMenuChangesTheModeThroughTheReinitialisation) {
     Open();
     ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus menus(&adapter, window.get());

@@ -17,6 +17,14 @@ using T = ZuTestTableEffect;
 
 namespace {
 
+// Every current value the converter saw on the live record.
+ZuPluginParameter* gLive = nullptr;
+std::vector<double> gSeen;
+ZuString Watching(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    if (&record == gLive) gSeen.push_back(record.f.current);
+    return ZuTestTableEffect::Milliseconds(result, record, input);
+}
+
 class ControlFactory : public PanelGui {
 protected:
     ZuTestTableEffect effect; // the fixture's records
@@ -74,16 +82,21 @@ TEST_F(ControlFactory, NumbersStepByTheRangeAndEditTheRecordItself) {
 TEST_F(ControlFactory, RangeHelpComesFromTheConverterAndLeavesTheRecord) {
     ZuPluginParameter& time = effect.Record(T::Time);
     time.f.current = 0.25;
+    time.converter = &Watching;
+    gLive = &time;
+    gSeen.clear();
     bool label = false;
     ZuValue* value = nullptr;
     ZuControl* control = CreateParameterControl(time, window.get(), &value, label, 0);
     EXPECT_EQ(Utf8(control->helpText), "How long.<p><range>Range: 0 ms to 1000 ms, default 500 ms</range>");
-    EXPECT_EQ(time.f.current, 0.25) << "the live record is never written";
+    EXPECT_EQ(time.f.current, 0.25);
+    for (double v : gSeen) EXPECT_EQ(v, 0.25) << "the live record is never written, not even for a moment";
     // Texts shown and typed go through the converter.
     EXPECT_EQ(Utf8(value->GetValueText()), "250 ms");
     value->SetValueText(ZuString("400"));
     EXPECT_DOUBLE_EQ(time.f.current, 0.4);
     delete control;
+    gLive = nullptr;
 
     // Formats and plain numbers; no help, no range line.
     control = CreateParameterControl(effect.Record(T::Amount), window.get(), nullptr, label, 0);

@@ -5,12 +5,14 @@
 // clean.
 #include "EditorTestSupport.h"
 #include "ZuTestSupport.h"
+#include "editor/ZuEditorMenus.h"
 
 #include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 using namespace ZuEditorTest;
 using T = ZuTestTableEffect;
@@ -99,7 +101,80 @@ TEST_F(ReportThreads, APanelGoneWithReportsInFlightGetsNone) {
     reporter.join();
 }
 
+// Channel-mode changes from the menu while an audio thread runs blocks: the blocks go on
+// (silence while the processing is set up again) and wait on no lock, allocating nothing.
+class ModeChangeThreads : public PanelGui {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new ZuTest::TempDir();
+        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
+        ZuEnsureModule();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static inline ZuTest::TempDir* dir_ = nullptr;
+};
+
+TEST_F(ModeChangeThreads, TheAudioThreadNeverWaitsForAModeChange) {
+    const Arm arm = Lookup<Arm>("zualloc_arm"), disarm = Lookup<Arm>("zualloc_disarm");
+    const Count allocations = Lookup<Count>("zualloc_allocations"), waits = Lookup<Count>("zualloc_waits");
+    TableAdapter adapter;
+    adapter.Initialize("Product", "Maker", &ZuTestTableEffectEntry, 0, 0);
+    adapter.SetSampleRate(48000);
+    adapter.SetChannelCounts(2, 2);
+    adapter.InitProcessing();
+    ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus menus(&adapter, window.get());
+
+    constexpr int32_t n = 64;
+    std::vector<float> l(n, 0.25f), r(n, -0.25f), ol(n), orr(n);
+    float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    // Every mode once before counting: the queues and scratch reach their sizes.
+    for (int32_t mode = 0; mode < 7; ++mode) {
+        menus.ApplyChannelMode(mode);
+        for (int32_t k = 0; k < 4; ++k) adapter.ProcessAudio(in, out, n, true);
+    }
+    menus.ApplyChannelMode(0);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        if (arm) arm();
+        while (!stop) {
+            adapter.ProcessAudio(in, out, n, true);
+            ++blocks;
+        }
+        if (disarm) disarm();
+    });
+    for (int32_t round = 0; round < 40; ++round) {
+        const int32_t before = blocks;
+        menus.ApplyChannelMode(round % 7);
+        while (blocks < before + 3) std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(adapter.GetChannelMode(), 39 % 7);
+    if (allocations) {
+        EXPECT_EQ(allocations(), 0) << "heap calls on the audio thread";
+        EXPECT_EQ(waits(), 0) << "lock waits on the audio thread";
+    }
+}
+
 #if !defined(ZU_SANITIZER_BUILD)
+TEST(ModeChangeThreadsCounted, TheAudioThreadRunsUnderZualloc) {
+    if (std::getenv("ZU_EDITOR_CHILD")) GTEST_SKIP() << "inside the counted run";
+    ZuTest::TempDir dir;
+    const std::string self = ZuTest::ReadFile("/proc/self/cmdline").c_str();
+    const ZuTest::ShellResult r = ZuTest::RunShell(
+        "ZU_EDITOR_CHILD=1 LD_PRELOAD=" + ZuTest::ShellQuote(ZU_ZUALLOC) + " " + ZuTest::ShellQuote(self) +
+            " --gtest_filter=ModeChangeThreads.TheAudioThreadNeverWaitsForAModeChange",
+        dir);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
 TEST(ReportThreadsCounted, TheReporterRunsUnderZualloc) {
     if (std::getenv("ZU_EDITOR_CHILD")) GTEST_SKIP() << "inside the counted run";
     ZuTest::TempDir dir;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -286,6 +287,18 @@ print('h2', [''.join(h.itertext()) for h in doc.findall('.//' + ns + 'h2')])
         << parsed;
     EXPECT_NE(parsed.find("spans 6\n"), std::string::npos) << parsed;
     EXPECT_NE(parsed.find("h2 ['First  knob', 'Second', '', '', 'Knob']"), std::string::npos) << parsed;
+
+    // A browser's document: the spans, the headings and the degree sign as written.
+    if (ZuTest::RunCommand("command -v chromium || true").empty()) {
+        std::cout << "[ NOTE     ] chromium is not installed: the browser's reading is not checked\n";
+        return;
+    }
+    const std::string dom = ZuTest::RunCommand("timeout 120 chromium --headless --no-sandbox --disable-gpu "
+                                               "--dump-dom 'file://" + path + "' 2>/dev/null || true");
+    EXPECT_NE(dom.find("<h1>Kinds</h1>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<h2>Knob</h2>"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<span class=\"name\">Second</span> 90\xC2\xB0"), std::string::npos) << dom;
+    EXPECT_NE(dom.find("<span class=\"control\">mouse</span>"), std::string::npos) << dom;
 }
 
 TEST_F(Manual, AnOwnedDialogHasNoKindsChapter) {

@@ -1,0 +1,105 @@
+// F1 over a control on a real X server (no window manager: many grab the key combinations the
+// manual needs): the help window comes up titled "Information", and Return closes it. The GUI
+// thread turns the events; a helper thread plays the user with xdotool.
+#include "dialogs/ZuHelpWindow.h"
+
+#include "core/ZuEventProcessor.h"
+#include "dialogs/ZuMessageDialogWindow.h"
+#include "gui/windows/ZuWindow.h"
+#include "gui/windows/ZuWindowSystemX11.h"
+#include "gui/windows/ZuWindows.h"
+#include "tests/dialogs/support/DialogGui.h"
+#include "tests/dialogs/support/HelpProbe.h"
+#include "tests/gui/support/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using namespace ZuDialogTest;
+
+namespace {
+
+std::string Hex(ZuNativeHandle handle) {
+    std::ostringstream s;
+    s << "0x" << std::hex << static_cast<unsigned long>(handle);
+    return s.str();
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+
+    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
+    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
+    ZuWindows* previous = ZuWindows::Install(&windows);
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    {
+        ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
+        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
+        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
+        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        auto* probe = new HelpProbe(&owner, "probe", "<name>Probe</name> answers F1.");
+        probe->At(20, 60, 120, 40);
+        owner.Show();
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        owner.Activate();
+        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        const std::string ownerId = Hex(x11->GetNativeHandle(&owner));
+
+        std::atomic<bool> done{false}, closed{false};
+        // The help as installed, noting when its window has come and gone.
+        int32_t mode = -1;
+        ZuControl* asked = nullptr;
+        windows.SetHelpHook([&](int32_t m, ZuControl* c) {
+            mode = m;
+            asked = c;
+            ZuHelp::Show(m, c);
+            closed.store(true);
+        });
+        std::string found, info;
+        std::thread user([&] {
+            server->Run("xdotool mousemove --window " + ownerId + " " + std::to_string(probe->windowOriginX + 30) +
+                        " " + std::to_string(probe->windowOriginY + 20));
+            // The key goes to the focused window; the window under the pointer is the owner.
+            server->Run("xdotool windowfocus --sync " + ownerId + " key F1");
+            found = Trimmed(server->Run("timeout 20 xdotool search --sync --onlyvisible --name '^Information$' | head -n 1"));
+            if (!found.empty()) {
+                info = server->Run("xwininfo -id " + found);
+                server->Run("xdotool windowfocus --sync " + found + " key Return");
+                for (int i = 0; i < 100 && !closed.load(); ++i) server->Run("sleep 0.1");
+                // A Return that went astray leaves the window up: close it, so the test fails
+                // instead of hanging.
+                if (!closed.load()) server->Run("xdotool key --window " + found + " Escape");
+            }
+            done.store(true);
+        });
+        x11->PumpUntil(
+            [&] {
+                ZuEventProcessor::Global().Process();
+                return done.load();
+            },
+            60000);
+        user.join();
+        ZuEventProcessor::Global().Process();
+        ASSERT_FALSE(found.empty()) << "no window titled Information";
+        EXPECT_NE(info.find("\"Information\""), std::string::npos) << info;
+        EXPECT_TRUE(closed.load()) << "Return did not close the help window";
+        EXPECT_EQ(windows.Windows().Count(), 1);
+        EXPECT_EQ(mode, 0);
+        EXPECT_EQ(asked, probe) << "the help of the control under the pointer";
+    }
+    ZuEventProcessor::Global().Process();
+    ZuWindows::Install(previous);
+}
+
+} // namespace

@@ -54,13 +54,19 @@ ZuString ModuleName() {
     return module ? module->GetName() : ZuString();
 }
 
-// A file name inside an attribute value: the characters that would end or break it.
-ZuString AttributeText(const ZuString& text) {
+// Plain text (a window's name) in HTML.
+ZuString HtmlText(const ZuString& text) {
     ZuString s(text);
     s.Replace(ZuString("&"), ZuString("&amp;"));
-    s.Replace(ZuString("\""), ZuString("&quot;"));
     s.Replace(ZuString("<"), ZuString("&lt;"));
     s.Replace(ZuString(">"), ZuString("&gt;"));
+    return s;
+}
+
+// A file name inside an attribute value: the characters that would end or break it.
+ZuString AttributeText(const ZuString& text) {
+    ZuString s = HtmlText(text);
+    s.Replace(ZuString("\""), ZuString("&quot;"));
     return s;
 }
 
@@ -433,7 +439,7 @@ void ZuDocumentation::WriteControlDocumentation(ZuControl* control, ZuStream& st
 
     if (!info.IsEmpty() || isMain) {
         ZuString heading = NamePart(info);
-        if (heading.IsEmpty() && isWindow) heading = control->GetName();
+        if (heading.IsEmpty() && isWindow) heading = HtmlText(control->GetName());
         ZuString text(info);
         ConvertHelpTagsToHtml(text);
         heading = ReplaceIconRuns(heading, [&] { return Picture(kImageStart, picture(), kInlineImageEnd); });

@@ -303,6 +303,31 @@ print('h2', [''.join(h.itertext()) for h in doc.findall('.//' + ns + 'h2')])
     EXPECT_NE(dom.find("<span class=\"control\">mouse</span>"), std::string::npos) << dom;
 }
 
+TEST_F(Manual, APictureIsWhatTheControlShowsOfItself) {
+    auto w = MakeWindow("Clip");
+    auto* panel = new ZuPanel(w.get(), ZuString("panel"));
+    panel->posx = 10, panel->posy = 40, panel->sizex = 100, panel->sizey = 50;
+    // Partly past the panel's right edge, wholly below it, and partly off the window.
+    auto* part = (new HelpProbe(panel, "part"))->At(80, 10, 60, 30);
+    (new HelpProbe(panel, "gone"))->At(10, 200, 30, 30);
+    auto* edge = (new HelpProbe(w.get(), "edge"))->At(380, 280, 50, 50);
+    Shown(w.get());
+    const std::string html = Generate(w.get());
+
+    const int partWidth = part->visibleRect.x2 - part->visibleRect.x1 + 1;
+    EXPECT_GT(partWidth, 0);
+    EXPECT_LT(partWidth, 60);
+    EXPECT_LE(edge->visibleRect.x2 - edge->visibleRect.x1 + 1, 20);
+    CheckPictures(html, {{"images/Clip_panel_part.png", {partWidth, 30}},
+                         {"images/Clip_edge.png", {edge->visibleRect.x2 - edge->visibleRect.x1 + 1,
+                                                   edge->visibleRect.y2 - edge->visibleRect.y1 + 1}}});
+    EXPECT_NE(html.find("images/Clip_panel_part.png"), std::string::npos);
+    // Nothing of it shows: its block has no picture, and no file is written.
+    EXPECT_EQ(html.find("Clip_panel_gone"), std::string::npos);
+    EXPECT_FALSE(Exists(dir.Path("images/Clip_panel_gone.png")));
+    EXPECT_EQ(Count(html, "<h2></h2>\n"), 4u) << "panel, part, gone and edge each have a block";
+}
+
 TEST_F(Manual, AnOwnedDialogHasNoKindsChapter) {
     auto main = MakeWindow("Main");
     Shown(main.get());

@@ -4,6 +4,7 @@
 #include "dialogs/ZuHelpWindow.h"
 
 #include "core/ZuEventProcessor.h"
+#include "dialogs/ZuDocumentation.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemX11.h"
@@ -98,6 +99,77 @@ TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(asked, probe) << "the help of the control under the pointer";
     }
+    ZuEventProcessor::Global().Process();
+    ZuWindows::Install(previous);
+}
+
+ZuControl* Find(ZuControl* root, const char* name) {
+    if (!root) return nullptr;
+    if (root->GetName() == ZuString(name)) return root;
+    for (int32_t i = 0; i < root->ChildCount(); ++i)
+        if (ZuControl* c = Find(root->Child(i), name)) return c;
+    return nullptr;
+}
+
+// Ctrl+Alt+Shift held over a click on the caption's Help button asks for the manual's file
+// and shows no help; the modifiers come from the X server's own events.
+TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+
+    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
+    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
+    ZuWindows* previous = ZuWindows::Install(&windows);
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    std::atomic<int> asked{0};
+    ZuDocumentation::SetFileChooser([&](const ZuDocumentation::FileRequest&, ZuString&) {
+        ++asked;
+        return false;
+    });
+    int helps = 0;
+    windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
+    {
+        ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
+        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
+        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
+        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        owner.SetHelp(ZuString("Owner."));
+        owner.Show();
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        owner.Activate();
+        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        ZuControl* help = Find(&owner, "Help");
+        ASSERT_NE(help, nullptr) << "the caption has no Help button";
+        const std::string at = "xdotool mousemove --window " + Hex(x11->GetNativeHandle(&owner)) + " " +
+                               std::to_string(help->windowOriginX + help->sizex / 2) + " " +
+                               std::to_string(help->windowOriginY + help->sizey / 2);
+
+        // Plain, then with the three keys held until the click was taken.
+        for (bool held : {false, true}) {
+            const int before = asked.load(), helpsBefore = helps;
+            std::atomic<bool> done{false};
+            std::thread user([&] {
+                server->Run(at);
+                if (held) server->Run("xdotool keydown ctrl keydown alt keydown shift");
+                server->Run("xdotool click 1");
+                for (int i = 0; i < 100 && !done.load(); ++i) server->Run("sleep 0.05");
+                if (held) server->Run("xdotool keyup shift keyup alt keyup ctrl");
+            });
+            x11->PumpUntil(
+                [&] {
+                    ZuEventProcessor::Global().Process();
+                    if (asked.load() > before || helps > helpsBefore) done.store(true);
+                    return done.load();
+                },
+                20000);
+            done.store(true);
+            user.join();
+            EXPECT_EQ(asked.load() - before, held ? 1 : 0) << held;
+            EXPECT_EQ(helps - helpsBefore, held ? 0 : 1) << held;
+        }
+    }
+    ZuDocumentation::SetFileChooser(nullptr);
     ZuEventProcessor::Global().Process();
     ZuWindows::Install(previous);
 }

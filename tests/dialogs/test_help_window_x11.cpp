@@ -13,6 +13,8 @@
 #include "tests/dialogs/support/HelpProbe.h"
 #include "tests/gui/support/XServer.h"
 
+#include "ZuTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -123,9 +125,13 @@ TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
     ZuWindows* previous = ZuWindows::Install(&windows);
     ZuMessageDialogWindow::InstallSeams(&windows);
     std::atomic<int> asked{0};
-    ZuDocumentation::SetFileChooser([&](const ZuDocumentation::FileRequest&, ZuString&) {
+    // The manual of the window goes here: its picture is taken off-screen as headless.
+    ZuTest::TempDir dir;
+    const std::string manual = dir.Path("owner.htm");
+    ZuDocumentation::SetFileChooser([&](const ZuDocumentation::FileRequest&, ZuString& path) {
         ++asked;
-        return false;
+        path = ZuString::FromUTF8(manual.c_str());
+        return true;
     });
     int helps = 0;
     windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
@@ -168,6 +174,10 @@ TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
             EXPECT_EQ(asked.load() - before, held ? 1 : 0) << held;
             EXPECT_EQ(helps - helpsBefore, held ? 0 : 1) << held;
         }
+        const std::string size = ZuTest::RunPython(
+            "import struct,sys\nb=open(sys.argv[1] if len(sys.argv)>1 else '" + dir.Path("images/owner.png") +
+            "','rb').read(24)\nprint(struct.unpack('>II', b[16:24]))");
+        EXPECT_EQ(size, "(400, 300)\n") << "the window's picture in the manual";
     }
     ZuDocumentation::SetFileChooser(nullptr);
     ZuEventProcessor::Global().Process();

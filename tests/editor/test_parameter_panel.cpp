@@ -367,3 +367,21 @@ TEST_F(ParameterPanel, EmptyTableGivesTheContainersOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// The window taken down with an attached panel inside: the panel detaches on its way out.
+TEST_F(ParameterPanel, AWindowGoingTakesThePanelOffItsHost) {
+    EffectHost e;
+    MakePanel(e);
+    ASSERT_NE(e.host.GetHandler(3), nullptr);
+    window.reset();
+    EXPECT_EQ(e.host.GetHandler(2), nullptr);
+    EXPECT_EQ(e.host.GetHandler(3), nullptr);
+    EXPECT_EQ(e.host.GetTags().Find(ZuEditorTag::EditorPanel), nullptr);
+    EXPECT_FALSE(e.effect->editorOpen);
+    e.effect->ReportValue(T::Amount);
+    ZuEventProcessor::Global().Process();
+}
+
+} // namespace

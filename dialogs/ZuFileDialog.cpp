@@ -173,6 +173,7 @@ void ZuFileDialog::SetPath(const ZuString& relativePath, bool keep) {
     selector->SetPath(relativePath, ZuString());
     pathField->SetText(GetRelativeDirectory());
     pathField->SetFlag(ZuControlFlag::EnableSaveState, !keep);
+    keptPath = keep ? relativePath : ZuString();
 }
 
 void ZuFileDialog::SetFileName(const ZuString& fileName, bool keep) {
@@ -300,7 +301,14 @@ void ZuFileDialog::LoadState(ZuXMLItem* state) {
     ZuScopedAccess access(WindowLock(), W);
     ZuControl::LoadState(state);
     if (selector->GetFlag(ZuControlFlag::EnableSaveState))
-        if (ZuXMLItem* selectorState = state->FindSubItem(ZuString("Selector"))) selector->LoadState(selectorState);
+        if (ZuXMLItem* selectorState = state->FindSubItem(ZuString("Selector"))) {
+            selector->LoadState(selectorState);
+            // The remembered tree selection must not take the place of a folder the caller kept.
+            if (!pathField->GetFlag(ZuControlFlag::EnableSaveState)) {
+                selector->SetPath(keptPath, ZuString());
+                pathField->SetText(GetRelativeDirectory());
+            }
+        }
     if (ZuXMLItem* customState = state->FindSubItem(ZuString("Custom"))) custom->LoadState(customState);
     const ZuString filterKey("filterindex");
     if (fileTypes && fileTypes->Count() >= 2 && state->HasAttribute(filterKey)) {

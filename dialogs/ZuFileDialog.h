@@ -76,6 +76,8 @@ private:
     void OnFilterChosen(ZuOnNotifyParams* params);
     void Accept(int32_t result);
 
+    // The folder SetPath was given with its keep flag.
+    ZuString keptPath;
     bool saveMode = false;
     bool confirmOverwrite = true;
 };

@@ -341,6 +341,17 @@ TEST_F(FileDialog, RemembersFolderNameAndFilterOfTheLastOkOnly) {
         });
         EXPECT_EQ(d.ShowModal(owner.get()), 2);
     }
+    // The remembered folder is on a volume without a medium now: the box, as for a typed one.
+    {
+        notReadyPrefix = (base / "bank").string();
+        ZuFileSystem::SetVolumeReadyHook([](const ZuString& path) { return Utf8(path).rfind(notReadyPrefix, 0) != 0; });
+        ZuFileDialog d(ZuString("ExportPresets"), false, ZuString(), &two, Text(base.string()), 118);
+        std::string box;
+        Step([&] { box = TakeBox(); });
+        Step([&] { Click(d.cancelButton); });
+        EXPECT_EQ(d.ShowModal(owner.get()), 2);
+        EXPECT_EQ(box, "Sorry, this directory is not accessible.");
+    }
 }
 
 TEST_F(FileDialog, TypedPathsMoveTheDialogAndAVolumeNotReadyIsAnError) {

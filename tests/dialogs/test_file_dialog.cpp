@@ -14,6 +14,7 @@
 #include "gui/menus/ZuMenu.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "tests/dialogs/support/DialogGui.h"
 
@@ -392,4 +393,30 @@ TEST_F(FileDialog, TypedPathsMoveTheDialogAndAVolumeNotReadyIsAnError) {
     });
     EXPECT_EQ(d->ShowModal(owner.get()), 2);
     EXPECT_EQ(boxes, (Strings{"Sorry, this directory is not accessible."}));
+}
+
+TEST_F(FileDialog, ControlsInTheCustomPanelComeBackWithIt) {
+    int32_t shown = -1;
+    for (bool first : {true, false}) {
+        auto d = first ? Make("WithOptions", true, &presets) : std::make_unique<ZuFileDialog>(
+                                                                   ZuString("WithOptions"), true, ZuString(), &presets,
+                                                                   Text(base.string()), ZuFileSelector::Standard);
+        auto* compress = new ZuCheckBox(d->custom, ZuString("compress"), ZuContent::FromText("Compress", 24));
+        d->SetPath(ZuString("bank"), false);
+        if (first) {
+            Step([&] {
+                compress->Toggle();
+                TypeInto(d->fileNameField, u"New");
+            });
+            Step([&] { Click(d->okButton); });
+            EXPECT_EQ(d->ShowModal(owner.get()), 1);
+        } else {
+            Step([&] {
+                shown = compress->GetState();
+                Click(d->cancelButton);
+            });
+            EXPECT_EQ(d->ShowModal(owner.get()), 2);
+        }
+    }
+    EXPECT_EQ(shown, 1);
 }

@@ -194,13 +194,15 @@ void ZuFileDialog::ApplyFilter() {
     auto next = std::make_unique<ZuFileTypeList>();
     ZuFileType* copy = next->Add(source->description, ZuString());
     copy->extensions = source->extensions;
-    // The selector lists with the new copy before the old one goes.
-    selector->SetFileTypes(next.get());
-    currentFilter = std::move(next);
     if (filterButton) {
         filterButton->SetVisible(true);
         filterButton->SetContent(Caption(GetFilterText(filterIndex)));
     }
+    // The selector holds the new copy before it lists (a listing may throw), and the old one
+    // goes only after that.
+    const std::unique_ptr<ZuFileTypeList> previous = std::move(currentFilter);
+    currentFilter = std::move(next);
+    selector->SetFileTypes(currentFilter.get());
 }
 
 ZuString ZuFileDialog::GetFilterText(int32_t index) const {

@@ -1,7 +1,7 @@
 // The file dialog over real temporary folders, driven through its modal loop: clicks on rows,
 // typed names and paths, the OK check and the rewrite question, the filter button and menu,
-// the remembered state after OK and not after Cancel (read back by ElementTree), a volume
-// that is not ready.
+// the remembered state after OK and not after Cancel (read back by ElementTree) with the
+// custom panel's controls, a volume that is not ready.
 #include "dialogs/ZuFileDialog.h"
 
 #include "core/ZuEventProcessor.h"

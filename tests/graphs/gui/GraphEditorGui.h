@@ -8,6 +8,7 @@
 #include "graphs/gui/ZuGraphEditor.h"
 #include "gui/control/ZuSystemEvent.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 

@@ -442,6 +442,27 @@ TEST_F(GraphEditor, LoaderMakesGraphEditors) {
     EXPECT_EQ(Utf8(made->zoomerX->GetName()), "ZoomerX");
 }
 
+TEST_F(GraphEditor, AnOverlayGraphPaintsInTheEditorsCoordinates) {
+    struct Dot : ZuGraph {
+        void Paint(ZuGraphEditor& e, ZuDrawer& d) override {
+            d.FillRectangle(e.left + 10, e.top + 10, e.left + 10, e.top + 10, ZuColor(1, 2, 3, 255), ZuColorOp::Copy);
+        }
+    } plain, overlay;
+    overlay.SetFlags(ZuGraph::OverlayPainter);
+    editor->AddGraph(&plain, false);
+    editor->Invalidate();
+    const uint32_t expected = At(editor->left + 10, editor->top + 10);
+    EXPECT_EQ(expected, ZuColor(1, 2, 3, 255).Value());
+    plain.ClearFlags(ZuGraph::Visible);
+    editor->Invalidate();
+    EXPECT_NE(At(editor->left + 10, editor->top + 10), expected);
+    editor->AddGraph(&overlay, false);
+    editor->UpdatePlacementTree();
+    editor->Invalidate();
+    EXPECT_EQ(At(editor->left + 10, editor->top + 10), expected);
+    EXPECT_NE(At(editor->left + 11, editor->top + 10), expected);
+}
+
 TEST_F(GraphEditor, AnOverlayGraphRepaintsAlone) {
     ProbeGraph under("under"), over("over");
     over.SetFlags(ZuGraph::OverlayPainter);

@@ -28,6 +28,10 @@ public:
     ZuColor& GetStateColor(ZuColor& out, int32_t, ZuControl*, uint8_t) override {
         return out = ZuColor(200, 40, 40, 220);
     }
+    // As the real styles: a "nobackground" control shows what lies beneath it.
+    void PaintControl(ZuControl* c, ZuDrawer* d) override {
+        if (c->controlType != ZuControlType::NoBackground) zubench::FlatStyle::PaintControl(c, d);
+    }
 
 private:
     ZuFont font_;
@@ -69,9 +73,10 @@ struct Editor {
         window.PerformLayout();
         gui.ws.PumpMessages(&window);
     }
+    // The graphs go before the window: the editor and the painter forget them first.
     ~Editor() {
         editor->graphs.clear();
-        overlay.overlayPainter = nullptr;
+        if (overlay.overlayPainter) overlay.overlayPainter->graph = nullptr;
     }
     zubench::HeadlessGui<TextStyle>& gui;
     ZuControl window{nullptr, ZuString("window")};

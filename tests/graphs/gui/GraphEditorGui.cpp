@@ -23,8 +23,8 @@ GraphEditorGui::GraphEditorGui() {
 }
 
 void GraphEditorGui::TearDown() {
-    for (ZuGraph* g : editor->graphs)
-        if (g->overlayPainter) g->overlayPainter->graph = nullptr;
+    for (int32_t i = 0; i < editor->ChildCount(); ++i)
+        if (auto* p = dynamic_cast<ZuGraph::ZuOverlayPainter*>(editor->Child(i))) p->graph = nullptr;
     editor->graphs.clear();
 }
 

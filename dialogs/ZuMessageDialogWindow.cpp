@@ -4,7 +4,9 @@
 #include "core/ZuScopedAccess.h"
 #include "dialogs/ZuDialogCursor.h"
 #include "dialogs/ZuDialogLayout.h"
+#include "dialogs/ZuDirectoryTreeControl.h"
 #include "dialogs/ZuFileListBox.h"
+#include "dialogs/ZuFileSelector.h"
 #include "dialogs/ZuTextEntryPrompt.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -148,4 +150,6 @@ void ZuMessageDialogWindow::InstallSeams(ZuWindows* windows) {
     ZuTextEntry::SetBackend(&ZuTextEntryPrompts::Get());
     // The dialogs' elements become loadable from here on.
     ZuFileListBox::RegisterXmlCreator();
+    ZuDirectoryTreeControl::RegisterXmlCreator();
+    ZuFileSelector::RegisterXmlCreator();
 }

@@ -132,7 +132,7 @@ void ZuAudioIntegratedLoudnessComputer::Prepare() {
 }
 
 void ZuAudioIntegratedLoudnessComputer::FilterBlock(float* const* table, int32_t start, int32_t count) {
-    if (count <= 0) return;
+    if (count <= 0 || weighted_) return;
     for (int32_t c = 0; c < ChannelsInUse(); ++c)
         states_[c].Process(design_, table[c] + start, table[c] + start, count);
 }
@@ -167,6 +167,12 @@ void ZuAudioIntegratedLoudnessComputer::MeasureBlock(float* const* table) {
             ++count;
         }
     result = count > 0 ? sum / count : 0.0;
+}
+
+void ZuAudioIntegratedLoudnessComputer::FeedWeighted(const float* const* table, int32_t n) {
+    weighted_ = true;
+    Feed(table, n);
+    weighted_ = false;
 }
 
 void ZuAudioIntegratedLoudnessComputer::Reset() {

@@ -95,6 +95,9 @@ public:
     void Prepare() override;
     void FilterBlock(float* const* table, int32_t start, int32_t count) override;
     void MeasureBlock(float* const* table) override;
+    // Feed for samples the caller has already run through a K-weighting filter of this design
+    // (a meter that weights them for its own windows): the pre-filter is skipped for them.
+    void FeedWeighted(const float* const* table, int32_t n);
     // Prepare, then forget every measured block.
     virtual void Reset();
 
@@ -120,4 +123,5 @@ private:
     int32_t stored_ = 0;
     double gatedSum_ = 0.0;
     int32_t gatedCount_ = 0;
+    bool weighted_ = false;
 };

@@ -63,11 +63,19 @@ private:
     void PrepareIntegrated(double rate);
     void ApplyClear() noexcept;
     void Weight(int32_t channel, const float* samples, int32_t count, bool toMomentary, bool toShortTerm) noexcept;
+    // The pending channels of one block weighted once, for the windows and the integration.
+    void WeightPending(int32_t count) noexcept;
+    void DropPending() noexcept;
 
     int32_t mode_ = ShortTerm;
     double maximumPower_ = 0.0;
     // Raised by ClearPeaks on the GUI thread, taken by the audio side.
     bool clearPending_ = false;
     float scratch_[kChunk] = {};
+    float weighted_[ZuAudioBlockProcessor::kMaxChannels][kChunk] = {};
     const float* pending_[ZuAudioBlockProcessor::kMaxGroups * ZuAudioBlockProcessor::kMaxChannels] = {};
+    int32_t pendingCounts_[ZuAudioBlockProcessor::kMaxChannels] = {};
+    bool pendingSet_ = false;
+    // The waiting channels have reached the windows already.
+    bool pendingWeighted_ = false;
 };

@@ -145,22 +145,37 @@ void ZuPeakMeterLoudness::Weight(int32_t c, const float* samples, int32_t count,
 }
 
 void ZuPeakMeterLoudness::WeightPending(int32_t count) noexcept {
+    // The weighted samples go straight into the integration's block, and the windows take
+    // their squares from there.
     const int32_t channels = integrated.ChannelsPerGroup();
-    const float* table[ZuAudioBlockProcessor::kMaxGroups * ZuAudioBlockProcessor::kMaxChannels] = {};
-    for (int32_t done = 0; done < count; done += kChunk) {
-        const int32_t n = std::min(kChunk, count - done);
+    ZuMovingAverage* windows[2 * ZuAudioBlockProcessor::kMaxChannels];
+    const float* squared[2 * ZuAudioBlockProcessor::kMaxChannels];
+    for (int32_t done = 0; done < count;) {
+        const int32_t room = integrated.Room();
+        if (room <= 0) {
+            // No block to fill (no length at this rate): the windows alone, as before.
+            for (int32_t c = 0; c < channels; ++c)
+                if (pending_[c]) Weight(c, pending_[c] + done, count - done, true, true);
+            return;
+        }
+        const int32_t n = std::min(room, count - done);
+        int32_t w = 0;
         for (int32_t c = 0; c < channels; ++c) {
+            float* out = integrated.InputAt(c);
             // A channel that did not come this block counts as silence, as in a raw feed.
             if (!pending_[c]) {
-                table[c] = nullptr;
+                std::fill(out, out + n, 0.0f);
                 continue;
             }
-            filters[c].Process(design, pending_[c] + done, weighted_[c], n);
-            momentary[c].AddSquares(weighted_[c], n);
-            shortTerm[c].AddSquares(weighted_[c], n);
-            table[c] = weighted_[c];
+            filters[c].Process(design, pending_[c] + done, out, n);
+            windows[w] = &momentary[c];
+            squared[w++] = out;
+            windows[w] = &shortTerm[c];
+            squared[w++] = out;
         }
-        integrated.FeedWeighted(table, n);
+        ZuMovingAverage::AddSquaresTogether(windows, squared, w, n);
+        integrated.CommitWeighted(n);
+        done += n;
     }
 }
 

@@ -72,7 +72,6 @@ private:
     // Raised by ClearPeaks on the GUI thread, taken by the audio side.
     bool clearPending_ = false;
     float scratch_[kChunk] = {};
-    float weighted_[ZuAudioBlockProcessor::kMaxChannels][kChunk] = {};
     const float* pending_[ZuAudioBlockProcessor::kMaxGroups * ZuAudioBlockProcessor::kMaxChannels] = {};
     int32_t pendingCounts_[ZuAudioBlockProcessor::kMaxChannels] = {};
     bool pendingSet_ = false;

@@ -215,7 +215,7 @@ void ZuPeakMeterLoudness::FeedBlock(int32_t channel, const float* samples, int32
     }
     if (mode != Integrated) {
         const double g = WeightedPower(mode);
-        if (g > ZuRelaxedLoad(maximumPower_)) ZuRelaxedStore(maximumPower_, g);
+        if (g > ZuRelaxedLoad(maximumPower_)) ZuRelaxedStoreUncounted(maximumPower_, g);
     }
 }
 

@@ -13,7 +13,7 @@
 // "vs_still" = with the ramp / without it; rows "silence" run a loud passage, then 10 s of zeros
 // with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples.
 // Rows "Limiter*": BriscaLimiter against the LSP stereo limiter, both limiting at -10 dB with
-// their output raised to 0 dB, attack 5 ms, release 50 ms, look-ahead 5 ms, no oversampling, at
+// their output raised to 0 dB, attack 5 ms, release 20 ms (the peer's longest), look-ahead 5 ms, no oversampling, at
 // 512-sample blocks; "ratio" as above. "Limiter*/clip3" runs BriscaLimiter alone with its
 // saturation fully wet in "Clip 3" against the same setting with the saturation off:
 // "vs_off" = on / off.
@@ -317,7 +317,7 @@ enum LimiterParam { kLimThreshold = 2, kLimKnee = 3, kLimAttack = 4, kLimRelease
 
 bool SetLimiter(Loaded& p, bool clip3) {
     bool ok = p.SetShown(kLimThreshold, -10.0, 0.05) && p.SetShown(kLimKnee, 0.0, 0.05) &&
-              p.SetShown(kLimAttack, 5.0, 0.05) && p.SetShown(kLimRelease, 50.0, 0.5) &&
+              p.SetShown(kLimAttack, 5.0, 0.05) && p.SetShown(kLimRelease, 20.0, 0.1) &&
               p.SetShown(kLimLookAhead, 100.0, 0.05);
     if (clip3) ok = ok && p.SetShown(kLimDryWet, 100.0, 0.05) && p.SetChoice(kLimSaturationMode, "Clip 3");
     return ok;
@@ -327,7 +327,7 @@ bool SetLimiter(Loaded& p, bool clip3) {
 bool SetPeerLimiter(Loaded& p) {
     return p.SetChoice(p.Find("alr"), "off") && p.SetShown(p.Find("th"), -10.0, 0.05) &&
            p.SetChoice(p.Find("boost"), "on") && p.SetShown(p.Find("lk"), 5.0, 0.05) &&
-           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 50.0, 0.5);
+           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 20.0, 0.1);
 }
 
 void CompareLimiter(benchmark::State& state, const std::string& ours, bool saturation) {

@@ -1,7 +1,7 @@
 #pragma once
 // The limiter's saturation stage: seven odd-symmetric curves above a threshold, normalised so
 // that an input of 1 gives 1, blended with the dry sample. Select runs once per parameter
-// change; the block loop makes one indirect call per sample above the threshold.
+// change; the block loop runs with the chosen curve inlined.
 
 #include <cstdint>
 
@@ -33,7 +33,7 @@ public:
         return static_cast<float>(f * wet + e * dry);
     }
 
-    // Every sample of the block through Transfer, in place.
+    // Every sample of the block through Transfer, in place, with the same bits.
     void TransferBlock(float* samples, int32_t count, double wet, double dry) const noexcept;
 
     double threshold = 0;

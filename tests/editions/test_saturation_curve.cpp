@@ -78,7 +78,8 @@ TEST(SaturationCurve, SoftFourAndTheThresholdSample) {
 }
 
 // Every type and a few thresholds on a dense grid of floats in -1.25 .. 1.25: the numpy model
-// of Select and the transfer in double precision, rounded once, within 1 ulp of ours.
+// of Select and the transfer in double precision (numpy's own sin, tanh and arctan), rounded
+// once, within 1 ulp of ours.
 TEST(SaturationCurve, MatchesANumpyModelOnADenseGrid) {
     const double thresholds[] = {1e-80, 0.01, 0.25, 0.7, 1.0};
     const double wets[] = {1.0, 0.35};
@@ -93,7 +94,13 @@ TEST(SaturationCurve, MatchesANumpyModelOnADenseGrid) {
             for (double w : wets) {
                 Curve c;
                 c.Select(t, x);
-                for (float e : grid) ours.push_back(c.Transfer(e, w, 1 - w));
+                // The block loop and the one-sample form agree bit for bit.
+                std::vector<float> block = grid;
+                c.TransferBlock(block.data(), static_cast<int32_t>(block.size()), w, 1 - w);
+                for (size_t i = 0; i < grid.size(); ++i) {
+                    ASSERT_EQ(block[i], c.Transfer(grid[i], w, 1 - w)) << t << " " << x << " " << grid[i];
+                    ours.push_back(block[i]);
+                }
                 in << t << ' ' << x << ' ' << w << '\n';
             }
     in << "grid";

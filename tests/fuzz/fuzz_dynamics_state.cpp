@@ -49,7 +49,6 @@ const ZuXMLItem& Seed() {
         fx->releaseShapeMode = 7;
         fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
 #else
-        auto* fx = dynamic_cast<BriscaAudioEffectPlugin*>(p->GetEffect());
         fx->gateOn = fx->processor2On = fx->expander2 = true;
         fx->Follower().SideChain.Enabled = fx->Follower().SideChain.ThreePhase = true;
         fx->Follower().SideChain.Prefiltering = true;

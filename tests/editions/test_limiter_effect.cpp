@@ -192,3 +192,20 @@ TEST_F(LimiterTest, APreparationWithoutARateChangesNothing) {
     EXPECT_EQ(fx.Record(Effect::LookAhead).f.current, 0.05);
     EXPECT_EQ(fx.GetLatency(), 2400);
 }
+
+TEST_F(LimiterTest, OneChannelHidesTheSecondPairOfMeters) {
+    ZuGraphEditor editor;
+    BriscaMeterBar output[2], reduction[2];
+    for (int32_t channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        Effect fx;
+        fx.SetEditorShapeControl(&editor);
+        for (int32_t c = 0; c < 2; ++c) fx.SetMeterBars(c, &output[c], &reduction[c]);
+        fx.StartProcessing(channels, 48000);
+        fx.UpdateChannelMeters();
+        EXPECT_TRUE(output[0].visible && reduction[0].visible);
+        EXPECT_EQ(output[1].visible, channels > 1);
+        EXPECT_EQ(reduction[1].visible, channels > 1);
+        fx.CloseEditor(nullptr);
+    }
+}

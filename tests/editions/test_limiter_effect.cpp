@@ -5,6 +5,7 @@
 #include "tests/dynamics/EffectTestSupport.h"
 
 #include "io/xml/ZuXMLItem.h"
+#include "tests/dsp/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -208,4 +209,33 @@ TEST_F(LimiterTest, OneChannelHidesTheSecondPairOfMeters) {
         EXPECT_EQ(reduction[1].visible, channels > 1);
         fx.CloseEditor(nullptr);
     }
+}
+
+// Every host parameter changed once, then one block: the limiter's prepare on the audio thread
+// (curve, look-ahead, saturation) reuses its storage.
+TEST_F(LimiterTest, AParameterChangeThenABlockMakesNoHeapCall) {
+    auto p = Make(48000);
+    std::vector<float> left(64), right(64), outL(64), outR(64);
+    for (size_t i = 0; i < left.size(); ++i) left[i] = right[i] = static_cast<float>(1.5 * std::sin(0.05 * i));
+    auto block = [&] {
+        float* ins[ZuAudioPlugin::kSlots] = {};
+        float* outs[ZuAudioPlugin::kSlots] = {};
+        ins[0] = left.data();
+        ins[1] = right.data();
+        outs[0] = outL.data();
+        outs[1] = outR.data();
+        p->ProcessAudio(ins, outs, 64, true);
+    };
+    for (int b = 0; b < 50; ++b) block();
+    std::string report;
+    for (int32_t i = 0; i < 12; ++i) {
+        const double before = p->GetParameter(i);
+        for (double x : {before < 0.5 ? 0.83 : 0.17, before}) {
+            p->SetParameter(i, x, false);
+            ZuTest::ThreadAllocationScope scope;
+            block();
+            if (scope.Allocations() != 0) report += ZuTest::Utf8(p->GetParameterName(i)) + " ";
+        }
+    }
+    EXPECT_EQ(report, "");
 }

@@ -7,6 +7,7 @@
 #include "dialogs/ZuDirectoryTreeControl.h"
 #include "dialogs/ZuFileListBox.h"
 #include "dialogs/ZuFileSelector.h"
+#include "dialogs/ZuHelpWindow.h"
 #include "dialogs/ZuTextEntryPrompt.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -142,6 +143,8 @@ bool ZuMessageDialogWindow::AskQuestion(const ZuContent& message, ZuControl* own
 }
 
 void ZuMessageDialogWindow::InstallSeams(ZuWindows* windows) {
+    // F1 and the caption's Help button show the help window.
+    ZuHelp::Install(windows);
     if (windows)
         windows->SetQuestionHook([](const ZuContent& content, ZuControl* owner, bool defaultYes, const ZuString& title) {
             return AskQuestion(content, owner, defaultYes, title);

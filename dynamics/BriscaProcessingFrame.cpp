@@ -283,7 +283,7 @@ void BriscaAudioEffectPlugin::UpdateChannelMeters() {
         if (outputMeters_[c]) outputMeters_[c]->visible = c < channelCount_;
         if (gainReductionMeters_[c]) gainReductionMeters_[c]->visible = c < channelCount_;
     }
-    editorShapeControl_->Relayout();
+    editorShapeControl_->RelayoutEditor();
 }
 
 #endif

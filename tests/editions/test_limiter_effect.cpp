@@ -195,7 +195,7 @@ TEST_F(LimiterTest, APreparationWithoutARateChangesNothing) {
 }
 
 TEST_F(LimiterTest, OneChannelHidesTheSecondPairOfMeters) {
-    ZuGraphEditor editor;
+    ZuGraphEditorLink editor;
     BriscaMeterBar output[2], reduction[2];
     for (int32_t channels : {1, 2}) {
         SCOPED_TRACE(channels);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -84,6 +85,32 @@ bool ZuEnvelope::Point::IsStraight() const noexcept {
     if ((flags & UsesCx) && !(std::fabs(cx) < 1e-20)) return false;
     if ((flags & UsesC) && !(std::fabs(c) < 1e-20)) return false;
     return true;
+}
+
+ZuString ZuEnvelope::Point::GetCurvatureText() const {
+    // Rounded half up: floor, plus one from a fraction of one half.
+    auto percent = [](double v) {
+        const double r = std::floor(v * 100.0 + 0.5);
+        return std::to_string(r >= -1e9 && r <= 1e9 ? static_cast<long long>(r) : 0);
+    };
+    auto count = [](int32_t n, const char* one, const char* many) {
+        return n < 2 ? ZuString(one) : ZuString((std::to_string(n) + many).c_str());
+    };
+    switch (Type) {
+    case TypeQuadratic:
+    case TypeFourthOrder:
+    case TypeExponential:
+    case TypeDouble:
+        return ZuString((percent(c) + "%").c_str());
+    case TypeBezier:
+        return ZuString((percent(cx) + "% x " + percent(c) + "%").c_str());
+    case TypeStairs:
+        return count(ZuEnvelopeComputer::StepCount(c), "1 stair", " stairs");
+    case TypePulses:
+        return count(ZuEnvelopeComputer::StepCount(c), "1 pulse", " pulses");
+    default:
+        return ZuString();
+    }
 }
 
 int32_t ZuEnvelope::Point::Store(const ZuStorageContext& context) {

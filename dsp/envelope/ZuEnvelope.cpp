@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <thread>
 #include <utility>
 
@@ -91,19 +90,28 @@ ZuString ZuEnvelope::Point::GetCurvatureText() const {
     // Rounded half up: floor, plus one from a fraction of one half.
     auto percent = [](double v) {
         const double r = std::floor(v * 100.0 + 0.5);
-        return std::to_string(r >= -1e9 && r <= 1e9 ? static_cast<long long>(r) : 0);
+        ZuString text = ZuString::FromInteger(r >= -1e9 && r <= 1e9 ? static_cast<int64_t>(r) : 0);
+        text += "%";
+        return text;
     };
     auto count = [](int32_t n, const char* one, const char* many) {
-        return n < 2 ? ZuString(one) : ZuString((std::to_string(n) + many).c_str());
+        if (n < 2) return ZuString(one);
+        ZuString text = ZuString::FromInt(n);
+        text += many;
+        return text;
     };
     switch (Type) {
     case TypeQuadratic:
     case TypeFourthOrder:
     case TypeExponential:
     case TypeDouble:
-        return ZuString((percent(c) + "%").c_str());
-    case TypeBezier:
-        return ZuString((percent(cx) + "% x " + percent(c) + "%").c_str());
+        return percent(c);
+    case TypeBezier: {
+        ZuString text = percent(cx);
+        text += " x ";
+        text += percent(c);
+        return text;
+    }
     case TypeStairs:
         return count(ZuEnvelopeComputer::StepCount(c), "1 stair", " stairs");
     case TypePulses:

@@ -37,7 +37,8 @@ void ZuBarGraphT<Base>::Paint(ZuGraphEditor& editor, ZuDrawer& drawer) {
     even.A = static_cast<uint8_t>((c.A + 1) * 100 >> 8);
     odd.A = static_cast<uint8_t>((c.A + 1) * 80 >> 8);
     const bool outline = (flags & Interactive) != 0;
-    for (int32_t i = 0; i < n; ++i) {
+    const int32_t stored = this->StoredBarCount();
+    for (int32_t i = 0; i < stored; ++i) {
         const int32_t x1 = editor.left + Trunc(i * w / n - editor.xBegin * w);
         const int32_t x2 = editor.left + Trunc((i + 1) * w / n - editor.xBegin * w) - 1;
         const int32_t y = editor.bottom - Trunc((this->values[i] - minimum) * v - editor.yBegin * t);
@@ -62,7 +63,7 @@ int32_t ZuBarGraphT<Base>::OnMouse(ZuGraphEditor& editor, ZuSystemEvent& event) 
     if (!(w / n >= 2)) return 0;
     const int32_t x = event.x - editor.windowOriginX, y = event.y - editor.windowOriginY;
     const double at = (x - editor.left + editor.xBegin * w) / (w / n);
-    if (at >= 0 && at < n) {
+    if (at >= 0 && at < this->StoredBarCount()) {
         const int32_t i = static_cast<int32_t>(at);
         double value = resetValue;
         if (set) {

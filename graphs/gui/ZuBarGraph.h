@@ -11,16 +11,20 @@
 
 class ZuGraphEditor;
 
-// The array a bar graph edits: values and a count the owner keeps; the count is taken at most
-// up to the array's size.
+// The array a bar graph edits: values and a count the owner keeps. The bars are laid out by
+// the count, but only those inside the array are read or written.
 template <typename T, int32_t N>
 struct ZuBarGraphArrayWithCountBaseT {
     static constexpr int32_t kCapacity = N;
-    // Bars shown: the count clamped to the array, 0 without an array or count.
+    // The count the bars are laid out by; 0 without an array or count.
     int32_t BarCount() const noexcept {
         if (!values || !count) return 0;
-        const int32_t n = *count;
-        return n < 0 ? 0 : (n > N ? N : n);
+        return *count < 0 ? 0 : *count;
+    }
+    // The bars that have a value: the count clamped to the array.
+    int32_t StoredBarCount() const noexcept {
+        const int32_t n = BarCount();
+        return n > N ? N : n;
     }
     T* values = nullptr;     // not owned
     int32_t* count = nullptr; // not owned

@@ -319,3 +319,32 @@ TEST_F(EnvelopeGraph, HelpAddsSixEntries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnvelopeGraph, SavedPresetFilesReadBackInElementTree) {
+    ZuEnvelope* e = graph.GetEnvelope();
+    e->MinX = 0.1234567890123;
+    e->MaxX = 2;
+    e->MinY = -1;
+    e->MaxY = 1e-7;
+    Add(0.5, 0)->c = 0.5;
+    Add(1, 1e-7)->Flags |= ZuEnvelope::FixedX;
+    ZuXMLItem document(ZuString("presets"), nullptr);
+    ZuXMLItem* preset = document.AppendChild(new ZuXMLItem(ZuString("preset")));
+    ASSERT_TRUE(graph.SavePreset(preset));
+    ZuTest::TempDir dir;
+    const std::string path = dir.Path("zuenvelopepresets.xml");
+    document.SaveToFile(FromUtf8(path), false, ZuString("utf-8"));
+    const std::string out = ZuTest::RunPython(
+        "import sys, xml.etree.ElementTree as ET\n"
+        "p = ET.parse(sys.stdin.readline().strip()).getroot().find('preset')\n"
+        "print([(k, p.get(k)) for k in ('minx', 'maxx', 'miny', 'maxy')])\n"
+        "print([(q.get('x'), q.get('y'), q.get('Type'), q.get('Flags')) for q in p.findall('Point')])\n",
+        path + "\n");
+    EXPECT_EQ(out,
+              "[('minx', '0.123456789012'), ('maxx', '2'), ('miny', '-1'), ('maxy', '1e-07')]\n"
+              "[('0.5', None, 'Mode 2', '12'), ('1', '1e-07', None, '13')]\n");
+}
+
+} // namespace

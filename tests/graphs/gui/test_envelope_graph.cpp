@@ -17,6 +17,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <atomic>
 
 using namespace ZuGraphTest;
 using ZuTest::Utf8;
@@ -345,6 +347,49 @@ TEST_F(EnvelopeGraph, SavedPresetFilesReadBackInElementTree) {
     EXPECT_EQ(out,
               "[('minx', '0.123456789012'), ('maxx', '2'), ('miny', '-1'), ('maxy', '1e-07')]\n"
               "[('0.5', None, 'Mode 2', '12'), ('1', '1e-07', None, '13')]\n");
+}
+
+} // namespace
+
+namespace {
+
+// The audio thread evaluates the envelope under the graph's lock while the GUI thread paints
+// the graph and saves and loads the editor's window state (a load replaces the points).
+TEST_F(EnvelopeGraph, EvaluationUnderTheLockWhilePaintingSavingAndLoading) {
+    ZuLock lock;
+    graph.lock = &lock;
+    for (int i = 0; i <= 10; ++i) Add(i / 10.0, (i % 3) / 2.0, ZuEnvelope::TypeFourthOrder, 0.3);
+    graph.GetEnvelope()->ValidatePoints();
+    editor->AddGraph(&graph, false);
+    std::atomic<bool> done{false};
+    std::atomic<int> evaluations{0};
+    double sum = 0;
+    std::thread audio([&] {
+        for (int i = 0; i < 100000; ++i) {
+            lock.Lock(-1);
+            const ZuEnvelope& e = *graph.GetEnvelope();
+            for (int32_t k = 0; k < e.Points.Count(); ++k) sum += e.Points[k]->y;
+            if (i % 64 == 0) sum += e.ValueAt((i % 100) / 100.0);
+            lock.Unlock();
+            evaluations.fetch_add(1, std::memory_order_relaxed);
+        }
+        done = true;
+    });
+    int rounds = 0;
+    while (!done || rounds < 3) {
+        editor->Invalidate();
+        Frame();
+        ZuXMLItem state(ZuString("state"), nullptr);
+        editor->SaveState(&state);
+        editor->LoadState(&state);
+        ++rounds;
+    }
+    audio.join();
+    EXPECT_EQ(evaluations.load(), 100000);
+    EXPECT_GT(sum, 0);
+    EXPECT_EQ(graph.GetEnvelope()->Points.Count(), 11);
+    editor->graphs.clear();
+    graph.lock = nullptr;
 }
 
 } // namespace

@@ -305,6 +305,16 @@ TEST_F(EnvelopeGraph, PresetPreviews) {
     graph.GetEnvelope()->MaxY = 0.1234567;
     EXPECT_FALSE(graph.CreatePresetPreview(&bare, content, window.get()));
 
+    // A y range below 1e-50: the frame alone.
+    graph.GetEnvelope()->MaxY = 1e-60;
+    ZuXMLItem flat(ZuString("preset"), nullptr);
+    ASSERT_TRUE(graph.SavePreset(&flat));
+    ASSERT_TRUE(graph.CreatePresetPreview(&flat, content, window.get()));
+    ZuBitmap* framed = content.Data()->image.bitmap;
+    for (int32_t y = 1; y < 47; ++y)
+        for (int32_t x = 1; x < 47; ++x) ASSERT_EQ(framed->PixelAt(x, y).A, 0) << x << "," << y;
+    EXPECT_EQ(framed->PixelAt(47, 47).A, (c7.A + 1) >> 3);
+
     // A 2-pixel drawer draws no curve.
     ZuBitmap tiny(2, 8);
     tiny.Fill(ZuColor(0, 0, 0, 0));

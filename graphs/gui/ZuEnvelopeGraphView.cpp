@@ -8,6 +8,7 @@
 #include "gui/control/ZuControl.h"
 #include "gui/render/ZuDrawerUsingStyle.h"
 #include "io/xml/ZuXMLItem.h"
+#include "values/format/ZuValueFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,10 @@ class View final : public ZuEnvelopeGraphView {
 public:
     void Prepare(ZuEnvelopeGraph& g, ZuGraphEditor& editor) override;
     void Paint(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuDrawer& drawer) override;
+
+private:
+    // While a drag is in progress: the editor's info text for what is dragged.
+    static void ShowDragInfo(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuDrawer& drawer);
 };
 
 void View::Prepare(ZuEnvelopeGraph& g, ZuGraphEditor& editor) {
@@ -211,14 +216,64 @@ void View::Paint(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuDrawer& drawer) {
         drawer.Circle(x, y, 3, line, ZuColorOp::Alphablend);
     }
 
-    if ((g.flags & ZuEnvelopeGraph::FlagDragging) && g.actionKind == ZuEnvelopeGraph::ActionCurvature &&
-        g.currentPoint >= 0 && g.currentPoint < points.Count()) {
-        const ZuString text = points[g.currentPoint]->GetCurvatureText();
-        if (!text.IsEmpty()) {
-            editor.infoText = text;
-            editor.infoColor = ZuColor(0, 0, 0, 0);
-        }
+    if (g.flags & ZuEnvelopeGraph::FlagDragging) ShowDragInfo(g, editor, drawer);
+}
+
+// The text of a point while it is dragged: the graph's point text, else the editor's cursor text.
+ZuString PointText(ZuEnvelopeGraph& g, ZuGraphEditor& editor, int32_t index) {
+    const ZuEnvelope::PointList& points = g.paintCopy.Points;
+    if (index < 0 || index >= points.Count()) return ZuString();
+    if (g.pointInfo) {
+        ZuString result;
+        return g.pointInfo(result, g, index);
     }
+    return editor.GetCursorText()(editor, points[index]->x, points[index]->y);
+}
+
+void View::ShowDragInfo(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuDrawer& drawer) {
+    const ZuEnvelope::PointList& points = g.paintCopy.Points;
+    const int32_t i = g.currentPoint;
+    const bool valid = i >= 0 && i < points.Count();
+    ZuString text;
+    switch (g.actionKind) {
+    case ZuEnvelopeGraph::ActionSelect: {
+        text = editor.GetXValueText()(editor, g.selectionX1);
+        text += ", ";
+        text += editor.GetYValueText()(editor, g.selectionY1);
+        text += "\n";
+        text += editor.GetXValueText()(editor, g.selectionX2);
+        text += ", ";
+        text += editor.GetYValueText()(editor, g.selectionY2);
+        const int32_t x1 = editor.ClampPixelX(g.ToPixelX(g.selectionX1)), x2 = editor.ClampPixelX(g.ToPixelX(g.selectionX2));
+        const int32_t y1 = editor.ClampPixelY(g.ToPixelY(g.selectionY1)), y2 = editor.ClampPixelY(g.ToPixelY(g.selectionY2));
+        drawer.FillFramedRectangle(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), 6);
+        break;
+    }
+    case ZuEnvelopeGraph::ActionPoint:
+    case ZuEnvelopeGraph::ActionPoints:
+        text = PointText(g, editor, i);
+        break;
+    case ZuEnvelopeGraph::ActionCurvature:
+        if (valid) text = points[i]->GetCurvatureText();
+        break;
+    case ZuEnvelopeGraph::ActionSegment:
+        text = "A = ";
+        text += PointText(g, editor, i);
+        text += "\nB = ";
+        text += PointText(g, editor, i + 1);
+        break;
+    case ZuEnvelopeGraph::ActionSmoothX1:
+        if (valid) text = ZuFormatPercent(points[i]->SmoothX1);
+        break;
+    case ZuEnvelopeGraph::ActionSmoothX2:
+        if (valid) text = ZuFormatPercent(points[i]->SmoothX2);
+        break;
+    default:
+        break;
+    }
+    if (text.IsEmpty()) return;
+    editor.infoText = text;
+    editor.infoColor = ZuColor(0, 0, 0, 0);
 }
 
 View gView;

@@ -11,6 +11,7 @@
 #include "graphs/ZuEnvelopeGraph.h"
 #include "io/xml/ZuXMLItem.h"
 #include "presets/ZuPresetManager.h"
+#include "values/format/ZuValueFormats.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -400,6 +401,46 @@ TEST_F(EnvelopeGraph, EvaluationUnderTheLockWhilePaintingSavingAndLoading) {
     EXPECT_EQ(graph.GetEnvelope()->Points.Count(), 11);
     editor->graphs.clear();
     graph.lock = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+ZuString PointName(ZuString& result, ZuEnvelopeGraph&, int32_t index) {
+    result = index == 0 ? ZuString("first") : ZuString("second");
+    return result;
+}
+
+TEST_F(EnvelopeGraph, DragsLeaveTheirInfoText) {
+    Add(0, 0, ZuEnvelope::TypeFourthOrder, 0.25)->SmoothX1 = 0.5;
+    Add(1, 1);
+    graph.pointInfo = &PointName;
+    struct Case {
+        int32_t kind;
+        const char* text;
+    } cases[] = {
+        {ZuEnvelopeGraph::ActionPoint, "first"},
+        {ZuEnvelopeGraph::ActionCurvature, "25%"},
+        {ZuEnvelopeGraph::ActionSegment, "A = first\nB = second"},
+    };
+    for (const Case& c : cases) {
+        graph.SetFlags(ZuEnvelopeGraph::FlagDragging);
+        graph.actionKind = c.kind;
+        graph.currentPoint = 0;
+        editor->infoText = ZuString();
+        Paint();
+        EXPECT_EQ(Utf8(editor->infoText), c.text) << c.kind;
+        EXPECT_EQ(editor->infoColor.A, 0);
+    }
+    graph.actionKind = ZuEnvelopeGraph::ActionSmoothX1;
+    Paint();
+    EXPECT_EQ(editor->infoText, ZuFormatPercent(0.5));
+    // Without a drag no text is left.
+    graph.ClearFlags(ZuEnvelopeGraph::FlagDragging);
+    editor->infoText = ZuString();
+    Paint();
+    EXPECT_TRUE(editor->infoText.IsEmpty());
 }
 
 } // namespace

@@ -444,3 +444,27 @@ TEST_F(EnvelopeGraph, DragsLeaveTheirInfoText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnvelopeGraph, TheEditorsFrameShowsThePoints) {
+    Add(0, 0);
+    Add(0.5, 0.5)->Flags |= ZuEnvelope::Selected;
+    Add(1, 0.25)->Flags |= ZuEnvelope::Locked;
+    editor->AddGraph(&graph, false);
+    editor->Invalidate();
+    const int32_t midX = editor->left + int(std::floor((editor->right - editor->left) * 0.5 + 0.5));
+    const int32_t midY = editor->bottom + int(std::floor((editor->top - editor->bottom) * 0.5 + 0.5));
+    const int32_t endY = editor->bottom + int(std::floor((editor->top - editor->bottom) * 0.25 + 0.5));
+    // Opaque discs over the background: green, red (the blend's >> 8 leaves 254 at most).
+    const uint32_t green = At(midX, midY), red = At(editor->right, endY);
+    EXPECT_GE((green >> 8) & 0xFF, 254u);
+    EXPECT_LE((green >> 16) & 0xFF, 1u);
+    EXPECT_LE(green & 0xFF, 1u);
+    EXPECT_GE((red >> 16) & 0xFF, 254u);
+    EXPECT_LE((red >> 8) & 0xFF, 1u);
+    EXPECT_LE(red & 0xFF, 1u);
+    editor->graphs.clear();
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<ZuEnvelopeGraphView*> gView{nullptr};
+std::atomic<ZuEnvelopeGraph::MenuRunner> gMenuRunner{nullptr};
 
 constexpr double kEqual = 1e-50;
 
@@ -28,6 +29,45 @@ ZuEnvelopeGraph::~ZuEnvelopeGraph() {
 
 void ZuEnvelopeGraph::SetView(ZuEnvelopeGraphView* view) noexcept { gView.store(view, std::memory_order_release); }
 ZuEnvelopeGraphView* ZuEnvelopeGraph::GetView() noexcept { return gView.load(std::memory_order_acquire); }
+
+void ZuEnvelopeGraph::SetMenuRunner(MenuRunner runner) noexcept { gMenuRunner.store(runner); }
+
+void ZuEnvelopeGraph::ShowMenu(ZuGraphEditor& editor, int32_t x, int32_t y, std::vector<ZuEnvelope::Point*>& points,
+                               bool allowInsert) {
+    if (MenuRunner run = gMenuRunner.load()) run(*this, editor, x, y, points, allowInsert);
+}
+
+int32_t ZuEnvelopeGraph::OnMouse(ZuGraphEditor& editor, ZuSystemEvent& event) {
+    ZuEnvelopeGraphView* view = GetView();
+    return view && envelope_ ? view->OnMouse(*this, editor, event) : 0;
+}
+
+int32_t ZuEnvelopeGraph::GetCursor(ZuGraphEditor& editor, int32_t x, int32_t y, uint8_t inputState) {
+    ZuEnvelopeGraphView* view = GetView();
+    return view && envelope_ ? view->GetCursor(*this, editor, x, y, inputState) : -1;
+}
+
+void ZuEnvelopeGraph::PostChangeEvents() {
+    ZuEventProcessor* processor = &ZuEventProcessor::Global();
+    changeEvent.Post(processor, static_cast<ZuObject*>(static_cast<ZuGraph*>(this)));
+    secondChangeEvent.Post(processor, static_cast<ZuObject*>(static_cast<ZuGraph*>(this)));
+}
+
+int32_t ZuEnvelopeGraph::FindPoint(const ZuEnvelope::Point* point) const {
+    if (!envelope_ || !point) return -1;
+    for (int32_t i = 0; i < envelope_->Points.Count(); ++i)
+        if (envelope_->Points[i] == point) return i;
+    return -1;
+}
+
+void ZuEnvelopeGraph::GetSelectionOrAll(std::vector<ZuEnvelope::Point*>& list) {
+    if (!envelope_) return;
+    const size_t start = list.size();
+    for (int32_t i = 0; i < envelope_->Points.Count(); ++i)
+        if (envelope_->Points[i]->Flags & ZuEnvelope::Selected) list.push_back(envelope_->Points[i]);
+    if (list.size() == start)
+        for (int32_t i = 0; i < envelope_->Points.Count(); ++i) list.push_back(envelope_->Points[i]);
+}
 
 void ZuEnvelopeGraph::CreateOwnEnvelope() {
     SetEnvelope(new ZuEnvelope(), true);

@@ -39,6 +39,8 @@ public:
     virtual ~ZuEnvelopeGraphView() = default;
     virtual void Prepare(ZuEnvelopeGraph& graph, ZuGraphEditor& editor) = 0;
     virtual void Paint(ZuEnvelopeGraph& graph, ZuGraphEditor& editor, ZuDrawer& drawer) = 0;
+    virtual int32_t OnMouse(ZuEnvelopeGraph&, ZuGraphEditor&, ZuSystemEvent&) { return 0; }
+    virtual int32_t GetCursor(ZuEnvelopeGraph&, ZuGraphEditor&, int32_t, int32_t, uint8_t) { return -1; }
 };
 
 class ZuEnvelopeGraph : public ZuGraph, public ZuEnvelopePresetBase {
@@ -95,6 +97,34 @@ public:
     void Paint(ZuGraphEditor& editor, ZuDrawer& drawer) override;
     void GetHelpText(ZuXMLItem* help) override;
     void Prepare(ZuGraphEditor& editor) override;
+    // Mouse and key editing, through the view (nothing without one).
+    int32_t OnMouse(ZuGraphEditor& editor, ZuSystemEvent& event) override;
+    int32_t GetCursor(ZuGraphEditor& editor, int32_t x, int32_t y, uint8_t inputState) override;
+
+    // Hit tests in control pixels, each under the lock (defined in the GUI half).
+    int32_t HitTestPoint(int32_t x, int32_t y);
+    int32_t HitTestCurvatureHandle(int32_t x, int32_t y);
+    // The point index, or -1; side is 0 for the left handle, 1 for the right one.
+    int32_t HitTestSmoothingHandle(int32_t x, int32_t y, int32_t& side);
+    int32_t HitTestCurve(ZuGraphEditor& editor, int32_t x, int32_t y);
+    // Edits at a mouse position, each under the lock.
+    void InsertPointAt(ZuGraphEditor& editor, int32_t x, int32_t y, int32_t direction);
+    bool DeletePointAt(ZuGraphEditor& editor, int32_t x, int32_t y);
+    void DrawAt(ZuGraphEditor& editor, int32_t x, int32_t y, int32_t previousX);
+    void ErasePoints(ZuGraphEditor& editor, int32_t x, int32_t y, int32_t previousX);
+    // The selected points, or all when none is selected; the caller holds the lock.
+    void GetSelectionOrAll(std::vector<ZuEnvelope::Point*>& list);
+    // The context window; the list's points are looked up again under the lock before use.
+    using MenuRunner = void (*)(ZuEnvelopeGraph& graph, ZuGraphEditor& editor, int32_t x, int32_t y,
+                                std::vector<ZuEnvelope::Point*>& points, bool allowInsert);
+    static void SetMenuRunner(MenuRunner runner) noexcept;
+    void ShowMenu(ZuGraphEditor& editor, int32_t x, int32_t y, std::vector<ZuEnvelope::Point*>& points,
+                  bool allowInsert);
+    // Both change events, whatever the notify-at-once flag.
+    void PostChangeEvents();
+    // The index of a point of the envelope, or -1 when it is no longer listed; the caller
+    // holds the lock.
+    int32_t FindPoint(const ZuEnvelope::Point* point) const;
     // The envelope into the element, or back from it, under the lock: the audio thread
     // evaluates the points a load replaces.
     bool Save(ZuXMLItem& item) override;
@@ -140,6 +170,9 @@ public:
 
     int32_t actionKind = ActionSelect;
     int32_t currentPoint = -1;
+    // The point the drag holds: it is looked up again at every move, since validation or the
+    // host may delete points between events.
+    ZuEnvelope::Point* currentPointer = nullptr;
     ZuEnvelope::Point* segmentStart = nullptr;
     ZuEnvelope::Point* segmentEnd = nullptr;
     int32_t lastMouseX = 0, lastMouseY = 0;

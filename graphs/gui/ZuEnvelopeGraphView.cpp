@@ -1,4 +1,5 @@
 #include "graphs/gui/ZuEnvelopeGraphView.h"
+#include "graphs/gui/ZuEnvelopeGraphMouse.h"
 
 #include "core/content/ZuContent.h"
 #include "graphics/draw/ZuDrawer.h"
@@ -27,6 +28,12 @@ class View final : public ZuEnvelopeGraphView {
 public:
     void Prepare(ZuEnvelopeGraph& g, ZuGraphEditor& editor) override;
     void Paint(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuDrawer& drawer) override;
+    int32_t OnMouse(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuSystemEvent& event) override {
+        return ZuEnvelopeGraphMouseEvent(g, editor, event);
+    }
+    int32_t GetCursor(ZuEnvelopeGraph& g, ZuGraphEditor& editor, int32_t x, int32_t y, uint8_t state) override {
+        return ZuEnvelopeGraphMouseCursor(g, editor, x, y, state);
+    }
 
 private:
     // While a drag is in progress: the editor's info text for what is dragged.

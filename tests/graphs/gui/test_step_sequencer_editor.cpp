@@ -1,0 +1,101 @@
+// The step-sequencer window: its count clamp, Cancel's restore of every value, OK keeping the
+// edit, and its preset hooks.
+
+#include "MeterGui.h"
+
+#include "core/ZuEventProcessor.h"
+#include "graphs/gui/ZuGraphEditor.h"
+#include "graphs/gui/ZuStepSequencerEditor.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/value/ZuTracker.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
+#include "io/xml/ZuXMLItem.h"
+#include "values/number/ZuValueNumber.h"
+
+#include <cstring>
+
+namespace {
+
+class StepEditor : public ZuMeterTest::MeterGui {
+protected:
+    StepEditor() {
+        for (int i = 0; i < 32; ++i) steps[i] = 0.01f * static_cast<float>(i);
+        std::memcpy(original, steps, sizeof steps);
+    }
+    void Press(ZuButton* b) {
+        ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+        const int32_t x = b->windowOriginX + b->sizex / 2, y = b->windowOriginY + b->sizey / 2;
+        ws.InjectMouse(b->root, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(b->root, ZuMessageCode::LeftUp, x, y);
+    }
+    int32_t count = 8;
+    float steps[32];
+    float original[32];
+};
+
+struct Follower : ZuEventTarget {
+    void OnChange(ZuOnNotifyParams*) { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(StepEditor, CancelRestoresTheCountAndAllValuesOkKeepsTheEdit) {
+    for (int ok = 0; ok < 2; ++ok) {
+        count = 8;
+        std::memcpy(steps, original, sizeof steps);
+        ZuStepSequencerEditor editor(ZuString("Steps"), ZuString("Step sequencer"), &count, steps);
+        Follower follower;
+        editor.changeEvent.Connect(&follower, &Follower::OnChange);
+        ws.AddScriptStep([&] {
+            auto* value = static_cast<ZuValueInt*>(editor.countTracker->GetValue());
+            value->SetValue(12);
+            editor.countTracker->PostChange();
+            for (int i = 8; i < 12; ++i) steps[i] = 0.9f;
+            steps[0] = -0.5f;
+        });
+        ws.AddScriptStep([&] { Press(ok ? editor.buttons.okButton : editor.buttons.cancelButton); });
+        const int32_t result = editor.ShowModal(nullptr);
+        EXPECT_EQ(result, ok ? 1 : 2);
+        EXPECT_GE(follower.changes, 1);
+        if (ok) {
+            EXPECT_EQ(count, 12);
+            EXPECT_EQ(steps[0], -0.5f);
+            EXPECT_EQ(steps[11], 0.9f);
+        } else {
+            EXPECT_EQ(count, 8);
+            EXPECT_EQ(std::memcmp(steps, original, sizeof steps), 0);
+        }
+    }
+}
+
+TEST_F(StepEditor, CountsOutsideTheRangeAreClampedInTheTarget) {
+    for (auto [given, expected] : {std::pair{-1, 2}, std::pair{40, 32}, std::pair{2, 2}}) {
+        count = given;
+        ZuStepSequencerEditor editor(ZuString("Steps"), ZuString("Step sequencer"), &count, steps);
+        EXPECT_EQ(count, expected);
+        count = 5;
+        editor.Restore();
+        EXPECT_EQ(count, expected);
+    }
+}
+
+TEST_F(StepEditor, PresetsStoreEveryStepAndLoadClampsTheCount) {
+    ZuStepSequencerEditor editor(ZuString("Steps"), ZuString("Step sequencer"), &count, steps);
+    ZuXMLItem preset(ZuString("preset"), nullptr);
+    ASSERT_TRUE(editor.SavePreset(&preset));
+    EXPECT_EQ(preset.GetAttributeOrEmpty(ZuString("Count")).ToInteger(), 8);
+    EXPECT_EQ(static_cast<float>(preset.GetAttributeOrEmpty(ZuString("Item31")).ToDouble()), steps[31]);
+    Follower follower;
+    editor.changeEvent.Connect(&follower, &Follower::OnChange);
+    for (auto [text, expected] : {std::pair{"99", 32}, std::pair{"-5", 2}, std::pair{"99999999999", 32},
+                                  std::pair{"12", 12}}) {
+        preset.SetAttribute(ZuString("Count"), ZuString(text));
+        preset.SetAttribute(ZuString("Item3"), ZuString("0.75"));
+        ASSERT_TRUE(editor.LoadPreset(&preset, nullptr));
+        EXPECT_EQ(count, expected) << text;
+        EXPECT_EQ(steps[3], 0.75f);
+    }
+    ZuEventProcessor::Global().Process();
+    EXPECT_GE(follower.changes, 4);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// The envelope editor window (Cancel restores everything) and the embeddable control (an
+// empty disabled graph without an envelope), with their percentage axes.
+
+#include "MeterGui.h"
+
+#include "ZuStringTestSupport.h"
+#include "core/ZuEventProcessor.h"
+#include "graphs/gui/ZuEnvelopeEditor.h"
+#include "graphs/gui/ZuGraphEditor.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
+
+#include <string>
+#include <vector>
+
+using ZuTest::Utf8;
+
+namespace {
+
+std::vector<std::string> Captions(const ZuAxisRenderer& r) {
+    std::vector<std::string> out;
+    for (const ZuAxisRenderer::Label* l : r.labels) out.push_back(Utf8(l->caption.GetText()));
+    return out;
+}
+
+struct Follower : ZuEventTarget {
+    void OnChange(ZuOnNotifyParams*) { ++changes; }
+    int changes = 0;
+};
+
+class EnvelopeEditors : public ZuMeterTest::MeterGui {
+protected:
+    void Press(ZuButton* b) {
+        ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+        const int32_t x = b->windowOriginX + b->sizex / 2, y = b->windowOriginY + b->sizey / 2;
+        ws.InjectMouse(b->root, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(b->root, ZuMessageCode::LeftUp, x, y);
+    }
+};
+
+TEST(EnvelopeEditorAxes, PercentEndsRoundHalvesUp) {
+    const std::pair<double, int32_t> cases[] = {{0.4, 0}, {99.5, 100}, {-0.5, 0}, {-0.6, -1}, {12.49, 12}, {1e300, 1000000000}};
+    for (auto [v, expected] : cases) EXPECT_EQ(ZuRoundPercent(v), expected) << v;
+}
+
+TEST_F(EnvelopeEditors, CancelRestoresPointsDrawingModeAndSnapOkKeepsThem) {
+    for (int ok = 0; ok < 2; ++ok) {
+        ZuEnvelope envelope;
+        envelope.MinX = 0.004;
+        envelope.MaxX = 0.995;
+        envelope.AppendPoint(0.2, 0.2, 0);
+        envelope.AppendPoint(0.8, 0.6, 0);
+        ZuEnvelopeEditor dialog(ZuString("EnvelopeEditor"), ZuString("Envelope"), &envelope);
+        const std::vector<std::string> x = Captions(dialog.horizontalAxis);
+        ASSERT_FALSE(x.empty());
+        EXPECT_EQ(x.front().substr(0, 1), "0");
+        EXPECT_EQ(x.back().substr(0, 3), "100");
+        Follower follower;
+        dialog.changeEvent.Connect(&follower, &Follower::OnChange);
+        ws.AddScriptStep([&] {
+            envelope.Points[0]->y = 0.9;
+            envelope.AppendPoint(0.9, 0.1, 0);
+            envelope.DrawingMode = true;
+            envelope.SnapToGridX = envelope.SnapToGridY = true;
+            dialog.graph.NotifyChanged(true);
+        });
+        ws.AddScriptStep([&] { Press(ok ? dialog.buttons.okButton : dialog.buttons.cancelButton); });
+        EXPECT_EQ(dialog.ShowModal(nullptr), ok ? 1 : 2);
+        ZuEventProcessor::Global().Process();
+        EXPECT_GE(follower.changes, 1);
+        EXPECT_EQ(envelope.Points.Count(), ok ? 3 : 2);
+        EXPECT_EQ(envelope.Points[0]->y, ok ? 0.9 : 0.2);
+        EXPECT_EQ(envelope.DrawingMode, ok != 0);
+        EXPECT_EQ(envelope.SnapToGridX, ok != 0);
+        EXPECT_EQ(envelope.SnapToGridY, ok != 0);
+        EXPECT_EQ(envelope.MinX, 0.004);
+    }
+}
+
+TEST_F(EnvelopeEditors, ControlWithoutEnvelopeIsDisabledAndEmpty) {
+    auto* control = new ZuEnvelopeEditorControl(window.get(), ZuString("Env"), nullptr);
+    Follower follower;
+    control->changeEvent.Connect(&follower, &Follower::OnChange);
+    EXPECT_FALSE(control->IsEnabled());
+    ASSERT_NE(control->graph.GetEnvelope(), nullptr);
+    EXPECT_EQ(control->graph.GetEnvelope()->Points.Count(), 0);
+    EXPECT_EQ(Captions(control->horizontalAxis).back().substr(0, 3), "100");
+    EXPECT_EQ(control->editor->bottomRenderer, nullptr);
+
+    ZuEnvelope envelope;
+    envelope.AppendPoint(0.5, 0.5, 0);
+    control->SetEnvelope(&envelope);
+    EXPECT_TRUE(control->IsEnabled());
+    EXPECT_EQ(control->graph.GetEnvelope(), &envelope);
+    EXPECT_FALSE(control->graph.OwnsEnvelope());
+    control->SetEnvelope(nullptr);
+    EXPECT_FALSE(control->IsEnabled());
+    EXPECT_TRUE(control->graph.OwnsEnvelope());
+    EXPECT_EQ(control->graph.GetEnvelope()->Points.Count(), 0);
+    EXPECT_EQ(envelope.Points.Count(), 1);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(follower.changes, 0);
+}
+
+} // namespace

@@ -7,7 +7,12 @@
 #include "core/ZuEventProcessor.h"
 #include "graphs/ZuEnvelopeGraph.h"
 
+#include "core/ZuLock.h"
+#include "graphs/gui/ZuEnvelopeGraphMenu.h"
+
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace ZuGraphTest;
@@ -312,6 +317,55 @@ TEST_F(EnvelopeMouse, CursorsFollowWhatLiesUnderTheMouse) {
     EXPECT_EQ(graph.GetCursor(*editor, PX(0.5), PY(0.1), kAlt), -1);
     E().DrawingMode = true;
     EXPECT_EQ(graph.GetCursor(*editor, PX(0.2), PY(0.2), 0), 6);
+}
+
+// The host moves, deletes and adds points under the graph's lock while the GUI thread drags
+// and runs the menu's handlers: every event finds its points again, so none touches a point
+// the host took away.
+TEST_F(EnvelopeMouse, HostEditsUnderTheLockWhileTheGuiDragsAndTheMenuRuns) {
+    ZuLock lock;
+    graph.lock = &lock;
+    for (int i = 0; i <= 10; ++i) Add(i / 10.0, 0.5);
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        uint32_t r = 12345;
+        for (int i = 0; i < 10000; ++i) {
+            lock.Lock(-1);
+            ZuEnvelope& e = E();
+            r = r * 1664525u + 1013904223u;
+            const int32_t n = e.Points.Count();
+            if (n > 4 && (r >> 28) < 4) e.RemovePoint(1 + static_cast<int32_t>((r >> 8) % static_cast<uint32_t>(n - 2)));
+            else if (n < 30 && (r >> 28) < 8) e.AppendPoint(((r >> 8) & 0xFFFF) / 65536.0, 0.5, 0);
+            for (int32_t k = 0; k < e.Points.Count(); ++k) e.Points[k]->y = ((r >> (k % 16)) & 0xFF) / 255.0;
+            e.ValidatePoints();
+            lock.Unlock();
+        }
+        done = true;
+    });
+    int rounds = 0;
+    while (!done || rounds < 20) {
+        const int32_t x = PX(0.1 * (rounds % 10)), y = PY(0.5);
+        Send(ZuSystemEvent::LeftPress, x, y);
+        for (int k = 0; k < 5; ++k) Send(ZuSystemEvent::Move, x + 3 * k, y - 2 * k, k % 2 ? kShift : 0);
+        Send(ZuSystemEvent::LeftRelease, x + 12, y - 8);
+        std::vector<Point*> list;
+        lock.Lock(-1);
+        graph.GetSelectionOrAll(list);
+        lock.Unlock();
+        ZuEnvelopeGraphMenu menu(*editor, graph, x, y, list, true);
+        menu.OnDistribute();
+        menu.OnRandomize();
+        menu.OnLockChange(false);
+        Send(ZuSystemEvent::LeftDoubleClick, x, y);
+        Send(ZuSystemEvent::LeftRelease, x, y);
+        ++rounds;
+    }
+    host.join();
+    lock.Lock(-1);
+    for (int32_t i = 1; i < E().Points.Count(); ++i) EXPECT_LE(E().Points[i - 1]->x, E().Points[i]->x);
+    for (int32_t i = 0; i < E().Points.Count(); ++i) EXPECT_TRUE(std::isfinite(E().Points[i]->y));
+    lock.Unlock();
+    graph.lock = nullptr;
 }
 
 } // namespace

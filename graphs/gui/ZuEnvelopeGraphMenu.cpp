@@ -5,6 +5,7 @@
 #include "core/ZuRandomSeed.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuGraphEditor.h"
+#include "graphs/gui/ZuStepSequencerEditor.h"
 
 #include <algorithm>
 
@@ -186,4 +187,25 @@ void ZuEnvelopeGraphMenu::ApplySteps(int32_t count, const float* values) {
         }
     }
     PostChange();
+}
+
+bool ZuEnvelopeGraphMenu::OnStepSequencer() {
+    if (graph_.stepCount == -1) {
+        graph_.stepCount = 8;
+        for (float& v : graph_.stepValues) v = static_cast<float>(graph_.fillBase);
+    }
+    double minY, maxY;
+    {
+        Locker lock(graph_.lock);
+        minY = envelope_.MinY;
+        maxY = envelope_.MaxY;
+    }
+    ZuStepSequencerEditor steps(ZuString("EnvelopeStepSequencerEditor"), ZuTranslate(ZuString("Step sequencer")),
+                                &graph_.stepCount, graph_.stepValues);
+    steps.bars.minimum = minY;
+    steps.bars.maximum = maxY;
+    steps.bars.resetValue = graph_.fillBase;
+    if (steps.ShowModal(nullptr) != 1) return false;
+    ApplySteps(graph_.stepCount, graph_.stepValues);
+    return true;
 }

@@ -50,6 +50,9 @@ public:
     void OnClearSmoothing();
     void OnDistribute();
     void OnRandomize();
+    // Opens the step-sequencer window over the graph's steps; true when its OK replaced the
+    // envelope (the menu then closes).
+    bool OnStepSequencer();
     // The step sequencer's accepted steps replace the envelope by one stair per step.
     void ApplySteps(int32_t count, const float* values);
 

@@ -7,6 +7,9 @@
 #include "core/ZuRandomSeed.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuEnvelopeGraphMenu.h"
+#include "graphs/gui/ZuStepSequencerEditor.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
 
 #include <algorithm>
 #include <vector>
@@ -166,6 +169,38 @@ TEST_F(EnvelopeMenu, StepsBecomeStairsAndTheirCountIsClamped) {
     EXPECT_EQ(E().Points.Count(), 32);
     ZuEnvelopeGraphMenu(*editor, graph, 0, 0, All(), true).ApplySteps(-1, values);
     EXPECT_EQ(E().Points.Count(), 2);
+}
+
+TEST_F(EnvelopeMenu, StepSequencerOkReplacesTheEnvelopeCancelKeepsIt) {
+    Add(0.5, 0.5);
+    graph.fillBase = 0.25;
+    for (int ok = 0; ok < 2; ++ok) {
+        ZuEnvelopeGraphMenu menu(*editor, graph, 0, 0, All(), true);
+        ws.AddScriptStep([&] {
+            graph.stepValues[2] = 0.75f;
+            const auto& list = windows.Windows();
+            ZuControl* top = list.IsEmpty() ? nullptr : list[list.Count() - 1];
+            ASSERT_NE(top, nullptr);
+            auto* steps = dynamic_cast<ZuStepSequencerEditor*>(top);
+            ASSERT_NE(steps, nullptr);
+            ZuButton* b = ok ? steps->buttons.okButton : steps->buttons.cancelButton;
+            ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+            const int32_t x = b->windowOriginX + b->sizex / 2, y = b->windowOriginY + b->sizey / 2;
+            ws.InjectMouse(b->root, ZuMessageCode::LeftDown, x, y);
+            ws.InjectMouse(b->root, ZuMessageCode::LeftUp, x, y);
+        });
+        EXPECT_EQ(menu.OnStepSequencer(), ok == 1);
+        EXPECT_EQ(graph.stepCount, 8);
+        if (!ok) {
+            EXPECT_EQ(E().Points.Count(), 1);
+            EXPECT_EQ(graph.stepValues[2], 0.25f);
+        } else {
+            ASSERT_EQ(E().Points.Count(), 8);
+            EXPECT_EQ(E().Points[2]->y, 0.75f);
+            EXPECT_EQ(E().Points[7]->x, 7 / 8.0);
+            EXPECT_EQ(E().Points[7]->Type, ZuEnvelope::TypeStairs);
+        }
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "platform/ZuPlatformFileSystem.h"
 #include "styles/ZuBaseStyle.h"
 #include "styles/ZuTexturedStyle.h"
+#include "gui/widgets/ZuContentMeasure.h"
+#include "styles/stml/ZuSTMLContent.h"
 
 #include <algorithm>
 #include <string>
@@ -286,12 +288,15 @@ ZuTexturedStyleConfiguration::ZuTexturedStyleConfiguration(ZuStyle* configured)
         ZuFileSystem::FindFiles(false, true, stylesFolder, stylesFolder, false, files, &filter);
     }
 
-    auto* warning = new ZuStaticMultiLine(
-        this, ZuString("warning"),
+    ZuContent note = ZuContent::FromString(ZuString(), 24);
+    ZuSTMLContentService().set(
+        note.MakePrivate(),
         ZuTranslate(ZuString("When you select different style, size of most control will change. However some of the "
                              "properties cannot be adjusted correctly, so the style will be fully updated after you "
                              "restart the application.")),
-        24);
+        false);
+    auto* warning = new ZuStaticMultiLine(this, ZuString("warning"));
+    warning->SetContentQuiet(note);
     warning->layoutRatioX = 100;
     warning->layoutRatioY = 0;
     warning->SetFlag(ZuControlFlag::PlasticAdaptSize, true);

@@ -4,6 +4,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "graphics/images/ZuBitmap.h"
+#include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/color/ZuColorButton.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
@@ -214,6 +215,10 @@ TEST_F(StyleConfiguration, TheStyleListShowsTheFolderSortedWithTheCurrentStyle) 
     for (int32_t i = 0; i < window.styleList->GetItemCount(); ++i) titles.push_back(Utf8(window.styleList->GetItem(i)->text));
     EXPECT_EQ(titles, (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_EQ(window.styleList->current, 0);
+    ASSERT_NE(Find(&window, "warning"), nullptr);
+    auto* note = dynamic_cast<ZuControlContent*>(Find(&window, "warning"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(note->GetContent().Data()->markup, nullptr); // a markup document
 
     // Choosing another style loads its file and keeps the colours and factors in force.
     style->MainColor(2) = ZuColor::FromText("010203FF");

@@ -6,6 +6,7 @@
 #include "graphics/images/ZuBitmap.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/color/ZuColorButton.h"
+#include "gui/widgets/color/ZuColorEditor.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
@@ -246,19 +247,32 @@ TEST_F(StyleConfiguration, AMainColourRecoloursEveryWindowAndCancelRestoresIt) {
     const ZuColor old = style->GetMainColor(1);
     const ZuColor chosenColour = ZuColor::FromText("123456FF");
     LayOutOwner();
+    ZuColorSelectButton* button = nullptr;
     Step([&] {
         auto* window = dynamic_cast<ZuTexturedStyleConfiguration*>(Top());
         ASSERT_NE(window, nullptr);
-        ASSERT_NE(window->colorButtons[1], nullptr);
-        EXPECT_EQ(Utf8(window->colorButtons[1]->GetName()), "maincoloreditor1");
-        // The button is bound to the style's colour: a chosen colour is the style's at once.
-        window->colorButtons[1]->SetColor(chosenColour);
-        EXPECT_EQ(style->GetMainColor(1).Value(), chosenColour.Value());
-        window->colorButtons[1]->FireChange();
+        button = window->colorButtons[1];
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(Utf8(button->GetName()), "maincoloreditor1");
+        Click(button); // opens the colour editor, modal over the window
     });
     Step([&] {
+        ZuColorEditor* editor = button->GetOpenEditor();
+        ASSERT_NE(editor, nullptr);
+        editor->SetColor(chosenColour, true);
+        editor->PostChange(); // as a move in the editor does
+    });
+    Step([&] {
+        // Still in the editor: the style has the colour and its windows were laid out again.
+        ASSERT_NE(button->GetOpenEditor(), nullptr);
+        EXPECT_EQ(style->GetMainColor(1).Value(), chosenColour.Value());
         EXPECT_EQ(Utf8(style->GetResources().GetAttribute("maincolor1", ZuString())), "123456FF");
         EXPECT_TRUE(OwnerLaidOutAgain());
+        button->GetOpenEditor()->CloseWithResult(ZuModalOk);
+    });
+    Step([&] {
+        EXPECT_EQ(button->GetOpenEditor(), nullptr);
+        EXPECT_EQ(style->GetMainColor(1).Value(), chosenColour.Value());
         Click(Find(Top(), "cancel"));
     });
     EXPECT_TRUE(style->ShowConfiguration(owner.get()));

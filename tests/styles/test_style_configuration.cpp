@@ -184,6 +184,18 @@ TEST_F(StyleConfiguration, OkWithoutAChangeLeavesTheStyleAlone) {
 }
 
 TEST_F(StyleConfiguration, ASizeFactorAppliesAtOnceAndCancelBringsItBack) {
+    // A window with a style of its own is left alone.
+    ReadingStyle otherStyle;
+    otherStyle.LoadBytes(Pack());
+    otherStyle.ReadDefinition(nullptr);
+    ZuWindow other(nullptr, ZuString("other"), ZuString("other"), true);
+    other.SetFlag(ZuControlFlag::AutoSaveState, false);
+    other.SetStyle(&otherStyle);
+    auto* otherProbe = new Probe(&other, ZuString("probe"));
+    other.SetWindowRect(ZuRect(0, 0, 99, 99));
+    other.Show();
+    other.PerformLayout();
+    otherProbe->measured = 0;
     LayOutOwner();
     const int32_t rowHeight = style->GetStdSize(6);
     Step([&] {
@@ -198,6 +210,7 @@ TEST_F(StyleConfiguration, ASizeFactorAppliesAtOnceAndCancelBringsItBack) {
         EXPECT_DOUBLE_EQ(style->GetResizeY(), 1.0);
         EXPECT_EQ(Utf8(style->styleName), "Default");
         EXPECT_TRUE(OwnerLaidOutAgain());
+        EXPECT_EQ(otherProbe->measured, 0);
         LayOutOwner();
         Click(Find(Top(), "cancel"));
     });

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -247,6 +248,25 @@ TEST_F(ColorControls, PresetsHoldTheColourText) {
     EXPECT_EQ(Hex(editor->GetColor()), "12345678");
     EXPECT_EQ(Changes(editor), 1);
 
+    // The manager's own reading: the user's "zucolorpresets.xml", stepped through.
+    {
+        const std::string path = Utf8(editor->presets.GetPresetsFilePath());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ZuXMLItem file(ZuString("zucolorpresets"));
+        for (const char* value : {"11223344", "AABBCC"}) {
+            auto* preset = file.AppendChild(new ZuXMLItem(ZuString("preset"), nullptr));
+            preset->SetAttribute(ZuString("value"), ZuString(value));
+        }
+        file.SaveToFile(editor->presets.GetPresetsFilePath(), false, ZuString("utf-8"));
+        editor->presets.SetCurrentPresetIndex(0);
+        ASSERT_TRUE(editor->presets.SelectAdjacentPreset(nullptr, 1));
+        EXPECT_EQ(Hex(editor->GetColor()), "AABBCCFF");
+        ASSERT_TRUE(editor->presets.SelectAdjacentPreset(nullptr, 1));
+        EXPECT_EQ(Hex(editor->GetColor()), "11223344");
+        EXPECT_EQ(Changes(editor), 2);
+        std::filesystem::remove(path);
+    }
+
     ZuContent content = ZuContent::FromString(ZuString("my colour"), 0);
     editor->CreatePresetPreview(&saved, content);
     ZuContent copy = content;
@@ -364,7 +384,8 @@ TEST_F(ColorControls, TheSelectButtonFollowsItsEditorAndCancelRestores) {
             live = Changes(button);
             seen->CloseWithResult(answer);
         });
-        button->Click(X(button, 2), Y(button, 2));
+        // Through the window's dispatch, as a click of the user runs it.
+        ClickAt(button, button->sizex / 2, button->sizey / 2);
         EXPECT_EQ(button->GetOpenEditor(), nullptr);
         EXPECT_EQ(live, 1);
         EXPECT_EQ(Changes(button), 1);

@@ -19,6 +19,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+
 using namespace ZuGuiTest;
 using ZuTest::Utf8;
 
@@ -141,4 +143,37 @@ TEST_F(ComboColorX11, TheColourFormatCrossesToOtherClients) {
         return Hex(editor->GetColor()) == "00FF0040";
     })) << Hex(editor->GetColor());
     EXPECT_EQ(Utf8(editor->hexEdit->GetText()), "00FF0040");
+}
+
+// A click on a select button runs its editor's window modally inside the click; Escape there
+// cancels: the colour from before, and a change posted.
+TEST_F(ComboColorX11, TheSelectButtonsWindowCancelsOnEscape) {
+    window = std::make_unique<ZuWindow>(nullptr, ZuString("select"), ZuString("select"), false);
+    auto* button = new ZuColorSelectButton(window.get(), ZuString("pick"),
+                                           ZuValueBinding<ZuColor>::Own(ZuColor(30, 20, 10, 255)));
+    Open(button);
+    int changes = 0;
+    struct Listener : ZuEventTarget {
+        int* count;
+        void OnChange(ZuOnNotifyParams*) { ++*count; }
+    } listener;
+    listener.count = &changes;
+    button->changeEvent.Connect(&listener, &Listener::OnChange);
+    // Exits 0 only when the editor's window had the focus; the last Escape ends a run whose
+    // focus went astray, so a fault fails rather than hangs.
+    const pid_t user = server->Spawn(
+        "/bin/sh -c " +
+        ZuTest::ShellQuote("for i in $(seq 1 3000); do [ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = "
+                           "'Select a color' ] && { xdotool key Escape; exit 0; }; done; xdotool key Escape; exit 1"));
+    server->Run("xdotool mousemove --window " + Id() + " " + std::to_string(button->windowOriginX + 10) + " " +
+                std::to_string(button->windowOriginY + 5) + " click 1");
+    // The whole modal run happens inside the click's dispatch.
+    EXPECT_TRUE(Pump([&] { return changes >= 1; }));
+    EXPECT_EQ(button->GetOpenEditor(), nullptr);
+    int status = -1;
+    waitpid(user, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the editor's window never had the focus";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Hex(button->GetColor()), "0A141EFF");
+    button->changeEvent.Disconnect(&listener);
 }

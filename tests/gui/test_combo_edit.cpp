@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ TEST_F(ComboEdit, UpAndDownOpenTheMenuSpaceTypes) {
     ZuComboEdit* combo = Make();
     ASSERT_NE(combo->menuButton, nullptr);
     EXPECT_EQ(Utf8(combo->menuButton->GetName()), "Menu");
+    // The button sits at the right edge and the text stops short of it.
+    const int32_t buttonLeft = combo->menuButton->windowOriginX - combo->windowOriginX;
+    EXPECT_GT(buttonLeft, combo->sizex / 2);
+    EXPECT_LT(buttonLeft + combo->menuButton->sizex, combo->sizex + 1);
+    EXPECT_EQ(combo->GetTextRect(combo->clientRect).x2, std::min(combo->clientRect.x2, buttonLeft - 1));
     for (const int32_t key : {kDown, kUp}) {
         SCOPED_TRACE(key);
         combo->SetCursorPos(2);

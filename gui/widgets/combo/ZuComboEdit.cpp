@@ -42,6 +42,15 @@ ZuComboEdit::~ZuComboEdit() {
     menu.HideWithSubmenus();
 }
 
+ZuRect ZuComboEdit::GetTextRect(const ZuRect& client) {
+    ZuRect r = ZuEdit::GetTextRect(client);
+    if (menuButton && menuButton->GetFlag(ZuControlFlag::Visible) && menuButton->sizex > 0) {
+        const int32_t buttonLeft = menuButton->windowOriginX - windowOriginX;
+        if (buttonLeft > r.x1 && buttonLeft - 1 < r.x2) r.x2 = buttonLeft - 1;
+    }
+    return r;
+}
+
 void ZuComboEdit::SetItems(const ZuStringList& texts) {
     menu.RemoveAllItems();
     for (const ZuString& text : texts) menu.AddItem(new MenuItem(text));

@@ -32,6 +32,8 @@ public:
     void LoadFromXml(ZuXMLItem* element) override;
     void GetHelp(ZuXMLItem* help) override;
     bool OnEvent(ZuSystemEvent& event) override;
+    // The text stops short of the button.
+    ZuRect GetTextRect(const ZuRect& client) override;
 
     // Replaces the proposals, in list order.
     void SetItems(const ZuStringList& texts);

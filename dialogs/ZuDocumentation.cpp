@@ -5,7 +5,8 @@
 #include "core/ZuStringList.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
-#include "dialogs/ZuEditTextDialog.h"
+#include "dialogs/ZuFileDialog.h"
+#include "dialogs/ZuFileTypeList.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/control/ZuControl.h"
@@ -203,23 +204,17 @@ private:
     bool committed_ = false;
 };
 
-// The chooser until the file dialog takes its place: the path typed into a prompt.
-bool PromptForFile(const ZuDocumentation::FileRequest& request, ZuString& path) {
-    ZuString text(request.folder);
-    if (!text.IsEmpty() && text[text.Length() - 1] != u'/') text.AppendChar(u'/');
-    text.Append(request.fileName);
-    ZuString info(request.typeDescription);
-    info.AppendText(" (*.");
-    info.Append(request.extension);
-    info.AppendChar(u')');
-    if (!ZuEditTextDialog::Run(ZuContent::FromString(info, 24), text, true, request.owner, request.title)) return false;
-    text.Trim();
-    if (text.IsEmpty() || text[text.Length() - 1] == u'/') return false;
-    if (ZuPath::GetExtension(text).IsEmpty()) {
-        text.AppendChar(u'.');
-        text.Append(request.extension);
-    }
-    path = ZuPath::Normalize(text);
+// The built-in chooser: the file dialog, in save mode for the one type. It starts in the
+// request's folder unless it remembers one of its own.
+bool ChooseWithFileDialog(const ZuDocumentation::FileRequest& request, ZuString& path) {
+    ZuFileTypeList types;
+    types.Add(ZuTranslate(request.typeDescription), request.extension);
+    ZuFileDialog dialog(request.windowName, true, ZuTranslate(request.title), &types, ZuString(),
+                        static_cast<uint8_t>(request.options));
+    if (!request.folder.IsEmpty()) dialog.SetPath(request.folder, false);
+    if (!request.fileName.IsEmpty()) dialog.SetFileName(request.fileName, false);
+    if (dialog.ShowModal(request.owner) != 1) return false;
+    path = dialog.GetSelectedPath();
     return true;
 }
 
@@ -304,7 +299,7 @@ void ZuDocumentation::OnHelpButton(ZuControl* window) {
     const FileRequest request = MakeFileRequest(window);
     ZuString path;
     const FileChooser& chooser = Chooser();
-    const bool chosen = chooser ? chooser(request, path) : PromptForFile(request, path);
+    const bool chosen = chooser ? chooser(request, path) : ChooseWithFileDialog(request, path);
     if (chosen && !path.IsEmpty()) GenerateDocumentation(window, path);
 }
 

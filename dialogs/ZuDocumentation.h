@@ -67,7 +67,7 @@ public:
     };
     // True with the chosen path when the user confirmed.
     using FileChooser = std::function<bool(const FileRequest& request, ZuString& path)>;
-    // Replaces the chooser; an empty one brings back the built-in text prompt.
+    // Replaces the chooser; an empty one brings back the built-in file dialog.
     static void SetFileChooser(FileChooser chooser);
     static FileRequest MakeFileRequest(ZuControl* window);
 

@@ -5,6 +5,8 @@
 #include "graphics/fonts/ZuTextLayout.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/layouts/ZuLayoutSide.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuPopup.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "values/format/ZuValueFormats.h"
 #include "vecprim/ZuFloatVector.h"
@@ -172,8 +174,15 @@ int32_t ZuPeakMeterItem::RunMenu(ZuControl* sender) {
         std::lock_guard<std::mutex> guard(seamMutex);
         handler = MenuSeam();
     }
-    if (!handler) return -1;
-    return handler(sender, menuRows_.data(), static_cast<int32_t>(menuRows_.size()));
+    if (handler) return handler(sender, menuRows_.data(), static_cast<int32_t>(menuRows_.size()));
+    ZuMenu menu(nullptr, ZuString("MeterMenu"));
+    // The window shown is the row with a check.
+    menu.SetListFlag(ZuListBoxFlag::ItemChecks, true);
+    for (const ZuMeterMenuItem& row : menuRows_) {
+        ZuMenuItem* item = menu.AddMenuItem(row.text, -1, row.value);
+        item->SetFlags(static_cast<uint8_t>((item->GetFlags() & ~ZuListItemFlag::CheckMask) | (row.checked ? 1 : 0)));
+    }
+    return ZuRunMenuAtPointer(menu, sender ? sender : this);
 }
 
 void ZuPeakMeterItem::SetChannelCount(int32_t count) {

@@ -26,8 +26,8 @@ class ZuPeakMeterItem : public ZuContainer, public ZuAudioMeter {
 public:
     static constexpr int32_t kChannels = 8;
 
-    // The popup menu's stand-in: shows the rows over the sender and answers the chosen value,
-    // -1 for none. Without one the menu offers nothing.
+    // Shows the rows over the sender instead of the menu and answers the chosen value, -1 for
+    // none. Without one the rows are a ZuMenu at the pointer.
     using MenuHandler = std::function<int32_t(ZuControl* sender, const ZuMeterMenuItem* items, int32_t count)>;
     static void SetMenuHandler(MenuHandler handler);
 

@@ -6,7 +6,9 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuStringList.h"
 #include "core/system/ZuFileSystem.h"
-#include "dialogs/ZuEditTextDialog.h"
+#include "dialogs/ZuFileDialog.h"
+#include "dialogs/ZuFileSelector.h"
+#include "gui/widgets/edit/ZuEdit.h"
 #include "dialogs/ZuHelpWindow.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "dialogs/ZuMessageDialogWindow.h"
@@ -464,30 +466,33 @@ TEST_F(Manual, TheChosenFileGetsTheManual) {
     ZuDocumentation::SetFileChooser(nullptr);
     EXPECT_NE(ReadFile(path).find("<h1>Chosen</h1>"), std::string::npos);
 
-    // Until the file dialog comes, a prompt asks for the path: a name without an extension
-    // gets ".htm"; Cancel writes nothing.
+    // Without a chooser of its own the file dialog asks: it starts in the home folder, the next
+    // time in the folder it remembers (closing the window counts); a name typed without the
+    // extension gets ".htm"; closing writes nothing.
+    const std::string home = Utf8(ZuFileSystem::GetSystemPath(ZuFileSystem::PathUser));
     const std::string typed = dir.Path("typed");
     for (bool confirm : {false, true}) {
         std::string title, start;
         ws.AddScriptStep([&] {
-            auto* prompt = dynamic_cast<ZuEditTextDialog*>(windows.Windows()[windows.Windows().Count() - 1]);
-            ASSERT_NE(prompt, nullptr);
-            title = Utf8(prompt->GetCaption());
-            start = Utf8(prompt->editor->GetText());
-            prompt->editor->SetText(ZuString::FromUTF8(typed.c_str()));
+            auto* dialog = dynamic_cast<ZuFileDialog*>(windows.Windows()[windows.Windows().Count() - 1]);
+            ASSERT_NE(dialog, nullptr);
+            title = Utf8(dialog->GetCaption());
+            start = Utf8(dialog->selector->GetDirectory());
+            dialog->SetPath(ZuString::FromUTF8(dir.Path("").c_str()), false);
+            dialog->fileNameField->SetText(ZuString("typed"));
             ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
             if (confirm) {
-                ws.InjectKey(prompt, ZuMessageCode::KeyDown, 13);
-                ws.InjectKey(prompt, ZuMessageCode::KeyUp, 13);
+                ws.InjectKey(dialog, ZuMessageCode::KeyDown, 13);
+                ws.InjectKey(dialog, ZuMessageCode::KeyUp, 13);
             } else {
-                ws.InjectClose(prompt);
+                ws.InjectClose(dialog);
             }
         });
         ws.SetInputState(0x70);
         w->OnHelpButton(nullptr);
         ws.SetInputState(0);
         EXPECT_EQ(title, "Generate documentation");
-        EXPECT_EQ(start, Utf8(ZuFileSystem::GetSystemPath(ZuFileSystem::PathUser)) + "/");
+        EXPECT_EQ(start, confirm ? typed.substr(0, typed.rfind('/')) : home);
         EXPECT_EQ(Exists(typed + ".htm"), confirm);
     }
 }

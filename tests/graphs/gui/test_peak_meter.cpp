@@ -6,6 +6,7 @@
 #include "ZuStringTestSupport.h"
 #include "graphs/gui/ZuPeakMeter.h"
 #include "gui/layouts/ZuLayoutClient.h"
+#include "gui/menus/ZuMenu.h"
 #include "gui/widgets/buttons/ZuButton.h"
 
 #include <cmath>
@@ -278,6 +279,41 @@ TEST_F(MetersInWindow, ChannelMenuOffersTheWindowsAndMovesTheFirstChannel) {
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(set.First(), 0);
     ZuPeakMeterItem::SetMenuHandler(nullptr);
+}
+
+// Without a handler the channel menu is a real menu: the shown window's row is checked, and a
+// row chosen by key moves the first channel.
+TEST_F(MetersInWindow, ChannelMenuWithoutHandlerIsAMenuWithTheShownWindowChecked) {
+    auto* m = Put(new ZuPeakMeter::PeakMeter(window.get(), ZuString("Input")));
+    ZuPeakMeterItem::SetMenuHandler(nullptr);
+    ZuMeterChannels set;
+    set.SetWindow(10);
+    m->SetMeterSet(&set);
+    struct Case {
+        int32_t row, key, first;
+    } cases[] = {{2, 0x0D, 2}, {0, 0x1B, 2}, {1, 0x0D, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 100 + c.key);
+        std::string checks;
+        ws.AddScriptStep([&] {
+            for (ZuControl* w : windows.Windows()) {
+                auto* menu = dynamic_cast<ZuMenu*>(w);
+                if (!menu || !ws.IsWindowVisible(menu)) continue;
+                for (int32_t i = 0; i < menu->GetItemCount(); ++i)
+                    checks += static_cast<char>('0' + (menu->GetItem(i)->GetFlags() & ZuListItemFlag::CheckMask));
+                menu->current = c.row;
+                ws.InjectKey(menu, ZuMessageCode::KeyDown, c.key);
+            }
+        });
+        const int32_t before = set.First();
+        // Apart in time, or the second press would be a double click.
+        ws.AdvanceTime(1000);
+        Click(m->bars[0], true);
+        std::string expected = "000";
+        expected[static_cast<size_t>(before)] = '1';
+        EXPECT_EQ(checks, expected);
+        EXPECT_EQ(set.First(), c.first);
+    }
 }
 
 } // namespace

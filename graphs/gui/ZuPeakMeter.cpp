@@ -46,27 +46,10 @@ void ZuMeterBallistics::SetTimeConstant(double samples) noexcept {
     ZuRelaxedStore(a, 1.0 - decay);
 }
 
-void ZuMeterBallistics::Feed(double x, int32_t n) noexcept {
-    n = std::max(n, 0);
-    const double base = ZuRelaxedLoad(b);
-    if (n != powerCount || base != powerBase) {
-        power = std::pow(base, n);
-        powerBase = base;
-        powerCount = n;
-    }
-    const double decayed = ZuRelaxedLoad(envelope) * power;
-    ZuRelaxedStore(envelope, std::max(x * x, decayed) + 1e-15);
-    const double h = ZuRelaxedLoad(held);
-    const int32_t length = ZuRelaxedLoad(holdLength);
-    const int64_t reached = int64_t{ZuRelaxedLoad(counter)} + n;
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(reached, 2147483647));
-    // A held NaN gives way at once rather than blanking the marker for the whole hold.
-    if (x > h || count >= length || h != h) {
-        ZuRelaxedStore(held, x);
-        ZuRelaxedStore(counter, 0);
-    } else {
-        ZuRelaxedStore(counter, count);
-    }
+void ZuMeterBallistics::UpdatePower(double base, int32_t n) noexcept {
+    power = std::pow(base, n);
+    powerBase = base;
+    powerCount = n;
 }
 
 void ZuMeterBallistics::Clear() noexcept {
@@ -255,7 +238,10 @@ void ZuPeakMeterPeak::FeedLevel(int32_t c, double x, int32_t n) {
 }
 
 void ZuPeakMeterPeak::FeedBlock(int32_t c, const float* samples, int32_t n) {
-    ZuPeakMeterPeak::FeedLevel(c, VectorMaxAbs(samples, n), n);
+    if (Counted(c) < 0) return;
+    const double x = VectorMaxAbs(samples, n);
+    channel[c].Feed(x, n);
+    RaisePeak(x);
 }
 
 void ZuPeakMeterPeak::Refresh() {

@@ -67,6 +67,28 @@ TEST_F(Meters, ReleaseFollowsTheClosedFormAtEveryRate) {
     EXPECT_EQ(fresh.channel[0].a, 1.0);
 }
 
+// The plug-in frame skips its look at the smoothed parameters while the process-wide change
+// count stands still: the audio side of the meters must not move it with every block.
+TEST_F(Meters, FeedingLeavesTheParameterChangeCountAlone) {
+    const double rate = 48000;
+    ZuPeakMeter::PeakMeter peak(nullptr, ZuString("Output"));
+    ZuPeakMeter::GainReductionMeterLogarithmic reduction(nullptr, ZuString(), -20.0, 1);
+    for (ZuPeakMeterItem* m : {static_cast<ZuPeakMeterItem*>(&peak), static_cast<ZuPeakMeterItem*>(&reduction)})
+        m->SetSampleRate(&rate);
+    std::vector<float> block(64);
+    const uint64_t before = ZuRelaxedChangeCount();
+    for (int32_t k = 0; k < 50; ++k) {
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(0.01 * k * std::sin(0.1 * i));
+        for (int32_t c = 0; c < 2; ++c) {
+            peak.FeedBlock(c, block.data(), 64);
+            reduction.FeedLevel(c, 0.5 + 0.01 * k, 64);
+        }
+    }
+    EXPECT_EQ(ZuRelaxedChangeCount(), before);
+    EXPECT_GT(peak.channel[1].envelope, 0.2);
+    EXPECT_GT(peak.GetPeakValue(), 0.4);
+}
+
 TEST_F(Meters, HoldKeepsAPeakForTwoSecondsAndAHigherOneReplacesItAtOnce) {
     const double rate = 48000;
     ZuPeakMeter::PeakMeter m(nullptr, ZuString("Input"));

@@ -1,8 +1,11 @@
 #include "tests/dialogs/support/DialogGui.h"
 
+#include "dialogs/ZuEditTextDialog.h"
+#include "dialogs/ZuMessageDialogWindow.h"
 #include "graphics/fonts/ZuFont.h"
 #include "core/ZuStringList.h"
 #include "io/ZuMemoryStream.h"
+#include "tests/support/ZuStringTestSupport.h"
 
 #include <fstream>
 #include <iterator>
@@ -73,6 +76,33 @@ void DialogGui::Key(ZuControl* window, int32_t code) {
 
 void DialogGui::Type(ZuControl* window, const std::u16string& text) {
     for (char16_t c : text) ws.InjectKey(window, ZuMessageCode::Character, c);
+}
+
+ZuEditTextDialog* DialogGui::Prompt() const { return dynamic_cast<ZuEditTextDialog*>(Top()); }
+
+ZuMessageDialogWindow* DialogGui::Box() const { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }
+
+std::string DialogGui::AnswerPrompt(const std::function<void()>& action, const std::u16string& text,
+                                    std::string* prompt) {
+    constexpr int32_t kReturn = 13;
+    std::string error;
+    Step([&] {
+        ASSERT_NE(Prompt(), nullptr);
+        if (prompt) *prompt = ZuTest::Utf8(Prompt()->info->GetContent().GetText());
+        Prompt()->editor->SetText(ZuString());
+        Type(Prompt(), text);
+    });
+    Step([&] { Key(Prompt(), kReturn); });
+    Step([&] {
+        // An error box, if any, is the newest window now.
+        if (ZuMessageDialogWindow* box = Box()) {
+            error = ZuTest::Utf8(box->info->GetContent().GetText());
+            Click(box->buttons[0]);
+        }
+    });
+    action();
+    ZuEventProcessor::Global().Process();
+    return error;
 }
 
 } // namespace ZuDialogTest

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,14 +28,24 @@ using namespace ZuDialogTest;
 
 namespace {
 
-TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
-    std::string why;
-    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
-    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+// A server of the test's own, without a window manager, and the message boxes' seams.
+class HelpWindowX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        server = ZuGuiTest::XServer::Start(false, why);
+        if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+        gui = std::make_unique<X11Dialogs>(*server);
+        x11 = gui->x11;
+        ZuMessageDialogWindow::InstallSeams(&gui->windows);
+    }
 
-    X11Dialogs gui(*server);
-    ZuWindowSystemX11* x11 = gui.x11;
-    ZuMessageDialogWindow::InstallSeams(&gui.windows);
+    std::unique_ptr<ZuGuiTest::XServer> server;
+    std::unique_ptr<X11Dialogs> gui;
+    ZuWindowSystemX11* x11 = nullptr;
+};
+
+TEST_F(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
     {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
         PlaceOwner(owner);
@@ -50,7 +61,7 @@ TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
         // The help as installed, noting when its window has come and gone.
         int32_t mode = -1;
         ZuControl* asked = nullptr;
-        gui.windows.SetHelpHook([&](int32_t m, ZuControl* c) {
+        gui->windows.SetHelpHook([&](int32_t m, ZuControl* c) {
             mode = m;
             asked = c;
             ZuHelp::Show(m, c);
@@ -84,7 +95,7 @@ TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
         ASSERT_FALSE(found.empty()) << "no window titled Information";
         EXPECT_NE(info.find("\"Information\""), std::string::npos) << info;
         EXPECT_TRUE(closed.load()) << "Return did not close the help window";
-        EXPECT_EQ(gui.windows.Windows().Count(), 1);
+        EXPECT_EQ(gui->windows.Windows().Count(), 1);
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(asked, probe) << "the help of the control under the pointer";
     }
@@ -100,14 +111,7 @@ ZuControl* Find(ZuControl* root, const char* name) {
 
 // Ctrl+Alt+Shift held over a click on the caption's Help button asks for the manual's file
 // and shows no help; the modifiers come from the X server's own events.
-TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
-    std::string why;
-    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
-    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
-
-    X11Dialogs gui(*server);
-    ZuWindowSystemX11* x11 = gui.x11;
-    ZuMessageDialogWindow::InstallSeams(&gui.windows);
+TEST_F(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
     std::atomic<int> asked{0};
     // The manual of the window goes here: its picture is taken off-screen as headless.
     ZuTest::TempDir dir;
@@ -118,7 +122,7 @@ TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
         return true;
     });
     int helps = 0;
-    gui.windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
+    gui->windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
     {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
         PlaceOwner(owner);

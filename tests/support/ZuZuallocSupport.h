@@ -5,6 +5,7 @@
 // counting checks pass by themselves; the "counted" test runs the binary again with it.
 
 #include "ZuTestSupport.h"
+#include "tools/zuhost/ZuHostSymbol.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ namespace ZuTest {
 
 template <typename F>
 F FindSymbol(const char* name) {
-    void* p = dlsym(RTLD_DEFAULT, name);
-    F f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    __builtin_memcpy(&f, &p, sizeof f);
-    return f;
+    return ZuHost::FindSymbol<F>(RTLD_DEFAULT, name);
 }
 
 struct Zualloc {

@@ -34,13 +34,8 @@ namespace {
 constexpr int32_t kReturn = 13;
 using Strings = std::vector<std::string>;
 
-// One module for the whole binary, never destroyed: it would take the font library down.
 ZuWindowsModule* StateModule() {
-    static ZuWindowsModule* module = [] {
-        auto* m = new ZuWindowsModule();
-        m->SetName(ZuString("FileDialogTest"));
-        return m;
-    }();
+    static ZuWindowsModule* module = LastingModule("FileDialogTest");
     return module;
 }
 

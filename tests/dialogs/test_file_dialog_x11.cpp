@@ -33,13 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Never destroyed: a module's end takes the font library down with it.
 ZuWindowsModule* StateModule() {
-    static ZuWindowsModule* module = [] {
-        auto* m = new ZuWindowsModule();
-        m->SetName(ZuString("FileDialogX11Test"));
-        return m;
-    }();
+    static ZuWindowsModule* module = LastingModule("FileDialogX11Test");
     return module;
 }
 

@@ -213,11 +213,7 @@ TEST_F(FileListBox, DeleteAsksFirstAndMovesToTheNextRow) {
     list->SetSelected(1, false);
     std::string question;
     for (bool yes : {false, true}) {
-        Step([&] {
-            ASSERT_NE(Box(), nullptr);
-            question = Utf8(Box()->info->GetContent().GetText());
-            Click(Box()->buttons[yes ? 0 : 1]);
-        });
+        StepAnswerBox(yes ? 0 : 1, &question);
         list->OnDeleteFile();
         EXPECT_EQ(question, "Are you sure you want to delete file \"b\"?");
         EXPECT_EQ(OnDisk("b"), !yes);

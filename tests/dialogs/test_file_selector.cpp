@@ -271,11 +271,7 @@ TEST_F(FileSelector, DeleteAsksRemovesTheTreeButNotThroughLinks) {
     selector->SetPath(ZuString("b"), ZuString());
     std::string question;
     for (bool yes : {false, true}) {
-        Step([&] {
-            ASSERT_NE(Box(), nullptr);
-            question = Utf8(Box()->info->GetContent().GetText());
-            Click(Box()->buttons[yes ? 0 : 1]);
-        });
+        StepAnswerBox(yes ? 0 : 1, &question);
         selector->OnDeleteFolder();
         EXPECT_EQ(fs::exists(base / "b"), !yes);
     }

@@ -81,6 +81,20 @@ void DialogGui::Type(ZuControl* window, const std::u16string& text) {
     for (char16_t c : text) ws.InjectKey(window, ZuMessageCode::Character, c);
 }
 
+ZuWindowsModule* LastingModule(const char* name) {
+    auto* module = new ZuWindowsModule();
+    module->SetName(ZuString::FromUTF8(name));
+    return module;
+}
+
+void DialogGui::StepAnswerBox(int32_t button, std::string* text) {
+    Step([this, button, text] {
+        ASSERT_NE(Box(), nullptr);
+        if (text) *text = ZuTest::Utf8(Box()->info->GetContent().GetText());
+        Click(Box()->buttons[button]);
+    });
+}
+
 ZuEditTextDialog* DialogGui::Prompt() const { return dynamic_cast<ZuEditTextDialog*>(Top()); }
 
 ZuMessageDialogWindow* DialogGui::Box() const { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }

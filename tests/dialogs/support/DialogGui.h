@@ -51,6 +51,10 @@ public:
     std::map<ZuControl*, int> pumps, repaints;
 };
 
+// A module named name for the windows' state files, never destroyed: a module's end takes the
+// font library down with it.
+ZuWindowsModule* LastingModule(const char* name);
+
 // The built-in style as the build draws it.
 ZuTexturedStyle* LoadDefaultStyle();
 
@@ -75,6 +79,9 @@ protected:
     // The newest window as a text prompt or a message box (null when it is not one).
     ZuEditTextDialog* Prompt() const;
     ZuMessageDialogWindow* Box() const;
+    // A step answering the message box that is up with its button-th button; its text goes to
+    // text when given.
+    void StepAnswerBox(int32_t button, std::string* text = nullptr);
     // Runs action, which opens a text prompt: types text into it and Return; the error box that
     // follows, if any, is dismissed and its text returned. prompt, when given, gets the prompt's.
     std::string AnswerPrompt(const std::function<void()>& action, const std::u16string& text,

@@ -139,9 +139,7 @@ ZuString ZuDirectoryTreeControl::GetSelectedPath() {
 
 ZuString ZuDirectoryTreeControl::GetRelativePath(Item* item) {
     ZuScopedAccess access(WindowLock(), R);
-    ZuString path;
-    for (Item* at = item; at && at != root_ && at->parent; at = at->parent) path = ZuPath::Join(at->name, path);
-    return path;
+    return item ? item->GetRelativePath() : ZuString();
 }
 
 Item* ZuDirectoryTreeControl::FindItemByPath(const ZuString& path, bool nearest) {

@@ -60,6 +60,22 @@ ZuString ZuDirectoryTreeDynamic::GetPath() const {
     return ZuPath::Join(parent->GetPath(), name);
 }
 
+ZuString ZuDirectoryTreeDynamic::GetRelativePath() const {
+    if (!parent) return ZuString();
+    ZuString path = name;
+    for (const ZuDirectoryTreeDynamic* at = parent; at->parent; at = at->parent) path = ZuPath::Join(at->name, path);
+    return path;
+}
+
+int32_t ZuDirectoryTreeDynamic::FindByName(const ZuList<ZuDirectoryTreeDynamic*, 2>& list, const ZuString& name) {
+    int32_t folded = -1;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        if (list[i]->name == name) return i;
+        if (folded < 0 && ZuString::CompareNoCase(list[i]->name, name) == 0) folded = i;
+    }
+    return folded;
+}
+
 ZuList<ZuDirectoryTreeDynamic*, 2>& ZuDirectoryTreeDynamic::Children() {
     if (!(listState & Read)) {
         listState |= Read;

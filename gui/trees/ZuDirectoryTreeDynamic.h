@@ -40,6 +40,11 @@ public:
 
     // The root's base path, then the names down to this item.
     ZuString GetPath() const;
+    // The names below the root down to this item; empty for the root itself.
+    ZuString GetRelativePath() const;
+    // The child named name: an exact match first (names here differ by case), else the first
+    // with ASCII case ignored; -1 for none.
+    static int32_t FindByName(const ZuList<ZuDirectoryTreeDynamic*, 2>& list, const ZuString& name);
     // Reads the children when they have not been read. A folder that cannot be listed throws
     // the listing's error once; what was read before it stays and counts as read.
     ZuList<ZuDirectoryTreeDynamic*, 2>& Children();

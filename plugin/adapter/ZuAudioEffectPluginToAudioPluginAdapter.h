@@ -55,6 +55,7 @@ public:
     int32_t GetInputGroupCount() override;
     void InitProcessing() override;
     int32_t GetLatency() override;
+    double GetOutputLimit() override { return effect_ ? effect_->GetOutputLimit() : -1.0; }
     int32_t GetTailSize() override;
     void Process(float** inputs, float** outputs, int32_t count) override;
     void ProcessUpdate() override;

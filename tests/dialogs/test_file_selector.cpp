@@ -81,7 +81,8 @@ protected:
     // Runs a folder action that prompts, typing text; the error box's text when one came.
     std::string Answer(void (ZuFileSelector::*action)(ZuOnClickParams*), const std::u16string& text,
                        std::string* prompt = nullptr) {
-        return AnswerPrompt([&] { (selector->*action)(nullptr); }, text, prompt);
+        ZuFileSelector* s = selector;
+        return AnswerPrompt([s, action] { (s->*action)(nullptr); }, text, prompt);
     }
     std::string Selected() { return Utf8(selector->GetRelativeDirectory()); }
 

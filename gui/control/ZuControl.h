@@ -104,6 +104,14 @@ enum : int32_t {
     TimerRunning = 64 + 12,
     ModalWithoutWait = 64 + 13,
     SaveWindowSize = 64 + 14,
+    // A popup menu's window: the window system opens it as a menu (on X11 an override-redirect
+    // window the toolkit gives the focus).
+    PopupMenu = 64 + 15,
+    // An inactive window that takes every mouse message, activating itself first (menus).
+    MouseWhileInactive = 64 + 16,
+    // Mouse messages over this control reach it without activating its window (a menu bar
+    // while its menu is open).
+    HoldsOpenPopup = 64 + 17,
 };
 } // namespace ZuControlFlag
 

@@ -196,7 +196,7 @@ void ZuMenuBarT<M>::SetHotEntry(int32_t index) {
             Item* hot = entries[hotEntry];
             if (hot->IsEnabled() && hot->menu) {
                 hot->menu->HideWithSubmenus();
-                menuOpenMouse = false;
+                SetFlag(ZuControlFlag::HoldsOpenPopup, false);
             }
         }
         if (index != hotEntry) {
@@ -224,8 +224,12 @@ void ZuMenuBarT<M>::OpenEntryMenu(int32_t index) {
         r = GetEntryRect(index);
     }
     const int32_t wx = root && root != this ? root->posx : 0, wy = root && root != this ? root->posy : 0;
+    {
+        // While its menu is open (and has the focus), the mouse still reaches the bar.
+        ZuScopedAccess access(WindowLock(), W);
+        SetFlag(ZuControlFlag::HoldsOpenPopup, true);
+    }
     menu->PopupAt(wx + windowOriginX + r.x1, wy + windowOriginY + GetEffectiveHeight(), this, this);
-    menuOpenMouse = true;
 }
 
 template <typename M>

@@ -715,7 +715,7 @@ TEST_F(MenuBars, ClicksTrackAndMovesSwitchMenus) {
     EXPECT_TRUE(bar->tracking);
     EXPECT_EQ(bar->hotEntry, 0);
     EXPECT_TRUE(bar->entries[0]->menu->IsShown());
-    EXPECT_TRUE(bar->menuOpenMouse);
+    EXPECT_TRUE(bar->GetFlag(ZuControlFlag::HoldsOpenPopup));
     Send(bar, ZuSystemEvent::Move, MidX(bar, 2), 20);
     EXPECT_EQ(bar->hotEntry, 2);
     EXPECT_FALSE(bar->entries[0]->menu->IsShown());

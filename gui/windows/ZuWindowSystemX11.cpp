@@ -756,7 +756,10 @@ ZuRect ZuWindowSystemX11::GetWindowRect(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return ZuRect();
     MessageLoopCounter counted(*this, false);
-    if (Live() && d->xid) {
+    // Until the window is mapped a window manager may hold back the toolkit's last move or
+    // resize (it redirects them): the server's geometry would be an older one, and a window
+    // shown with it would be set back to it.
+    if (Live() && d->xid && d->mapped) {
         Window child = 0, rootOut = 0;
         int x = 0, y = 0, gx = 0, gy = 0;
         unsigned w = 0, h = 0, border = 0, depth = 0;

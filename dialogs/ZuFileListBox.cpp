@@ -8,6 +8,7 @@
 #include "dialogs/ZuFileTypeList.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "gui/layouts/ZuLayoutSide.h"
+#include "gui/lists/ZuFileListOrder.h"
 #include "gui/lists/ZuListBoxT.inl"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/xml/ZuXmlLoader.h"
@@ -26,31 +27,6 @@ constexpr int32_t kFlatButtonType = 1;
 
 int32_t Order(const ZuFileListBoxItem* a, const ZuFileListBoxItem* b) noexcept {
     return ZuString::CompareNoCase(a->displayText, b->displayText);
-}
-
-void QuickSort(ZuList<ZuFileListBoxItem*, 2>& items, int32_t low, int32_t high) {
-    while (low < high) {
-        const int32_t mid = low + (high - low) / 2;
-        // Median of three as the pivot.
-        if (Order(items[mid], items[low]) < 0) std::swap(items[mid], items[low]);
-        if (Order(items[high], items[low]) < 0) std::swap(items[high], items[low]);
-        if (Order(items[high], items[mid]) < 0) std::swap(items[high], items[mid]);
-        const ZuFileListBoxItem* pivot = items[mid];
-        int32_t i = low, j = high;
-        while (i <= j) {
-            while (Order(items[i], pivot) < 0) ++i;
-            while (Order(pivot, items[j]) < 0) --j;
-            if (i <= j) std::swap(items[i++], items[j--]);
-        }
-        // Recurse into the smaller part so the depth stays logarithmic.
-        if (j - low < high - i) {
-            QuickSort(items, low, j);
-            low = i;
-        } else {
-            QuickSort(items, i, high);
-            high = j;
-        }
-    }
 }
 
 ZuString Formatted(const char* format, const ZuString& argument) {
@@ -116,7 +92,8 @@ void ZuFileListBox::SetDirectory(const ZuString& directory, const ZuFileTypeList
 }
 
 void ZuFileListBox::SortItems() {
-    if (items && items->Count() > 1) QuickSort(*items, 0, items->Count() - 1);
+    // Only files are listed: the rows' texts alone decide.
+    if (items) ZuFileListOrder::Sort(*items, Order);
 }
 
 ZuFileListBoxItem* ZuFileListBox::GetCurrentItem() {

@@ -4,7 +4,10 @@
 #include "core/ZuScopedAccess.h"
 #include "dialogs/ZuDialogCursor.h"
 #include "dialogs/ZuDialogLayout.h"
+#include "dialogs/ZuDirectoryTreeControl.h"
 #include "dialogs/ZuFileListBox.h"
+#include "dialogs/ZuFileSelector.h"
+#include "dialogs/ZuHelpWindow.h"
 #include "dialogs/ZuTextEntryPrompt.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -140,6 +143,8 @@ bool ZuMessageDialogWindow::AskQuestion(const ZuContent& message, ZuControl* own
 }
 
 void ZuMessageDialogWindow::InstallSeams(ZuWindows* windows) {
+    // F1 and the caption's Help button show the help window.
+    ZuHelp::Install(windows);
     if (windows)
         windows->SetQuestionHook([](const ZuContent& content, ZuControl* owner, bool defaultYes, const ZuString& title) {
             return AskQuestion(content, owner, defaultYes, title);
@@ -148,4 +153,6 @@ void ZuMessageDialogWindow::InstallSeams(ZuWindows* windows) {
     ZuTextEntry::SetBackend(&ZuTextEntryPrompts::Get());
     // The dialogs' elements become loadable from here on.
     ZuFileListBox::RegisterXmlCreator();
+    ZuDirectoryTreeControl::RegisterXmlCreator();
+    ZuFileSelector::RegisterXmlCreator();
 }

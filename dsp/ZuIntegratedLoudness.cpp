@@ -91,19 +91,24 @@ void ZuAudioBlockProcessor::Feed(const float* const* table, int32_t n) {
                 if (table[i]) std::memcpy(table_[i] + fill_, table[i] + read, sizeof(float) * static_cast<size_t>(a));
                 else std::memset(table_[i] + fill_, 0, sizeof(float) * static_cast<size_t>(a));
             }
-        fill_ += a;
         read += a;
         n -= a;
-        if (fill_ == blockLength_) {
-            FilterBlock(table_, newStart_, blockLength_ - newStart_);
-            MeasureBlock(table_);
-            for (int32_t g = 0; g < groups_; ++g)
-                for (int32_t c = 0; c < channels_; ++c) {
-                    float* b = table_[g * kMaxChannels + c];
-                    std::memmove(b, b + (blockLength_ - overlap_), sizeof(float) * static_cast<size_t>(overlap_));
-                }
-            fill_ = newStart_ = overlap_;
-        }
+        Commit(a);
+    }
+}
+
+void ZuAudioBlockProcessor::Commit(int32_t n) {
+    if (n <= 0 || n > Room()) return;
+    fill_ += n;
+    if (fill_ == blockLength_) {
+        FilterBlock(table_, newStart_, blockLength_ - newStart_);
+        MeasureBlock(table_);
+        for (int32_t g = 0; g < groups_; ++g)
+            for (int32_t c = 0; c < channels_; ++c) {
+                float* b = table_[g * kMaxChannels + c];
+                std::memmove(b, b + (blockLength_ - overlap_), sizeof(float) * static_cast<size_t>(overlap_));
+            }
+        fill_ = newStart_ = overlap_;
     }
 }
 
@@ -132,7 +137,7 @@ void ZuAudioIntegratedLoudnessComputer::Prepare() {
 }
 
 void ZuAudioIntegratedLoudnessComputer::FilterBlock(float* const* table, int32_t start, int32_t count) {
-    if (count <= 0) return;
+    if (count <= 0 || weighted_) return;
     for (int32_t c = 0; c < ChannelsInUse(); ++c)
         states_[c].Process(design_, table[c] + start, table[c] + start, count);
 }
@@ -167,6 +172,12 @@ void ZuAudioIntegratedLoudnessComputer::MeasureBlock(float* const* table) {
             ++count;
         }
     result = count > 0 ? sum / count : 0.0;
+}
+
+void ZuAudioIntegratedLoudnessComputer::CommitWeighted(int32_t n) {
+    weighted_ = true;
+    Commit(n);
+    weighted_ = false;
 }
 
 void ZuAudioIntegratedLoudnessComputer::Reset() {

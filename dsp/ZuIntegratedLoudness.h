@@ -56,6 +56,12 @@ public:
     void SetChannelInput(int32_t index, const float* samples, int32_t n);
     // Appends n samples of every channel in use (table by index) and measures every full block.
     void Feed(const float* const* table, int32_t n);
+    // Filling in place: the room left in the block, where channel index's next sample goes, and
+    // the n (at most the room) samples the caller wrote there for every channel in use, the block
+    // measured when that fills it. No room while the block length is 0.
+    int32_t Room() const noexcept { return blockLength_ > 0 && table_[0] ? blockLength_ - fill_ : 0; }
+    float* InputAt(int32_t index) const noexcept { return table_[index] + fill_; }
+    void Commit(int32_t n);
 
     void SetChannels(int32_t channelsPerGroup, int32_t groups) noexcept;
     int32_t ChannelsPerGroup() const noexcept { return channels_; }
@@ -95,6 +101,9 @@ public:
     void Prepare() override;
     void FilterBlock(float* const* table, int32_t start, int32_t count) override;
     void MeasureBlock(float* const* table) override;
+    // Commit for samples the caller has already run through a K-weighting filter of this design
+    // (a meter that weights them for its own windows): the pre-filter is skipped for them.
+    void CommitWeighted(int32_t n);
     // Prepare, then forget every measured block.
     virtual void Reset();
 
@@ -120,4 +129,5 @@ private:
     int32_t stored_ = 0;
     double gatedSum_ = 0.0;
     int32_t gatedCount_ = 0;
+    bool weighted_ = false;
 };

@@ -78,3 +78,69 @@ void ZuMovingAverage::AddSquares(const float* values, int32_t n) noexcept {
     }
     PushEach(n, [values](int32_t i) { return values[i] * values[i]; });
 }
+
+template <int32_t W>
+void ZuMovingAverage::SquaresSideBySide(ZuMovingAverage* const* group, const float* const* in, int32_t n) noexcept {
+    double sum[W];
+    for (int32_t j = 0; j < W; ++j) {
+        group[j]->clean_ = false;
+        sum[j] = group[j]->sum_;
+    }
+    // In runs that wrap no ring, so that one index walks them all.
+    for (int32_t done = 0; done < n;) {
+        int32_t run = n - done;
+        float* w[W];
+        for (int32_t j = 0; j < W; ++j) {
+            const int32_t left = group[j]->window_.Count() - group[j]->position_;
+            if (left < run) run = left;
+            w[j] = group[j]->window_.Data() + group[j]->position_;
+        }
+        for (int32_t t = 0; t < run; ++t) {
+#pragma GCC unroll 8
+            for (int32_t j = 0; j < W; ++j) {
+                const float x = in[j][done + t];
+                const float v = x * x;
+                sum[j] -= w[j][t];
+                w[j][t] = v;
+                sum[j] += v;
+            }
+        }
+        for (int32_t j = 0; j < W; ++j) {
+            group[j]->position_ += run;
+            if (group[j]->position_ == group[j]->window_.Count()) group[j]->position_ = 0;
+        }
+        done += run;
+    }
+    for (int32_t j = 0; j < W; ++j) group[j]->sum_ = sum[j];
+}
+
+void ZuMovingAverage::AddSquaresTogether(ZuMovingAverage* const* windows, const float* const* values, int32_t count,
+                                         int32_t n) noexcept {
+    if (n <= 0) return;
+    constexpr int32_t kWays = 8;
+    ZuMovingAverage* group[kWays];
+    const float* in[kWays];
+    int32_t k = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        // A block of a window's length or more refills it at once.
+        if (n >= windows[i]->window_.Count()) {
+            windows[i]->AddSquares(values[i], n);
+            continue;
+        }
+        group[k] = windows[i];
+        in[k] = values[i];
+        if (++k < kWays) continue;
+        SquaresSideBySide<kWays>(group, in, n);
+        k = 0;
+    }
+    int32_t j = 0;
+    if (k - j >= 4) {
+        SquaresSideBySide<4>(group + j, in + j, n);
+        j += 4;
+    }
+    if (k - j >= 2) {
+        SquaresSideBySide<2>(group + j, in + j, n);
+        j += 2;
+    }
+    if (j < k) group[j]->AddSquares(in[j], n);
+}

@@ -22,6 +22,10 @@ public:
 
     void Add(const float* values, int32_t n) noexcept;
     void AddSquares(const float* values, int32_t n) noexcept;
+    // AddSquares(values[k], n) for windows[k], k = 0 .. count - 1, with the same results: the
+    // windows' running sums are independent chains, so four of them advance side by side.
+    static void AddSquaresTogether(ZuMovingAverage* const* windows, const float* const* values, int32_t count,
+                                   int32_t n) noexcept;
 
     int32_t Length() const noexcept { return window_.Count(); }
     int32_t Position() const noexcept { return position_; }
@@ -73,6 +77,9 @@ private:
     // The ring takes value(i) for i = 0 .. n - 1, n below the length, and keeps the sum.
     template <class Value>
     void PushEach(int32_t n, const Value& value) noexcept;
+    // W windows below n long take the squares of in[j] side by side.
+    template <int32_t W>
+    static void SquaresSideBySide(ZuMovingAverage* const* group, const float* const* in, int32_t n) noexcept;
 
     // The window's sum counted afresh.
     double Recount() const noexcept;

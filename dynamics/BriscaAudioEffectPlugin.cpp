@@ -77,7 +77,7 @@ void BriscaAudioEffectPlugin::PrepareProcessor(int32_t channels) {
     lastReleaseMode_ = -1;
 }
 
-void BriscaAudioEffectPlugin::SetEditorShapeControl(ZuGraphEditor* editor) {
+void BriscaAudioEffectPlugin::SetEditorShapeControl(ZuGraphEditorLink* editor) {
     ZuScopedLock hold(GetLock());
     editorShapeControl_ = editor;
 }

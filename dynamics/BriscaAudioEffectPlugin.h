@@ -90,7 +90,7 @@ public:
     // -- Editor (the panels come with the GUI)
     void CloseEditor(void* editor) override;
     // The editor's level-shape graph editor while it is open; null closes.
-    void SetEditorShapeControl(ZuGraphEditor* editor);
+    void SetEditorShapeControl(ZuGraphEditorLink* editor);
 
     // -- State
     // Copies what a prepare rewrites under the effect lock, then writes the document outside it.
@@ -128,7 +128,7 @@ public:
     int32_t GetChannelCount() const noexcept { return channelCount_; }
     int32_t GetSampleRate() const noexcept { return sampleRate_; }
     int32_t GetLastReleaseMode() const noexcept { return lastReleaseMode_; }
-    ZuGraphEditor* GetEditorShapeControl() const noexcept { return editorShapeControl_; }
+    ZuGraphEditorLink* GetEditorShapeControl() const noexcept { return editorShapeControl_; }
     const PeakMeter& FastMeter(int32_t c) const noexcept { return fastMeters_[c]; }
     const PeakMeter& SlowMeter(int32_t c) const noexcept { return slowMeters_[c]; }
     double GetOutputHold(int32_t c) const noexcept { return outputHolds_[c]; }
@@ -200,7 +200,7 @@ private:
     BriscaFollower::ChannelState* channelPointers_[8];
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];
-    ZuGraphEditor* editorShapeControl_ = nullptr;
+    ZuGraphEditorLink* editorShapeControl_ = nullptr;
     PeakMeter fastMeters_[8];
     PeakMeter slowMeters_[8];
     ZuMovingAverage loudness_[8];
@@ -211,7 +211,7 @@ private:
     double gainReductionHolds_[8];
     BriscaMeterBar* outputMeters_[8] = {};
     BriscaMeterBar* gainReductionMeters_[8] = {};
-    ZuControlInvalidator metersInvalidator_;
+    BriscaMetersInvalidator metersInvalidator_;
     ZuAxisRendererVolumedB axisRenderer_;
     ZuLevelGraph levelGraph_;
 };

@@ -274,7 +274,7 @@ void BriscaAudioEffectPlugin::UpdateChannelMeters() {
         if (outputMeters_[c]) outputMeters_[c]->visible = c < channelCount_;
         if (gainReductionMeters_[c]) gainReductionMeters_[c]->visible = c < channelCount_;
     }
-    editorShapeControl_->Relayout();
+    editorShapeControl_->RelayoutEditor();
 }
 
 // The latency the host is told: the processor's look-ahead, or what a new look-ahead value

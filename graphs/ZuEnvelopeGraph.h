@@ -47,8 +47,8 @@ public:
     void NotifyChanged(bool changed);
 
     // The envelope into the element, or back from it.
-    bool Save(ZuXMLItem& item);
-    void Load(ZuXMLItem& item);
+    bool Save(ZuXMLItem& item) override;
+    void Load(ZuXMLItem& item) override;
 
     // Guards the envelope's points; none locks nothing.
     ZuSynchronizer* lock = nullptr;

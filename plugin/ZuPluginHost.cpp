@@ -17,7 +17,7 @@ void ZuPluginHost::AfterConnect() {}
 intptr_t ZuPluginHost::Callback(int32_t code, ZuVariant* arguments) {
     if (code == 0) return Query(arguments ? arguments->Get(0) : 0);
     if (code < 1 || code > HandlerCount) return -1;
-    if (Handler h = handlers_[code - 1]) h(*this, code == 3 && arguments ? arguments->Get(0) : 0);
+    if (Handler h = handlers_[code - 1].load(std::memory_order_acquire)) h(*this, code == 3 && arguments ? arguments->Get(0) : 0);
     return 0;
 }
 
@@ -31,11 +31,11 @@ intptr_t ZuPluginHost::CallFunction(void* host, int32_t code, ZuVariant* argumen
 }
 
 void ZuPluginHost::SetHandler(int32_t code, Handler handler) noexcept {
-    if (code >= 1 && code <= HandlerCount) handlers_[code - 1] = handler;
+    if (code >= 1 && code <= HandlerCount) handlers_[code - 1].store(handler, std::memory_order_release);
 }
 
 ZuPluginHost::Handler ZuPluginHost::GetHandler(int32_t code) const noexcept {
-    return code >= 1 && code <= HandlerCount ? handlers_[code - 1] : nullptr;
+    return code >= 1 && code <= HandlerCount ? handlers_[code - 1].load(std::memory_order_acquire) : nullptr;
 }
 
 intptr_t ZuPluginHost::Send(int32_t code) {

@@ -6,6 +6,7 @@
 #include "plugin/ZuPluginDescription.h"
 #include "plugin/ZuVariant.h"
 
+#include <atomic>
 #include <cstdint>
 
 // The host side of the numbered-call interface: it holds the effect's entry function and
@@ -69,7 +70,8 @@ protected:
     void* library_ = nullptr;
     int32_t libraryValue_ = 0;
     bool editorOpen_ = false;
-    Handler handlers_[HandlerCount] = {};
+    // Set on the GUI thread while effects report from any thread.
+    std::atomic<Handler> handlers_[HandlerCount] = {};
     ZuPluginDescription* description_ = nullptr;
     ZuString name_;
     void* owner_ = nullptr;

@@ -12,6 +12,8 @@ class ZuPluginParameter;
 // of the record's current value; otherwise the record's current value is set from the input
 // and the result is empty.
 using ZuParameterConverter = ZuString (*)(ZuString& result, ZuPluginParameter& record, const ZuString& input);
+// The action of a button record (type 6), called with the record's parameter index.
+using ZuParameterAction = void (*)(int32_t index);
 
 // One record of an effect's parameter table. The effect owns the records, their texts and
 // the switch bools of its groups; the host side reads the tables and writes the current,
@@ -45,6 +47,11 @@ public:
         FlagNoSection = 0x0800,
         FlagGroupOpen = 0x1000,
         FlagWholeNumbers = 0x4000,
+        // Read by the editor's parameter panel only.
+        FlagFramed = 0x00010000,       // groups: a panel with background; holds caption buttons
+        FlagCollapsible = 0x00020000,  // groups: the panel can be collapsed
+        FlagSwitcherStyle = 0x00040000, // integers: a switcher instead of a knob or tracker
+        FlagCaptionButton = 0x00080000, // bools: a caption button of the last framed group
         DefaultFlags = 0x0561,
     };
 
@@ -132,4 +139,6 @@ public:
     int32_t panelHints[2];
     ZuString text;
     void* control;
+    // Type 6 in the editor: what a click on its button does (null: nothing).
+    ZuParameterAction action = nullptr;
 };

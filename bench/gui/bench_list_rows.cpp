@@ -1,7 +1,8 @@
 // List box rows: with fixed-height rows a page paint and one scroll step should cost the same
 // for 100 and for 100,000 rows (within 1.2×); with variable-height rows a page at row 50,000
 // should cost about what one at row 0 costs (within 1.5×): nothing walks the rows before the
-// first one shown.
+// first one shown; and UpdateScroll with item heights, scrolled mid-way, should cost about the
+// same for 100,000 items as for 1,000 (within 1.5×): it measures only the rows that show.
 
 #include "bench/gui/support/PlainStyle.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
@@ -123,5 +124,16 @@ void BM_VariableRowsPageAt(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VariableRowsPageAt)->Arg(0)->Arg(50000);
+
+void BM_UpdateScrollItemHeights(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    Rows rows(n, 0);
+    rows.list.SetFirstVisible(n / 2);
+    for (auto _ : state) {
+        rows.list.UpdateScroll();
+        benchmark::DoNotOptimize(rows.list.firstVisible);
+    }
+}
+BENCHMARK(BM_UpdateScrollItemHeights)->Arg(1000)->Arg(100000);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/ZuPlatformFileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -115,7 +116,19 @@ bool ZuFileSystem::IsDirectory(const ZuString& path) {
     return ZuPlatform::GetPathKind(P(path).c_str(), true) == PathKind::Directory;
 }
 
-bool ZuFileSystem::IsVolumeReady(const ZuString& path) { return IsDirectory(path); }
+namespace {
+std::atomic<ZuFileSystem::VolumeReadyHook> gVolumeReadyHook{nullptr};
+} // namespace
+
+void ZuFileSystem::SetVolumeReadyHook(VolumeReadyHook hook) { gVolumeReadyHook.store(hook); }
+
+bool ZuFileSystem::IsVolumeReady(const ZuString& path) {
+    if (VolumeReadyHook hook = gVolumeReadyHook.load(); hook && !hook(path)) {
+        errno = ENOMEDIUM;
+        return false;
+    }
+    return IsDirectory(path);
+}
 
 // -------------------------------------------------------------------------------------------
 // Filters and listings

@@ -39,7 +39,11 @@ ZuString GetSystemPath(int32_t kind);
 
 bool Exists(const ZuString& path);
 bool IsDirectory(const ZuString& path);
+// The folder's volume answers: the folder is there (a drive without a medium is not).
 bool IsVolumeReady(const ZuString& path);
+// Tests: a volume the hook answers false for is not ready; null removes the hook.
+using VolumeReadyHook = bool (*)(const ZuString& path);
+void SetVolumeReadyHook(VolumeReadyHook hook);
 
 // Files pass when their extension is in any of the sets; an empty filter passes every file.
 class ExtensionFilter {

@@ -1,7 +1,7 @@
 #pragma once
-// The data side of the graph editors, meter bars, axis renderers and control invalidators
-// the dynamics effect keeps for its editor. The window system is not there yet: these hold
-// what the effect writes and reads, and paint nothing; the GUI brings the controls.
+// The data side of the meter bars, axis renderers and the meters' invalidator the dynamics
+// effect keeps for its editor: these hold what the effect writes and reads, and paint
+// nothing. The level-shape graph editor is reached through ZuGraphEditorLink.
 
 #include "core/ZuEvent.h"
 #include "core/ZuEventParams.h"
@@ -24,18 +24,10 @@ struct BriscaMeterBar {
     ZuString label;
 };
 
-// Graph editor: the effect hands it graphs and asks for repaints from any thread.
-class ZuGraphEditor {
-public:
-    virtual ~ZuGraphEditor() = default;
-    virtual void SetGraph(ZuGraph*) {}
-    virtual void InvalidateAsync() {}
-    virtual void SetEditable(bool) {}
-    virtual void Relayout() {}
-};
-
-// Schedules a repaint of its control from any thread; without a control it does nothing.
-class ZuControlInvalidator {
+// Schedules a repaint of the meters' control from any thread; without a control it does
+// nothing. Named apart from the toolkit's invalidator, which a plug-in file with an editor
+// links beside this.
+class BriscaMetersInvalidator {
 public:
     void SetControl(void* control) noexcept { control_ = control; }
     void* GetControl() const noexcept { return control_; }

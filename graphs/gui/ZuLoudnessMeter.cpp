@@ -85,6 +85,7 @@ void ZuPeakMeterLoudness::SetSampleRate(const double* rate) {
         }
     }
     for (const float*& p : pending_) p = nullptr;
+    pendingSet_ = false;
 }
 
 void ZuPeakMeterLoudness::Reset() {
@@ -110,7 +111,7 @@ void ZuPeakMeterLoudness::ClearPeaks() {
 void ZuPeakMeterLoudness::ApplyClear() noexcept {
     if (!ZuRelaxedLoad(clearPending_) || !__atomic_exchange_n(&clearPending_, false, __ATOMIC_ACQUIRE)) return;
     integrated.Reset();
-    for (const float*& p : pending_) p = nullptr;
+    if (pendingSet_) DropPending();
     ZuRelaxedStore(maximumPower_, 0.0);
 }
 
@@ -143,22 +144,78 @@ void ZuPeakMeterLoudness::Weight(int32_t c, const float* samples, int32_t count,
     }
 }
 
+void ZuPeakMeterLoudness::WeightPending(int32_t count) noexcept {
+    // The weighted samples go straight into the integration's block, and the windows take
+    // their squares from there.
+    const int32_t channels = integrated.ChannelsPerGroup();
+    ZuMovingAverage* windows[2 * ZuAudioBlockProcessor::kMaxChannels];
+    const float* squared[2 * ZuAudioBlockProcessor::kMaxChannels];
+    for (int32_t done = 0; done < count;) {
+        const int32_t room = integrated.Room();
+        if (room <= 0) {
+            // No block to fill (no length at this rate): the windows alone, as before.
+            for (int32_t c = 0; c < channels; ++c)
+                if (pending_[c]) Weight(c, pending_[c] + done, count - done, true, true);
+            return;
+        }
+        const int32_t n = std::min(room, count - done);
+        int32_t w = 0;
+        for (int32_t c = 0; c < channels; ++c) {
+            float* out = integrated.InputAt(c);
+            // A channel that did not come this block counts as silence, as in a raw feed.
+            if (!pending_[c]) {
+                std::fill(out, out + n, 0.0f);
+                continue;
+            }
+            filters[c].Process(design, pending_[c] + done, out, n);
+            windows[w] = &momentary[c];
+            squared[w++] = out;
+            windows[w] = &shortTerm[c];
+            squared[w++] = out;
+        }
+        ZuMovingAverage::AddSquaresTogether(windows, squared, w, n);
+        integrated.CommitWeighted(n);
+        done += n;
+    }
+}
+
+void ZuPeakMeterLoudness::DropPending() noexcept {
+    // The mode left the integration within a block: the waiting channels still reach the
+    // windows, and no pointer outlives its block.
+    if (menuEnabled && !pendingWeighted_)
+        for (int32_t c = 0; c < integrated.ChannelsPerGroup(); ++c)
+            if (pending_[c]) Weight(c, pending_[c], pendingCounts_[c], true, true);
+    for (const float*& p : pending_) p = nullptr;
+    pendingSet_ = false;
+}
+
 void ZuPeakMeterLoudness::FeedBlock(int32_t channel, const float* samples, int32_t count) {
     ApplyClear();
     if (Counted(channel) < 0 || !samples || count <= 0) return;
     const int32_t mode = GetMode();
-    if (menuEnabled) Weight(channel, samples, count, true, true);
-    else if (mode != Integrated) Weight(channel, samples, count, mode == Momentary, mode == ShortTerm);
-    if (mode == Integrated && integrated.ChannelsPerGroup() > channel) {
+    const int32_t perGroup = integrated.ChannelsPerGroup();
+    // With the menu the windows run in every mode: their weighting is the integration's too,
+    // so the channels wait for the block's last one and are weighted once. While the meter
+    // counts other channels than the integration, each is weighted for the windows at once.
+    const bool together = menuEnabled && mode == Integrated && perGroup == GetChannelCount();
+    if (mode != Integrated && pendingSet_) DropPending();
+    if (menuEnabled && !together) Weight(channel, samples, count, true, true);
+    else if (!menuEnabled && mode != Integrated) Weight(channel, samples, count, mode == Momentary, mode == ShortTerm);
+    if (mode == Integrated && perGroup > channel) {
         pending_[channel] = samples;
-        if (channel == integrated.ChannelsPerGroup() - 1) {
-            integrated.Feed(pending_, count);
+        pendingCounts_[channel] = count;
+        pendingSet_ = true;
+        pendingWeighted_ = !together;
+        if (channel == perGroup - 1) {
+            if (together) WeightPending(count);
+            else integrated.Feed(pending_, count);
             for (const float*& p : pending_) p = nullptr;
+            pendingSet_ = false;
         }
     }
     if (mode != Integrated) {
         const double g = WeightedPower(mode);
-        if (g > ZuRelaxedLoad(maximumPower_)) ZuRelaxedStore(maximumPower_, g);
+        if (g > ZuRelaxedLoad(maximumPower_)) ZuRelaxedStoreUncounted(maximumPower_, g);
     }
 }
 

@@ -63,6 +63,9 @@ private:
     void PrepareIntegrated(double rate);
     void ApplyClear() noexcept;
     void Weight(int32_t channel, const float* samples, int32_t count, bool toMomentary, bool toShortTerm) noexcept;
+    // The pending channels of one block weighted once, for the windows and the integration.
+    void WeightPending(int32_t count) noexcept;
+    void DropPending() noexcept;
 
     int32_t mode_ = ShortTerm;
     double maximumPower_ = 0.0;
@@ -70,4 +73,8 @@ private:
     bool clearPending_ = false;
     float scratch_[kChunk] = {};
     const float* pending_[ZuAudioBlockProcessor::kMaxGroups * ZuAudioBlockProcessor::kMaxChannels] = {};
+    int32_t pendingCounts_[ZuAudioBlockProcessor::kMaxChannels] = {};
+    bool pendingSet_ = false;
+    // The waiting channels have reached the windows already.
+    bool pendingWeighted_ = false;
 };

@@ -5,6 +5,8 @@
 #include "graphics/fonts/ZuTextLayout.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/layouts/ZuLayoutSide.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuPopup.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "values/format/ZuValueFormats.h"
 #include "vecprim/ZuFloatVector.h"
@@ -44,27 +46,10 @@ void ZuMeterBallistics::SetTimeConstant(double samples) noexcept {
     ZuRelaxedStore(a, 1.0 - decay);
 }
 
-void ZuMeterBallistics::Feed(double x, int32_t n) noexcept {
-    n = std::max(n, 0);
-    const double base = ZuRelaxedLoad(b);
-    if (n != powerCount || base != powerBase) {
-        power = std::pow(base, n);
-        powerBase = base;
-        powerCount = n;
-    }
-    const double decayed = ZuRelaxedLoad(envelope) * power;
-    ZuRelaxedStore(envelope, std::max(x * x, decayed) + 1e-15);
-    const double h = ZuRelaxedLoad(held);
-    const int32_t length = ZuRelaxedLoad(holdLength);
-    const int64_t reached = int64_t{ZuRelaxedLoad(counter)} + n;
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(reached, 2147483647));
-    // A held NaN gives way at once rather than blanking the marker for the whole hold.
-    if (x > h || count >= length || h != h) {
-        ZuRelaxedStore(held, x);
-        ZuRelaxedStore(counter, 0);
-    } else {
-        ZuRelaxedStore(counter, count);
-    }
+void ZuMeterBallistics::UpdatePower(double base, int32_t n) noexcept {
+    power = std::pow(base, n);
+    powerBase = base;
+    powerCount = n;
 }
 
 void ZuMeterBallistics::Clear() noexcept {
@@ -172,8 +157,15 @@ int32_t ZuPeakMeterItem::RunMenu(ZuControl* sender) {
         std::lock_guard<std::mutex> guard(seamMutex);
         handler = MenuSeam();
     }
-    if (!handler) return -1;
-    return handler(sender, menuRows_.data(), static_cast<int32_t>(menuRows_.size()));
+    if (handler) return handler(sender, menuRows_.data(), static_cast<int32_t>(menuRows_.size()));
+    ZuMenu menu(nullptr, ZuString("MeterMenu"));
+    // The window shown is the row with a check.
+    menu.SetListFlag(ZuListBoxFlag::ItemChecks, true);
+    for (const ZuMeterMenuItem& row : menuRows_) {
+        ZuMenuItem* item = menu.AddMenuItem(row.text, -1, row.value);
+        item->SetFlags(static_cast<uint8_t>((item->GetFlags() & ~ZuListItemFlag::CheckMask) | (row.checked ? 1 : 0)));
+    }
+    return ZuRunMenuAtPointer(menu, sender ? sender : this);
 }
 
 void ZuPeakMeterItem::SetChannelCount(int32_t count) {
@@ -246,7 +238,10 @@ void ZuPeakMeterPeak::FeedLevel(int32_t c, double x, int32_t n) {
 }
 
 void ZuPeakMeterPeak::FeedBlock(int32_t c, const float* samples, int32_t n) {
-    ZuPeakMeterPeak::FeedLevel(c, VectorMaxAbs(samples, n), n);
+    if (Counted(c) < 0) return;
+    const double x = VectorMaxAbs(samples, n);
+    channel[c].Feed(x, n);
+    RaisePeak(x);
 }
 
 void ZuPeakMeterPeak::Refresh() {

@@ -8,6 +8,7 @@
 #include "graphs/gui/ZuMeterAxis.h"
 #include "gui/widgets/ZuContentControls.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,8 +27,8 @@ class ZuPeakMeterItem : public ZuContainer, public ZuAudioMeter {
 public:
     static constexpr int32_t kChannels = 8;
 
-    // The popup menu's stand-in: shows the rows over the sender and answers the chosen value,
-    // -1 for none. Without one the menu offers nothing.
+    // Shows the rows over the sender instead of the menu and answers the chosen value, -1 for
+    // none. Without one the rows are a ZuMenu at the pointer.
     using MenuHandler = std::function<int32_t(ZuControl* sender, const ZuMeterMenuItem* items, int32_t count)>;
     static void SetMenuHandler(MenuHandler handler);
 
@@ -68,7 +69,7 @@ protected:
     // Shows menuRows_ through the handler; the chosen value or -1.
     int32_t RunMenu(ZuControl* sender);
     void RaisePeak(double v) noexcept {
-        if (v > ZuRelaxedLoad(peak_[0])) ZuRelaxedStore(peak_[0], v);
+        if (v > ZuRelaxedLoad(peak_[0])) ZuRelaxedStoreUncounted(peak_[0], v);
     }
 
     // The value the button shows and 7 spares.
@@ -108,8 +109,30 @@ struct ZuMeterBallistics {
     // In samples; below 1e-50 no smoothing.
     void SetTimeConstant(double samples) noexcept;
     // x ≥ 0 over n samples.
-    void Feed(double x, int32_t n) noexcept;
+    void Feed(double x, int32_t n) noexcept {
+        n = std::max(n, 0);
+        const double base = ZuRelaxedLoad(b);
+        if (n != powerCount || base != powerBase) [[unlikely]] UpdatePower(base, n);
+        // Read for display alone: no smoothed parameter waits on these, so the stores go
+        // uncounted (a counted one is a locked add on a line every thread shares, per block).
+        const double decayed = ZuRelaxedLoad(envelope) * power;
+        ZuRelaxedStoreUncounted(envelope, std::max(x * x, decayed) + 1e-15);
+        const double h = ZuRelaxedLoad(held);
+        const int32_t length = ZuRelaxedLoad(holdLength);
+        const int64_t reached = int64_t{ZuRelaxedLoad(counter)} + n;
+        const int32_t count = static_cast<int32_t>(std::min<int64_t>(reached, 2147483647));
+        // A held NaN gives way at once rather than blanking the marker for the whole hold.
+        if (x > h || count >= length || h != h) {
+            ZuRelaxedStoreUncounted(held, x);
+            ZuRelaxedStoreUncounted(counter, 0);
+        } else {
+            ZuRelaxedStoreUncounted(counter, count);
+        }
+    }
     void Clear() noexcept;
+
+private:
+    void UpdatePower(double base, int32_t n) noexcept;
 };
 
 class ZuPeakMeterPeak : public ZuPeakMeterItem {

@@ -54,6 +54,8 @@ public:
 
     void LoadFromXml(ZuXMLItem* element) override;
     void GetContentSize(int32_t& width, int32_t& height) override;
+    // Rows take whatever room they get, both ways.
+    void GetPlasticity(uint32_t& bits) override { bits = 3; }
     void UpdatePlacement() override;
     void PaintContent(ZuDrawer* drawer) override;
     void Update() override;
@@ -102,9 +104,11 @@ public:
     void SetFirstVisible(int32_t index);
     void EnsureVisible(int32_t index);
     void UpdateScrollInfo();
+    void UpdateScroll() { UpdateScrollInfo(); }
     void OnScrollBarChange(ZuOnNotifyParams* params);
     void SetColumnWidth(int32_t width);
     void SetComputeColumnCount(bool on);
+    // Nothing for the current height; a new one updates the list once the window is laid out.
     void SetItemHeight(int32_t height);
 
     bool GetListFlag(uint8_t flag) const noexcept { return (listFlags & flag) != 0; }

@@ -580,9 +580,10 @@ template <typename T>
 void ZuListBoxT<T>::SetItemHeight(int32_t height) {
     {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
+        if (height == itemHeight) return;
         itemHeight = height;
     }
-    Update();
+    if (root->GetFlag(ZuControlFlag::LaidOut)) Update();
 }
 
 // --- Control operations ---------------------------------------------------------------------

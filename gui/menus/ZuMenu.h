@@ -10,7 +10,10 @@ extern template class ZuMenuT<ZuMenuItem>;
 class ZuMenu final : public ZuMenuT<ZuMenuItem> {
 public:
     using ZuMenuT<ZuMenuItem>::ZuMenuT;
-    // Rows from "item" children (content, "value", default the row's index); a row with "item"
-    // children of its own gets an owned submenu of them.
+    // The list attributes, then a text row per "item" child ("text", "icon" a standard icon's
+    // identifier, none when absent, "id" the value, default 0); a row with "item" children of
+    // its own gets an owned submenu of them.
     void LoadFromXml(ZuXMLItem* element) override;
+    // A "<hline>" row that can be neither highlighted nor chosen.
+    ZuMenuItem* AddSeparator();
 };

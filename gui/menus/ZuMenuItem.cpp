@@ -34,16 +34,52 @@ ZuString ZuMenuItem::EscapeMarkupText(const ZuString& text) {
     return out;
 }
 
-ZuString ZuMenuItem::RowMarkup(const ZuString& text, int32_t icon) {
+namespace {
+
+// The row up to the second cell's opening: the icon cell, empty for icon -1 but as wide.
+ZuString RowHead(int32_t icon) {
     ZuString row("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
                  "padding=3>");
     if (icon != -1) {
         row.AppendText("<img icon=");
-        row.AppendText(StdIconName(icon));
+        row.AppendText(ZuMenuItem::StdIconName(icon));
         row.AppendText(" align=center valign=center>");
     }
+    return row;
+}
+
+void SetRowMarkup(ZuContent& content, const ZuString& markup) {
+    ZuContentData& data = content.MakePrivate();
+    // Programs without the markup library keep the markup as the row's text.
+    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
+    else data.SetText(markup);
+    data.SetBorders(0, 0);
+}
+
+} // namespace
+
+ZuString ZuMenuItem::RowMarkup(const ZuString& text, int32_t icon) {
+    ZuString row = RowHead(icon);
     row.AppendText("</td><td valign=center>");
     row.Append(EscapeMarkupText(text));
+    row.AppendText("</td></tr>");
+    return row;
+}
+
+ZuString ZuMenuItem::BitmapRowMarkup(const ZuString& text) {
+    ZuString row = RowHead(-1);
+    row.AppendText("<img number=0 align=center valign=center></td><td valign=center>");
+    row.Append(EscapeMarkupText(text));
+    row.AppendText("</td></tr>");
+    return row;
+}
+
+ZuString ZuMenuItem::TitleAndInfoMarkup(const ZuString& title, const ZuString& info, int32_t icon) {
+    ZuString row = RowHead(icon);
+    row.AppendText("</td><td valign=center autosize=1><p><b>");
+    row.Append(EscapeMarkupText(title));
+    row.AppendText("</b><p>");
+    row.Append(EscapeMarkupText(info));
     row.AppendText("</td></tr>");
     return row;
 }
@@ -51,11 +87,18 @@ ZuString ZuMenuItem::RowMarkup(const ZuString& text, int32_t icon) {
 ZuMenuItem::ZuMenuItem(const ZuContent& rowContent, int32_t itemValue) : value(itemValue), content(rowContent) {}
 
 ZuMenuItem::ZuMenuItem(const ZuString& text, int32_t icon, int32_t itemValue) : value(itemValue) {
-    ZuContentData& data = content.MakePrivate();
-    // Programs without the markup library keep the markup as the row's text.
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, RowMarkup(text, icon));
-    else data.SetText(RowMarkup(text, icon));
-    data.SetBorders(0, 0);
+    SetRowMarkup(content, RowMarkup(text, icon));
+}
+
+ZuMenuItem::ZuMenuItem(const ZuString& text, ZuBitmap* bitmap, int32_t itemValue) : value(itemValue) {
+    SetRowMarkup(content, BitmapRowMarkup(text));
+    // A fresh document has room: the image only fails to go in without the markup library.
+    if (bitmap) ZuContentAddSTMLImage(content.MakePrivate(), 0, bitmap);
+}
+
+ZuMenuItem::ZuMenuItem(const ZuString& title, const ZuString& info, int32_t icon, int32_t itemValue)
+    : value(itemValue) {
+    SetRowMarkup(content, TitleAndInfoMarkup(title, info, icon));
 }
 
 ZuMenuItem::~ZuMenuItem() {

@@ -23,12 +23,21 @@ public:
     ZuMenuItem(const ZuContent& content, int32_t value);
     // A row of its own: a standard icon (-1 none) and a text, which is shown as it stands.
     ZuMenuItem(const ZuString& text, int32_t icon, int32_t value);
+    // A row of a bitmap (not owned: it must outlive the item's content) and a text; the bitmap
+    // is the markup document's image number 0.
+    ZuMenuItem(const ZuString& text, ZuBitmap* bitmap, int32_t value);
+    // A row of a bold title over an info text, after the icon cell.
+    ZuMenuItem(const ZuString& title, const ZuString& info, int32_t icon, int32_t value);
     ZuMenuItem(const ZuMenuItem&) = delete;
     ZuMenuItem& operator=(const ZuMenuItem&) = delete;
     ~ZuMenuItem() override;
 
     // The row markup of the text-and-icon constructor.
     static ZuString RowMarkup(const ZuString& text, int32_t icon);
+    // The row markup of the bitmap constructor.
+    static ZuString BitmapRowMarkup(const ZuString& text);
+    // The row markup of the title-and-info constructor.
+    static ZuString TitleAndInfoMarkup(const ZuString& title, const ZuString& info, int32_t icon);
     // "&", "<" and ">" as entities, so any file or preset name reads as text in markup.
     static ZuString EscapeMarkupText(const ZuString& text);
     // The identifier of a standard icon; empty outside the table.

@@ -137,8 +137,9 @@ void ZuMenuT<T>::OpenWindow(ZuControl* owner) {
         this->SetFlag(ZuControlFlag::ResizableX, false);
         this->SetFlag(ZuControlFlag::ResizableY, false);
         this->SetFlag(ZuControlFlag::CloseOnDeactivation, true);
-        // Placed at its popup point, never centred.
+        // Placed at its popup point, never centred, and no state file of its own.
         this->SetFlag(ZuControlFlag::MoveToScreenCentre, false);
+        this->SetFlag(ZuControlFlag::AutoSaveState, false);
         ws->CreateNativeWindow(this, this->name, false, ZuPoint{popupX, popupY}, this->sizex, this->sizey);
         this->SetFlag(ZuControlFlag::NativeWindow, true);
         this->owner = nullptr;

@@ -5,7 +5,9 @@
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "gui/control/ZuControlTypes.h"
+#include "gui/trees/ZuPathIcon.h"
 #include "gui/trees/ZuTreeControlT.inl"
+#include "io/xml/ZuXMLItem.h"
 
 template class ZuTreeControlT<ZuDirectoryTreeDynamic>;
 
@@ -29,8 +31,26 @@ ZuDirectoryTreeDynamic::ZuDirectoryTreeDynamic(const ZuString& path, bool listFi
     : name(path), basePath(path),
       options(static_cast<uint8_t>((listFiles ? ListFiles : 0) | (icons ? Icons : 0))) {}
 
-ZuDirectoryTreeDynamic::ZuDirectoryTreeDynamic(const ZuString& entryName, uint8_t entryKind, uint8_t entryOptions)
-    : name(entryName), kind(entryKind), options(entryOptions) {}
+ZuDirectoryTreeDynamic::ZuDirectoryTreeDynamic(const ZuString& folderPath, const ZuString& entryName,
+                                               uint8_t entryKind, uint8_t entryOptions)
+    : name(entryName), kind(entryKind), options(entryOptions) {
+    if (options & Icons) ReadFolderFiles(folderPath);
+}
+
+void ZuDirectoryTreeDynamic::ReadFolderFiles(const ZuString& folderPath) {
+    const ZuString full = ZuPath::Join(folderPath, name);
+    ZuLoadPathIcon(full, icon, 16);
+    ZuGuardedVoid("Load directory settings", [&] {
+        if (!ZuFileSystem::IsVolumeReady(full)) return;
+        const ZuString settings = ZuPath::Join(full, ZuString(".dirsettings"));
+        if (!ZuFileSystem::Exists(settings)) return;
+        ZuXMLItem xml;
+        xml.LoadFromFile(settings);
+        const ZuString key("font");
+        if (xml.HasAttribute(key))
+            font = static_cast<int32_t>(static_cast<uint64_t>(xml.GetAttribute(key, ZuString()).ToInteger(10)));
+    });
+}
 
 ZuDirectoryTreeDynamic::~ZuDirectoryTreeDynamic() { ClearChildren(); }
 
@@ -38,6 +58,22 @@ ZuString ZuDirectoryTreeDynamic::GetPath() const {
     if (!parent) return basePath;
     // Joining "" and "/" gives "/", so the drives' root lists "/" and not itself again.
     return ZuPath::Join(parent->GetPath(), name);
+}
+
+ZuString ZuDirectoryTreeDynamic::GetRelativePath() const {
+    if (!parent) return ZuString();
+    ZuString path = name;
+    for (const ZuDirectoryTreeDynamic* at = parent; at->parent; at = at->parent) path = ZuPath::Join(at->name, path);
+    return path;
+}
+
+int32_t ZuDirectoryTreeDynamic::FindByName(const ZuList<ZuDirectoryTreeDynamic*, 2>& list, const ZuString& name) {
+    int32_t folded = -1;
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        if (list[i]->name == name) return i;
+        if (folded < 0 && ZuString::CompareNoCase(list[i]->name, name) == 0) folded = i;
+    }
+    return folded;
 }
 
 ZuList<ZuDirectoryTreeDynamic*, 2>& ZuDirectoryTreeDynamic::Children() {
@@ -81,16 +117,21 @@ void ZuDirectoryTreeDynamic::Link(ZuDirectoryTreeDynamic* child) {
 void ZuDirectoryTreeDynamic::ReadChildren() {
     if (kind == File) return;
     const ZuString path = GetPath();
-    try {
-        for (int pass = 0; pass < 2; ++pass) {
-            const bool folders = pass == 0;
-            if (!folders && !(options & ListFiles)) break;
-            ZuStringList names;
-            ListNames(path, folders, names);
-            for (const ZuString& entry : names) Link(new ZuDirectoryTreeDynamic(entry, folders ? Folder : File, options));
+    // A failure reaches the caller; what could be read stays and the folder counts as read.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool folders = pass == 0;
+        if (!folders && !(options & ListFiles)) break;
+        ZuStringList names;
+        ListNames(path, folders, names);
+        for (const ZuString& entry : names) {
+            auto* child = new ZuDirectoryTreeDynamic(path, entry, folders ? Folder : File, options);
+            try {
+                Link(child);
+            } catch (...) {
+                delete child;
+                throw;
+            }
         }
-    } catch (const ZuException&) {
-        // What could be read stays; the folder counts as read.
     }
 }
 
@@ -118,8 +159,13 @@ ZuDirectoryTreeDynamic* ZuDirectoryTreeDynamic::GetPreviousForRemoval(const Tree
     return parent;
 }
 
-ZuContent ZuDirectoryTreeDynamic::GetContent(ZuControl*, uint8_t) const {
+ZuContent ZuDirectoryTreeDynamic::GetContent(ZuControl* tree, uint8_t) const {
+    if (!parent)
+        if (const auto* shows = dynamic_cast<const ZuDirectoryTreeRootContent*>(tree)) return shows->GetRootContent();
     ZuContent content = ZuContent::FromString(name, kRowTextFlags);
-    content.MakePrivate().alignment = ZuAlignment::Left;
+    ZuContentData& data = content.MakePrivate();
+    data.alignment = ZuAlignment::Left;
+    if (!icon.IsEmpty()) data.SetBorrowedBitmap(const_cast<ZuBitmap*>(&icon));
+    if (font != -1) data.fontIndex = font;
     return content;
 }

@@ -3,9 +3,19 @@
 #include "core/ZuList.h"
 #include "core/ZuString.h"
 #include "core/content/ZuContent.h"
+#include "graphics/images/ZuBitmap.h"
 #include "gui/trees/ZuTreeControlT.h"
 
 #include <cstdint>
+
+// A tree that shows a content of its own for the root item.
+class ZuDirectoryTreeRootContent {
+public:
+    virtual ZuContent GetRootContent() const = 0;
+
+protected:
+    ~ZuDirectoryTreeRootContent() = default;
+};
 
 // A drive, folder or file of a directory tree. A folder's children are read from the file
 // system on first access and dropped again when it closes, so opening it lists it afresh.
@@ -20,15 +30,23 @@ public:
 
     // The root: its name and base path are the path ("" stands for the drives, that is "/").
     ZuDirectoryTreeDynamic(const ZuString& path, bool listFiles, bool icons);
-    // A child entry named name.
-    ZuDirectoryTreeDynamic(const ZuString& entryName, uint8_t entryKind, uint8_t entryOptions);
+    // A child entry named name of the folder folderPath. With the Icons option a folder reads
+    // its icon and its ".dirsettings" font.
+    ZuDirectoryTreeDynamic(const ZuString& folderPath, const ZuString& entryName, uint8_t entryKind,
+                           uint8_t entryOptions);
     ZuDirectoryTreeDynamic(const ZuDirectoryTreeDynamic&) = delete;
     ZuDirectoryTreeDynamic& operator=(const ZuDirectoryTreeDynamic&) = delete;
     ~ZuDirectoryTreeDynamic();
 
     // The root's base path, then the names down to this item.
     ZuString GetPath() const;
-    // Reads the children when they have not been read.
+    // The names below the root down to this item; empty for the root itself.
+    ZuString GetRelativePath() const;
+    // The child named name: an exact match first (names here differ by case), else the first
+    // with ASCII case ignored; -1 for none.
+    static int32_t FindByName(const ZuList<ZuDirectoryTreeDynamic*, 2>& list, const ZuString& name);
+    // Reads the children when they have not been read. A folder that cannot be listed throws
+    // the listing's error once; what was read before it stays and counts as read.
     ZuList<ZuDirectoryTreeDynamic*, 2>& Children();
     // True when the item is a file or, as far as known (one probe, cached), the folder holds no
     // subfolder. A probe that fails counts as finding one.
@@ -67,8 +85,10 @@ public:
     ZuString basePath;
     uint8_t options = 0;
     int32_t font = -1;
+    ZuBitmap icon;
 
 private:
+    void ReadFolderFiles(const ZuString& folderPath);
     // Drops the children read so far; the tree forgets its top and selected item among them.
     void DropListing(Tree& tree);
     void Link(ZuDirectoryTreeDynamic* child);

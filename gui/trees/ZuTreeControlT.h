@@ -76,11 +76,14 @@ public:
     T* GetTopItem();
     T* GetItemAt(int32_t index);
     int32_t GetItemIndex(T* item);
+    // The item's row counted from the top item, over the visible rows and the partly shown
+    // one after them; -1 when it is not among them.
+    int32_t GetVisibleRow(T* item);
     T* GetItemAtY(int32_t y);
     int32_t GetItemRect(T* item, ZuRect& rect);
     void InvalidateItem(T* item);
-    // The child of parent whose text is text (ASCII case ignored, first match); null for an
-    // empty text or none.
+    // The child of parent whose text is text: the exact match, else the first with ASCII case
+    // ignored; null for an empty text or none.
     T* FindChild(T* parent, const ZuString& text);
     // The item a saved path in child element name of element leads to.
     T* FindItemByPath(ZuXMLItem* element, const ZuString& name);
@@ -90,6 +93,10 @@ public:
     void ToggleOpen(T* item);
     void ToggleCheck(T* item);
     void SetAncestorsOpen(T* item, bool open);
+    void OpenAncestors(T* item, bool open) { SetAncestorsOpen(item, open); }
+    // Nothing for the current height. Once the window is laid out, a new height drops the top
+    // and the selected item (nothing is posted) and updates; before, it is only stored.
+    void SetItemHeight(int32_t height);
     void SetTopItem(T* item);
     void EnsureVisible(T* item);
     void PageUp();

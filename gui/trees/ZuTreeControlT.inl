@@ -173,6 +173,29 @@ int32_t ZuTreeControlT<T>::GetItemIndex(T* item) {
 }
 
 template <typename T>
+int32_t ZuTreeControlT<T>::GetVisibleRow(T* item) {
+    ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
+    if (!item) return -1;
+    T* at = GetTopItem();
+    for (int32_t r = 0; at && r <= visibleRows; ++r, at = GetNextItem(at))
+        if (at == item) return r;
+    return -1;
+}
+
+template <typename T>
+void ZuTreeControlT<T>::SetItemHeight(int32_t height) {
+    {
+        ZuScopedAccess access(WindowLock(), ZuTreeDetail::W);
+        if (height == itemHeight) return;
+        itemHeight = height;
+        if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
+        topItem = selectedItem = nullptr;
+        Update();
+    }
+    Invalidate();
+}
+
+template <typename T>
 T* ZuTreeControlT<T>::GetItemAtY(int32_t y) {
     ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
     T* at = GetTopItem();
@@ -222,11 +245,15 @@ T* ZuTreeControlT<T>::FindChild(T* parent, const ZuString& text) {
     if (!parent || text.IsEmpty()) return nullptr;
     ZuScopedAccess access(WindowLock(), ZuTreeDetail::R);
     const int32_t n = parent->GetChildCount();
+    T* folded = nullptr;
     for (int32_t i = 0; i < n; ++i) {
         T* child = parent->GetChild(i);
-        if (child->GetText(this).EqualsNoCase(text)) return child;
+        const ZuString childText = child->GetText(this);
+        // Names that differ only by case are different files here: the exact one wins.
+        if (childText == text) return child;
+        if (!folded && childText.EqualsNoCase(text)) folded = child;
     }
-    return nullptr;
+    return folded;
 }
 
 template <typename T>

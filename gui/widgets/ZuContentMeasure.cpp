@@ -119,6 +119,12 @@ void ZuContentSetSTML(ZuContentData& data, const ZuString& text) {
     service->set(data, text, singleLine);
 }
 
+bool ZuContentAddSTMLImage(ZuContentData& data, uint32_t number, ZuBitmap* bitmap) {
+    ZuObject* document = nullptr;
+    const ZuContentMarkupService* service = MarkupOf(&data, document);
+    return service && document && service->addImage && service->addImage(*document, number, bitmap);
+}
+
 void ZuTextMeasure::GetTextExtent(ZuFont* font, const ZuString& text, int32_t& width, int32_t& height) {
     ZuTextLayout l = Layout(font, text, kUnbounded, kUnbounded, 0);
     width = l.widestLine;

@@ -24,12 +24,18 @@ struct ZuContentMarkupService {
     // color alpha 0: the drawer's state text colour.
     void (*paint)(ZuObject& document, ZuDrawer& drawer, const ZuRect& rect, int32_t font, ZuColor color);
     bool (*canWrap)(const ZuObject& document);
+    // Enters bitmap (not owned) as the document's image number; false when its image table is
+    // full. May be null.
+    bool (*addImage)(ZuObject& document, uint32_t number, ZuBitmap* bitmap);
 };
 void ZuSetContentMarkupService(const ZuContentMarkupService* service) noexcept;
 const ZuContentMarkupService* ZuGetContentMarkupService() noexcept;
 // Resets the content and gives it a document of the markup text whose single-line default is
 // the text options' single-line bit from before the reset.
 void ZuContentSetSTML(ZuContentData& data, const ZuString& text);
+// Enters a bitmap (not owned) as image number of the content's markup document; false without a
+// document, without the service's image entry, or with the document's image table full.
+bool ZuContentAddSTMLImage(ZuContentData& data, uint32_t number, ZuBitmap* bitmap);
 
 // Text measuring over one font; flags are the text layout flags.
 namespace ZuTextMeasure {

@@ -3,6 +3,7 @@
 #include "gui/control/ZuControl.h"
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/buttons/ZuButton.h"
+#include "gui/windows/ZuWindows.h"
 
 namespace {
 // "CCBI": the descriptor a caption button control was made for (borrowed).
@@ -17,9 +18,26 @@ void ZuControl::OnMinimizeButton(ZuOnClickParams*) { Minimize(); }
 
 void ZuControl::OnCollapseButton(ZuOnClickParams*) { ToggleCollapsed(); }
 
-void ZuControl::OnHelpButton(ZuOnClickParams*) { ShowHelp(0, this); }
+namespace {
+// Ctrl, Alt and Shift of the window system's input state.
+constexpr uint8_t kCtrlAltShift = 0x10 | 0x20 | 0x40;
 
-void ZuControl::OnHelpButtonRightClick(ZuOnClickParams*) {}
+bool CtrlAltShiftHeld() { return (ZuControl::GetInputState() & kCtrlAltShift) == kCtrlAltShift; }
+} // namespace
+
+// With Ctrl, Alt and Shift held the button writes the window's manual instead of showing help.
+void ZuControl::OnHelpButton(ZuOnClickParams*) {
+    if (CtrlAltShiftHeld()) {
+        if (ZuWindows* windows = ZuWindows::Get()) windows->RunDocumentation(this, false);
+        return;
+    }
+    ShowHelp(1, this);
+}
+
+void ZuControl::OnHelpButtonRightClick(ZuOnClickParams*) {
+    if (!CtrlAltShiftHeld()) return;
+    if (ZuWindows* windows = ZuWindows::Get()) windows->RunDocumentation(this, true);
+}
 
 void ZuControl::OnCaptionButton(ZuOnClickParams* params) {
     auto* button = params ? dynamic_cast<ZuControl*>(params->sender) : nullptr;

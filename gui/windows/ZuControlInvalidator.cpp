@@ -24,15 +24,9 @@ void ZuControlInvalidator::SetControl(ZuControl* control) {
     control_ = control;
 }
 
-void ZuControlInvalidator::InvalidateAll() {
+void ZuControlInvalidator::InvalidateAll() noexcept {
     if (!ZuWindows::Get()) return;
-    std::lock_guard<std::mutex> hold(lock_);
-    if (!control_) return;
-    const ZuControl* c = control_;
-    bool collapsed = c->GetFlag(ZuControlFlag::Collapsed);
-    int32_t w = collapsed && c->collapsedWidth != 0 ? c->collapsedWidth : c->sizex;
-    int32_t h = collapsed && c->collapsedHeight != 0 ? c->collapsedHeight : c->sizey;
-    pending_ = ZuRect(0, 0, w - 1, h - 1);
+    allPending_.store(true, std::memory_order_release);
 }
 
 void ZuControlInvalidator::InvalidateNow() {
@@ -41,7 +35,9 @@ void ZuControlInvalidator::InvalidateNow() {
 
 ZuRect ZuControlInvalidator::Pending() {
     std::lock_guard<std::mutex> hold(lock_);
-    return pending_;
+    if (!control_ || !allPending_.load(std::memory_order_acquire)) return ZuRect();
+    const ZuControl* c = control_;
+    return ZuRect(0, 0, c->GetEffectiveWidth() - 1, c->GetEffectiveHeight() - 1);
 }
 
 void ZuControlInvalidator::Process() {
@@ -56,17 +52,16 @@ void ZuControlInvalidator::Process() {
 
 void ZuControlInvalidator::OnInvalidateHandler(ZuOnNotifyParams*) {
     ZuGuardedVoid("ZuControlInvalidator::OnInvalidateHandler", [&] {
-        ZuRect copy;
         ZuControl* control;
         {
             std::lock_guard<std::mutex> hold(lock_);
             control = control_;
             if (!control) return;
-            copy = pending_;
-            pending_ = ZuRect();
         }
+        // Taken before the repaint: a mark set meanwhile asks for the next one.
+        if (!allPending_.exchange(false, std::memory_order_acq_rel)) return;
         // Only whole controls are ever pending here.
-        if (!copy.IsEmpty()) control->Invalidate();
+        if (control->GetEffectiveWidth() > 0 && control->GetEffectiveHeight() > 0) control->Invalidate();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/ZuThread.h"
 #include "graphics/ZuRect.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -25,8 +26,9 @@ public:
     void SetControl(ZuControl* control);
     ZuControl* GetControl() const noexcept { return control_; }
 
-    // Any thread: the whole control becomes pending.
-    void InvalidateAll();
+    // Any thread, the audio thread included: the whole control becomes pending. Only an
+    // atomic is set, so the caller never waits and never allocates.
+    void InvalidateAll() noexcept;
     // GUI thread: invalidates at once.
     void InvalidateNow();
     // The invalidator thread: posts when something is pending.
@@ -38,7 +40,8 @@ private:
 
     ZuControl* control_;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> invalidateEvent_;
-    ZuRect pending_;
+    // The mark InvalidateAll sets; the rectangle is taken on the threads that read it.
+    std::atomic<bool> allPending_{false};
     std::mutex lock_;
 };
 

@@ -97,6 +97,9 @@ public:
     // The request of the toolkit's last size change: configure events made before it are
     // answers to older requests of its own.
     unsigned long sizeSerial = 0;
+    // That request not yet answered: under a window manager it waits on the manager, and the
+    // server still holds the old geometry.
+    bool sizePending = false;
     XImage* image = nullptr;
     XImage* shmImage = nullptr;
     XShmSegmentInfo shm{};
@@ -699,6 +702,7 @@ void ZuWindowSystemX11::SetSize(ZuControl* window, int32_t width, int32_t height
     d->rect.y2 = d->rect.y1 + height - 1;
     if (Live()) {
         d->sizeSerial = NextRequest(display_);
+        d->sizePending = true;
         XResizeWindow(display_, d->xid, static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)));
         XFlush(display_);
@@ -725,6 +729,7 @@ void ZuWindowSystemX11::MoveNative(ZuControl* window, const ZuRect& rect) {
     window->posy = rect.y1;
     if (!Live()) return;
     d->sizeSerial = NextRequest(display_);
+    d->sizePending = true;
     XMoveResizeWindow(display_, d->xid, rect.x1, rect.y1, static_cast<unsigned>(std::max(1, w)),
                       static_cast<unsigned>(std::max(1, h)));
     XFlush(display_);
@@ -756,10 +761,7 @@ ZuRect ZuWindowSystemX11::GetWindowRect(ZuControl* window) {
     Descriptor* d = Find(window);
     if (!d) return ZuRect();
     MessageLoopCounter counted(*this, false);
-    // Until the window is mapped a window manager may hold back the toolkit's last move or
-    // resize (it redirects them): the server's geometry would be an older one, and a window
-    // shown with it would be set back to it.
-    if (Live() && d->xid && d->mapped) {
+    if (Live() && d->xid && !d->sizePending) {
         Window child = 0, rootOut = 0;
         int x = 0, y = 0, gx = 0, gy = 0;
         unsigned w = 0, h = 0, border = 0, depth = 0;
@@ -1151,6 +1153,7 @@ void ZuWindowSystemX11::Translate(void* raw) {
             // the toolkit's last request tells of a size since replaced: taken for a change from
             // outside, it would set the window back, and the toolkit's answer would start it over.
             if (e.xconfigure.serial < d->sizeSerial) return;
+            d->sizePending = false;
             if (w != d->rect.x2 - d->rect.x1 + 1 || h != d->rect.y2 - d->rect.y1 + 1) {
                 d->rect.x2 = d->rect.x1 + w - 1;
                 d->rect.y2 = d->rect.y1 + h - 1;

@@ -68,6 +68,13 @@ public:
         std::function<bool(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title)>;
     void SetHelpHook(HelpHook hook) { helpHook_ = std::move(hook); }
     void SetQuestionHook(QuestionHook hook) { questionHook_ = std::move(hook); }
+    // What the caption's Help button does with Ctrl, Alt and Shift held: the manual of the
+    // window (left click) or its screenshot (right click). No hook does nothing.
+    using DocumentationHook = std::function<void(ZuControl* window, bool screenshot)>;
+    void SetDocumentationHook(DocumentationHook hook) { documentationHook_ = std::move(hook); }
+    void RunDocumentation(ZuControl* window, bool screenshot) {
+        if (window && documentationHook_) documentationHook_(window, screenshot);
+    }
     // Builds and shows the help of the control; nothing for none.
     void ShowHelp(int32_t mode, ZuControl* control);
     // The markup help text of the control's tree: every shown entry after an empty justified
@@ -103,6 +110,7 @@ private:
     int32_t cursorOverride_ = -1;
     HelpHook helpHook_;
     QuestionHook questionHook_;
+    DocumentationHook documentationHook_;
     // 0: no quiet period; else bit 32 set and the 32-bit end time below it.
     std::atomic<uint64_t> quietUntil_{0};
     ZuForceExecuteEventsThread forceThread_;

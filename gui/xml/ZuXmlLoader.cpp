@@ -12,6 +12,9 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/color/ZuColorButton.h"
+#include "gui/widgets/color/ZuColorEditor.h"
+#include "gui/widgets/combo/ZuComboEdit.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "gui/widgets/edit/ZuVector2DEditor.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
@@ -88,6 +91,9 @@ void Register(Registry& r) {
     r.Add(NewControl<ZuZoomer>("zoomer"));
     r.Add(NewControl<ZuEdit>("edit"));
     r.Add(NewControl<ZuMultiLineEdit>("multilineedit"));
+    r.Add(NewControl<ZuComboEdit>("comboedit"));
+    r.Add(NewControl<ZuColorEditor>("coloreditor"));
+    r.Add(NewControl<ZuColorSelectButton>("colorselectbutton"));
     r.Add(NewControl<ZuVector2DEditor>("vector2deditor"));
     // Value controls, tab set and splitter.
     r.Add(NewControl<ZuTracker>("tracker"));

@@ -177,6 +177,14 @@ public:
     int32_t GetHeldNoteCount() const noexcept { return heldNotes_; }
     const ZuAudioTimeInfo& GetTimeRecord() const noexcept { return timeRecord_; }
     ZuParameterIndexMap& GetParameterIndexMap() noexcept { return indexMap_; }
+
+    // The editor halves, defined by the editor library (editor/): the adapter's parameter
+    // panel and the editor's menus.
+    class PluginParametersExt;
+    class EditorMenus;
+    void* GetParameterPanel() const noexcept { return parameterPanel_; }
+    // The panel the effect's automation adapters update (null: none).
+    void SetParameterPanel(void* panel) noexcept { parameterPanel_ = panel; }
     ZuMeterBlock& GetMeterBlock() noexcept { return meterBlock_; }
 
 protected:

@@ -7,6 +7,7 @@
 #include "values/format/ZuValueFormats.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace ZuParameterAdapters {
@@ -113,6 +114,17 @@ void ParameterBase::Notify(bool quiet) {
             ZuRelaxedSetBits(effect->GetDescription().flags, ZuPluginDescription::FlagPreparePending);
     }
     if (panelSlot && plugin) plugin->NeedUpdateEditor(this);
+}
+
+namespace {
+std::atomic<ParameterBase::PanelUpdateHook> gPanelUpdateHook{nullptr};
+} // namespace
+
+void ParameterBase::SetPanelUpdateHook(PanelUpdateHook hook) noexcept { gPanelUpdateHook.store(hook); }
+
+void ParameterBase::UpdateEditor() {
+    PanelUpdateHook hook = gPanelUpdateHook.load();
+    if (hook && panelSlot && *panelSlot) hook(*panelSlot, recordIndex);
 }
 
 void ParameterBase::Randomize(double amount) {

@@ -41,6 +41,13 @@ public:
 
     bool IsRandomizable() override { return record && record->HasFlag(ZuPluginParameter::FlagRandomized); }
     void Randomize(double amount) override;
+    // On the GUI thread: the parameter panel's control of the record shows the value (through
+    // the hook the editor library sets; nothing without a panel or a hook).
+    void UpdateEditor() override;
+
+    // How the editor updates one control of its panel; null removes it.
+    using PanelUpdateHook = void (*)(void* panel, int32_t index);
+    static void SetPanelUpdateHook(PanelUpdateHook hook) noexcept;
 
     ZuPlugin* effect = nullptr;
     ZuPluginParameter* record = nullptr;

@@ -466,13 +466,13 @@ double ParameterSpecialMainBase::GetParameterDefaultValue(int32_t index) {
 template class ParameterSpecialBase<ZuSignalGenerator, ZuSignalGeneratorEditor>;
 template class ParameterSpecialBase<ZuADSR, ZuADSREditor>;
 template class ParameterSpecialBase<ZuEnvelope, ZuEnvelopeGraph>;
-template class ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditor>;
+template class ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditorLink>;
 template class ParameterSignalGeneratorT<ParameterSpecialBase<ZuSignalGenerator, ZuSignalGeneratorEditor>>;
 template class ParameterADSRT<ParameterSpecialBase<ZuADSR, ZuADSREditor>>;
 template class ParameterEnvelopeBase_EnvelopeT<ParameterSpecialBase<ZuEnvelope, ZuEnvelopeGraph>>;
-template class ParameterEnvelopeBase_GraphT<ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditor>>;
+template class ParameterEnvelopeBase_GraphT<ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditorLink>>;
 template class ParameterEnvelopeT<ParameterEnvelopeBase_EnvelopeT<ParameterSpecialBase<ZuEnvelope, ZuEnvelopeGraph>>>;
-template class ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditor>>>;
+template class ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditorLink>>>;
 
 } // namespace ZuParameterAdapters
 
@@ -499,7 +499,7 @@ ZuAudioPlugin::AutomationAdapter* ZuCreateSpecialParameterAdapter(ZuAudioPlugin&
     case ZuPluginSpecialObject::ADSR: made = MakeSpecial<ParameterADSR>(effect, special); break;
     case ZuPluginSpecialObject::Envelope: {
         ParameterEnvelope* e = MakeSpecial<ParameterEnvelope>(effect, special);
-        e->graphEditorSlot = reinterpret_cast<ZuGraphEditor**>(special.values[0]);
+        e->graphEditorSlot = reinterpret_cast<ZuGraphEditorLink**>(special.values[0]);
         made = e;
         break;
     }

@@ -7,8 +7,8 @@
 // What an effect puts into its special-object entry (ZuPluginSpecialObject):
 //   type 0  object: ZuSignalGenerator*   second: ZuSignalGeneratorEditor** (or null)
 //   type 1  object: ZuADSR*              second: ZuADSREditor**
-//   type 2  object: ZuEnvelope*          second: ZuEnvelopeGraph**, values[0]: ZuGraphEditor**
-//   type 3  object: ZuEnvelopeGraph*     second: ZuGraphEditor**
+//   type 2  object: ZuEnvelope*          second: ZuEnvelopeGraph**, values[0]: ZuGraphEditorLink**
+//   type 3  object: ZuEnvelopeGraph*     second: ZuGraphEditorLink**
 //   type 4  object: ZuAudioPlugin::AutomationAdapter* of its own (stays the effect's)
 // values[1] is the adapter's tag. The second pointers name the effect's variables that hold an
 // editor while it is open; the variables are null otherwise.
@@ -26,7 +26,7 @@ class ZuEnvelopeGraph;
 class ZuSignalGenerator;
 // The editors come with the GUI toolkit; the adapters only look whether one is open.
 class ZuADSREditor;
-class ZuGraphEditor;
+class ZuGraphEditorLink;
 class ZuSignalGeneratorEditor;
 
 namespace ZuParameterAdapters {
@@ -126,7 +126,7 @@ public:
     ZuEnvelope* GetEnvelope() const noexcept { return this->object; }
     void ConnectEditor() override;
 
-    ZuGraphEditor** graphEditorSlot = nullptr; // the variable holding the graph's editor, or null
+    ZuGraphEditorLink** graphEditorSlot = nullptr; // the variable holding the graph's editor, or null
 
 protected:
     void AfterPointsChanged(bool quiet);
@@ -166,7 +166,7 @@ using ParameterADSR = ParameterADSRT<ParameterSpecialBase<ZuADSR, ZuADSREditor>>
 using ParameterEnvelope =
     ParameterEnvelopeT<ParameterEnvelopeBase_EnvelopeT<ParameterSpecialBase<ZuEnvelope, ZuEnvelopeGraph>>>;
 using ParameterEnvelopeGraph =
-    ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditor>>>;
+    ParameterEnvelopeT<ParameterEnvelopeBase_GraphT<ParameterSpecialBase<ZuEnvelopeGraph, ZuGraphEditorLink>>>;
 
 } // namespace ZuParameterAdapters
 

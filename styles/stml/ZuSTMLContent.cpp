@@ -32,8 +32,10 @@ void Paint(ZuObject& o, ZuDrawer& d, const ZuRect& r, int32_t font, ZuColor colo
     Doc(o).PaintInRect(d, r.x1, r.y1, r.x2, r.y2, false, font, color);
 }
 bool CanWrap(const ZuObject& o) { return Doc(o).CanWrap(); }
+bool AddImage(ZuObject& o, uint32_t number, ZuBitmap* bitmap) { return Doc(o).AddImage(number, bitmap); }
 
-constexpr ZuContentMarkupService kService{&Set, &HeightForWidth, &WidthForHeight, &MinimalWidth, &Paint, &CanWrap};
+constexpr ZuContentMarkupService kService{&Set,   &HeightForWidth, &WidthForHeight, &MinimalWidth,
+                                          &Paint, &CanWrap,        &AddImage};
 
 // Programs that use the markup at all link this file; they get the service before main.
 [[maybe_unused]] const bool registered = (ZuRegisterSTMLContent(), true);

@@ -48,30 +48,46 @@ constexpr int32_t Length(const char* s) noexcept {
     return n;
 }
 
-struct ElementKeys {
-    uint64_t keys[sizeof(kElements) / sizeof(kElements[0])] = {};
-    constexpr ElementKeys() {
-        for (size_t k = 0; k < sizeof(kElements) / sizeof(kElements[0]); ++k)
-            keys[k] = KeyOf(kElements[k].name, Length(kElements[k].name));
+constexpr int32_t kElementCount = static_cast<int32_t>(sizeof(kElements) / sizeof(kElements[0]));
+
+// The keys in an open-addressed table of 64 slots: a lookup is a multiply, a shift and
+// mostly one comparison (elements are looked up for every tag of a text).
+constexpr uint32_t SlotOf(uint64_t key) noexcept { return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 58); }
+
+struct ElementTable {
+    uint64_t keys[64] = {};
+    int8_t index[64] = {};
+    constexpr ElementTable() {
+        for (int8_t& i : index) i = -1;
+        for (int32_t k = 0; k < kElementCount; ++k) {
+            const uint64_t key = KeyOf(kElements[k].name, Length(kElements[k].name));
+            uint32_t slot = SlotOf(key);
+            while (index[slot] >= 0) slot = (slot + 1) & 63;
+            keys[slot] = key;
+            index[slot] = static_cast<int8_t>(k);
+        }
     }
 };
-constexpr ElementKeys kKeys;
+constexpr ElementTable kTable;
 
 // Names are short ASCII words: anything longer or outside ASCII is none of them.
 const NamedElement* Classify(const ZuString& name) noexcept {
     const int32_t n = name.Length();
     if (n == 0 || n > 9) return nullptr;
     char lower[16] = {};
+    uint64_t key = static_cast<uint64_t>(n) << 56;
     for (int32_t i = 0; i < n; ++i) {
         char16_t c = name.At(i);
         if (c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
         if (c >= 0x80 || c == 0) return nullptr;
         lower[i] = static_cast<char>(c);
+        if (i < 7) key |= static_cast<uint64_t>(c) << (8 * i);
     }
-    lower[n] = 0;
-    const uint64_t key = KeyOf(lower, n);
-    for (size_t k = 0; k < sizeof(kElements) / sizeof(kElements[0]); ++k)
-        if (kKeys.keys[k] == key) return n <= 7 || std::strcmp(kElements[k].name, lower) == 0 ? &kElements[k] : nullptr;
+    for (uint32_t slot = SlotOf(key); kTable.index[slot] >= 0; slot = (slot + 1) & 63) {
+        if (kTable.keys[slot] != key) continue;
+        const NamedElement& e = kElements[kTable.index[slot]];
+        return n <= 7 || std::strcmp(e.name, lower) == 0 ? &e : nullptr;
+    }
     return nullptr;
 }
 

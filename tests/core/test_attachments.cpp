@@ -57,18 +57,27 @@ TEST(Attachments, CollidingTagsAreBothFoundAndClearDeletesOwnedOnly) {
     EXPECT_EQ(Counted::live, 1);
 }
 
-TEST(Attachments, FullTableThrowsWithoutLeaking) {
+template <int32_t N>
+void FullTableThrowsWithoutLeaking() {
+    SCOPED_TRACE(N);
     Counted::live = 0;
-    ZuAttachments<8> table;
-    for (uint32_t t = 0; t < 8; ++t) table.Set(t, ZuOwnedObject::Owned, new Counted);
-    EXPECT_EQ(Counted::live, 8);
+    ZuAttachments<N> table;
+    for (uint32_t t = 0; t < N; ++t) table.Set(t, ZuOwnedObject::Owned, new Counted);
+    EXPECT_EQ(Counted::live, N);
+    // One past the slots (the 65th image of a markup document) is refused.
     EXPECT_THROW(table.Set(100, ZuOwnedObject::Owned, new Counted), ZuException);
-    EXPECT_EQ(Counted::live, 8);
-    for (uint32_t t = 0; t < 8; ++t) EXPECT_NE(table.Find(t), nullptr);
-    EXPECT_THROW(table.Set(ZuAttachments<8>::FreeTag, ZuOwnedObject::NotOwned, nullptr), ZuException);
-    EXPECT_EQ(table.Find(ZuAttachments<8>::FreeTag), nullptr);
+    EXPECT_EQ(Counted::live, N);
+    for (uint32_t t = 0; t < N; ++t) EXPECT_NE(table.Find(t), nullptr);
+    EXPECT_EQ(table.Find(100), nullptr);
+    EXPECT_THROW(table.Set(ZuAttachments<N>::FreeTag, ZuOwnedObject::NotOwned, nullptr), ZuException);
+    EXPECT_EQ(table.Find(ZuAttachments<N>::FreeTag), nullptr);
     table.Clear();
     EXPECT_EQ(Counted::live, 0);
+}
+
+TEST(Attachments, FullTableThrowsWithoutLeaking) {
+    FullTableThrowsWithoutLeaking<8>();
+    FullTableThrowsWithoutLeaking<64>();
 }
 
 TEST(OwnedObject, ResetDeletesOnlyOwned) {

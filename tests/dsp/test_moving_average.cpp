@@ -179,3 +179,37 @@ TEST(MovingWindow, SumRecoversOnceAHugeOrBadValueHasLeft) {
         EXPECT_NEAR(m.Sum(), 16 * 0.25, 1e-12) << bad;
     }
 }
+
+// Windows fed together hold exactly what each fed alone holds: sums, positions and rings, for
+// group sizes that take every path (eight, four, two and one side by side), rings that wrap
+// within the block and windows the block refills.
+TEST(MovingWindow, SquaresTogetherEqualSquaresAlone) {
+    std::vector<std::vector<float>> signals(11);
+    for (size_t k = 0; k < signals.size(); ++k)
+        for (int32_t i = 0; i < 700; ++i)
+            signals[k].push_back(static_cast<float>(std::sin(0.013 * i * (k + 1)) * (0.1 + k)));
+    const int32_t lengths[] = {7, 300, 64, 1, 1000, 33, 250, 65, 2, 640, 129};
+    for (int32_t count = 1; count <= 11; ++count) {
+        std::vector<ZuMovingAverage> together(count), alone(count);
+        std::vector<ZuMovingAverage*> windows;
+        for (int32_t k = 0; k < count; ++k) {
+            together[k].SetLength(lengths[k]);
+            alone[k].SetLength(lengths[k]);
+            windows.push_back(&together[k]);
+        }
+        for (int32_t at = 0, n = 1; at + n <= 700; at += n, n = n * 3 % 97 + 1) {
+            std::vector<const float*> values;
+            for (int32_t k = 0; k < count; ++k) {
+                values.push_back(signals[k].data() + at);
+                alone[k].AddSquares(signals[k].data() + at, n);
+            }
+            ZuMovingAverage::AddSquaresTogether(windows.data(), values.data(), count, n);
+            for (int32_t k = 0; k < count; ++k) {
+                ASSERT_EQ(together[k].Sum(), alone[k].Sum()) << count << " " << k << " at " << at;
+                ASSERT_EQ(together[k].Position(), alone[k].Position()) << count << " " << k;
+            }
+        }
+        for (int32_t k = 0; k < count; ++k)
+            for (int32_t i = 0; i < lengths[k]; ++i) ASSERT_EQ(together[k].Window()[i], alone[k].Window()[i]);
+    }
+}

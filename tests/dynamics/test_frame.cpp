@@ -191,7 +191,7 @@ TEST(DynamicsFrame, StoredLookAheadIsClamped) {
 }
 
 TEST(DynamicsFrame, MetersOnlyWhileAnEditorIsOpen) {
-    struct Editor : ZuGraphEditor {
+    struct Editor : ZuGraphEditorLink {
         void SetGraph(ZuGraph* g) override {
             graph = g;
             ++handed;

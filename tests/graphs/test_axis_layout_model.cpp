@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -50,7 +52,8 @@ TEST(AxisLayoutModel, LayoutsMatchThePythonModel) {
     renderers.push_back(std::make_unique<ZuAxisRendererPercents>(0, 100, 10));
     const double ranges[][2] = {{0.0, 1.0}, {0.25, 0.75}, {-0.2, 0.6}, {0.5, 1.0}};
 
-    const std::string path = testing::TempDir() + "axis_layouts.txt";
+    // Unique per process: two builds' test runs may share the temporary folder.
+    const std::string path = testing::TempDir() + "axis_layouts." + std::to_string(getpid()) + ".txt";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     int32_t placedAny = 0;

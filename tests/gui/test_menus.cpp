@@ -75,6 +75,47 @@ TEST(MenuItem, TextAndIconRowsAreMarkupWithTheTextEscaped) {
     }
 }
 
+TEST(MenuItem, TitleAndInfoRowsPutTheTitleInBoldOverTheInfo) {
+    const std::string head = "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                             "fillalpha=50 padding=3>";
+    ZuMenuItem item(ZuString("Preset <1>"), ZuString("by A & B"), -1, 4);
+    EXPECT_EQ(item.value, 4);
+    EXPECT_EQ(item.GetFlags(), 0x24);
+    EXPECT_EQ(Utf8(item.content.Data()->text),
+              head + "</td><td valign=center autosize=1><p><b>Preset &lt;1&gt;</b><p>by A &amp; B</td></tr>");
+    EXPECT_EQ(item.content.Data()->borderX, 0);
+    ZuMenuItem withIcon(ZuString("T"), ZuString("i"), 29, 0);
+    EXPECT_EQ(Utf8(withIcon.content.Data()->text),
+              head + "<img icon=ok align=center valign=center></td><td valign=center autosize=1><p><b>T</b><p>i</td></tr>");
+}
+
+TEST(MenuItem, ABitmapRowWithoutTheMarkupLibraryKeepsItsMarkupAsText) {
+    ZuBitmap picture(4, 4);
+    ZuMenuItem item(ZuString("a<b"), &picture, 2);
+    EXPECT_EQ(Utf8(item.content.Data()->text),
+              "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 padding=3>"
+              "<img number=0 align=center valign=center></td><td valign=center>a&lt;b</td></tr>");
+    EXPECT_EQ(item.value, 2);
+}
+
+TEST(MenuItem, ASeparatorCanBeNeitherHighlightedNorChosen) {
+    ZuMenu menu(nullptr, ZuString("m"));
+    menu.AddMenuItem(ZuString("Open"), -1, 7);
+    ZuMenuItem* line = menu.AddSeparator();
+    ASSERT_EQ(menu.GetItemCount(), 2);
+    EXPECT_EQ(menu.GetItem(1), line);
+    EXPECT_EQ(Utf8(line->content.Data()->text), "<hline>");
+    EXPECT_EQ(line->content.Data()->alignment, 1);
+    EXPECT_FALSE(line->IsEnabled());
+    EXPECT_EQ(line->value, 0);
+    menu.PopupAt(0, 0, nullptr, nullptr);
+    menu.current = 1;
+    menu.ChooseCurrent();
+    EXPECT_TRUE(menu.IsShown());
+    EXPECT_EQ(menu.chosenItem, nullptr);
+    EXPECT_EQ(menu.chosenValue, -1);
+}
+
 // Records what reaches the markup seam instead of parsing it.
 std::string g_markupSeen;
 int g_markupSets = 0;
@@ -924,7 +965,8 @@ TEST_F(MenuBars, TheMenubarElementReadsEntriesAndNestedMenus) {
     root.AppendChild(file);
     auto* open = new ZuXMLItem(ZuString("item"));
     open->SetAttribute(ZuString("text"), ZuString("Open"));
-    open->SetAttribute(ZuString("value"), ZuString("4"));
+    open->SetAttribute(ZuString("id"), ZuString("4"));
+    open->SetAttribute(ZuString("icon"), ZuString("load"));
     file->AppendChild(open);
     auto* recent = new ZuXMLItem(ZuString("item"));
     recent->SetAttribute(ZuString("text"), ZuString("Recent"));
@@ -945,7 +987,10 @@ TEST_F(MenuBars, TheMenubarElementReadsEntriesAndNestedMenus) {
     EXPECT_EQ(bar->entries[1]->menu, nullptr);
     ASSERT_EQ(menu->GetItemCount(), 2);
     EXPECT_EQ(menu->GetItem(0)->value, 4);
-    EXPECT_EQ(menu->GetItem(1)->value, 1);
+    EXPECT_EQ(Utf8(menu->GetItem(0)->content.Data()->text), Utf8(ZuMenuItem::RowMarkup(ZuString("Open"), 22)));
+    // Neither "id" nor "icon": value 0 and an empty icon cell, nested to any depth.
+    EXPECT_EQ(menu->GetItem(1)->value, 0);
+    EXPECT_EQ(Utf8(menu->GetItem(1)->content.Data()->text), Utf8(ZuMenuItem::RowMarkup(ZuString("Recent"), -1)));
     ASSERT_NE(menu->GetItem(1)->submenu, nullptr);
     EXPECT_TRUE(menu->GetItem(1)->ownsSubmenu);
     EXPECT_EQ(menu->GetItem(1)->submenu->GetItemCount(), 1);

@@ -1,7 +1,10 @@
+#include "ZuStringTestSupport.h"
 #include "ZuTestSupport.h"
 #include "core/ZuEventProcessor.h"
+#include "core/system/ZuClipboard.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
+#include "gui/widgets/edit/ZuEdit.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "gui/windows/ZuWindows.h"
@@ -13,6 +16,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -207,6 +211,27 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
     EXPECT_FALSE(bar->tracking);
     EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 10000));
     EXPECT_TRUE(Unmanaged(edit));
+}
+
+// An edit's context menu without a handler of its own is a real menu: Return on its first row
+// copies the selection to the X clipboard.
+TEST_P(MenusX11, ReturnInAnEditsMenuChoosesCopy) {
+    ZuWindow window(nullptr, ZuString("EditWindow"), ZuString("EditWindow"), true);
+    auto* edit = new ZuEdit(&window, ZuString("e"), ZuString("copy me"));
+    edit->SetEditFlag(ZuEdit::ClipboardKeys, true);
+    edit->SetSelection(5, 7);
+    ZuEdit::SetMenuHandler(nullptr);
+    ZuClipboard::SetText(ZuString("before"));
+    const pid_t user = Act("focused EditMenu && xdotool key Return");
+    edit->ShowContextMenu();
+    Reap(user);
+    EXPECT_EQ(ZuTest::Utf8(ZuClipboard::GetText()), "me");
+    EXPECT_EQ(ZuTest::Utf8(edit->GetText()), "copy me");
+    // Another client reads it from the X clipboard while this one serves the selection.
+    const std::string other = server->RunWhilePumping("xclip -selection clipboard -o", [this](const std::function<bool()>& ended) {
+        return x11->PumpUntil(ended, 20000);
+    });
+    EXPECT_EQ(other, "me");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, MenusX11, ::testing::Values(false, true),

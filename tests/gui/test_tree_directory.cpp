@@ -4,6 +4,7 @@
 #include "test_tree_support.h"
 
 #include "ZuTestSupport.h"
+#include "core/ZuException.h"
 #include "gui/trees/ZuDirectoryTreeDynamic.h"
 
 #include <filesystem>
@@ -126,7 +127,8 @@ TEST_F(DirectoryTree, FolderRemovedBetweenProbeAndListing) {
     Dir* gone = Find(tree->GetRoot(), "gone");
     EXPECT_FALSE(gone->HasNoChildren());
     fs::remove_all(base / "gone");
-    tree->ToggleOpen(gone);
+    // The listing's error reaches the caller (an event's guard); the folder counts as read.
+    EXPECT_THROW(tree->ToggleOpen(gone), ZuException);
     EXPECT_EQ(gone->GetChildCount(), 0);
     EXPECT_TRUE(gone->HasNoChildren());
     EXPECT_TRUE(gone->GetFlags() & ZuTreeItemFlag::Open);

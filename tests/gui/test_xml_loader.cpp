@@ -148,9 +148,9 @@ TEST_F(XmlLoader, TheRegistryIsFilledOnceEvenFromSeveralThreads) {
     for (int32_t c : counts) EXPECT_EQ(c, counts[0]);
     // Ten layouts, the plain control, five content controls, three button kinds, five scroll and edit widgets,
     // six value, tab and splitter widgets, the list box and the menu bar.
-    EXPECT_EQ(Loader::ElementCreatorCount(), 33);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 36);
     EXPECT_NE(Loader::FindCreator(ZuString("vertical")), nullptr);
-    EXPECT_EQ(Loader::ElementCreatorCount(), 33);
+    EXPECT_EQ(Loader::ElementCreatorCount(), 36);
 }
 
 TEST_F(XmlLoader, BucketsKeepNamesSortedWithoutCaseAndFindThemByBisection) {

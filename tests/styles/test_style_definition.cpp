@@ -294,7 +294,7 @@ TEST_F(StyleDefinitionTest, PythonReadsTheSavedPack) {
     style.LoadBytes(p.Build());
     style.ReadDefinition(nullptr);
     Bytes out = style.SaveBytes();
-    const std::string path = ::testing::TempDir() + "styles_saved.zurf";
+    const std::string path = ::testing::TempDir() + "styles_saved." + std::to_string(getpid()) + ".zurf";
     {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
@@ -337,7 +337,7 @@ TEST_F(StyleDefinitionTest, ACompressedImageClaimingAHugeSizeAllocatesNothing) {
 namespace {
 
 TEST_F(StyleDefinitionTest, BuiltInDefinitionFromTheCurrentDirectory) {
-    const std::string dir = ::testing::TempDir() + "styles_builtin";
+    const std::string dir = ::testing::TempDir() + "styles_builtin." + std::to_string(getpid());
     std::string make = "mkdir -p " + dir + " && rm -f " + dir + "/zustyle.zurf";
     ASSERT_EQ(std::system(make.c_str()), 0);
     char previous[4096];

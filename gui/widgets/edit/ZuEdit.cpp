@@ -8,6 +8,8 @@
 #include "graphics/fonts/ZuFont.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuPopup.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 #include "io/ZuCharFilters.h"
 #include "io/xml/ZuXMLItem.h"
@@ -611,13 +613,21 @@ void ZuEdit::Paste() {
     PostChange();
 }
 
+int32_t ZuEdit::RunMenu(const ZuEditMenuItem* items, int32_t count) {
+    ZuMenu menu(nullptr, ZuString("EditMenu"));
+    for (int32_t i = 0; i < count; ++i) {
+        ZuMenuItem* row = menu.AddMenuItem(items[i].text, items[i].icon, items[i].value);
+        if (!items[i].enabled) row->SetFlags(static_cast<uint8_t>(row->GetFlags() & ~ZuListItemFlag::Enabled));
+    }
+    return ZuRunMenuAtPointer(menu, this);
+}
+
 void ZuEdit::ShowContextMenu() {
     MenuHandler handler;
     {
         std::lock_guard<std::mutex> guard(seamMutex);
         handler = MenuSeam();
     }
-    if (!handler) return;
     ZuEditMenuItem items[4];
     {
         ZuScopedAccess access(WindowLock(), R);
@@ -629,7 +639,7 @@ void ZuEdit::ShowContextMenu() {
         items[2] = {ZuTranslate(ZuString("Cut")), 5, 2, editable && selected};
         items[3] = {ZuTranslate(ZuString("Clear")), 28, 3, editable && !text.IsEmpty()};
     }
-    const int32_t chosen = handler(this, items, 4);
+    const int32_t chosen = handler ? handler(this, items, 4) : RunMenu(items, 4);
     if (chosen < 0 || chosen > 3 || !items[chosen].enabled) return;
     switch (chosen) {
     case 0: Copy(); break;

@@ -35,8 +35,8 @@ public:
         int32_t length;
     };
 
-    // The popup menu's stand-in: shows the rows for the edit and answers the chosen value, -1
-    // for none. Without one the menu offers nothing.
+    // Shows the rows for the edit instead of its menu and answers the chosen value, -1 for
+    // none. Without one the rows are a ZuMenu at the pointer.
     using MenuHandler = std::function<int32_t(ZuEdit* edit, const ZuEditMenuItem* items, int32_t count)>;
     // Shows an error message over the control.
     using ErrorHandler = std::function<void(ZuControl* owner, const ZuString& message)>;
@@ -93,6 +93,8 @@ public:
     void Copy();
     void Paste();
     void ShowContextMenu();
+    // The rows as a ZuMenu at the pointer; the chosen value or -1.
+    int32_t RunMenu(const ZuEditMenuItem* items, int32_t count);
 
     // Fields, in order.
     ZuList<Line, 4> lines;

@@ -12,7 +12,7 @@ class ZuControl;
 // A popup menu shown without waiting: the control hands over its items and later hears the
 // chosen item's value, or -1 when the menu closed without a choice. The control owns the
 // object; deleting it withdraws the menu, after which no answer arrives. What shows the menu
-// is the installed backend (the menu windows plug in here); without one the menu never closes.
+// is the installed backend; without one it is a ZuMenu run at the pointer.
 class ZuPopupChoice {
 public:
     struct Item {
@@ -42,9 +42,12 @@ public:
         // The menu goes (closed or withdrawn); the backend drops its pointer.
         virtual void Forget(ZuPopupChoice* menu) = 0;
     };
-    // Process-wide; null removes it. Set on the GUI thread while no menu is open.
+    // Process-wide; null removes it, and the choices show as menus (ZuMenuChoiceBackend) again.
+    // Set on the GUI thread while no menu is open.
     static void SetBackend(Backend* backend) noexcept;
     static Backend* GetBackend() noexcept;
+    // The one set, else the menus.
+    static Backend* CurrentBackend() noexcept;
 
 private:
     ZuString name_;

@@ -27,7 +27,9 @@ ZuTexturedStyle* LoadDefaultStyle() {
     return style;
 }
 
-DialogGui::DialogGui() {
+DialogGui::DialogGui() : DialogGui(nullptr) {}
+
+DialogGui::DialogGui(ZuWindowsModule* module) : windows{module, &style, &ws} {
     previous = ZuWindows::Install(&windows);
     ws.SetTime(5000);
     owner = std::make_unique<ZuWindow>(nullptr, ZuString("owner"), ZuString("owner"), true);

@@ -8,6 +8,7 @@
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
+#include "module/ZuModule.h"
 #include "styles/ZuTexturedStyle.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,8 @@ public:
 
 protected:
     DialogGui();
+    // A GUI object with a module: windows keep their state files in the module's data folder.
+    explicit DialogGui(ZuWindowsModule* module);
     ~DialogGui() override;
 
     // The newest top-level window: the dialog a step looks at.

@@ -238,3 +238,32 @@ TEST(LoudnessMeter, AgreesWithLibebur128) {
             ebur128_destroy(&e);
         }
 }
+
+TEST(LoudnessMeter, ModeChangeWithinABlockKeepsTheWindows) {
+    // A meter in the integrated mode holds the block's channels until its last one: a change of
+    // mode or a clear in between must still bring every channel into the windows, exactly as a
+    // meter that never left the momentary mode.
+    std::vector<float> a(3000), b(3000);
+    for (size_t i = 0; i < a.size(); ++i) {
+        a[i] = 0.3f * static_cast<float>(std::sin(0.01 * i));
+        b[i] = 0.2f * static_cast<float>(std::cos(0.02 * i));
+    }
+    for (int32_t between : {0, 1}) {
+        SCOPED_TRACE(between);
+        auto m = Make(2, 48000.0), ref = Make(2, 48000.0);
+        ref->Choose(100);
+        for (int32_t k = 0; k < 3; ++k) {
+            m->Choose(102);
+            m->FeedBlock(0, a.data() + 1000 * k, 1000);
+            if (between == 0) m->Choose(100);
+            else m->ClearPeaks();
+            m->FeedBlock(1, b.data() + 1000 * k, 1000);
+            ref->FeedBlock(0, a.data() + 1000 * k, 1000);
+            ref->FeedBlock(1, b.data() + 1000 * k, 1000);
+        }
+        for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_EQ(m->momentary[c].Sum(), ref->momentary[c].Sum()) << c;
+            EXPECT_EQ(m->shortTerm[c].Sum(), ref->shortTerm[c].Sum()) << c;
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "ZuStringTestSupport.h"
 #include "graphs/gui/ZuPeakMeter.h"
 #include "gui/layouts/ZuLayoutClient.h"
+#include "gui/menus/ZuMenu.h"
 #include "gui/widgets/buttons/ZuButton.h"
 
 #include <cmath>
@@ -64,6 +65,28 @@ TEST_F(Meters, ReleaseFollowsTheClosedFormAtEveryRate) {
     fresh.SetSampleRate(&none);
     EXPECT_EQ(fresh.channel[0].b, 0.0);
     EXPECT_EQ(fresh.channel[0].a, 1.0);
+}
+
+// The plug-in frame skips its look at the smoothed parameters while the process-wide change
+// count stands still: the audio side of the meters must not move it with every block.
+TEST_F(Meters, FeedingLeavesTheParameterChangeCountAlone) {
+    const double rate = 48000;
+    ZuPeakMeter::PeakMeter peak(nullptr, ZuString("Output"));
+    ZuPeakMeter::GainReductionMeterLogarithmic reduction(nullptr, ZuString(), -20.0, 1);
+    for (ZuPeakMeterItem* m : {static_cast<ZuPeakMeterItem*>(&peak), static_cast<ZuPeakMeterItem*>(&reduction)})
+        m->SetSampleRate(&rate);
+    std::vector<float> block(64);
+    const uint64_t before = ZuRelaxedChangeCount();
+    for (int32_t k = 0; k < 50; ++k) {
+        for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(0.01 * k * std::sin(0.1 * i));
+        for (int32_t c = 0; c < 2; ++c) {
+            peak.FeedBlock(c, block.data(), 64);
+            reduction.FeedLevel(c, 0.5 + 0.01 * k, 64);
+        }
+    }
+    EXPECT_EQ(ZuRelaxedChangeCount(), before);
+    EXPECT_GT(peak.channel[1].envelope, 0.2);
+    EXPECT_GT(peak.GetPeakValue(), 0.4);
 }
 
 TEST_F(Meters, HoldKeepsAPeakForTwoSecondsAndAHigherOneReplacesItAtOnce) {
@@ -278,6 +301,41 @@ TEST_F(MetersInWindow, ChannelMenuOffersTheWindowsAndMovesTheFirstChannel) {
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(set.First(), 0);
     ZuPeakMeterItem::SetMenuHandler(nullptr);
+}
+
+// Without a handler the channel menu is a real menu: the shown window's row is checked, and a
+// row chosen by key moves the first channel.
+TEST_F(MetersInWindow, ChannelMenuWithoutHandlerIsAMenuWithTheShownWindowChecked) {
+    auto* m = Put(new ZuPeakMeter::PeakMeter(window.get(), ZuString("Input")));
+    ZuPeakMeterItem::SetMenuHandler(nullptr);
+    ZuMeterChannels set;
+    set.SetWindow(10);
+    m->SetMeterSet(&set);
+    struct Case {
+        int32_t row, key, first;
+    } cases[] = {{2, 0x0D, 2}, {0, 0x1B, 2}, {1, 0x0D, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 100 + c.key);
+        std::string checks;
+        ws.AddScriptStep([&] {
+            for (ZuControl* w : windows.Windows()) {
+                auto* menu = dynamic_cast<ZuMenu*>(w);
+                if (!menu || !ws.IsWindowVisible(menu)) continue;
+                for (int32_t i = 0; i < menu->GetItemCount(); ++i)
+                    checks += static_cast<char>('0' + (menu->GetItem(i)->GetFlags() & ZuListItemFlag::CheckMask));
+                menu->current = c.row;
+                ws.InjectKey(menu, ZuMessageCode::KeyDown, c.key);
+            }
+        });
+        const int32_t before = set.First();
+        // Apart in time, or the second press would be a double click.
+        ws.AdvanceTime(1000);
+        Click(m->bars[0], true);
+        std::string expected = "000";
+        expected[static_cast<size_t>(before)] = '1';
+        EXPECT_EQ(checks, expected);
+        EXPECT_EQ(set.First(), c.first);
+    }
 }
 
 } // namespace

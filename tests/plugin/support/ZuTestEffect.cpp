@@ -2,6 +2,8 @@
 
 #include "core/ZuScopedLock.h"
 
+#include <cmath>
+
 const char* const ZuTestEffect::ModeNames[3] = {"Linear", "Squared", "Cubic"};
 std::atomic<int32_t> ZuTestEffect::alive{0};
 std::atomic<int32_t> ZuTestEffect::destroyed{0};
@@ -117,4 +119,151 @@ void ZuTestEffect::Reserved104(intptr_t a0) { reserved104 = a0; }
 
 intptr_t ZuTestEffectEntry(void* effect, int32_t code, ZuVariant* arguments) {
     return ZuAudioEffectPluginEntry<ZuTestEffect>(effect, code, arguments);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const char* const ZuTestTableEffect::CurveNames[3] = {"Soft", "Medium", "Hard"};
+std::function<void(ZuTestTableEffect&)> ZuTestTableEffect::builder;
+std::atomic<int32_t> ZuTestTableEffect::actions{0};
+std::atomic<int32_t> ZuTestTableEffect::lastAction{-1};
+
+ZuTestTableEffect::ZuTestTableEffect() {
+    if (builder) builder(*this);
+    else BuildFixture();
+}
+
+ZuTestTableEffect::~ZuTestTableEffect() = default;
+
+void ZuTestTableEffect::Publish(int32_t count) {
+    description_.parameters = records_;
+    description_.parameterCount = count;
+}
+
+void ZuTestTableEffect::Float(ZuPluginParameter& r, const char* name, const char* id, const char* help, double minimum,
+                              double maximum, double defaultValue) {
+    r.InitFloat(name, id, help, minimum, maximum, defaultValue, "", nullptr);
+}
+
+void ZuTestTableEffect::Integer(ZuPluginParameter& r, const char* name, const char* id, const char* help,
+                                int32_t minimum, int32_t maximum, int32_t defaultValue) {
+    r.type = ZuPluginParameter::TypeInteger;
+    r.name = name;
+    r.identifier = id;
+    r.help = help;
+    r.i = {minimum, maximum, defaultValue, defaultValue, 0};
+}
+
+void ZuTestTableEffect::Enum(ZuPluginParameter& r, const char* name, const char* id, const char* help) {
+    r.type = ZuPluginParameter::TypeEnum;
+    r.name = name;
+    r.identifier = id;
+    r.help = help;
+    r.e = {CurveNames, 3, 1, 1, 0};
+}
+
+void ZuTestTableEffect::Bool(ZuPluginParameter& r, const char* name, const char* id, bool value) {
+    r.type = ZuPluginParameter::TypeBool;
+    r.name = name;
+    r.identifier = id;
+    r.b = {static_cast<uint8_t>(value), static_cast<uint8_t>(value)};
+}
+
+void ZuTestTableEffect::Group(ZuPluginParameter& r, const char* name, const char* id, bool* switchValue) {
+    r.type = ZuPluginParameter::TypeGroup;
+    r.name = name;
+    r.identifier = id;
+    r.g = {switchValue, 1};
+}
+
+void ZuTestTableEffect::Button(ZuPluginParameter& r, const char* name, const char* id) {
+    r.type = ZuPluginParameter::TypePlaceholder;
+    r.name = name;
+    r.identifier = id;
+    // Buttons are no host parameters.
+    r.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagAutomated);
+    r.action = &ZuTestTableEffect::Action;
+}
+
+void ZuTestTableEffect::Text(ZuPluginParameter& r, const char* name, const char* id) {
+    r.type = ZuPluginParameter::TypeText;
+    r.name = name;
+    r.identifier = id;
+}
+
+ZuString ZuTestTableEffect::Milliseconds(ZuString& result, ZuPluginParameter& record, const ZuString& input) {
+    if (input.IsEmpty()) return result = ZuFormat(ZuString("{0} ms"), static_cast<int64_t>(std::lround(record.f.current * 1000.0)));
+    record.f.current = input.ToDouble() / 1000.0;
+    return result = ZuString();
+}
+
+void ZuTestTableEffect::Action(int32_t index) {
+    lastAction = index;
+    ++actions;
+}
+
+void ZuTestTableEffect::BuildFixture() {
+    using P = ZuPluginParameter;
+    ZuPluginParameter* r = records_;
+    Float(r[Amount], "Amount", "amount", "How much.", 0, 100, 25);
+    r[Amount].format = "{0} %";
+    Float(r[Time], "Time", "time", "How long.", 0, 1, 0.5);
+    r[Time].converter = &Milliseconds;
+    r[Time].scale = P::ScaleSquare;
+    Integer(r[Steps], "Steps", "steps", "How many steps.", -5, 20, 3);
+    r[Steps].SetFlag(P::FlagSwitcherStyle, true);
+    Integer(r[Taps0], "First taps", "taps0", "", 0, 10, 2);
+    Enum(r[Mode], "Mode", "mode", "Which mode.");
+    Bool(r[Active], "Active", "active", true);
+    r[Active].SetFlag(P::FlagCaptionButton, true);
+    Group(r[Main], "Main", "main", &switches[0]);
+    r[Main].SetFlag(P::FlagFramed, true);
+    r[Main].SetFlag(P::FlagCollapsible, true);
+    r[Main].help = "The main group.";
+    r[Main].columns[0] = 2;
+    r[Main].columns[1] = 3;
+    Float(r[Depth], "Depth", "depth", "", 0, 1, 0.2);
+    r[Depth].SetFlag(P::FlagEmphasised, true);
+    Bool(r[Solo], "Solo", "solo", false);
+    r[Solo].SetFlag(P::FlagCaptionButton, true);
+    r[Solo].help = "Solo help.";
+    Integer(r[Taps], "Taps", "taps", "", 1, 8, 4);
+    Group(r[Side], "Side", "side", nullptr);
+    r[Side].SetFlag(P::FlagBesidePrevious, true);
+    r[Side].SetFlag(P::FlagCollapsible, true);
+    Text(r[Label], "Label", "label");
+    Button(r[Reset], "Reset", "reset");
+    Float(r[Secret], "Secret", "secret", "", 0, 1, 0);
+    r[Secret].SetFlag(P::FlagHidden, true);
+    Float(r[Shifted], "Shifted", "shifted", "", 0, 1, 0);
+    r[Shifted].panelHints[0] = -2;
+    r[Shifted].panelHints[1] = 1;
+    Group(r[Extra], "Extra", "extra", &switches[1]);
+    r[Extra].SetFlag(P::FlagCollapsible, true);
+    Enum(r[Curve], "Curve", "curve", "");
+    Publish(FixtureCount);
+}
+
+void ZuTestTableEffect::ParameterChanged(int32_t index) {
+    lastChanged = index;
+    ++changes;
+}
+
+void ZuTestTableEffect::OpenEditor(void* parent) {
+    editorParent = parent;
+    editorOpen = true;
+}
+
+void ZuTestTableEffect::CloseEditor(void* parent) {
+    editorParent = parent;
+    editorOpen = false;
+}
+
+void ZuTestTableEffect::Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t frames) {
+    for (int32_t c = 0; c < 2 && inputs && outputs; ++c)
+        for (int32_t k = 0; k < frames; ++k) outputs[c][k] = inputs[c][k];
+}
+
+intptr_t ZuTestTableEffectEntry(void* effect, int32_t code, ZuVariant* arguments) {
+    return ZuAudioEffectPluginEntry<ZuTestTableEffect>(effect, code, arguments);
 }

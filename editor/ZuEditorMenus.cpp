@@ -1,0 +1,164 @@
+#include "editor/ZuEditorMenus.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "gui/control/ZuControl.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/trees/ZuStringListBoxWithTreeWindow.h"
+#include "gui/widgets/ZuCaptionButton.h"
+#include "gui/widgets/ZuContentMeasure.h"
+
+namespace {
+
+constexpr int32_t kModes = 8;
+constexpr int32_t kPencilIcon = 32;
+constexpr uint32_t kTextContent = 0x18;
+
+// A rich row of the menu: the markup when the markup library is there, else the text.
+ZuContent RowContent(const ZuString& markup) {
+    ZuContent content;
+    ZuContentData& data = content.MakePrivate();
+    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
+    else data.SetText(markup);
+    data.SetBorders(0, 0);
+    return content;
+}
+
+} // namespace
+
+using Menus = ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus;
+
+Menus::EditorMenus(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor) : owner_(owner), editor_(editor) {}
+
+Menus::~EditorMenus() {
+    delete modeMenu_;
+    for (ZuMenu*& menu : learnMenus_) delete menu;
+}
+
+ZuString Menus::ChannelModeCaption(int32_t mode) { return ZuAudioPlugin::GetChannelModeText(2 * kModes + mode); }
+
+void Menus::OpenMenu(ZuMenu* menu, ZuControl* over) {
+    int32_t x = 0, y = 0;
+    if (over) {
+        x = over->GetWindowX();
+        y = over->GetWindowY();
+    }
+    menu->PopupAt(x, y, over, nullptr);
+    menu->OpenWindow(over);
+    if (menu->GetFlag(ZuControlFlag::NativeWindow)) menu->ShowModalNoWait(over ? over : ZuControl::KeepOwner());
+}
+
+void Menus::ShowChannelModeMenu() {
+    auto* menu = new ZuMenu(nullptr, ZuString("ChannelModeMenu"));
+    delete modeMenu_;
+    modeMenu_ = menu;
+    for (int32_t mode = 0; mode < kModes; ++mode) {
+        ZuString markup("<p><b>");
+        markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuAudioPlugin::GetChannelModeText(kModes + mode)));
+        markup += "</b><p>";
+        markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuAudioPlugin::GetChannelModeText(3 * kModes + mode)));
+        auto* item = new ZuMenuItem(RowContent(markup), mode);
+        item->ChosenEvent.Connect(this, &Menus::OnChannelModeChosen);
+        menu->AddItem(item);
+    }
+    OpenMenu(menu, editor_);
+}
+
+void Menus::OnChannelModeChosen(ZuOnNotifyParams*) {
+    if (!modeMenu_) return;
+    const int32_t value = modeMenu_->chosenValue;
+    if (value < 0) return;
+    ApplyChannelMode(value);
+}
+
+void Menus::SetChannelModeFromList(const ZuList<int32_t, 2>& modes, int32_t chosen) {
+    for (int32_t i = 0; i < modes.Count(); ++i)
+        if (modes[i] == chosen) {
+            ApplyChannelMode(i);
+            return;
+        }
+}
+
+void Menus::ApplyChannelMode(int32_t mode) {
+    if (!owner_ || mode < 0 || mode >= kModes) return;
+    // Blocks are silence until the re-initialisation is done: nobody waits on the audio thread.
+    owner_->SuspendAndSettle();
+    {
+        ZuScopedLock editor(owner_->GetEditorLock());
+        ZuScopedLock processing(owner_->GetProcessingLock());
+        owner_->SetChannelMode(mode);
+        owner_->ResetPassThroughDelay();
+    }
+    owner_->InitProcessing();
+    owner_->Resume();
+    UpdateChannelModeButton();
+}
+
+void Menus::UpdateChannelModeButton() {
+    if (!modeButton_ || !owner_) return;
+    const ZuString caption = ChannelModeCaption(owner_->GetChannelMode());
+    if (ZuString::Compare(modeButton_->content.GetText(), caption) == 0) return;
+    modeButton_->content = ZuContent::FromString(caption, kTextContent);
+    if (editor_) editor_->Relayout();
+}
+
+ZuMenu* Menus::GetLearnMenu(int32_t number) const noexcept {
+    return number >= 0 && number < kMultiParameterCount ? learnMenus_[number] : nullptr;
+}
+
+void Menus::ShowLearnMenu(int32_t number, ZuControl* sender) {
+    if (!owner_ || number < 0 || number >= kMultiParameterCount) return;
+    ZuMultiParameter& multi = owner_->GetMultiParameter(number);
+    if (multi.IsLearning()) {
+        multi.StopLearning();
+        return;
+    }
+    auto* menu = new ZuMenu(nullptr, ZuString());
+    delete learnMenus_[number];
+    learnMenus_[number] = menu;
+    const char* const titles[2] = {"Learn", "Clear & Learn"};
+    const char* const infos[2] = {"Records any parameters including ranges.",
+                                  "Clears current parameters and then records parameters."};
+    for (int32_t k = 0; k < 2; ++k) {
+        // The icon cell of a standard row, then title and information line.
+        ZuString markup("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                        "fillalpha=50 padding=3><img icon=");
+        markup.AppendText(ZuMenuItem::StdIconName(kPencilIcon));
+        markup += " align=center valign=center></td><td valign=center><p><b>";
+        markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuString(titles[k])));
+        markup += "</b><p>";
+        markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuString(infos[k])));
+        markup += "</td></tr>";
+        auto* item = new ZuMenuItem(RowContent(markup), k);
+        item->ChosenEvent.Connect(this, &Menus::OnLearnChoice);
+        menu->AddItem(item);
+    }
+    OpenMenu(menu, sender ? sender : editor_);
+}
+
+void Menus::OnLearnChoice(ZuOnNotifyParams* params) {
+    auto* item = dynamic_cast<ZuMenuItem*>(params->sender);
+    if (!item || !owner_) return;
+    for (int32_t number = 0; number < kMultiParameterCount; ++number) {
+        ZuMenu* menu = learnMenus_[number];
+        if (!menu) continue;
+        for (int32_t i = 0; i < menu->GetItemCount(); ++i) {
+            if (menu->GetItem(i) != item) continue;
+            if (item->value == 0) owner_->GetMultiParameter(number).StartLearning(false);
+            else if (item->value == 1) owner_->GetMultiParameter(number).StartLearning(true);
+            return;
+        }
+    }
+}
+
+int32_t Menus::SelectParameter(ZuAudioPlugin& plugin, ZuControl* parent, int32_t current) {
+    ZuStringListBoxWithTreeWindow window(ZuString("ParameterSelector"), ZuTranslate(ZuString("Select parameter")),
+                                         ZuTranslate(ZuString("Global")));
+    const int32_t count = plugin.GetParameterCount();
+    for (int32_t i = 0; i < count; ++i)
+        window.AddString(plugin.GetParameterSection(i), ZuString(" - "), plugin.GetParameterNameWithoutSection(i), i);
+    window.Update();
+    if (current >= 0 && current < count) ZuGuardedVoid("SelectParameter", [&] { window.SelectValue(current); });
+    const int32_t result = window.ShowModal(parent);
+    return result == 1 ? window.GetSelectedValue() : -1;
+}

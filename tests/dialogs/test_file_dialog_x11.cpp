@@ -1,0 +1,158 @@
+// The file dialog on a real X server without a window manager: a path typed into its field
+// and Return move the dialog there, Return in the name field accepts, and only the accepted
+// run leaves its ".winstate", read back by ElementTree. The GUI thread sits in the dialog's
+// modal loop; a helper thread plays the user with xdotool.
+#include "dialogs/ZuFileDialog.h"
+
+#include "core/ZuEventProcessor.h"
+#include "dialogs/ZuFileSelector.h"
+#include "dialogs/ZuFileTypeList.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/edit/ZuEdit.h"
+#include "gui/windows/ZuWindow.h"
+#include "gui/windows/ZuWindowSystemX11.h"
+#include "gui/windows/ZuWindows.h"
+#include "module/ZuModule.h"
+#include "tests/dialogs/support/DialogGui.h"
+#include "tests/gui/support/XServer.h"
+
+#include "ZuStringTestSupport.h"
+#include "ZuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+using ZuTest::Utf8;
+using namespace ZuDialogTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Never destroyed: a module's end takes the font library down with it.
+ZuWindowsModule* StateModule() {
+    static ZuWindowsModule* module = [] {
+        auto* m = new ZuWindowsModule();
+        m->SetName(ZuString("FileDialogX11Test"));
+        return m;
+    }();
+    return module;
+}
+
+// Hears Return in the path field after the dialog did.
+class Entered : public ZuEventTarget {
+public:
+    void OnEnter(ZuOnNotifyParams*) { ++count; }
+    std::atomic<int> count{0};
+};
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "X11 file dialog test skipped: " << why;
+
+    ZuTest::TempDir temp;
+    const fs::path base = fs::path(temp.Path("x")).parent_path();
+    fs::create_directories(base / "bank");
+    ZuTest::WriteFile((base / "bank/Live.zupresets").string(), "x");
+    ZuFileTypeList types;
+    types.Add(ZuString("Preset directories"), ZuString("zupresets"));
+    types.Add(ZuString("Texts"), ZuString("txt"));
+
+    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
+    ZuWindows windows(StateModule(), LoadDefaultStyle(), x11);
+    ZuWindows* previous = ZuWindows::Install(&windows);
+    {
+        ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
+        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
+        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        owner.Show();
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+
+        std::string stateFile;
+        // One run: the path typed and Return, then the name typed and Return (accept) or a
+        // click on Cancel. The dialog's result.
+        auto run = [&](bool accept, int& entered) {
+            ZuFileDialog dialog(ZuString("ExportPresets"), true, ZuString("Export preset directory"), &types,
+                                ZuString::FromUTF8(base.string().c_str()), ZuFileSelector::Standard);
+            stateFile = Utf8(dialog.GetStateFileName());
+            Entered moved;
+            dialog.pathField->enterEvent.Connect(&moved, &Entered::OnEnter);
+            // Laid out before it shows, so the user knows where the fields are.
+            dialog.PerformLayout();
+            auto centre = [](ZuControl* c) {
+                return std::to_string(c->windowOriginX + c->sizex / 2) + " " +
+                       std::to_string(c->windowOriginY + c->sizey / 2);
+            };
+            const std::string atPath = centre(dialog.pathField), atName = centre(dialog.fileNameField),
+                              atCancel = centre(dialog.cancelButton);
+            std::atomic<bool> done{false};
+            std::string found;
+            std::thread user([&] {
+                found = Trimmed(server->Run(
+                    "xdotool search --sync --onlyvisible --name '^Export preset directory$' | head -n 1"));
+                if (found.empty()) return;
+                const std::string w = "xdotool mousemove --window " + found + " ";
+                server->Run("xdotool windowfocus --sync " + found);
+                server->Run(w + atPath + " click 1");
+                server->Run("xdotool type --delay 5 bank");
+                server->Run("xdotool key Return");
+                for (int i = 0; i < 200 && moved.count.load() == 0; ++i) server->Run("sleep 0.05");
+                if (accept) {
+                    server->Run(w + atName + " click 1");
+                    server->Run("xdotool type --delay 5 Song");
+                    server->Run("xdotool key Return");
+                } else {
+                    server->Run(w + atCancel + " click 1");
+                }
+                // Input that went astray leaves the dialog up: end it, so the test fails
+                // instead of hanging.
+                for (int i = 0; i < 100 && !done.load(); ++i) server->Run("sleep 0.1");
+                if (!done.load()) server->Run("xdotool windowclose " + found);
+            });
+            const int result = dialog.ShowModal(&owner);
+            done.store(true);
+            user.join();
+            ZuEventProcessor::Global().Process();
+            EXPECT_FALSE(found.empty()) << "no mapped dialog";
+            entered = moved.count.load();
+            EXPECT_EQ(Utf8(dialog.GetRelativeDirectory()), "bank");
+            EXPECT_EQ(Utf8(dialog.pathField->GetText()), "bank");
+            if (accept) {
+                EXPECT_EQ(Utf8(dialog.GetSelectedPath()), (base / "bank/Song.zupresets").string());
+            }
+            return result;
+        };
+
+        int entered = 0;
+        {
+            ZuFileDialog probe(ZuString("ExportPresets"), true, ZuString(), &types, ZuString(), 118);
+            fs::remove(Utf8(probe.GetStateFileName()));
+        }
+        EXPECT_EQ(run(false, entered), 2);
+        EXPECT_EQ(entered, 1) << "Return in the path field went elsewhere";
+        EXPECT_FALSE(fs::exists(stateFile)) << "Cancel wrote the state";
+        EXPECT_EQ(run(true, entered), 1);
+        EXPECT_EQ(entered, 1);
+        ASSERT_TRUE(fs::exists(stateFile));
+        const std::string read = ZuTest::RunPython(R"(
+import sys, xml.etree.ElementTree as ET
+r = ET.parse(sys.stdin.readline().strip()).getroot()
+print(r.get('Path'), r.get('FileName'), r.get('filterindex'))
+)",
+                                                   stateFile + "\n");
+        EXPECT_EQ(read, "bank Song.zupresets 0\n");
+    }
+    ZuEventProcessor::Global().Process();
+    ZuWindows::Install(previous);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// F1 over a control on a real X server (no window manager: many grab the key combinations the
+// manual needs): the help window comes up titled "Information", and Return closes it. The GUI
+// thread turns the events; a helper thread plays the user with xdotool.
+#include "dialogs/ZuHelpWindow.h"
+
+#include "core/ZuEventProcessor.h"
+#include "dialogs/ZuDocumentation.h"
+#include "dialogs/ZuMessageDialogWindow.h"
+#include "gui/windows/ZuWindow.h"
+#include "gui/windows/ZuWindowSystemX11.h"
+#include "gui/windows/ZuWindows.h"
+#include "tests/dialogs/support/DialogGui.h"
+#include "tests/dialogs/support/HelpProbe.h"
+#include "tests/gui/support/XServer.h"
+
+#include "ZuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using namespace ZuDialogTest;
+
+namespace {
+
+std::string Hex(ZuNativeHandle handle) {
+    std::ostringstream s;
+    s << "0x" << std::hex << static_cast<unsigned long>(handle);
+    return s.str();
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+
+    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
+    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
+    ZuWindows* previous = ZuWindows::Install(&windows);
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    {
+        ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
+        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
+        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
+        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        auto* probe = new HelpProbe(&owner, "probe", "<name>Probe</name> answers F1.");
+        probe->At(20, 60, 120, 40);
+        owner.Show();
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        owner.Activate();
+        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        const std::string ownerId = Hex(x11->GetNativeHandle(&owner));
+
+        std::atomic<bool> done{false}, closed{false};
+        // The help as installed, noting when its window has come and gone.
+        int32_t mode = -1;
+        ZuControl* asked = nullptr;
+        windows.SetHelpHook([&](int32_t m, ZuControl* c) {
+            mode = m;
+            asked = c;
+            ZuHelp::Show(m, c);
+            closed.store(true);
+        });
+        std::string found, info;
+        std::thread user([&] {
+            server->Run("xdotool mousemove --window " + ownerId + " " + std::to_string(probe->windowOriginX + 30) +
+                        " " + std::to_string(probe->windowOriginY + 20));
+            // The key goes to the focused window; the window under the pointer is the owner.
+            server->Run("xdotool windowfocus --sync " + ownerId + " key F1");
+            found = Trimmed(server->Run("timeout 20 xdotool search --sync --onlyvisible --name '^Information$' | head -n 1"));
+            if (!found.empty()) {
+                info = server->Run("xwininfo -id " + found);
+                server->Run("xdotool windowfocus --sync " + found + " key Return");
+                for (int i = 0; i < 100 && !closed.load(); ++i) server->Run("sleep 0.1");
+                // A Return that went astray leaves the window up: close it, so the test fails
+                // instead of hanging.
+                if (!closed.load()) server->Run("xdotool key --window " + found + " Escape");
+            }
+            done.store(true);
+        });
+        x11->PumpUntil(
+            [&] {
+                ZuEventProcessor::Global().Process();
+                return done.load();
+            },
+            60000);
+        user.join();
+        ZuEventProcessor::Global().Process();
+        ASSERT_FALSE(found.empty()) << "no window titled Information";
+        EXPECT_NE(info.find("\"Information\""), std::string::npos) << info;
+        EXPECT_TRUE(closed.load()) << "Return did not close the help window";
+        EXPECT_EQ(windows.Windows().Count(), 1);
+        EXPECT_EQ(mode, 0);
+        EXPECT_EQ(asked, probe) << "the help of the control under the pointer";
+    }
+    ZuEventProcessor::Global().Process();
+    ZuWindows::Install(previous);
+}
+
+ZuControl* Find(ZuControl* root, const char* name) {
+    if (!root) return nullptr;
+    if (root->GetName() == ZuString(name)) return root;
+    for (int32_t i = 0; i < root->ChildCount(); ++i)
+        if (ZuControl* c = Find(root->Child(i), name)) return c;
+    return nullptr;
+}
+
+// Ctrl+Alt+Shift held over a click on the caption's Help button asks for the manual's file
+// and shows no help; the modifiers come from the X server's own events.
+TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+
+    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
+    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
+    ZuWindows* previous = ZuWindows::Install(&windows);
+    ZuMessageDialogWindow::InstallSeams(&windows);
+    std::atomic<int> asked{0};
+    // The manual of the window goes here: its picture is taken off-screen as headless.
+    ZuTest::TempDir dir;
+    const std::string manual = dir.Path("owner.htm");
+    ZuDocumentation::SetFileChooser([&](const ZuDocumentation::FileRequest&, ZuString& path) {
+        ++asked;
+        path = ZuString::FromUTF8(manual.c_str());
+        return true;
+    });
+    int helps = 0;
+    windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
+    {
+        ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
+        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
+        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
+        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        owner.SetHelp(ZuString("Owner."));
+        owner.Show();
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        owner.Activate();
+        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        ZuControl* help = Find(&owner, "Help");
+        ASSERT_NE(help, nullptr) << "the caption has no Help button";
+        const std::string at = "xdotool mousemove --window " + Hex(x11->GetNativeHandle(&owner)) + " " +
+                               std::to_string(help->windowOriginX + help->sizex / 2) + " " +
+                               std::to_string(help->windowOriginY + help->sizey / 2);
+
+        // Plain, then with the three keys held until the click was taken.
+        for (bool held : {false, true}) {
+            const int before = asked.load(), helpsBefore = helps;
+            std::atomic<bool> done{false};
+            std::thread user([&] {
+                server->Run(at);
+                if (held) server->Run("xdotool keydown ctrl keydown alt keydown shift");
+                server->Run("xdotool click 1");
+                for (int i = 0; i < 100 && !done.load(); ++i) server->Run("sleep 0.05");
+                if (held) server->Run("xdotool keyup shift keyup alt keyup ctrl");
+            });
+            x11->PumpUntil(
+                [&] {
+                    ZuEventProcessor::Global().Process();
+                    if (asked.load() > before || helps > helpsBefore) done.store(true);
+                    return done.load();
+                },
+                20000);
+            done.store(true);
+            user.join();
+            EXPECT_EQ(asked.load() - before, held ? 1 : 0) << held;
+            EXPECT_EQ(helps - helpsBefore, held ? 0 : 1) << held;
+        }
+        const std::string size = ZuTest::RunPython(
+            "import struct,sys\nb=open(sys.argv[1] if len(sys.argv)>1 else '" + dir.Path("images/owner.png") +
+            "','rb').read(24)\nprint(struct.unpack('>II', b[16:24]))");
+        EXPECT_EQ(size, "(400, 300)\n") << "the window's picture in the manual";
+    }
+    ZuDocumentation::SetFileChooser(nullptr);
+    ZuEventProcessor::Global().Process();
+    ZuWindows::Install(previous);
+}
+
+} // namespace

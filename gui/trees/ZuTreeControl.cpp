@@ -50,7 +50,8 @@ void ZuTreeControlItem::operator delete(void* item, std::size_t size) noexcept {
 #if ZU_TREE_ITEM_POOL
     if (item) ItemPool().deallocate(item, size, alignof(ZuTreeControlItem));
 #else
-    ::operator delete(item, size);
+    (void)size;
+    ::operator delete(item);
 #endif
 }
 

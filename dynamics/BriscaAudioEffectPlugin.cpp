@@ -12,7 +12,7 @@
 
 BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
     const double c = std::exp(-1.0 / 256.0);
-    for (int32_t k = 0; k < 8; ++k) {
+    for (int32_t k = 0; k < kMeterChannels; ++k) {
         fastMeters_[k] = PeakMeter{0, 1 - c, c};
         slowMeters_[k] = PeakMeter{0, 1 - c, c};
         outputHolds_[k] = 0;
@@ -28,7 +28,10 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
     levelGraph_.flags |= ZuGraph::OverlayPainter;
     doNotLimitAbove0dB = false;
     lastReleaseMode_ = -1;
+#ifndef BRISCA_EDITION_LIMITER
+    // The side-chain input is the second group; the limiter has one group.
     description_.inputBusCount = 2;
+#endif
     description_.flags |= ZuPluginDescription::FlagGainReduction;
     ReserveCurves();
 }
@@ -86,7 +89,7 @@ void BriscaAudioEffectPlugin::CloseEditor(void*) {
     ZuScopedLock hold(GetLock());
     editorShapeControl_ = nullptr;
     metersInvalidator_.SetControl(nullptr);
-    for (int32_t c = 0; c < 8; ++c) {
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
         outputMeters_[c] = nullptr;
         gainReductionMeters_[c] = nullptr;
     }

@@ -8,6 +8,9 @@
 #include "dsp/envelope/ZuEnvelope.h"
 #include "dynamics/BriscaFollower.h"
 #include "dynamics/gui/ZuGraphData.h"
+#ifdef BRISCA_EDITION_LIMITER
+#include "editions/limiter/BriscaSaturationCurve.h"
+#endif
 #include "plugin/ZuPlugin.h"
 
 #include <atomic>
@@ -15,6 +18,56 @@
 
 class BriscaAudioEffectPlugin : public ZuAudioEffectPlugin {
 public:
+#ifdef BRISCA_EDITION_LIMITER
+    enum Parameter : int32_t {
+        // The host's table: the first 14 records.
+        InputGain = 0,
+        Ceiling = 1,
+        Threshold1 = 2,
+        KneeSize1 = 3,
+        AdvancedGroup = 4,
+        Attack = 5,
+        Release = 6,
+        LookAheadRatio = 7,
+        ShapeMode = 8,
+        Character = 9,
+        SaturationGroup = 10,
+        Saturation = 11,
+        SaturationThreshold = 12,
+        SaturationMode = 13,
+        TableCount = 14,
+        // Internal records: fixed values the processing reads, never seen or stored.
+        Empty = 14,
+        TempGain = 15,
+        GeneralGroup = 16,
+        DryWet = 17,
+        LinkChannels = 18,
+        Maximize = 19,
+        DetectionGroup = 20,
+        ReleaseMode = 21,
+        AutoSpeed = 22,
+        PeakHold = 23,
+        RMSLength = 24,
+        LookAhead = 25,
+        OutputGain = 26,
+        GateGroup = 27,
+        GateThreshold = 28,
+        GateSize = 29,
+        GateKnee = 30,
+        GateBottom = 31,
+        Processor1Group = 32,
+        Ratio1 = 33,
+        Range1 = 34,
+        Processor2Group = 35,
+        Threshold2 = 36,
+        Ratio2 = 37,
+        KneeSize2 = 38,
+        Range2 = 39,
+        ParameterCount = 40,
+    };
+    enum CharacterChoice : int32_t { Crisp = 0, Clean = 1 };
+    static constexpr int32_t kMeterChannels = 2;
+#else
     enum Parameter : int32_t {
         GeneralGroup = 0,
         InputGain = 1,
@@ -54,7 +107,10 @@ public:
         KneeSize2 = 35,
         Range2 = 36,
         ParameterCount = 37,
+        TableCount = 37,
     };
+    static constexpr int32_t kMeterChannels = 8;
+#endif
 
     // Draws the detector levels over the level shape; the editor brings the painting.
     class ZuLevelGraph : public ZuGraph {
@@ -201,19 +257,39 @@ private:
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];
     ZuGraphEditorLink* editorShapeControl_ = nullptr;
-    PeakMeter fastMeters_[8];
-    PeakMeter slowMeters_[8];
-    ZuMovingAverage loudness_[8];
-    ZuBarMeterRanges::RangeColor gainReductionRanges_[8];
-    ZuBarMeterRanges::Range3Colors outputRangesA_[8];
-    ZuBarMeterRanges::Range2Colors outputRangesB_[8];
-    double outputHolds_[8];
-    double gainReductionHolds_[8];
-    BriscaMeterBar* outputMeters_[8] = {};
-    BriscaMeterBar* gainReductionMeters_[8] = {};
+    PeakMeter fastMeters_[kMeterChannels];
+    PeakMeter slowMeters_[kMeterChannels];
+    ZuMovingAverage loudness_[kMeterChannels];
+    ZuBarMeterRanges::RangeColor gainReductionRanges_[kMeterChannels];
+    ZuBarMeterRanges::Range3Colors outputRangesA_[kMeterChannels];
+    ZuBarMeterRanges::Range2Colors outputRangesB_[kMeterChannels];
+    double outputHolds_[kMeterChannels];
+    double gainReductionHolds_[kMeterChannels];
+    BriscaMeterBar* outputMeters_[kMeterChannels] = {};
+    BriscaMeterBar* gainReductionMeters_[kMeterChannels] = {};
     BriscaMetersInvalidator metersInvalidator_;
     ZuAxisRendererVolumedB axisRenderer_;
     ZuLevelGraph levelGraph_;
+
+#ifdef BRISCA_EDITION_LIMITER
+public:
+    // The ceiling gain the last block used (1 until the first block): the plug-in frame clamps
+    // to it after down-sampling.
+    double GetOutputLimit() override { return ZuRelaxedLoad(ceilingGain_); }
+    const BriscaSaturationCurve& SaturationCurve() const noexcept { return saturation_; }
+    // The editor's meter bars: output and gain reduction of channel c (null unbinds).
+    void SetMeterBars(int32_t c, BriscaMeterBar* output, BriscaMeterBar* gainReduction);
+    // The editor's meter click: the holds start again.
+    void ResetMeterHolds();
+
+private:
+    // The stage after the processor: the curve and its blend (set per block), then the ceiling.
+    void Saturate(float** outputs, int32_t count, int32_t n);
+    BriscaSaturationCurve saturation_;
+    double saturationWet_ = 0;
+    double saturationDry_ = 1;
+    double ceilingGain_ = 1.0;
+#endif
 };
 
 // The effect's entry: a null effect creates one; code 7 answers the object.

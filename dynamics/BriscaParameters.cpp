@@ -11,6 +11,8 @@ namespace {
 
 using Rec = ZuPluginParameter;
 
+#ifndef BRISCA_EDITION_LIMITER
+// The limiter edition defines its own records (editions/limiter/).
 const char* const kShapeModeNames[3] = {"Linear", "Squared", "Logarithmic"};
 const char* const kReleaseModeNames[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
 
@@ -74,6 +76,8 @@ void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool*
     r.columns[1] = 2;
 }
 
+#endif
+
 bool IsTextRequest(const ZuString& input) { return input.IsEmpty(); }
 
 double ValueInUse(const Rec& r) { return r.HasFlag(Rec::FlagAlternate) ? r.f.alternate : r.f.current; }
@@ -121,6 +125,7 @@ ZuString BriscaAudioEffectPlugin::LookAheadValueText(ZuString& result, ZuPluginP
     return Rec::ConvertTime(result, record, input);
 }
 
+#ifndef BRISCA_EDITION_LIMITER
 void BriscaAudioEffectPlugin::DefineParameters() {
     gateOn = false;
     processor1On = true;
@@ -308,3 +313,4 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     description_.parameterCount = ParameterCount;
     description_.flags |= 0x04 | 0x08;
 }
+#endif

@@ -16,11 +16,14 @@ namespace {
 
 using ARP = BriscaFollower::ZuAttackReleaseProcessor;
 
+#ifndef BRISCA_EDITION_LIMITER
 double TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
+#endif
 
 // The meter scale: levels below -60 dB show as empty.
 double MeterPosition(double a) noexcept { return a >= 0.001 ? std::sqrt((a - 0.001) * 1.001001001001001) : 0.0; }
 
+#ifndef BRISCA_EDITION_LIMITER
 // The level graph shows square roots of amplitudes.
 void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
     to.CopyFrom(from);
@@ -29,6 +32,7 @@ void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
         p->y = std::sqrt(std::max(p->y, 0.0));
     }
 }
+#endif
 
 } // namespace
 
@@ -36,7 +40,7 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
     channelCount_ = std::clamp(channels, 0, 8);
     ZuRelaxedStore(sampleRate_, rate);
     const double w = std::trunc(0.4 * rate);
-    for (int32_t c = 0; c < 8; ++c) {
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
         fastMeters_[c].value = 0;
         slowMeters_[c].value = 0;
         loudness_[c].SetLength(std::max(w, 1.0));
@@ -48,6 +52,8 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
     return 0;
 }
 
+#ifndef BRISCA_EDITION_LIMITER
+// The limiter edition prepares and processes in editions/limiter/.
 void BriscaAudioEffectPlugin::PrepareProcessing() {
     if (sampleRate_ <= 0) return;
     ZuScopedLock hold(GetLock());
@@ -226,6 +232,8 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     }
 }
 
+#endif
+
 void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {
     for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]})
         m->value = std::max(peak * peak, m->value * std::pow(m->coefficient, n)) + 1e-15;
@@ -233,7 +241,7 @@ void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t cha
 
 void BriscaAudioEffectPlugin::UpdateMeters() {
     if (!editorShapeControl_) return;
-    for (int32_t c = 0; c < 8; ++c) {
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
         const double fast = std::sqrt(fastMeters_[c].value);
         outputHolds_[c] = std::max(outputHolds_[c], fast);
         outputRangesA_[c].startSource.Write(MeterPosition(fast));
@@ -247,7 +255,7 @@ void BriscaAudioEffectPlugin::UpdateMeters() {
 
 void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
     if (!editorShapeControl_) return;
-    for (int32_t c = 0; c < 8; ++c) {
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
         const double g = channelStates_[c].Gain;
         gainReductionRanges_[c].startSource.Write(std::sqrt(std::max(g, 0.0)) + 1e-7);
         gainReductionHolds_[c] = std::min(gainReductionHolds_[c], g);
@@ -256,6 +264,7 @@ void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
     UpdateMeters();
 }
 
+#ifndef BRISCA_EDITION_LIMITER
 void BriscaAudioEffectPlugin::ProcessUpdate() {
     ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
         ZuScopedLock hold(GetLock());
@@ -277,11 +286,14 @@ void BriscaAudioEffectPlugin::UpdateChannelMeters() {
     editorShapeControl_->RelayoutEditor();
 }
 
+#endif
+
 // The latency the host is told: the processor's look-ahead, or what a new look-ahead value
 // gives at the processing rate as soon as it is set (on the thread that set it), so the host
 // hears of it before the next block takes it up.
 int32_t BriscaAudioEffectPlugin::GetLatency() { return latency_.load(std::memory_order_relaxed); }
 
+#ifndef BRISCA_EDITION_LIMITER
 void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
     // A host thread's change, while another host thread may set the processing up again.
     const int32_t rate = ZuRelaxedLoad(sampleRate_);
@@ -290,3 +302,4 @@ void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
     latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(rate))) : 0,
                    std::memory_order_relaxed);
 }
+#endif

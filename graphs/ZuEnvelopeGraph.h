@@ -1,20 +1,47 @@
 #pragma once
 // The graph of one envelope: which envelope it shows (owned or not), the lock that guards
-// its points, and the two change events. Painting, mouse editing, the context window and the
-// presets come with the GUI toolkit; this is the part effects and automation adapters use.
+// its points, the two change events, the preset hooks and the cached value-to-pixel transform.
+// Painting needs the graph editor, which lives in the GUI half (graphs/gui/): the graph hands
+// it to the view the GUI half installs, so the headless users (effects, automation adapters)
+// never link the toolkit.
 
 #include "core/ZuEvent.h"
 #include "core/ZuEventParams.h"
 #include "core/ZuLock.h"
 #include "core/ZuString.h"
 #include "dsp/envelope/ZuEnvelope.h"
+#include "dsp/envelope/ZuEnvelopeComputer.h"
+#include "graphics/ZuColor.h"
 #include "graphs/ZuGraph.h"
 
 #include <cstdint>
+#include <vector>
 
+class ZuContent;
+class ZuControl;
+class ZuEnvelopeGraph;
 class ZuXMLItem;
 
-class ZuEnvelopeGraph : public ZuGraph {
+// What the envelope preset manager asks of its target.
+class ZuEnvelopePresetBase {
+public:
+    virtual ~ZuEnvelopePresetBase() = default;
+    virtual ZuEnvelope* GetEnvelope() const = 0;
+    // Possibly none.
+    virtual ZuSynchronizer* GetLock() const = 0;
+    // Posts the change events; called after the lock is released.
+    virtual void NotifyChanged() = 0;
+};
+
+// The GUI half's painting of envelope graphs (graphs/gui/ZuEnvelopeGraphView.cpp).
+class ZuEnvelopeGraphView {
+public:
+    virtual ~ZuEnvelopeGraphView() = default;
+    virtual void Prepare(ZuEnvelopeGraph& graph, ZuGraphEditor& editor) = 0;
+    virtual void Paint(ZuEnvelopeGraph& graph, ZuGraphEditor& editor, ZuDrawer& drawer) = 0;
+};
+
+class ZuEnvelopeGraph : public ZuGraph, public ZuEnvelopePresetBase {
 public:
     enum : uint32_t {
         FlagDragging = 0x010,
@@ -23,6 +50,17 @@ public:
         FlagNotifyAtOnce = 0x400,
         FlagOwnsEnvelope = 0x800,
         DefaultFlags = 0x0F63,
+    };
+
+    // What a drag does (meaningful while FlagDragging is set).
+    enum ActionKind : int32_t {
+        ActionSelect = 0,
+        ActionPoint = 1,
+        ActionPoints = 2,
+        ActionCurvature = 3,
+        ActionSegment = 4,
+        ActionSmoothX1 = 5,
+        ActionSmoothX2 = 6,
     };
 
     using ChangeEvent = ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals>;
@@ -35,32 +73,112 @@ public:
     ZuEnvelopeGraph& operator=(const ZuEnvelopeGraph&) = delete;
     ~ZuEnvelopeGraph() override;
 
+    // The GUI half installs its painting once; until then Prepare and Paint do nothing.
+    static void SetView(ZuEnvelopeGraphView* view) noexcept;
+    static ZuEnvelopeGraphView* GetView() noexcept;
+
     // A new empty envelope of its own: no points, both ranges 0..1.
     void CreateOwnEnvelope();
     // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
     void SetEnvelope(ZuEnvelope* envelope, bool owned);
-    ZuEnvelope* GetEnvelope() const noexcept { return envelope_; }
+    ZuEnvelope* GetEnvelope() const override { return envelope_; }
+    ZuSynchronizer* GetLock() const override { return lock; }
     bool OwnsEnvelope() const noexcept { return (flags & FlagOwnsEnvelope) != 0; }
 
     // With notify at once, posts both change events to the global processor (data: the
     // graph); otherwise only remembers whether something changed.
     void NotifyChanged(bool changed);
+    void NotifyChanged() override { NotifyChanged(true); }
 
-    // The envelope into the element, or back from it.
+    // ZuGraph.
+    void GetRange(double& xFrom, double& xTo, double& yFrom, double& yTo) override;
+    void Paint(ZuGraphEditor& editor, ZuDrawer& drawer) override;
+    void GetHelpText(ZuXMLItem* help) override;
+    void Prepare(ZuGraphEditor& editor) override;
+    // The envelope into the element, or back from it, under the lock: the audio thread
+    // evaluates the points a load replaces.
     bool Save(ZuXMLItem& item) override;
     void Load(ZuXMLItem& item) override;
 
+    // Preset hooks. Save writes the range ("minx" ... "maxy") and then the envelope; load
+    // replaces the points (clamped into the graph's own range, which stays) and notifies after
+    // the lock.
+    bool SavePreset(ZuXMLItem* preset);
+    bool LoadPreset(ZuXMLItem* preset, void* control);
+    // False when the preset was stored for another range; otherwise a framed 48 × 48 picture
+    // (scaled by the window's style) of the curve becomes the content's owned bitmap. Defined
+    // in the GUI half.
+    bool CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow);
+    // The curve across the drawer, columns 1 ... width − 2, y max at row 0 and y min at row
+    // height − 2, in the drawer's state colour 1. Nothing under 3 pixels either way or for a
+    // range below 1e-50.
+    static void DrawPreview(const ZuEnvelope& envelope, ZuDrawer& drawer, ZuColorOp op);
+
+    // The curvature handle of the segment from point index to index + 1, under the lock;
+    // false when there is no such segment.
+    bool GetCurvatureHandle(int32_t index, double& x, double& y);
+    // Whether a segment type has a curvature handle, and whether it sits on the curve.
+    static bool HasCurvatureHandle(int32_t type) noexcept;
+    static bool HandleOnCurve(int32_t type) noexcept;
+
+    // Value positions of pixels (and back) by the transform of the last Prepare.
+    double ToPixelX(double x) const noexcept { return xOrigin + (x + xOffset) * xPixelsPerUnit; }
+    double ToPixelY(double y) const noexcept { return yOrigin + (y + yOffset) * yPixelsPerUnit; }
+    double ScreenToValueX(ZuGraphEditor& editor, double px, bool snap);
+    double ScreenToValueY(ZuGraphEditor& editor, double py, bool snap);
+
     // Guards the envelope's points; none locks nothing.
     ZuSynchronizer* lock = nullptr;
+
+    // The transform (ZuGraphWithRanges' fields), filled by Prepare from the envelope's range;
+    // usable is false while a range or the view spans less than 1e-50.
+    double xOffset = 0, xPixelsPerUnit = 0, xUnitsPerPixel = 0, xOrigin = 0;
+    double yOffset = 0, yPixelsPerUnit = 0, yUnitsPerPixel = 0, yOrigin = 0;
+    double scaleX = 1.0, scaleY = 1.0;
+    double xFrom = 0, xTo = 1, yFrom = 0, yTo = 1;
+    bool usable = false;
+
+    int32_t actionKind = ActionSelect;
+    int32_t currentPoint = -1;
+    ZuEnvelope::Point* segmentStart = nullptr;
+    ZuEnvelope::Point* segmentEnd = nullptr;
+    int32_t lastMouseX = 0, lastMouseY = 0;
+    double selectionX1 = 0, selectionY1 = 0, selectionX2 = 0, selectionY2 = 0;
     int32_t minimumPointCount = 0;
     int32_t maximumPointCount = 0x7FFFFFFF;
     // The text shown while a point is dragged; none takes the editor's.
     PointInfoFunction pointInfo = nullptr;
+    // Rebuilt from the envelope at every paint; the hit tests between paints use it.
+    ZuEnvelopeComputer evaluator;
+    // The y value the area fill starts from.
+    double fillBase = 0.0;
+    int32_t stepCount = -1;
+    float stepValues[32] = {};
     // Fired when the user edits the graph; automation adapters connect to it.
     ChangeEvent changeEvent;
     // The second event: automation adapters send it after they changed points.
     ChangeEvent secondChangeEvent;
 
+    // The paint's copy of the envelope and its samples, kept so a repaint reuses them.
+    ZuEnvelope paintCopy;
+    std::vector<double> samples;
+
 private:
+    // Holds the graph's lock (when there is one) for a scope.
+    class Guard {
+    public:
+        explicit Guard(ZuSynchronizer* s) : s_(s) {
+            if (s_) s_->Lock(-1);
+        }
+        ~Guard() {
+            if (s_) s_->Unlock();
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        ZuSynchronizer* s_;
+    };
+
     ZuEnvelope* envelope_ = nullptr;
 };

@@ -165,9 +165,11 @@ ZuStringList& ZuDocumentationFileList() {
     return list;
 }
 
+__attribute__((weak)) const char* ZuProductModuleName() noexcept { return "Quillstone Brisca"; }
+
 void Module::Initialize() {
     ZuDefaultControlFlag() = 1;
-    SetName("Quillstone Brisca");
+    SetName(ZuProductModuleName());
     ZuWindowsModule::Initialize();
     ZuStringList& sections = ZuDocumentationFileList();
     sections.Append("C:/GENDOC_MULTIPARAM.txt");

@@ -96,10 +96,14 @@ private:
     bool ownsWindows_ = false;
 };
 
+// The module name of the plug-in file: "Quillstone Brisca" unless an edition linked into the
+// file defines its own.
+const char* ZuProductModuleName() noexcept;
+
 // The product's module.
 class Module : public ZuWindowsModule {
 public:
-    // Turns the GUI's default control flag on, names the module "Quillstone Brisca", runs
+    // Turns the GUI's default control flag on, names the module ZuProductModuleName(), runs
     // ZuWindowsModule::Initialize, then lists the product's extra documentation sections.
     void Initialize() override;
 };

@@ -148,6 +148,9 @@ public:
     virtual int32_t GetLatency();
     virtual int32_t GetTail();
     virtual void Reserved104(intptr_t a0);
+    // The linear ceiling the plug-in frame clamps every output to after down-sampling; a
+    // negative value clamps nothing. Read on the processing path.
+    virtual double GetOutputLimit() { return -1.0; }
 };
 
 // The entry function of an effect class T: a null effect object first creates a T; code 7

@@ -12,6 +12,11 @@
 // Rows "change" set the threshold before every block (a ramp, in both plug-ins) and report
 // "vs_still" = with the ramp / without it; rows "silence" run a loud passage, then 10 s of zeros
 // with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples.
+// Rows "Limiter*": BriscaLimiter against the LSP stereo limiter, both limiting at -10 dB with
+// their output raised to 0 dB, attack 5 ms, release 20 ms (the peer's longest), look-ahead 5 ms, no oversampling, at
+// 512-sample blocks; "ratio" as above. "Limiter*/clip3" runs BriscaLimiter alone with its
+// saturation fully wet in "Clip 3" against the same setting with the saturation off:
+// "vs_off" = on / off.
 // Run pinned to one core: taskset -c 3 build/default/bench/formats/bench_plugin_files
 
 #include <benchmark/benchmark.h>
@@ -300,7 +305,82 @@ void Compare(benchmark::State& state, const std::string& ours, int block, Settin
     peer.plugin->Close();
 }
 
+std::string LspLimiter() {
+    std::string compressor = LspCompressor();
+    const size_t slash = compressor.rfind('/');
+    return slash == std::string::npos ? std::string() : compressor.substr(0, slash + 1) + "limiter-stereo.so";
+}
+
+// BriscaLimiter's parameters by index (the same in both formats).
+enum LimiterParam { kLimThreshold = 2, kLimKnee = 3, kLimAttack = 4, kLimRelease = 5, kLimLookAhead = 6,
+                    kLimDryWet = 9, kLimSaturationMode = 11 };
+
+bool SetLimiter(Loaded& p, bool clip3) {
+    bool ok = p.SetShown(kLimThreshold, -10.0, 0.05) && p.SetShown(kLimKnee, 0.0, 0.05) &&
+              p.SetShown(kLimAttack, 5.0, 0.05) && p.SetShown(kLimRelease, 20.0, 0.1) &&
+              p.SetShown(kLimLookAhead, 100.0, 0.05);
+    if (clip3) ok = ok && p.SetShown(kLimDryWet, 100.0, 0.05) && p.SetChoice(kLimSaturationMode, "Clip 3");
+    return ok;
+}
+
+// Oversampling and dithering stay at their defaults (none).
+bool SetPeerLimiter(Loaded& p) {
+    return p.SetChoice(p.Find("alr"), "off") && p.SetShown(p.Find("th"), -10.0, 0.05) &&
+           p.SetChoice(p.Find("boost"), "on") && p.SetShown(p.Find("lk"), 5.0, 0.05) &&
+           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 20.0, 0.1);
+}
+
+void CompareLimiter(benchmark::State& state, const std::string& ours, bool saturation) {
+    const int block = 512;
+    Loaded b, other;
+    const bool loaded = Load(b, "BriscaLimiter", ours, block) &&
+                        (saturation ? Load(other, "BriscaLimiter", ours, block) : Load(other, "peer", LspLimiter(), block));
+    if (!loaded || !SetLimiter(b, saturation) || !(saturation ? SetLimiter(other, false) : SetPeerLimiter(other))) {
+        state.SkipWithError("a plug-in file is missing or its settings could not be matched by their shown texts");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Signal sig;
+    sig.left = SteppedTwoTone(6.0, 0);
+    sig.right = SteppedTwoTone(6.0, 1);
+    // Loud enough that the limiter works most of the time.
+    for (auto& x : sig.left) x *= 4.0f;
+    for (auto& x : sig.right) x *= 4.0f;
+    sig.loudFrames = sig.left.size();
+    std::vector<double> ours1, other1;
+    const std::vector<float> noRamp;
+    for (auto _ : state) {
+        for (int r = 0; r < kRounds; ++r) {
+            double loud, silent;
+            Pass(b, sig, block, -1, noRamp, loud, silent);
+            ours1.push_back(loud + silent);
+            Pass(other, sig, block, -1, noRamp, loud, silent);
+            other1.push_back(loud + silent);
+        }
+    }
+    const double frames = static_cast<double>(sig.left.size() / block * block);
+    const double o = Median(ours1), q = Median(other1);
+    state.counters["ours_ns"] = 1e9 * o / frames;
+    state.counters[saturation ? "off_ns" : "peer_ns"] = 1e9 * q / frames;
+    state.counters[saturation ? "vs_off" : "ratio"] = o / q;
+    b.plugin->Close();
+    other.plugin->Close();
+}
+
 void RegisterAll() {
+    const struct {
+        const char* name;
+        const char* path;
+    } limiters[] = {{"LimiterVst2", ZU_LIMITER_VST2}, {"LimiterVst3", ZU_LIMITER_VST3}};
+    for (const auto& f : limiters) {
+        for (bool saturation : {false, true}) {
+            const std::string name = std::string(f.name) + "/block512" + (saturation ? "/clip3" : "/peer");
+            benchmark::RegisterBenchmark(name.c_str(), CompareLimiter, std::string(f.path), saturation)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     const struct {
         const char* name;
         const char* path;

@@ -86,6 +86,41 @@ bool ZuEnvelope::Point::IsStraight() const noexcept {
     return true;
 }
 
+ZuString ZuEnvelope::Point::GetCurvatureText() const {
+    // Rounded half up: floor, plus one from a fraction of one half.
+    auto percent = [](double v) {
+        const double r = std::floor(v * 100.0 + 0.5);
+        ZuString text = ZuString::FromInteger(r >= -1e9 && r <= 1e9 ? static_cast<int64_t>(r) : 0);
+        text += "%";
+        return text;
+    };
+    auto count = [](int32_t n, const char* one, const char* many) {
+        if (n < 2) return ZuString(one);
+        ZuString text = ZuString::FromInt(n);
+        text += many;
+        return text;
+    };
+    switch (Type) {
+    case TypeQuadratic:
+    case TypeFourthOrder:
+    case TypeExponential:
+    case TypeDouble:
+        return percent(c);
+    case TypeBezier: {
+        ZuString text = percent(cx);
+        text += " x ";
+        text += percent(c);
+        return text;
+    }
+    case TypeStairs:
+        return count(ZuEnvelopeComputer::StepCount(c), "1 stair", " stairs");
+    case TypePulses:
+        return count(ZuEnvelopeComputer::StepCount(c), "1 pulse", " pulses");
+    default:
+        return ZuString();
+    }
+}
+
 int32_t ZuEnvelope::Point::Store(const ZuStorageContext& context) {
     ZuXMLItem& item = *context.item;
     StoreNumber(context, "x", x);

@@ -47,6 +47,9 @@ public:
 
         // No curvature that its type reads (types that read neither are straight).
         bool IsStraight() const noexcept;
+        // The curvature as the editor shows it: "25%", "50% x -25%", "16 stairs", "4 pulses";
+        // empty for the types without curvature.
+        ZuString GetCurvatureText() const;
         // Writes (storing) or reads the point's attributes; keys equal to their defaults
         // are removed.
         int32_t Store(const ZuStorageContext& context);

@@ -1,5 +1,7 @@
 #include "graphs/gui/ZuGraphEditor.h"
 
+#include "graphs/gui/ZuEnvelopeGraphView.h"
+
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "graphics/draw/ZuDrawer.h"
@@ -68,6 +70,7 @@ int32_t RoundHalfUpToInt(double v) { return static_cast<int32_t>(std::floor(v + 
 // -- The editor
 
 ZuGraphEditor::ZuGraphEditor(ZuControl* parent, const ZuString& name) : ZuControl(parent, name) {
+    ZuInstallEnvelopeGraphView();
     SetControlType(ZuControlType::Control);
     invalidator = std::make_unique<ZuControlInvalidator>(this);
     auto* corner = new ZuLayoutCorner(this);

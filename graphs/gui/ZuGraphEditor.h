@@ -65,6 +65,7 @@ public:
     void SetCursorText(CursorTextFunction function);
     ValueText GetXValueText() const noexcept { return xText_; }
     ValueText GetYValueText() const noexcept { return yText_; }
+    CursorTextFunction GetCursorText() const noexcept { return cursorText_; }
 
     // ZuGraphEditorLink.
     void SetGraph(ZuGraph* graph) override;

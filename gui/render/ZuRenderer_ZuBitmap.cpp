@@ -7,6 +7,7 @@
 #include "gui/windows/ZuWindows.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 namespace {
@@ -14,6 +15,29 @@ namespace {
 constexpr ZuColor kOpaqueBlack = ZuColor::FromValue(0xFF000000u);
 
 bool HasBackBuffer(const ZuControl* control) noexcept { return control->controlType != ZuControlType::Empty; }
+
+// The control's window onto the screen buffer: its own coordinates and size, and a clip that
+// never opens beyond the rectangle being painted (in a back buffer whatever fell outside it
+// never reached the screen).
+class WindowAreaDrawer : public ZuDrawer {
+public:
+    WindowAreaDrawer(ZuDrawer* screen, int32_t originX, int32_t originY, int32_t width, int32_t height,
+                     const ZuRect& area) noexcept
+        : ZuDrawer(screen, originX, originY, width, height), area_(area) {
+        SetTextShadowAlpha(screen->GetTextShadowAlpha());
+    }
+    void SetClipRect(const ZuRect* r) override {
+        const auto shift = [](int32_t v, int32_t d) {
+            return static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + d, INT32_MIN, INT32_MAX));
+        };
+        ZuRect moved(shift(r->x1, originX_), shift(r->y1, originY_), shift(r->x2, originX_), shift(r->y2, originY_));
+        moved.Intersection(moved, area_);
+        parent_->SetClipRect(&moved);
+    }
+
+private:
+    ZuRect area_;
+};
 
 } // namespace
 
@@ -82,8 +106,69 @@ ZuDrawer* ZuRenderer_ZuBitmap::WindowDrawer(ZuControl* control) const {
     return ws ? ws->GetWindowDrawer(window) : nullptr;
 }
 
+bool ZuRenderer_ZuBitmap::PaintIntoWindow(ZuControl* control, const ZuRect& rect) {
+    // A childless overlay without a background of its own is nobody's source: its pixels are
+    // the ancestor's with its drawing on top, so they go straight into the screen buffer and
+    // spare the copy through a back buffer. Anything the common road would do differently
+    // (a source or screen edge cutting the rectangle, an ancestor never painted) takes that road.
+    if (!control->parent || !control->GetFlag(ZuControlFlag::Overlay) ||
+        control->controlType != ZuControlType::NoBackground || !control->children.IsEmpty())
+        return false;
+    const int32_t w = control->GetEffectiveWidth(), h = control->GetEffectiveHeight();
+    if (rect.IsEmpty() || rect.x1 < 0 || rect.y1 < 0 || rect.x2 >= w || rect.y2 >= h) return false;
+    auto* window = dynamic_cast<ZuDrawerToZuBitmap*>(WindowDrawer(control));
+    ZuBitmap* screen = window ? window->GetTarget() : nullptr;
+    if (!screen || !screen->Pixels()) return false;
+    int32_t dx = control->GetWindowX(), dy = control->GetWindowY();
+    ZuControl* a = control->parent;
+    while (!HasBackBuffer(a) && a->parent) {
+        dx += a->GetWindowX();
+        dy += a->GetWindowY();
+        a = a->parent;
+    }
+    const ZuBitmap* source = HasBackBuffer(a) ? GetBackBuffer(a) : nullptr;
+    if (!source || !source->Pixels()) return false;
+    const auto inside = [](const ZuRect& r, const ZuBitmap& bitmap) {
+        return r.x1 >= 0 && r.y1 >= 0 && r.x2 < bitmap.GetWidth() && r.y2 < bitmap.GetHeight();
+    };
+    const ZuRect from(rect.x1 + dx, rect.y1 + dy, rect.x2 + dx, rect.y2 + dy);
+    const int32_t ox = control->windowOriginX, oy = control->windowOriginY;
+    const ZuRect to(rect.x1 + ox, rect.y1 + oy, rect.x2 + ox, rect.y2 + oy);
+    const ZuRect screenClip = screen->GetClipRect();
+    if (!inside(from, *source) || !inside(to, *screen) || to.x1 < screenClip.x1 || to.y1 < screenClip.y1 ||
+        to.x2 > screenClip.x2 || to.y2 > screenClip.y2)
+        return false;
+
+    // A back buffer left from an earlier paint would go stale: style code that draws into the
+    // control's buffer directly falls back to the drawer without one.
+    ReleaseBackBuffer(control);
+    screen->CopyRect(to.x1, to.y1, to.x2, to.y2, *source, from.x1, from.y1);
+    ZuDrawerUsingStyle drawer(control, StyleOf(control));
+    drawer.SetTarget(screen);
+    drawer.SetSystemDrawing(systemDrawing);
+    struct ClipRestore {
+        ZuBitmap* bitmap;
+        ZuRect clip;
+        ~ClipRestore() { bitmap->SetClipRect(clip); }
+    } restore{screen, screenClip};
+    screen->SetClipRect(to);
+    // The control draws in its own coordinates, sized as its back buffer would be.
+    WindowAreaDrawer own(&drawer, ox, oy, w, h, to);
+    try {
+        control->Paint(&own);
+        if (!control->GetFlag(ZuControlFlag::Collapsed)) control->PaintContent(&own);
+    } catch (...) {
+        // No half-drawn overlay on the screen: what lies beneath it shows instead.
+        screen->SetClipRect(screenClip);
+        screen->CopyRect(to.x1, to.y1, to.x2, to.y2, *source, from.x1, from.y1);
+        throw;
+    }
+    return true;
+}
+
 void ZuRenderer_ZuBitmap::PaintControl(ZuControl* control, const ZuRect& rect) {
     if (!control || !HasBackBuffer(control)) return;
+    if (PaintIntoWindow(control, rect)) return;
     ZuBitmap* b = EnsureBackBuffer(control);
     b->SetClipRect(rect);
 

@@ -13,7 +13,9 @@ class ZuWindows;
 // paint, a back buffer attached under kBackBufferTag (owned, so the control's attachment table
 // deletes it), always of the control's effective size. A paint starts from a copy of the
 // nearest painted ancestor's pixels, lets the control draw through a style drawer and copies
-// the rectangle into the window's screen buffer.
+// the rectangle into the window's screen buffer. A childless "nobackground" overlay paints
+// straight into the screen buffer instead and keeps no back buffer (when it throws, the
+// rectangle shows the ancestor's pixels).
 //
 // No lock of its own: callers hold the window lock (and the invalidation lock for the dirty
 // rectangles).
@@ -60,6 +62,8 @@ private:
     ZuStyle* StyleOf(ZuControl* control) const;
     // Where the repainted rectangle goes: the drawer into the window's screen buffer.
     ZuDrawer* WindowDrawer(ZuControl* control) const;
+    // The overlay road of PaintControl; false when the control takes the common one.
+    bool PaintIntoWindow(ZuControl* control, const ZuRect& rect);
 
     ZuWindows* windows_ = nullptr;
 };

@@ -55,6 +55,7 @@ public:
     int32_t GetInputGroupCount() override;
     void InitProcessing() override;
     int32_t GetLatency() override;
+    double GetOutputLimit() override { return effect_ ? effect_->GetOutputLimit() : -1.0; }
     int32_t GetTailSize() override;
     void Process(float** inputs, float** outputs, int32_t count) override;
     void ProcessUpdate() override;
@@ -150,6 +151,11 @@ public:
     // the plug-in's list with prefix and tag.
     ZuParameterAdapters::ParameterBaseCustom* CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
                                                                      int32_t tag);
+
+    // Rows of the controller editor's lists, each standing for one mapping (defined with the
+    // lists, gui/lists/ZuControllerListBox.h).
+    struct ZuControllerListBoxItem;
+    struct ZuNoteControllerListBoxItem;
 
     ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
     ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }

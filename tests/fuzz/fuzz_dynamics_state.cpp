@@ -2,7 +2,8 @@
 // through ProcessAudio. The input is a list of records {element, attribute, length, text}:
 // each replaces (or adds) one attribute of one element of a real stored document, so the
 // parameter readers, the product keys, the level shape and the custom shapes all meet hostile
-// values. Loading must end and the block must come out finite.
+// values. Loading must end and the block must come out finite. Built a second time with the
+// limiter switch (fuzz_limiter_state), it loads mutated limiter states into the limiter edition.
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "FuzzNoiseBlock.h"
 #include "io/xml/ZuXMLItem.h"
@@ -35,6 +36,19 @@ const ZuXMLItem& Seed() {
         ZuEnsureModule();
         ZuQuillstoneAudioEffectPlugin* p = NewPlugin();
         auto* fx = dynamic_cast<BriscaAudioEffectPlugin*>(p->GetEffect());
+#ifdef BRISCA_EDITION_LIMITER
+        // Look-ahead, saturation and a custom-shape switch the edition must not follow.
+        fx->Record(BriscaAudioEffectPlugin::Attack).f.current = 0.05;
+        fx->Record(BriscaAudioEffectPlugin::LookAheadRatio).f.current = 3;
+        fx->Record(BriscaAudioEffectPlugin::Threshold1).f.current = 0.2;
+        fx->Record(BriscaAudioEffectPlugin::Saturation).f.current = 0.5;
+        fx->Record(BriscaAudioEffectPlugin::SaturationMode).e.current = 6;
+        fx->Record(BriscaAudioEffectPlugin::Ceiling).f.current = -3;
+        fx->customShapeOn = true;
+        fx->attackShapeMode = 6;
+        fx->releaseShapeMode = 7;
+        fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
+#else
         fx->gateOn = fx->processor2On = fx->expander2 = true;
         fx->Follower().SideChain.Enabled = fx->Follower().SideChain.ThreePhase = true;
         fx->Follower().SideChain.Prefiltering = true;
@@ -44,6 +58,7 @@ const ZuXMLItem& Seed() {
         fx->releaseShapeMode = 7;
         fx->LevelShape().Points.InsertAt(1, new ZuEnvelope::Point(0.4, 0.3, 0));
         fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
+#endif
         auto* d = new ZuXMLItem("settings");
         ZuStoreContext context{true, d};
         p->Store(context);

@@ -385,6 +385,59 @@ TEST_F(BitmapRenderer, TheStyleDrawerAsksTheWindowsStyle) {
     renderer.UpdateBitmap(nullptr);
 }
 
+TEST_F(BitmapRenderer, AnOverlayPaintsIntoTheScreenWithinItsRectangle) {
+    ZuControl& window = OpenWindow(*new ProbeControl(nullptr, "w", ZuControlType::Window), 40, 30);
+    std::unique_ptr<ZuControl> owner(&window);
+    ZuBitmap& screen = Screen(window);
+    screen.Fill(ZuColor::FromValue(0xFF112233u));
+    auto* panel = new ProbeControl(&window, "panel", ZuControlType::Panel);
+    panel->SetFlag(ZuControlFlag::InLayout, true);
+    panel->sizex = panel->sizey = 20;
+    auto* glass = new ProbeControl(panel, "glass", ZuControlType::NoBackground);
+    glass->SetFlag(ZuControlFlag::Overlay, true);
+    glass->posx = 2;
+    glass->posy = 3;
+    glass->sizex = glass->sizey = 10;
+    Place(&window);
+    const int32_t gx = glass->windowOriginX, gy = glass->windowOriginY;
+    // Wider than itself and the rectangle: only the rectangle may change on the screen.
+    glass->paint = [](ZuDrawer& d) {
+        const ZuRect wide(-50, -50, 50, 50);
+        d.SetClipRect(&wide);
+        d.FillRectangle(-50, -50, 50, 50, ZuColor(255, 0, 0, 128), ZuColorOp::Alphablend);
+    };
+
+    // The parent never painted: the common road, through a back buffer of the overlay's own.
+    renderer.PaintControl(glass, ZuRect(1, 1, 4, 4));
+    EXPECT_NE(ZuRenderer_ZuBitmap::GetBackBuffer(glass), nullptr);
+    const uint32_t overBlack = screen.PixelAt(gx + 1, gy + 1).Value();
+
+    panel->paint = [](ZuDrawer& d) { d.FillRectangle(0, 0, 19, 19, ZuColor(0, 0, 255, 255), ZuColorOp::Copy); };
+    renderer.PaintControl(panel, ZuRect(0, 0, 19, 19));
+    const uint32_t blue = screen.PixelAt(gx + 1, gy + 1).Value();
+    for (int pass = 0; pass < 2; ++pass) { // twice: the second blends on the parent again
+        renderer.PaintControl(glass, ZuRect(1, 1, 4, 4));
+        EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(glass), nullptr) << "the screen road keeps none";
+        EXPECT_NE(screen.PixelAt(gx + 1, gy + 1).Value(), blue);
+        EXPECT_NE(screen.PixelAt(gx + 1, gy + 1).Value(), overBlack);
+        EXPECT_EQ(screen.PixelAt(gx + 4, gy + 4).Value(), screen.PixelAt(gx + 1, gy + 1).Value());
+        EXPECT_EQ(screen.PixelAt(gx + 5, gy + 4).Value(), blue);
+        EXPECT_EQ(screen.PixelAt(gx + 0, gy + 1).Value(), blue);
+        EXPECT_EQ(screen.PixelAt(gx + 4, gy + 5).Value(), blue);
+        EXPECT_EQ(screen.GetClipRect(), ZuRect(0, 0, 39, 29));
+    }
+
+    // A throw leaves the parent's pixels beneath, the screen's clip as it was.
+    glass->paint = [](ZuDrawer& d) {
+        d.FillRectangle(0, 0, 9, 9, ZuColor(0, 255, 0, 255), ZuColorOp::Copy);
+        throw std::runtime_error("broken");
+    };
+    EXPECT_THROW(renderer.PaintControl(glass, ZuRect(0, 0, 9, 9)), std::runtime_error);
+    EXPECT_EQ(screen.PixelAt(gx + 1, gy + 1).Value(), blue);
+    EXPECT_EQ(screen.PixelAt(gx + 9, gy + 9).Value(), blue);
+    EXPECT_EQ(screen.GetClipRect(), ZuRect(0, 0, 39, 29));
+}
+
 TEST_F(BitmapRenderer, PaintingHandsTheDrawerTheRendererFlagsAndTheRectangle) {
     ZuControl& window = OpenWindow(*new ProbeControl(nullptr, "w", ZuControlType::Window), 40, 30);
     std::unique_ptr<ZuControl> owner(&window);
@@ -536,6 +589,12 @@ TEST_F(BitmapRenderer, BackBufferedTreePaintsLikeOneStraightDrawing) {
     ScenePanel* inHollow = add(hollow, "Knob", ZuControlType::Button, 6, 8, 10, 70, 50, true);
     ScenePanel* overlay = add(right, "Over", ZuControlType::Panel, 7, 10, 8, 90, 50, false);
     overlay->SetFlag(ZuControlFlag::Overlay, true);
+    // Childless overlays without a background paint straight into the screen buffer: one
+    // inside its parent, one cut by the parent's edges (neither over a sibling).
+    ScenePanel* glass = add(left, "Glass", ZuControlType::NoBackground, 8, 12, 105, 80, 45, false);
+    glass->SetFlag(ZuControlFlag::Overlay, true);
+    ScenePanel* edge = add(right, "Edge", ZuControlType::NoBackground, 9, 95, 150, 40, 40, false);
+    edge->SetFlag(ZuControlFlag::Overlay, true);
     (void)deep;
     (void)inHollow;
 
@@ -571,6 +630,20 @@ TEST_F(BitmapRenderer, BackBufferedTreePaintsLikeOneStraightDrawing) {
                       leftTop->windowOriginY + leftTop->sizey - 1);
     RepaintArea(renderer, &window, area);
     compare("partial repaint");
+
+    // An overlay repaints alone, over what its parent keeps, whole and in part.
+    glass->tint = 120;
+    renderer.PaintControl(glass, ZuRect(0, 0, glass->sizex - 1, glass->sizey - 1));
+    compare("an overlay alone");
+    edge->tint = 90;
+    ZuRect edgeVisible = edge->visibleRect;
+    renderer.PaintControl(edge, edgeVisible);
+    compare("an overlay cut by its parent");
+    // Again, in part: beneath it the parent's pixels, not the overlay's last drawing.
+    renderer.PaintControl(glass, ZuRect(5, 7, 40, 33));
+    compare("part of an overlay");
+    EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(glass), nullptr);
+    EXPECT_EQ(ZuRenderer_ZuBitmap::GetBackBuffer(edge), nullptr);
 
     // A resize: the window grows, panels move and change size, then all is painted again.
     window.sizex = 300;

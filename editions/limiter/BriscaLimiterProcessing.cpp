@@ -1,0 +1,211 @@
+// The limiter's processing: forced internal values, the fixed three-point curve maximised to
+// 0 dB, the look-ahead as a multiple of the attack, the saturation stage and the ceiling.
+
+#include "dynamics/BriscaAudioEffectPlugin.h"
+
+#include "core/ZuException.h"
+#include "core/ZuScopedLock.h"
+#include "dsp/ZuBlockHelpers.h"
+#include "vecprim/ZuFloatVector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using ARP = BriscaFollower::ZuAttackReleaseProcessor;
+
+double TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
+
+ZuEnvelope::Point& Append(ZuEnvelope& curve, double x, double y) {
+    ZuEnvelope::Point* p = curve.AppendPoint(x, y, 0);
+    p->c = 0;
+    p->cx = 0;
+    p->SmoothingType = 0;
+    return *p;
+}
+
+} // namespace
+
+void BriscaAudioEffectPlugin::PrepareProcessing() {
+    if (sampleRate_ < 1) return;
+    ZuScopedLock hold(GetLock());
+    ReserveCurves();
+    // The records behind the table hold what the limiter fixes. The look-ahead goes past the
+    // record's range (up to 0.4 s): the latency is what attack and ratio give.
+    ZuRelaxedStore(parameters_[LinkChannels].f.current, 0.0);
+    ZuRelaxedStore(parameters_[RMSLength].f.current, 0.0);
+    ZuRelaxedStore(parameters_[Maximize].b.current, static_cast<uint8_t>(1));
+    ZuRelaxedStore(parameters_[LookAhead].f.current, P(Attack) * P(LookAheadRatio));
+    ZuRelaxedStore(parameters_[Ratio1].f.current, 20.0);
+    if (meterRate_ != sampleRate_) {
+        meterFast_ = TimeCoefficient(0.1 * sampleRate_);
+        meterSlow_ = TimeCoefficient(2.5 * sampleRate_);
+        meterRate_ = sampleRate_;
+    }
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
+        fastMeters_[c].coefficient = meterFast_;
+        fastMeters_[c].complement = 1 - meterFast_;
+        slowMeters_[c].coefficient = meterSlow_;
+        slowMeters_[c].complement = 1 - meterSlow_;
+    }
+    UpdateProcessingParameters(sampleRate_);
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
+        gainReductionHolds_[c] = 1.0;
+        outputHolds_[c] = 0;
+    }
+}
+
+void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
+    BriscaFollower::Settings& s = settings_;
+    s.Reset();
+    s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
+    s.OutputGain = std::pow(10.0, (P(OutputGain) - P(TempGain)) * 0.05);
+    s.SampleRate = rate;
+    s.Attack = P(Attack);
+    s.Release = P(Release);
+    s.RMSLength = P(RMSLength);
+    s.PeakHold = P(PeakHold);
+    s.AttackShape = attackShapeMode;
+    s.ReleaseShape = releaseShapeMode;
+    s.Depth = P(DryWet);
+    s.ReleaseThreshold = 0.3;
+    validCurve_ = false;
+
+    const bool active = On(processor1On) || On(processor2On) || customShapeOn || On(gateOn);
+    if (active) {
+        processor_.Inactive = false;
+        // The curve is fixed whatever a loaded state says of a custom shape: no empty curve
+        // ever reaches the processor.
+        const double t = P(Threshold1);
+        const double T = t * t;
+        s.ReleaseThreshold = T;
+        ZuEnvelope::Point& origin = Append(s.Curve1, 0, 0);
+        origin.Flags &= static_cast<uint8_t>(~(ZuEnvelope::FixedX | ZuEnvelope::FixedY));
+        ZuEnvelope::Point& knee = Append(s.Curve1, T, T);
+        knee.SmoothX1 = P(KneeSize1);
+        knee.SmoothX2 = P(KneeSize1);
+        if (Choice(Character) == Clean) knee.Flags &= static_cast<uint8_t>(~ZuEnvelope::Proportional);
+        Append(s.Curve1, 1, T).Flags |= ZuEnvelope::FixedX;
+        s.Curve2.CopyFrom(s.Curve1);
+        // Maximised: the working curve reaches 1 at T and stays there.
+        if (Switch(Maximize)) s.Curve1.ScaleY(1 / T, false);
+        s.TwoCurves = true;
+        s.ShapeMode = std::clamp(Choice(ShapeMode), 0, 2);
+    } else {
+        processor_.Inactive = true;
+        for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c]);
+    }
+
+    const double link = P(LinkChannels);
+    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
+    processor_.Link = link;
+    if (crosses) processor_.SyncChannels(8, channelPointers_);
+
+    const int32_t mode = Choice(ReleaseMode);
+    if (mode != lastReleaseMode_) {
+        lastReleaseMode_ = mode;
+        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
+                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
+        NotifyParametersChanged();
+    }
+    s.ReleaseMode = lastReleaseMode_;
+    s.AutoSpeed = P(AutoSpeed);
+
+    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
+    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+
+    saturation_.Select(static_cast<uint32_t>(Choice(SaturationMode)), P(SaturationThreshold) * P(SaturationThreshold));
+
+    if (active) {
+        processor_.ApplySettings(s);
+        for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
+    }
+    s.Curve1.ClearPoints();
+    s.Curve2.ClearPoints();
+}
+
+void BriscaAudioEffectPlugin::Saturate(float** outputs, int32_t count, int32_t n) {
+    const double amount = P(Saturation);
+    if (std::fabs(amount) >= 1e-50) {
+        saturationWet_ = amount;
+        saturationDry_ = 1 - amount;
+        for (int32_t c = 0; c < count; ++c) saturation_.TransferBlock(outputs[c], n, saturationWet_, saturationDry_);
+    }
+    const double g = static_cast<float>(std::min(std::pow(10.0, P(Ceiling) * 0.05), 1.0));
+    ZuRelaxedStore(ceilingGain_, g);
+    const bool scale = std::fabs(g - 1) >= 1e-50;
+    for (int32_t c = 0; c < count; ++c) {
+        ZuAudioFilters::ClampBlock(outputs[c], n, -1.0f, 1.0f);
+        if (scale) ZuFloatVector::Scale(outputs[c], n, static_cast<float>(g));
+    }
+}
+
+void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t n) {
+    ZuScopedLock hold(GetLock());
+    if (!inputs || !outputs || n <= 0) return;
+    const int32_t count = channelCount_;
+    // One input group: the main channels are the detector's side chain too.
+    processor_.ProcessBlock(inputs, outputs, inputs, n, count, channelPointers_);
+    const bool active = !processor_.Inactive;
+    if (active) Saturate(outputs, count, n);
+    if (editorShapeControl_) {
+        if (!active)
+            for (int32_t c = 0; c < kMeterChannels; ++c) gainReductionRanges_[c].startSource.Write(2.0);
+        for (int32_t c = 0; c < count && c < kMeterChannels; ++c) {
+            const float peak = VectorMaxAbs(outputs[c], n);
+            loudness_[c].AddSquares(outputs[c], n);
+            FeedPeakMeters(peak, n, c);
+        }
+        if (!active) UpdateMeters();
+    }
+    processor_.UpdateChannelGains(count, channelPointers_);
+    ZuMeterBlock* minimum = description_.meterTarget;
+    for (int32_t c = 0; c < count; ++c) {
+        const double v = std::min(1.0, channelStates_[c].Gain);
+        description_.channelValues[c] = v;
+        if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
+    }
+}
+
+void BriscaAudioEffectPlugin::ProcessUpdate() {
+    ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
+        ZuScopedLock hold(GetLock());
+        UpdateGainReductionMeters();
+        if (editorShapeControl_) metersInvalidator_.Trigger();
+    });
+}
+
+void BriscaAudioEffectPlugin::UpdateChannelMeters() {
+    ZuScopedLock hold(GetLock());
+    if (!editorShapeControl_) return;
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
+        if (outputMeters_[c]) outputMeters_[c]->visible = c < channelCount_;
+        if (gainReductionMeters_[c]) gainReductionMeters_[c]->visible = c < channelCount_;
+    }
+}
+
+void BriscaAudioEffectPlugin::SetMeterBars(int32_t c, BriscaMeterBar* output, BriscaMeterBar* gainReduction) {
+    if (c < 0 || c >= kMeterChannels) return;
+    ZuScopedLock hold(GetLock());
+    outputMeters_[c] = output;
+    gainReductionMeters_[c] = gainReduction;
+}
+
+void BriscaAudioEffectPlugin::ResetMeterHolds() {
+    ZuScopedLock hold(GetLock());
+    for (int32_t c = 0; c < kMeterChannels; ++c) {
+        gainReductionHolds_[c] = 1.0;
+        outputHolds_[c] = 0;
+    }
+}
+
+void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
+    // The look-ahead follows attack and ratio: the host hears of the latency before the next
+    // block prepares.
+    const int32_t rate = ZuRelaxedLoad(sampleRate_);
+    if ((index != Attack && index != LookAheadRatio) || rate <= 0) return;
+    const double length = ZuPluginParameter::RoundHalfUp(rate * (P(Attack) * P(LookAheadRatio)));
+    latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(rate))) : 0,
+                   std::memory_order_relaxed);
+}

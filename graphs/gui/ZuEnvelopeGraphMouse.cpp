@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -52,6 +53,22 @@ private:
     ZuSynchronizer* s_;
 };
 
+// The envelope's evaluator, built at most once per event and only when a test needs it.
+class LazyComputer {
+public:
+    explicit LazyComputer(const ZuEnvelope* e) : e_(e) {}
+    double ValueAt(double x) {
+        if (!e_) return 0;
+        if (!c_) c_.emplace(*e_);
+        c_->Rewind(x);
+        return c_->ValueAt(x);
+    }
+
+private:
+    const ZuEnvelope* e_;
+    std::optional<ZuEnvelopeComputer> c_;
+};
+
 // The hit tests without the lock (the caller holds it).
 int32_t PointAt(ZuEnvelopeGraph& g, int32_t x, int32_t y) {
     const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
@@ -62,7 +79,7 @@ int32_t PointAt(ZuEnvelopeGraph& g, int32_t x, int32_t y) {
     return -1;
 }
 
-bool CurvatureHandleOf(ZuEnvelopeGraph& g, int32_t index, double& hx, double& hy) {
+bool CurvatureHandleOf(ZuEnvelopeGraph& g, LazyComputer& computer, int32_t index, double& hx, double& hy) {
     const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
     if (index < 0 || index + 1 >= points.Count()) return false;
     const Point& p = *points[index];
@@ -73,8 +90,6 @@ bool CurvatureHandleOf(ZuEnvelopeGraph& g, int32_t index, double& hx, double& hy
             hy = (p.y + q.y) / 2;
         } else {
             hx = (p.x + q.x) / 2;
-            ZuEnvelopeComputer computer(*g.GetEnvelope());
-            computer.Rewind(hx);
             hy = computer.ValueAt(hx);
         }
     } else {
@@ -84,12 +99,12 @@ bool CurvatureHandleOf(ZuEnvelopeGraph& g, int32_t index, double& hx, double& hy
     return true;
 }
 
-int32_t CurvatureHandleAt(ZuEnvelopeGraph& g, int32_t x, int32_t y) {
+int32_t CurvatureHandleAt(ZuEnvelopeGraph& g, LazyComputer& computer, int32_t x, int32_t y) {
     const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
     for (int32_t i = 0; i + 1 < points.Count(); ++i) {
         if (!ZuEnvelopeGraph::HasCurvatureHandle(points[i]->Type)) continue;
         double hx, hy;
-        if (!CurvatureHandleOf(g, i, hx, hy)) continue;
+        if (!CurvatureHandleOf(g, computer, i, hx, hy)) continue;
         if (std::abs(Trunc(g.ToPixelX(hx)) - x) <= 4 && std::abs(Trunc(g.ToPixelY(hy)) - y) <= 4) return i;
     }
     return -1;
@@ -112,12 +127,10 @@ int32_t SmoothingHandleAt(ZuEnvelopeGraph& g, int32_t x, int32_t y, int32_t& sid
     return -1;
 }
 
-int32_t CurveAt(ZuEnvelopeGraph& g, ZuGraphEditor& editor, int32_t x, int32_t y) {
+int32_t CurveAt(ZuEnvelopeGraph& g, LazyComputer& computer, ZuGraphEditor& editor, int32_t x, int32_t y) {
     const ZuEnvelope& e = *g.GetEnvelope();
     if (e.Points.Count() < 1) return -1;
     const double v = g.ScreenToValueX(editor, x, false);
-    ZuEnvelopeComputer computer(e);
-    computer.Rewind(v);
     if (std::abs(Trunc(g.ToPixelY(computer.ValueAt(v))) - y) > 2) return -1;
     const int32_t s = e.FindSegment(v);
     return s >= 0 && s < e.Points.Count() - 1 ? s : -1;
@@ -173,15 +186,16 @@ int32_t Mouse::Cursor(int32_t x, int32_t y, uint8_t state) {
     }
     if (state & kAlt) return -1;
     Locker lock(g_.lock);
+    LazyComputer computer(&e_);
     if (e_.DrawingMode) return 6;
     const int32_t i = PointAt(g_, x, y);
     if (i >= 0 && IsDraggable(*e_.Points[i])) return 9;
-    const int32_t h = CurvatureHandleAt(g_, x, y);
+    const int32_t h = CurvatureHandleAt(g_, computer, x, y);
     if (h >= 0 && !IsLocked(*e_.Points[h])) return 4;
     int32_t side = 0;
     const int32_t s = SmoothingHandleAt(g_, x, y, side);
     if (s >= 0 && !IsLocked(*e_.Points[s])) return 12;
-    const int32_t c = CurveAt(g_, editor_, x, y);
+    const int32_t c = CurveAt(g_, computer, editor_, x, y);
     if (c >= 0 && !IsLocked(*e_.Points[c]) && !IsLocked(*e_.Points[c + 1])) return 11;
     return (state & kCtrl) ? 6 : 0;
 }
@@ -210,9 +224,10 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
     bool invalidate = false;
     {
         Locker lock(g_.lock);
+        LazyComputer computer(&e_);
         int32_t side = 0;
         const int32_t i = PointAt(g_, x, y);
-        const int32_t h = i >= 0 && IsDraggable(*e_.Points[i]) ? -1 : CurvatureHandleAt(g_, x, y);
+        const int32_t h = i >= 0 && IsDraggable(*e_.Points[i]) ? -1 : CurvatureHandleAt(g_, computer, x, y);
         if (i >= 0 && IsDraggable(*e_.Points[i])) {
             const bool selected = (e_.Points[i]->Flags & ZuEnvelope::Selected) != 0;
             g_.actionKind = selected && e_.CountSelected() > 1 ? ZuEnvelopeGraph::ActionPoints
@@ -235,7 +250,7 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
             g_.currentPointer = e_.Points[s];
             return 1;
         }
-        const int32_t c = CurveAt(g_, editor_, x, y);
+        const int32_t c = CurveAt(g_, computer, editor_, x, y);
         if (c >= 0) {
             g_.segmentStart = e_.Points[c];
             g_.segmentEnd = e_.Points[c + 1];
@@ -425,6 +440,7 @@ int32_t Mouse::RightRelease(int32_t x, int32_t y) {
     bool allowInsert = true;
     {
         Locker lock(g_.lock);
+        LazyComputer computer(&e_);
         int32_t side = 0, i = -1, h = -1, s = -1, c = -1;
         if (e_.DrawingMode) {
             g_.GetSelectionOrAll(list);
@@ -432,11 +448,11 @@ int32_t Mouse::RightRelease(int32_t x, int32_t y) {
             allowInsert = false;
             if ((e_.Points[i]->Flags & ZuEnvelope::Selected) && e_.CountSelected() > 1) g_.GetSelectionOrAll(list);
             else list.push_back(e_.Points[i]);
-        } else if ((h = CurvatureHandleAt(g_, x, y)) >= 0) {
+        } else if ((h = CurvatureHandleAt(g_, computer, x, y)) >= 0) {
             list.push_back(e_.Points[h]);
         } else if ((s = SmoothingHandleAt(g_, x, y, side)) >= 0) {
             list.push_back(e_.Points[s]);
-        } else if ((c = CurveAt(g_, editor_, x, y)) >= 0) {
+        } else if ((c = CurveAt(g_, computer, editor_, x, y)) >= 0) {
             list.push_back(e_.Points[c]);
             list.push_back(e_.Points[c + 1]);
         } else {
@@ -454,8 +470,9 @@ int32_t Mouse::DoubleClick(int32_t x, int32_t y) {
     bool changed = false;
     {
         Locker lock(g_.lock);
+        LazyComputer computer(&e_);
         int32_t side = 0;
-        const int32_t h = CurvatureHandleAt(g_, x, y);
+        const int32_t h = CurvatureHandleAt(g_, computer, x, y);
         if (h >= 0 && !IsLocked(*e_.Points[h])) {
             e_.Points[h]->cx = e_.Points[h]->c = 0;
             changed = true;
@@ -580,7 +597,8 @@ int32_t ZuEnvelopeGraph::HitTestPoint(int32_t x, int32_t y) {
 
 int32_t ZuEnvelopeGraph::HitTestCurvatureHandle(int32_t x, int32_t y) {
     Locker lock(this->lock);
-    return GetEnvelope() ? CurvatureHandleAt(*this, x, y) : -1;
+    LazyComputer computer(GetEnvelope());
+    return GetEnvelope() ? CurvatureHandleAt(*this, computer, x, y) : -1;
 }
 
 int32_t ZuEnvelopeGraph::HitTestSmoothingHandle(int32_t x, int32_t y, int32_t& side) {
@@ -590,7 +608,8 @@ int32_t ZuEnvelopeGraph::HitTestSmoothingHandle(int32_t x, int32_t y, int32_t& s
 
 int32_t ZuEnvelopeGraph::HitTestCurve(ZuGraphEditor& editor, int32_t x, int32_t y) {
     Locker lock(this->lock);
-    return GetEnvelope() ? CurveAt(*this, editor, x, y) : -1;
+    LazyComputer computer(GetEnvelope());
+    return GetEnvelope() ? CurveAt(*this, computer, editor, x, y) : -1;
 }
 
 void ZuEnvelopeGraph::InsertPointAt(ZuGraphEditor& editor, int32_t x, int32_t y, int32_t direction) {

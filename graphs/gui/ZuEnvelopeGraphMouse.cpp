@@ -53,20 +53,44 @@ private:
     ZuSynchronizer* s_;
 };
 
-// The envelope's evaluator, built at most once per event and only when a test needs it.
+// Whether two envelopes evaluate alike.
+bool SameCurve(const ZuEnvelope& a, const ZuEnvelope& b) {
+    if (a.Points.Count() != b.Points.Count()) return false;
+    for (int32_t i = 0; i < a.Points.Count(); ++i) {
+        const Point& p = *a.Points[i];
+        const Point& q = *b.Points[i];
+        if (p.x != q.x || p.y != q.y || p.c != q.c || p.cx != q.cx || p.SmoothX1 != q.SmoothX1 ||
+            p.SmoothX2 != q.SmoothX2 || p.Type != q.Type || p.SmoothingType != q.SmoothingType ||
+            ((p.Flags ^ q.Flags) & (ZuEnvelope::LinkedSides | ZuEnvelope::Proportional)))
+            return false;
+    }
+    return true;
+}
+
+// The envelope's evaluator for one event: the graph's own from the last paint while the
+// points are still those it was built from (hovering), else one built here, at most once.
 class LazyComputer {
 public:
-    explicit LazyComputer(const ZuEnvelope* e) : e_(e) {}
+    LazyComputer(const ZuEnvelope* e, ZuEnvelopeGraph& g) : e_(e), g_(g) {}
     double ValueAt(double x) {
         if (!e_) return 0;
-        if (!c_) c_.emplace(*e_);
-        c_->Rewind(x);
-        return c_->ValueAt(x);
+        if (!use_) {
+            if (SameCurve(g_.paintCopy, *e_) && g_.paintCopy.Points.Count() > 0) {
+                use_ = &g_.evaluator;
+            } else {
+                own_.emplace(*e_);
+                use_ = &*own_;
+            }
+        }
+        use_->Rewind(x);
+        return use_->ValueAt(x);
     }
 
 private:
     const ZuEnvelope* e_;
-    std::optional<ZuEnvelopeComputer> c_;
+    ZuEnvelopeGraph& g_;
+    ZuEnvelopeComputer* use_ = nullptr;
+    std::optional<ZuEnvelopeComputer> own_;
 };
 
 // The hit tests without the lock (the caller holds it).
@@ -102,7 +126,14 @@ bool CurvatureHandleOf(ZuEnvelopeGraph& g, LazyComputer& computer, int32_t index
 int32_t CurvatureHandleAt(ZuEnvelopeGraph& g, LazyComputer& computer, int32_t x, int32_t y) {
     const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
     for (int32_t i = 0; i + 1 < points.Count(); ++i) {
-        if (!ZuEnvelopeGraph::HasCurvatureHandle(points[i]->Type)) continue;
+        const Point& p = *points[i];
+        const Point& q = *points[i + 1];
+        if (!ZuEnvelopeGraph::HasCurvatureHandle(p.Type)) continue;
+        // The handle's x needs no evaluation: test it first, so hovering evaluates little.
+        const double px = ZuEnvelopeGraph::HandleOnCurve(p.Type)
+                              ? (std::fabs(p.x - q.x) < 0.00001 ? p.x : (p.x + q.x) / 2)
+                              : ((1 - p.cx) * p.x + (1 + p.cx) * q.x) / 2;
+        if (std::abs(Trunc(g.ToPixelX(px)) - x) > 4) continue;
         double hx, hy;
         if (!CurvatureHandleOf(g, computer, i, hx, hy)) continue;
         if (std::abs(Trunc(g.ToPixelX(hx)) - x) <= 4 && std::abs(Trunc(g.ToPixelY(hy)) - y) <= 4) return i;
@@ -186,7 +217,7 @@ int32_t Mouse::Cursor(int32_t x, int32_t y, uint8_t state) {
     }
     if (state & kAlt) return -1;
     Locker lock(g_.lock);
-    LazyComputer computer(&e_);
+    LazyComputer computer(&e_, g_);
     if (e_.DrawingMode) return 6;
     const int32_t i = PointAt(g_, x, y);
     if (i >= 0 && IsDraggable(*e_.Points[i])) return 9;
@@ -224,7 +255,7 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
     bool invalidate = false;
     {
         Locker lock(g_.lock);
-        LazyComputer computer(&e_);
+        LazyComputer computer(&e_, g_);
         int32_t side = 0;
         const int32_t i = PointAt(g_, x, y);
         const int32_t h = i >= 0 && IsDraggable(*e_.Points[i]) ? -1 : CurvatureHandleAt(g_, computer, x, y);
@@ -440,7 +471,7 @@ int32_t Mouse::RightRelease(int32_t x, int32_t y) {
     bool allowInsert = true;
     {
         Locker lock(g_.lock);
-        LazyComputer computer(&e_);
+        LazyComputer computer(&e_, g_);
         int32_t side = 0, i = -1, h = -1, s = -1, c = -1;
         if (e_.DrawingMode) {
             g_.GetSelectionOrAll(list);
@@ -470,7 +501,7 @@ int32_t Mouse::DoubleClick(int32_t x, int32_t y) {
     bool changed = false;
     {
         Locker lock(g_.lock);
-        LazyComputer computer(&e_);
+        LazyComputer computer(&e_, g_);
         int32_t side = 0;
         const int32_t h = CurvatureHandleAt(g_, computer, x, y);
         if (h >= 0 && !IsLocked(*e_.Points[h])) {
@@ -597,7 +628,7 @@ int32_t ZuEnvelopeGraph::HitTestPoint(int32_t x, int32_t y) {
 
 int32_t ZuEnvelopeGraph::HitTestCurvatureHandle(int32_t x, int32_t y) {
     Locker lock(this->lock);
-    LazyComputer computer(GetEnvelope());
+    LazyComputer computer(GetEnvelope(), *this);
     return GetEnvelope() ? CurvatureHandleAt(*this, computer, x, y) : -1;
 }
 
@@ -608,7 +639,7 @@ int32_t ZuEnvelopeGraph::HitTestSmoothingHandle(int32_t x, int32_t y, int32_t& s
 
 int32_t ZuEnvelopeGraph::HitTestCurve(ZuGraphEditor& editor, int32_t x, int32_t y) {
     Locker lock(this->lock);
-    LazyComputer computer(GetEnvelope());
+    LazyComputer computer(GetEnvelope(), *this);
     return GetEnvelope() ? CurveAt(*this, computer, editor, x, y) : -1;
 }
 

@@ -5,6 +5,7 @@
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "core/system/ZuSystem.h"
+#include "dialogs/ZuDropDownMenu.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/trees/ZuPathIcon.h"
@@ -248,18 +249,12 @@ void ZuDirectoryTreeControl::ShowDrivesMenu(ZuOnClickParams*) {
     }
     const int32_t x = (root && root != this ? root->posx : 0) + windowOriginX;
     const int32_t y = (root && root != this ? root->posy : 0) + windowOriginY + sizey;
-    menu->PopupAt(x, y, this, nullptr);
-    menu->OpenWindow(this);
-    if (menu->GetFlag(ZuControlFlag::NativeWindow)) {
-        menu->PerformLayout();
-        menu->MoveWindowOnScreen(ZuPoint{x, y});
-        menu->Show();
-    }
+    ZuOpenDropDownMenu(*menu, this, x, y);
 }
 
 void ZuDirectoryTreeControl::OnDriveChosen(ZuOnNotifyParams*) {
     if (!drivesMenu) return;
-    int32_t index = drivesMenu->chosenItem ? drivesMenu->chosenItem->value : drivesMenu->current;
+    const int32_t index = ZuDropDownMenuChoice(*drivesMenu);
     if (index < 0 || index >= drivePaths.Count()) return;
     SetRootPath(drivePaths[index]);
 }

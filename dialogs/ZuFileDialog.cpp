@@ -7,6 +7,7 @@
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "dialogs/ZuDirectoryTreeControl.h"
+#include "dialogs/ZuDropDownMenu.h"
 #include "dialogs/ZuFileListBox.h"
 #include "dialogs/ZuFileSelector.h"
 #include "dialogs/ZuFileTypeList.h"
@@ -224,18 +225,12 @@ void ZuFileDialog::OnFilterButton(ZuOnClickParams*) {
     }
     const int32_t x = posx + (filterButton ? filterButton->windowOriginX : 0);
     const int32_t y = posy + (filterButton ? filterButton->windowOriginY + filterButton->sizey : 0);
-    menu->PopupAt(x, y, this, nullptr);
-    menu->OpenWindow(this);
-    if (menu->GetFlag(ZuControlFlag::NativeWindow)) {
-        menu->PerformLayout();
-        menu->MoveWindowOnScreen(ZuPoint{x, y});
-        menu->Show();
-    }
+    ZuOpenDropDownMenu(*menu, this, x, y);
 }
 
 void ZuFileDialog::OnFilterChosen(ZuOnNotifyParams*) {
     if (!filterMenu || !fileTypes) return;
-    const int32_t index = filterMenu->chosenItem ? filterMenu->chosenItem->value : filterMenu->current;
+    const int32_t index = ZuDropDownMenuChoice(*filterMenu);
     if (index < 0 || index >= fileTypes->Count()) return;
     filterIndex = index;
     ApplyFilter();

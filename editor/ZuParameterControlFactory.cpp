@@ -24,20 +24,6 @@ public:
     ZuPluginParameter* record;
 };
 
-// The converter's view of a record: every field a converter reads, none shared with the live
-// record (a prepare may read that one meanwhile).
-void CopyForTexts(const ZuPluginParameter& from, ZuPluginParameter& to) {
-    to.CopyValue(from);
-    to.flags = from.flags;
-    to.scale = from.scale;
-    to.converterContext = from.converterContext;
-    switch (from.type) {
-    case ZuPluginParameter::TypeFloat: to.f = from.f; break;
-    case ZuPluginParameter::TypeInteger: to.i = from.i; break;
-    default: break;
-    }
-}
-
 ZuString NumberText(ZuPluginParameter& r) {
     if (r.converter) {
         ZuString result;
@@ -75,7 +61,7 @@ ZuString ParameterValueText(ZuPluginParameter& record) { return NumberText(recor
 ZuString ParameterRangeHelp(const ZuPluginParameter& record) {
     if (record.help.IsEmpty()) return ZuString();
     ZuPluginParameter copy;
-    CopyForTexts(record, copy);
+    copy.CopyForConverter(record);
     ZuString texts[3];
     if (copy.type == ZuPluginParameter::TypeFloat) {
         const double at[3] = {copy.f.minimum, copy.f.maximum, copy.f.defaultValue};

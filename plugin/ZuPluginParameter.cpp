@@ -55,6 +55,20 @@ void ZuPluginParameter::CopyValue(const ZuPluginParameter& other) {
     ZuRelaxedNoteChange();
 }
 
+void ZuPluginParameter::CopyForConverter(const ZuPluginParameter& other) {
+    CopyValue(other);
+    flags = ZuRelaxedLoad(other.flags);
+    scale = other.scale;
+    converterContext = other.converterContext;
+    switch (other.type) {
+    case TypeFloat: f = other.f; break;
+    case TypeInteger: i = other.i; break;
+    case TypeEnum: e = other.e; break;
+    case TypeBool: b = other.b; break;
+    default: break;
+    }
+}
+
 ZuString ZuPluginParameter::GetShortName() const {
     if (shortPrefix.IsEmpty()) return shortSuffix;
     if (shortSuffix.IsEmpty()) return shortPrefix;

@@ -87,6 +87,9 @@ public:
 
     // Type, name, identifier, converter and format, then the current value by type.
     void CopyValue(const ZuPluginParameter& other);
+    // CopyValue, plus what a converter reads (flags, scale, context, the type's range): a
+    // converter may then work on this copy while the real record stays live.
+    void CopyForConverter(const ZuPluginParameter& other);
 
     // prefix + " - " + suffix, or whichever of them is not empty.
     ZuString GetShortName() const;

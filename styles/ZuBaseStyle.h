@@ -80,9 +80,14 @@ public:
     // The loaded pack; "Style resources have not been loaded." when there is none.
     ZuResourceLibrary& GetResources();
     bool HasResources() const noexcept { return resources_ != nullptr; }
+    // Builds and shows the base configuration window over owner; true when it changed the
+    // style (or was cancelled).
+    bool ShowConfiguration(ZuControl* owner) override;
 
     // Tables as read (tests and derived styles).
     const ZuColor& GetMainColor(int32_t i) const noexcept { return mainColors_[i & 3]; }
+    // What the configuration window's colour buttons are bound to.
+    ZuColor& MainColor(int32_t i) noexcept { return mainColors_[i & 3]; }
     const ZuColor& GetIconColor() const noexcept { return iconColor_; }
     double GetResizeX() const noexcept { return resizeX_; }
     double GetResizeY() const noexcept { return resizeY_; }

@@ -45,6 +45,8 @@ public:
     // once it has loaded.
     void LoadConfiguration(ZuXMLItem* configuration) override;
     void StoreConfiguration(ZuXMLItem* configuration) override;
+    // Builds the textured configuration window and shows it over owner's window.
+    bool ShowConfiguration(ZuControl* owner) override;
     // A configured name that names a file directly in the styles folder: not empty, no '/',
     // no U+0000, neither "." nor "..".
     static bool IsStyleFileName(const ZuString& name);

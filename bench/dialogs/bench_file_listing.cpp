@@ -2,32 +2,24 @@
 // the same names (the same case-blind order).
 #include "dialogs/ZuFileListBox.h"
 
+#include "bench/gui/support/ScratchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <string>
 #include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kFiles = 10000;
 
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/zu_bench_listing_XXXXXX";
-        path = ::mkdtemp(name);
-        for (int i = 0; i < kFiles; ++i) {
-            const std::string file = path + "/File " + std::to_string((i * 7919) % kFiles) + ".txt";
-            ::close(::open(file.c_str(), O_CREAT | O_WRONLY, 0644));
-        }
+struct Folder : zubench::ScratchFolder {
+    Folder() : ScratchFolder("zu_bench_listing") {
+        for (int i = 0; i < kFiles; ++i) Touch(path + "/File " + std::to_string((i * 7919) % kFiles) + ".txt");
     }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
 Folder& TheFolder() {

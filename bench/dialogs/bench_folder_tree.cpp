@@ -1,18 +1,16 @@
 // Opening a folder of 1,000 subfolders in the directory tree and deciding every row's expander
 // (one subfolder looked for in each) against bare readdir calls doing the same: the folder's
 // subfolders sorted case-blind, then in each subfolder readdir up to its first folder entry.
+#include "bench/gui/support/ScratchFolder.h"
 #include "gui/trees/ZuDirectoryTreeDynamic.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,20 +18,15 @@ namespace {
 constexpr int kFolders = 1000;
 constexpr int kFilesEach = 20;
 
-struct Folder {
-    std::string path;
-    Folder() {
-        char name[] = "/tmp/zu_bench_tree_XXXXXX";
-        path = ::mkdtemp(name);
+struct Folder : zubench::ScratchFolder {
+    Folder() : ScratchFolder("zu_bench_tree") {
         for (int i = 0; i < kFolders; ++i) {
             const std::string sub = path + "/Folder " + std::to_string((i * 7919) % kFolders);
             ::mkdir(sub.c_str(), 0755);
             ::mkdir((sub + "/inner").c_str(), 0755);
-            for (int f = 0; f < kFilesEach; ++f)
-                ::close(::open((sub + "/file" + std::to_string(f)).c_str(), O_CREAT | O_WRONLY, 0644));
+            for (int f = 0; f < kFilesEach; ++f) Touch(sub + "/file" + std::to_string(f));
         }
     }
-    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
 Folder& TheFolder() {

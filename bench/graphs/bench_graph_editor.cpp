@@ -13,18 +13,8 @@
 
 namespace {
 
-class TextStyle : public zubench::FlatStyle {
+class TextStyle : public zubench::FlatTextStyle {
 public:
-    TextStyle() {
-        if (!std::filesystem::exists(kFontPath)) return;
-        ZuFontDescriptor fd;
-        fd.SetPath(ZuString::FromUTF8(kFontPath));
-        font_.LoadFromFile(fd);
-        font_.SetPixelSize(10, 0);
-    }
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    bool HasFont() const { return font_.IsOpen(); }
-    ZuFont* GetStdFont(int32_t) override { return font_.IsOpen() ? &font_ : nullptr; }
     ZuColor& GetStateColor(ZuColor& out, int32_t, ZuControl*, uint8_t) override {
         return out = ZuColor(200, 40, 40, 220);
     }
@@ -32,9 +22,6 @@ public:
     void PaintControl(ZuControl* c, ZuDrawer* d) override {
         if (c->controlType != ZuControlType::NoBackground) zubench::FlatStyle::PaintControl(c, d);
     }
-
-private:
-    ZuFont font_;
 };
 
 // One polyline across every column of the graph area.

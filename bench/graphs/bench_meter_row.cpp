@@ -19,24 +19,11 @@
 namespace {
 
 // The flat style with lit and unlit bar colours and one font, so the scales draw their captions.
-class TextStyle : public zubench::FlatStyle {
+class TextStyle : public zubench::FlatTextStyle {
 public:
-    TextStyle() {
-        if (!std::filesystem::exists(kFontPath)) return;
-        ZuFontDescriptor fd;
-        fd.SetPath(ZuString::FromUTF8(kFontPath));
-        font_.LoadFromFile(fd);
-        font_.SetPixelSize(10, 0);
-    }
-    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    bool HasFont() const { return font_.IsOpen(); }
-    ZuFont* GetStdFont(int32_t) override { return font_.IsOpen() ? &font_ : nullptr; }
     ZuColor& GetStateColor(ZuColor& out, int32_t index, ZuControl*, uint8_t) override {
         return out = index == 5 ? ZuColor(0, 255, 0, 255) : ZuColor(200, 40, 40, 220);
     }
-
-private:
-    ZuFont font_;
 };
 
 void RepaintEditorMeterRow(benchmark::State& state) {

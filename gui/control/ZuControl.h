@@ -75,10 +75,18 @@ enum : int32_t {
     SaveWindowPosition = 32 + 12,
     EnableSaveState = 32 + 13,
     MinimalSizesKnown = 32 + 14,
+    // A popup menu's window: the window system opens it as a menu (on X11 an override-redirect
+    // window the toolkit gives the focus).
+    PopupMenu = 32 + 15,
     PositionSaved = 32 + 16,
+    // An inactive window that takes every mouse message, activating itself first (menus).
+    MouseWhileInactive = 32 + 17,
     AttachToOwner = 32 + 18,
     StyleDataReady = 32 + 19,
     SaveSubcontrolState = 32 + 20,
+    // Mouse messages over this control reach it without activating its window (a menu bar
+    // while its menu is open).
+    HoldsOpenPopup = 32 + 21,
     FitChildren = 32 + 22,
     ShowsPressed = 32 + 23,
     Dialog = 32 + 24,
@@ -104,6 +112,7 @@ enum : int32_t {
     TimerRunning = 64 + 12,
     ModalWithoutWait = 64 + 13,
     SaveWindowSize = 64 + 14,
+    // Bits 64 + 16 to 64 + 23 are the derived controls' own byte (a value control's class bits).
 };
 } // namespace ZuControlFlag
 

@@ -7,6 +7,7 @@
 #include "gui/control/ZuStyle.h"
 #include "gui/widgets/ZuContentMeasure.h"
 #include "gui/widgets/ZuContentXml.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <algorithm>
@@ -20,24 +21,6 @@ constexpr int32_t kLeftKey = 0x25;
 constexpr int32_t kRightKey = 0x27;
 
 bool Inside(const ZuRect& r, int32_t x, int32_t y) noexcept { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; }
-
-// A drawer lent by the style's renderer for measuring, handed back at the end of the scope.
-struct Measuring {
-    explicit Measuring(ZuControl* control) : control_(control) {
-        ZuStyle* style = control->GetStyle();
-        ZuRenderer* renderer = style ? style->GetRenderer() : nullptr;
-        drawer = renderer ? renderer->CreateDrawer(control) : nullptr;
-    }
-    ~Measuring() {
-        if (!drawer) return;
-        if (ZuStyle* style = control_->GetStyle())
-            if (ZuRenderer* renderer = style->GetRenderer()) renderer->DeleteDrawer(drawer);
-    }
-    Measuring(const Measuring&) = delete;
-    Measuring& operator=(const Measuring&) = delete;
-    ZuControl* control_;
-    ZuDrawer* drawer = nullptr;
-};
 
 } // namespace
 
@@ -148,13 +131,13 @@ int32_t ZuMenuBarT<M>::EntryAt(int32_t x, int32_t y) {
 template <typename M>
 void ZuMenuBarT<M>::MeasureEntries(int32_t h) {
     ZuScopedAccess access(WindowLock(), W);
-    Measuring m(this);
+    ZuMeasuringDrawer m(this);
     for (Item* entry : entries) {
         entry->content.MakePrivate().alignment = 0;
         int32_t w = 0, eh = 0;
-        if (m.drawer) ZuContentMeasure::MeasureSize(entry->content, *m.drawer, w, eh);
-        if (m.drawer && eh < h && ZuContentMeasure::CanWrap(entry->content)) {
-            w = std::max(w, ZuContentMeasure::MeasureWidthForHeight(entry->content, *m.drawer, h));
+        if (m.Get()) ZuContentMeasure::MeasureSize(entry->content, *m.Get(), w, eh);
+        if (m.Get() && eh < h && ZuContentMeasure::CanWrap(entry->content)) {
+            w = std::max(w, ZuContentMeasure::MeasureWidthForHeight(entry->content, *m.Get(), h));
             eh = h;
         }
         entry->width = w;
@@ -196,7 +179,7 @@ void ZuMenuBarT<M>::SetHotEntry(int32_t index) {
             Item* hot = entries[hotEntry];
             if (hot->IsEnabled() && hot->menu) {
                 hot->menu->HideWithSubmenus();
-                menuOpenMouse = false;
+                SetFlag(ZuControlFlag::HoldsOpenPopup, false);
             }
         }
         if (index != hotEntry) {
@@ -224,8 +207,12 @@ void ZuMenuBarT<M>::OpenEntryMenu(int32_t index) {
         r = GetEntryRect(index);
     }
     const int32_t wx = root && root != this ? root->posx : 0, wy = root && root != this ? root->posy : 0;
+    {
+        // While its menu is open (and has the focus), the mouse still reaches the bar.
+        ZuScopedAccess access(WindowLock(), W);
+        SetFlag(ZuControlFlag::HoldsOpenPopup, true);
+    }
     menu->PopupAt(wx + windowOriginX + r.x1, wy + windowOriginY + GetEffectiveHeight(), this, this);
-    menuOpenMouse = true;
 }
 
 template <typename M>

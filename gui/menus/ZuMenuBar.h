@@ -86,8 +86,6 @@ public:
     int32_t hotEntry = -1;
     bool tracking = false;
     MenuEventType MenuEvent;
-    // A click on the bar while a menu is open goes to the bar without activating its window.
-    bool menuOpenMouse = false;
 
 private:
     int32_t Metric(int32_t index) const;

@@ -51,7 +51,8 @@ public:
     // Convenience: appends a text-and-icon row.
     T* AddMenuItem(const ZuString& text, int32_t icon, int32_t value);
 
-    // Shows the menu at a screen point for owner; the forward target hears its closing.
+    // Shows the menu at a screen point for owner; the forward target hears its closing. For an
+    // owner in a window the menu shows in its own window, with the focus.
     void PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward);
     // The menu's own top-level window with its lock, a popup that closes when it loses the
     // activation; sized to the rows. Does nothing once there is one or without a window system.
@@ -105,6 +106,8 @@ public:
     void PlaceOnScreen(int32_t x, int32_t y);
 
 private:
+    // The fields of a root menu shown at a screen point.
+    void Prepare(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward);
     void Activate();
     // Activate, and the menu's window takes the focus when it has one.
     void FocusInChain();

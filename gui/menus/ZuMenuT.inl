@@ -57,6 +57,10 @@ ZuMenuT<T>::ZuMenuT(ZuControl* parent, const ZuString& name) : List(nullptr, nam
     SetListFlag(ZuListBoxFlag::SelectOnMove, true);
     if (scrollBar) scrollBar->SetVisible(false);
     this->SetControlType(ZuControlType::Menu);
+    // Its window opens as a menu, and the mouse reaches it while another menu of the chain
+    // has the focus.
+    this->SetFlag(ZuControlFlag::PopupMenu, true);
+    this->SetFlag(ZuControlFlag::MouseWhileInactive, true);
 }
 
 template <typename T>
@@ -89,7 +93,7 @@ void ZuMenuT<T>::FocusInChain() {
 }
 
 template <typename T>
-void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
+void ZuMenuT<T>::Prepare(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
     PlaceOnScreen(x, y);
     ownerControl = owner;
     forwardTarget = forward;
@@ -99,6 +103,20 @@ void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forw
     result = None;
     shown = true;
     Activate();
+}
+
+template <typename T>
+void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward) {
+    Prepare(x, y, owner, forward);
+    // For a control in a window, the menu opens in a window of its own and takes the focus.
+    if (!owner || !owner->root->GetFlag(ZuControlFlag::NativeWindow)) return;
+    OpenWindow(owner);
+    if (!this->GetFlag(ZuControlFlag::NativeWindow)) return;
+    this->PerformLayout();
+    this->MoveWindowOnScreen(ZuPoint{x, y});
+    this->Show();
+    FocusInChain();
+    this->UpdateWindow();
 }
 
 template <typename T>
@@ -133,7 +151,7 @@ void ZuMenuT<T>::OpenWindow(ZuControl* owner) {
 
 template <typename T>
 int32_t ZuMenuT<T>::ShowModalAt(int32_t x, int32_t y, ZuControl* owner) {
-    PopupAt(x, y, owner, nullptr);
+    Prepare(x, y, owner, nullptr);
     OpenWindow(owner);
     if (this->GetFlag(ZuControlFlag::NativeWindow)) {
         // Laid out first: the window's final size decides how far it is pushed back.
@@ -325,6 +343,8 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
         if (result == None && shown) OnFocusLost(event.otherWindow);
         return true;
     }
+    // The window took the focus (a click or a move into it): it is the chain's active menu.
+    if (event.kind == ZuSystemEvent::Activation && event.active && shown) Activate();
     return List::OnEvent(event);
 }
 

@@ -7,12 +7,53 @@
 
 template class ZuTreeControlT<ZuTreeControlItem>;
 
+#include <memory_resource>
+#include <new>
+
 namespace {
 
 // Single line, on top of the default text flags.
 constexpr uint32_t kRowTextFlags = 0x18;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZU_TREE_ITEM_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZU_TREE_ITEM_POOL 0
+#endif
+#endif
+#ifndef ZU_TREE_ITEM_POOL
+#define ZU_TREE_ITEM_POOL 1
+#endif
+
+#if ZU_TREE_ITEM_POOL
+// One pool for the items of every tree, any thread. It is never destroyed: an item may be
+// deleted during static destruction, after the pool would have gone.
+std::pmr::synchronized_pool_resource& ItemPool() {
+    static auto* pool = new std::pmr::synchronized_pool_resource();
+    return *pool;
+}
+#endif
+
 } // namespace
+
+// Under the address sanitizer items come from the heap, so that a use after free is caught.
+void* ZuTreeControlItem::operator new(std::size_t size) {
+#if ZU_TREE_ITEM_POOL
+    return ItemPool().allocate(size, alignof(ZuTreeControlItem));
+#else
+    return ::operator new(size);
+#endif
+}
+
+void ZuTreeControlItem::operator delete(void* item, std::size_t size) noexcept {
+#if ZU_TREE_ITEM_POOL
+    if (item) ItemPool().deallocate(item, size, alignof(ZuTreeControlItem));
+#else
+    (void)size;
+    ::operator delete(item);
+#endif
+}
 
 ZuTreeControlItem::ZuTreeControlItem() : content(ZuContent::FromString(ZuString(), kRowTextFlags)) {
     content.MakePrivate().alignment = ZuAlignment::Left;

@@ -7,11 +7,16 @@
 #include "gui/lists/ZuListBox.h"
 #include "gui/trees/ZuTreeControlT.h"
 
+#include <cstddef>
 #include <cstdint>
 
-// An item of the plain tree: a content of its own and the children it holds.
+// An item of the plain tree: a content of its own and the children it holds. Items come from
+// a pool of their own, so a large tree's items lie close together for the display-order walks.
 class ZuTreeControlItem {
 public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item, std::size_t size) noexcept;
+
     ZuTreeControlItem();
     ZuTreeControlItem(const ZuTreeControlItem&) = delete;
     ZuTreeControlItem& operator=(const ZuTreeControlItem&) = delete;

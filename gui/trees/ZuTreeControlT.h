@@ -5,6 +5,8 @@
 #include "gui/control/ZuControl.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class ZuDrawer;
 class ZuScrollBar;
@@ -156,4 +158,8 @@ protected:
     void PostItem(ItemEvent& event, T* item);
     bool HandleKey(ZuSystemEvent& event);
     void StepSelection(T* to);
+
+private:
+    // CountRows' open items and the next child index of each, kept between walks.
+    std::vector<std::pair<T*, int32_t>> walkStack_;
 };

@@ -465,14 +465,31 @@ int32_t ZuTreeControlT<T>::CountRows() {
     bool seen = false;
     topIndex = 0;
     rowsFromTop = 0;
-    // One walk under the caller's hold.
-    for (T* at = GetFirstItem(); at; at = NextInOrder(at)) {
+    auto visit = [&](T* at) {
         if (at == top) {
             seen = true;
             topIndex = count;
         }
         if (seen && rowsFromTop < visibleRows) ++rowsFromTop;
         if (count < INT32_MAX) ++count;
+    };
+    // One walk in display order under the caller's hold, the same as NextInOrder's, but
+    // through each open item's child list: the next items' addresses are known ahead, so
+    // their reads overlap instead of waiting on one another.
+    auto expanded = [&](T* at) { return (IsOpen(at) || at == root_) && at->GetChildCount() > 0; };
+    walkStack_.clear();
+    if (GetTreeFlag(ZuTreeFlag::ShowRoot)) visit(root_);
+    if (expanded(root_)) walkStack_.push_back({root_, 0});
+    while (!walkStack_.empty()) {
+        auto& level = walkStack_.back();
+        T* parentItem = level.first;
+        if (level.second >= parentItem->GetChildCount()) {
+            walkStack_.pop_back();
+            continue;
+        }
+        T* at = parentItem->GetChild(level.second++);
+        visit(at);
+        if (expanded(at)) walkStack_.push_back({at, 0});
     }
     return count;
 }

@@ -272,13 +272,18 @@ intptr_t ZuWindowSystemCommon::Mouse(const ZuWindowMessage& m, int32_t kind, boo
         {
             ZuScopedAccess access(window->lock, R);
             if (!window->GetFlag(ZuControlFlag::Active)) {
-                // An inactive window takes a press (after activating itself); anything
-                // else only changes the cursor.
-                if (!isPress) {
-                    window->UpdateCursor();
-                    return 0;
+                // An inactive window takes a press (after activating itself), a menu every
+                // mouse message; anything else only changes the cursor. A control holding an
+                // open popup (a menu bar tracking) takes them as they come: its menu keeps the
+                // focus.
+                ZuControl* under = window->DeepestChildAt(m.x, m.y);
+                if (!under || !under->GetFlag(ZuControlFlag::HoldsOpenPopup)) {
+                    if (!isPress && !window->GetFlag(ZuControlFlag::MouseWhileInactive)) {
+                        window->UpdateCursor();
+                        return 0;
+                    }
+                    window->Activate();
                 }
-                window->Activate();
             }
             if (useCursorPosition) {
                 ZuPoint p = GetClientCursorPos(window);

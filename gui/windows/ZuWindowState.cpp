@@ -115,6 +115,8 @@ bool ZuControl::SaveState(ZuXMLItem* element) {
 }
 
 void ZuControl::LoadState(ZuXMLItem* element) {
+    // No state: everything stays as it is.
+    if (!element) return;
     ZuScopedAccess access(WindowLock(), W);
     if (GetFlag(ZuControlFlag::Collapsable))
         SetCollapsed(ReadNumber(element, "collapsed", GetFlag(ZuControlFlag::Collapsed) ? 1 : 0) != 0);

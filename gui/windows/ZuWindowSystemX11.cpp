@@ -89,6 +89,11 @@ public:
     XIC ic = nullptr;
     bool mapped = false;
     bool taskBar = false;
+    // A popup menu: override-redirect, so no window manager frames, places or focuses it; the
+    // toolkit gives it the focus itself.
+    bool menu = false;
+    // A menu asked for the focus before the server mapped it: it takes it on MapNotify.
+    bool focusOnMap = false;
     // The request of the toolkit's last size change: configure events made before it are
     // answers to older requests of its own.
     unsigned long sizeSerial = 0;
@@ -513,6 +518,7 @@ void ZuWindowSystemX11::CreateNativeWindow(ZuControl* window, const ZuString& ti
     d->window = window;
     d->display = display_;
     d->taskBar = taskBar;
+    d->menu = window->GetFlag(ZuControlFlag::PopupMenu);
     d->rect = ZuRect(position.x, position.y, position.x + width - 1, position.y + height - 1);
     window->attachments.Set(ZuWindowDescriptor::kTag, ZuOwnedObject::Owned, d);
     {
@@ -533,10 +539,13 @@ void ZuWindowSystemX11::CreateNativeWindow(ZuControl* window, const ZuString& ti
     a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                    PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
                    PropertyChangeMask;
+    a.override_redirect = d->menu ? True : False;
     Window w = XCreateWindow(display_, root_, position.x, position.y, static_cast<unsigned>(std::max(1, width)),
                              static_cast<unsigned>(std::max(1, height)), 0, depth_, InputOutput,
                              static_cast<Visual*>(visual_),
-                             CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask, &a);
+                             CWBackPixmap | CWBorderPixel | CWColormap | CWBitGravity | CWEventMask |
+                                 (d->menu ? CWOverrideRedirect : 0),
+                             &a);
     d->xid = w;
     if (!gc_) gc_ = XCreateGC(display_, w, 0, nullptr);
 
@@ -841,6 +850,7 @@ void ZuWindowSystemX11::ShowNative(ZuControl* window, bool show) {
     } else {
         XWithdrawWindow(display_, d->xid, screen_);
         d->mapped = false;
+        d->focusOnMap = false;
     }
     XFlush(display_);
 }
@@ -891,14 +901,17 @@ bool ZuWindowSystemX11::FocusWindow(ZuControl* window) {
     if (capture_ && capture_ != window) SetMouseCapture(capture_, false);
     if (!Live()) return false;
     XRaiseWindow(display_, d->xid);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = d->xid;
-    e.xclient.message_type = atoms_->netActiveWindow;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;
-    e.xclient.data.l[1] = static_cast<long>(lastEventTime_);
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // A window manager activates what it manages; a menu is not among them.
+    if (!d->menu) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = d->xid;
+        e.xclient.message_type = atoms_->netActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;
+        e.xclient.data.l[1] = static_cast<long>(lastEventTime_);
+        XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display_, d->xid, &attributes) && attributes.map_state == IsViewable) {
         // Focus events the server made before this request are stale from now on.
@@ -926,6 +939,7 @@ bool ZuWindowSystemX11::FocusWindow(ZuControl* window) {
         }
         return true;
     }
+    if (d->menu) d->focusOnMap = true;
     XFlush(display_);
     return true;
 }
@@ -1156,6 +1170,12 @@ void ZuWindowSystemX11::Translate(void* raw) {
         if (d) {
             d->mapped = true;
             if (popup_ == d->window && !popupGrabbed_) GrabForPopup(d);
+            if (d->focusOnMap && d->visible) {
+                // The server's focus events tell the windows.
+                d->focusOnMap = false;
+                focusSerial_ = NextRequest(display_);
+                XSetInputFocus(display_, d->xid, RevertToParent, CurrentTime);
+            }
         }
         return;
     case UnmapNotify:

@@ -122,6 +122,18 @@ void ZuWindows::RemoveWindow(ZuControl* window) {
     if (i >= 0) windows_.RemoveAt(i);
 }
 
+void ZuWindows::RelayoutWindowsOfStyle(ZuStyle* style) {
+    if (!style) style = defaultStyle_;
+    // A copy: laying out may open or close windows.
+    const ZuList<ZuControl*, 2> windows = windows_;
+    for (int32_t i = 0; i < windows.Count(); ++i) {
+        ZuControl* window = windows[i];
+        if (!ContainsWindow(window)) continue;
+        ZuStyle* own = window->style ? window->style : defaultStyle_;
+        if (own == style) window->InvalidateMinimalSize();
+    }
+}
+
 bool ZuWindows::ContainsWindow(const ZuControl* window) const noexcept {
     return windows_.Find(const_cast<ZuControl*>(window)) >= 0;
 }

@@ -48,6 +48,9 @@ public:
     void RemoveWindow(ZuControl* window);
     bool ContainsWindow(const ZuControl* window) const noexcept;
     const ZuList<ZuControl*, 2>& Windows() const noexcept { return windows_; }
+    // Every window that paints with style (null: the default style) forgets its minimal size,
+    // so the next pass lays it out again.
+    void RelayoutWindowsOfStyle(ZuStyle* style);
 
     // Any thread, no lock: the GUI thread runs the queued events within about 10 ms.
     void RequestEventProcessing() noexcept { forceThread_.forceFlag.store(true, std::memory_order_release); }

@@ -213,6 +213,21 @@ struct ZuStorageContext {
     int32_t StoreEnvelopePoints(List& points, const ZuString& name, bool clearFirst) const {
         return StoreRecords(points, name, clearFirst);
     }
+
+    // A list of owned records sharing one element name; each record's Store(context, plugin)
+    // keeps its own settings. Writing appends one element per record after the item's children
+    // (callers empty the item of that name first when they rewrite it); reading (after deleting
+    // the held records when clearFirst is set) appends one new record per child of that name in
+    // document order. A record whose Store raises is not added.
+    template <typename List, typename Plugin = std::nullptr_t>
+    void StoreRecordList(List& records, const ZuString& name, bool clearFirst, Plugin plugin = nullptr) const;
+
+    // 32 records by value whose elements bear the numbered names prefix + (first + i); the
+    // record type offers IsEnabled(), Disable() and Store(context). Writing replaces the
+    // element of an enabled record and removes that of a disabled one; reading hands the first
+    // element of that name to the record, and disables a record without one.
+    template <typename Record>
+    void StoreRecordArray(Record (&records)[32], const ZuString& prefix, int32_t first) const;
 };
 
 // The children of one item that have a given name.
@@ -286,4 +301,38 @@ int32_t ZuStorageContext::StoreRecords(List& records, const ZuString& name, bool
         ++n;
     }
     return n;
+}
+
+template <typename List, typename Plugin>
+void ZuStorageContext::StoreRecordList(List& records, const ZuString& name, bool clearFirst, Plugin plugin) const {
+    using Record = std::remove_pointer_t<typename List::Element>;
+    if (storing) {
+        for (int32_t i = 0; i < records.Count(); ++i) records[i]->Store(ZuStorageContext{true, new ZuXMLItem(name, item)}, plugin);
+        return;
+    }
+    if (clearFirst) records.DeleteAll();
+    ZuXMLItemIterator children(item, name);
+    while (ZuXMLItem* child = children.Next()) {
+        std::unique_ptr<Record> record(new Record());
+        record->Store(ZuStorageContext{false, child}, plugin);
+        records.Append(record.get());
+        record.release();
+    }
+}
+
+template <typename Record>
+void ZuStorageContext::StoreRecordArray(Record (&records)[32], const ZuString& prefix, int32_t first) const {
+    for (int32_t i = 0; i < 32; ++i) {
+        Record& record = records[i];
+        const ZuString name = prefix.Concat(ZuString::FromInt(first + i));
+        if (storing) {
+            // An older element of that name would be the one read back: replace it.
+            item->RemoveSubItems(name);
+            if (record.IsEnabled()) record.Store(ZuStorageContext{true, new ZuXMLItem(name, item)});
+        } else if (item->HasSubItem(name)) {
+            record.Store(ZuStorageContext{false, item->GetCachedSubItem()});
+        } else {
+            record.Disable();
+        }
+    }
 }

@@ -524,25 +524,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ResolveControllers() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreControllers", [&] {
-        auto list = [&](const char* listName, const char* childName, auto& mappings) {
-            ZuXMLItem* parent = context.item->GetOrAddSubItem(listName);
-            for (int32_t k = 0; k < kControllerCount; ++k) {
-                auto& m = mappings[k];
-                const ZuString name = ZuString::ConcatText(childName, ZuString::FromInt(k));
-                if (context.storing) {
-                    parent->RemoveSubItems(name);
-                    if (!ZuMappingFlag(m.enabled)) continue;
-                    ZuXMLItem* child = new ZuXMLItem(name, parent); // appends itself
-                    m.Store(ZuStoreContext{true, child});
-                } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
-                    m.Store(ZuStoreContext{false, child});
-                } else {
-                    ZuRelaxedStore(m.enabled.b.current, uint8_t{0});
-                }
-            }
-        };
-        list("Controllers", "Controller", controllers_);
-        list("NoteControllers", "NoteController", noteControllers_);
+        ZuStorageContext{context.storing, context.item->GetOrAddSubItem("Controllers")}.StoreRecordArray(
+            controllers_, "Controller", 0);
+        ZuStorageContext{context.storing, context.item->GetOrAddSubItem("NoteControllers")}.StoreRecordArray(
+            noteControllers_, "NoteController", 0);
     });
 }
 

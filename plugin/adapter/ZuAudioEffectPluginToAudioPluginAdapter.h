@@ -152,6 +152,11 @@ public:
     ZuParameterAdapters::ParameterBaseCustom* CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
                                                                      int32_t tag);
 
+    // Rows of the controller editor's lists, each standing for one mapping (defined with the
+    // lists, gui/lists/ZuControllerListBox.h).
+    struct ZuControllerListBoxItem;
+    struct ZuNoteControllerListBoxItem;
+
     ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
     ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
     bool AreControllersEnabled() const noexcept { return ZuRelaxedLoad(controllersEnabled_); }

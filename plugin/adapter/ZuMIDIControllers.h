@@ -49,6 +49,9 @@ struct ZuController {
     }
     void ResolveParameter();
     void Store(const ZuStorageContext& context);
+    // The "Enabled" setting, as the stored record arrays see it.
+    bool IsEnabled() const noexcept { return ZuMappingFlag(enabled); }
+    void Disable() noexcept { ZuRelaxedStore(enabled.b.current, uint8_t{0}); }
 
     ZuPluginParameter enabled;
     int32_t index = 0;
@@ -77,6 +80,9 @@ struct ZuNoteController {
     bool FollowsPitch() const noexcept { return mode == ZuNoteLinear || mode == ZuNoteLogarithmic; }
     void ResolveParameter();
     void Store(const ZuStorageContext& context);
+    // The "Enabled" setting, as the stored record arrays see it.
+    bool IsEnabled() const noexcept { return ZuMappingFlag(enabled); }
+    void Disable() noexcept { ZuRelaxedStore(enabled.b.current, uint8_t{0}); }
 
     ZuPluginParameter enabled;
     ZuPluginParameter value;

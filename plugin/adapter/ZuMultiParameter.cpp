@@ -408,19 +408,11 @@ void ZuMultiParameter::Store(const ZuStorageContext& c) {
 
     if (c.storing) {
         item.RemoveSubItems("Parameter");
-        for (int32_t i = 0; i < Count(); ++i)
-            targets[i]->Store(ZuStorageContext{true, new ZuXMLItem("Parameter", &item)}, plugin);
+        c.StoreRecordList(targets, "Parameter", false, plugin);
     } else {
         ShrinkTo(1);
-        ZuXMLItemIterator children(&item, "Parameter");
-        bool any = false;
-        while (ZuXMLItem* child = children.Next()) {
-            ZuParameterToEdit* t = new ZuParameterToEdit();
-            t->Store(ZuStorageContext{false, child}, plugin);
-            Append(t);
-            any = true;
-        }
-        if (any) {
+        c.StoreRecordList(targets, "Parameter", false, plugin);
+        if (Count() > 1) {
             *targets[0] = *targets[1];
             RemoveAt(1);
         } else {

@@ -34,21 +34,6 @@ double Unshape(double x, int32_t scale) noexcept {
     return x;
 }
 
-// What a converter may change without touching the real record.
-void CopyForConverter(const ZuPluginParameter& from, ZuPluginParameter& to) {
-    to.CopyValue(from);
-    to.flags = from.flags;
-    to.scale = from.scale;
-    to.converterContext = from.converterContext;
-    switch (from.type) {
-    case ZuPluginParameter::TypeFloat: to.f = from.f; break;
-    case ZuPluginParameter::TypeInteger: to.i = from.i; break;
-    case ZuPluginParameter::TypeEnum: to.e = from.e; break;
-    case ZuPluginParameter::TypeBool: to.b = from.b; break;
-    default: break;
-    }
-}
-
 ZuString Convert(ZuPluginParameter& record, const ZuString& input) {
     ZuString result;
     record.converter(result, record, input);
@@ -204,7 +189,7 @@ ZuString ParameterFloatT<B>::GetParameterValueName(int32_t) {
 template <typename B>
 ZuString ParameterFloatT<B>::GetParameterValueNameFrom01(int32_t, double x) {
     ZuPluginParameter copy;
-    CopyForConverter(*this->record, copy);
+    copy.CopyForConverter(*this->record);
     copy.f.current = copy.f.minimum + Unshape(x, copy.scale) * (copy.f.maximum - copy.f.minimum);
     return FloatText(copy);
 }
@@ -215,7 +200,7 @@ double ParameterFloatT<B>::ParseParameterValueName(int32_t, const ZuString& text
     double v = text.ToDouble();
     if (r.converter) {
         ZuPluginParameter copy;
-        CopyForConverter(r, copy);
+        copy.CopyForConverter(r);
         Convert(copy, text);
         v = copy.f.current;
     }
@@ -267,7 +252,7 @@ ZuString ParameterIntT<B>::GetParameterValueName(int32_t) {
 template <typename B>
 ZuString ParameterIntT<B>::GetParameterValueNameFrom01(int32_t, double x) {
     ZuPluginParameter copy;
-    CopyForConverter(*this->record, copy);
+    copy.CopyForConverter(*this->record);
     copy.i.current = IntFrom01(copy, x);
     return IntText(copy);
 }
@@ -278,7 +263,7 @@ double ParameterIntT<B>::ParseParameterValueName(int32_t, const ZuString& text) 
     double n = static_cast<double>(text.ToInteger());
     if (r.converter) {
         ZuPluginParameter copy;
-        CopyForConverter(r, copy);
+        copy.CopyForConverter(r);
         Convert(copy, text);
         n = copy.i.current;
     }
@@ -330,7 +315,7 @@ ZuString ParameterEnumT<B>::GetParameterValueName(int32_t) {
 template <typename B>
 ZuString ParameterEnumT<B>::GetParameterValueNameFrom01(int32_t, double x) {
     ZuPluginParameter copy;
-    CopyForConverter(*this->record, copy);
+    copy.CopyForConverter(*this->record);
     copy.e.current = EnumIndexFrom01(copy, x);
     return EnumText(copy);
 }
@@ -340,7 +325,7 @@ double ParameterEnumT<B>::ParseParameterValueName(int32_t, const ZuString& text)
     const ZuPluginParameter& r = *this->record;
     if (r.converter) {
         ZuPluginParameter copy;
-        CopyForConverter(r, copy);
+        copy.CopyForConverter(r);
         Convert(copy, text);
         return EnumRatio(copy.e.current, r.e.count);
     }

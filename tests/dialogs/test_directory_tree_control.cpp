@@ -33,20 +33,6 @@ namespace {
 using Item = ZuDirectoryTreeDynamic;
 using Strings = std::vector<std::string>;
 
-ZuString Text(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
-
-class Selections : public ZuEventTarget {
-public:
-    void OnSelection(ZuOnNotifyParams*) { ++count; }
-    int32_t Take() {
-        ZuEventProcessor::Global().Process();
-        const int32_t n = count;
-        count = 0;
-        return n;
-    }
-    int32_t count = 0;
-};
-
 class DirectoryTreeControl : public DialogGui {
 protected:
     DirectoryTreeControl() { base = fs::path(temp.Path("x")).parent_path(); }

@@ -28,10 +28,7 @@ namespace {
 
 constexpr int32_t kReturn = 13;
 
-class EditTextDialog : public DialogGui {
-protected:
-    ZuEditTextDialog* Prompt() { return dynamic_cast<ZuEditTextDialog*>(Top()); }
-};
+class EditTextDialog : public DialogGui {};
 
 TEST_F(EditTextDialog, RunReturnsTheTypedTextOnlyForOk) {
     struct Case {

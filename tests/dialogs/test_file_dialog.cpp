@@ -34,15 +34,8 @@ namespace {
 constexpr int32_t kReturn = 13;
 using Strings = std::vector<std::string>;
 
-ZuString Text(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
-
-// One module for the whole binary, never destroyed: it would take the font library down.
 ZuWindowsModule* StateModule() {
-    static ZuWindowsModule* module = [] {
-        auto* m = new ZuWindowsModule();
-        m->SetName(ZuString("FileDialogTest"));
-        return m;
-    }();
+    static ZuWindowsModule* module = LastingModule("FileDialogTest");
     return module;
 }
 
@@ -101,7 +94,6 @@ protected:
         field->SetText(ZuString());
         Type(field->root, text);
     }
-    ZuMessageDialogWindow* Box() { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }
     // The text of the box now up, which its first button closes; empty when none is up.
     std::string TakeBox() {
         ZuMessageDialogWindow* box = Box();

@@ -14,6 +14,7 @@
 #include "gui/windows/ZuWindows.h"
 #include "module/ZuModule.h"
 #include "tests/dialogs/support/DialogGui.h"
+#include "tests/dialogs/support/DialogX11.h"
 #include "tests/gui/support/XServer.h"
 
 #include "ZuStringTestSupport.h"
@@ -32,13 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Never destroyed: a module's end takes the font library down with it.
 ZuWindowsModule* StateModule() {
-    static ZuWindowsModule* module = [] {
-        auto* m = new ZuWindowsModule();
-        m->SetName(ZuString("FileDialogX11Test"));
-        return m;
-    }();
+    static ZuWindowsModule* module = LastingModule("FileDialogX11Test");
     return module;
 }
 
@@ -48,11 +44,6 @@ public:
     void OnEnter(ZuOnNotifyParams*) { ++count; }
     std::atomic<int> count{0};
 };
-
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
 
 TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
     std::string why;
@@ -67,13 +58,11 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
     types.Add(ZuString("Preset directories"), ZuString("zupresets"));
     types.Add(ZuString("Texts"), ZuString("txt"));
 
-    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
-    ZuWindows windows(StateModule(), LoadDefaultStyle(), x11);
-    ZuWindows* previous = ZuWindows::Install(&windows);
+    X11Dialogs gui(*server, StateModule());
+    ZuWindowSystemX11* x11 = gui.x11;
     {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
-        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
-        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        PlaceOwner(owner, true);
         owner.Show();
         ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
 
@@ -151,8 +140,6 @@ print(r.get('Path'), r.get('FileName'), r.get('filterindex'))
                                                    stateFile + "\n");
         EXPECT_EQ(read, "bank Song.zupresets 0\n");
     }
-    ZuEventProcessor::Global().Process();
-    ZuWindows::Install(previous);
 }
 
 } // namespace

@@ -29,22 +29,6 @@ using namespace ZuDialogTest;
 
 namespace {
 
-constexpr int32_t kReturn = 13;
-
-ZuString Text(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
-
-class Selections : public ZuEventTarget {
-public:
-    void OnSelection(ZuOnNotifyParams*) { ++count; }
-    int32_t Take() {
-        ZuEventProcessor::Global().Process();
-        const int32_t n = count;
-        count = 0;
-        return n;
-    }
-    int32_t count = 0;
-};
-
 class FileListBox : public DialogGui {
 protected:
     FileListBox() {
@@ -69,27 +53,9 @@ protected:
         return out;
     }
     void List(const ZuFileTypeList* types) { list->SetDirectory(Text(Dir()), types); }
-    ZuEditTextDialog* Prompt() { return dynamic_cast<ZuEditTextDialog*>(Top()); }
-    ZuMessageDialogWindow* Box() { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }
     // Renames the current row, typing text into the prompt; the error box's text when one came.
     std::string RenameTo(const std::u16string& text) {
-        std::string error;
-        Step([&] {
-            ASSERT_NE(Prompt(), nullptr);
-            Prompt()->editor->SetText(ZuString());
-            Type(Prompt(), text);
-        });
-        Step([&] { Key(Prompt(), kReturn); });
-        Step([&] {
-            // An error box, if any, is the newest window now.
-            if (ZuMessageDialogWindow* box = Box()) {
-                error = Utf8(box->info->GetContent().GetText());
-                Click(box->buttons[0]);
-            }
-        });
-        list->OnRenameFile();
-        ZuEventProcessor::Global().Process();
-        return error;
+        return AnswerPrompt([&] { list->OnRenameFile(); }, text);
     }
 
     ZuTest::TempDir dir;
@@ -247,11 +213,7 @@ TEST_F(FileListBox, DeleteAsksFirstAndMovesToTheNextRow) {
     list->SetSelected(1, false);
     std::string question;
     for (bool yes : {false, true}) {
-        Step([&] {
-            ASSERT_NE(Box(), nullptr);
-            question = Utf8(Box()->info->GetContent().GetText());
-            Click(Box()->buttons[yes ? 0 : 1]);
-        });
+        StepAnswerBox(yes ? 0 : 1, &question);
         list->OnDeleteFile();
         EXPECT_EQ(question, "Are you sure you want to delete file \"b\"?");
         EXPECT_EQ(OnDisk("b"), !yes);

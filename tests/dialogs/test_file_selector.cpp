@@ -37,8 +37,6 @@ namespace {
 constexpr int32_t kReturn = 13;
 using Strings = std::vector<std::string>;
 
-ZuString Text(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
-
 class Heard : public ZuEventTarget {
 public:
     void OnDirectory(ZuOnNotifyParams*) { log += "directory "; }
@@ -80,28 +78,11 @@ protected:
             out.push_back(Utf8(selector->list->GetItem(i)->displayText));
         return out;
     }
-    ZuEditTextDialog* Prompt() { return dynamic_cast<ZuEditTextDialog*>(Top()); }
-    ZuMessageDialogWindow* Box() { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }
     // Runs a folder action that prompts, typing text; the error box's text when one came.
     std::string Answer(void (ZuFileSelector::*action)(ZuOnClickParams*), const std::u16string& text,
                        std::string* prompt = nullptr) {
-        std::string error;
-        Step([&] {
-            ASSERT_NE(Prompt(), nullptr);
-            if (prompt) *prompt = Utf8(Prompt()->info->GetContent().GetText());
-            Prompt()->editor->SetText(ZuString());
-            Type(Prompt(), text);
-        });
-        Step([&] { Key(Prompt(), kReturn); });
-        Step([&] {
-            if (ZuMessageDialogWindow* box = Box()) {
-                error = Utf8(box->info->GetContent().GetText());
-                Click(box->buttons[0]);
-            }
-        });
-        (selector->*action)(nullptr);
-        ZuEventProcessor::Global().Process();
-        return error;
+        ZuFileSelector* s = selector;
+        return AnswerPrompt([s, action] { (s->*action)(nullptr); }, text, prompt);
     }
     std::string Selected() { return Utf8(selector->GetRelativeDirectory()); }
 
@@ -291,11 +272,7 @@ TEST_F(FileSelector, DeleteAsksRemovesTheTreeButNotThroughLinks) {
     selector->SetPath(ZuString("b"), ZuString());
     std::string question;
     for (bool yes : {false, true}) {
-        Step([&] {
-            ASSERT_NE(Box(), nullptr);
-            question = Utf8(Box()->info->GetContent().GetText());
-            Click(Box()->buttons[yes ? 0 : 1]);
-        });
+        StepAnswerBox(yes ? 0 : 1, &question);
         selector->OnDeleteFolder();
         EXPECT_EQ(fs::exists(base / "b"), !yes);
     }

@@ -10,6 +10,7 @@
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "gui/windows/ZuWindows.h"
 #include "tests/dialogs/support/DialogGui.h"
+#include "tests/dialogs/support/DialogX11.h"
 #include "tests/dialogs/support/HelpProbe.h"
 #include "tests/gui/support/XServer.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,44 +28,40 @@ using namespace ZuDialogTest;
 
 namespace {
 
-std::string Hex(ZuNativeHandle handle) {
-    std::ostringstream s;
-    s << "0x" << std::hex << static_cast<unsigned long>(handle);
-    return s.str();
-}
+// A server of the test's own, without a window manager, and the message boxes' seams.
+class HelpWindowX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        server = ZuGuiTest::XServer::Start(false, why);
+        if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
+        gui = std::make_unique<X11Dialogs>(*server);
+        x11 = gui->x11;
+        ZuMessageDialogWindow::InstallSeams(&gui->windows);
+    }
 
-std::string Trimmed(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
+    std::unique_ptr<ZuGuiTest::XServer> server;
+    std::unique_ptr<X11Dialogs> gui;
+    ZuWindowSystemX11* x11 = nullptr;
+};
 
-TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
-    std::string why;
-    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
-    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
-
-    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
-    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
-    ZuWindows* previous = ZuWindows::Install(&windows);
-    ZuMessageDialogWindow::InstallSeams(&windows);
+TEST_F(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
     {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
-        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
-        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
-        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        PlaceOwner(owner);
         auto* probe = new HelpProbe(&owner, "probe", "<name>Probe</name> answers F1.");
         probe->At(20, 60, 120, 40);
         owner.Show();
         ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
         owner.Activate();
         ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
-        const std::string ownerId = Hex(x11->GetNativeHandle(&owner));
+        const std::string ownerId = XId(x11->GetNativeHandle(&owner));
 
         std::atomic<bool> done{false}, closed{false};
         // The help as installed, noting when its window has come and gone.
         int32_t mode = -1;
         ZuControl* asked = nullptr;
-        windows.SetHelpHook([&](int32_t m, ZuControl* c) {
+        gui->windows.SetHelpHook([&](int32_t m, ZuControl* c) {
             mode = m;
             asked = c;
             ZuHelp::Show(m, c);
@@ -97,12 +95,10 @@ TEST(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
         ASSERT_FALSE(found.empty()) << "no window titled Information";
         EXPECT_NE(info.find("\"Information\""), std::string::npos) << info;
         EXPECT_TRUE(closed.load()) << "Return did not close the help window";
-        EXPECT_EQ(windows.Windows().Count(), 1);
+        EXPECT_EQ(gui->windows.Windows().Count(), 1);
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(asked, probe) << "the help of the control under the pointer";
     }
-    ZuEventProcessor::Global().Process();
-    ZuWindows::Install(previous);
 }
 
 ZuControl* Find(ZuControl* root, const char* name) {
@@ -115,15 +111,7 @@ ZuControl* Find(ZuControl* root, const char* name) {
 
 // Ctrl+Alt+Shift held over a click on the caption's Help button asks for the manual's file
 // and shows no help; the modifiers come from the X server's own events.
-TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
-    std::string why;
-    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
-    if (!server) GTEST_SKIP() << "X11 help test skipped: " << why;
-
-    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
-    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
-    ZuWindows* previous = ZuWindows::Install(&windows);
-    ZuMessageDialogWindow::InstallSeams(&windows);
+TEST_F(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
     std::atomic<int> asked{0};
     // The manual of the window goes here: its picture is taken off-screen as headless.
     ZuTest::TempDir dir;
@@ -134,12 +122,10 @@ TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
         return true;
     });
     int helps = 0;
-    windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
+    gui->windows.SetHelpHook([&](int32_t, ZuControl*) { ++helps; });
     {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
-        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
-        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
-        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        PlaceOwner(owner);
         owner.SetHelp(ZuString("Owner."));
         owner.Show();
         ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
@@ -147,7 +133,7 @@ TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
         ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
         ZuControl* help = Find(&owner, "Help");
         ASSERT_NE(help, nullptr) << "the caption has no Help button";
-        const std::string at = "xdotool mousemove --window " + Hex(x11->GetNativeHandle(&owner)) + " " +
+        const std::string at = "xdotool mousemove --window " + XId(x11->GetNativeHandle(&owner)) + " " +
                                std::to_string(help->windowOriginX + help->sizex / 2) + " " +
                                std::to_string(help->windowOriginY + help->sizey / 2);
 
@@ -180,8 +166,6 @@ TEST(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
         EXPECT_EQ(size, "(400, 300)\n") << "the window's picture in the manual";
     }
     ZuDocumentation::SetFileChooser(nullptr);
-    ZuEventProcessor::Global().Process();
-    ZuWindows::Install(previous);
 }
 
 } // namespace

@@ -35,7 +35,6 @@ struct ButtonLook {
 
 class MessageDialogs : public DialogGui {
 protected:
-    ZuMessageDialogWindow* Box() { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }
     static std::vector<ButtonLook> Looks(ZuMessageDialogWindow* box) {
         std::vector<ButtonLook> out;
         for (ZuButton* b : box->buttons) {

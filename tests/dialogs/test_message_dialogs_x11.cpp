@@ -9,6 +9,7 @@
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "gui/windows/ZuWindows.h"
 #include "tests/dialogs/support/DialogGui.h"
+#include "tests/dialogs/support/DialogX11.h"
 #include "tests/gui/support/XServer.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +29,6 @@ public:
     int clicks = 0;
 };
 
-std::string Hex(ZuNativeHandle handle) {
-    std::ostringstream s;
-    s << "0x" << std::hex << static_cast<unsigned long>(handle);
-    return s.str();
-}
-
 class QuestionX11 : public ::testing::TestWithParam<bool> {};
 
 TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
@@ -42,14 +37,11 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
     std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(withWindowManager, why);
     if (!server) GTEST_SKIP() << "X11 question test skipped: " << why;
 
-    auto* x11 = new ZuWindowSystemX11(server->Display().c_str());
-    ZuWindows windows(nullptr, LoadDefaultStyle(), x11);
-    ZuWindows* previous = ZuWindows::Install(&windows);
+    X11Dialogs gui(*server);
+    ZuWindowSystemX11* x11 = gui.x11;
     {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
-        owner.SetFlag(ZuControlFlag::AutoSaveState, false);
-        owner.SetFlag(ZuControlFlag::DetectMinimalSize, false);
-        owner.SetWindowRect(ZuRect(100, 100, 499, 399));
+        PlaceOwner(owner);
         auto* button = new ZuButton(&owner, ZuString("press"), ZuContent::FromText("Press", 24));
         button->posx = 20;
         button->posy = 60;
@@ -63,7 +55,7 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
         const ZuRect place(100, 100, 499, 399);
         owner.SetWindowRect(place);
         ASSERT_TRUE(x11->PumpUntil([&] { return x11->GetWindowRect(&owner) == place; }, 10000));
-        const std::string ownerId = Hex(x11->GetNativeHandle(&owner));
+        const std::string ownerId = XId(x11->GetNativeHandle(&owner));
         // Input reaches an active window only.
         owner.Activate();
         ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
@@ -114,8 +106,6 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
         EXPECT_TRUE(yes) << "Return did not answer the default, or Escape closed the question";
         EXPECT_EQ(counter.clicks, 1) << "the owner took a click while the question was up";
     }
-    ZuEventProcessor::Global().Process();
-    ZuWindows::Install(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, QuestionX11, ::testing::Values(false, true),

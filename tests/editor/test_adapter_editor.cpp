@@ -14,17 +14,8 @@ using T = ZuTestTableEffect;
 
 namespace {
 
-class AdapterEditor : public PanelGui {
+class AdapterEditor : public ZuModuleTestT<PanelGui> {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new ZuTest::TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
     AdapterEditor() {
         adapter.Initialize("Product", "Maker", &ZuTestTableEffectEntry, 0, 0);
         adapter.SetHostAdapter(&host);
@@ -43,7 +34,6 @@ protected:
         panel->Attach();
         return panel;
     }
-    static inline ZuTest::TempDir* dir_ = nullptr;
     RecordingHostAdapter host;
     TableAdapter adapter;
     ZuTestTableEffect* effect = nullptr;

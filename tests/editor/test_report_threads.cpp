@@ -5,9 +5,8 @@
 // clean.
 #include "EditorTestSupport.h"
 #include "ZuTestSupport.h"
+#include "ZuZuallocSupport.h"
 #include "editor/ZuEditorMenus.h"
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,23 +18,10 @@ using T = ZuTestTableEffect;
 
 namespace {
 
-template <typename F>
-F Lookup(const char* name) {
-    void* p = dlsym(RTLD_DEFAULT, name);
-    F f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    __builtin_memcpy(&f, &p, sizeof f);
-    return f;
-}
-
-using Arm = void (*)();
-using Count = long (*)();
-
 class ReportThreads : public PanelGui {};
 
 TEST_F(ReportThreads, TheReporterAllocatesNothingAndWaitsOnNothing) {
-    const Arm arm = Lookup<Arm>("zualloc_arm"), disarm = Lookup<Arm>("zualloc_disarm");
-    const Count allocations = Lookup<Count>("zualloc_allocations"), waits = Lookup<Count>("zualloc_waits");
+    const ZuTest::Zualloc zualloc;
     EffectHost e;
     auto* panel = new ZuPluginParameters(window.get(), ZuString("parameters"), true);
     panel->SetPlugin(&e.host);
@@ -49,13 +35,13 @@ TEST_F(ReportThreads, TheReporterAllocatesNothingAndWaitsOnNothing) {
 
     std::atomic<bool> done{false};
     std::thread reporter([&] {
-        if (arm) arm();
+        zualloc.Arm();
         for (int32_t k = 0; k < 3000; ++k) {
             e.effect->ReportValue(k % T::FixtureCount);
             if (k % 100 == 0) e.effect->ReportAttributes();
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        if (disarm) disarm();
+        zualloc.Disarm();
         done = true;
     });
     while (!done) {
@@ -66,10 +52,7 @@ TEST_F(ReportThreads, TheReporterAllocatesNothingAndWaitsOnNothing) {
     PumpReports(panel);
     EXPECT_GT(listener.values, 0);
     EXPECT_GT(listener.attributes, 0);
-    if (allocations) {
-        EXPECT_EQ(allocations(), 0) << "heap calls on the reporting thread";
-        EXPECT_EQ(waits(), 0) << "lock waits on the reporting thread";
-    }
+    zualloc.ExpectNothingOn("the reporting thread");
     delete panel;
 }
 
@@ -103,23 +86,10 @@ TEST_F(ReportThreads, APanelGoneWithReportsInFlightGetsNone) {
 
 // Channel-mode changes from the menu while an audio thread runs blocks: the blocks go on
 // (silence while the processing is set up again) and wait on no lock, allocating nothing.
-class ModeChangeThreads : public PanelGui {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = new ZuTest::TempDir();
-        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
-        ZuEnsureModule();
-    }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static inline ZuTest::TempDir* dir_ = nullptr;
-};
+class ModeChangeThreads : public ZuModuleTestT<PanelGui> {};
 
 TEST_F(ModeChangeThreads, TheAudioThreadNeverWaitsForAModeChange) {
-    const Arm arm = Lookup<Arm>("zualloc_arm"), disarm = Lookup<Arm>("zualloc_disarm");
-    const Count allocations = Lookup<Count>("zualloc_allocations"), waits = Lookup<Count>("zualloc_waits");
+    const ZuTest::Zualloc zualloc;
     TableAdapter adapter;
     adapter.Initialize("Product", "Maker", &ZuTestTableEffectEntry, 0, 0);
     adapter.SetSampleRate(48000);
@@ -141,12 +111,12 @@ TEST_F(ModeChangeThreads, TheAudioThreadNeverWaitsForAModeChange) {
     std::atomic<bool> stop{false};
     std::atomic<int32_t> blocks{0};
     std::thread audio([&] {
-        if (arm) arm();
+        zualloc.Arm();
         while (!stop) {
             adapter.ProcessAudio(in, out, n, true);
             ++blocks;
         }
-        if (disarm) disarm();
+        zualloc.Disarm();
     });
     for (int32_t round = 0; round < 40; ++round) {
         const int32_t before = blocks;
@@ -156,35 +126,16 @@ TEST_F(ModeChangeThreads, TheAudioThreadNeverWaitsForAModeChange) {
     stop = true;
     audio.join();
     EXPECT_EQ(adapter.GetChannelMode(), 39 % 7);
-    if (allocations) {
-        EXPECT_EQ(allocations(), 0) << "heap calls on the audio thread";
-        EXPECT_EQ(waits(), 0) << "lock waits on the audio thread";
-    }
+    zualloc.ExpectNothingOn("the audio thread");
 }
 
 #if !defined(ZU_SANITIZER_BUILD)
 TEST(ModeChangeThreadsCounted, TheAudioThreadRunsUnderZualloc) {
-    if (std::getenv("ZU_EDITOR_CHILD")) GTEST_SKIP() << "inside the counted run";
-    ZuTest::TempDir dir;
-    const std::string self = ZuTest::ReadFile("/proc/self/cmdline").c_str();
-    const ZuTest::ShellResult r = ZuTest::RunShell(
-        "ZU_EDITOR_CHILD=1 LD_PRELOAD=" + ZuTest::ShellQuote(ZU_ZUALLOC) + " " + ZuTest::ShellQuote(self) +
-            " --gtest_filter=ModeChangeThreads.TheAudioThreadNeverWaitsForAModeChange",
-        dir);
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD", "ModeChangeThreads.TheAudioThreadNeverWaitsForAModeChange");
 }
 
 TEST(ReportThreadsCounted, TheReporterRunsUnderZualloc) {
-    if (std::getenv("ZU_EDITOR_CHILD")) GTEST_SKIP() << "inside the counted run";
-    ZuTest::TempDir dir;
-    const std::string self = ZuTest::ReadFile("/proc/self/cmdline").c_str();
-    const ZuTest::ShellResult r = ZuTest::RunShell(
-        "ZU_EDITOR_CHILD=1 LD_PRELOAD=" + ZuTest::ShellQuote(ZU_ZUALLOC) + " " + ZuTest::ShellQuote(self) +
-            " --gtest_filter=ReportThreads.TheReporterAllocatesNothingAndWaitsOnNothing",
-        dir);
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD", "ReportThreads.TheReporterAllocatesNothingAndWaitsOnNothing");
 }
 #endif
 

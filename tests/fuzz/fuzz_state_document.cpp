@@ -1,6 +1,7 @@
 // Mutations of a real state document loaded into the maker's plug-in: the input replaces the
 // text of one attribute or names one child of a stored document (the first byte chooses which),
-// so every key reader and the slot copies meet hostile values. Loading must end, keep the slot
+// so every key reader, the slot copies and the stored mappings and multi-parameter targets meet
+// hostile values. Loading must end, keep the slot
 // index and the factors in range, and store again.
 #include "core/ZuException.h"
 #include "io/ZuMemoryStream.h"
@@ -30,6 +31,17 @@ const ZuXMLItem& Seed() {
         p->SetSelectedSlot(2);
         p->OnChangePreset();
         p->SetControllersEnabled(true);
+        const int32_t gain = p->FindParameterByID("Input gain");
+        ZuController& c = p->GetController(5);
+        c.enabled.b.current = 1;
+        c.channel = 3;
+        c.controller = 20;
+        c.index = gain;
+        p->GetNoteController(2).enabled.b.current = 1;
+        ZuMultiParameter& m = p->GetMultiParameter(0);
+        m.enabled.b.current = 1;
+        m.targets[0]->SetParameter(gain, *p);
+        m.Append(new ZuParameterToEdit())->SetParameter(0, *p);
         auto* d = new ZuXMLItem("settings");
         ZuStoreContext context{true, d};
         p->Store(context);
@@ -42,6 +54,35 @@ const ZuXMLItem& Seed() {
 const char* const kKeys[] = {"upsampling", "hqupsampling", "AGC", "PresetIndex", "Version", "ChannelMode",
                              "EnableSurroundProcessing", "MaxLFOBlockSize", "Bypass", "parametersteps",
                              "parametershapemodeEnum", "parametergain", "CurrentPresetIndex"};
+
+// Keys of the stored mappings and targets.
+const char* const kMappingKeys[] = {"Enabled", "ParameterName", "Value", "MaxValue", "Range", "FullRange",
+                                    "Channel", "Controller", "Invert", "Mode", "Note", "ParameterEnabled",
+                                    "UseFirstRange", "Shape"};
+
+// The elements the record lists and arrays read: a mapping of each kind and the second target.
+ZuXMLItem* MappingElement(ZuXMLItem& doc, int32_t which) {
+    switch (which) {
+    case 0: return doc.GetOrAddSubItem("Controllers")->GetOrAddSubItem("Controller5");
+    case 1: return doc.GetOrAddSubItem("NoteControllers")->GetOrAddSubItem("NoteController2");
+    default: {
+        ZuXMLItem* m = doc.GetOrAddSubItem("MultiParameters")->GetOrAddSubItem("MultiParameter0");
+        ZuXMLItemIterator targets(m, "Parameter");
+        ZuXMLItem* last = nullptr;
+        while (ZuXMLItem* t = targets.Next()) last = t;
+        return last ? last : new ZuXMLItem("Parameter", m);
+    }
+    }
+}
+
+ZuXMLItem* ChildParent(ZuXMLItem& doc, int32_t which) {
+    switch (which) {
+    case 0: return &doc;
+    case 1: return doc.GetOrAddSubItem("Controllers");
+    case 2: return doc.GetOrAddSubItem("NoteControllers");
+    default: return doc.GetOrAddSubItem("MultiParameters")->GetOrAddSubItem("MultiParameter0");
+    }
+}
 
 } // namespace
 
@@ -56,12 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t keyCount = sizeof(kKeys) / sizeof(kKeys[0]);
     if (choice < 128) {
         doc.SetAttribute(kKeys[choice % keyCount], value);
-    } else if (choice < 192) {
+    } else if (choice < 176) {
         // The same key in a stored slot.
         if (ZuXMLItem* slot = doc.FindSubItem("Preset0")) slot->SetAttribute(kKeys[choice % keyCount], value);
+    } else if (choice < 224) {
+        const size_t mappingKeys = sizeof(kMappingKeys) / sizeof(kMappingKeys[0]);
+        MappingElement(doc, choice % 3)->SetAttribute(kMappingKeys[(choice / 3) % mappingKeys], value);
     } else if (!value.IsEmpty()) {
-        // A foreign or renamed child.
-        doc.GetOrAddSubItem(value)->SetAttribute("PresetIndex", "7");
+        // A foreign or renamed child, at the top or among the mappings and targets.
+        ZuXMLItem* child = ChildParent(doc, choice % 4)->GetOrAddSubItem(value);
+        child->SetAttribute("PresetIndex", "7");
+        child->SetAttribute("Enabled", "1");
     }
     static ZuQuillstoneAudioEffectPlugin* plugin = NewPlugin();
     ZuStoreContext load{false, &doc};

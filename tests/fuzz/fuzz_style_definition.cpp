@@ -1,14 +1,18 @@
 // Arbitrary bytes as a style definition pack: through Load and the textured style's whole
-// reading (root settings, every control element, their images and layers). Only the library's
-// own errors may come out; a failed reading leaves a style that can read again and be destroyed.
+// reading (root settings, every control element, their images and layers), then the input's
+// tail as the texts of a configuration item through LoadConfiguration and a reading again. Only
+// the library's own errors may come out; a failed reading leaves a style that can read again
+// and be destroyed.
 #include "core/ZuException.h"
 #include "core/ZuStringList.h"
 #include "graphics/fonts/ZuFont.h"
 #include "io/ZuMemoryStream.h"
+#include "io/xml/ZuXMLItem.h"
 #include "styles/ZuTexturedStyle.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -37,6 +41,31 @@ void Read(FuzzStyle& style, const uint8_t* data, size_t size) {
     }
 }
 
+// The configuration item's keys, each given one slice of the input's last 98 bytes.
+void Configure(FuzzStyle& style, const uint8_t* data, size_t size) {
+    if (!style.HasResources()) return;
+    static const char* const kKeys[] = {"Style", "maincolor0", "maincolor1", "maincolor2",
+                                        "maincolor3", "ResizeX", "ResizeY"};
+    const size_t n = size < 98 ? size : 98, slice = n / 7;
+    const char* tail = reinterpret_cast<const char*>(data + size - n);
+    ZuXMLItem configuration("StyleConfiguration");
+    for (size_t k = 0; k < 7; ++k)
+        configuration.SetAttribute(kKeys[k], ZuString::FromUTF8(tail + k * slice, int32_t(slice)));
+    try {
+        style.ZuBaseStyle::LoadConfiguration(&configuration);
+        style.ReadDefinition(nullptr);
+        ZuXMLItem stored("StyleConfiguration");
+        style.StoreConfiguration(&stored);
+    } catch (const ZuException&) {
+    }
+    // The textured style's own: a style name from the input, in a folder without styles.
+    style.SetStylesFolderOverride("/nonexistent/ZuTexturedStyles");
+    try {
+        style.LoadConfiguration(&configuration);
+    } catch (const ZuException&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -45,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Read(style, data, size);
     // Again over the kept pack: the old fonts and cursors are replaced in place.
     Read(style, data, size);
+    Configure(style, data, size);
     ZuColor c;
     for (int32_t i = 0; i < 8; ++i) style.GetStateColor(c, i, nullptr, uint8_t(i));
     volatile int32_t sink = style.ScaleX(1000) + style.ScaleY(-1000) + style.GetStdSize(int32_t(size % 30)) +

@@ -9,7 +9,7 @@
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "gui/windows/ZuWindows.h"
 #include "tests/gui/support/WidgetTestSupport.h"
-#include "tests/gui/support/XServer.h"
+#include "tests/gui/support/X11WidgetTest.h"
 #include "tests/support/ZuStringTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,54 +26,11 @@ using ZuTest::Utf8;
 
 namespace {
 
-XServer* Server(std::string& why) {
-    static std::unique_ptr<XServer> server;
-    static std::string reason;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        server = XServer::Start(false, reason);
-    }
-    why = reason;
-    return server.get();
-}
-
 std::string Hex(ZuColor c) { return Utf8(ZuColor::ToHexText(c)); }
 
-class ComboColorX11 : public ::testing::Test {
+class ComboColorX11 : public X11WidgetTest {
 protected:
-    void SetUp() override {
-        server = Server(why);
-        if (!server) GTEST_SKIP() << "X11 combo and colour tests skipped: " << why;
-        style = new WidgetStyle(log);
-        if (!style->HasFont()) {
-            delete style;
-            GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
-        }
-        ws = new ZuWindowSystemX11(server->Display().c_str());
-        windows = std::make_unique<ZuWindows>(nullptr, style, ws);
-        previous = ZuWindows::Install(windows.get());
-    }
-    void TearDown() override {
-        if (!windows) return;
-        window.reset();
-        ZuEventProcessor::Global().Process();
-        windows.reset();
-        ZuWindows::Install(previous);
-    }
-    bool Pump(const std::function<bool()>& condition, int32_t ms = 10000) {
-        return ws->PumpUntil(
-            [&] {
-                ZuEventProcessor::Global().Process();
-                return condition();
-            },
-            ms);
-    }
-    std::string Id() {
-        std::ostringstream s;
-        s << "0x" << std::hex << static_cast<unsigned long>(ws->GetNativeHandle(window.get()));
-        return s.str();
-    }
+    ComboColorX11() : X11WidgetTest("X11 combo and colour tests") {}
     void Open(ZuControl* client) {
         window->SetClientControl(client);
         window->SetWindowRect(ZuRect(200, 200, 899, 699));
@@ -84,18 +41,6 @@ protected:
         ws->FocusWindow(window.get());
         ASSERT_TRUE(Pump([&] { return window->GetFlag(ZuControlFlag::Active); }));
     }
-    std::string RunWhilePumping(const std::string& command) {
-        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
-    }
-
-    CallLog log;
-    std::string why;
-    XServer* server = nullptr;
-    WidgetStyle* style = nullptr;
-    ZuWindowSystemX11* ws = nullptr;
-    std::unique_ptr<ZuWindows> windows;
-    ZuWindows* previous = nullptr;
-    std::unique_ptr<ZuWindow> window;
 };
 
 } // namespace

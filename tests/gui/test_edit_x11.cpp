@@ -14,7 +14,7 @@
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "gui/windows/ZuWindows.h"
 #include "tests/gui/support/WidgetTestSupport.h"
-#include "tests/gui/support/XServer.h"
+#include "tests/gui/support/X11WidgetTest.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -38,18 +38,6 @@ std::string ClipboardText() {
     } catch (const ZuException&) {
         return std::string();
     }
-}
-
-XServer* Server(std::string& why) {
-    static std::unique_ptr<XServer> server;
-    static std::string reason;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        server = XServer::Start(false, reason);
-    }
-    why = reason;
-    return server.get();
 }
 
 // One edit, a multi-line edit, a bar and a zoomer, stacked from the top.
@@ -85,40 +73,9 @@ void CaretOff(const Tree& t) {
     }
 }
 
-class EditX11 : public ::testing::Test {
+class EditX11 : public X11WidgetTest {
 protected:
-    void SetUp() override {
-        server = Server(why);
-        if (!server) GTEST_SKIP() << "X11 edit tests skipped: " << why;
-        style = new WidgetStyle(log);
-        if (!style->HasFont()) {
-            delete style;
-            GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
-        }
-        ws = new ZuWindowSystemX11(server->Display().c_str());
-        windows = std::make_unique<ZuWindows>(nullptr, style, ws);
-        previous = ZuWindows::Install(windows.get());
-    }
-    void TearDown() override {
-        if (!windows) return;
-        window.reset();
-        ZuEventProcessor::Global().Process();
-        windows.reset();
-        ZuWindows::Install(previous);
-    }
-    bool Pump(const std::function<bool()>& condition, int32_t ms = 10000) {
-        return ws->PumpUntil(
-            [&] {
-                ZuEventProcessor::Global().Process();
-                return condition();
-            },
-            ms);
-    }
-    std::string Id() {
-        std::ostringstream s;
-        s << "0x" << std::hex << static_cast<unsigned long>(ws->GetNativeHandle(window.get()));
-        return s.str();
-    }
+    EditX11() : X11WidgetTest("X11 edit tests") {}
     void Open() {
         window = std::make_unique<ZuWindow>(nullptr, ZuString("edits"), ZuString("edits"), false);
         tree = Build(*window);
@@ -139,19 +96,7 @@ protected:
             if (ws->PumpMessages(window.get()) == 0) break;
         }
     }
-    // A command of another client that may need this process to answer (a selection read).
-    std::string RunWhilePumping(const std::string& command) {
-        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
-    }
 
-    CallLog log;
-    std::string why;
-    XServer* server = nullptr;
-    WidgetStyle* style = nullptr;
-    ZuWindowSystemX11* ws = nullptr;
-    std::unique_ptr<ZuWindows> windows;
-    ZuWindows* previous = nullptr;
-    std::unique_ptr<ZuWindow> window;
     Tree tree{};
 };
 

@@ -386,6 +386,33 @@ TEST_F(Menus, AModalChainOpensItsSubmenuInAWindowOfItsOwnAndKeepsItThroughFocusM
     EXPECT_EQ(ws.GetWindowRect(sub).x1, ws.GetWindowRect(&root).x2 + 1);
 }
 
+TEST_F(Menus, AMoveIntoAnInactiveSubmenuWindowTakesTheFocusThere) {
+    auto foreign = MakeWindow("foreign");
+    bool subActive = false, rootShown = false;
+    int32_t subCurrent = -2;
+    ws.AddScriptStep([&] {
+        // Enter opens the submenu and leaves the focus in the root.
+        root.current = 1;
+        ws.InjectKey(&root, ZuMessageCode::KeyDown, kEnter);
+    });
+    ws.AddScriptStep([&] {
+        EXPECT_FALSE(sub->GetFlag(ZuControlFlag::Active));
+        const ZuRect row = sub->GetItemRect(0);
+        ws.InjectMouse(sub, ZuMessageCode::MouseMove, (row.x1 + row.x2) / 2, (row.y1 + row.y2) / 2);
+    });
+    ws.AddScriptStep([&] {
+        subActive = sub->GetFlag(ZuControlFlag::Active) && sub->IsActiveMenu();
+        rootShown = root.IsShown();
+        subCurrent = sub->current;
+        ws.InjectKey(sub, ZuMessageCode::KeyDown, kEnter);
+    });
+    EXPECT_EQ(root.ShowModalAt(100, 100, foreign.get()), 1);
+    EXPECT_TRUE(subActive);
+    EXPECT_TRUE(rootShown);
+    EXPECT_EQ(subCurrent, 0);
+    EXPECT_EQ(root.chosenValue, 9);
+}
+
 TEST_F(Menus, EnterRightAndLeftOnASubmenuRow) {
     root.PopupAt(0, 0, nullptr, nullptr);
     root.current = 1;
@@ -756,7 +783,7 @@ TEST_F(MenuBars, ClicksTrackAndMovesSwitchMenus) {
     EXPECT_TRUE(bar->tracking);
     EXPECT_EQ(bar->hotEntry, 0);
     EXPECT_TRUE(bar->entries[0]->menu->IsShown());
-    EXPECT_TRUE(bar->menuOpenMouse);
+    EXPECT_TRUE(bar->GetFlag(ZuControlFlag::HoldsOpenPopup));
     Send(bar, ZuSystemEvent::Move, MidX(bar, 2), 20);
     EXPECT_EQ(bar->hotEntry, 2);
     EXPECT_FALSE(bar->entries[0]->menu->IsShown());
@@ -768,6 +795,56 @@ TEST_F(MenuBars, ClicksTrackAndMovesSwitchMenus) {
     EXPECT_FALSE(bar->entries[2]->menu->IsShown());
     Run();
     EXPECT_TRUE(record.menus.empty());
+}
+
+TEST_F(MenuBars, AnOpenMenuHasItsOwnFocusedWindowAndTheMouseStillReachesTheBar) {
+    ZuMenuBar* bar = Make({40, 60, 50});
+    window->Show();
+    const int32_t y = bar->windowOriginY + 3;
+    // Showing measured the titles again: a point each entry has to itself (an overlap
+    // belongs to the earlier entry).
+    auto at = [&](int32_t i) { return bar->windowOriginX + bar->GetEntryRect(i).x2 - 1; };
+    ws.InjectMouse(window.get(), ZuMessageCode::LeftDown, at(0), y);
+    Pump(window.get());
+    ZuMenu* first = bar->entries[0]->menu;
+    ASSERT_TRUE(first->GetFlag(ZuControlFlag::NativeWindow));
+    EXPECT_TRUE(ws.IsWindowVisible(first));
+    EXPECT_TRUE(first->GetFlag(ZuControlFlag::Active));
+    EXPECT_FALSE(window->GetFlag(ZuControlFlag::Active));
+    // Below the bar, left-aligned with the entry.
+    const ZuRect r = ws.GetWindowRect(first);
+    EXPECT_EQ(r.x1, window->posx + bar->windowOriginX + bar->GetEntryRect(0).x1);
+    EXPECT_EQ(r.y1, window->posy + bar->windowOriginY + bar->GetEffectiveHeight());
+
+    // A move over the next entry reaches the inactive bar and switches menus; the bar's
+    // window stays inactive.
+    ws.InjectMouse(window.get(), ZuMessageCode::MouseMove, at(2), y);
+    Pump(window.get());
+    ZuMenu* last = bar->entries[2]->menu;
+    EXPECT_EQ(bar->hotEntry, 2);
+    EXPECT_FALSE(ws.IsWindowVisible(first));
+    EXPECT_TRUE(ws.IsWindowVisible(last));
+    EXPECT_TRUE(last->GetFlag(ZuControlFlag::Active));
+    EXPECT_FALSE(window->GetFlag(ZuControlFlag::Active));
+
+    // Keys in the menu's window choose; the bar's window has the focus back.
+    ws.InjectKey(last, ZuMessageCode::KeyDown, 0x28);
+    ws.InjectKey(last, ZuMessageCode::KeyDown, kEnter);
+    Pump(last);
+    Run();
+    ASSERT_EQ(record.menus.size(), 1u);
+    EXPECT_EQ(record.menus[0].menu, last);
+    EXPECT_EQ(record.menus[0].item, last->GetItem(0));
+    EXPECT_FALSE(ws.IsWindowVisible(last));
+    EXPECT_FALSE(bar->GetFlag(ZuControlFlag::HoldsOpenPopup));
+    EXPECT_TRUE(window->GetFlag(ZuControlFlag::Active));
+
+    // Without an open menu a move over the inactive window is not delivered.
+    ws.InjectFocus(window.get(), false);
+    Pump(window.get());
+    ws.InjectMouse(window.get(), ZuMessageCode::MouseMove, at(1), y);
+    Pump(window.get());
+    EXPECT_EQ(bar->hotEntry, -1);
 }
 
 TEST_F(MenuBars, EntriesWithoutMenusReportClicksEvenDisabled) {

@@ -3,6 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/system/ZuClipboard.h"
 #include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuBar.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemX11.h"
@@ -13,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -56,6 +61,23 @@ protected:
         int status = 0;
         if (pid > 0) waitpid(pid, &status, 0);
     }
+    // Whether the window system's native window is one no window manager takes over: created
+    // override-redirect and left a child of the root (a managed window is framed).
+    bool Unmanaged(ZuControl* window) {
+        auto xid = static_cast<Window>(x11->GetNativeHandle(window));
+        XWindowAttributes a{};
+        if (!xid || !XGetWindowAttributes(x11->GetDisplay(), xid, &a)) return false;
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(x11->GetDisplay(), xid, &root, &parent, &kids, &n)) return false;
+        if (kids) XFree(kids);
+        return a.override_redirect && parent == root;
+    }
+    std::string Id(ZuControl* w) {
+        std::ostringstream s;
+        s << "0x" << std::hex << static_cast<unsigned long>(x11->GetNativeHandle(w));
+        return s.str();
+    }
 
     std::unique_ptr<XServer> server;
     std::string why;
@@ -81,6 +103,14 @@ TEST_P(MenusX11, KeysOpenTheSubmenuAndReturnChoosesInIt) {
     EXPECT_EQ(root.chosenValue, 10);
     EXPECT_FALSE(x11->IsMapped(&root));
     EXPECT_FALSE(x11->IsMapped(sub));
+    // Both are menus to the X server; a plain window is not.
+    EXPECT_TRUE(Unmanaged(&root));
+    EXPECT_TRUE(Unmanaged(sub));
+    ZuWindow plain(nullptr, ZuString("Plain"), ZuString("Plain"), true);
+    plain.SetWindowRect(ZuRect(10, 10, 109, 59));
+    plain.Show();
+    EXPECT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&plain); }, 10000));
+    EXPECT_FALSE(Unmanaged(&plain));
 }
 
 TEST_P(MenusX11, MouseMovesOpenTheSubmenuAndAClickInItChooses) {
@@ -119,6 +149,68 @@ TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
     EXPECT_EQ(answer, 2);
     EXPECT_EQ(root.chosenValue, -1);
     EXPECT_FALSE(x11->IsMapped(&root));
+}
+
+class BarRecord : public ZuEventTarget {
+public:
+    void OnMenu(ZuOnMenuParams* p) {
+        menus.push_back(reinterpret_cast<ZuObject*>(p->value1));
+        items.push_back(reinterpret_cast<ZuObject*>(p->value2));
+    }
+    std::vector<ZuObject*> menus, items;
+};
+
+TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
+    ZuWindow window(nullptr, ZuString("BarWindow"), ZuString("BarWindow"), true);
+    window.SetFlag(ZuControlFlag::DetectMinimalSize, false);
+    window.SetFlag(ZuControlFlag::MoveToScreenCentre, false);
+    window.SetWindowRect(ZuRect(200, 150, 599, 249));
+    auto* bar = new ZuMenuBar(&window, ZuString("bar"));
+    bar->posx = 0;
+    bar->posy = 0;
+    bar->sizex = 400;
+    bar->sizey = 24;
+    auto* file = new ZuMenu(nullptr, ZuString("MenuFile"));
+    file->AddMenuItem(ZuString("New"), -1, 1);
+    file->AddMenuItem(ZuString("Open"), -1, 2);
+    auto* edit = new ZuMenu(nullptr, ZuString("MenuEdit"));
+    edit->AddMenuItem(ZuString("Cut"), -1, 11);
+    ZuMenuItem* copy = edit->AddMenuItem(ZuString("Copy"), -1, 12);
+    bar->AddEntry(ZuContent::FromString(ZuString("File"), 0), file, true, true);
+    bar->AddEntry(ZuContent::FromString(ZuString("Edit"), 0), edit, true, true);
+    BarRecord record;
+    bar->MenuEvent.Connect(&record, &BarRecord::OnMenu);
+    window.Show();
+    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 10000));
+    // A point of each entry that belongs to it alone (an overlap belongs to the earlier entry).
+    auto at = [&](int32_t i) {
+        const ZuRect r = bar->GetEntryRect(i);
+        return std::to_string(bar->windowOriginX + r.x2 - 1) + " " + std::to_string(bar->windowOriginY + 12);
+    };
+    const std::string move = "xdotool mousemove --window " + Id(&window) + " ";
+    // Press on "File": its menu opens with the focus. Over "Edit": its menu opens, "File"'s
+    // closes. Down Down Return chooses "Copy".
+    const pid_t user = Act(move + at(0) + " click 1 && focused MenuFile && " + move + at(1) +
+                           " && focused MenuEdit && gone MenuFile && xdotool key Down Down Return");
+    int status = 0;
+    bool exited = false;
+    x11->PumpUntil(
+        [&] {
+            if (!exited && waitpid(user, &status, WNOHANG) == user) exited = true;
+            return !record.menus.empty() || exited;
+        },
+        30000);
+    // The script's last key may still be on its way.
+    x11->PumpUntil([&] { return !record.menus.empty(); }, 2000);
+    if (!exited) Reap(user);
+    ASSERT_EQ(record.menus.size(), 1u);
+    EXPECT_EQ(record.menus[0], edit);
+    EXPECT_EQ(record.items[0], copy);
+    EXPECT_EQ(edit->chosenValue, 12);
+    EXPECT_EQ(bar->hotEntry, -1);
+    EXPECT_FALSE(bar->tracking);
+    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 10000));
+    EXPECT_TRUE(Unmanaged(edit));
 }
 
 // An edit's context menu without a handler of its own is a real menu: Return on its first row

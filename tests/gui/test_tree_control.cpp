@@ -5,6 +5,8 @@
 
 #include "ZuStringTestSupport.h"
 
+#include <algorithm>
+#include <random>
 #include <tuple>
 
 using namespace ZuTreeTest;
@@ -402,4 +404,37 @@ TEST_F(Tree, SetRootReplacesAnOwnedRoot) {
         EXPECT_EQ(bare.GetSelectedItem(), kept.get());
     }
     EXPECT_EQ(kept->GetChildCount(), 0);
+}
+
+TEST_F(Tree, RowCountAndTopIndexFollowTheDisplayOrder) {
+    // Random shapes, some items closed, the root shown or hidden (and itself closed): the
+    // update's count and top index agree with a walk of the display order.
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto* root = new ZuTreeControlItem();
+        std::vector<ZuTreeControlItem*> all{root};
+        const int32_t n = 1 + static_cast<int32_t>(random() % 300);
+        for (int32_t i = 0; i < n; ++i) {
+            ZuTreeControlItem* parentItem = all[random() % all.size()];
+            ZuTreeControlItem* child = parentItem->AddChild(new ZuTreeControlItem());
+            if (random() % 3 == 0) child->flags = static_cast<uint8_t>(child->flags & ~ZuTreeItemFlag::Open);
+            all.push_back(child);
+        }
+        if (seed % 4 == 0) root->flags = static_cast<uint8_t>(root->flags & ~ZuTreeItemFlag::Open);
+        ZuTreeControl tree(&parent, ZuString("random"));
+        tree.SetTreeFlag(ZuTreeFlag::ShowRoot, seed % 2 == 0);
+        tree.SetRoot(root);
+        SetClient(tree, ZuRect(2, 2, 201, 101));
+        std::vector<ZuTreeControlItem*> shown;
+        for (ZuTreeControlItem* at = tree.GetFirstItem(); at; at = tree.GetNextItem(at)) shown.push_back(at);
+        // A top below the root opens it: the closed root keeps the first top.
+        if (!shown.empty() && seed % 4 != 0) tree.SetTopItem(shown[random() % shown.size()]);
+        tree.Update();
+        ASSERT_EQ(tree.totalRows, static_cast<int32_t>(shown.size()));
+        if (shown.empty()) continue;
+        const auto top = std::find(shown.begin(), shown.end(), tree.GetTopItem()) - shown.begin();
+        EXPECT_EQ(tree.topIndex, top);
+        EXPECT_EQ(tree.rowsFromTop, std::min<int32_t>(tree.visibleRows, static_cast<int32_t>(shown.size() - top)));
+    }
 }

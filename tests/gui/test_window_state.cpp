@@ -182,6 +182,10 @@ TEST_F(WindowState, TheFlagsDecideWhatIsWrittenAndWhatIsRestored) {
     window->LoadState(&tree);
     EXPECT_TRUE(folded->GetFlag(ZuControlFlag::Collapsed));
     EXPECT_FALSE(twin->GetFlag(ZuControlFlag::Collapsed));
+    // No state at all changes nothing (a list saving its rows hands its children none).
+    window->LoadState(nullptr);
+    EXPECT_TRUE(folded->GetFlag(ZuControlFlag::Collapsed));
+    EXPECT_EQ(ws.GetWindowRect(window.get()), ZuRect(40, 30, 139, 89));
 }
 
 TEST_F(WindowState, ADialogClosedWithCancelLeavesItsFile) {

@@ -4,7 +4,7 @@
 // (tools/zualloc), its arming functions are found once and called around the call, so it counts
 // only what the plug-in does on the audio thread; without it the scope costs one test.
 
-#include <dlfcn.h>
+#include "tools/zuhost/ZuHostSymbol.h"
 
 namespace ZuHost {
 
@@ -24,13 +24,7 @@ private:
     struct Pair {
         Fn arm = nullptr, disarm = nullptr;
     };
-    static Fn Find(const char* name) {
-        void* p = dlsym(RTLD_DEFAULT, name);
-        Fn f = nullptr;
-        static_assert(sizeof f == sizeof p);
-        __builtin_memcpy(&f, &p, sizeof f);
-        return f;
-    }
+    static Fn Find(const char* name) { return FindSymbol<Fn>(RTLD_DEFAULT, name); }
     static const Pair& Hooks() {
         static const Pair pair{Find("zualloc_arm"), Find("zualloc_disarm")};
         return pair;

@@ -12,6 +12,7 @@
 
 #include "formats/vst3/ZuVst3ABI.h"
 #include "tools/zuhost/ZuHostArming.h"
+#include "tools/zuhost/ZuHostSymbol.h"
 
 using namespace Vst3;
 
@@ -553,11 +554,7 @@ private:
 
     template <class F>
     F Symbol(const char* name) {
-        void* p = dlsym(module_, name);
-        F f = nullptr;
-        static_assert(sizeof f == sizeof p);
-        memcpy(&f, &p, sizeof f);
-        return f;
+        return FindSymbol<F>(module_, name);
     }
 
     static int Sum(const std::vector<BusUse>& buses) {

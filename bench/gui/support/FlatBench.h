@@ -3,11 +3,14 @@
 // a HeadlessGui lives, and the 800 x 600 window of 200 controls in three levels.
 #pragma once
 
+#include "graphics/fonts/ZuFont.h"
 #include "gui/control/ZuControl.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
+
+#include <filesystem>
 
 namespace zubench {
 
@@ -66,6 +69,24 @@ inline ZuControl* Place(ZuControl* c, int32_t type, int32_t x, int32_t y, int32_
 inline ZuControl* Add(ZuControl* parent, int32_t type, int32_t x, int32_t y, int32_t w, int32_t h) {
     return Place(new ZuControl(parent, ZuString()), type, x, y, w, h);
 }
+
+// The flat style with DejaVu Sans at 10 pixels as every standard font, when it is installed.
+class FlatTextStyle : public FlatStyle {
+public:
+    FlatTextStyle() {
+        if (!std::filesystem::exists(kFontPath)) return;
+        ZuFontDescriptor fd;
+        fd.SetPath(ZuString::FromUTF8(kFontPath));
+        font_.LoadFromFile(fd);
+        font_.SetPixelSize(10, 0);
+    }
+    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    bool HasFont() const { return font_.IsOpen(); }
+    ZuFont* GetStdFont(int32_t) override { return font_.IsOpen() ? &font_ : nullptr; }
+
+private:
+    ZuFont font_;
+};
 
 // Style and window system outlive the program's controls on purpose: they are never freed.
 template <class Style = FlatStyle> struct HeadlessGui {

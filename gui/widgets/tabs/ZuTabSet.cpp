@@ -8,6 +8,7 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/widgets/ZuContentMeasure.h"
 #include "gui/widgets/ZuContentXml.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -31,24 +32,6 @@ ZuRepeaterButton* ScrollButton(ZuControl* owner, const char* name, int32_t icon)
     button->SetFlag(ZuControlFlag::UseParentHelp, true);
     return button;
 }
-
-// A drawer lent by the style's renderer for measuring, handed back at the end of the scope.
-struct Measuring {
-    explicit Measuring(ZuControl* control) : control_(control) {
-        ZuStyle* style = control->GetStyle();
-        ZuRenderer* renderer = style ? style->GetRenderer() : nullptr;
-        drawer = renderer ? renderer->CreateDrawer(control) : nullptr;
-    }
-    ~Measuring() {
-        if (!drawer) return;
-        if (ZuStyle* style = control_->GetStyle())
-            if (ZuRenderer* renderer = style->GetRenderer()) renderer->DeleteDrawer(drawer);
-    }
-    Measuring(const Measuring&) = delete;
-    Measuring& operator=(const Measuring&) = delete;
-    ZuControl* control_;
-    ZuDrawer* drawer = nullptr;
-};
 
 ZuColor WithAlphaFactor(ZuColor c, int32_t factor) {
     c.A = static_cast<uint8_t>(((c.A + 1) * factor) >> 8);
@@ -150,12 +133,12 @@ void ZuTabSet::GetContentSize(int32_t& width, int32_t& height) {
     const int32_t L = Metric(kLeftSize), Rt = Metric(kRightSize), O = Metric(kOverlapSize);
     const int32_t available = height;
     int32_t tallest = available, widest = 0, sum = 0;
-    Measuring m(this);
+    ZuMeasuringDrawer m(this);
     for (Tab* tab : tabs) {
         int32_t w = 0, h = 0;
-        if (m.drawer) ZuContentMeasure::MeasureSize(tab->content, *m.drawer, w, h);
-        if (m.drawer && h < tallest && ZuContentMeasure::CanWrap(tab->content)) {
-            const int32_t narrower = ZuContentMeasure::MeasureWidthForHeight(tab->content, *m.drawer, available);
+        if (m.Get()) ZuContentMeasure::MeasureSize(tab->content, *m.Get(), w, h);
+        if (m.Get() && h < tallest && ZuContentMeasure::CanWrap(tab->content)) {
+            const int32_t narrower = ZuContentMeasure::MeasureWidthForHeight(tab->content, *m.Get(), available);
             if (narrower < w) w = narrower;
             h = available;
         }
@@ -192,9 +175,9 @@ void ZuTabSet::AddTab(const ZuContent& content, ZuControl* page, int32_t width) 
     ZuScopedAccess access(WindowLock(), W);
     auto* tab = new Tab{page, content, width};
     if (width == 0) {
-        Measuring m(this);
+        ZuMeasuringDrawer m(this);
         int32_t w = 0, h = 0;
-        if (m.drawer) ZuContentMeasure::MeasureSize(content, *m.drawer, w, h);
+        if (m.Get()) ZuContentMeasure::MeasureSize(content, *m.Get(), w, h);
         tab->width = w;
     }
     try {

@@ -169,6 +169,25 @@ void ZuControlValue::SetNormalizedValue(double x, bool onSecond) {
     if (changed) UpdateAndPost();
 }
 
+bool ZuControlValue::HandleStepKey(const ZuSystemEvent& event, bool onSecond) {
+    using namespace ZuValueInput;
+    const bool press = event.kind == ZuSystemEvent::KeyPressed;
+    if (!press && event.kind != ZuSystemEvent::KeyReleased) return false;
+    switch (event.code) {
+    case kEnd:
+    case kHome:
+        if (press) SetNormalizedValue(event.code == kEnd ? 1.0 : 0.0, onSecond);
+        return true;
+    case kLeft:
+    case kDown:
+    case kUp:
+    case kRight:
+        if (press) IncrementValue(event.code == kUp || event.code == kRight ? 1 : -1, onSecond);
+        return true;
+    default: return false;
+    }
+}
+
 void ZuControlValue::EditValueAsText(int32_t which) {
     ZuScopedAccess access(WindowLock(), W);
     ZuValue* chosen = Target(which == 1);

@@ -71,6 +71,11 @@ protected:
     static void AddSingleValueHelp(ZuXMLItem* help, bool textEntry);
     static void AddHelpLine(ZuXMLItem* help, const char* line);
 
+    // The keys every value control steps with: End and Home set the ends, Left and Down step
+    // down, Up and Right up (on the second value with onSecond); their releases are taken too.
+    // Answers whether the key was one of them.
+    bool HandleStepKey(const ZuSystemEvent& event, bool onSecond);
+
     // The input and the cursor of the rotator and the knob (bits 0x08 dragging, 0x10 text
     // entry allowed); knob: the value label also asks for text entry.
     bool OnRotaryEvent(ZuSystemEvent& event, bool knob);

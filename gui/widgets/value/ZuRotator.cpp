@@ -71,13 +71,7 @@ bool ZuControlValue::OnRotaryEvent(ZuSystemEvent& event, bool knob) {
             value_->SetNormalized(savedPosition_);
             UpdateAndPost();
             return true;
-        case kEnd: SetNormalizedValue(1.0, false); return true;
-        case kHome: SetNormalizedValue(0.0, false); return true;
-        case kLeft:
-        case kDown: IncrementValue(-1, false); return true;
-        case kUp:
-        case kRight: IncrementValue(1, false); return true;
-        default: return ZuControlContent::OnEvent(event);
+        default: return HandleStepKey(event, false) || ZuControlContent::OnEvent(event);
         }
     case ZuSystemEvent::KeyReleased:
         switch (event.code) {
@@ -85,13 +79,7 @@ bool ZuControlValue::OnRotaryEvent(ZuSystemEvent& event, bool knob) {
         case kEscape:
             if (dragging) return true;
             return ZuControlContent::OnEvent(event);
-        case kEnd:
-        case kHome:
-        case kLeft:
-        case kUp:
-        case kRight:
-        case kDown: return true;
-        default: return ZuControlContent::OnEvent(event);
+        default: return HandleStepKey(event, false) || ZuControlContent::OnEvent(event);
         }
     default:
         return ZuControlContent::OnEvent(event);

@@ -221,13 +221,7 @@ bool ZuTracker::OnEvent(ZuSystemEvent& event) {
                 }
             }
             return true;
-        case kEnd: SetNormalizedValue(1.0, alt); return true;
-        case kHome: SetNormalizedValue(0.0, alt); return true;
-        case kLeft:
-        case kDown: IncrementValue(-1, alt); return true;
-        case kUp:
-        case kRight: IncrementValue(1, alt); return true;
-        default: return ZuControlValue::OnEvent(event);
+        default: return HandleStepKey(event, alt) || ZuControlValue::OnEvent(event);
         }
     case ZuSystemEvent::KeyReleased:
         switch (event.code) {
@@ -235,13 +229,7 @@ bool ZuTracker::OnEvent(ZuSystemEvent& event) {
         case kEscape:
             if (ClassBit(RelativeDrag)) return true;
             return ZuControlValue::OnEvent(event);
-        case kEnd:
-        case kHome:
-        case kLeft:
-        case kUp:
-        case kRight:
-        case kDown: return true;
-        default: return ZuControlValue::OnEvent(event);
+        default: return HandleStepKey(event, alt) || ZuControlValue::OnEvent(event);
         }
     default:
         return ZuControlValue::OnEvent(event);

@@ -1,8 +1,14 @@
 #include "tests/dialogs/support/DialogGui.h"
 
+#include "dialogs/ZuEditTextDialog.h"
+#include "dialogs/ZuMessageDialogWindow.h"
 #include "graphics/fonts/ZuFont.h"
+#include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/edit/ZuEdit.h"
 #include "core/ZuStringList.h"
 #include "io/ZuMemoryStream.h"
+#include "tests/support/ZuStringTestSupport.h"
 
 #include <fstream>
 #include <iterator>
@@ -73,6 +79,47 @@ void DialogGui::Key(ZuControl* window, int32_t code) {
 
 void DialogGui::Type(ZuControl* window, const std::u16string& text) {
     for (char16_t c : text) ws.InjectKey(window, ZuMessageCode::Character, c);
+}
+
+ZuWindowsModule* LastingModule(const char* name) {
+    auto* module = new ZuWindowsModule();
+    module->SetName(ZuString::FromUTF8(name));
+    return module;
+}
+
+void DialogGui::StepAnswerBox(int32_t button, std::string* text) {
+    Step([this, button, text] {
+        ASSERT_NE(Box(), nullptr);
+        if (text) *text = ZuTest::Utf8(Box()->info->GetContent().GetText());
+        Click(Box()->buttons[button]);
+    });
+}
+
+ZuEditTextDialog* DialogGui::Prompt() const { return dynamic_cast<ZuEditTextDialog*>(Top()); }
+
+ZuMessageDialogWindow* DialogGui::Box() const { return dynamic_cast<ZuMessageDialogWindow*>(Top()); }
+
+std::string DialogGui::AnswerPrompt(const std::function<void()>& action, const std::u16string& text,
+                                    std::string* prompt) {
+    constexpr int32_t kReturn = 13;
+    std::string error;
+    Step([&] {
+        ASSERT_NE(Prompt(), nullptr);
+        if (prompt) *prompt = ZuTest::Utf8(Prompt()->info->GetContent().GetText());
+        Prompt()->editor->SetText(ZuString());
+        Type(Prompt(), text);
+    });
+    Step([&] { Key(Prompt(), kReturn); });
+    Step([&] {
+        // An error box, if any, is the newest window now.
+        if (ZuMessageDialogWindow* box = Box()) {
+            error = ZuTest::Utf8(box->info->GetContent().GetText());
+            Click(box->buttons[0]);
+        }
+    });
+    action();
+    ZuEventProcessor::Global().Process();
+    return error;
 }
 
 } // namespace ZuDialogTest

@@ -18,7 +18,25 @@
 #include <memory>
 #include <string>
 
+class ZuEditTextDialog;
+class ZuMessageDialogWindow;
+
 namespace ZuDialogTest {
+
+inline ZuString Text(const std::string& s) { return ZuString::FromUTF8(s.c_str()); }
+
+// Counts a control's selection notes; Take turns the events first.
+class Selections : public ZuEventTarget {
+public:
+    void OnSelection(ZuOnNotifyParams*) { ++count; }
+    int32_t Take() {
+        ZuEventProcessor::Global().Process();
+        const int32_t n = count;
+        count = 0;
+        return n;
+    }
+    int32_t count = 0;
+};
 
 class CountingWindowSystem : public ZuWindowSystemHeadless {
 public:
@@ -32,6 +50,10 @@ public:
     }
     std::map<ZuControl*, int> pumps, repaints;
 };
+
+// A module named name for the windows' state files, never destroyed: a module's end takes the
+// font library down with it.
+ZuWindowsModule* LastingModule(const char* name);
 
 // The built-in style as the build draws it.
 ZuTexturedStyle* LoadDefaultStyle();
@@ -54,6 +76,16 @@ protected:
     // The newest top-level window: the dialog a step looks at.
     ZuControl* Top() const;
     static ZuControl* Find(ZuControl* root, const char* name);
+    // The newest window as a text prompt or a message box (null when it is not one).
+    ZuEditTextDialog* Prompt() const;
+    ZuMessageDialogWindow* Box() const;
+    // A step answering the message box that is up with its button-th button; its text goes to
+    // text when given.
+    void StepAnswerBox(int32_t button, std::string* text = nullptr);
+    // Runs action, which opens a text prompt: types text into it and Return; the error box that
+    // follows, if any, is dismissed and its text returned. prompt, when given, gets the prompt's.
+    std::string AnswerPrompt(const std::function<void()>& action, const std::u16string& text,
+                             std::string* prompt = nullptr);
     // One step of the modal driver; the steps run in order whenever the loop is idle.
     void Step(std::function<void()> step) { ws.AddScriptStep(std::move(step)); }
     ZuTexturedStyle& style = *LoadDefaultStyle();

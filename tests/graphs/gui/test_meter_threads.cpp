@@ -8,12 +8,11 @@
 
 #include "ZuStringTestSupport.h"
 #include "ZuTestSupport.h"
+#include "ZuZuallocSupport.h"
 #include "graphs/gui/ZuLoudnessMeter.h"
 #include "graphs/gui/ZuPeakMeter.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/widgets/buttons/ZuButton.h"
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,22 +26,10 @@ using namespace ZuMeterTest;
 
 namespace {
 
-template <typename F>
-F Find(const char* name) {
-    void* p = dlsym(RTLD_DEFAULT, name);
-    F f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    __builtin_memcpy(&f, &p, sizeof f);
-    return f;
-}
-
 class MeterThreads : public MeterGui {};
 
 TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
-    using Arm = void (*)();
-    using Count = long (*)();
-    const Arm arm = Find<Arm>("zualloc_arm"), disarm = Find<Arm>("zualloc_disarm");
-    const Count allocations = Find<Count>("zualloc_allocations"), waits = Find<Count>("zualloc_waits");
+    const ZuTest::Zualloc zualloc;
 
     auto* peak = new ZuPeakMeter::PeakMeter(window.get(), ZuString("Output"));
     auto* gr = new ZuPeakMeter::GainReductionMeterLogarithmic(window.get(), ZuString("Reduction"), -20.0, 1);
@@ -81,7 +68,7 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
     std::thread feeder([&] {
         std::vector<float> block(512);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(0.8 * std::sin(0.01 * double(i)));
-        if (arm) arm();
+        zualloc.Arm();
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::seconds(2), last = start + std::chrono::seconds(30);
         int32_t n = 32, step = 0;
@@ -102,7 +89,7 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
             std::this_thread::sleep_for(std::chrono::microseconds(n * 1000000 / 48000));
             n = 32 << (++step % 5);
         }
-        if (disarm) disarm();
+        zualloc.Disarm();
         done = true;
     });
     int32_t rounds = 0;
@@ -126,23 +113,12 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
     EXPECT_LE(set.First(), 2);
     peak->UpdateValueCaption();
     EXPECT_FALSE(ZuTest::Utf8(peak->valueButton->GetContent().GetText()).empty());
-    if (allocations) {
-        EXPECT_EQ(allocations(), 0) << "heap calls on the feeder";
-        EXPECT_EQ(waits(), 0) << "lock waits on the feeder";
-    }
+    zualloc.ExpectNothingOn("the feeder");
 }
 
 #if !defined(ZU_SANITIZER_BUILD)
 TEST(MeterThreadsCounted, TheFeederRunsUnderZualloc) {
-    if (std::getenv("ZU_METER_CHILD")) GTEST_SKIP() << "inside the counted run";
-    ZuTest::TempDir dir;
-    const std::string self = ZuTest::ReadFile("/proc/self/cmdline").c_str();
-    const ZuTest::ShellResult r = ZuTest::RunShell(
-        "ZU_METER_CHILD=1 LD_PRELOAD=" + ZuTest::ShellQuote(ZU_ZUALLOC) + " " + ZuTest::ShellQuote(self) +
-            " --gtest_filter=MeterThreads.FeederAllocatesNothingWhileTheGuiPaintsAndPicks",
-        dir);
-    EXPECT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_METER_CHILD", "MeterThreads.FeederAllocatesNothingWhileTheGuiPaintsAndPicks");
 }
 #endif
 

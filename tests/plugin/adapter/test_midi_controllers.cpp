@@ -3,6 +3,7 @@
 
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
 
+#include "io/ZuMemoryStream.h"
 #include "module/ZuModuleEntry.h"
 #include "plugin/automation/ZuParameterTargets.h"
 #include "tests/plugin/support/ZuModuleTest.h"
@@ -318,6 +319,48 @@ TEST_F(MIDIControllers, StoredElements) {
     EXPECT_EQ(b.GetController(7).controller, 33);
     EXPECT_EQ(b.GetNoteController(2).mode, ZuNoteSwitch);
     EXPECT_EQ(b.GetNoteController(2).note, 50);
+}
+
+// A settings document as earlier versions wrote it loads to the same mappings, and storing it
+// again writes the same elements.
+TEST_F(MIDIControllers, EarlierSettingsDocumentLoadsToTheSameMappings) {
+    const std::string xml = "<Settings><Controllers>"
+                            "<Controller0 Enabled=\"1\" ParameterName=\"Input gain\" Controller=\"7\"/>"
+                            "<Controller5 Channel=\"3\" Controller=\"20\" Enabled=\"1\" FullRange=\"4\""
+                            " ParameterName=\"Input gain\" Value=\"0.25\" MaxValue=\"0.75\"/>"
+                            "<controller9 Enabled=\"0\" Controller=\"64\"/>"
+                            "<Controller32 Enabled=\"1\"/>"
+                            "</Controllers><NoteControllers>"
+                            "<NoteController2 Enabled=\"1\" Mode=\"Switch\" Note=\"50\" ParameterName=\"Input gain\"/>"
+                            "</NoteControllers></Settings>";
+    ZuMemoryStream stream;
+    stream.Write(xml.data(), static_cast<int32_t>(xml.size()));
+    stream.Seek(0, 0);
+    ZuXMLItem settings;
+    ASSERT_TRUE(settings.LoadFromStream(stream));
+
+    for (int32_t k = 0; k < 32; ++k) a_.GetController(k).enabled.b.current = 1;
+    a_.StoreControllers(ZuStoreContext{false, &settings});
+    for (int32_t k = 0; k < 32; ++k) {
+        EXPECT_EQ(a_.GetController(k).enabled.b.current, k == 0 || k == 5 ? 1 : 0) << k;
+        EXPECT_EQ(a_.GetNoteController(k).enabled.b.current, k == 2 ? 1 : 0) << k;
+    }
+    EXPECT_EQ(a_.GetController(0).controller, 7);
+    EXPECT_EQ(a_.GetController(5).channel, 3);
+    EXPECT_EQ(a_.GetController(5).controller, 20);
+    EXPECT_EQ(a_.GetController(5).index, gain_);
+    EXPECT_DOUBLE_EQ(a_.GetController(5).value.f.current, 0.25);
+    EXPECT_DOUBLE_EQ(a_.GetController(5).maxValue.f.current, 0.75);
+    EXPECT_EQ(a_.GetController(9).controller, 64); // present though disabled: its settings are read
+    EXPECT_EQ(a_.GetNoteController(2).mode, ZuNoteSwitch);
+    EXPECT_EQ(a_.GetNoteController(2).note, 50);
+
+    a_.StoreControllers(ZuStoreContext{true, &settings});
+    const ZuXMLItem* list = settings.FindSubItem("Controllers");
+    std::vector<std::string> names;
+    for (const ZuXMLItem* c : list->GetChildren()) names.push_back(Utf8(c->Name()));
+    EXPECT_EQ(names, (std::vector<std::string>{"Controller32", "Controller0", "Controller5"}));
+    EXPECT_EQ(Utf8(list->FindSubItem("Controller5")->GetAttributeOrEmpty("Value")), "0.25");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// A test suite whose module keeps its user data in a temporary folder of the suite's own.
+// A test suite whose module keeps its user data in a temporary folder of the suite's own. Base
+// is the fixture it extends (a GUI fixture, say).
 
 #include "module/ZuModuleEntry.h"
 #include "tests/support/ZuTestSupport.h"
@@ -9,7 +10,8 @@
 
 #include <cstdlib>
 
-class ZuModuleTest : public testing::Test {
+template <class Base>
+class ZuModuleTestT : public Base {
 protected:
     static void SetUpTestSuite() {
         dir_ = new ZuTest::TempDir();
@@ -22,3 +24,5 @@ protected:
     }
     static inline ZuTest::TempDir* dir_ = nullptr;
 };
+
+class ZuModuleTest : public ZuModuleTestT<testing::Test> {};

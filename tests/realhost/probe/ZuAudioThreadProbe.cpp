@@ -44,6 +44,7 @@
 
 #include "tools/zuhost/ZuHostLoader.h"
 #include "tools/zuhost/ZuHostSignals.h"
+#include "tools/zuhost/ZuHostSymbol.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ Buffers MakeBuffers(int ins, int outs, int block) {
 
 template <typename F>
 F Find(const char* name) {
-    void* p = dlsym(RTLD_DEFAULT, name);
-    F f = nullptr;
-    static_assert(sizeof f == sizeof p);
-    __builtin_memcpy(&f, &p, sizeof f);
-    return f;
+    return ZuHost::FindSymbol<F>(RTLD_DEFAULT, name);
 }
 
 void Keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }

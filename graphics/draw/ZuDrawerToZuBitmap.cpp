@@ -5,6 +5,7 @@
 #include "graphics/raster/ZuPixelOps.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 int32_t ZuDrawerToZuBitmap::GetWidth() { return target_->GetWidth(); }
 
@@ -64,8 +65,14 @@ void ZuDrawerToZuBitmap::FillRectangleGradient(int32_t x1, int32_t y1, int32_t x
 void ZuDrawerToZuBitmap::RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1,
                                         ZuColor color2, int32_t direction, ZuColorOp op) {
     if (x2 < x1 || y2 < y1) return;
-    // Span and weights in 64 bits: x2 - x1 and 255 k pass 32 bits on huge rectangles.
     const bool alongX = direction == 1;
+    // With this class's own fill the raster draws each line straight into the bitmap; a derived
+    // drawer may have its own FillRectangle, so its lines go through that.
+    if (typeid(*this) == typeid(ZuDrawerToZuBitmap)) {
+        ZuDispatchColorOp(op, [&]<ZuColorOp M>() { target_->RasterGradient<M>(x1, y1, x2, y2, color1, color2, alongX); });
+        return;
+    }
+    // Span and weights in 64 bits: x2 - x1 and 255 k pass 32 bits on huge rectangles.
     const int64_t first = alongX ? x1 : y1, last = alongX ? x2 : y2;
     const int64_t span = std::max<int64_t>(last - first, 1);
     auto mix = [](uint8_t a, uint8_t b, int64_t l) { return static_cast<uint8_t>((a * (255 - l) + b * l) >> 8); };

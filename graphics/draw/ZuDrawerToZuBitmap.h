@@ -64,10 +64,10 @@ public:
     // Inside the clip: the colour's 32 bits as they are; outside: nothing.
     void SetPixel(const ZuVector2DT<int>* p, ZuColor color) override;
 
-    // The gradient, one line per column (direction 1) or row through this drawer's own
-    // FillRectangle, so a derived drawer's fill is used; each byte of line k is
+    // The gradient, one line per column (direction 1) or row; each byte of line k is
     // (c1 x (255 - l) + c2 x l) >> 8 with l = 255 k / span. Only the lines within the
-    // bitmap's clip are filled.
+    // bitmap's clip are filled. A derived drawer's lines go through its FillRectangle; this
+    // class's own draw whole lines through the bitmap's raster, with the same pixels.
     void RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
                         int32_t direction, ZuColorOp op);
 

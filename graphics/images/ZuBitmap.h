@@ -138,6 +138,13 @@ public:
     // The one-pixel outline: top and bottom rows, then the columns between them.
     template <ZuColorOp M>
     void RasterRectangle(const ZuRect& r, ZuColor color) noexcept;
+    // The linear gradient from color1 to color2 along x (alongX) or y, one colour per line:
+    // each byte of line k is (c1 x (255 - l) + c2 x l) >> 8 with l = 255 k / span. Each line
+    // blends as the mode's rectangle fill, except that Alphablend at alpha 255 copies the
+    // colour's four bytes (as the bitmap drawer's fill does). Only lines in the clip are drawn.
+    template <ZuColorOp M>
+    void RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
+                        bool alongX) noexcept;
 
     // Block transfers, pattern fills and mask fills, one member per mode (BitBlt has no Copy
     // member: CopyBlock is that). Source and target must both be 32-bit; otherwise nothing is

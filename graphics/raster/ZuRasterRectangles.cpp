@@ -206,11 +206,70 @@ void ZuBitmap::RasterRectangle(const ZuRect& r, ZuColor color) noexcept {
     }
 }
 
+template <ZuColorOp M>
+void ZuBitmap::RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color1, ZuColor color2,
+                              bool alongX) noexcept {
+    if (indexed_ || !pixels_ || x2 < x1 || y2 < y1) return;
+    // Span and weights in 64 bits: x2 - x1 and 255 k pass 32 bits on huge rectangles.
+    const int64_t first = alongX ? x1 : y1, last = alongX ? x2 : y2;
+    const int64_t span = std::max<int64_t>(last - first, 1);
+    const int64_t from = std::max<int64_t>(0, int64_t{alongX ? clip_.x1 : clip_.y1} - first);
+    const int64_t to = std::min<int64_t>(last, alongX ? clip_.x2 : clip_.y2) - first;
+    // The extent across the lines, cut to the clip once.
+    const int32_t a = std::max(alongX ? y1 : x1, alongX ? clip_.y1 : clip_.x1);
+    const int32_t b = std::min(alongX ? y2 : x2, alongX ? clip_.y2 : clip_.x2);
+    if (a > b || from > to) return;
+    const int32_t n = b - a + 1;
+    auto mix = [](uint8_t p, uint8_t q, int32_t l) { return static_cast<uint8_t>((p * (255 - l) + q * l) >> 8); };
+    // l = 255 k / span stepped without a division per line: quotient and remainder advance by
+    // those of 255 / span.
+    const int64_t stepQ = 255 / span, stepR = 255 % span;
+    int64_t l = 255 * from / span, rest = 255 * from % span;
+    int64_t built = -1;
+    ZuColor c;
+    for (int64_t k = from; k <= to; ++k) {
+        if (l != built) { // the colour depends on l alone: long spans share it over many lines
+            const int32_t w = static_cast<int32_t>(l);
+            c = ZuColor(mix(color1.B, color2.B, w), mix(color1.G, color2.G, w), mix(color1.R, color2.R, w),
+                        mix(color1.A, color2.A, w));
+            built = l;
+        }
+        const int32_t at = static_cast<int32_t>(first + k);
+        ZuColor* p = alongX ? &PixelAt(at, a) : &PixelAt(a, at);
+        if (M == ZuColorOp::Alphablend && c.A == 255) {
+            if (alongX) SolidRun<ZuColorOp::Copy>(c).Column(p, n, width_);
+            else std::fill(p, p + n, c);
+        } else if (M == ZuColorOp::Alphablend && (alongX || n < 4)) {
+            // Short rows and columns: the blend's own sums, one pixel at a time, with none of a
+            // run's setup per line (a narrow vertical gradient paints one pixel per row).
+            const ptrdiff_t stride = alongX ? width_ : 1;
+            const uint32_t iw = 255u - c.A;
+            const uint32_t sb = c.B * uint32_t{c.A}, sg = c.G * uint32_t{c.A}, sr = c.R * uint32_t{c.A};
+            for (int32_t i = 0; i < n; ++i, p += stride) {
+                const uint32_t d = p->Value();
+                *p = ZuColor::FromValue((d & 0xFF000000u) | (((d >> 16 & 0xFF) * iw + sr) >> 8) << 16 |
+                                        (((d >> 8 & 0xFF) * iw + sg) >> 8) << 8 | (((d & 0xFF) * iw + sb) >> 8));
+            }
+        } else if (alongX) {
+            SolidRun<M>(c).Column(p, n, width_);
+        } else {
+            SolidRun<M>(c).Row(p, n);
+        }
+        l += stepQ;
+        rest += stepR;
+        if (rest >= span) {
+            rest -= span;
+            ++l;
+        }
+    }
+}
+
 #define ZU_RASTER_RECTANGLES(M)                                                                                 \
     template void ZuBitmap::RasterHLine<M>(int32_t, int32_t, int32_t, ZuColor) noexcept;                     \
     template void ZuBitmap::RasterVLine<M>(int32_t, int32_t, int32_t, ZuColor) noexcept;                     \
     template void ZuBitmap::RasterFillRectangle<M>(int32_t, int32_t, int32_t, int32_t, ZuColor) noexcept;    \
-    template void ZuBitmap::RasterRectangle<M>(const ZuRect&, ZuColor) noexcept;
+    template void ZuBitmap::RasterRectangle<M>(const ZuRect&, ZuColor) noexcept;                              \
+    template void ZuBitmap::RasterGradient<M>(int32_t, int32_t, int32_t, int32_t, ZuColor, ZuColor, bool) noexcept;
 
 ZU_RASTER_RECTANGLES(ZuColorOp::Alphablend)
 ZU_RASTER_RECTANGLES(ZuColorOp::Modulate)

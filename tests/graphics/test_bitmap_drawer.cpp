@@ -257,6 +257,51 @@ TEST(Gradient, HugeSpansKeepTheirWeights) {
     EXPECT_EQ(d.last, ZuColor(254, 254, 254, 254));
 }
 
+// A derived drawer that keeps the base fill: its gradient goes line by line through
+// FillRectangle, the road the raster's whole-line gradient must match pixel for pixel.
+class PerLineDrawer : public ZuDrawerToZuBitmap {
+public:
+    using ZuDrawerToZuBitmap::ZuDrawerToZuBitmap;
+};
+
+TEST(Gradient, WholeLinesMatchTheLineByLineFill) {
+    constexpr int32_t W = 40, H = 300;
+    std::vector<ZuColor> background(W * H);
+    uint32_t seed = 12345;
+    for (ZuColor& p : background) {
+        seed = seed * 1664525u + 1013904223u;
+        p = ZuColor::FromValue(seed);
+    }
+    struct Shape { int32_t x1, y1, x2, y2, direction; };
+    // One to seven pixels across (the narrow rows take their own loop), spans shorter and
+    // longer than 255 lines, a huge span, and shapes the clip cuts on every side.
+    const Shape shapes[] = {{5, 2, 5, 290, 2},  {5, 10, 6, 40, 2},    {0, 0, 2, 299, 2},   {3, 3, 6, 9, 2},
+                            {1, 20, 7, 280, 2}, {-4, -9, 50, 320, 2}, {2, -1000000, 4, 9999999, 2},
+                            {0, 4, 39, 4, 1},   {0, 0, 39, 299, 1},   {-300, 10, 35, 12, 1}, {7, 0, 7, 299, 1}};
+    const std::pair<ZuColor, ZuColor> colours[] = {
+        {ZuColor(200, 40, 40, 86), ZuColor(72, 0, 0, 86)},  // translucent at both ends
+        {ZuColor(10, 250, 30, 255), ZuColor(90, 20, 160, 0)}, // opaque at one end, clear at the other
+        {ZuColor(255, 255, 255, 255), ZuColor(255, 255, 255, 255)}};
+    const ZuRect clips[] = {ZuRect(0, 0, W - 1, H - 1), ZuRect(3, 7, 30, 250)};
+    for (int mode = 1; mode <= 16; ++mode)
+        for (const Shape& s : shapes)
+            for (const auto& cs : colours)
+                for (const ZuRect& clip : clips) {
+                    ZuBitmap fast(W, H), reference(W, H);
+                    std::memcpy(fast.Pixels(), background.data(), background.size() * 4);
+                    std::memcpy(reference.Pixels(), background.data(), background.size() * 4);
+                    fast.SetClipRect(clip);
+                    reference.SetClipRect(clip);
+                    ZuDrawerToZuBitmap(&fast).FillRectangleGradient(s.x1, s.y1, s.x2, s.y2, cs.first, cs.second,
+                                                                    s.direction, Op(mode));
+                    PerLineDrawer(&reference).FillRectangleGradient(s.x1, s.y1, s.x2, s.y2, cs.first, cs.second,
+                                                                    s.direction, Op(mode));
+                    ASSERT_EQ(std::memcmp(fast.Pixels(), reference.Pixels(), background.size() * 4), 0)
+                        << "mode " << mode << " shape " << s.x1 << "," << s.y1 << "," << s.x2 << "," << s.y2
+                        << " direction " << s.direction << " clip " << clip.x1 << "," << clip.y1;
+                }
+}
+
 TEST(Gradient, GuardEndsTheDrawingQuietly) {
     ZuBitmap b(10, 10);
     for (bool zuError : {true, false}) {

@@ -35,6 +35,7 @@ void ZuEnvelopeGraph::SetMenuRunner(MenuRunner runner) noexcept { gMenuRunner.st
 void ZuEnvelopeGraph::ShowMenu(ZuGraphEditor& editor, int32_t x, int32_t y, std::vector<ZuEnvelope::Point*>& points,
                                bool allowInsert) {
     if (MenuRunner run = gMenuRunner.load()) run(*this, editor, x, y, points, allowInsert);
+    else if (ZuEnvelopeGraphView* view = GetView()) view->ShowMenu(*this, editor, x, y, points, allowInsert);
 }
 
 int32_t ZuEnvelopeGraph::OnMouse(ZuGraphEditor& editor, ZuSystemEvent& event) {

@@ -41,6 +41,9 @@ public:
     virtual void Paint(ZuEnvelopeGraph& graph, ZuGraphEditor& editor, ZuDrawer& drawer) = 0;
     virtual int32_t OnMouse(ZuEnvelopeGraph&, ZuGraphEditor&, ZuSystemEvent&) { return 0; }
     virtual int32_t GetCursor(ZuEnvelopeGraph&, ZuGraphEditor&, int32_t, int32_t, uint8_t) { return -1; }
+    // The context window, when no menu runner is set.
+    virtual void ShowMenu(ZuEnvelopeGraph&, ZuGraphEditor&, int32_t, int32_t, std::vector<ZuEnvelope::Point*>&,
+                          bool) {}
 };
 
 class ZuEnvelopeGraph : public ZuGraph, public ZuEnvelopePresetBase {
@@ -115,6 +118,7 @@ public:
     // The selected points, or all when none is selected; the caller holds the lock.
     void GetSelectionOrAll(std::vector<ZuEnvelope::Point*>& list);
     // The context window; the list's points are looked up again under the lock before use.
+    // Without a runner (null) the view's own window runs.
     using MenuRunner = void (*)(ZuEnvelopeGraph& graph, ZuGraphEditor& editor, int32_t x, int32_t y,
                                 std::vector<ZuEnvelope::Point*>& points, bool allowInsert);
     static void SetMenuRunner(MenuRunner runner) noexcept;

@@ -1,5 +1,6 @@
 #include "graphs/gui/ZuEnvelopeGraphView.h"
 #include "graphs/gui/ZuEnvelopeGraphMouse.h"
+#include "graphs/gui/ZuEnvelopeGraphMenuWindow.h"
 
 #include "core/content/ZuContent.h"
 #include "graphics/draw/ZuDrawer.h"
@@ -33,6 +34,10 @@ public:
     }
     int32_t GetCursor(ZuEnvelopeGraph& g, ZuGraphEditor& editor, int32_t x, int32_t y, uint8_t state) override {
         return ZuEnvelopeGraphMouseCursor(g, editor, x, y, state);
+    }
+    void ShowMenu(ZuEnvelopeGraph& g, ZuGraphEditor& editor, int32_t x, int32_t y,
+                  std::vector<ZuEnvelope::Point*>& points, bool allowInsert) override {
+        ZuEnvelopeGraphMenuWindow::Run(g, editor, x, y, points, allowInsert);
     }
 
 private:

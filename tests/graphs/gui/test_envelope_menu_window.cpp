@@ -1,0 +1,115 @@
+// The envelope graph's context window: a right click opens it without any runner set, its
+// controls reach the menu's handlers, and its closing buttons are carried out after it closed.
+
+#include "GraphEditorGui.h"
+
+#include "ZuStringTestSupport.h"
+#include "graphs/ZuEnvelopeGraph.h"
+#include "graphs/gui/ZuEnvelopeGraphMenuWindow.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/widgets/tabs/ZuSelector.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
+
+#include <functional>
+
+using namespace ZuGraphTest;
+using Point = ZuEnvelope::Point;
+using ZuTest::Utf8;
+
+namespace {
+
+class EnvelopeMenuWindow : public GraphEditorGui {
+protected:
+    EnvelopeMenuWindow() {
+        editor->SetEditorFlags(ZuGraphEditor::ZoomX | ZuGraphEditor::ZoomY, false);
+        editor->AddGraph(&graph, false);
+        ZuEnvelopeGraph::SetMenuRunner(nullptr);
+    }
+    ZuEnvelope& E() { return *graph.GetEnvelope(); }
+    Point* Add(double x, double y, uint8_t flags = ZuEnvelope::DefaultFlags) {
+        Point* p = E().AppendPoint(x, y, 0);
+        p->Flags = flags;
+        graph.Prepare(*editor);
+        return p;
+    }
+    ZuEnvelopeGraphMenuWindow* Top() {
+        const auto& list = windows.Windows();
+        return list.IsEmpty() ? nullptr : dynamic_cast<ZuEnvelopeGraphMenuWindow*>(list[list.Count() - 1]);
+    }
+    void Click(ZuControl* c) {
+        ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+        const int32_t x = c->windowOriginX + c->sizex / 2, y = c->windowOriginY + c->sizey / 2;
+        ws.InjectMouse(c->root, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(c->root, ZuMessageCode::LeftUp, x, y);
+    }
+    // Runs the script inside the modal run of the window the right click opens.
+    void RightClickWith(double x, double y, std::function<void(ZuEnvelopeGraphMenuWindow&)> script) {
+        bool opened = false;
+        ws.AddScriptStep([&] {
+            ZuEnvelopeGraphMenuWindow* w = Top();
+            ASSERT_NE(w, nullptr);
+            opened = true;
+            script(*w);
+        });
+        ASSERT_TRUE(Send(ZuSystemEvent::RightRelease, static_cast<int32_t>(graph.ToPixelX(x)), static_cast<int32_t>(graph.ToPixelY(y))));
+        EXPECT_TRUE(opened);
+    }
+    ZuEnvelopeGraph graph;
+};
+
+TEST_F(EnvelopeMenuWindow, ARightClickOpensTheWindowAndClearPointsKeepsTheFixedOnes) {
+    Add(0, 0.1, ZuEnvelope::FixedX);
+    Add(0.3, 0.4, ZuEnvelope::Locked);
+    Add(0.6, 0.5);
+    Add(1, 0.9, ZuEnvelope::FixedY);
+    RightClickWith(0.5, 0.05, [&](ZuEnvelopeGraphMenuWindow& w) {
+        EXPECT_EQ(Utf8(w.GetCaption()), "Properties of all points");
+        ASSERT_NE(w.clear, nullptr);
+        EXPECT_NE(w.distribute, nullptr);
+        EXPECT_NE(w.insert, nullptr);
+        EXPECT_EQ(w.snapX, nullptr);
+        Click(w.clear);
+    });
+    ASSERT_EQ(E().Points.Count(), 2);
+    EXPECT_EQ(E().Points[0]->x, 0);
+    EXPECT_EQ(E().Points[1]->x, 1);
+}
+
+TEST_F(EnvelopeMenuWindow, ControlsReachTheHandlersAndOkOnlyCloses) {
+    Point* a = Add(0.2, 0.2);
+    Point* b = Add(0.8, 0.8);
+    a->Flags |= ZuEnvelope::Selected;
+    b->Flags |= ZuEnvelope::Selected;
+    RightClickWith(0.5, 0.05, [&](ZuEnvelopeGraphMenuWindow& w) {
+        EXPECT_EQ(Utf8(w.GetCaption()), "Properties of all points");
+        EXPECT_EQ(w.distribute, nullptr);
+        ASSERT_NE(w.locked, nullptr);
+        Click(w.locked);
+        Click(w.clearSmoothing);
+        w.curvature->BindSelection(ZuValueBinding<int32_t>::Own(ZuEnvelope::TypePulses), true);
+        ws.AddScriptStep([&] { Click(w.buttons.okButton); });
+    });
+    EXPECT_EQ(E().Points.Count(), 2);
+    for (Point* p : {a, b}) {
+        EXPECT_TRUE(p->Flags & ZuEnvelope::Locked);
+        EXPECT_EQ(p->Type, ZuEnvelope::TypePulses);
+        EXPECT_EQ(p->SmoothX1, 0);
+    }
+}
+
+TEST_F(EnvelopeMenuWindow, InsertIsGreyedAtTheMaximumAndOkChangesNothing) {
+    Add(0.2, 0.2);
+    Add(0.8, 0.8);
+    graph.maximumPointCount = 2;
+    ZuEnvelopeGraphMenuWindow window(*editor, graph, 10, 10, {}, true);
+    ASSERT_NE(window.insert, nullptr);
+    EXPECT_FALSE(window.insert->IsEnabled());
+    EXPECT_EQ(window.clear, nullptr);
+    EXPECT_EQ(window.curvature, nullptr);
+    ws.AddScriptStep([&] { Click(window.buttons.okButton); });
+    window.ExecuteMenu();
+    EXPECT_EQ(E().Points.Count(), 2);
+}
+
+} // namespace

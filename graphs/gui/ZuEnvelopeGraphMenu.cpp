@@ -88,7 +88,8 @@ void ZuEnvelopeGraphMenu::ForEachLive(F f) {
 void ZuEnvelopeGraphMenu::PostChange() {
     ZuEventProcessor* processor = &ZuEventProcessor::Global();
     graph_.changeEvent.Post(processor, static_cast<ZuObject*>(static_cast<ZuGraph*>(&graph_)));
-    graph_.secondChangeEvent.Post(processor, static_cast<ZuObject*>(static_cast<ZuGraph*>(&graph_)));
+    graph_.secondChangeEvent.Post(processor,
+                                  changeSource ? changeSource : static_cast<ZuObject*>(static_cast<ZuGraph*>(&graph_)));
     editor_.Invalidate();
 }
 

@@ -12,6 +12,7 @@
 
 class ZuEnvelopeGraph;
 class ZuGraphEditor;
+class ZuObject;
 
 class ZuEnvelopeGraphMenu {
 public:
@@ -58,6 +59,9 @@ public:
 
     // Both change events and a repaint.
     void PostChange();
+
+    // The second change event's data: the menu's window once there is one, else the graph.
+    ZuObject* changeSource = nullptr;
 
 private:
     // The listed points still in the envelope, in envelope order; the caller holds the lock.

@@ -48,6 +48,7 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
     : ZuWindow(nullptr, ZuString("EnvelopeMenu"), ZuString(), false),
       menu(editor, graph, x, y, std::move(points), allowInsert), editor_(editor) {
     ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
+    menu.changeSource = this;
     const ZuEnvelopeGraphMenu::Layout& offer = menu.GetLayout();
     SetCaption(offer.caption, 2);
     buttons.CreateOkCancel(this, false);

@@ -11,13 +11,21 @@
 #include "gui/widgets/tabs/ZuSelector.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 
+#include "core/ZuEventProcessor.h"
+
 #include <functional>
+#include <vector>
 
 using namespace ZuGraphTest;
 using Point = ZuEnvelope::Point;
 using ZuTest::Utf8;
 
 namespace {
+
+struct Senders : ZuEventTarget {
+    void OnChange(ZuOnNotifyParams* p) { senders.push_back(p->sender); }
+    std::vector<ZuObject*> senders;
+};
 
 class EnvelopeMenuWindow : public GraphEditorGui {
 protected:
@@ -81,7 +89,12 @@ TEST_F(EnvelopeMenuWindow, ControlsReachTheHandlersAndOkOnlyCloses) {
     Point* b = Add(0.8, 0.8);
     a->Flags |= ZuEnvelope::Selected;
     b->Flags |= ZuEnvelope::Selected;
+    Senders first, second;
+    graph.changeEvent.Connect(&first, &Senders::OnChange);
+    graph.secondChangeEvent.Connect(&second, &Senders::OnChange);
+    ZuObject* window = nullptr;
     RightClickWith(0.5, 0.05, [&](ZuEnvelopeGraphMenuWindow& w) {
+        window = &w;
         EXPECT_EQ(Utf8(w.GetCaption()), "Properties of all points");
         EXPECT_EQ(w.distribute, nullptr);
         ASSERT_NE(w.locked, nullptr);
@@ -96,6 +109,11 @@ TEST_F(EnvelopeMenuWindow, ControlsReachTheHandlersAndOkOnlyCloses) {
         EXPECT_EQ(p->Type, ZuEnvelope::TypePulses);
         EXPECT_EQ(p->SmoothX1, 0);
     }
+    // The graph tells the envelope's owners; the second event names the window that changed it.
+    ZuEventProcessor::Global().Process();
+    ASSERT_FALSE(second.senders.empty());
+    EXPECT_EQ(first.senders.front(), static_cast<ZuObject*>(static_cast<ZuGraph*>(&graph)));
+    EXPECT_EQ(second.senders.front(), window);
 }
 
 TEST_F(EnvelopeMenuWindow, InsertIsGreyedAtTheMaximumAndOkChangesNothing) {

@@ -1,6 +1,7 @@
 // The 37 parameter records of the dynamics effect and the product's value texts.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
+#include "dynamics/BriscaParameterRecords.h"
 
 #include "core/ZuException.h"
 #include "core/ZuStringScanner.h"
@@ -9,73 +10,18 @@
 
 namespace {
 
-using Rec = ZuPluginParameter;
+using namespace BriscaRecords;
 
 #ifndef BRISCA_EDITION_LIMITER
 // The limiter edition defines its own records (editions/limiter/).
-const char* const kShapeModeNames[3] = {"Linear", "Squared", "Logarithmic"};
-const char* const kReleaseModeNames[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
-
 const double kLog20 = 1.3010299956639813;
 const double kLog20000 = 4.301029995663981;
 
-// The decibel format of gains and sizes (sign always shown).
-const char* const kDecibelFormat = "{0+.2} dB";
-
-const char* const kThresholdHelp = "<name>Threshold</name> determines minimal signal level, when the effect is applied.";
-const char* const kRatioHelp = "<name>Ratio</name> defines compression ratio of input signal above threshold.";
-const char* const kKneeHelp = "<name>Knee size</name> defines size of the knee.";
-const char* const kRangeHelp =
-    "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio is "
-    "restored.";
-
-void SetFlag(Rec& r, uint32_t flag, bool on) {
-    if (on) r.flags |= flag;
-    else r.flags &= ~flag;
-}
-
-void Float(Rec& r, const char* name, const char* id, const char* help, double minimum, double maximum, double def,
-           int32_t scale, const char* format, ZuParameterConverter converter) {
-    r.InitFloat(name, id, help, minimum, maximum, def, format ? ZuString(format) : ZuString(), converter);
-    r.scale = scale;
-}
-
-void Enumeration(Rec& r, const char* name, const char* id, const char* help, const char* const* names, int32_t count,
-                 int32_t def) {
-    r.type = Rec::TypeEnum;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.e.names = names;
-    r.e.count = count;
-    r.e.defaultIndex = def;
-    r.e.current = def;
-    r.e.loadedByName = 0;
-}
-
-void Bool(Rec& r, const char* name, const char* id, const char* help) {
-    r.type = Rec::TypeBool;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.b.defaultValue = 0;
-    r.b.current = 0;
-    r.previous = 0;
-}
-
 // Every group has one grid column in the standard arrangement and two in arrangement 1.
 void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool* switchValue, bool newColumn) {
-    r.type = Rec::TypeGroup;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.g.switchValue = switchValue;
-    r.g.switchDefault = switchValue && *switchValue ? 1 : 0;
+    BriscaRecords::Group(r, name, id, help, switchValue, 1, 2);
     SetFlag(r, Rec::FlagBesidePrevious, newColumn);
-    r.columns[0] = 1;
-    r.columns[1] = 2;
 }
-
 #endif
 
 bool IsTextRequest(const ZuString& input) { return input.IsEmpty(); }

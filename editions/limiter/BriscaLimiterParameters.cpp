@@ -2,72 +2,16 @@
 // definitions, which feed the processing with fixed values.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
+#include "dynamics/BriscaParameterRecords.h"
 
 #include "core/ZuException.h"
 
 namespace {
 
-using Rec = ZuPluginParameter;
+using namespace BriscaRecords;
 
-const char* const kShapeModeNames[3] = {"Linear", "Squared", "Logarithmic"};
 const char* const kCharacterNames[2] = {"Crisp", "Clean"};
 const char* const kSaturationModeNames[7] = {"Soft 1", "Soft 2", "Soft 3", "Soft 4", "Clip 1", "Clip 2", "Clip 3"};
-const char* const kReleaseModeNames[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
-
-const char* const kDecibelFormat = "{0+.2} dB";
-
-void SetFlag(Rec& r, uint32_t flag, bool on) {
-    if (on) r.flags |= flag;
-    else r.flags &= ~flag;
-}
-
-void Float(Rec& r, const char* name, const char* id, const char* help, double minimum, double maximum, double def,
-           int32_t scale, const char* format, ZuParameterConverter converter) {
-    r.InitFloat(name, id, help, minimum, maximum, def, format ? ZuString(format) : ZuString(), converter);
-    r.scale = scale;
-}
-
-void Enumeration(Rec& r, const char* name, const char* id, const char* help, const char* const* names, int32_t count,
-                 int32_t def) {
-    r.type = Rec::TypeEnum;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.e.names = names;
-    r.e.count = count;
-    r.e.defaultIndex = def;
-    r.e.current = def;
-    r.e.loadedByName = 0;
-}
-
-void Bool(Rec& r, const char* name, const char* id, const char* help, uint8_t def) {
-    r.type = Rec::TypeBool;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.b.defaultValue = def;
-    r.b.current = def;
-    r.previous = def;
-}
-
-void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool* switchValue, int32_t columns0,
-           int32_t columns1) {
-    r.type = Rec::TypeGroup;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.g.switchValue = switchValue;
-    r.g.switchDefault = switchValue && *switchValue ? 1 : 0;
-    r.columns[0] = columns0;
-    r.columns[1] = columns1;
-}
-
-const char* const kThresholdHelp = "<name>Threshold</name> determines minimal signal level, when the effect is applied.";
-const char* const kRatioHelp = "<name>Ratio</name> defines compression ratio of input signal above threshold.";
-const char* const kKneeHelp = "<name>Knee size</name> defines size of the knee.";
-const char* const kRangeHelp =
-    "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio is "
-    "restored.";
 
 } // namespace
 

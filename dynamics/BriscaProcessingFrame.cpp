@@ -187,23 +187,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         levelShapeEnvelope_.AddEndPoints(0, 1);
     }
 
-    const double link = P(LinkChannels);
-    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
-    processor_.Link = link;
-    if (crosses) processor_.SyncChannels(8, channelPointers_);
-
-    const int32_t mode = Choice(ReleaseMode);
-    if (mode != lastReleaseMode_) {
-        lastReleaseMode_ = mode;
-        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
-                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
-        NotifyParametersChanged();
-    }
-    s.ReleaseMode = lastReleaseMode_;
-    s.AutoSpeed = P(AutoSpeed);
-
-    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
-    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+    ApplyDetectionParameters(s, rate);
 
     processor_.ApplySettings(s, keepCurves);
     for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
@@ -233,6 +217,27 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
 }
 
 #endif
+
+// Both editions: channel link, release mode and look-ahead (the latency the host reads).
+void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate) {
+    const double link = P(LinkChannels);
+    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
+    processor_.Link = link;
+    if (crosses) processor_.SyncChannels(8, channelPointers_);
+
+    const int32_t mode = Choice(ReleaseMode);
+    if (mode != lastReleaseMode_) {
+        lastReleaseMode_ = mode;
+        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
+                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
+        NotifyParametersChanged();
+    }
+    s.ReleaseMode = lastReleaseMode_;
+    s.AutoSpeed = P(AutoSpeed);
+
+    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
+    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+}
 
 void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {
     for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]})

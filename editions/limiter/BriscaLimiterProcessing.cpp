@@ -13,8 +13,6 @@
 
 namespace {
 
-using ARP = BriscaFollower::ZuAttackReleaseProcessor;
-
 double TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
 
 ZuEnvelope::Point& Append(ZuEnvelope& curve, double x, double y) {
@@ -97,23 +95,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c]);
     }
 
-    const double link = P(LinkChannels);
-    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
-    processor_.Link = link;
-    if (crosses) processor_.SyncChannels(8, channelPointers_);
-
-    const int32_t mode = Choice(ReleaseMode);
-    if (mode != lastReleaseMode_) {
-        lastReleaseMode_ = mode;
-        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
-                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
-        NotifyParametersChanged();
-    }
-    s.ReleaseMode = lastReleaseMode_;
-    s.AutoSpeed = P(AutoSpeed);
-
-    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
-    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+    ApplyDetectionParameters(s, rate);
 
     saturation_.Select(static_cast<uint32_t>(Choice(SaturationMode)), P(SaturationThreshold) * P(SaturationThreshold));
 

@@ -8,6 +8,7 @@
 
 #include "core/ZuEventProcessor.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "graphics/images/ZuBitmap.h"
 #include "gui/lists/ZuListBox.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 
@@ -165,6 +166,13 @@ protected:
     std::unique_ptr<ZuWindow> window;
 };
 
+// Adds rows "row 0" … "row n-1".
+template <typename L>
+void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
+    for (int32_t i = 0; i < n; ++i)
+        list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()), flags));
+}
+
 // Lists made here are roots of their own (no window, no lock) unless a test puts them in its
 // window.
 class ListGui : public StyledGui<ListStyle> {
@@ -175,11 +183,6 @@ protected:
     L* OpenWindowWithList() {
         return ShowWithClient(new L(NewWindow(), ZuString("list")));
     }
-    template <typename L>
-    static void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
-        for (int32_t i = 0; i < n; ++i)
-            list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()), flags));
-    }
     // The indexes of the selected rows.
     template <typename L>
     static std::vector<int32_t> Selected(L& list) {
@@ -188,8 +191,17 @@ protected:
             if (list.GetItem(i)->GetFlags() & ZuListItemFlag::Selected) out.push_back(i);
         return out;
     }
+    // Paints the list now and takes the window's frame.
+    template <typename L>
+    void PaintNow(L* list) {
+        list->Invalidate();
+        ws.PumpMessages(window.get());
+        frame = ws.GetFrameBuffer(window.get());
+        ASSERT_NE(frame, nullptr);
+    }
 
     ListEvents events;
+    const ZuBitmap* frame = nullptr;
 };
 
 } // namespace ZuListTest

@@ -17,14 +17,7 @@ namespace {
 
 using Dir = ZuDirectoryTreeDynamic;
 
-class ViewHelpers : public TreeGui {
-protected:
-    static void AddRows(ZuStringListBox& list, int32_t n) {
-        for (int32_t i = 0; i < n; ++i)
-            list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()),
-                                                 ZuListItemFlag::Default));
-    }
-};
+class ViewHelpers : public TreeGui {};
 
 } // namespace
 

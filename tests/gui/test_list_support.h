@@ -111,6 +111,13 @@ inline ZuSystemEvent WheelOf(int32_t delta) {
     return e;
 }
 
+// Adds rows "row 0" … "row n-1".
+template <typename L>
+void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
+    for (int32_t i = 0; i < n; ++i)
+        list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()), flags));
+}
+
 // Installs the style on the headless system for the fixture's life; a test may open one window.
 template <typename Style>
 class StyledGui : public ::testing::Test {
@@ -157,6 +164,12 @@ protected:
         control.clientRect = control.clientClipRect = client;
         control.Update();
     }
+    // A bare list of n rows of their own heights (item height 0) in a 100 × 100 client.
+    static void SetVariableRows(ZuStringListBox& list, int32_t n) {
+        list.itemHeight = 0;
+        AddRows(list, n);
+        SetClient(list, ZuRect(0, 0, 99, 99));
+    }
 
     CallLog log;
     Style& style = *new Style(log);
@@ -165,13 +178,6 @@ protected:
     ZuWindows* previous = nullptr;
     std::unique_ptr<ZuWindow> window;
 };
-
-// Adds rows "row 0" … "row n-1".
-template <typename L>
-void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
-    for (int32_t i = 0; i < n; ++i)
-        list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()), flags));
-}
 
 // Lists made here are roots of their own (no window, no lock) unless a test puts them in its
 // window.

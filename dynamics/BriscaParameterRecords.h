@@ -25,6 +25,36 @@ inline const char* const kRangeHelp =
     "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio is "
     "restored.";
 
+// Help texts both products show alike.
+inline const char* const kInputGainHelp =
+    "<name>Input gain</name> defines gain applied on the incoming signal. If you set ratio to 1:1 and custom "
+    "shape is disabled, then the plug-in works simply as a fast gain processor.";
+inline const char* const kAttackHelp =
+    "<name>Attack</name> defines how quickly can the processor increase the measured input level.<p>In a "
+    "compressor a short attack catches transients, a longer one lets them through and keeps the punch.<p>In "
+    "a limiter the attack should be as short as possible, ideally with look-ahead.";
+inline const char* const kReleaseHelp =
+    "<name>Release</name> defines how quickly can the processor decrease the measured input level.<p>In a "
+    "compressor a long release gives a smooth result, a short one pumps.<p>In a limiter a short release "
+    "(about 10ms) keeps the loudness up, at the cost of distortion.";
+inline const char* const kShapeModeHelp =
+    "<name>Mode</name> affects the processing shape. For example, when the signal exceeds the threshold "
+    "by 10dB at ratio 2 : 1, the attenuation is 5dB in <value>Logarithmic</value> mode, 6.4dB in "
+    "<value>Squared</value> mode and 7.5dB in <value>Linear</value> mode.<p><value>Linear</value> needs "
+    "the least CPU, <value>Logarithmic</value> the most.";
+inline const char* const kDryWetHelp =
+    "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
+    "processing at all.";
+inline const char* const kGeneralGroupHelp =
+    "<name>General parameters panel</name> contains parameters related to dynamic processing.";
+inline const char* const kDetectionGroupHelp =
+    "<name>Dynamic detection panel</name> contains parameters defining how the plug-in determines "
+    "level of the source signal.";
+inline const char* const kGateGroupHelp =
+    "<name>Gate panel</name> contains parameters for the noise-gate.";
+inline const char* const kGateThresholdHelp =
+    "<name>Threshold</name> defines maximal signal level, when the effect is applied.";
+
 inline void SetFlag(Rec& r, uint32_t flag, bool on) {
     if (on) r.flags |= flag;
     else r.flags &= ~flag;

@@ -100,11 +100,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
 
     Rec* r = parameters_;
     Group(r[GeneralGroup], "General parameters", "",
-          ZuTranslate("<name>General parameters panel</name> contains parameters related to dynamic processing."),
+          ZuTranslate(kGeneralGroupHelp),
           nullptr, false);
     Float(r[InputGain], "Input gain", "gain",
-          "<name>Input gain</name> defines gain applied on the incoming signal. If you set ratio to 1:1 and custom "
-          "shape is disabled, then the plug-in works simply as a fast gain processor.",
+          kInputGainHelp,
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     SetFlag(r[InputGain], Rec::FlagEmphasised, true);
     SetFlag(r[InputGain], Rec::FlagRandomized, false);
@@ -121,15 +120,11 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           "the processor, so the temporary gain in fact controls the amount of compression.",
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     Float(r[DryWet], "Dry/wet", "depth",
-          "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
-          "processing at all.",
+          kDryWetHelp,
           0, 1, 1, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
     SetFlag(r[DryWet], Rec::FlagEmphasised, true);
     Enumeration(r[ShapeMode], "Mode", "shapemode",
-                "<name>Mode</name> affects the processing shape. For example, when the signal exceeds the threshold "
-                "by 10dB at ratio 2 : 1, the attenuation is 5dB in <value>Logarithmic</value> mode, 6.4dB in "
-                "<value>Squared</value> mode and 7.5dB in <value>Linear</value> mode.<p><value>Linear</value> needs "
-                "the least CPU, <value>Logarithmic</value> the most.",
+                kShapeModeHelp,
                 kShapeModeNames, 3, 1);
     r[ShapeMode].panelHints[1] = 2;
     Bool(r[Maximize], "Maximize signal strength to 0dB", "maximize",
@@ -144,19 +139,14 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           0, 1, 1, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
 
     Group(r[DetectionGroup], "Dynamic detection", "",
-          ZuTranslate("<name>Dynamic detection panel</name> contains parameters defining how the plug-in determines "
-                      "level of the source signal."),
+          ZuTranslate(kDetectionGroupHelp),
           nullptr, true);
     Float(r[Attack], "Attack", "attack",
-          "<name>Attack</name> defines how quickly can the processor increase the measured input level.<p>In a "
-          "compressor a short attack catches transients, a longer one lets them through and keeps the punch.<p>In "
-          "a limiter the attack should be as short as possible, ideally with look-ahead.",
+          kAttackHelp,
           0, 1, 0.01, Rec::ScaleFourth, nullptr, &Rec::ConvertTime);
     SetFlag(r[Attack], Rec::FlagEmphasised, true);
     Float(r[Release], "Release", "release",
-          "<name>Release</name> defines how quickly can the processor decrease the measured input level.<p>In a "
-          "compressor a long release gives a smooth result, a short one pumps.<p>In a limiter a short release "
-          "(about 10ms) keeps the loudness up, at the cost of distortion.",
+          kReleaseHelp,
           0.001, 5, 0.1, Rec::ScaleFourth, nullptr, &Rec::ConvertTime);
     SetFlag(r[Release], Rec::FlagEmphasised, true);
     Enumeration(r[ReleaseMode], "Release mode", "releasemode",
@@ -212,10 +202,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
          "<name>Use secondary channel</name> enables the secondary input channel as side-chain. If disabled the "
          "first channel is used as an audio input and its filtered version as side-chain.");
 
-    Group(r[GateGroup], "Gate", "Gate", ZuTranslate("<name>Gate panel</name> contains parameters for the noise-gate."),
+    Group(r[GateGroup], "Gate", "Gate", ZuTranslate(kGateGroupHelp),
           &gateOn, true);
     Float(r[GateThreshold], "Threshold", "gatethreshold",
-          "<name>Threshold</name> defines maximal signal level, when the effect is applied.", 0.01, 1, 0.2,
+          kGateThresholdHelp, 0.01, 1, 0.2,
           Rec::ScaleLinear, nullptr, &Rec::ConvertSqrtDecibel);
     SetFlag(r[GateThreshold], Rec::FlagEmphasised, true);
     Float(r[GateSize], "Size", "gatesize",

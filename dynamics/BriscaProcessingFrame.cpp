@@ -114,13 +114,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     double compensation = P(TempGain);
     if (processor1 && compensation > 0 && P(Ratio1) > 1) compensation /= P(Ratio1);
     s.OutputGain = std::pow(10.0, (P(OutputGain) - compensation) * 0.05);
-    s.SampleRate = rate;
-    s.Attack = P(Attack);
-    s.Release = P(Release);
-    s.RMSLength = P(RMSLength);
-    s.PeakHold = P(PeakHold);
-    s.AttackShape = attackShapeMode;
-    s.ReleaseShape = releaseShapeMode;
+    ApplyTimeParameters(s, rate);
     s.ReleaseThreshold = 0.3;
     s.TwoCurves = true;
 
@@ -217,6 +211,17 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
 }
 
 #endif
+
+// Both editions: the follower's rate, times and shapes.
+void BriscaAudioEffectPlugin::ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept {
+    s.SampleRate = rate;
+    s.Attack = P(Attack);
+    s.Release = P(Release);
+    s.RMSLength = P(RMSLength);
+    s.PeakHold = P(PeakHold);
+    s.AttackShape = attackShapeMode;
+    s.ReleaseShape = releaseShapeMode;
+}
 
 // Both editions: channel link, release mode and look-ahead (the latency the host reads).
 void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate) {

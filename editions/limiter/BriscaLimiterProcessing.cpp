@@ -59,13 +59,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     s.Reset();
     s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
     s.OutputGain = std::pow(10.0, (P(OutputGain) - P(TempGain)) * 0.05);
-    s.SampleRate = rate;
-    s.Attack = P(Attack);
-    s.Release = P(Release);
-    s.RMSLength = P(RMSLength);
-    s.PeakHold = P(PeakHold);
-    s.AttackShape = attackShapeMode;
-    s.ReleaseShape = releaseShapeMode;
+    ApplyTimeParameters(s, rate);
     s.Depth = P(DryWet);
     s.ReleaseThreshold = 0.3;
     validCurve_ = false;

@@ -212,6 +212,7 @@ private:
     // The values the automatic level shape is built from.
     static constexpr int32_t kCurveKeyLength = 20;
     void CurveKey(double* key) const noexcept;
+    void ResetSwitches() noexcept;
     void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;
     void ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate);
     void DefineParameters();

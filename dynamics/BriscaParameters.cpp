@@ -71,8 +71,8 @@ ZuString BriscaAudioEffectPlugin::LookAheadValueText(ZuString& result, ZuPluginP
     return Rec::ConvertTime(result, record, input);
 }
 
-#ifndef BRISCA_EDITION_LIMITER
-void BriscaAudioEffectPlugin::DefineParameters() {
+// Both editions start from these switches and one channel state per channel.
+void BriscaAudioEffectPlugin::ResetSwitches() noexcept {
     gateOn = false;
     processor1On = true;
     processor2On = false;
@@ -83,6 +83,11 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     releaseShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
 
     for (int32_t c = 0; c < 8; ++c) channelPointers_[c] = &channelStates_[c];
+}
+
+#ifndef BRISCA_EDITION_LIMITER
+void BriscaAudioEffectPlugin::DefineParameters() {
+    ResetSwitches();
 
     levelShape_.SetEnvelope(&levelShapeEnvelope_, false);
     levelShape_.changeEvent.Connect(this, &BriscaAudioEffectPlugin::OnSettingsChange);

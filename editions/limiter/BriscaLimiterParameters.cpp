@@ -16,16 +16,7 @@ const char* const kSaturationModeNames[7] = {"Soft 1", "Soft 2", "Soft 3", "Soft
 } // namespace
 
 void BriscaAudioEffectPlugin::DefineParameters() {
-    gateOn = false;
-    processor1On = true;
-    processor2On = false;
-    expander1 = false;
-    expander2 = false;
-    customShapeOn = false;
-    attackShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
-    releaseShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
-
-    for (int32_t c = 0; c < 8; ++c) channelPointers_[c] = &channelStates_[c];
+    ResetSwitches();
     // No custom shape and no special objects: the level shape stays the 1 : 1 line.
     levelShape_.SetEnvelope(&levelShapeEnvelope_, false);
     levelShape_.lock = GetLock();

@@ -213,6 +213,7 @@ private:
     static constexpr int32_t kCurveKeyLength = 20;
     void CurveKey(double* key) const noexcept;
     void ResetSwitches() noexcept;
+    void PublishChannelGains(int32_t count);
     void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;
     void ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate);
     void DefineParameters();

@@ -201,6 +201,14 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
         }
         if (processor_.Inactive) UpdateMeters();
     }
+    PublishChannelGains(count);
+}
+
+#endif
+
+// Both editions, after a block: the channels' gains for the host's meters, and the lowest
+// gain of each channel into the meter block it reads.
+void BriscaAudioEffectPlugin::PublishChannelGains(int32_t count) {
     processor_.UpdateChannelGains(count, channelPointers_);
     ZuMeterBlock* minimum = description_.meterTarget;
     for (int32_t c = 0; c < count; ++c) {
@@ -209,8 +217,6 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
         if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
     }
 }
-
-#endif
 
 // Both editions: the follower's rate, times and shapes.
 void BriscaAudioEffectPlugin::ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept {

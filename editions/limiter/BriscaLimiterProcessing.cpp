@@ -135,13 +135,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
         }
         if (!active) UpdateMeters();
     }
-    processor_.UpdateChannelGains(count, channelPointers_);
-    ZuMeterBlock* minimum = description_.meterTarget;
-    for (int32_t c = 0; c < count; ++c) {
-        const double v = std::min(1.0, channelStates_[c].Gain);
-        description_.channelValues[c] = v;
-        if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
-    }
+    PublishChannelGains(count);
 }
 
 void BriscaAudioEffectPlugin::ProcessUpdate() {

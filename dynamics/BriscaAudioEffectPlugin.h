@@ -212,6 +212,10 @@ private:
     // The values the automatic level shape is built from.
     static constexpr int32_t kCurveKeyLength = 20;
     void CurveKey(double* key) const noexcept;
+    void ResetSwitches() noexcept;
+    void PublishChannelGains(int32_t count);
+    void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;
+    void ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate);
     void DefineParameters();
     void PrepareProcessor(int32_t channels);
     // Sizes what a prepare rebuilds (curves, windows, delays) for the shapes and the rate; a

@@ -1,6 +1,7 @@
 // The 37 parameter records of the dynamics effect and the product's value texts.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
+#include "dynamics/BriscaParameterRecords.h"
 
 #include "core/ZuException.h"
 #include "core/ZuStringScanner.h"
@@ -9,73 +10,18 @@
 
 namespace {
 
-using Rec = ZuPluginParameter;
+using namespace BriscaRecords;
 
 #ifndef BRISCA_EDITION_LIMITER
 // The limiter edition defines its own records (editions/limiter/).
-const char* const kShapeModeNames[3] = {"Linear", "Squared", "Logarithmic"};
-const char* const kReleaseModeNames[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
-
 const double kLog20 = 1.3010299956639813;
 const double kLog20000 = 4.301029995663981;
 
-// The decibel format of gains and sizes (sign always shown).
-const char* const kDecibelFormat = "{0+.2} dB";
-
-const char* const kThresholdHelp = "<name>Threshold</name> determines minimal signal level, when the effect is applied.";
-const char* const kRatioHelp = "<name>Ratio</name> defines compression ratio of input signal above threshold.";
-const char* const kKneeHelp = "<name>Knee size</name> defines size of the knee.";
-const char* const kRangeHelp =
-    "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio is "
-    "restored.";
-
-void SetFlag(Rec& r, uint32_t flag, bool on) {
-    if (on) r.flags |= flag;
-    else r.flags &= ~flag;
-}
-
-void Float(Rec& r, const char* name, const char* id, const char* help, double minimum, double maximum, double def,
-           int32_t scale, const char* format, ZuParameterConverter converter) {
-    r.InitFloat(name, id, help, minimum, maximum, def, format ? ZuString(format) : ZuString(), converter);
-    r.scale = scale;
-}
-
-void Enumeration(Rec& r, const char* name, const char* id, const char* help, const char* const* names, int32_t count,
-                 int32_t def) {
-    r.type = Rec::TypeEnum;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.e.names = names;
-    r.e.count = count;
-    r.e.defaultIndex = def;
-    r.e.current = def;
-    r.e.loadedByName = 0;
-}
-
-void Bool(Rec& r, const char* name, const char* id, const char* help) {
-    r.type = Rec::TypeBool;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.b.defaultValue = 0;
-    r.b.current = 0;
-    r.previous = 0;
-}
-
 // Every group has one grid column in the standard arrangement and two in arrangement 1.
 void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool* switchValue, bool newColumn) {
-    r.type = Rec::TypeGroup;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.g.switchValue = switchValue;
-    r.g.switchDefault = switchValue && *switchValue ? 1 : 0;
+    BriscaRecords::Group(r, name, id, help, switchValue, 1, 2);
     SetFlag(r, Rec::FlagBesidePrevious, newColumn);
-    r.columns[0] = 1;
-    r.columns[1] = 2;
 }
-
 #endif
 
 bool IsTextRequest(const ZuString& input) { return input.IsEmpty(); }
@@ -125,8 +71,8 @@ ZuString BriscaAudioEffectPlugin::LookAheadValueText(ZuString& result, ZuPluginP
     return Rec::ConvertTime(result, record, input);
 }
 
-#ifndef BRISCA_EDITION_LIMITER
-void BriscaAudioEffectPlugin::DefineParameters() {
+// Both editions start from these switches and one channel state per channel.
+void BriscaAudioEffectPlugin::ResetSwitches() noexcept {
     gateOn = false;
     processor1On = true;
     processor2On = false;
@@ -137,6 +83,11 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     releaseShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
 
     for (int32_t c = 0; c < 8; ++c) channelPointers_[c] = &channelStates_[c];
+}
+
+#ifndef BRISCA_EDITION_LIMITER
+void BriscaAudioEffectPlugin::DefineParameters() {
+    ResetSwitches();
 
     levelShape_.SetEnvelope(&levelShapeEnvelope_, false);
     levelShape_.changeEvent.Connect(this, &BriscaAudioEffectPlugin::OnSettingsChange);
@@ -154,11 +105,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
 
     Rec* r = parameters_;
     Group(r[GeneralGroup], "General parameters", "",
-          ZuTranslate("<name>General parameters panel</name> contains parameters related to dynamic processing."),
+          ZuTranslate(kGeneralGroupHelp),
           nullptr, false);
     Float(r[InputGain], "Input gain", "gain",
-          "<name>Input gain</name> defines gain applied on the incoming signal. If you set ratio to 1:1 and custom "
-          "shape is disabled, then the plug-in works simply as a fast gain processor.",
+          kInputGainHelp,
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     SetFlag(r[InputGain], Rec::FlagEmphasised, true);
     SetFlag(r[InputGain], Rec::FlagRandomized, false);
@@ -175,15 +125,11 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           "the processor, so the temporary gain in fact controls the amount of compression.",
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     Float(r[DryWet], "Dry/wet", "depth",
-          "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
-          "processing at all.",
+          kDryWetHelp,
           0, 1, 1, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
     SetFlag(r[DryWet], Rec::FlagEmphasised, true);
     Enumeration(r[ShapeMode], "Mode", "shapemode",
-                "<name>Mode</name> affects the processing shape. For example, when the signal exceeds the threshold "
-                "by 10dB at ratio 2 : 1, the attenuation is 5dB in <value>Logarithmic</value> mode, 6.4dB in "
-                "<value>Squared</value> mode and 7.5dB in <value>Linear</value> mode.<p><value>Linear</value> needs "
-                "the least CPU, <value>Logarithmic</value> the most.",
+                kShapeModeHelp,
                 kShapeModeNames, 3, 1);
     r[ShapeMode].panelHints[1] = 2;
     Bool(r[Maximize], "Maximize signal strength to 0dB", "maximize",
@@ -198,19 +144,14 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           0, 1, 1, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
 
     Group(r[DetectionGroup], "Dynamic detection", "",
-          ZuTranslate("<name>Dynamic detection panel</name> contains parameters defining how the plug-in determines "
-                      "level of the source signal."),
+          ZuTranslate(kDetectionGroupHelp),
           nullptr, true);
     Float(r[Attack], "Attack", "attack",
-          "<name>Attack</name> defines how quickly can the processor increase the measured input level.<p>In a "
-          "compressor a short attack catches transients, a longer one lets them through and keeps the punch.<p>In "
-          "a limiter the attack should be as short as possible, ideally with look-ahead.",
+          kAttackHelp,
           0, 1, 0.01, Rec::ScaleFourth, nullptr, &Rec::ConvertTime);
     SetFlag(r[Attack], Rec::FlagEmphasised, true);
     Float(r[Release], "Release", "release",
-          "<name>Release</name> defines how quickly can the processor decrease the measured input level.<p>In a "
-          "compressor a long release gives a smooth result, a short one pumps.<p>In a limiter a short release "
-          "(about 10ms) keeps the loudness up, at the cost of distortion.",
+          kReleaseHelp,
           0.001, 5, 0.1, Rec::ScaleFourth, nullptr, &Rec::ConvertTime);
     SetFlag(r[Release], Rec::FlagEmphasised, true);
     Enumeration(r[ReleaseMode], "Release mode", "releasemode",
@@ -266,10 +207,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
          "<name>Use secondary channel</name> enables the secondary input channel as side-chain. If disabled the "
          "first channel is used as an audio input and its filtered version as side-chain.");
 
-    Group(r[GateGroup], "Gate", "Gate", ZuTranslate("<name>Gate panel</name> contains parameters for the noise-gate."),
+    Group(r[GateGroup], "Gate", "Gate", ZuTranslate(kGateGroupHelp),
           &gateOn, true);
     Float(r[GateThreshold], "Threshold", "gatethreshold",
-          "<name>Threshold</name> defines maximal signal level, when the effect is applied.", 0.01, 1, 0.2,
+          kGateThresholdHelp, 0.01, 1, 0.2,
           Rec::ScaleLinear, nullptr, &Rec::ConvertSqrtDecibel);
     SetFlag(r[GateThreshold], Rec::FlagEmphasised, true);
     Float(r[GateSize], "Size", "gatesize",

@@ -114,13 +114,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     double compensation = P(TempGain);
     if (processor1 && compensation > 0 && P(Ratio1) > 1) compensation /= P(Ratio1);
     s.OutputGain = std::pow(10.0, (P(OutputGain) - compensation) * 0.05);
-    s.SampleRate = rate;
-    s.Attack = P(Attack);
-    s.Release = P(Release);
-    s.RMSLength = P(RMSLength);
-    s.PeakHold = P(PeakHold);
-    s.AttackShape = attackShapeMode;
-    s.ReleaseShape = releaseShapeMode;
+    ApplyTimeParameters(s, rate);
     s.ReleaseThreshold = 0.3;
     s.TwoCurves = true;
 
@@ -187,23 +181,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         levelShapeEnvelope_.AddEndPoints(0, 1);
     }
 
-    const double link = P(LinkChannels);
-    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
-    processor_.Link = link;
-    if (crosses) processor_.SyncChannels(8, channelPointers_);
-
-    const int32_t mode = Choice(ReleaseMode);
-    if (mode != lastReleaseMode_) {
-        lastReleaseMode_ = mode;
-        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
-                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
-        NotifyParametersChanged();
-    }
-    s.ReleaseMode = lastReleaseMode_;
-    s.AutoSpeed = P(AutoSpeed);
-
-    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
-    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+    ApplyDetectionParameters(s, rate);
 
     processor_.ApplySettings(s, keepCurves);
     for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
@@ -223,6 +201,14 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
         }
         if (processor_.Inactive) UpdateMeters();
     }
+    PublishChannelGains(count);
+}
+
+#endif
+
+// Both editions, after a block: the channels' gains for the host's meters, and the lowest
+// gain of each channel into the meter block it reads.
+void BriscaAudioEffectPlugin::PublishChannelGains(int32_t count) {
     processor_.UpdateChannelGains(count, channelPointers_);
     ZuMeterBlock* minimum = description_.meterTarget;
     for (int32_t c = 0; c < count; ++c) {
@@ -232,7 +218,37 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     }
 }
 
-#endif
+// Both editions: the follower's rate, times and shapes.
+void BriscaAudioEffectPlugin::ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept {
+    s.SampleRate = rate;
+    s.Attack = P(Attack);
+    s.Release = P(Release);
+    s.RMSLength = P(RMSLength);
+    s.PeakHold = P(PeakHold);
+    s.AttackShape = attackShapeMode;
+    s.ReleaseShape = releaseShapeMode;
+}
+
+// Both editions: channel link, release mode and look-ahead (the latency the host reads).
+void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate) {
+    const double link = P(LinkChannels);
+    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
+    processor_.Link = link;
+    if (crosses) processor_.SyncChannels(8, channelPointers_);
+
+    const int32_t mode = Choice(ReleaseMode);
+    if (mode != lastReleaseMode_) {
+        lastReleaseMode_ = mode;
+        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
+                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
+        NotifyParametersChanged();
+    }
+    s.ReleaseMode = lastReleaseMode_;
+    s.AutoSpeed = P(AutoSpeed);
+
+    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
+    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+}
 
 void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {
     for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]})

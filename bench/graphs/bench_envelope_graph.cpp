@@ -1,11 +1,7 @@
 // A 20-point filled envelope graph in a 430 × 300 graph editor: a full repaint of the editor
 // and the graph's own paint (goal under 0.5 ms), and the paint's sampling, one Fill over the
 // visible columns against one ZuEnvelope::ValueAt per column (goal: Fill at least 4× faster).
-#include "bench/gui/support/FlatBench.h"
-#include "graphics/draw/ZuDrawerToZuBitmap.h"
-#include "graphics/images/ZuBitmap.h"
-#include "graphs/ZuEnvelopeGraph.h"
-#include "graphs/gui/ZuGraphEditor.h"
+#include "bench/graphs/EnvelopeEditorBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,48 +26,20 @@ void Fill20(ZuEnvelope& e) {
     e.ValidatePoints();
 }
 
-struct Editor {
-    explicit Editor(zubench::HeadlessGui<ColourStyle>& g) : gui(g) {
-        zubench::OpenWindow(gui.ws, window, 430, 300);
-        editor = new ZuGraphEditor(&window, ZuString("editor"));
-        window.SetClientControl(editor);
-        Fill20(*graph.GetEnvelope());
-        graph.lock = &lock;
-        editor->AddGraph(&graph, true);
-        window.ComputeMinimalSizeTree();
-        window.PerformLayout();
-        gui.ws.PumpMessages(&window);
-    }
-    ~Editor() { editor->graphs.clear(); }
-    zubench::HeadlessGui<ColourStyle>& gui;
-    ZuControl window{nullptr, ZuString("window")};
-    ZuGraphEditor* editor = nullptr;
-    ZuLock lock;
-    ZuEnvelopeGraph graph;
-};
+using Editor = zubench::EnvelopeEditor<ColourStyle>;
 
 void RepaintEnvelopeEditor(benchmark::State& state) {
     zubench::HeadlessGui<ColourStyle> gui;
-    Editor e(gui);
+    Editor e(gui, Fill20);
     state.counters["area_width"] = e.editor->right - e.editor->left + 1;
-    for (auto _ : state) {
-        e.window.Invalidate();
-        gui.ws.PumpMessages(&e.window);
-        benchmark::ClobberMemory();
-    }
+    zubench::RepaintLoop(state, gui.ws, e.window, e.window);
 }
 BENCHMARK(RepaintEnvelopeEditor)->Unit(benchmark::kMicrosecond);
 
 void PaintEnvelopeGraph(benchmark::State& state) {
     zubench::HeadlessGui<ColourStyle> gui;
-    Editor e(gui);
-    ZuBitmap frame(e.editor->sizex, e.editor->sizey);
-    frame.Fill(ZuColor(0, 0, 0, 255));
-    ZuDrawerToZuBitmap drawer(&frame);
-    for (auto _ : state) {
-        e.graph.Paint(*e.editor, drawer);
-        benchmark::ClobberMemory();
-    }
+    Editor e(gui, Fill20);
+    zubench::PaintGraphLoop(state, e);
 }
 BENCHMARK(PaintEnvelopeGraph)->Unit(benchmark::kMicrosecond);
 

@@ -1,10 +1,6 @@
 // Hover over a 200-point envelope graph in a 430 × 300 editor: 1,000 cursor queries (each runs
 // the hit tests under the lock) against one paint of the same graph (goal: within 2×).
-#include "bench/gui/support/FlatBench.h"
-#include "graphics/draw/ZuDrawerToZuBitmap.h"
-#include "graphics/images/ZuBitmap.h"
-#include "graphs/ZuEnvelopeGraph.h"
-#include "graphs/gui/ZuGraphEditor.h"
+#include "bench/graphs/EnvelopeEditorBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,34 +8,19 @@
 
 namespace {
 
-struct Editor {
-    explicit Editor(zubench::HeadlessGui<zubench::FlatStyle>& g) : gui(g) {
-        zubench::OpenWindow(gui.ws, window, 430, 300);
-        editor = new ZuGraphEditor(&window, ZuString("editor"));
-        window.SetClientControl(editor);
-        ZuEnvelope& e = *graph.GetEnvelope();
-        for (int i = 0; i < 200; ++i) {
-            ZuEnvelope::Point* p = e.AppendPoint(i / 199.0, 0.5 + 0.4 * std::sin(i * 0.3), 0.2);
-            p->SmoothX1 = 0.1;
-        }
-        e.ValidatePoints();
-        graph.lock = &lock;
-        editor->AddGraph(&graph, true);
-        window.ComputeMinimalSizeTree();
-        window.PerformLayout();
-        gui.ws.PumpMessages(&window);
+void Fill200(ZuEnvelope& e) {
+    for (int i = 0; i < 200; ++i) {
+        ZuEnvelope::Point* p = e.AppendPoint(i / 199.0, 0.5 + 0.4 * std::sin(i * 0.3), 0.2);
+        p->SmoothX1 = 0.1;
     }
-    ~Editor() { editor->graphs.clear(); }
-    zubench::HeadlessGui<zubench::FlatStyle>& gui;
-    ZuControl window{nullptr, ZuString("window")};
-    ZuGraphEditor* editor = nullptr;
-    ZuLock lock;
-    ZuEnvelopeGraph graph;
-};
+    e.ValidatePoints();
+}
+
+using Editor = zubench::EnvelopeEditor<zubench::FlatStyle>;
 
 void Hover1000(benchmark::State& state) {
     zubench::HeadlessGui<zubench::FlatStyle> gui;
-    Editor e(gui);
+    Editor e(gui, Fill200);
     const int32_t w = e.editor->right - e.editor->left, h = e.editor->bottom - e.editor->top;
     for (auto _ : state) {
         int32_t sum = 0;
@@ -52,14 +33,8 @@ BENCHMARK(Hover1000)->Unit(benchmark::kMicrosecond);
 
 void Paint200(benchmark::State& state) {
     zubench::HeadlessGui<zubench::FlatStyle> gui;
-    Editor e(gui);
-    ZuBitmap frame(e.editor->sizex, e.editor->sizey);
-    frame.Fill(ZuColor(0, 0, 0, 255));
-    ZuDrawerToZuBitmap drawer(&frame);
-    for (auto _ : state) {
-        e.graph.Paint(*e.editor, drawer);
-        benchmark::ClobberMemory();
-    }
+    Editor e(gui, Fill200);
+    zubench::PaintGraphLoop(state, e);
 }
 BENCHMARK(Paint200)->Unit(benchmark::kMicrosecond);
 

@@ -77,11 +77,7 @@ void RepaintGraphEditor(benchmark::State& state) {
     if (!gui.style.HasFont()) return state.SkipWithError("DejaVu Sans is not installed");
     Editor e(gui);
     state.counters["area_width"] = e.editor->right - e.editor->left + 1;
-    for (auto _ : state) {
-        e.window.Invalidate();
-        gui.ws.PumpMessages(&e.window);
-        benchmark::ClobberMemory();
-    }
+    zubench::RepaintLoop(state, gui.ws, e.window, e.window);
 }
 BENCHMARK(RepaintGraphEditor)->Unit(benchmark::kMicrosecond);
 
@@ -89,12 +85,7 @@ void RepaintGraphOverlay(benchmark::State& state) {
     zubench::HeadlessGui<TextStyle> gui;
     if (!gui.style.HasFont()) return state.SkipWithError("DejaVu Sans is not installed");
     Editor e(gui);
-    ZuControl* painter = e.overlay.overlayPainter;
-    for (auto _ : state) {
-        painter->Invalidate();
-        gui.ws.PumpMessages(&e.window);
-        benchmark::ClobberMemory();
-    }
+    zubench::RepaintLoop(state, gui.ws, e.window, *e.overlay.overlayPainter);
 }
 BENCHMARK(RepaintGraphOverlay)->Unit(benchmark::kMicrosecond);
 

@@ -2,86 +2,21 @@
 // definitions, which feed the processing with fixed values.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
+#include "dynamics/BriscaParameterRecords.h"
 
 #include "core/ZuException.h"
 
 namespace {
 
-using Rec = ZuPluginParameter;
+using namespace BriscaRecords;
 
-const char* const kShapeModeNames[3] = {"Linear", "Squared", "Logarithmic"};
 const char* const kCharacterNames[2] = {"Crisp", "Clean"};
 const char* const kSaturationModeNames[7] = {"Soft 1", "Soft 2", "Soft 3", "Soft 4", "Clip 1", "Clip 2", "Clip 3"};
-const char* const kReleaseModeNames[6] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
-
-const char* const kDecibelFormat = "{0+.2} dB";
-
-void SetFlag(Rec& r, uint32_t flag, bool on) {
-    if (on) r.flags |= flag;
-    else r.flags &= ~flag;
-}
-
-void Float(Rec& r, const char* name, const char* id, const char* help, double minimum, double maximum, double def,
-           int32_t scale, const char* format, ZuParameterConverter converter) {
-    r.InitFloat(name, id, help, minimum, maximum, def, format ? ZuString(format) : ZuString(), converter);
-    r.scale = scale;
-}
-
-void Enumeration(Rec& r, const char* name, const char* id, const char* help, const char* const* names, int32_t count,
-                 int32_t def) {
-    r.type = Rec::TypeEnum;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.e.names = names;
-    r.e.count = count;
-    r.e.defaultIndex = def;
-    r.e.current = def;
-    r.e.loadedByName = 0;
-}
-
-void Bool(Rec& r, const char* name, const char* id, const char* help, uint8_t def) {
-    r.type = Rec::TypeBool;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.b.defaultValue = def;
-    r.b.current = def;
-    r.previous = def;
-}
-
-void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool* switchValue, int32_t columns0,
-           int32_t columns1) {
-    r.type = Rec::TypeGroup;
-    r.name = name;
-    r.identifier = id;
-    r.help = help;
-    r.g.switchValue = switchValue;
-    r.g.switchDefault = switchValue && *switchValue ? 1 : 0;
-    r.columns[0] = columns0;
-    r.columns[1] = columns1;
-}
-
-const char* const kThresholdHelp = "<name>Threshold</name> determines minimal signal level, when the effect is applied.";
-const char* const kRatioHelp = "<name>Ratio</name> defines compression ratio of input signal above threshold.";
-const char* const kKneeHelp = "<name>Knee size</name> defines size of the knee.";
-const char* const kRangeHelp =
-    "<name>Range</name> defines size of the interval above the threshold after which the original signal ratio is "
-    "restored.";
 
 } // namespace
 
 void BriscaAudioEffectPlugin::DefineParameters() {
-    gateOn = false;
-    processor1On = true;
-    processor2On = false;
-    expander1 = false;
-    expander2 = false;
-    customShapeOn = false;
-    attackShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
-    releaseShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Fast;
-
-    for (int32_t c = 0; c < 8; ++c) channelPointers_[c] = &channelStates_[c];
+    ResetSwitches();
     // No custom shape and no special objects: the level shape stays the 1 : 1 line.
     levelShape_.SetEnvelope(&levelShapeEnvelope_, false);
     levelShape_.lock = GetLock();
@@ -89,8 +24,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
 
     Rec* r = parameters_;
     Float(r[InputGain], "Input gain", "gain",
-          "<name>Input gain</name> defines gain applied on the incoming signal. If you set ratio to 1:1 and custom "
-          "shape is disabled, then the plug-in works simply as a fast gain processor.",
+          kInputGainHelp,
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     SetFlag(r[InputGain], Rec::FlagRandomized, false);
     r[InputGain].columns[0] = 4;
@@ -110,14 +44,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
                       "determines level of the source signal, dynamic shape transformation etc."),
           nullptr, 3, 1);
     Float(r[Attack], "Attack", "attack",
-          "<name>Attack</name> defines how quickly can the processor increase the measured input level.<p>In a "
-          "compressor a short attack catches transients, a longer one lets them through and keeps the punch.<p>In "
-          "a limiter the attack should be as short as possible, ideally with look-ahead.",
+          kAttackHelp,
           0, 0.1, 0, Rec::ScaleFourth, nullptr, &Rec::ConvertTime);
     Float(r[Release], "Release", "release",
-          "<name>Release</name> defines how quickly can the processor decrease the measured input level.<p>In a "
-          "compressor a long release gives a smooth result, a short one pumps.<p>In a limiter a short release "
-          "(about 10ms) keeps the loudness up, at the cost of distortion.",
+          kReleaseHelp,
           0.001, 0.5, 0.001, Rec::ScaleFourth, nullptr, &Rec::ConvertTime);
     Float(r[LookAheadRatio], "Look-ahead", "LookAheadRatio",
           "<name>Look-ahead</name> defines how far the limiter looks ahead of the incoming signal. In practice this "
@@ -126,10 +56,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           0, 4, 1, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
     r[LookAheadRatio].panelHints[0] = 6;
     Enumeration(r[ShapeMode], "Mode", "shapemode",
-                "<name>Mode</name> affects the processing shape. For example, when the signal exceeds the threshold "
-                "by 10dB at ratio 2 : 1, the attenuation is 5dB in <value>Logarithmic</value> mode, 6.4dB in "
-                "<value>Squared</value> mode and 7.5dB in <value>Linear</value> mode.<p><value>Linear</value> needs "
-                "the least CPU, <value>Logarithmic</value> the most.",
+                kShapeModeHelp,
                 kShapeModeNames, 3, 1);
     r[ShapeMode].columns[0] = 2;
     Enumeration(r[Character], "Character", "character",
@@ -160,11 +87,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           "output.",
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     Group(r[GeneralGroup], "General parameters", "",
-          ZuTranslate("<name>General parameters panel</name> contains parameters related to dynamic processing."),
+          ZuTranslate(kGeneralGroupHelp),
           nullptr, 1, 2);
     Float(r[DryWet], "Dry/wet", "depth",
-          "<name>Dry/wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% means no "
-          "processing at all.",
+          kDryWetHelp,
           0, 1, 1, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
     Float(r[LinkChannels], "Link channels", "linkchannels",
           "<name>Link channels</name> controls how much the signal level for each channel is controlled by the "
@@ -175,8 +101,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
          "0dB if possible.",
          1);
     Group(r[DetectionGroup], "Dynamic detection", "",
-          ZuTranslate("<name>Dynamic detection panel</name> contains parameters defining how the plug-in determines "
-                      "level of the source signal."),
+          ZuTranslate(kDetectionGroupHelp),
           nullptr, 1, 2);
     Enumeration(r[ReleaseMode], "Release mode", "releasemode",
                 "<name>Release mode</name> defines how the plug-in performs when decreasing level.", kReleaseModeNames,
@@ -198,10 +123,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     Float(r[OutputGain], "Output gain", "outputgain",
           "<name>Output gain</name> defines gain applied on the output signal.", -24, 24, 0, Rec::ScaleLinear,
           kDecibelFormat, nullptr);
-    Group(r[GateGroup], "Gate", "Gate", ZuTranslate("<name>Gate panel</name> contains parameters for the noise-gate."),
+    Group(r[GateGroup], "Gate", "Gate", ZuTranslate(kGateGroupHelp),
           &gateOn, 1, 2);
     Float(r[GateThreshold], "Threshold", "gatethreshold",
-          "<name>Threshold</name> defines maximal signal level, when the effect is applied.", 0.01, 1, 0.2,
+          kGateThresholdHelp, 0.01, 1, 0.2,
           Rec::ScaleLinear, nullptr, &Rec::ConvertSqrtDecibel);
     Float(r[GateSize], "Size", "gatesize", "<name>Size</name> defines size of the gate interval.", 0, 24, 6,
           Rec::ScaleLinear, kDecibelFormat, nullptr);

@@ -13,8 +13,6 @@
 
 namespace {
 
-using ARP = BriscaFollower::ZuAttackReleaseProcessor;
-
 double TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
 
 ZuEnvelope::Point& Append(ZuEnvelope& curve, double x, double y) {
@@ -61,13 +59,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     s.Reset();
     s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
     s.OutputGain = std::pow(10.0, (P(OutputGain) - P(TempGain)) * 0.05);
-    s.SampleRate = rate;
-    s.Attack = P(Attack);
-    s.Release = P(Release);
-    s.RMSLength = P(RMSLength);
-    s.PeakHold = P(PeakHold);
-    s.AttackShape = attackShapeMode;
-    s.ReleaseShape = releaseShapeMode;
+    ApplyTimeParameters(s, rate);
     s.Depth = P(DryWet);
     s.ReleaseThreshold = 0.3;
     validCurve_ = false;
@@ -97,23 +89,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c]);
     }
 
-    const double link = P(LinkChannels);
-    const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
-    processor_.Link = link;
-    if (crosses) processor_.SyncChannels(8, channelPointers_);
-
-    const int32_t mode = Choice(ReleaseMode);
-    if (mode != lastReleaseMode_) {
-        lastReleaseMode_ = mode;
-        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
-                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
-        NotifyParametersChanged();
-    }
-    s.ReleaseMode = lastReleaseMode_;
-    s.AutoSpeed = P(AutoSpeed);
-
-    processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
-    latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+    ApplyDetectionParameters(s, rate);
 
     saturation_.Select(static_cast<uint32_t>(Choice(SaturationMode)), P(SaturationThreshold) * P(SaturationThreshold));
 
@@ -159,13 +135,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
         }
         if (!active) UpdateMeters();
     }
-    processor_.UpdateChannelGains(count, channelPointers_);
-    ZuMeterBlock* minimum = description_.meterTarget;
-    for (int32_t c = 0; c < count; ++c) {
-        const double v = std::min(1.0, channelStates_[c].Gain);
-        description_.channelValues[c] = v;
-        if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
-    }
+    PublishChannelGains(count);
 }
 
 void BriscaAudioEffectPlugin::ProcessUpdate() {

@@ -3,6 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/ZuRandomSeed.h"
+#include "core/ZuScopedLock.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuGraphEditor.h"
 #include "graphs/gui/ZuStepSequencerEditor.h"
@@ -12,21 +13,6 @@
 namespace {
 
 using Point = ZuEnvelope::Point;
-
-class Locker {
-public:
-    explicit Locker(ZuSynchronizer* s) : s_(s) {
-        if (s_) s_->Lock(-1);
-    }
-    ~Locker() {
-        if (s_) s_->Unlock();
-    }
-    Locker(const Locker&) = delete;
-    Locker& operator=(const Locker&) = delete;
-
-private:
-    ZuSynchronizer* s_;
-};
 
 void SetFlag(Point& p, uint8_t flag, bool on) {
     p.Flags = static_cast<uint8_t>(on ? p.Flags | flag : p.Flags & ~flag);
@@ -38,7 +24,7 @@ ZuEnvelopeGraphMenu::ZuEnvelopeGraphMenu(ZuGraphEditor& editor, ZuEnvelopeGraph&
                                          std::vector<Point*> points, bool allowInsert)
     : editor_(editor), graph_(graph), envelope_(*graph.GetEnvelope()), points_(std::move(points)), mouseX_(x),
       mouseY_(y) {
-    Locker lock(graph_.lock);
+    ZuScopedLock lock(graph_.lock);
     const std::vector<Point*> live = Live();
     const int32_t n = static_cast<int32_t>(live.size());
     for (const Point* p : live)
@@ -79,7 +65,7 @@ std::vector<Point*> ZuEnvelopeGraphMenu::Live() const {
 template <typename F>
 void ZuEnvelopeGraphMenu::ForEachLive(F f) {
     {
-        Locker lock(graph_.lock);
+        ZuScopedLock lock(graph_.lock);
         for (Point* p : Live()) f(*p);
     }
     PostChange();
@@ -98,7 +84,7 @@ void ZuEnvelopeGraphMenu::Finish(int32_t result) {
         graph_.InsertPointAt(editor_, mouseX_, mouseY_, 0);
     } else if (result == ResultClear) {
         {
-            Locker lock(graph_.lock);
+            ZuScopedLock lock(graph_.lock);
             for (int32_t i = envelope_.Points.Count() - 1; i >= 0; --i) {
                 const Point* p = envelope_.Points[i];
                 if (std::find(points_.begin(), points_.end(), p) == points_.end()) continue;
@@ -111,7 +97,7 @@ void ZuEnvelopeGraphMenu::Finish(int32_t result) {
 
 void ZuEnvelopeGraphMenu::OnGlobalChange(bool drawingMode, bool snapX, bool snapY) {
     {
-        Locker lock(graph_.lock);
+        ZuScopedLock lock(graph_.lock);
         envelope_.DrawingMode = drawingMode;
         if (layout_.hasSnapX) envelope_.SnapToGridX = snapX;
         if (layout_.hasSnapY) envelope_.SnapToGridY = snapY;
@@ -150,7 +136,7 @@ void ZuEnvelopeGraphMenu::OnClearSmoothing() {
 
 void ZuEnvelopeGraphMenu::OnDistribute() {
     {
-        Locker lock(graph_.lock);
+        ZuScopedLock lock(graph_.lock);
         const std::vector<Point*> live = Live();
         const size_t n = live.size();
         if (n > 2) {
@@ -165,7 +151,7 @@ void ZuEnvelopeGraphMenu::OnDistribute() {
 
 void ZuEnvelopeGraphMenu::OnRandomize() {
     {
-        Locker lock(graph_.lock);
+        ZuScopedLock lock(graph_.lock);
         const double span = envelope_.MaxY - envelope_.MinY;
         for (Point* p : Live()) {
             const int32_t r = static_cast<int32_t>((ZuRandomSeed::Step() >> 16) & 0x7FFF) - 16383;
@@ -179,7 +165,7 @@ void ZuEnvelopeGraphMenu::OnRandomize() {
 void ZuEnvelopeGraphMenu::ApplySteps(int32_t count, const float* values) {
     count = std::clamp(count, 2, 32);
     {
-        Locker lock(graph_.lock);
+        ZuScopedLock lock(graph_.lock);
         envelope_.ClearPoints();
         const double x0 = envelope_.MinX, w = envelope_.MaxX - envelope_.MinX;
         for (int32_t i = 0; i < count; ++i) {
@@ -197,7 +183,7 @@ bool ZuEnvelopeGraphMenu::OnStepSequencer() {
     }
     double minY, maxY;
     {
-        Locker lock(graph_.lock);
+        ZuScopedLock lock(graph_.lock);
         minY = envelope_.MinY;
         maxY = envelope_.MaxY;
     }

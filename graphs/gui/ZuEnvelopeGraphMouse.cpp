@@ -3,6 +3,7 @@
 // envelope adapters, under the same lock) may delete points between two events, so every
 // move looks its points up again under the lock and leaves missing ones alone.
 
+#include "core/ZuScopedLock.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuEnvelopeGraphMouse.h"
 #include "graphs/gui/ZuGraphEditor.h"
@@ -37,21 +38,6 @@ bool IsDraggable(const Point& p) {
 }
 
 bool IsLocked(const Point& p) { return (p.Flags & ZuEnvelope::Locked) != 0; }
-
-class Locker {
-public:
-    explicit Locker(ZuSynchronizer* s) : s_(s) {
-        if (s_) s_->Lock(-1);
-    }
-    ~Locker() {
-        if (s_) s_->Unlock();
-    }
-    Locker(const Locker&) = delete;
-    Locker& operator=(const Locker&) = delete;
-
-private:
-    ZuSynchronizer* s_;
-};
 
 // Whether two envelopes evaluate alike.
 bool SameCurve(const ZuEnvelope& a, const ZuEnvelope& b) {
@@ -216,7 +202,7 @@ int32_t Mouse::Cursor(int32_t x, int32_t y, uint8_t state) {
         return g_.actionKind >= 0 && g_.actionKind < 7 ? kCursors[g_.actionKind] : 0;
     }
     if (state & kAlt) return -1;
-    Locker lock(g_.lock);
+    ZuScopedLock lock(g_.lock);
     LazyComputer computer(&e_, g_);
     if (e_.DrawingMode) return 6;
     const int32_t i = PointAt(g_, x, y);
@@ -237,7 +223,7 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
     if (!Inside(x, y)) return 0;
     bool drawing;
     {
-        Locker lock(g_.lock);
+        ZuScopedLock lock(g_.lock);
         drawing = e_.DrawingMode;
     }
     if ((mods & kCtrl) || drawing) {
@@ -254,7 +240,7 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
     g_.segmentStart = g_.segmentEnd = nullptr;
     bool invalidate = false;
     {
-        Locker lock(g_.lock);
+        ZuScopedLock lock(g_.lock);
         LazyComputer computer(&e_, g_);
         int32_t side = 0;
         const int32_t i = PointAt(g_, x, y);
@@ -407,7 +393,7 @@ void Mouse::Move(int32_t x, int32_t y, uint8_t mods) {
         const bool right = editor_.GetFlag(ZuControlFlag::RightPressed);
         bool drawing;
         {
-            Locker lock(g_.lock);
+            ZuScopedLock lock(g_.lock);
             drawing = e_.DrawingMode;
         }
         if (middle || (left && (drawing || (mods & kCtrl)))) g_.DrawAt(editor_, x, y, g_.lastMouseX);
@@ -425,7 +411,7 @@ void Mouse::Move(int32_t x, int32_t y, uint8_t mods) {
         return;
     }
     {
-        Locker lock(g_.lock);
+        ZuScopedLock lock(g_.lock);
         switch (g_.actionKind) {
         case ZuEnvelopeGraph::ActionPoint:
         case ZuEnvelopeGraph::ActionPoints: MovePoints(x, y, mods); break;
@@ -447,7 +433,7 @@ int32_t Mouse::LeftRelease(uint8_t mods) {
         g_.flags &= ~static_cast<uint32_t>(ZuEnvelopeGraph::FlagDragging);
         if (g_.actionKind == ZuEnvelopeGraph::ActionSelect) {
             {
-                Locker lock(g_.lock);
+                ZuScopedLock lock(g_.lock);
                 if (!(mods & kShift)) e_.DeselectAll();
                 const double x1 = std::min(g_.selectionX1, g_.selectionX2) - 1e-50;
                 const double x2 = std::max(g_.selectionX1, g_.selectionX2) + 1e-50;
@@ -470,7 +456,7 @@ int32_t Mouse::RightRelease(int32_t x, int32_t y) {
     std::vector<Point*> list;
     bool allowInsert = true;
     {
-        Locker lock(g_.lock);
+        ZuScopedLock lock(g_.lock);
         LazyComputer computer(&e_, g_);
         int32_t side = 0, i = -1, h = -1, s = -1, c = -1;
         if (e_.DrawingMode) {
@@ -500,7 +486,7 @@ int32_t Mouse::DoubleClick(int32_t x, int32_t y) {
     if (g_.DeletePointAt(editor_, x, y)) return 1;
     bool changed = false;
     {
-        Locker lock(g_.lock);
+        ZuScopedLock lock(g_.lock);
         LazyComputer computer(&e_, g_);
         int32_t side = 0;
         const int32_t h = CurvatureHandleAt(g_, computer, x, y);
@@ -532,7 +518,7 @@ int32_t Mouse::DoubleClick(int32_t x, int32_t y) {
 
 int32_t Mouse::Wheel(int32_t x, int32_t y, int32_t steps) {
     {
-        Locker lock(g_.lock);
+        ZuScopedLock lock(g_.lock);
         if (e_.DrawingMode) return 0;
         int32_t side = 0;
         const int32_t s = SmoothingHandleAt(g_, x, y, side);
@@ -554,7 +540,7 @@ int32_t Mouse::Wheel(int32_t x, int32_t y, int32_t steps) {
 int32_t Mouse::KeyUp(int32_t code, uint8_t mods) {
     if (code == 0x2E) {
         {
-            Locker lock(g_.lock);
+            ZuScopedLock lock(g_.lock);
             if (e_.CountSelected() < 1) return 0;
             e_.DeleteSelected();
         }
@@ -564,7 +550,7 @@ int32_t Mouse::KeyUp(int32_t code, uint8_t mods) {
     }
     if (code == 0x41 && (mods & kCtrl)) {
         {
-            Locker lock(g_.lock);
+            ZuScopedLock lock(g_.lock);
             e_.SelectAll();
         }
         editor_.Invalidate();
@@ -622,23 +608,23 @@ int32_t ZuEnvelopeGraphMouseCursor(ZuEnvelopeGraph& g, ZuGraphEditor& editor, in
 }
 
 int32_t ZuEnvelopeGraph::HitTestPoint(int32_t x, int32_t y) {
-    Locker lock(this->lock);
+    ZuScopedLock lock(this->lock);
     return GetEnvelope() ? PointAt(*this, x, y) : -1;
 }
 
 int32_t ZuEnvelopeGraph::HitTestCurvatureHandle(int32_t x, int32_t y) {
-    Locker lock(this->lock);
+    ZuScopedLock lock(this->lock);
     LazyComputer computer(GetEnvelope(), *this);
     return GetEnvelope() ? CurvatureHandleAt(*this, computer, x, y) : -1;
 }
 
 int32_t ZuEnvelopeGraph::HitTestSmoothingHandle(int32_t x, int32_t y, int32_t& side) {
-    Locker lock(this->lock);
+    ZuScopedLock lock(this->lock);
     return GetEnvelope() ? SmoothingHandleAt(*this, x, y, side) : -1;
 }
 
 int32_t ZuEnvelopeGraph::HitTestCurve(ZuGraphEditor& editor, int32_t x, int32_t y) {
-    Locker lock(this->lock);
+    ZuScopedLock lock(this->lock);
     LazyComputer computer(GetEnvelope(), *this);
     return GetEnvelope() ? CurveAt(*this, computer, editor, x, y) : -1;
 }
@@ -647,7 +633,7 @@ void ZuEnvelopeGraph::InsertPointAt(ZuGraphEditor& editor, int32_t x, int32_t y,
     ZuEnvelope* e = GetEnvelope();
     if (!e) return;
     {
-        Locker lock(this->lock);
+        ZuScopedLock lock(this->lock);
         if (e->Points.Count() >= maximumPointCount) {
             flags &= ~static_cast<uint32_t>(FlagDragging);
             return;
@@ -701,7 +687,7 @@ bool ZuEnvelopeGraph::DeletePointAt(ZuGraphEditor& editor, int32_t x, int32_t y)
     ZuEnvelope* e = GetEnvelope();
     if (!e) return false;
     {
-        Locker lock(this->lock);
+        ZuScopedLock lock(this->lock);
         if (e->Points.Count() <= minimumPointCount) return false;
         const int32_t i = PointAt(*this, x, y);
         if (i < 0 || !IsFree(*e->Points[i])) return false;
@@ -719,7 +705,7 @@ void ZuEnvelopeGraph::DrawAt(ZuGraphEditor& editor, int32_t x, int32_t y, int32_
     bool met = false;
     int32_t count;
     {
-        Locker lock(this->lock);
+        ZuScopedLock lock(this->lock);
         int32_t lo, hi;
         if (previousX < x) lo = previousX + 1, hi = x + 3;
         else if (previousX == x) lo = x - 3, hi = x + 3;
@@ -762,7 +748,7 @@ void ZuEnvelopeGraph::ErasePoints(ZuGraphEditor& editor, int32_t x, int32_t y, i
     ZuEnvelope* e = GetEnvelope();
     if (!e) return;
     {
-        Locker lock(this->lock);
+        ZuScopedLock lock(this->lock);
         int32_t lo, hi;
         if (previousX < x) lo = previousX + 1, hi = x + 3;
         else if (previousX == x) lo = x, hi = x + 3;

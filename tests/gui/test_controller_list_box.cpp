@@ -23,13 +23,6 @@ protected:
         ASSERT_TRUE(adapter.IsCreated());
     }
     template <typename L>
-    void PaintNow(L* list) {
-        list->Invalidate();
-        ws.PumpMessages(window.get());
-        frame = ws.GetFrameBuffer(window.get());
-        ASSERT_NE(frame, nullptr);
-    }
-    template <typename L>
     uint32_t BoxPixel(L* list, int32_t index) const {
         const ZuRect box = list->GetCheckBoxRect(index);
         return frame->PixelAt(list->windowOriginX + box.x1, list->windowOriginY + box.y1).Value();
@@ -44,7 +37,6 @@ protected:
     struct Adapter : ZuAudioEffectPluginToAudioPluginAdapter {
         ~Adapter() override { StopPresetSteps(); }
     } adapter;
-    const ZuBitmap* frame = nullptr;
 };
 
 } // namespace

@@ -158,9 +158,7 @@ TEST_F(ListBox, TheCheckBoxSitsInThePaddingAndCentredInTheRow) {
 
 TEST_F(ListBox, VariableRowsFillTheViewAndScrollBackAtTheEnd) {
     ZuStringListBox list(nullptr, ZuString("l"));
-    list.itemHeight = 0;
-    AddRows(list, 10);
-    SetClient(list, ZuRect(0, 0, 99, 99));
+    SetVariableRows(list, 10);
     const int32_t h = list.GetItemHeight(0);
     ASSERT_GT(h, 0);
     const int32_t whole = 100 / h;

@@ -14,13 +14,6 @@ namespace {
 
 class ListPainting : public ListGui {
 protected:
-    template <typename L>
-    void PaintNow(L* list) {
-        list->Invalidate();
-        ws.PumpMessages(window.get());
-        frame = ws.GetFrameBuffer(window.get());
-        ASSERT_NE(frame, nullptr);
-    }
     // A pixel of the list, own coordinates.
     template <typename L>
     uint32_t At(L* list, int32_t x, int32_t y) const {
@@ -39,7 +32,6 @@ protected:
         return {first, last};
     }
 
-    const ZuBitmap* frame = nullptr;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "core/ZuEventProcessor.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "graphics/images/ZuBitmap.h"
 #include "gui/lists/ZuListBox.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 
@@ -110,6 +111,13 @@ inline ZuSystemEvent WheelOf(int32_t delta) {
     return e;
 }
 
+// Adds rows "row 0" … "row n-1".
+template <typename L>
+void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
+    for (int32_t i = 0; i < n; ++i)
+        list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()), flags));
+}
+
 // Installs the style on the headless system for the fixture's life; a test may open one window.
 template <typename Style>
 class StyledGui : public ::testing::Test {
@@ -156,6 +164,12 @@ protected:
         control.clientRect = control.clientClipRect = client;
         control.Update();
     }
+    // A bare list of n rows of their own heights (item height 0) in a 100 × 100 client.
+    static void SetVariableRows(ZuStringListBox& list, int32_t n) {
+        list.itemHeight = 0;
+        AddRows(list, n);
+        SetClient(list, ZuRect(0, 0, 99, 99));
+    }
 
     CallLog log;
     Style& style = *new Style(log);
@@ -175,11 +189,6 @@ protected:
     L* OpenWindowWithList() {
         return ShowWithClient(new L(NewWindow(), ZuString("list")));
     }
-    template <typename L>
-    static void AddRows(L& list, int32_t n, uint8_t flags = ZuListItemFlag::Default) {
-        for (int32_t i = 0; i < n; ++i)
-            list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()), flags));
-    }
     // The indexes of the selected rows.
     template <typename L>
     static std::vector<int32_t> Selected(L& list) {
@@ -188,8 +197,17 @@ protected:
             if (list.GetItem(i)->GetFlags() & ZuListItemFlag::Selected) out.push_back(i);
         return out;
     }
+    // Paints the list now and takes the window's frame.
+    template <typename L>
+    void PaintNow(L* list) {
+        list->Invalidate();
+        ws.PumpMessages(window.get());
+        frame = ws.GetFrameBuffer(window.get());
+        ASSERT_NE(frame, nullptr);
+    }
 
     ListEvents events;
+    const ZuBitmap* frame = nullptr;
 };
 
 } // namespace ZuListTest

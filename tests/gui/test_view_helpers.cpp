@@ -17,14 +17,7 @@ namespace {
 
 using Dir = ZuDirectoryTreeDynamic;
 
-class ViewHelpers : public TreeGui {
-protected:
-    static void AddRows(ZuStringListBox& list, int32_t n) {
-        for (int32_t i = 0; i < n; ++i)
-            list.AddItem(new ZuStringListBoxItem(ZuString::FromUTF8(("row " + std::to_string(i)).c_str()),
-                                                 ZuListItemFlag::Default));
-    }
-};
+class ViewHelpers : public TreeGui {};
 
 } // namespace
 
@@ -61,9 +54,7 @@ TEST_F(ViewHelpers, ListItemHeightUpdatesOnlyALaidOutListThatChanges) {
 
 TEST_F(ViewHelpers, PerItemHeightsBringTheLastItemsBackFromPastTheEnd) {
     ZuStringListBox list(nullptr, ZuString("l"));
-    list.itemHeight = 0;
-    AddRows(list, 10);
-    SetClient(list, ZuRect(0, 0, 99, 99));
+    SetVariableRows(list, 10);
     const int32_t h = list.GetItemHeight(0);
     ASSERT_GT(h, 0);
     const int32_t fit = std::min(10, 100 / h);

@@ -10,6 +10,8 @@
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 
 namespace zubench {
@@ -109,6 +111,15 @@ inline void OpenWindow(ZuWindowSystemHeadless& ws, ZuControl& window, int32_t wi
     window.sizex = width;
     window.sizey = height;
     ws.CreateNativeWindow(&window, ZuString("bench"), false, ZuPoint{0, 0}, width, height);
+}
+
+// Every iteration invalidates target and pumps the window's messages: one full repaint.
+inline void RepaintLoop(benchmark::State& state, ZuWindowSystemHeadless& ws, ZuControl& window, ZuControl& target) {
+    for (auto _ : state) {
+        target.Invalidate();
+        ws.PumpMessages(&window);
+        benchmark::ClobberMemory();
+    }
 }
 
 // 8 panels (4 x 2 of 200 x 300), 4 groups in each (2 x 2), 5 controls of 60 x 20 in each group

@@ -123,11 +123,11 @@ void ZuLargeResourceLibrary::Load(ZuStream& source) {
     uint8_t actual[16];
     {
         ZuMD5Stream md5;
-        if (text.GetSize()) md5.Write(text.GetData(), static_cast<int32_t>(text.GetSize()));
+        if (text.GetSize()) md5.Write(text.GetSharedBuffer().Data(), static_cast<int32_t>(text.GetSize()));
         md5.Finish();
         ZuMemoryStream out;
         md5.WriteDigest(out);
-        std::memcpy(actual, out.GetData(), 16);
+        std::memcpy(actual, out.GetSharedBuffer().Data(), 16);
     }
     if (std::memcmp(actual, digest, 16) != 0) ThrowCorrupt();
 

@@ -9,7 +9,11 @@
 #include "io/ZuMD5Stream.h"
 #include "io/ZuMemoryStream.h"
 
+#include "platform/ZuPlatformFileSystem.h"
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -42,23 +46,35 @@ ZuSetupApplication::ZuSetupApplication(ZuSetupUserInterface& ui, ZuSetupModes& m
 ZuSetupApplication::~ZuSetupApplication() = default;
 
 void ZuSetupApplication::ReplaceFile(ZuStream& from, const ZuString& target) {
-    const ZuString temporary =
-        ZuPath::Join(ZuPath::ExtractDirectory(target),
-                     ZuFormat(ZuString(".{0}.{1}.tmp"), ZuPath::GetFileName(target), static_cast<int64_t>(getpid())));
+    static std::atomic<uint32_t> counter{0};
+    ZuString temporary(target);
+    temporary.Append(ZuString::Printf(".%ld.%u.tmp", static_cast<long>(getpid()), counter.fetch_add(1)));
+    const ZuSharedBuffer fromBytes = temporary.ToUTF8(true), toBytes = target.ToUTF8(true);
+    const char* fromName = reinterpret_cast<const char*>(fromBytes.Data());
+    const char* toName = reinterpret_cast<const char*>(toBytes.Data());
+    // What a copy killed half way left behind goes first.
+    ZuPlatform::RemoveStaleTemporaries(toName);
     try {
-        {
-            ZuStdFileStream out(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
-            from.CopyToStream(out);
-            out.Flush();
-        }
-        ZuSharedBuffer utf8 = temporary.ToUTF8(true);
-        chmod(reinterpret_cast<const char*>(utf8.Data()), 0755);
-        ZuFileSystem::Rename(temporary, target);
-    } catch (const ZuException&) {
-        ZuGuardedVoid("ZuSetupApplication::ReplaceFile", [&] {
-            if (ZuFileSystem::Exists(temporary)) ZuFileSystem::DeleteFile(temporary);
-        });
+        ZuStdFileStream out(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
+        from.CopyToStream(out);
+        out.Flush();
+        out.Close();
+    } catch (...) {
+        std::remove(fromName);
         throw;
+    }
+    chmod(fromName, 0755);
+    if (std::rename(fromName, toName) != 0) {
+        ZuString reason = ZuSystemErrorText();
+        std::remove(fromName);
+        ZuString message = ZuFormat(
+            ZuTranslate("File \"{0}\" could not be created. Make sure there is no write-protected file already existing."),
+            target);
+        if (!reason.IsEmpty()) {
+            message.AppendChar(' ');
+            message.Append(reason);
+        }
+        throw ZuException(ZuString(), message, ZuException::OpenError);
     }
 }
 

@@ -110,8 +110,8 @@ public:
     // Passes of Replace with each pair in list order until a pass replaces nothing; the total
     // count. A replacement that keeps bringing back a search text would grow the text for
     // ever: more than kMaxReplacePasses passes, or a text beyond kMaxReplacedLength
-    // characters, raises "The replacements do not come to an end." (code 0). Empty search
-    // texts are skipped.
+    // characters, raises "The replacements do not come to an end." (code 0) and leaves the
+    // text as it was. Empty search texts are skipped.
     int32_t ReplaceRepeated(const ZuStringList& search, const ZuStringList& replacements);
     static constexpr int32_t kMaxReplacePasses = 64;
     static constexpr int32_t kMaxReplacedLength = 65536;

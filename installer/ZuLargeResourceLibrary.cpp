@@ -161,5 +161,6 @@ ZuLargeResourceLibraryStream* ZuLargeResourceLibrary::OpenEntry(ZuXMLItem* entry
         stream->SetWindow(from, false, start, size, true);
     }
     stream->expected_ = entry->GetAttributeOrEmpty("md5");
+    stream->hashing_ = !stream->expected_.IsEmpty();
     return stream.release();
 }

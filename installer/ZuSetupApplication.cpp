@@ -268,10 +268,22 @@ int ZuSetupMain(int argc, char** argv, ZuSetupUserInterface& ui, ZuSetupModes& m
         ZuSetupApplication application(ui, modes);
         application.GetCopySettings() = settings;
         application.SetProgramPath(ZuSfx::ProgramPath());
+        struct Started {
+            ZuSetupUserInterface& ui;
+            ~Started() { ui.Stop(); }
+        };
         try {
             for (int i = 1; i < argc; ++i) application.GetArguments().Append(ZuString::FromUTF8(argv[i]));
             if (argc <= 1) application.GetArguments().Append(application.GetProgramPath());
-            return application.Run();
+            application.Initialize();
+            ui.Start(application);
+            Started started{ui};
+            try {
+                return application.Run();
+            } catch (const ZuException& e) {
+                ui.ShowWarning(e.Message());
+                return -1;
+            }
         } catch (const ZuException& e) {
             ui.ShowWarning(e.Message());
             return -1;

@@ -6,6 +6,7 @@
 
 class ZuSetupApplication;
 class ZuStream;
+class ZuWindowsModule;
 class ZuXMLItem;
 
 // What the user sees of the setup program and answers: message boxes, the progress window of
@@ -13,6 +14,10 @@ class ZuXMLItem;
 class ZuSetupUserInterface {
 public:
     virtual ~ZuSetupUserInterface() = default;
+    // The module is up (its resources loaded): a window system may be made over it. Stop
+    // comes before the module goes.
+    virtual void Start(ZuWindowsModule&) {}
+    virtual void Stop() {}
     virtual void ShowError(const ZuString& message) = 0;
     // True for "Yes".
     virtual bool AskQuestion(const ZuString& message) = 0;

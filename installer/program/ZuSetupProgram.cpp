@@ -1,5 +1,6 @@
 // The setup program: the installer's roles chosen from the command line, from the payload
 // appended to the file and from what lies beside it.
+#include "ZuSetupToolkitInterface.h"
 #include "installer/ZuSetupApplication.h"
 
 #include <cstdlib>
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     ZuSetupCopySettings settings;
     settings.attempts = Setting("ZU_SETUP_COPY_ATTEMPTS", ZU_SETUP_COPY_ATTEMPTS);
     settings.waitMilliseconds = Setting("ZU_SETUP_COPY_WAIT_MS", ZU_SETUP_COPY_WAIT_MS);
-    ZuSetupConsoleInterface ui;
+    // The toolkit's boxes on the X server; without one, standard error and standard input.
+    ZuSetupToolkitInterface ui;
     ZuSetupModes modes;
     return ZuSetupMain(argc, argv, ui, modes, settings);
 }

@@ -255,3 +255,15 @@ TEST_F(SetupProgram, TheSelfCopyReplacesSetupExeWholeOrNotAtAll) {
     // What the killed copy left beside it went with the next copy.
     EXPECT_EQ(ZuTest::RunCommand("ls -a " + ShellQuote(dir.Path("")) + " | grep -c tmp || true"), "0\n");
 }
+
+// On the X server the same failure is the toolkit's error box, and nothing goes to standard
+// error.
+TEST_F(SetupProgram, OnTheXServerTheBoxIsTheToolkits) {
+    const std::string program = Install(ZU_SETUP_PROGRAM, "setup.exe");
+    ZuTest::ShellResult r = ZuTest::RunShell(std::string(ZU_PYTHON) + " " + ZU_SOURCE_DIR +
+                                                 "/tests/installer/setup_box_x11.py " + ShellQuote(program),
+                                             outputs);
+    if (r.code == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "title: Error\nexit: 0\n");
+}

@@ -61,6 +61,7 @@ public:
         StoreSettings(context);
         ZuMemoryStream stream;
         root.SaveToStream(stream, true, ZuString("utf-8"));
+        stream.Seek(0, 0);
         return std::string(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize()));
     }
     std::atomic<int32_t> inits{0};

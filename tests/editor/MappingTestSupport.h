@@ -7,6 +7,7 @@
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
 #include <atomic>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,12 @@ public:
         ZuQuillstoneAudioEffectPlugin::InitProcessing();
     }
     void SetEditorOpen(bool open) noexcept { editorOpen_ = open; }
+    // Runs first in every settings store (the storing flag tells which way).
+    void StoreSettings(const ZuStoreContext& context) override {
+        if (onStore) onStore(context.storing);
+        ZuQuillstoneAudioEffectPlugin::StoreSettings(context);
+    }
+    std::function<void(bool)> onStore;
     int32_t Index(const char* id) { return FindParameterByID(ZuString(id)); }
     // The settings as the state layer writes them.
     std::string Settings() {

@@ -4,6 +4,11 @@
 #include "MappingTestSupport.h"
 #include "editor/ZuABCDEditor.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "ZuTestSupport.h"
+#include "ZuZuallocSupport.h"
+
+#include <algorithm>
+#include <atomic>
 
 #include <array>
 #include <cmath>
@@ -273,5 +278,103 @@ TEST_F(ABCDEditorTest, PaintingTheSquareTheLettersAndTheHandle) {
         EXPECT_EQ((std::array<int32_t, 3>{dot.a, dot.b, dot.c}), (std::array<int32_t, 3>{c.hx, c.hy, 2}));
     }
 }
+
+} // namespace
+
+// The audio thread while the window takes its table and while the handle is dragged: silence
+// during the build, never a wait for it, and no heap call during either (counted when the
+// binary runs itself under zualloc).
+namespace {
+
+class ABCDThreads : public ABCDEditorTest {
+protected:
+    void StartAudio() {
+        audio = std::thread([this] {
+            constexpr int32_t n = 64;
+            std::vector<float> l(n, 0.5f), r(n, 0.5f), ol(n), orr(n);
+            float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+            float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+            for (int32_t k = 0; k < 8; ++k) plugin.ProcessAudio(in, out, n, true);
+            zualloc.Arm();
+            while (!stop) {
+                plugin.ProcessAudio(in, out, n, true);
+                float peak = 0;
+                for (int32_t i = 0; i < n; ++i) peak = std::max(peak, std::fabs(ol[i]) + std::fabs(orr[i]));
+                lastPeak = peak;
+                ++blocks;
+            }
+            zualloc.Disarm();
+        });
+    }
+    void StopAudio() {
+        stop = true;
+        audio.join();
+    }
+    bool BlocksPass(int32_t count) {
+        const int32_t target = blocks + count;
+        return ZuTest::Eventually([&] { return blocks >= target; });
+    }
+    const ZuTest::Zualloc zualloc;
+    std::thread audio;
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::atomic<float> lastPeak{0};
+};
+
+TEST_F(ABCDThreads, TheAudioThreadPlaysSilenceAndNeverWaitsDuringTheTableBuild) {
+    FillSlots(corners);
+    StartAudio();
+    ASSERT_TRUE(BlocksPass(3));
+    EXPECT_GT(lastPeak, 0.5f) << "the blocks play before the build";
+    int32_t loads = 0, loud = 0;
+    plugin.onStore = [&](bool storing) {
+        if (storing) return;
+        ++loads;
+        // Blocks that start after this point are the ones the host plays meanwhile.
+        ASSERT_TRUE(BlocksPass(3));
+        loud += lastPeak != 0;
+    };
+    auto editor = Open();
+    plugin.onStore = nullptr;
+    EXPECT_EQ(loads, 5) << "four corners, then the settings back";
+    EXPECT_EQ(loud, 0) << "no corner was heard";
+    ASSERT_TRUE(BlocksPass(3));
+    EXPECT_GT(lastPeak, 0.5f) << "the blocks play again";
+    StopAudio();
+    zualloc.ExpectNothingOn("the audio thread");
+}
+
+TEST_F(ABCDThreads, ADragAllocatesNothingOnTheAudioThread) {
+    FillSlots(corners);
+    auto editor = Open();
+    StartAudio();
+    ASSERT_TRUE(BlocksPass(3));
+    ZuSystemEvent press = Mouse(ZuSystemEvent::LeftPress, 8, 8);
+    editor->OnEvent(press);
+    for (int32_t k = 0; k < 200; ++k) {
+        ZuSystemEvent move = Mouse(ZuSystemEvent::Move, 8 + (k * 7) % 300, 8 + (k * 13) % 300);
+        editor->OnEvent(move);
+        if (k % 20 == 0) {
+            ASSERT_TRUE(BlocksPass(1));
+        }
+    }
+    ZuSystemEvent release = Mouse(ZuSystemEvent::LeftRelease, 0, 0);
+    editor->OnEvent(release);
+    StopAudio();
+    // The blocks may wait for an apply's lock; they never call the heap.
+    if (zualloc.allocations) {
+        EXPECT_EQ(zualloc.allocations(), 0) << "heap calls on the audio thread";
+    }
+}
+
+#if !defined(ZU_SANITIZER_BUILD)
+TEST(ABCDThreadsCounted, TheTableBuildRunsUnderZualloc) {
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD",
+                                     "ABCDThreads.TheAudioThreadPlaysSilenceAndNeverWaitsDuringTheTableBuild");
+}
+TEST(ABCDThreadsCounted, TheDragRunsUnderZualloc) {
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD", "ABCDThreads.ADragAllocatesNothingOnTheAudioThread");
+}
+#endif
 
 } // namespace

@@ -199,7 +199,10 @@ protected:
     void SetUp() override {
         // The second process joins the first one's server.
         const char* display = std::getenv("DISPLAY");
-        if (std::getenv("ZU_SETTINGS_PASTE_CHILD") && display) {
+        const bool child = std::getenv("ZU_SETTINGS_PASTE_CHILD") != nullptr;
+        if (!child && std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) == "PasteChild")
+            GTEST_SKIP() << "run by the cross-process paste";
+        if (child && display) {
             Install(display);
             return;
         }

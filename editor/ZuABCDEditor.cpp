@@ -49,19 +49,19 @@ Editor::ABCDEditor(ZuControl* owner, ZuQuillstoneAudioEffectPlugin* plugin)
     case 3: SetPosition(1, 1); break;
     default: break;
     }
-    ZuStoreContext store;
-    store.storing = true;
-    store.item = &saved_;
-    plugin_->StoreSettings(store);
-
     const int32_t count = std::max(0, plugin_->GetParameterCount());
     table_.Reserve(static_cast<int64_t>(count) * kCorners);
     for (int32_t i = 0; i < count * kCorners; ++i) table_.Append(0.0);
     sends_.KeepCapacity(count);
     {
         // Each slot is live for a moment while its values are read: the blocks stay silent
-        // across the whole walk, so the host never plays a corner's sound.
+        // across the whole walk (the saved settings included, whose store takes the processing
+        // lock), so the host never plays a corner's sound and no block waits.
         ZuAudioPlugin::SuspendedScope quiet(*plugin_);
+        ZuStoreContext store;
+        store.storing = true;
+        store.item = &saved_;
+        plugin_->StoreSettings(store);
         for (int32_t k = 0; k < kCorners; ++k) {
             ZuXMLItem slot;
             slot.CopyFrom(plugin_->GetSlot(k));

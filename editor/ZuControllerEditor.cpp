@@ -142,7 +142,6 @@ ZuCaptionButton* EnableButton(bool* value) {
     button->content = ZuContent::FromStdIcon(kEnableIcon, 0);
     button->flags |= 0x02;
     button->switchedValue = value;
-    button->helpText = T("<name>Enable</name> enables or disables the whole panel.");
     return button;
 }
 
@@ -472,6 +471,14 @@ void Editor::Update() {
     Walk::Run(controllersPanel_);
     Walk::Run(notesPanel_);
     Invalidate();
+}
+
+void Editor::FireNotify() {
+    // A closed window learns nothing: the next message must not rewrite mappings unseen.
+    for (bool& learn : controllerLearn_) learn = false;
+    for (bool& learn : noteLearn_) learn = false;
+    controllerLearnShown_ = noteLearnShown_ = presetSwitchLearn_ = false;
+    ZuWindow::FireNotify();
 }
 
 void Editor::Refresh() {

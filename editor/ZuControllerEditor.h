@@ -47,6 +47,8 @@ public:
 
     // Binds the value controls to the selected rows' mappings and refreshes them.
     void Update() override;
+    // The close event: every learn ends first.
+    void FireNotify() override;
 
     // The editor's presets: the element's "name" or "Unnamed preset"; a new preset asks for its
     // name (false when cancelled) and holds every mapping; loading restores every mapping.

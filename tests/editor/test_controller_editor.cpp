@@ -125,6 +125,15 @@ TEST_F(ControllerEditorTest, LearnSetsEveryLearningMappingAndKeepsLearning) {
     EXPECT_EQ(plugin.GetController(2).controller, 129);
     EXPECT_EQ(plugin.GetController(5).controller, 7);
     EXPECT_EQ(plugin.GetController(5).channel, 10);
+    // Closing the window ends every learn: a later message changes nothing.
+    editor->PresetSwitchLearn() = true;
+    editor->NoteLearn(0) = true;
+    editor->Show();
+    editor->Close();
+    Learn(0, 1);
+    EXPECT_EQ(plugin.GetController(5).controller, 7);
+    EXPECT_NE(plugin.GetPresetTrigger().controller, 1);
+    EXPECT_FALSE(editor->ControllerLearn(5) || editor->NoteLearn(0) || editor->PresetSwitchLearn());
 }
 
 TEST_F(ControllerEditorTest, NoteAndPresetSwitchLearning) {

@@ -424,7 +424,8 @@ void ZuSignalGeneratorEditor::ShowSignalTypeMenu() {
             PaintIcon(*icon, k);
             menuIcons[k] = std::move(icon);
         }
-        auto* item = new ZuMenuItem(ZuString(ZuSignalGenerator::ShapeName(k)), menuIcons[k].get(), k);
+        auto* item = menuRowsMade ? new ZuMenuItem(menuRows[k], k)
+                                  : new ZuMenuItem(ZuString(ZuSignalGenerator::ShapeName(k)), menuIcons[k].get(), k);
         item->ChosenEvent.Connect(this, &ZuSignalGeneratorEditor::OnMenuChoice);
         menu->AddItem(item);
     }
@@ -436,10 +437,19 @@ void ZuSignalGeneratorEditor::ShowSignalTypeMenu() {
         int32_t value;
     } rows[] = {{"Presets", "Shows preset manager window.", MenuPresets},
                 {"Randomize", "Generates random settings using presets.", MenuRandomize}};
-    for (const auto& r : rows) {
-        auto* item = new ZuMenuItem(ZuTranslate(ZuString(r.text)), ZuTranslate(ZuString(r.info)), kProcessIcon, r.value);
+    for (int32_t r = 0; r < 2; ++r) {
+        const int32_t slot = ZuSignalGenerator::ShapeCount + r;
+        auto* item = menuRowsMade ? new ZuMenuItem(menuRows[slot], rows[r].value)
+                                  : new ZuMenuItem(ZuTranslate(ZuString(rows[r].text)),
+                                                   ZuTranslate(ZuString(rows[r].info)), kProcessIcon, rows[r].value);
         item->ChosenEvent.Connect(this, &ZuSignalGeneratorEditor::OnMenuChoice);
         menu->AddItem(item);
+    }
+    if (!menuRowsMade) {
+        for (int32_t k = 0; k < ZuSignalGenerator::ShapeCount; ++k) menuRows[k] = menu->GetItem(k)->content;
+        for (int32_t r = 0; r < 2; ++r)
+            menuRows[ZuSignalGenerator::ShapeCount + r] = menu->GetItem(ZuSignalGenerator::ShapeCount + 2 + r)->content;
+        menuRowsMade = true;
     }
     const ZuPoint pointer = GetCursorPos();
     const int32_t x = root ? root->posx + pointer.x : pointer.x, y = root ? root->posy + pointer.y : pointer.y;

@@ -70,6 +70,9 @@ public:
     ZuAlphaMask shapeIcon;
     ZuAlphaMask harmonicsIcon;
     std::unique_ptr<ZuBitmap> menuIcons[ZuSignalGenerator::ShapeCount];
+    // The rows' contents made at the first opening: their markup is laid out once, then shared.
+    ZuContent menuRows[ZuSignalGenerator::ShapeCount + 2];
+    bool menuRowsMade = false;
     ZuMenu* menu = nullptr;
     // What the "Presets" row opens: the preset window of the generator's preset manager.
     std::function<void(ZuSignalGeneratorEditor&)> presetWindow;

@@ -46,8 +46,11 @@ TEST(GeneratorEditorX11, ClickingTheViewerAndPickingSawIsKeptInTheWindowState) {
     }
     // A module gives the windows a data folder (in the binary's temporary home); it is never
     // destroyed, as a module's end takes the font library with it.
-    auto* module = new ZuWindowsModule();
-    module->SetName(ZuString("GeneratorEditorX11"));
+    static ZuWindowsModule* const module = [] {
+        auto* m = new ZuWindowsModule();
+        m->SetName(ZuString("GeneratorEditorX11"));
+        return m;
+    }();
     auto* ws = new ZuWindowSystemX11(server->Display().c_str());
     auto windows = std::make_unique<ZuWindows>(module, style, ws);
     ZuWindows* previous = ZuWindows::Install(windows.get());

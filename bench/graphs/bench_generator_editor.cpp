@@ -1,10 +1,12 @@
 // The signal-generator viewer and editor: a 400-pixel wide viewer paint (goal under 0.2 ms),
 // and the shape menu's first opening, which draws its 16 icons, against a second opening,
-// which reuses them (goal: at most a tenth of the first).
+// which reuses them (goal: at most a tenth of the first); and the floor under any opening: an
+// existing menu popped up again, its window laid out and painted.
 #include "bench/gui/support/FlatBench.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
 #include "graphs/gui/generator/ZuSignalGeneratorEditor.h"
 #include "graphs/gui/generator/ZuSignalGeneratorViewer.h"
+#include "gui/menus/ZuMenu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,5 +78,15 @@ void MenuSecondOpening(benchmark::State& state) {
 }
 BENCHMARK(MenuSecondOpening)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+void MenuRepop(benchmark::State& state) {
+    zubench::HeadlessGui<ColourStyle> gui;
+    EditorWindow e(gui);
+    e.editor->ShowSignalTypeMenu();
+    for (auto _ : state) {
+        e.editor->menu->HideWithSubmenus();
+        e.editor->menu->PopupAt(0, 0, e.editor, nullptr);
+    }
+}
+BENCHMARK(MenuRepop)->Unit(benchmark::kMicrosecond);
 
+} // namespace

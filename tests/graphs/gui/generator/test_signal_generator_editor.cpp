@@ -12,6 +12,7 @@
 #include "graphs/gui/ZuGraphEditor.h"
 #include "graphs/gui/ZuStepSequencerEditor.h"
 #include "gui/layouts/ZuLayoutClient.h"
+#include "gui/layouts/ZuLayoutGrid.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/render/ZuDrawerUsingStyle.h"
 #include "gui/widgets/ZuContentControls.h"
@@ -271,6 +272,39 @@ TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndLoadARandomPreset) {
     EXPECT_EQ(Text(editor->shapeTracker->GetValue()->FormatValue()), "Full saw") << "the editor follows the preset";
     EXPECT_EQ(follower.changes, 1);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GeneratorEditor, TheCompactLayoutPutsTheTrackersInTwoRowsOfFiveCells) {
+    for (bool compact : {false, true}) {
+        ZuSignalGeneratorHolder source;
+        ZuSignalGeneratorEditor editor(nullptr, ZuString("Generator"), source, compact);
+        ZuControl* trackers = editor.shapeTracker->parent;
+        auto* grid = dynamic_cast<ZuLayoutGrid*>(trackers->layouts[trackers->layouts.Count() - 1]);
+        ASSERT_NE(grid, nullptr);
+        auto cell = [&](int32_t row, int32_t column) { return grid->GetRow(row).cells[column]; };
+        if (compact) {
+            ASSERT_EQ(grid->columnCount, 5);
+            ASSERT_EQ(grid->RowCount(), 2);
+            EXPECT_EQ(cell(0, 1), editor.shapeTracker);
+            EXPECT_EQ(cell(0, 3), editor.envelopeTracker);
+            EXPECT_EQ(cell(0, 4), editor.envelopeButton);
+            EXPECT_EQ(cell(1, 1), editor.smoothnessTracker);
+            EXPECT_EQ(cell(1, 3), editor.stepTracker);
+            EXPECT_EQ(cell(1, 4), editor.stepButton);
+        } else {
+            ASSERT_EQ(grid->columnCount, 3);
+            ASSERT_EQ(grid->RowCount(), 4);
+            EXPECT_EQ(cell(0, 1), editor.shapeTracker);
+            EXPECT_EQ(ZuLayoutGrid::HSpan(editor.shapeTracker), 2);
+            EXPECT_EQ(cell(1, 1), editor.envelopeTracker);
+            EXPECT_EQ(cell(1, 2), editor.envelopeButton);
+            EXPECT_EQ(cell(2, 1), editor.stepTracker);
+            EXPECT_EQ(cell(2, 2), editor.stepButton);
+            EXPECT_EQ(cell(3, 1), editor.smoothnessTracker);
+            EXPECT_EQ(ZuLayoutGrid::HSpan(editor.smoothnessTracker), 2);
+        }
+        EXPECT_EQ(Text(editor.shapeTracker->GetValue()->FormatValue()), "Sine");
+    }
 }
 
 } // namespace

@@ -228,7 +228,6 @@ ZuSignalGeneratorEditor::~ZuSignalGeneratorEditor() {
     // The bar graphs live in this object, the graph editors in the tree.
     if (magnitudeEditor) magnitudeEditor->graphs.clear();
     if (phaseEditor) phaseEditor->graphs.clear();
-    Generator().Presets.changeEvent.Disconnect(this);
 }
 
 void ZuSignalGeneratorEditor::RegisterXmlCreator() {

@@ -16,8 +16,12 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/value/ZuTracker.h"
+#include "values/number/ZuValueNumber.h"
 
+#include <functional>
 #include <sstream>
+#include <utility>
+#include <vector>
 #include <string>
 
 using namespace ZuGeneratorTest;
@@ -167,6 +171,42 @@ TEST_F(AdvancedEditor, TheEnabledSwitchesToggleTheirFlagAndContentsAndPostBefore
     });
     editor->EditAdvanced();
     EXPECT_EQ(follower.changes, 2);
+}
+
+// Every tracker writes its own field of the generator, resets to 0 and raises the window's change.
+TEST_F(AdvancedEditor, EachTrackerIsBoundToItsOwnFieldAndRaisesTheChange) {
+    ZuSignalGenerator g;
+    ZuSignalGeneratorEditorAdvanced advanced(&g);
+    Follower follower;
+    advanced.changeEvent.Connect(&follower, &Follower::OnChange);
+    ZuSignalGenerator::Operations& o = g.Ops;
+    std::vector<std::pair<std::string, double*>> fields = {
+        {"Depth", &g.CustomDepth}, {"Phase", &o.Phase}, {"Skew", &o.Skew}, {"FullSkew", &o.FullSkew},
+        {"Halve", &o.Halve}};
+    for (int n = 2; n <= 8; ++n) {
+        fields.emplace_back(std::to_string(n), &o.Harmonic[n]);
+        fields.emplace_back(std::to_string(n) + "phase", &o.HarmonicPhase[n]);
+    }
+    std::function<ZuTracker*(ZuControl*, const std::string&)> find = [&](ZuControl* c, const std::string& name) {
+        if (auto* t = dynamic_cast<ZuTracker*>(c); t && ZuTest::Utf8(t->GetName()) == name) return t;
+        for (int32_t i = 0; i < c->ChildCount(); ++i)
+            if (ZuTracker* t = find(c->Child(i), name)) return t;
+        return static_cast<ZuTracker*>(nullptr);
+    };
+    int expected = 0;
+    for (const auto& field : fields) {
+        ZuTracker* tracker = find(&advanced, field.first);
+        ASSERT_NE(tracker, nullptr) << field.first;
+        auto* value = dynamic_cast<ZuValueDouble*>(tracker->GetValue());
+        ASSERT_NE(value, nullptr) << field.first;
+        value->SetValue(0.25);
+        EXPECT_EQ(*field.second, 0.25) << field.first;
+        value->SetDefault();
+        EXPECT_EQ(*field.second, 0.0) << field.first;
+        tracker->PostChange();
+        ZuEventProcessor::Global().Process();
+        EXPECT_EQ(follower.changes, ++expected) << field.first;
+    }
 }
 
 } // namespace

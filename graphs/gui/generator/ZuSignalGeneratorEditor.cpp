@@ -13,6 +13,7 @@
 #include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/render/ZuDrawerUsingStyle.h"
+#include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/value/ZuTracker.h"
@@ -36,6 +37,8 @@ constexpr uint32_t kTextContent = 0x18;
 constexpr uint32_t kUserValueTag = 0;
 constexpr int32_t kDownIcon = 3;
 constexpr int32_t kProcessIcon = 38;
+constexpr int32_t kLeftIcon = 0, kRightIcon = 1;
+constexpr uint8_t kCtrlState = 0x10;
 constexpr int32_t kMaskColorIndex = 5;
 constexpr int32_t N = ZuSignalGenerator::TableSize;
 
@@ -121,6 +124,7 @@ ZuSignalGeneratorEditor::ZuSignalGeneratorEditor(ZuControl* parent, const ZuStri
     LoadModeIcon("ModeShape", shapeIcon);
     LoadModeIcon("ModeHarmonics", harmonicsIcon);
 
+    AddPresetButtons();
     g.Presets.changeEvent.Connect(this, &ZuSignalGeneratorEditor::OnPresetsChange);
 
     ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
@@ -228,6 +232,37 @@ ZuSignalGeneratorEditor::~ZuSignalGeneratorEditor() {
     // The bar graphs live in this object, the graph editors in the tree.
     if (magnitudeEditor) magnitudeEditor->graphs.clear();
     if (phaseEditor) phaseEditor->graphs.clear();
+}
+
+void ZuSignalGeneratorEditor::AddPresetButtons() {
+    auto add = [this](const ZuContent& content, const char* help) {
+        auto* button = new ZuCaptionButton();
+        button->content = content;
+        if (help) button->helpText = ZuTranslate(ZuString(help));
+        button->itemEvent.Connect(this, &ZuSignalGeneratorEditor::OnPresetButton);
+        AddCaptionButton(button);
+        return button;
+    };
+    randomButton = add(ZuContent::FromString(ZuTranslate(ZuString("Random")), kTextContent),
+                       "<name>Random button</name> generates random settings using existing presets.");
+    presetButton = add(ZuContent::FromString(ZuTranslate(ZuString("Presets")), kTextContent),
+                       "<name>Presets button</name> displays a window where you can load and manage available "
+                       "presets. Hold <control>Ctrl</control> to load a random preset instead.");
+    previousButton = add(ZuContent::FromStdIcon(kLeftIcon, 0), nullptr);
+    nextButton = add(ZuContent::FromStdIcon(kRightIcon, 0), nullptr);
+}
+
+void ZuSignalGeneratorEditor::OnPresetButton(ZuOnItemParams<ZuCaptionButton*>* params) {
+    ZuCaptionButton* button = params ? params->item : nullptr;
+    ZuPresetManagerT<ZuSignalGenerator>& presets = Generator().Presets;
+    if (button == randomButton) {
+        presets.LoadRandomPreset(this);
+    } else if (button == presetButton) {
+        if (GetInputState() & kCtrlState) presets.LoadRandomPreset(this);
+        else Choose(MenuPresets);
+    } else if (button == previousButton || button == nextButton) {
+        presets.SelectAdjacentPreset(this, button == nextButton ? 1 : -1);
+    }
 }
 
 void ZuSignalGeneratorEditor::RegisterXmlCreator() {

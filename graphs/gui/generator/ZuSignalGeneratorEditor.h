@@ -16,6 +16,7 @@
 #include <memory>
 
 class ZuButton;
+class ZuCaptionButton;
 class ZuContainer;
 class ZuGraphEditor;
 class ZuLayoutSwitch;
@@ -77,6 +78,11 @@ public:
     // What the "Presets" row opens: the preset window of the generator's preset manager.
     std::function<void(ZuSignalGeneratorEditor&)> presetWindow;
 
+    // The generator's preset buttons in the caption: "Random", "Presets", previous and next.
+    ZuCaptionButton* randomButton = nullptr;
+    ZuCaptionButton* presetButton = nullptr;
+    ZuCaptionButton* previousButton = nullptr;
+    ZuCaptionButton* nextButton = nullptr;
     ZuButton* modeButtons[2] = {};
     ZuButton* convertButton = nullptr;
     ZuContainer* panels[2] = {};
@@ -106,5 +112,7 @@ private:
     void OnAdvanced(ZuOnClickParams* params);
     void OnViewerClick(ZuOnClickParams* params);
     void OnMenuChoice(ZuOnNotifyParams* params);
+    void AddPresetButtons();
+    void OnPresetButton(ZuOnItemParams<ZuCaptionButton*>* params);
     void PaintIcon(ZuBitmap& bitmap, int32_t shape);
 };

@@ -13,6 +13,7 @@
 #include "graphs/gui/ZuStepSequencerEditor.h"
 #include "gui/layouts/ZuLayoutClient.h"
 #include "gui/layouts/ZuLayoutGrid.h"
+#include "gui/widgets/ZuCaptionButton.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/render/ZuDrawerUsingStyle.h"
 #include "gui/widgets/ZuContentControls.h"
@@ -253,17 +254,35 @@ TEST_F(GeneratorEditor, CancelledStepAndEnvelopeEditsRestoreTheTableAndPostAChan
     }
 }
 
+// The preset file the randomiser and the caption buttons read: presets of the shapes given.
+void WritePresets(ZuSignalGeneratorEditor& editor, std::initializer_list<int> shapes) {
+    const std::string path = Text(editor.Generator().Presets.GetPresetsFilePath());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::string text = "<ZuSignalGeneratorpresets>";
+    for (int shape : shapes)
+        text += "<preset name='" + std::to_string(shape) + "' Mode='Normal' value='" + std::to_string(shape) + "'/>";
+    ZuTest::WriteFile(path, text + "</ZuSignalGeneratorpresets>");
+}
+
+// What the toolkit does when the style's button of a caption button is clicked.
+void PressCaption(ZuControl* holder, ZuCaptionButton* descriptor) {
+    constexpr uint32_t kCaptionButtonItemTag = 0x49424343u;
+    ZuButton button(nullptr, ZuString("caption"));
+    button.attachments.Set(kCaptionButtonItemTag, ZuOwnedObject::NotOwned, descriptor);
+    ZuOnClickParams params{nullptr, &button, 0, 0};
+    holder->OnCaptionButton(&params);
+    button.attachments.Clear(kCaptionButtonItemTag);
+    ZuEventProcessor::Global().Process();
+}
+
 TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndLoadARandomPreset) {
     ZuSignalGeneratorEditor* editor = MakeEditor();
     int opened = 0;
     editor->presetWindow = [&](ZuSignalGeneratorEditor& e) { opened += &e == editor; };
     editor->Choose(100);
     EXPECT_EQ(opened, 1);
-    // One preset in the generator's preset file: the randomiser can only pick that one.
-    const std::string path = Text(editor->Generator().Presets.GetPresetsFilePath());
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ZuTest::WriteFile(path, "<ZuSignalGeneratorpresets><preset name='Full saw' Mode='Normal' value='13'/>"
-                            "</ZuSignalGeneratorpresets>");
+    // One preset: the randomiser can only pick that one.
+    WritePresets(*editor, {13});
     Follower follower;
     editor->changeEvent.Connect(&follower, &Follower::OnChange);
     editor->Choose(101);
@@ -272,6 +291,25 @@ TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndLoadARandomPreset) {
     EXPECT_EQ(Text(editor->shapeTracker->GetValue()->FormatValue()), "Full saw") << "the editor follows the preset";
     EXPECT_EQ(follower.changes, 1);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GeneratorEditor, TheCaptionButtonsStepThroughThePresetsAndPickARandomOne) {
+    ZuSignalGeneratorEditor* editor = MakeEditor();
+    ASSERT_EQ(editor->captionButtons.Count(), 4);
+    WritePresets(*editor, {1, 2, 3});
+    int opened = 0;
+    editor->presetWindow = [&](ZuSignalGeneratorEditor&) { ++opened; };
+    for (auto [button, shape] : {std::pair{editor->nextButton, 2}, std::pair{editor->nextButton, 3},
+                                 std::pair{editor->nextButton, 1}, std::pair{editor->previousButton, 3}}) {
+        PressCaption(editor, button);
+        EXPECT_EQ(editor->Generator().ShapePosition, shape);
+    }
+    PressCaption(editor, editor->presetButton);
+    EXPECT_EQ(opened, 1);
+    WritePresets(*editor, {9});
+    PressCaption(editor, editor->randomButton);
+    EXPECT_EQ(editor->Generator().ShapePosition, 9.0);
+    EXPECT_EQ(Text(editor->shapeTracker->GetValue()->FormatValue()), "Sine square root");
 }
 
 TEST_F(GeneratorEditor, TheCompactLayoutPutsTheTrackersInTwoRowsOfFiveCells) {

@@ -86,8 +86,9 @@ public:
     void Create(ZuControl* parent, ZuXMLItem* element, bool add) const override {
         ZuSignalGeneratorEditor* editor;
         {
-            ZuSignalGeneratorHolder source;
-            editor = new ZuSignalGeneratorEditor(parent, ZuString(), source, false);
+            // A generator is some 200 KB: never on the stack of a host's thread.
+            auto source = std::make_unique<ZuSignalGeneratorHolder>();
+            editor = new ZuSignalGeneratorEditor(parent, ZuString(), *source, false);
         }
         editor->LoadFromXml(element);
         if (!add || !parent || parent->clientControl == editor || parent->layouts.IsEmpty()) return;
@@ -196,9 +197,9 @@ ZuSignalGeneratorEditor::ZuSignalGeneratorEditor(ZuControl* parent, const ZuStri
     rightSide->Add(advancedButton);
     advancedButton->clickEvent.Connect(this, &ZuSignalGeneratorEditor::OnAdvanced);
     {
-        ZuSignalGeneratorHolder showing;
-        showing.Refer(&g);
-        viewer = new ZuSignalGeneratorViewer(normal, ZuString("Viewer"), showing);
+        auto showing = std::make_unique<ZuSignalGeneratorHolder>();
+        showing->Refer(&g);
+        viewer = new ZuSignalGeneratorViewer(normal, ZuString("Viewer"), *showing);
     }
     normal->SetClientControl(viewer);
     viewer->leftClickEvent.Connect(this, &ZuSignalGeneratorEditor::OnViewerClick);

@@ -342,6 +342,16 @@ TEST_F(GeneratorEditor, TheCompactLayoutPutsTheTrackersInTwoRowsOfFiveCells) {
             EXPECT_EQ(ZuLayoutGrid::HSpan(editor.smoothnessTracker), 2);
         }
         EXPECT_EQ(Text(editor.shapeTracker->GetValue()->FormatValue()), "Sine");
+        // The mode icons came out of the packed masks whole.
+        for (const ZuAlphaMask* mask : {&editor.shapeIcon, &editor.harmonicsIcon}) {
+            ASSERT_EQ(mask->GetWidth(), 32);
+            ASSERT_EQ(mask->GetHeight(), 32);
+            int32_t covered = 0;
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t x = 0; x < 32; ++x) covered += mask->GetValue(x, y) > 0;
+            EXPECT_GT(covered, 60);
+            EXPECT_LT(covered, 600);
+        }
     }
 }
 

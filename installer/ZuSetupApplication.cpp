@@ -5,6 +5,7 @@
 #include "core/system/ZuClipboard.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
+#include "installer/ZuSetupDefinition.h"
 #include "installer/ZuSfx.h"
 #include "io/ZuMD5Stream.h"
 #include "io/ZuMemoryStream.h"
@@ -158,11 +159,11 @@ bool ZuSetupApplication::VerifySetupData() {
 
 void ZuSetupApplication::RunSetup() {
     // The wizard's title: a definition without a product name cannot be shown.
-    const ZuString productName = library_.GetRequiredAttribute("name");
+    const ZuString productName = ZuSetupDefinition::ProductName(library_);
     const ZuString installed = modes_.RunWizard(*this, productName);
-    if (!library_.HasAttribute("updateaddress")) return;
+    if (!ZuSetupDefinition::OffersUpdateSearch(library_)) return;
     ZuXMLItem* execute = library_.GetOrAddSubItem("executeupdate");
-    if (execute->GetAttribute("enabled", "1").ToInteger(10) == 0 || installed.IsEmpty()) return;
+    if (!ZuSetupDefinition::Flag(*execute, "enabled", true) || installed.IsEmpty()) return;
     ChangeDirectory(ZuPath::ExtractDirectory(installed));
     modes_.RunUpdateManager(*this);
 }

@@ -123,6 +123,12 @@ TEST_F(SetupProgram, RolesFollowThePayloadTheStateAndTheFirstArgument) {
     EXPECT_TRUE(Has(r.out, "source=payload")) << r.out;
     EXPECT_FALSE(Has(r.out, "uninstaller"));
 
+    // The real program takes the same road; its wizard is not part of it yet.
+    BuildWithTool(sources, std::string("--flags 3 --program ") + ZU_SETUP_PROGRAM, outputs.Path("real-with-payload"));
+    r = Run(Install(outputs.Path("real-with-payload"), "setup.exe"), "");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "The setup wizard is not available.\n");
+
     const std::string probe = Install(ZU_SETUP_PROBE, "setup.exe");
     struct Case {
         std::string arguments, role;

@@ -241,7 +241,18 @@ ZuEqualizerBase::ZuEqualizerBase() : bands(kLogMin, kLogMax, -24.0, 24.0) {
     Reset(false);
 }
 
-ZuEqualizerBase::~ZuEqualizerBase() { delete automationAdapter; }
+ZuEqualizerBase::~ZuEqualizerBase() {
+    // The side's graphs and windows point at the bands: it goes while they still exist.
+    AttachEditorSide(nullptr);
+    delete automationAdapter;
+}
+
+void ZuEqualizerBase::AttachEditorSide(EditorSide* side) {
+    if (side == editorSide) return;
+    EditorSide* old = editorSide;
+    editorSide = side;
+    delete old;
+}
 
 void ZuEqualizerBase::ReleaseStates(ZuEqualizerChannelState& state) {
     for (ZuAudioFilters::VectorFilter& f : state.bands) f.Release();

@@ -87,9 +87,7 @@ void ZuClipboardManagerT<T>::Paste() {
         if (!format) format = ZuClipboard::RegisterFormat(formatName);
         ZuXMLItem root(formatName, nullptr);
         if (!root.PasteFromClipboard(format)) ZuRaiseFixed(ZuException::Failure, "No data present in clipboard. ");
-        T scratch = *object;
-        scratch.Store(ZuStorageContext{false, &root});
-        *object = scratch;
+        ZuBandFileActions::LoadBandDocument(*object, root);
         if (relayoutAfterPaste && control) control->Relayout();
     }
     notifyEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)));
@@ -112,6 +110,9 @@ template class ZuClipboardManagerT<ZuEqualizerBase::BandPoint>;
 void ZuBandFileActions::LoadBandDocument(BandPoint& band, ZuXMLItem& document) {
     BandPoint scratch = band;
     scratch.Store(ZuStorageContext{false, &document});
+    // Into the ranges the band graph and the window keep: a stored x of 1e300 is no frequency.
+    static const ZuPullPointList<BandPoint> ranges(ZuEqualizerBase::kLogMin, ZuEqualizerBase::kLogMax, -24.0, 24.0);
+    ranges.ClampPoint(scratch);
     band = scratch;
 }
 

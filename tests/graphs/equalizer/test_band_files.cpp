@@ -210,6 +210,19 @@ TEST(BandDocuments, DirectReadsGoThroughACopy) {
     ExpectSame(c, b);
     EXPECT_THROW(ZuBandFileActions::LoadBandFile(c, Text(temp.Path("missing"))), ZuException);
     ExpectSame(c, b);
+    // Values out of every range come back within them, NaN too.
+    ZuTest::WriteFile(temp.Path("wild"), "<EqBand x=\"nan\" y=\"1e300\" q=\"-7\" type=\"Peak\" "
+                                         "Harmonics.Depth=\"nan\" Harmonics.Semitones=\"nan\" Order=\"99\" "
+                                         "Harmonics.MaxCount=\"-4\"/>");
+    BandPoint w;
+    ZuBandFileActions::LoadBandFile(w, Text(temp.Path("wild")));
+    EXPECT_EQ(w.x, ZuEqualizerBase::kLogMin);
+    EXPECT_EQ(w.y, 24.0);
+    EXPECT_TRUE(w.q >= 0 && w.q <= 1);
+    EXPECT_EQ(w.depth, -1.0);
+    EXPECT_EQ(w.semitones, 1.0);
+    EXPECT_EQ(w.Order, ZuEqualizerBase::kMaxOrder);
+    EXPECT_EQ(w.maxCount, 1);
     ZuTest::WriteFile(temp.Path("empty"), "");
     EXPECT_THROW(ZuBandFileActions::LoadBandFile(c, Text(temp.Path("empty"))), ZuException);
     ExpectSame(c, b);

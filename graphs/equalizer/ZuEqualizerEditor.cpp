@@ -88,17 +88,20 @@ ZuEqualizerEditor& ZuEqualizerEditor::Of(ZuEqualizerBase& equalizer) {
 }
 
 ZuEqualizerEditor::ZuEqualizerEditor(ZuEqualizerBase& eq) : equalizer(eq), bandGraph(&eq.bands), autoListen(&eq) {
-    static ZuBitmap* images[ZuEqualizerBase::kBands];
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int32_t i = 0; i < ZuEqualizerBase::kBands; ++i) images[i] = ZuEqualizerPointImage(i);
-    });
+    static ZuBitmap* const* const images = [] {
+        static ZuBitmap* list[ZuEqualizerBase::kBands];
+        for (int32_t i = 0; i < ZuEqualizerBase::kBands; ++i) list[i] = ZuEqualizerPointImage(i);
+        return list;
+    }();
+    static const ZuColor* const colors = [] {
+        static ZuColor list[10];
+        for (int32_t i = 0; i < 10; ++i) list[i] = ZuEqualizerBandColor(i);
+        return list;
+    }();
     bandGraph.selected = &eq.selectedBand;
     bandGraph.lock = &eq.lock;
     bandGraph.postHighlight = true;
     bandGraph.bandHelp = true;
-    static ZuColor colors[10];
-    for (int32_t i = 0; i < 10; ++i) colors[i] = ZuEqualizerBandColor(i);
     bandGraph.colors = colors;
     bandGraph.colorCount = 10;
     bandGraph.images = images;

@@ -15,6 +15,7 @@
 #include "gui/layouts/ZuLayoutGrid.h"
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/ZuContentMeasure.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/value/ZuSwitcher.h"
@@ -357,8 +358,19 @@ void ZuEqualizerBase::ZuBandWindow::UpdateInfoText() {
     for (int32_t t = 0; t < 9; ++t) {
         ZuButton* b = typeButtons[t];
         if (!b) continue;
-        ZuContent content = ZuContent::FromString(FormatTypeName(t, band->Order + 1, ZuString(" ")), kTextContent);
-        if (side && side->typeImages[t].GetWidth() > 0) content.MakePrivate().SetBorrowedBitmap(&side->typeImages[t]);
+        ZuBitmap* image = side && side->typeImages[t].GetWidth() > 0 ? &side->typeImages[t] : nullptr;
+        ZuContent content;
+        if (ZuGetContentMarkupService()) {
+            ZuContentData& data = content.MakePrivate();
+            typeTexts[t] = TypeButtonText(t, band->Order);
+            ZuContentSetSTML(data, typeTexts[t]);
+            if (image) ZuContentAddSTMLImage(data, 0, image);
+        } else {
+            // No markup without the styles: the name and the image side by side.
+            typeTexts[t] = FormatTypeName(t, band->Order + 1, ZuString(" "));
+            content = ZuContent::FromString(typeTexts[t], kTextContent);
+            if (image) content.MakePrivate().SetBorrowedBitmap(image);
+        }
         b->SetContent(content);
         b->SetSwitched(t == type);
         b->Relayout();

@@ -95,6 +95,8 @@ public:
     ZuEqualizerEditor* side;
     int32_t index;
     ZuButton* typeButtons[9] = {};
+    // What each type button shows: its markup, or the plain name where no markup service is.
+    ZuString typeTexts[9];
     ZuControl* orderSwitcher = nullptr;
     ZuControl* gainControl = nullptr;
     ZuControl* qControl = nullptr;

@@ -35,7 +35,13 @@ protected:
 TEST_F(BandWindow, LowPassWithOrder) {
     auto& w = Open(3);
     EXPECT_EQ(Utf8(w.GetCaption()), "Band 4 settings");
-    EXPECT_EQ(Utf8(w.typeButtons[0]->GetContent().GetText()), "Peak");
+    w.PerformLayout();
+    ws.PumpMessages(&w); // laid out and painted
+    EXPECT_GT(w.sizex, 100);
+    EXPECT_GT(w.sizey, 100);
+    EXPECT_EQ(Utf8(w.typeTexts[0]), "<tr><td autosize=1><img number=0><td><b>Peak");
+    ASSERT_NE(w.typeButtons[0]->GetContent().Data(), nullptr);
+    EXPECT_TRUE(w.typeButtons[0]->GetContent().Data()->flags & ZuContentData::HasMarkup);
     EXPECT_TRUE(w.gainControl->IsEnabled());
     EXPECT_FALSE(w.orderSwitcher->IsEnabled());
     Sent();
@@ -45,16 +51,14 @@ TEST_F(BandWindow, LowPassWithOrder) {
     eq.bands[3].Order = 2; // the third item, 36 dB/oct
     Changed(w.orderSwitcher);
     Settle();
-    EXPECT_EQ(Utf8(w.typeButtons[3]->GetContent().GetText()), "Low-pass (36 dB/oct)");
-    EXPECT_EQ(Utf8(w.typeButtons[5]->GetContent().GetText()), "Low-pass (18 dB/oct)");
+    EXPECT_EQ(Utf8(w.typeTexts[3]), "<tr><td autosize=1><img number=0><td><b>Low-pass<p><i>(36 dB/oct)");
+    EXPECT_EQ(Utf8(w.typeTexts[5]), "<tr><td autosize=1><img number=0><td><b>Low-pass<p><i>(18 dB/oct)");
     EXPECT_TRUE(w.typeButtons[3]->IsSwitched());
     EXPECT_FALSE(w.typeButtons[0]->IsSwitched());
     EXPECT_TRUE(w.orderSwitcher->IsEnabled());
     EXPECT_FALSE(w.gainControl->IsEnabled());
     EXPECT_TRUE(w.qControl->IsEnabled());
     EXPECT_EQ(eq.sectionCount, 3);
-    EXPECT_EQ(Utf8(ZuEqualizerBase::ZuBandWindow::TypeButtonText(3, 2)),
-              "<tr><td autosize=1><img number=0><td><b>Low-pass<p><i>(36 dB/oct)");
     Press(w, ZuAudioFilters::HighPass6);
     EXPECT_FALSE(w.qControl->IsEnabled()) << "no width handle";
 }

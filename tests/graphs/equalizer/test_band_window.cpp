@@ -134,6 +134,34 @@ TEST_F(BandWindow, PasteThatFailsChangesNothing) {
     EXPECT_EQ(eq.bands[3].y, before.y);
 }
 
+// Clicks through the window system on the laid-out window: a harmonic switch redesigns the
+// band, a type button sends the type.
+TEST_F(BandWindow, ClicksOnTheWindow) {
+    eq.bands[3].depth = 1;
+    eq.bands[3].y = 6;
+    eq.SetFormat(ZuEqualizerBase::Format{44100, 1.0f, 0, 0});
+    ASSERT_EQ(eq.sectionCount, 5) << "1, 2, 4, 8 and 16 kHz";
+    auto& w = Open(3);
+    w.PerformLayout();
+    ws.PumpMessages(&w);
+    Sent();
+    auto click = [&](ZuControl* c) {
+        const int32_t x = c->windowOriginX + c->sizex / 2, y = c->windowOriginY + c->sizey / 2;
+        ws.InjectMouse(&w, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(&w, ZuMessageCode::LeftUp, x, y);
+        ws.PumpMessages(&w);
+        Settle();
+    };
+    click(w.harmonicBoxes[0]);
+    EXPECT_EQ(eq.bands[3].harmonics[0], 0);
+    EXPECT_EQ(eq.sectionCount, 4) << "the first harmonic is off";
+    EXPECT_TRUE(Sent().empty()) << "no host parameter moved";
+    click(w.typeButtons[ZuAudioFilters::HighShelf]);
+    EXPECT_EQ(eq.bands[3].type, ZuAudioFilters::HighShelf);
+    EXPECT_EQ(Sent(), std::vector<int32_t>{3 * 7 + 4});
+    EXPECT_TRUE(w.typeButtons[ZuAudioFilters::HighShelf]->IsSwitched());
+}
+
 TEST_F(BandWindow, DoubleClickOnATypeClosesTheWindow) {
     side.OpenBandWindow(2, true); // as the right click opens it
     Settle();

@@ -46,7 +46,7 @@ protected:
     void ResetRange() override;
 };
 
-// (a + 0j) style helpers of the curve: a / d dividing by the larger part of d first.
+// a / d, dividing by the larger part of d first; a zero d raises "Complex division by zero.".
 std::complex<double> ZuComplexDivide(std::complex<double> a, std::complex<double> d);
 
 // A graph drawn as a function of its x value: the curve and the fill toward the baseline.

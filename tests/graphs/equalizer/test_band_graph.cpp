@@ -123,6 +123,34 @@ TEST_F(BandGraph, DragsWithModifiers) {
     EXPECT_TRUE(Send(ZuSystemEvent::LeftRelease, x + 3000, y - 4000));
 }
 
+TEST_F(BandGraph, WidthDragsAndHints) {
+    auto& p = eq.bands[3];
+    p.q = 0.5;
+    // The right handle dragged outward widens the band; the left one inward narrows it.
+    ASSERT_TRUE(Send(ZuSystemEvent::LeftPress, X(3) + 25, Y(3)));
+    EXPECT_EQ(eq.selectedBand, 3);
+    ASSERT_TRUE(Send(ZuSystemEvent::Move, X(3) + 35, Y(3)));
+    EXPECT_NEAR(p.q, 0.55, 1e-12);
+    Repaint(editor);
+    EXPECT_EQ(Utf8(editor->infoText), "Q\n" + Utf8(ZuEqualizerBase::FormatQ(p.type, p.q)));
+    ZuCursor* custom = nullptr;
+    EXPECT_EQ(editor->GetCursor(X(3) + 35, Y(3), custom), ZuStdCursor::Hollow);
+    EXPECT_TRUE(Send(ZuSystemEvent::LeftRelease, X(3) + 35, Y(3)));
+    EXPECT_EQ(eq.selectedBand, -1);
+    p.q = 0.5;
+    ASSERT_TRUE(Send(ZuSystemEvent::LeftPress, X(3) - 25, Y(3), kCtrl));
+    ASSERT_TRUE(Send(ZuSystemEvent::Move, X(3) - 15, Y(3), kCtrl));
+    EXPECT_NEAR(p.q, 0.5 - 10 * 0.0005, 1e-12);
+    EXPECT_TRUE(Send(ZuSystemEvent::LeftRelease, X(3) - 15, Y(3)));
+    // A point drag shows the point's frequency and gain.
+    ASSERT_TRUE(Send(ZuSystemEvent::LeftPress, X(3), Y(3)));
+    ASSERT_TRUE(Send(ZuSystemEvent::Move, X(3) + 5, Y(3) - 20));
+    Repaint(editor);
+    EXPECT_EQ(Utf8(editor->infoText), Utf8(ZuGraphEditor::FrequencyText(*editor, p.x)) + "\n" +
+                                          Utf8(ZuGraphEditor::SignedDecibelText(*editor, p.y)));
+    EXPECT_TRUE(Send(ZuSystemEvent::LeftRelease, X(3) + 5, Y(3) - 20));
+}
+
 TEST_F(BandGraph, WheelOnAPoint) {
     auto& p = eq.bands[3];
     struct Case {

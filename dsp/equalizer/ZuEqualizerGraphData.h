@@ -1,6 +1,6 @@
 #pragma once
 // The data the equaliser's graphs hold, without their drawing: the point list of the band
-// graph and the named frequency areas.
+// graph and the named frequency areas (drawn and edited by graphs/equalizer/ and graphs/gui/).
 
 #include "core/ZuList.h"
 #include "core/ZuLock.h"

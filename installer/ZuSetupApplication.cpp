@@ -46,7 +46,7 @@ ZuSetupApplication::ZuSetupApplication(ZuSetupUserInterface& ui, ZuSetupModes& m
 
 ZuSetupApplication::~ZuSetupApplication() = default;
 
-void ZuSetupApplication::ReplaceFile(ZuStream& from, const ZuString& target) {
+void ZuSetupApplication::ReplaceFile(ZuStream& from, const ZuString& target, uint32_t mode) {
     static std::atomic<uint32_t> counter{0};
     ZuString temporary(target);
     temporary.Append(ZuString::Printf(".%ld.%u.tmp", static_cast<long>(getpid()), counter.fetch_add(1)));
@@ -64,7 +64,7 @@ void ZuSetupApplication::ReplaceFile(ZuStream& from, const ZuString& target) {
         std::remove(fromName);
         throw;
     }
-    chmod(fromName, 0755);
+    chmod(fromName, static_cast<mode_t>(mode));
     if (std::rename(fromName, toName) != 0) {
         ZuString reason = ZuSystemErrorText();
         std::remove(fromName);
@@ -116,7 +116,7 @@ int32_t ZuSetupApplication::RunDigest() {
             ZuSharedBuffer bytes = line.ToUTF8(false);
             ZuMemoryStream source;
             source.AttachBuffer(bytes.Data(), bytes.Size());
-            ReplaceFile(source, name.Concat(ZuString(".md5")));
+            ReplaceFile(source, name.Concat(ZuString(".md5")), 0644);
         }
         ZuGuardedVoid("ZuSetupApplication::RunDigest", [&] { ZuClipboard::SetText(digest); });
         ui_.ShowDigest(ZuTranslate("Resulting MD5 hash is"), digest);

@@ -40,9 +40,9 @@ public:
     ZuSfx* GetPayload() const noexcept { return payload_; }
     ZuSetupUserInterface& GetInterface() noexcept { return ui_; }
 
-    // Writes the stream beside target and renames it over target (mode 0755): a failed or
+    // Writes the stream beside target and renames it over target with the mode: a failed or
     // killed copy leaves the old file as it was, and a running program may be replaced.
-    static void ReplaceFile(ZuStream& from, const ZuString& target);
+    static void ReplaceFile(ZuStream& from, const ZuString& target, uint32_t mode = 0755);
     // The digest of a file as 32 upper-case hexadecimal digits; progress goes to ui.
     static ZuString DigestOfFile(ZuStdFileStream& file, ZuSetupUserInterface* ui, int32_t blockSize);
 

@@ -69,6 +69,9 @@ TEST_F(SetupProgram, DigestModeWritesTheMd5BesideTheFile) {
         const std::string digest = UpperMd5Of(outputs.Path(c.file));
         EXPECT_EQ(ReadBytes(outputs.Path(c.file + ".md5")), digest + "\n") << c.arguments;
         EXPECT_EQ(r.out, "Generate MD5\n" + c.file + "\nProcessing...\nResulting hash: " + digest + "\n");
+        struct stat st {};
+        ASSERT_EQ(stat(outputs.Path(c.file + ".md5").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u); // a digest, not a program
     }
     // A file that cannot be read shows its error and still ends with 0.
     ZuTest::ShellResult r = Run(program, "md5 missing.bin");

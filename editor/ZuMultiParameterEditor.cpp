@@ -524,6 +524,7 @@ void Editor::ChooseTargetParameter(int32_t chosen) {
         const uint8_t enabled = ZuRelaxedLoad(multi_->enabled.b.current);
         ZuRelaxedStore(multi_->enabled.b.current, uint8_t{0});
         t->SetParameter(chosen, *adapter_);
+        ZuRelaxedStore(t->value.f.current, std::clamp(adapter_->GetParameter(chosen), 0.0, 1.0));
         ZuRelaxedStore(multi_->enabled.b.current, enabled);
     }
     Refresh();
@@ -544,6 +545,7 @@ void Editor::AddTarget(int32_t chosen) {
         ZuRelaxedStore(multi_->enabled.b.current, uint8_t{0});
         auto* t = new ZuParameterToEdit();
         t->SetParameter(chosen, *adapter_);
+        ZuRelaxedStore(t->value.f.current, std::clamp(adapter_->GetParameter(chosen), 0.0, 1.0));
         multi_->targets.InsertAt(selected_, t);
         multi_->BindTargetTexts();
         ZuRelaxedStore(multi_->enabled.b.current, enabled);

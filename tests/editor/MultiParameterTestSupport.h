@@ -43,7 +43,7 @@ protected:
         adapter.InitProcessing();
         amount = adapter.FindParameterByID(ZuString("amount"));
         time = adapter.FindParameterByID(ZuString("time"));
-        depth = adapter.FindParameterByID(ZuString("depth"));
+        depth = adapter.FindParameterByID(ZuString("Depth (Main)"));
     }
     ~MultiParameterGui() override {
         Editor::SetSelector(nullptr);

@@ -600,7 +600,8 @@ void Editor::Copy() {
     // The document is made under the lock (inside Store); the clipboard, which may wait on
     // another client, takes the bytes after it is released.
     ZuSharedBuffer bytes = multi_->CopyDocument();
-    ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), std::move(bytes));
+    // What else this process put on the clipboard stays there.
+    ZuClipboard::AddData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), std::move(bytes));
 }
 
 void Editor::Paste() {

@@ -369,7 +369,7 @@ ZuSharedBuffer ZuMultiParameter::CopyDocument() {
 
 void ZuMultiParameter::CopyToClipboard() {
     // The clipboard may wait on another client: no lock is held while it takes the bytes.
-    ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), CopyDocument());
+    ZuClipboard::AddData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), CopyDocument());
 }
 
 void ZuMultiParameter::ReadClipboardDocument(ZuXMLItem& document) {

@@ -3,6 +3,7 @@
 // the first one copied.
 #include "EditorTestSupport.h"
 #include "editor/ZuMultiParameterEditor.h"
+#include "core/system/ZuClipboard.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "io/ZuMemoryStream.h"
 #include "tests/gui/support/X11WidgetTest.h"
@@ -72,6 +73,7 @@ protected:
 
 TEST_F(MultiParameterX11, AnotherClientReadsTheCopyAndOffersBytesThatPaste) {
     Fill(*adapter, adapter->GetMultiParameter(0));
+    ZuClipboard::SetText(ZuString("kept text"));
     Open(0)->Copy();
     const std::string parsed = RunWhilePumping(
         "xclip -selection clipboard -t QuillstoneMultiParameter -o | /usr/bin/python3 -c "
@@ -81,6 +83,7 @@ TEST_F(MultiParameterX11, AnotherClientReadsTheCopyAndOffersBytesThatPaste) {
     EXPECT_EQ(parsed, "MultiParameter Sweep Switch 2 2\n");
     const std::string targets = RunWhilePumping("xclip -selection clipboard -t TARGETS -o");
     EXPECT_NE(targets.find("QuillstoneMultiParameter"), std::string::npos) << targets;
+    EXPECT_EQ(RunWhilePumping("xclip -selection clipboard -o"), "kept text") << "the copy keeps our other formats";
 
     const std::string id = Utf8(adapter->GetParameterID(adapter->FindParameterByID(ZuString("time"))));
     server->Run("printf '%s' " +

@@ -231,7 +231,9 @@ TEST_F(MultiParameterEditorTest, CopyAndPasteCarryEveryFieldAndTargetIntoAnother
     m.targets[1]->useFirstRange = true;
     m.targets[1]->parameterEnabled = false;
     Editor* e = Open(1);
+    ZuClipboard::SetText(ZuString("kept text"));
     e->Copy();
+    EXPECT_EQ(Utf8(ZuClipboard::GetText()), "kept text") << "the copy keeps the other formats";
 
     // Another instance: its targets find their parameters by name.
     TableAdapter other;

@@ -75,6 +75,12 @@ ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapte
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
         SetMultiParameterView(nullptr);
+        // The editor window reaches the mappings and events below while it goes.
+        if (ZuObject* editor = controllerEditorSlot_) {
+            controllerEditorSlot_ = nullptr;
+            delete editor;
+        }
+        openControllerEditor_ = nullptr;
         ClearAutomationAdapters();
         if (host_) {
             // The effect may still point at our processing lock: it goes with the host.

@@ -198,4 +198,23 @@ TEST_F(MultiParameterPage, ANameTypedInTheEditorReachesTheButton) {
     EXPECT_EQ(Caption(controls->GetButton(1)), "Width");
 }
 
+// The host automates the first target's value: the open editor of that multi-parameter
+// shows it (through the adapter's view), the others are left alone.
+TEST_F(MultiParameterPage, HostAutomationOfASettingReachesTheOpenEditor) {
+    Install();
+    Target(Multi(0), 0, amount);
+    controls->OpenEditor(0);
+    Editor* e = controls->GetEditor(0);
+    ASSERT_NE(e, nullptr);
+    const int32_t setting = adapter.FindParameterByID(ZuString("MultiParameter 1 Value"));
+    ASSERT_GE(setting, 0);
+    adapter.SetParameter(setting, 0.8, false);
+    adapter.RunEditorUpdates();
+    ZuEventProcessor::Global().Process();
+    auto* value = dynamic_cast<ZuControlValue*>(e->valueControl);
+    ASSERT_NE(value, nullptr);
+    EXPECT_NEAR(value->GetValue()->GetNormalized(), 0.8, 1e-9);
+    EXPECT_NEAR(Multi(0).targets[0]->Value(), 0.8, 1e-9);
+}
+
 } // namespace

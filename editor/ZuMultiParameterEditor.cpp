@@ -51,10 +51,15 @@ const char* const kValueModeHelp =
     "in addition to the changed gain control other parameters, you may still want to call the multiparameter gain "
     "and the units should be decibels as usual, not percents which do not make much sense for that parameter.";
 const char* const kRangeModeHelp =
-    "<name>Range mode</name> defines how the range is applied. <value>Up and down</value> mode modulates around the "
-    "value in both directions, <value>Full range</value> mode uses the whole range of the parameter, <value>Up "
-    "only</value> and <value>Down only</value> modulate in one direction only and <value>Interval</value> mode "
-    "moves the parameter between the value and the maximal value.";
+    "<name>Range mode</name> defines from which range are the values taken. <p><value>Up and down</value> mode makes "
+    "the values go above and below selected <reference>Value</reference>, which is considered the center. The "
+    "interval is compressed if necessary. For example, when value is 10% and range 100%, possible outputs are going "
+    "from 0% to 20%, thus maximal interval around 10%.<p><value>Full range mode</value> is similar, except the "
+    "interval is never compressed, so the selected value may not be the center anymore. For example, when value is "
+    "10% and range 50%, possible outputs are going from 0% to 50%. But if value is 50%, then the interval is from 25% "
+    "to 75%.<p><value>Up/down only mode</value> goes from the selected value up/down only. For example, when value is "
+    "10% and range 50%, possible outputs are going from 10% to 60% in up only mode.<p><value>Interval mode</value> is "
+    "the most simple and simply goes between specified value and maximal value.";
 
 struct Help {
     const char* control;

@@ -1,6 +1,7 @@
 #include "presets/ZuPresetManager.h"
 
 #include "core/ZuException.h"
+#include "core/content/ZuContent.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "io/ZuHexaStream.h"
@@ -80,4 +81,46 @@ void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXM
             if (child->Name().CompareNoCase(ZuString("preset")) == 0) list.Append(child);
         }
     });
+}
+
+ZuPresetWindowServices& ZuGetPresetWindowServices() noexcept {
+    static ZuPresetWindowServices services;
+    return services;
+}
+
+ZuPresetManagerWindowSide::~ZuPresetManagerWindowSide() {
+    if (ownsWindow) delete presetWindow;
+    presetWindow = nullptr;
+}
+
+bool ZuPresetManagerWindowSide::CreatePresetNamePreview(ZuXMLItem* preset, ZuContent& content) {
+    if (!preset || !preset->HasAttribute("name")) return false;
+    ZuString name = preset->GetAttributeOrEmpty("name");
+    if (name.IsEmpty()) name = ZuTranslate(ZuString("Unnamed preset"));
+    content = ZuContent::FromString(name, 0x18);
+    return true;
+}
+
+void ZuPresetManagerWindowSide::OpenPresetWindow(ZuControl* parent) {
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (!services.create) return;
+    ZuObject* window = services.create(*this, parent);
+    if (ownsWindow) delete presetWindow;
+    presetWindow = window;
+    if (services.show) services.show(window, parent);
+}
+
+bool ZuPresetManagerWindowSide::ShowPresetsMenu(ZuControl* control) {
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (!services.menu) return false;
+    if (!services.menu(*this, control, ZuTranslate(ZuString("Closes this menu.")),
+                       ZuTranslate(ZuString("Shows a preset editor providing additional features."))))
+        return false;
+    OpenPresetWindow(control);
+    return true;
+}
+
+void ZuPresetManagerWindowSide::RefreshAfterLoad() {
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (refreshControl && services.relayout) services.relayout(refreshControl);
 }

@@ -11,6 +11,13 @@
 #include "io/xml/ZuXMLItem.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
+
+class ZuContent;
+class ZuControl;
+class ZuPresetFolderItem;
+class ZuPresetWindow;
 
 class ZuPresetManagerBase : public ZuEventTarget {
 public:
@@ -39,9 +46,99 @@ public:
 // root "preset" children. A file that fails to parse leaves document and list as they were.
 void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list);
 
+// What the GUI half (presets/gui) lends the headless manager; installed by
+// ZuPresetWindow::Install. Without it the manager does no window work.
+struct ZuPresetWindowServices {
+    // Lays a control out again.
+    void (*relayout)(ZuControl* control) = nullptr;
+    // The control an event's sender is, or null.
+    ZuControl* (*controlOf)(ZuObject* sender) = nullptr;
+    // Bit 4: Ctrl held (the window system's input state).
+    uint8_t (*inputState)() = nullptr;
+    // Builds the preset window of manager for parent; may throw.
+    ZuObject* (*create)(class ZuPresetManagerWindowSide& manager, ZuControl* parent) = nullptr;
+    // Shows a window create made.
+    void (*show)(ZuObject* window, ZuControl* parent) = nullptr;
+    // The preset menu for control; true asks for the preset window.
+    bool (*menu)(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& closeHelp,
+                 const ZuString& windowHelp) = nullptr;
+};
+ZuPresetWindowServices& ZuGetPresetWindowServices() noexcept;
+
+// The manager's window side: what the preset window asks of a manager of any target type.
+class ZuPresetManagerWindowSide : public ZuPresetManagerBase {
+public:
+    ZuPresetManagerWindowSide() = default;
+    // Deletes the preset window when the manager owns it.
+    ~ZuPresetManagerWindowSide() override;
+
+    // The row of a preset: false leaves the preset out of the list.
+    virtual bool PreviewPreset(ZuXMLItem* preset, ZuContent& content, ZuControl* window) = 0;
+    // Writes the target's state into an empty preset element; false when cancelled.
+    virtual bool StorePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) = 0;
+    virtual bool LoadPresetElement(const ZuXMLItem& preset, ZuControl* control) = 0;
+    virtual int32_t GetPresetIndex() const noexcept = 0;
+    virtual void SetPresetIndex(int32_t index) noexcept = 0;
+
+    // "name", or "Unnamed preset" when it is empty; false when the preset has no "name".
+    static bool CreatePresetNamePreview(ZuXMLItem* preset, ZuContent& content);
+
+    // Makes the new window, drops the old one (when owned), shows the new one.
+    void OpenPresetWindow(ZuControl* parent);
+    // The owner's preset menu; true opened the window.
+    bool ShowPresetsMenu(ZuControl* control);
+    // Lays the refresh control out again, when there is one.
+    void RefreshAfterLoad();
+
+    // A control laid out again after every load that took; not owned.
+    ZuControl* refreshControl = nullptr;
+    // The caption button that opens the window; not owned.
+    ZuControl* presetsButton = nullptr;
+    // The window opened last.
+    ZuObject* presetWindow = nullptr;
+    bool ownsWindow = true;
+};
+
+namespace ZuPresetTraits {
+template <typename T, typename = void>
+struct HasPreview3 : std::false_type {};
+template <typename T>
+struct HasPreview3<T, std::void_t<decltype(std::declval<T&>().CreatePresetPreview(
+                          std::declval<ZuXMLItem*>(), std::declval<ZuContent&>(), std::declval<ZuControl*>()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct HasPreview2 : std::false_type {};
+template <typename T>
+struct HasPreview2<T, std::void_t<decltype(std::declval<T&>().CreatePresetPreview(std::declval<ZuXMLItem*>(),
+                                                                                  std::declval<ZuContent&>()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct HasSave4 : std::false_type {};
+template <typename T>
+struct HasSave4<T, std::void_t<decltype(std::declval<T&>().SavePreset(std::declval<ZuXMLItem*>(), int32_t(),
+                                                                      std::declval<ZuControl*>(), bool()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct HasSave1 : std::false_type {};
+template <typename T>
+struct HasSave1<T, std::void_t<decltype(std::declval<T&>().SavePreset(std::declval<ZuXMLItem*>()))>>
+    : std::true_type {};
+
+// A preview that answers nothing shows every preset.
+template <typename F>
+bool Answer(F&& call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        return true;
+    } else {
+        return static_cast<bool>(call());
+    }
+}
+} // namespace ZuPresetTraits
+
 // T provides LoadPreset(ZuXMLItem*, void* control) -> bool where presets are applied.
 template <typename T>
-class ZuPresetManagerT : public ZuPresetManagerBase {
+class ZuPresetManagerT : public ZuPresetManagerWindowSide {
 public:
     ZuPresetManagerT() = default;
     ~ZuPresetManagerT() override = default;
@@ -57,6 +154,7 @@ public:
         }
         if (!loaded) return false;
         changeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        RefreshAfterLoad();
         return true;
     }
 
@@ -104,7 +202,58 @@ public:
     // The random mix of presets is not there yet: nothing is generated.
     int32_t GenerateRandomSettingsFromPresets() { return 0; }
 
+    using PresetTree = ZuPresetFolderItem;
+    using PresetWindow = ZuPresetWindow;
+
+    // The preset buttons' handlers; the click's sender is the control passed on.
+    void OnNextPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), 1); }
+    void OnPreviousPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), -1); }
+    // Ctrl held: a random preset; else the preset window.
+    void OnPresetsButton(ZuOnClickParams* p) {
+        const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+        if (services.inputState && (services.inputState() & 0x10)) LoadRandomPreset(SenderControl(p));
+        else OpenPresetWindow(SenderControl(p));
+    }
+    void OnPresetsButtonMenu(ZuOnClickParams* p) { ShowPresetsMenu(SenderControl(p)); }
+
+    bool PreviewPreset(ZuXMLItem* preset, ZuContent& content, ZuControl* window) override {
+        if constexpr (ZuPresetTraits::HasPreview3<T>::value) {
+            return target && ZuPresetTraits::Answer([&] { return target->CreatePresetPreview(preset, content, window); });
+        } else if constexpr (ZuPresetTraits::HasPreview2<T>::value) {
+            (void)window;
+            return target && ZuPresetTraits::Answer([&] { return target->CreatePresetPreview(preset, content); });
+        } else {
+            (void)window;
+            return CreatePresetNamePreview(preset, content);
+        }
+    }
+    bool StorePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) override {
+        if (!target) return false;
+        if constexpr (ZuPresetTraits::HasSave4<T>::value) {
+            return ZuPresetTraits::Answer([&] { return target->SavePreset(preset, rows, window, replace); });
+        } else if constexpr (ZuPresetTraits::HasSave1<T>::value) {
+            (void)rows, (void)window, (void)replace;
+            return ZuPresetTraits::Answer([&] { return target->SavePreset(preset); });
+        } else {
+            (void)preset, (void)rows, (void)window, (void)replace;
+            return false;
+        }
+    }
+    bool LoadPresetElement(const ZuXMLItem& preset, ZuControl* control) override { return ApplyPreset(preset, control); }
+    int32_t GetPresetIndex() const noexcept override { return currentIndex; }
+    void SetPresetIndex(int32_t index) noexcept override { currentIndex = index; }
+
     T* target = nullptr;
     int32_t currentIndex = 0;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> changeEvent;
+
+private:
+    static ZuControl* SenderControl(ZuOnClickParams* p) {
+        const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+        return p && services.controlOf ? services.controlOf(p->sender) : nullptr;
+    }
 };
+
+class ZuEnvelopeGraph;
+// The envelope graph's manager, owned by the envelope editors.
+class ZuEnvelopeGraphPresetManager : public ZuPresetManagerT<ZuEnvelopeGraph> {};

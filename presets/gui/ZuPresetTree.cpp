@@ -85,9 +85,11 @@ void ZuPresetTreeControl::DeleteFolder(ZuPresetFolderItem* item) {
         ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
         if (!item || !item->parent) return;
         ZuPresetFolderItem* parent = item->parent;
+        // The selection moves up to the parent; the first visible row is found again.
+        const bool selectedInside = selectedItem == item || Within(selectedItem, item);
         ForgetBelow(item);
         if (topItem == item) topItem = nullptr;
-        if (selectedItem == item) selectedItem = parent;
+        if (selectedInside) selectedItem = parent;
         for (int32_t i = 0; i < parent->children.Count(); ++i)
             if (parent->children[i] == item) {
                 parent->RemoveChild(i);

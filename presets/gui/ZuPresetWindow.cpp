@@ -40,6 +40,20 @@ public:
     ZuXMLItem* preset;
 };
 
+// Rows wider than the list would leave no column at all: they get one, clipped.
+class PresetList : public ZuListBox {
+public:
+    using ZuListBox::ZuListBox;
+    void Update() override {
+        ZuListBox::Update();
+        ZuScopedAccess access(WindowLock(), W);
+        if (GetListFlag(ZuListBoxFlag::ComputeColumnCount) && columnCount == 0 && GetItemCount() > 0) {
+            columnCount = 1;
+            UpdateScrollInfo();
+        }
+    }
+};
+
 ZuContent ButtonContent(const char* caption, int32_t icon) {
     ZuContent c = ZuContent::FromString(ZuTranslate(ZuString(caption)), kRowText);
     ZuContentData& d = c.MakePrivate();
@@ -94,7 +108,7 @@ ZuPresetWindow::ZuPresetWindow(ZuPresetManagerWindowSide& owner, ZuControl* pare
     exportButton = AddButton(foldersTree, folderButtons, "export", "Export", kIconSave, this, Handler(nullptr));
     importButton = AddButton(foldersTree, folderButtons, "import", "Import", kIconLoad, this, Handler(nullptr));
 
-    presetsList = new ZuListBox(splitter, ZuString("listbox"));
+    presetsList = new PresetList(splitter, ZuString("listbox"));
     presetsList->SetCaption(ZuTranslate(ZuString("Presets")), kSmallCaption);
     presetsList->itemHeight = 0;
     presetsList->EnsureItemList();

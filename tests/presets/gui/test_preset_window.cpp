@@ -299,3 +299,21 @@ TEST_F(PresetWindow, OnlyATakenPresetRefreshesTheOwner) {
     manager.changeEvent.Disconnect(&changes);
     ZuPresetWindow::Install();
 }
+
+// A save that cannot replace the file reports the file's message; the preset stays in the
+// window's document and goes out with the next save that works.
+TEST_F(PresetWindow, AFailedSaveKeepsTheChangeForTheNextOne) {
+    auto w = Open();
+    // A folder where the file should be: nothing can be renamed over it, whoever runs this.
+    fs::create_directories(path + "/inside");
+    std::string text;
+    StepAnswerBox(0, &text);
+    w->OnAddPreset(nullptr);
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    ASSERT_EQ(w->document.GetChildCount(), 1);
+    fs::remove_all(path);
+    w->OnAddPreset(nullptr);
+    ZuXMLItem saved;
+    saved.LoadFromFile(ZuString::FromUTF8(path.c_str()));
+    EXPECT_EQ(saved.GetChildCount(), 2);
+}

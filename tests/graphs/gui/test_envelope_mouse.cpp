@@ -9,7 +9,12 @@
 
 #include "core/ZuLock.h"
 #include "graphs/gui/ZuEnvelopeGraphMenu.h"
+#include "graphs/gui/ZuEnvelopeGraphMenuWindow.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -61,6 +66,12 @@ protected:
         p->Type = type;
         graph.Prepare(*editor);
         return p;
+    }
+    void Click(ZuControl* c) {
+        ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+        const int32_t x = c->windowOriginX + std::min(c->sizex / 2, 40), y = c->windowOriginY + c->sizey / 2;
+        ws.InjectMouse(c->root, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(c->root, ZuMessageCode::LeftUp, x, y);
     }
     int32_t PX(double x) { return static_cast<int32_t>(graph.ToPixelX(x)); }
     int32_t PY(double y) { return static_cast<int32_t>(graph.ToPixelY(y)); }
@@ -319,8 +330,8 @@ TEST_F(EnvelopeMouse, CursorsFollowWhatLiesUnderTheMouse) {
     EXPECT_EQ(graph.GetCursor(*editor, PX(0.2), PY(0.2), 0), 6);
 }
 
-// The host moves, deletes and adds points under the graph's lock while the GUI thread drags
-// and runs the menu's handlers: every event finds its points again, so none touches a point
+// The host moves, deletes and adds points under the graph's lock while the GUI thread drags,
+// runs the menu's handlers and clicks through the context window: every event finds its points again, so none touches a point
 // the host took away.
 TEST_F(EnvelopeMouse, HostEditsUnderTheLockWhileTheGuiDragsAndTheMenuRuns) {
     ZuLock lock;
@@ -358,6 +369,24 @@ TEST_F(EnvelopeMouse, HostEditsUnderTheLockWhileTheGuiDragsAndTheMenuRuns) {
         menu.OnLockChange(false);
         Send(ZuSystemEvent::LeftDoubleClick, x, y);
         Send(ZuSystemEvent::LeftRelease, x, y);
+        // The context window itself, open while the host goes on: its buttons and boxes.
+        if (rounds % 4 == 0) {
+            ZuEnvelopeGraph::SetMenuRunner(nullptr);
+            bool opened = false;
+            ws.AddScriptStep([&] {
+                const auto& list = windows.Windows();
+                auto* w = dynamic_cast<ZuEnvelopeGraphMenuWindow*>(list[list.Count() - 1]);
+                if (!w) return;
+                opened = true;
+                for (ZuControl* c : {static_cast<ZuControl*>(w->randomize), static_cast<ZuControl*>(w->locked),
+                                     static_cast<ZuControl*>(w->clearSmoothing), static_cast<ZuControl*>(w->locked),
+                                     static_cast<ZuControl*>(w->buttons.okButton)})
+                    if (c) Click(c);
+            });
+            Send(ZuSystemEvent::RightRelease, PX(0.05), PY(0.95));
+            EXPECT_TRUE(opened);
+            ZuEnvelopeGraph::SetMenuRunner(&RecordMenu);
+        }
         ++rounds;
     }
     host.join();

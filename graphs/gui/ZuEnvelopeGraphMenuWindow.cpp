@@ -28,18 +28,19 @@ const char* const kTypeNames[ZuEnvelope::TypeCount] = {"Mode 1",   "Mode 2",   "
 
 ZuString T(const char* text) { return ZuTranslate(ZuString(text)); }
 
-ZuCheckBox* Box(ZuControl* parent, ZuLayout* layout, const char* name, const char* title, const char* info,
-                bool on) {
+// Each control docks in a row of its own, so a group runs from top to bottom: a top layout
+// holding several would set the controls, each as wide as its info line, side by side, and
+// the window would grow wider than any screen.
+ZuCheckBox* Box(ZuControl* parent, const char* name, const char* title, const char* info, bool on) {
     auto* box = new ZuCheckBoxWithInfo(parent, ZuString(name), T(title), T(info),
                                        ZuValueBinding<int8_t>::Own(on ? 1 : 0));
-    layout->Add(box);
+    (new ZuLayoutTop(parent))->Add(box);
     return box;
 }
 
-ZuButton* Button(ZuControl* parent, ZuLayout* layout, const char* name, const char* title, const char* info,
-                 int32_t icon) {
+ZuButton* Button(ZuControl* parent, const char* name, const char* title, const char* info, int32_t icon) {
     auto* button = new ZuButtonWithInfo(parent, ZuString(name), T(title), T(info), icon);
-    layout->Add(button);
+    (new ZuLayoutTop(parent))->Add(button);
     return button;
 }
 
@@ -116,51 +117,46 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
     buttons.CreateOkCancel(this, false);
     buttons.okButton->SetDefault();
 
-    ZuLayout* group = new ZuLayoutTop(this);
-    drawingMode = Box(this, group, "DrawingMode", "Drawing mode",
+    drawingMode = Box(this, "DrawingMode", "Drawing mode",
                       "Drawing mode hides smoothing and curvatures and lets you draw the shape.", offer.drawingMode);
     drawingMode->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnGlobal);
-    locked = Box(this, group, "Locked", "Locked", "Locked points cannot be moved or changed.", offer.locked);
+    locked = Box(this, "Locked", "Locked", "Locked points cannot be moved or changed.", offer.locked);
     locked->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnLock);
 
-    group = new ZuLayoutTop(this);
     const char* snapInfo = "In snap to grid mode most operations are moved to the nearest grid.";
     if (offer.hasSnapX) {
-        snapX = Box(this, group, "SnaptogridX", "Snap to grid X", snapInfo, offer.snapX);
+        snapX = Box(this, "SnaptogridX", "Snap to grid X", snapInfo, offer.snapX);
         snapX->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnGlobal);
     }
     if (offer.hasSnapY) {
-        snapY = Box(this, group, "SnaptogridY", "Snap to grid Y", snapInfo, offer.snapY);
+        snapY = Box(this, "SnaptogridY", "Snap to grid Y", snapInfo, offer.snapY);
         snapY->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnGlobal);
     }
 
-    group = new ZuLayoutTop(this);
     if (offer.hasInsert) {
-        insert = Button(this, group, "Insert", "Insert point", "Creates a point at mouse position.", kIconPencil);
+        insert = Button(this, "Insert", "Insert point", "Creates a point at mouse position.", kIconPencil);
         insert->SetModalValue(ZuEnvelopeGraphMenu::ResultInsert);
         insert->SetEnabled(offer.insertEnabled);
     }
-    stepSequencer = Button(this, group, "StepSequencer", "Step sequencer",
+    stepSequencer = Button(this, "StepSequencer", "Step sequencer",
                            "Generates the envelope from step sequencer.", kIconProcess);
     stepSequencer->clickEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnStepSequencer);
 
     if (offer.hasPointGroups) {
-        group = new ZuLayoutTop(this);
         if (offer.hasDistribute) {
             distribute =
-                Button(this, group, "Distribute", "Distribute points", "Makes all points equally spaced.", kIconProcess);
+                Button(this, "Distribute", "Distribute points", "Makes all points equally spaced.", kIconProcess);
             distribute->clickEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnDistribute);
         }
-        randomize = Button(this, group, "Randomize", "Randomize", "Modifies Y coordinates slightly.", kIconProcess);
+        randomize = Button(this, "Randomize", "Randomize", "Modifies Y coordinates slightly.", kIconProcess);
         randomize->clickEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnRandomize);
-        clear = Button(this, group, "Clear", "Clear points", "Deletes all points.", kIconDelete);
+        clear = Button(this, "Clear", "Clear points", "Deletes all points.", kIconDelete);
         clear->SetModalValue(ZuEnvelopeGraphMenu::ResultClear);
         clear->SetEnabled(offer.clearEnabled);
 
         auto* panel = new ZuPanel(this, ZuString("Curvature"), true);
         panel->SetCaption(T("Curvature"), 2);
         (new ZuLayoutTop(this))->Add(panel);
-        ZuLayout* inner = new ZuLayoutTop(panel);
         ZuColor ink;
         editor.GetStateColor(ink, 1);
         curvature = new ZuSelector(panel, ZuString("Value"), nullptr, false);
@@ -174,27 +170,26 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
         }
         curvature->BindSelection(ZuValueBinding<int32_t>::Own(offer.type), false);
         curvature->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnCurvature);
-        inner->Add(curvature);
-        clearCurvature = Button(panel, inner, "Clear", "Clear curvature",
+        (new ZuLayoutTop(panel))->Add(curvature);
+        clearCurvature = Button(panel, "Clear", "Clear curvature",
                                 "Makes the curvature default value, thus straight line.", kIconDelete);
         clearCurvature->clickEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnClearCurvature);
 
         panel = new ZuPanel(this, ZuString("Smoothing"), true);
         panel->SetCaption(T("Smoothing"), 2);
         (new ZuLayoutTop(this))->Add(panel);
-        inner = new ZuLayoutTop(panel);
-        lockSides = Box(panel, inner, "LockSides", "Lock sides",
+        lockSides = Box(panel, "LockSides", "Lock sides",
                         "If enabled smoothing factor will be equal on both sides.", offer.linkedSides);
         lockSides->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnLockSides);
-        proportional = Box(panel, inner, "Proportional", "Proportional",
+        proportional = Box(panel, "Proportional", "Proportional",
                            "If enabled the smoothing area size will be defined by the smaller side.", offer.proportional);
         proportional->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnProportional);
         fasterSmoothing =
-            Box(panel, inner, "FasterSmoothness", "Faster smoothing",
+            Box(panel, "FasterSmoothness", "Faster smoothing",
                 "Enables slightly faster algorithm, which can however often cause unnecessary curving.",
                 offer.fasterSmoothing);
         fasterSmoothing->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnFaster);
-        clearSmoothing = Button(panel, inner, "Clear", "Clear smoothing",
+        clearSmoothing = Button(panel, "Clear", "Clear smoothing",
                                 "Makes the smoothing length zero, thus disabled.", kIconDelete);
         clearSmoothing->clickEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnClearSmoothing);
     }

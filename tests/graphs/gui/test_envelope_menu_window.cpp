@@ -162,6 +162,28 @@ TEST_F(EnvelopeMenuWindow, EscapeClosesTheWindowAndChangesNothing) {
     EXPECT_TRUE(first.senders.empty());
 }
 
+// Every control has a row of its own: the window stays narrower than a common screen (it was
+// about 7,000 px wide with the controls of a group side by side) and keeps the listed order.
+// The widest row left is the curvature selector's nine pictures with their names.
+TEST_F(EnvelopeMenuWindow, ControlsRunTopToBottomAndTheWindowFitsAScreen) {
+    Point* a = Add(0.2, 0.2);
+    Add(0.8, 0.8);
+    ZuEnvelopeGraphMenuWindow window(*editor, graph, 10, 10, {a}, true);
+    window.PerformLayout();
+    EXPECT_LT(window.sizex, 1920);
+    ZuControl* order[] = {window.drawingMode, window.locked,        window.insert,      window.stepSequencer,
+                          window.distribute,  window.randomize,     window.clear,       window.curvature,
+                          window.clearCurvature, window.lockSides,  window.proportional, window.fasterSmoothing,
+                          window.clearSmoothing};
+    int32_t below = -1;
+    for (ZuControl* c : order) {
+        if (!c) continue;
+        EXPECT_GE(c->windowOriginY, below) << Utf8(c->GetName());
+        below = c->windowOriginY + c->sizey;
+        EXPECT_LE(c->windowOriginX + c->sizex, window.sizex) << Utf8(c->GetName());
+    }
+}
+
 // The selector's pictures against a numpy model of the same drawing, in the editor's ink.
 TEST_F(EnvelopeMenuWindow, TypeIconsMatchTheModel) {
     Point* a = Add(0.2, 0.2);

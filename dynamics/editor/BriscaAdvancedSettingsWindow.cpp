@@ -149,6 +149,11 @@ void BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::UpdateShapeEditors() {
 void BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::OnShapeModeChange(ZuOnNotifyParams*) { UpdateShapeEditors(); }
 
 void BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::Commit() {
+    // A box may keep its state apart from the binding it was given (a toggle rebinds it).
+    trueRMS_ = static_cast<int8_t>(trueRMSBox->GetState());
+    prefiltering_ = static_cast<int8_t>(prefilteringBox->GetState());
+    threePhase_ = static_cast<int8_t>(threePhaseBox->GetState());
+    notLimit_ = static_cast<int8_t>(notLimitBox->GetState());
     {
         ZuScopedLock hold(effect->GetLock());
         BriscaFollower& f = effect->Follower();

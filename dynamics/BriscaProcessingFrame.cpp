@@ -289,6 +289,8 @@ void BriscaAudioEffectPlugin::ProcessUpdate() {
         UpdateGainReductionMeters();
         if (editorShapeControl_) {
             editorShapeControl_->SetGraph(&levelGraph_);
+            // The level lines follow the signal: their overlay alone, not the whole editor.
+            editorShapeControl_->InvalidateGraphAsync(&levelGraph_);
             metersInvalidator_.Trigger();
         }
     });

@@ -215,3 +215,28 @@ TEST_F(ShapeEditing, NothingOnBypassesAndShowsTheStraightLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LevelRepaint, EachBlockRepaintsTheLevelLinesAlone) {
+    struct Link : ZuGraphEditorLink {
+        void InvalidateAsync() override { ++full; }
+        void InvalidateGraphAsync(ZuGraph* g) override { last = g, ++alone; }
+        int full = 0, alone = 0;
+        ZuGraph* last = nullptr;
+    } link;
+    Effect fx;
+    fx.StartProcessing(2, 48000);
+    fx.SetEditorShapeControl(&link);
+    const int fullBefore = link.full;
+    for (int b = 0; b < 3; ++b) {
+        RunSteady(fx, 0.5f, 0.5f, 1);
+        fx.ProcessUpdate();
+    }
+    EXPECT_EQ(link.alone, 3);
+    EXPECT_EQ(link.last, &fx.LevelGraph());
+    EXPECT_EQ(link.full, fullBefore) << "no full repaint per block";
+    fx.SetEditorShapeControl(nullptr);
+}
+
+} // namespace

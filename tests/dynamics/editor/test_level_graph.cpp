@@ -8,6 +8,7 @@
 #include "core/ZuScopedLock.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -204,6 +205,39 @@ TEST_F(ShapeEditing, ADraggedPointIsTheNextBlocksCurve) {
     BriscaFollower& f = fx.Follower();
     const double gain = f.CurveGain(f, x * x);
     EXPECT_NEAR(20 * std::log10(gain), 20 * std::log10(y * y / (x * x)), 0.01);
+}
+
+TEST_F(ShapeEditing, ADraggedShapeIsTheStaticCurveThroughTheHost) {
+    fx.customShapeOn = true;
+    {
+        ZuScopedLock hold(fx.GetLock());
+        ZuEnvelope& e = fx.LevelShape();
+        e.ClearPoints();
+        e.AddEndPoints(0, 1);
+        for (double x : {0.3, 0.6}) e.AppendPoint(x, x, 0)->Type = e.Points[0]->Type;
+        e.SortByX();
+    }
+    fx.PrepareProcessing();
+    Drag(At(0.6, 0.6), At(0.6, 0.4));
+    std::string shape;
+    for (const auto& [x, y] : Points()) {
+        char p[64];
+        std::snprintf(p, sizeof p, "%s%.17g,%.17g", shape.empty() ? "" : ";", x, y);
+        shape += p;
+    }
+    ASSERT_LT(Points()[2].second, 0.5) << "the point moved";
+    const std::string command = "timeout 300 " + std::string(ZU_PYTHON) + " " + ZU_REALHOST_DIR +
+                                "/measure_brisca.py --zuhost " + ZU_ZUHOST + " --module " + BRISCA_MODULE_PATH +
+                                " --only custom --shape '" + shape + "' 2>&1";
+    std::string out;
+    FILE* f = popen(command.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, f)) out += buffer;
+    const int status = pclose(f);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("ok custom shape, Squared"), std::string::npos) << out;
+    EXPECT_NE(out.find("ok custom shape, Logarithmic"), std::string::npos) << out;
 }
 
 TEST_F(ShapeEditing, NothingOnBypassesAndShowsTheStraightLine) {

@@ -11,6 +11,8 @@
 #include "gui/widgets/value/ZuSwitcher.h"
 #include "values/choice/ZuValueList.h"
 
+#include <algorithm>
+
 namespace {
 
 using ARP = BriscaFollower::ZuAttackReleaseProcessor;
@@ -42,6 +44,12 @@ public:
     ShapeEditor(ZuControl* parent, const ZuString& name) : ZuGraphEditor(parent, name) {}
     ~ShapeEditor() override { graphs.clear(); }
     void GetPreferredSize(int32_t& width, int32_t& height) override { width = height = 200; }
+    // The window opens at the preferred size: it measures its children's content.
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        ZuGraphEditor::GetContentSize(width, height);
+        width = std::max(width, 200);
+        height = std::max(height, 200);
+    }
 };
 
 } // namespace
@@ -50,6 +58,7 @@ BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::ZuAdvancedSettingsWindow(Bris
     : ZuWindow(nullptr, ZuString("AdvancedDetectorSettings"), ZuString("Advanced settings"), false), effect(fx) {
     ZuScopedAccess access(WindowLock(), W);
     SetFlag(ZuControlFlag::SaveSubcontrolState, false);
+    SetFlag(ZuControlFlag::DetectMinimalSize, true); // opens at the size its editors ask for
     {
         ZuScopedLock hold(effect->GetLock());
         BriscaFollower& f = effect->Follower();

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
@@ -18,6 +20,12 @@ public:
     using ZuGraphEditor::ZuGraphEditor;
     ~EqEditor() override { graphs.clear(); }
     void GetPreferredSize(int32_t& width, int32_t& height) override { width = height = 400; }
+    // The window opens at the preferred size: it measures its children's content.
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        ZuGraphEditor::GetContentSize(width, height);
+        width = std::max(width, 400);
+        height = std::max(height, 400);
+    }
 };
 
 struct EqAxes {
@@ -66,6 +74,7 @@ BriscaAudioEffectPlugin::ZuSideChainEqSettings::ZuSideChainEqSettings(BriscaAudi
       effect(fx) {
     ZuScopedAccess access(WindowLock(), W);
     SetFlag(ZuControlFlag::SaveSubcontrolState, false);
+    SetFlag(ZuControlFlag::DetectMinimalSize, true); // opens at the size its editors ask for
     dialogButtons.CreateOkCancel(this, false);
 
     ZuEqualizerBase& eq = effect->Follower().SideChain.Equalizer;

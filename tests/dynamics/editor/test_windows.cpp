@@ -19,6 +19,7 @@
 #include "values/choice/ZuValueChoice.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +50,12 @@ TEST_F(DetectorWindow, ShapeEditorsFollowTheModes) {
     fx.attackShapeMode = ARP::Fast;
     fx.releaseShapeMode = ARP::Custom;
     Effect::ZuAdvancedSettingsWindow w(&fx);
+    w.PerformLayout();
+    ws.PumpMessages(&w); // laid out and painted
+    EXPECT_GE(w.attackShapeEditor->sizex, 200);
+    EXPECT_GE(w.releaseShapeEditor->sizey, 200);
+    EXPECT_GE(w.releaseShapeEditor->posx, w.attackShapeEditor->posx + w.attackShapeEditor->sizex) << "side by side";
+    EXPECT_EQ(ZuTest::Utf8(w.GetCaption()), "Advanced settings");
     EXPECT_FALSE(w.attackShapeEditor->IsEnabled());
     EXPECT_TRUE(w.releaseShapeEditor->IsEnabled());
     ASSERT_TRUE(w.attackModeSwitcher->GetValue()->ParseValue(ZuString("Custom (logarithmic)")));
@@ -123,8 +130,12 @@ protected:
 
 TEST_F(EqWindow, EditorSetUp) {
     Effect::ZuSideChainEqSettings w(&fx);
+    w.PerformLayout();
+    ws.PumpMessages(&w);
+    EXPECT_EQ(ZuTest::Utf8(w.GetCaption()), "Side-chain equalizer settings");
     ZuEqualizerEditor& side = ZuEqualizerEditor::Of(Eq());
     ZuGraphEditor& e = *w.editor;
+    EXPECT_GE(e.sizex, 400);
     EXPECT_EQ(ZuTest::Utf8(e.GetName()), "EqEditor");
     const std::vector<ZuGraph*> want = {&side.bandGraph, &side.autoListen, &side.response, &side.areasGraph};
     EXPECT_EQ(e.graphs, want) << "one response graph: a second one never shows";

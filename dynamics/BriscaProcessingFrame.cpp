@@ -79,10 +79,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
         outputHolds_[c] = 0;
     }
     description_.inputBusLimit = processor_.SecondaryInputRequested ? 2 : 1;
-    // Points can be dragged only while they are the processor's curve; the editor reads the
-    // flags while this runs on the block road.
-    if (customShapeOn) ZuRelaxedSetBits(levelShape_.flags, ZuGraph::Editable);
-    else ZuRelaxedClearBits(levelShape_.flags, ZuGraph::Editable);
+    // The shape graph's flag word belongs to the GUI thread, which keeps its own bits in it:
+    // the editor side makes the points draggable while the custom shape is on when it paints.
     if (editorShapeControl_) editorShapeControl_->InvalidateAsync();
 }
 

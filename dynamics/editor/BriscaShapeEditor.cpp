@@ -1,13 +1,27 @@
 #include "dynamics/editor/BriscaShapeEditor.h"
 
+#include "core/ZuScopedLock.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "graphs/gui/ZuGraphEditor.h"
 
 #include <algorithm>
 
+void BriscaSyncShapeEditable(BriscaAudioEffectPlugin& effect) {
+    bool custom;
+    {
+        // A state load on a host thread writes the switch under the lock.
+        ZuScopedLock hold(effect.GetLock());
+        custom = effect.customShapeOn;
+    }
+    ZuEnvelopeGraph& shape = effect.LevelShapeGraph();
+    if (custom) shape.SetFlags(ZuGraph::Editable);
+    else shape.ClearFlags(ZuGraph::Editable);
+}
+
 void BriscaPaintLevelGraph(BriscaAudioEffectPlugin::ZuLevelGraph& graph, ZuGraphEditor& editor, ZuDrawer& drawer) {
     BriscaAudioEffectPlugin* effect = graph.owner;
     if (!effect) return;
+    BriscaSyncShapeEditable(*effect);
     ZuColor color;
     graph.GetColor(color, editor, drawer);
     color.A = BriscaLevelLineAlpha(color.A);
@@ -29,6 +43,7 @@ void BriscaPaintLevelGraph(BriscaAudioEffectPlugin::ZuLevelGraph& graph, ZuGraph
 void BriscaSetupShapeEditor(BriscaAudioEffectPlugin& effect, ZuGraphEditor& editor) {
     BriscaAudioEffectPlugin::ZuLevelGraph& levels = effect.LevelGraph();
     levels.painter = &BriscaPaintLevelGraph;
+    BriscaSyncShapeEditable(effect);
     editor.AddGraph(&effect.LevelShapeGraph(), true);
     editor.AddGraph(&levels, false);
     editor.SetXValueText(&ZuGraphEditor::SquaredDecibelText);

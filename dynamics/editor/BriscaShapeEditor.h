@@ -15,6 +15,10 @@ constexpr uint8_t BriscaLevelLineAlpha(uint8_t a) noexcept { return static_cast<
 // One vertical line per shown level, at fractional X.
 void BriscaPaintLevelGraph(BriscaAudioEffectPlugin::ZuLevelGraph& graph, ZuGraphEditor& editor, ZuDrawer& drawer);
 
+// GUI thread: the level shape's points are draggable exactly while the custom shape is on
+// (they are the processor's curve then). The level lines' paint calls it after every block.
+void BriscaSyncShapeEditable(BriscaAudioEffectPlugin& effect);
+
 // Shows the effect's level shape and levels in the editor and hands it to the effect.
 void BriscaSetupShapeEditor(BriscaAudioEffectPlugin& effect, ZuGraphEditor& editor);
 // The editor goes: the effect forgets it and its graphs leave it.

@@ -45,6 +45,7 @@ TEST_F(EditorThreads, EditsAndPaintsWhileBlocksRun) {
         e.SortByX();
     }
     fx.PrepareProcessing();
+    BriscaSyncShapeEditable(fx);
     Effect::ZuAdvancedSettingsWindow window(&fx);
 
     std::atomic<int64_t> audioAllocations{0};

@@ -166,6 +166,7 @@ TEST_F(ShapeEditing, AutomaticCurveStaysTillTheCustomShapeIsOn) {
     fx.processor1On = true;
     fx.customShapeOn = false;
     fx.PrepareProcessing();
+    Repaint(editor); // as after a block
     const auto automatic = Points();
     ASSERT_GT(automatic.size(), 2u) << "the automatic curve, not the 1 : 1 line";
     EXPECT_FALSE(fx.LevelShapeGraph().TestFlags(ZuGraph::Editable));
@@ -176,6 +177,7 @@ TEST_F(ShapeEditing, AutomaticCurveStaysTillTheCustomShapeIsOn) {
 
     fx.customShapeOn = true;
     fx.PrepareProcessing();
+    Repaint(editor);
     EXPECT_TRUE(fx.LevelShapeGraph().TestFlags(ZuGraph::Editable));
     EXPECT_EQ(Points(), automatic) << "the custom shape starts from the automatic one";
 }
@@ -192,6 +194,7 @@ TEST_F(ShapeEditing, ADraggedPointIsTheNextBlocksCurve) {
         e.SortByX();
     }
     fx.PrepareProcessing();
+    Repaint(editor);
     ASSERT_TRUE(fx.LevelShapeGraph().TestFlags(ZuGraph::Editable));
     Drag(At(0.5, 0.5), At(0.5, 0.3));
     const auto points = Points();
@@ -218,6 +221,7 @@ TEST_F(ShapeEditing, ADraggedShapeIsTheStaticCurveThroughTheHost) {
         e.SortByX();
     }
     fx.PrepareProcessing();
+    Repaint(editor);
     Drag(At(0.6, 0.6), At(0.6, 0.4));
     std::string shape;
     for (const auto& [x, y] : Points()) {

@@ -86,6 +86,8 @@ void BriscaAudioEffectPlugin::SetEditorShapeControl(ZuGraphEditorLink* editor) {
 }
 
 void BriscaAudioEffectPlugin::CloseEditor(void*) {
+    // Outside the effect lock: the windows take their own locks first.
+    if (editorWindowsCloser) editorWindowsCloser(*this);
     ZuScopedLock hold(GetLock());
     editorShapeControl_ = nullptr;
     metersInvalidator_.SetControl(nullptr);

@@ -157,6 +157,10 @@ public:
     void CloseEditor(void* editor) override;
     // The editor's level-shape graph editor while it is open; null closes.
     void SetEditorShapeControl(ZuGraphEditorLink* editor);
+    // Ends the modal windows open over the editor (dynamics/editor/ sets it when it opens
+    // one); CloseEditor calls it first, before the editor's window goes.
+    using EditorWindowsCloser = void (*)(BriscaAudioEffectPlugin& effect);
+    EditorWindowsCloser editorWindowsCloser = nullptr;
 
     // -- State
     // Copies what a prepare rewrites under the effect lock, then writes the document outside it.

@@ -30,6 +30,7 @@ int32_t BriscaRunEditorWindow(BriscaAudioEffectPlugin& effect, ZuControl& window
         std::lock_guard<std::mutex> hold(open.lock);
         open.list.emplace_back(&effect, &window);
     }
+    effect.editorWindowsCloser = &BriscaEndEditorWindows;
     struct Leave {
         OpenWindows& open;
         ZuControl* window;

@@ -113,7 +113,7 @@ TEST_F(DetectorWindow, ClosingTheEditorEndsAnOpenWindowWith2) {
     ZuEventProcessor::Global().Process();
     struct Ender : ZuEventTarget {
         Effect* fx;
-        void OnTimer(ZuOnNotifyParams*) { BriscaEndEditorWindows(*fx); }
+        void OnTimer(ZuOnNotifyParams*) { fx->CloseEditor(nullptr); }
     } ender;
     ender.fx = &fx;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> later;
@@ -121,6 +121,8 @@ TEST_F(DetectorWindow, ClosingTheEditorEndsAnOpenWindowWith2) {
     later.Post(&ZuEventProcessor::Global(), nullptr);
     result = BriscaOpenAdvancedSettings(fx, editor);
     EXPECT_EQ(result, 2);
+    EXPECT_EQ(fx.GetEditorShapeControl(), nullptr) << "the effect's side closed too";
+    fx.SetEditorShapeControl(editor); // for the fixture's release
 }
 
 class EqWindow : public DetectorWindow {

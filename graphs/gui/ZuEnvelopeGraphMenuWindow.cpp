@@ -2,6 +2,9 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
+#include "dsp/envelope/ZuEnvelopeItems.h"
+#include "graphics/draw/ZuDrawerToZuBitmap.h"
+#include "graphics/images/ZuBitmap.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuGraphEditor.h"
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
@@ -12,6 +15,8 @@
 #include "gui/widgets/tabs/ZuSelector.h"
 #include "gui/windows/ZuWindowSystem.h"
 #include "gui/windows/ZuWindows.h"
+
+#include <cmath>
 
 namespace {
 
@@ -40,7 +45,62 @@ ZuButton* Button(ZuControl* parent, ZuLayout* layout, const char* name, const ch
 
 bool Checked(ZuCheckBox* box) { return box && box->GetState() != 0; }
 
+// The icons' square: lower-left corner (3, 61), upper-right (61, 3); y grows downwards.
+constexpr double kLeft = 3, kBottom = 61, kSide = 58;
+
+// The sample shape of a curved type from (0, 0) to (1, 1), as the evaluator draws it.
+double SampleShape(int32_t type, double t) {
+    static const ZuEnvelopeComputer::ItemExponencial exponential({0, 0}, {1, 1}, 0.9);
+    static const ZuEnvelopeComputer::ItemBezier bezier({0, 0}, {1, 1}, 1.0, 0.2);
+    static const ZuEnvelopeComputer::ItemDouble twin({0, 0}, {1, 1}, 0.9);
+    static const ZuCubic smooth = [] {
+        ZuCubic c;
+        c.SetHermite({0, 0}, 2, {1, 1}, 3);
+        return c;
+    }();
+    switch (type) {
+    case ZuEnvelope::TypeQuadratic: return t * t;
+    case ZuEnvelope::TypeFourthOrder: return t * t * t * t;
+    case ZuEnvelope::TypeExponential: return exponential.ValueAt(t);
+    case ZuEnvelope::TypeBezier: return bezier.ValueAt(t);
+    case ZuEnvelope::TypeDouble: return twin.ValueAt(t);
+    default: return static_cast<double>(smooth.ValueAt(t));
+    }
+}
+
+int32_t Round(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+
 } // namespace
+
+void ZuEnvelopeGraphMenuWindow::DrawTypeIcon(ZuBitmap& bitmap, int32_t type, ZuColor color) {
+    bitmap.Fill(ZuColor(0, 0, 0, 0));
+    ZuDrawerToZuBitmap drawer(&bitmap);
+    const ZuVector2DT<double> start{kLeft, kBottom};
+    drawer.MoveToF(&start);
+    auto line = [&](double x, double y) {
+        const ZuVector2DT<double> p{x, y};
+        drawer.LineToF(&p, color, ZuColorOp::Overlay);
+    };
+    auto handle = [&](double x, double y) { drawer.FillCircle(Round(x), Round(y), 2, color, ZuColorOp::Overlay); };
+    if (type == ZuEnvelope::TypeStairs) {
+        for (const auto& p : {ZuVector2DT<double>{17.5, 61}, {17.5, 41.86}, {32, 41.86}, {32, 22.72},
+                              {46.5, 22.72}, {46.5, 3}, {61, 3}})
+            line(p.x, p.y);
+        return;
+    }
+    if (type == ZuEnvelope::TypePulses) {
+        for (const auto& p : {ZuVector2DT<double>{3, 3}, {17.5, 3}, {17.5, 61}, {32, 61}, {32, 3}, {46.5, 3},
+                              {46.5, 61}, {61, 61}, {61, 3}})
+            line(p.x, p.y);
+        return;
+    }
+    if (type < 0 || type > ZuEnvelope::TypeSmooth2) return;
+    for (int32_t c = 1; c <= 57; ++c) line(kLeft + c, kBottom - kSide * SampleShape(type, c / kSide));
+    if (type == ZuEnvelope::TypeExponential) line(61, 3);
+    if (type <= ZuEnvelope::TypeExponential || type == ZuEnvelope::TypeDouble)
+        handle(kLeft + 29, kBottom - kSide * SampleShape(type, 29 / kSide));
+    if (type == ZuEnvelope::TypeBezier) handle(61, 50);
+}
 
 ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEnvelopeGraph& graph, int32_t x,
                                                      int32_t y, std::vector<ZuEnvelope::Point*> points,
@@ -49,6 +109,8 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
       menu(editor, graph, x, y, std::move(points), allowInsert), editor_(editor) {
     ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
     menu.changeSource = this;
+    // Escape leaves it as Cancel does: nothing is carried out.
+    SetFlag(ZuControlFlag::CloseOnEscape, true);
     const ZuEnvelopeGraphMenu::Layout& offer = menu.GetLayout();
     SetCaption(offer.caption, 2);
     buttons.CreateOkCancel(this, false);
@@ -99,8 +161,17 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
         panel->SetCaption(T("Curvature"), 2);
         (new ZuLayoutTop(this))->Add(panel);
         ZuLayout* inner = new ZuLayoutTop(panel);
+        ZuColor ink;
+        editor.GetStateColor(ink, 1);
         curvature = new ZuSelector(panel, ZuString("Value"), nullptr, false);
-        for (const char* name : kTypeNames) curvature->AddItem(ZuContent::FromString(T(name), 0));
+        for (int32_t type = 0; type < ZuEnvelope::TypeCount; ++type) {
+            iconStore_[type] = std::make_unique<ZuBitmap>(kIconSize, kIconSize);
+            icons[type] = iconStore_[type].get();
+            DrawTypeIcon(*icons[type], type, ink);
+            ZuContent item = ZuContent::FromString(T(kTypeNames[type]), 0);
+            item.MakePrivate().SetBorrowedBitmap(icons[type]);
+            curvature->AddItem(item);
+        }
         curvature->BindSelection(ZuValueBinding<int32_t>::Own(offer.type), false);
         curvature->changeEvent.Connect(this, &ZuEnvelopeGraphMenuWindow::OnCurvature);
         inner->Add(curvature);
@@ -129,6 +200,9 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
     }
     new ZuLayoutOccupyBorder(this, 0, 2, 0, 0);
 }
+
+// The selector's items only borrow the icons and never draw them again once the window goes.
+ZuEnvelopeGraphMenuWindow::~ZuEnvelopeGraphMenuWindow() = default;
 
 int32_t ZuEnvelopeGraphMenuWindow::ExecuteMenu() {
     int32_t result = ZuModalNone;

@@ -253,7 +253,3 @@ private:
         return p && services.controlOf ? services.controlOf(p->sender) : nullptr;
     }
 };
-
-class ZuEnvelopeGraph;
-// The envelope graph's manager, owned by the envelope editors.
-class ZuEnvelopeGraphPresetManager : public ZuPresetManagerT<ZuEnvelopeGraph> {};

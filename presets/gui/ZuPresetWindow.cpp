@@ -13,6 +13,7 @@
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/lists/ZuListBox.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/tabs/ZuSplitter.h"
 #include "presets/ZuPresetManager.h"
@@ -325,4 +326,8 @@ void ZuPresetWindow::Install() {
     services.show = [](ZuObject* window, ZuControl* parent) {
         static_cast<ZuPresetWindow*>(window)->ShowModalNoWait(parent);
     };
+    // Every manager is a ZuPresetManagerT, so every one has the window side.
+    ZuSetPresetWindowOpener([](ZuPresetManagerBase& manager, ZuControl* owner) {
+        static_cast<ZuPresetManagerWindowSide&>(manager).OpenPresetWindow(owner);
+    });
 }

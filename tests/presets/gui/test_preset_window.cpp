@@ -6,6 +6,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "gui/lists/ZuListBox.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "presets/ZuPresetManager.h"
 #include "presets/gui/ZuPresetTree.h"
@@ -263,6 +264,11 @@ TEST_F(PresetWindow, PresetsButtonOpensOneWindowAndCtrlLoadsARandomPreset) {
     for (ZuObject* o : {manager.presetWindow}) windows += dynamic_cast<ZuPresetWindow*>(o) != nullptr;
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(target.loaded.size(), 1u);
+    // The caption buttons' opener reaches the same window side.
+    ZuObject* second = manager.presetWindow;
+    ZuGetPresetWindowOpener()(manager, owner.get());
+    EXPECT_NE(manager.presetWindow, second);
+    EXPECT_NE(dynamic_cast<ZuPresetWindow*>(manager.presetWindow), nullptr);
 }
 
 TEST_F(PresetWindow, NextAndPreviousStepWithTheSendersControl) {

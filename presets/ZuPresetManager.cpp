@@ -6,6 +6,7 @@
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStdFileStream.h"
+#include "io/ZuZLibStream.h"
 
 #include <memory>
 
@@ -63,6 +64,51 @@ bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& p
     }
     CollectPresets(&document, presets);
     return presets.Count() > 0;
+}
+
+ZuString ZuPresetManagerBase::PackedText(const ZuXMLItem& preset) {
+    ZuMemoryStream packed;
+    preset.SaveCompressed(packed, "utf-8");
+    return packed.ToHexText(true);
+}
+
+int32_t ZuPresetManagerBase::PackPresets(ZuXMLItem& root, bool* complete) {
+    if (complete) *complete = true;
+    const ZuString presetName("preset"), nameKey("name"), compressedKey("compressed");
+    int32_t count = 0;
+    ZuTreeItemIterator walk;
+    walk.Start(&root);
+    while (ZuXMLItem* item = walk.Next()) {
+        if (item->Name().CompareNoCase(presetName) != 0) continue;
+        if (!item->HasAttribute(nameKey)) {
+            if (complete) *complete = false;
+            return 0;
+        }
+        if (item->HasAttribute(compressedKey)) continue;
+        const ZuString name = item->GetAttributeOrEmpty(nameKey);
+        ZuString text = PackedText(*item);
+        // Emptied before the walk steps into it, so nothing inside a preset is visited.
+        item->RemoveContent();
+        item->SetAttribute(nameKey, name);
+        item->SetAttribute(compressedKey, "1");
+        item->SetText(text);
+        ++count;
+    }
+    return count;
+}
+
+void ZuPresetManagerBase::SavePresetsFile(const ZuXMLItem& root) const {
+    const ZuString path = GetPresetsFilePath();
+    ZuFileSystem::CreatePath(ZuPath::ExtractDirectory(path));
+    root.SaveToFile(path, false, "utf-8");
+}
+
+bool ZuPresetManagerBase::PackAndSavePresetsFile(ZuXMLItem& root) const {
+    bool complete = true;
+    PackPresets(root, &complete);
+    if (!complete) return false;
+    SavePresetsFile(root);
+    return true;
 }
 
 void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list) {

@@ -142,8 +142,8 @@ void SaveReplacing(const ZuString& path, Save save) {
     try {
         ZuStdFileStream file(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
         save(file);
-        file.Flush();
-        file.Close();
+        // A buffer the disk refused must not be renamed over the old file.
+        file.Commit();
     } catch (...) {
         std::remove(from);
         throw;

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class ZuExchangeProgress;
+class ZuStream;
 struct ZuExchangeSettings;
 
 class ZuPresetManagerBase : public ZuEventTarget {
@@ -53,6 +54,15 @@ public:
     // presets never offered. Answers the number of presets added. progress may be null.
     int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress);
     int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress, const ZuExchangeSettings& settings);
+    // The reply body: hexadecimal text of a zlib-compressed or plain XML document.
+    static void ParseExchangeReply(ZuStream& body, ZuXMLItem& received);
+    // Drops the received presets below the local root's "ExchangeIndex" and merges the rest
+    // with the next index (one past the highest received, saturated), which it gives back.
+    // A received preset without "name" stops it: named false, nothing merged, 0.
+    static int32_t MergeExchangeReply(ZuXMLItem& local, ZuXMLItem& received, ZuString& nextIndex, bool& named);
+    // The copy of local to send: without exchanged and default-named ("Preset…") presets and
+    // without bare folders; answers the presets left in it.
+    static int32_t BuildExchangeOffer(const ZuXMLItem& local, ZuXMLItem& outgoing);
     // Merges a received folder into a local one; answers the presets added, recursively.
     static int32_t MergeExchangePresets(ZuXMLItem& local, const ZuXMLItem& received, const ZuString& newIndex);
     // Sets "ExchangeIndex" on the presets of folder and its "Directory" tree (only where there is

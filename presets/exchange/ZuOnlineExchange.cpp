@@ -60,9 +60,10 @@ void Connect(ZuHTTPStream& http, const ZuString& url, const ZuAttributeList& fie
     http.PreparePost(host, path, &fields, port);
 }
 
-// The reply body through the hexadecimal reader, then zlib or plain XML.
-void ReadReceived(ZuHTTPStream& http, ZuXMLItem& received) {
-    ZuHexaStream hex(&http);
+} // namespace
+
+void ZuPresetManagerBase::ParseExchangeReply(ZuStream& body, ZuXMLItem& received) {
+    ZuHexaStream hex(&body);
     ZuMemoryStream raw;
     uint8_t block[4096];
     for (;;) {
@@ -73,6 +74,8 @@ void ReadReceived(ZuHTTPStream& http, ZuXMLItem& received) {
     raw.Seek(0, ZuStream::FromStart);
     received.LoadAutoCompressed(raw);
 }
+
+namespace {
 
 [[noreturn]] void RaiseNoServer() { ZuRaise(ZuException::Failure, "Could not access the preset exchange server."); }
 
@@ -193,6 +196,48 @@ bool ZuPresetManagerBase::IsExchangeDue() const {
     return IsExchangeDue(root, ZuDateTime::Now().ToSeconds());
 }
 
+int32_t ZuPresetManagerBase::MergeExchangeReply(ZuXMLItem& local, ZuXMLItem& received, ZuString& nextIndex,
+                                                bool& named) {
+    named = true;
+    const int64_t known = local.GetAttribute("ExchangeIndex", "0").ToInteger(10);
+    int64_t highest = 0;
+    ZuTreeItemIterator walk;
+    walk.Start(&received);
+    while (ZuXMLItem* item = walk.Next()) {
+        if (!Named(*item, "preset")) continue;
+        if (!item->HasAttribute("name")) {
+            named = false;
+            return 0;
+        }
+        const int64_t index = item->GetAttribute("ExchangeIndex", "-1").ToInteger(10);
+        highest = std::max(highest, index);
+        if (index < known) walk.RemoveCurrent();
+    }
+    // The next index saturates: a server's largest index must not wrap to a negative one.
+    const int64_t next = highest == std::numeric_limits<int64_t>::max() ? highest : highest + 1;
+    nextIndex = ZuString::FromInteger(next);
+    return MergeExchangePresets(local, received, nextIndex);
+}
+
+int32_t ZuPresetManagerBase::BuildExchangeOffer(const ZuXMLItem& local, ZuXMLItem& outgoing) {
+    outgoing.CopyFrom(local);
+    int32_t offered = 0;
+    ZuTreeItemIterator walk;
+    walk.Start(&outgoing);
+    while (ZuXMLItem* item = walk.Next()) {
+        if (!Named(*item, "preset")) continue;
+        if (item->HasAttribute("ExchangeIndex") || StartsWithPreset(item->GetRequiredAttribute("name")))
+            walk.RemoveCurrent();
+        else
+            ++offered;
+    }
+    walk.Start(&outgoing);
+    while (ZuXMLItem* item = walk.Next())
+        if (Named(*item, "Directory") && item->GetAttributes().IsEmpty() && item->GetChildCount() == 0)
+            walk.RemoveCurrent();
+    return offered;
+}
+
 int32_t ZuPresetManagerBase::PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress) {
     return PerformOnlineExchange(url, progress, ZuExchangeSettings::Load());
 }
@@ -224,7 +269,7 @@ int32_t ZuPresetManagerBase::PerformOnlineExchange(const ZuString& url, ZuExchan
         bar.Advance();
         bar.Status(ZuTranslate("Performing online preset exchange"));
         http.SendRequest(kRedirects);
-        ReadReceived(http, received);
+        ParseExchangeReply(http, received);
     } catch (const ZuException&) {
         // A reply cut short (by the size bound, the deadline or bad text) is no reply: what
         // it had built must not be merged.
@@ -235,46 +280,16 @@ int32_t ZuPresetManagerBase::PerformOnlineExchange(const ZuString& url, ZuExchan
         SavePresetsFile(local);
         RaiseNoServer();
     }
-    // 6.
+    // 6.-8.
     bar.Advance();
-    const int64_t known = local.GetAttribute("ExchangeIndex", "0").ToInteger(10);
-    int64_t highest = 0;
-    // 7.
-    {
-        ZuTreeItemIterator walk;
-        walk.Start(&received);
-        while (ZuXMLItem* item = walk.Next()) {
-            if (!Named(*item, "preset")) continue;
-            if (!item->HasAttribute("name")) return 0;
-            const int64_t index = item->GetAttribute("ExchangeIndex", "-1").ToInteger(10);
-            highest = std::max(highest, index);
-            if (index < known) walk.RemoveCurrent();
-        }
-    }
-    // 8. The next index saturates: a server's largest index must not wrap to a negative one.
-    const int64_t next = highest == std::numeric_limits<int64_t>::max() ? highest : highest + 1;
-    const ZuString nextText = ZuString::FromInteger(next);
-    const int32_t count = MergeExchangePresets(local, received, nextText);
+    ZuString nextText;
+    bool named = true;
+    const int32_t count = MergeExchangeReply(local, received, nextText, named);
+    if (!named) return 0;
     bar.Advance();
     // 9.-11.
     ZuXMLItem outgoing;
-    outgoing.CopyFrom(local);
-    int32_t offered = 0;
-    {
-        ZuTreeItemIterator walk;
-        walk.Start(&outgoing);
-        while (ZuXMLItem* item = walk.Next()) {
-            if (!Named(*item, "preset")) continue;
-            if (item->HasAttribute("ExchangeIndex") || StartsWithPreset(item->GetRequiredAttribute("name")))
-                walk.RemoveCurrent();
-            else
-                ++offered;
-        }
-        walk.Start(&outgoing);
-        while (ZuXMLItem* item = walk.Next())
-            if (Named(*item, "Directory") && item->GetAttributes().IsEmpty() && item->GetChildCount() == 0)
-                walk.RemoveCurrent();
-    }
+    const int32_t offered = BuildExchangeOffer(local, outgoing);
     bar.Advance();
     // 12.
     if (offered > 0) {

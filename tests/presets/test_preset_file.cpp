@@ -178,6 +178,18 @@ TEST_F(PresetFile, WholeFileIsIndentedUtf8AndReadsBack) {
     EXPECT_NE(text.find("\n\t<preset compressed=\"1\" name=\"Preset number 0\">\n\t\t78DA"), std::string::npos);
     EXPECT_NE(text.find("\n\t<Directory Name=\"Folder 50\">\n\t\t<preset "), std::string::npos);
     RunCommand("xmllint --noout " + ShellQuote(path_));
+    // Every preset of the document through the reference inflater (one deflater packs them all).
+    EXPECT_EQ(RunPython(R"PY(
+import sys, zlib, xml.etree.ElementTree as ET
+root = ET.parse(sys.stdin.readline().strip()).getroot()
+names = []
+for p in root.iter("preset"):
+    e = ET.fromstring(zlib.decompress(bytes.fromhex(p.text.strip())))
+    assert e.get("name") == p.get("name") and len(e.find("Curve")) == 8, p.get("name")
+    names.append(e.get("name"))
+assert len(names) == 120 and len(set(names)) == 120
+print("ok")
+)PY", path_ + "\n"), "ok\n");
     // Stepping reads it in preset order and unpacks each.
     Target target;
     manager_.target = &target;

@@ -15,7 +15,15 @@ struct Before {
     ZuXMLItem* preset;
     int32_t attributes;
     bool packed;
+    bool unique; // no attribute name twice (the loader keeps repeated ones, in either order)
 };
+
+bool UniqueNames(const ZuXMLItem& item) {
+    const ZuAttributeList& list = item.GetAttributes();
+    for (int32_t i = 1; i < list.Count(); ++i)
+        if (ZuAttributes::CompareNames(list[i - 1]->name, list[i]->name) == 0) return false;
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<Before> before;
     for (int32_t i = 0; i < presets.Count(); ++i)
-        before.push_back({presets[i], presets[i]->GetAttributes().Count(), presets[i]->HasAttribute("compressed")});
+        before.push_back({presets[i], presets[i]->GetAttributes().Count(), presets[i]->HasAttribute("compressed"),
+                          UniqueNames(*presets[i])});
     bool complete = true;
     int32_t packed;
     try {
@@ -63,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (settings.Name().CompareNoCase(b.preset->Name()) != 0) __builtin_trap();
         if (settings.GetAttributes().Count() != b.attributes) __builtin_trap();
-        if (settings.GetAttributeOrEmpty("name") != b.preset->GetAttributeOrEmpty("name")) __builtin_trap();
+        if (b.unique && settings.GetAttributeOrEmpty("name") != b.preset->GetAttributeOrEmpty("name")) __builtin_trap();
     }
     if (ZuPresetManagerBase::PackPresets(root, &complete) != 0 || !complete) __builtin_trap();
     return 0;

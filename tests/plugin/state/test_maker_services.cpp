@@ -9,14 +9,10 @@
 #include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
+#include "tests/support/ZuStandInServer.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -27,37 +23,6 @@ using namespace ZuTest;
 namespace {
 
 using Plugin = ZuQuillstoneAudioEffectPlugin;
-
-// The presets tests' stand-in service, answering every request with an empty 200 reply.
-class StandIn {
-public:
-    explicit StandIn(const TempDir& dir) : requests_(dir.Path("requests")) {
-        RunCommand("mkdir -p " + ShellQuote(requests_));
-        WriteFile(dir.Path("replies.json"), "[{\"status\": 200, \"body\": \"\"}]");
-        const std::string command = std::string(ZU_PYTHON) + " " +
-                                    ShellQuote(std::string(ZU_SOURCE_DIR) + "/tests/presets/exchange/exchange_server.py") +
-                                    " " + ShellQuote(dir.Path("replies.json")) + " " + ShellQuote(requests_);
-        pipe_ = popen(command.c_str(), "r");
-        if (!pipe_ || std::fscanf(pipe_, "%d", &port_) != 1) port_ = 0;
-    }
-    ~StandIn() {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port_));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) (void)!write(fd, "QUIT\n\n", 6);
-        if (fd >= 0) close(fd);
-        if (pipe_) pclose(pipe_);
-    }
-    int Port() const { return port_; }
-    const std::string& Requests() const { return requests_; }
-
-private:
-    std::string requests_;
-    FILE* pipe_ = nullptr;
-    int port_ = 0;
-};
 
 class MakerServices : public ZuModuleTest {
 protected:
@@ -118,7 +83,7 @@ TEST_F(MakerServices, SettingsFallBackToTheBuild) {
 
 TEST_F(MakerServices, PresetSubmissionCarriesThePluginSettings) {
     TempDir dir;
-    StandIn service(dir);
+    StandInServer service({StandInServer::Reply{}}, dir);
     ASSERT_NE(service.Port(), 0);
     SetGlobal("SubmissionServer", "127.0.0.1:" + std::to_string(service.Port()));
     SetGlobal("SubmissionCheckMultiplier", "31");

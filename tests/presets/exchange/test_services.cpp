@@ -12,14 +12,10 @@
 #include "core/system/ZuDateTime.h"
 #include "module/ZuModuleEntry.h"
 #include "tests/support/ZuStringTestSupport.h"
+#include "tests/support/ZuStandInServer.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,28 +26,7 @@ using namespace ZuTest;
 
 namespace {
 
-std::string Json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-struct Reply {
-    int status;
-    std::string xml;  // sent as the hex of its zlib stream when not empty
-    std::string body; // else sent as it stands
-};
+using Reply = StandInServer::Reply;
 
 Reply Xml(const std::string& xml) { return Reply{200, xml, ""}; }
 Reply Body(const std::string& body, int status = 200) { return Reply{status, "", body}; }
@@ -65,48 +40,6 @@ Reply PlainHex(const std::string& xml) {
     }
     return Body(hex);
 }
-
-// The stand-in server: started with its replies, stopped by a "QUIT" client.
-class Server {
-public:
-    Server(const std::vector<Reply>& replies, const TempDir& dir) : dir_(dir.Path("requests")) {
-        RunCommand("mkdir -p " + ShellQuote(dir_));
-        std::string json = "[";
-        for (size_t i = 0; i < replies.size(); ++i) {
-            if (i) json += ",";
-            json += "{\"status\":" + std::to_string(replies[i].status) + ",";
-            json += replies[i].xml.empty() ? "\"body\":" + Json(replies[i].body) : "\"xml\":" + Json(replies[i].xml);
-            json += "}";
-        }
-        WriteFile(dir.Path("replies.json"), json + "]");
-        const std::string command = std::string(ZU_PYTHON) + " " + ShellQuote(std::string(ZU_SOURCE_DIR) +
-                                    "/tests/presets/exchange/exchange_server.py") + " " +
-                                    ShellQuote(dir.Path("replies.json")) + " " + ShellQuote(dir_);
-        pipe_ = popen(command.c_str(), "r");
-        if (!pipe_ || std::fscanf(pipe_, "%d", &port_) != 1) port_ = 0;
-    }
-    ~Server() {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port_));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            (void)!write(fd, "QUIT\n\n", 6);
-        }
-        if (fd >= 0) close(fd);
-        if (pipe_) pclose(pipe_);
-    }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
-    int Port() const { return port_; }
-    const std::string& Requests() const { return dir_; }
-
-private:
-    std::string dir_;
-    FILE* pipe_ = nullptr;
-    int port_ = 0;
-};
 
 // What every check below may use: reqs (raw, head, body, fields), text (the preset file or None),
 // before, port, code, and the helpers.
@@ -310,7 +243,7 @@ TEST_F(Services, Table) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        Server server(c.replies, dir);
+        StandInServer server(c.replies, dir);
         ASSERT_NE(server.Port(), 0);
         ZuPresetManagerBase manager;
         manager.prefix = "Brisca";
@@ -352,9 +285,9 @@ TEST_F(Services, Table) {
         if (c.service == Exchange) {
             EXPECT_EQ(progress.closed, c.before && !c.outcome ? 0 : 1);
         }
-        const std::string context = "{\"dir\":" + Json(server.Requests()) + ",\"file\":" + Json(file) +
-                                    ",\"before\":" + Json(before) + ",\"port\":" + std::to_string(server.Port()) +
-                                    ",\"code\":" + Json(code) + "}";
+        const std::string context = "{\"dir\":" + JsonText(server.Requests()) + ",\"file\":" + JsonText(file) +
+                                    ",\"before\":" + JsonText(before) + ",\"port\":" + std::to_string(server.Port()) +
+                                    ",\"code\":" + JsonText(code) + "}";
         // The server has every request once the calls returned; its bytes are in the files.
         EXPECT_EQ(RunPython(std::string(kPrelude) + c.check + "\nprint('ok')\n", context), "ok\n");
     }

@@ -16,6 +16,7 @@
 #include "ZuStringTestSupport.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 using namespace ZuTest;
@@ -187,6 +188,28 @@ TEST_F(MakerServiceDialogs, ProgressWindowFollowsTheExchange) {
     progress.Close();
     EXPECT_EQ(progress.GetWindow(), nullptr);
     progress.Advance(); // nothing left to advance
+}
+
+TEST_F(MakerServiceDialogs, MailSupportGoesToTheDesktopsOpener) {
+    // A stand-in opener first in PATH records its arguments, one a line; then none at all.
+    TempDir dir;
+    RunCommand("mkdir -p " + ShellQuote(dir.Path("bin")) + " " + ShellQuote(dir.Path("empty")));
+    const std::string record = dir.Path("opened");
+    WriteFile(dir.Path("bin/xdg-open"), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
+                                            ".part'\nmv '" + record + ".part' '" + record + "'\n");
+    RunCommand("chmod +x " + ShellQuote(dir.Path("bin/xdg-open")));
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (dir.Path("bin") + ":" + path).c_str(), 1);
+    ZuRunMailSupport(owner.get(), "support@maker.example", "Brisca");
+    EXPECT_TRUE(Eventually([&] { return access(record.c_str(), F_OK) == 0; }));
+    EXPECT_EQ(ReadFile(record), "mailto:support@maker.example?subject=Brisca\n");
+
+    setenv("PATH", dir.Path("empty").c_str(), 1);
+    std::string box;
+    StepAnswerBox(0, &box);
+    ZuRunMailSupport(owner.get(), "support@maker.example", "Brisca");
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(box, "Could not open your mail client. There is probably none configured in your system.");
 }
 
 } // namespace

@@ -74,6 +74,12 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
+        // The editor window reaches the mappings and events below while it goes.
+        if (ZuObject* editor = controllerEditorSlot_) {
+            controllerEditorSlot_ = nullptr;
+            delete editor;
+        }
+        openControllerEditor_ = nullptr;
         ClearAutomationAdapters();
         if (host_) {
             // The effect may still point at our processing lock: it goes with the host.

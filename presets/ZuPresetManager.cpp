@@ -76,10 +76,10 @@ public:
 
     ZuString Pack(const ZuXMLItem& preset) {
         // The text whole first: deflate takes one long input faster than the writer's pieces.
-        plain_.Reset();
+        plain_.Empty();
         preset.SaveToStream(plain_, true, "utf-8");
         plain_.Seek(0, ZuStream::FromStart);
-        packed_.Reset();
+        packed_.Empty();
         deflate_.Restart(&packed_);
         deflate_.Write(plain_.GetData(), static_cast<int32_t>(plain_.GetSize()));
         deflate_.FinishAndKeep();

@@ -6,6 +6,7 @@
 #include "core/ZuStringFormatter.h"
 #include "core/system/ZuDateTime.h"
 #include "core/system/ZuFileSystem.h"
+#include "dialogs/ZuExchangeProgressWindow.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "gui/control/ZuControlTypes.h"
@@ -20,12 +21,6 @@
 #include "presets/gui/ZuPresetTree.h"
 
 #include <algorithm>
-
-#if __has_include("presets/exchange/ZuExchangeProgress.h")
-#define ZU_PRESET_FILE_WRITERS 1
-#else
-#define ZU_PRESET_FILE_WRITERS 0
-#endif
 
 namespace {
 
@@ -84,7 +79,7 @@ ZuPresetWindow::ZuPresetWindow(ZuPresetManagerWindowSide& owner, ZuControl* pare
       manager(&owner) {
     document.SetName(ZuString(owner.prefix).Concat(ZuString("presets")));
     path = owner.GetPresetsFilePath();
-    LoadDocument();
+    LoadDocument(parent);
     SetHelp(ZuTranslate(ZuString("<name>Preset management window</name> provides management for your presets.")));
 
     // The tree's items are built before any control, so a nameless folder opens nothing.
@@ -143,7 +138,7 @@ ZuPresetWindow::ZuPresetWindow(ZuPresetManagerWindowSide& owner, ZuControl* pare
 
 ZuPresetWindow::~ZuPresetWindow() = default;
 
-void ZuPresetWindow::LoadDocument() {
+void ZuPresetWindow::LoadDocument(ZuControl* parent) {
     try {
         const bool existed = ZuFileSystem::Exists(path);
         try {
@@ -152,21 +147,19 @@ void ZuPresetWindow::LoadDocument() {
             unreadableFile = existed;
             throw;
         }
-#if ZU_PRESET_FILE_WRITERS
-        if (ZuPresetManagerBase::PackPresets(document) > 0) document.SaveToFile(path, false, ZuString("utf-8"));
-#endif
+        if (ZuPresetManagerBase::PackPresets(document) > 0) manager->SavePresetsFile(document);
     } catch (const ZuException&) {
         // The window opens with what the document holds.
     }
-#if ZU_PRESET_FILE_WRITERS
     if (manager->exchangeAddress.IsEmpty()) return;
     try {
-        const uint64_t now = ZuDateTime::ToSeconds(ZuDateTime::Now());
+        const uint64_t now = ZuDateTime::Now().ToSeconds();
         if (!manager->IsExchangeDue(document, now)) return;
-        if (manager->PerformOnlineExchange(ZuString(manager->exchangeAddress), nullptr) > 0) document.LoadFromFile(path);
+        ZuExchangeProgressWindow progress(parent);
+        if (manager->PerformOnlineExchange(ZuString(manager->exchangeAddress), &progress) > 0) document.LoadFromFile(path);
     } catch (const ZuException&) {
+        // The window opens with the document as it was loaded.
     }
-#endif
 }
 
 void ZuPresetWindow::OnTreeSelection(ZuOnNotifyParams*) { Update(); }
@@ -278,10 +271,9 @@ void ZuPresetWindow::SavePresets() {
             ZuFormat(ZuTranslate(ZuString("The preset file could not be read. It was kept as {0}.")), aside), this);
     }
     unreadableFile = false;
-#if ZU_PRESET_FILE_WRITERS
+    // A preset without "name" stays unpacked; the file is still written whole.
     ZuPresetManagerBase::PackPresets(document);
-#endif
-    document.SaveToFile(path, false, ZuString("utf-8"));
+    manager->SavePresetsFile(document);
 }
 
 void ZuPresetWindow::OnLoadPreset(ZuOnClickParams*) {

@@ -64,5 +64,6 @@ public:
     bool unreadableFile = false;
 
 private:
-    void LoadDocument();
+    // The file, packed and rewritten when it held unpacked presets, then the exchange when due.
+    void LoadDocument(ZuControl* parent);
 };

@@ -11,11 +11,14 @@
 #include "presets/ZuPresetManager.h"
 #include "presets/gui/ZuPresetTree.h"
 #include "tests/dialogs/support/DialogGui.h"
+#include "core/system/ZuDateTime.h"
+#include "tests/support/ZuStandInServer.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -322,4 +325,58 @@ TEST_F(PresetWindow, AFailedSaveKeepsTheChangeForTheNextOne) {
     ZuXMLItem saved;
     saved.LoadFromFile(ZuString::FromUTF8(path.c_str()));
     EXPECT_EQ(saved.GetChildCount(), 2);
+}
+
+// The exchange at opening runs when the last one lies more than 7 days back (or never was), and
+// a received preset shows in the list.
+TEST_F(PresetWindow, TheExchangeAtOpeningRunsOnlyWhenDue) {
+    struct Case {
+        const char* name;
+        bool stamped;
+        int64_t offset; // seconds from now of "LastOnlineExchange"
+        bool exchanged;
+    };
+    const Case cases[] = {{"never", false, 0, true},
+                          {"exactly 7 days", true, -7 * 86400, false},
+                          {"one second more", true, -7 * 86400 - 1, true},
+                          {"in the future", true, 3600, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZuTest::TempDir dir;
+        ZuTest::StandInServer server(
+            {{200, "<x><preset name=\"got\" ExchangeIndex=\"0\"/></x>", ""}, {200, "", "OK"}}, dir);
+        ASSERT_NE(server.Port(), 0);
+        manager.exchangeAddress = ZuString::FromUTF8(("http://" + server.Host() + "/zuonlinepresetexchange.php").c_str());
+        std::string stamp;
+        if (c.stamped) {
+            ZuDateTime when = ZuDateTime::Now();
+            when.FromSeconds(static_cast<int64_t>(when.ToSeconds()) + c.offset);
+            stamp = " LastOnlineExchange=\"" + Utf8(when.ToText()) + "\"";
+        }
+        Write("<Testpresets" + stamp + "><preset name=\"mine\"/></Testpresets>");
+        manager.currentIndex = -1;
+        auto w = Open();
+        const std::vector<std::string> rows = Rows(*w);
+        const bool got = std::find(rows.begin(), rows.end(), "got") != rows.end();
+        EXPECT_EQ(got, c.exchanged);
+        EXPECT_EQ(std::find(rows.begin(), rows.end(), "mine") != rows.end(), true);
+        const bool asked = fs::exists(server.Requests()) && !fs::is_empty(server.Requests());
+        EXPECT_EQ(asked, c.exchanged);
+    }
+    manager.exchangeAddress = ZuString();
+}
+
+// Unpacked presets are packed and the file rewritten at opening; a packed file is left alone.
+TEST_F(PresetWindow, OpeningPacksAnUnpackedFileOnce) {
+    Write("<Testpresets><preset name=\"a\" v=\"1\"><x/></preset></Testpresets>");
+    const std::string before = ZuTest::ReadFile(path);
+    { auto w = Open(); }
+    const std::string packed = ZuTest::ReadFile(path);
+    EXPECT_NE(packed, before);
+    EXPECT_NE(packed.find("compressed=\"1\""), std::string::npos) << packed;
+    const auto stamp = fs::last_write_time(path);
+    auto w = Open();
+    EXPECT_EQ(ZuTest::ReadFile(path), packed);
+    EXPECT_EQ(fs::last_write_time(path), stamp);
+    EXPECT_EQ(Rows(*w), std::vector<std::string>{"a"});
 }

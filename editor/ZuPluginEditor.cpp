@@ -65,7 +65,9 @@ private:
 };
 
 ZuAudioPlugin::ZuEditor::ZuEditor(ZuControl* parent, const ZuString& name, ZuAudioPlugin* plugin)
-    : ZuControl(parent, name), plugin_(plugin) {}
+    : ZuControl(parent, name), plugin_(plugin) {
+    relayoutEvent_.Connect(this, &ZuEditor::OnRelayout);
+}
 
 ZuAudioPlugin::ZuEditor::~ZuEditor() {
     // The invalidator goes before the control it marks.
@@ -100,6 +102,26 @@ void ZuAudioPlugin::ZuEditor::OnNativeResize(int32_t oldWidth, int32_t oldHeight
     // A resize the host asked for is not sent back to it.
     if (resizing_ || !plugin_) return;
     if (ZuAudioPluginAdapter* host = plugin_->GetHostAdapter()) host->ResizeEditor(newWidth, newHeight);
+}
+
+void ZuAudioPlugin::ZuEditor::RequestRelayout() {
+    if (relayoutEvent_.PendingCount() > 0) return;
+    relayoutEvent_.Post(&ZuEventProcessor::Global(), this);
+    RaiseWindowsForce();
+}
+
+void ZuAudioPlugin::ZuEditor::OnRelayout(ZuOnNotifyParams*) {
+    ZuGuardedVoid("ZuAudioPlugin::ZuEditor::OnRelayout", [&] {
+        if (auto* adapter = plugin_ ? AdapterOf(*plugin_) : nullptr) {
+            const auto& e = adapter->GetEditorControls();
+            if (e.activePresetsEditor &&
+                e.activePresetsEditor->GetFlag(ZuControlFlag::Visible) != adapter->ActivePresetEditFlag()) {
+                adapter->ApplyActivePresetsPage(true);
+                return;
+            }
+        }
+        Relayout();
+    });
 }
 
 void ZuAudioPlugin::ZuEditor::ResizeFromHost(int32_t width, int32_t height) {
@@ -257,7 +279,8 @@ void ZuPluginEditorSupport::InvalidateEditor(ZuAudioPlugin& plugin) {
 }
 
 void ZuPluginEditorSupport::RelayoutEditor(ZuAudioPlugin& plugin) {
-    if (ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor()) editor->Relayout();
+    // Loads come from host threads and the preset worker too: the GUI thread does the layout.
+    if (ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor()) editor->RequestRelayout();
 }
 
 void ZuPluginEditorSupport::CreateAdapterEditor(ZuAudioPlugin& plugin) {

@@ -27,6 +27,11 @@ public:
     // The host's frame follows the window's new size.
     void OnNativeResize(int32_t oldWidth, int32_t oldHeight, int32_t newWidth, int32_t newHeight) override;
 
+    // Any thread (a state load): the GUI thread lays the editor out again, and shows the page
+    // the active-preset edit flag selects. Posts once until it ran.
+    void RequestRelayout();
+    void OnRelayout(ZuOnNotifyParams* params);
+
     // The size the host agreed to; not sent back to the host.
     void ResizeFromHost(int32_t width, int32_t height);
     ZuAudioPlugin* GetPlugin() const noexcept { return plugin_; }
@@ -42,6 +47,7 @@ private:
     class MeterPanel;
     ZuAudioPlugin* plugin_;
     std::unique_ptr<MeterPanel> meterPanel_;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> relayoutEvent_;
     int32_t ticks_ = 0;
     bool resizing_ = false;
 };

@@ -174,6 +174,26 @@ TEST_F(ActivePresetsPanel, ChoosingAnEntryLoadsThatActivePresetAtOnce) {
     EXPECT_EQ(selector->GetSelected(), 2);
 }
 
+TEST_F(ActivePresetsPanel, ALoadOnAHostThreadShowsItsPageOnTheGuiThread) {
+    WriteActivePresets("Loaded", {{"Loud", Settings(1.5)}, {"Quiet", Settings(0.5)}});
+    EditorAdapter a;
+    Make(a, "Loaded", &ZuTestEffectEntry);
+    a.SetActivePresetEdit(true);
+    ASSERT_TRUE(a.CreateEditor());
+    const auto& e = a.GetEditorControls();
+    ASSERT_TRUE(e.activePresetsEditor->GetFlag(ZuControlFlag::Visible));
+    // The active preset leaves edit mode; the load runs where the host calls it.
+    std::thread host([&] { a.LoadActivePreset(1); });
+    host.join();
+    EXPECT_DOUBLE_EQ(Gain(a), 0.5);
+    EXPECT_FALSE(a.IsActivePresetEdit());
+    EXPECT_TRUE(e.activePresetsEditor->GetFlag(ZuControlFlag::Visible)) << "nothing laid out off the GUI thread";
+    ZuEventProcessor::Global().Process();
+    EXPECT_TRUE(e.activePresets->GetFlag(ZuControlFlag::Visible));
+    EXPECT_FALSE(e.activePresetsEditor->GetFlag(ZuControlFlag::Visible));
+    EXPECT_TRUE(e.multiParameterPageBuilt);
+}
+
 // -- The block road
 
 struct Block {

@@ -256,6 +256,18 @@ TEST_F(EditorLifecycle, ResizeAsksTheHostFirst) {
     a.SetHostAdapter(nullptr);
 }
 
+TEST_F(EditorLifecycle, TabletModeIsReadFromTheGlobalConfigurationAtEveryCreation) {
+    for (const char* value : {"1", "0", "7"}) {
+        SCOPED_TRACE(value);
+        Configure("TabletMode", value);
+        EditorAdapter a;
+        Make(a, "Tablet");
+        ZuControl::SetTabletMode(value[0] == '0');
+        ASSERT_TRUE(a.CreateEditor());
+        EXPECT_EQ(ZuControl::GetTabletMode(), value[0] != '0');
+    }
+}
+
 TEST_F(EditorLifecycle, WithoutTheEditorLibraryThereIsNoEditor) {
     EditorAdapter a;
     Make(a, "Bare");

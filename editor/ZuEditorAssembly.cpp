@@ -188,7 +188,7 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     meters->SetHelp(help);
     meters->SetControlType(ZuControlType::NoBackground);
     meters->layoutRatioX = 0;
-    meters->SetFlag(ZuControlFlag::AutoSize, false);
+    meters->SetFlag(ZuControlFlag::ExactMinimalSize, true);
     new ZuLayoutOccupyBorder(meters, 0, 0, 0, 4);
     (new ZuLayoutSide(page, ZuLayoutSide::Right))->Add(meters);
     auto* row = new ZuLayoutClient(meters, ZuLayoutClient::Horizontal);

@@ -6,6 +6,7 @@
 #include "dialogs/ZuStyleConfigurationDialogs.h"
 #include "editor/ZuPluginParameters.h"
 #include "graphs/gui/ZuGraphEditor.h"
+#include "graphs/gui/generator/ZuSignalGeneratorEditor.h"
 #include "gui/windows/ZuControlInvalidator.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindows.h"
@@ -13,6 +14,7 @@
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/state/ZuSpecialParameterAdapters.h"
 
 #include <algorithm>
 #include <mutex>
@@ -42,6 +44,16 @@ void InstallEditorSeams(ZuWindows* windows) {
         ZuGraphEditor::RegisterXmlCreator();
     });
 }
+
+// A user edit in an open signal-generator editor sends the generator's values to the host; a
+// host change brings the editor up to date.
+void ConnectGeneratorEditor(void* editor, ZuAudioPlugin::AutomationAdapter* adapter) {
+    auto* e = static_cast<ZuSignalGeneratorEditor*>(editor);
+    e->changeEvent.Disconnect(adapter);
+    e->changeEvent.Connect(adapter, &ZuAudioPlugin::AutomationAdapter::OnEditorChanged);
+}
+
+void UpdateGeneratorEditor(void* editor) { static_cast<ZuSignalGeneratorEditor*>(editor)->Update(); }
 
 } // namespace
 
@@ -300,4 +312,8 @@ void ZuInstallPluginEditor() {
     ZuAudioPlugin::SetEditorSupport(&support);
     ZuInstallEditorHooks();
     ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, &RaiseWindowsForce);
+    ZuSpecialEditorHooks generator;
+    generator.connect = &ConnectGeneratorEditor;
+    generator.update = &UpdateGeneratorEditor;
+    ZuSetSpecialEditorHooks(0, generator);
 }

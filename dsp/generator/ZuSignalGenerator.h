@@ -48,6 +48,8 @@ public:
     bool Save(ZuXMLItem& item);
     void Load(ZuXMLItem& item);
     bool LoadAndUpdate(ZuXMLItem& item);
+    // The preset manager's hook: a preset holds the settings Save writes.
+    bool LoadPreset(ZuXMLItem* preset, void* control);
 
     static double SplitShapePosition(double position, int32_t& index) noexcept;
     static void InitShapeTables();

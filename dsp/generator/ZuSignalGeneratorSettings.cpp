@@ -149,3 +149,8 @@ bool ZuSignalGenerator::LoadAndUpdate(ZuXMLItem& item) {
     Update();
     return true;
 }
+
+bool ZuSignalGenerator::LoadPreset(ZuXMLItem* preset, void*) {
+    if (!preset) return false;
+    return LoadAndUpdate(*preset);
+}

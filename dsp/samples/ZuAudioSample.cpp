@@ -295,6 +295,10 @@ void ZuAudioSample::FromInterleaved(const void* data, int64_t bytes, int32_t bit
 }
 
 void ZuAudioSample::LoadFile(const ZuString& path) {
+    // A file with nothing in it is empty whatever its name claims; a missing one still raises
+    // its open error.
+    if (ZuStdFileStream(path, ZuStdFileStream::ModeRead).GetSizeAtOpen() == 0)
+        ZuRaise(ZuException::Failure, "Empty audio file.");
     const int32_t slash = path.FindLast('/');
     const int32_t dot = path.FindLast('.');
     std::string ext;

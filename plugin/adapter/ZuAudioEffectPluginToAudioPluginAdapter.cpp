@@ -74,6 +74,12 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
+        // The editor window reaches the mappings and events below while it goes.
+        if (ZuObject* editor = controllerEditorSlot_) {
+            controllerEditorSlot_ = nullptr;
+            delete editor;
+        }
+        openControllerEditor_ = nullptr;
         if (host_) DestroyEditor();
         ClearAutomationAdapters();
         if (host_) {
@@ -404,8 +410,14 @@ void ZuAudioEffectPluginToAudioPluginAdapter::UpdateEditor() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::SetUpdateOnTimer(bool on) {
     ZuAudioPlugin::SetUpdateOnTimer(on);
-    if (!on)
-        if (EditorSupport* s = GetEditorSupport()) s->ReleaseEditorWindows(*this);
+    if (on) return;
+    // The editor closes: so does the controller editor window the adapter owns.
+    if (ZuObject* editor = controllerEditorSlot_) {
+        controllerEditorSlot_ = nullptr;
+        openControllerEditor_ = nullptr;
+        delete editor;
+    }
+    if (EditorSupport* s = GetEditorSupport()) s->ReleaseEditorWindows(*this);
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** outputs, int32_t count, bool) {

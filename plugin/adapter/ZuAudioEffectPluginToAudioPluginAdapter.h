@@ -259,6 +259,26 @@ public:
     // the GUI's force flag; the GUI thread posts them in order (the editor's timer calls this).
     void DeliverLearnEvents();
 
+    // The controller editor window and the settings clipboard, defined by the editor library
+    // (editor/ZuControllerEditor.cpp, editor/ZuSettingsCallbacks.cpp).
+    class ControllerEditor;
+    // A new editor window; an earlier one is deleted first. Guarded.
+    void OpenControllerEditor();
+    void OnControllerEditorClosed(ZuOnNotifyParams* params);
+    // Repaints the open editor's lists and refreshes its values.
+    void RefreshControllerEditor();
+    ControllerEditor* GetOpenControllerEditor() const noexcept { return openControllerEditor_; }
+    ZuObject* GetControllerEditorWindow() const noexcept { return controllerEditorSlot_; }
+    void ForgetControllerEditor(ControllerEditor* editor) noexcept {
+        if (openControllerEditor_ == editor) openControllerEditor_ = nullptr;
+    }
+    // The whole settings as "ZuAudioPluginSettings" on the clipboard, and back.
+    void CopySettings();
+    void PasteSettings();
+    // Where the caption buttons keep the two enable switches.
+    bool* ControllersEnabledFlag() noexcept { return &controllersEnabled_; }
+    bool* NoteControllersEnabledFlag() noexcept { return &noteControllersEnabled_; }
+
 protected:
     // Builds the automation parameters of the effect's tables; the effect's lock becomes the
     // processing lock once they exist.
@@ -346,4 +366,7 @@ protected:
     ZuAudioEffectPluginHost* host_ = nullptr;
     ZuAudioEffectPlugin* effect_ = nullptr;
     bool created_ = false;
+    // The last controller editor window (owned, deleted with the adapter) and the open one.
+    ZuObject* controllerEditorSlot_ = nullptr;
+    ControllerEditor* openControllerEditor_ = nullptr;
 };

@@ -14,6 +14,9 @@ public:
     static constexpr int32_t kSlotCount = 8;
     static constexpr int32_t kProtectionCount = 5;
 
+    // The corner-morphing window over slots A to D (editor/ZuABCDEditor.h).
+    class ABCDEditor;
+
     ZuQuillstoneAudioEffectPlugin();
     ~ZuQuillstoneAudioEffectPlugin() override;
 

@@ -1,9 +1,13 @@
 // Mutations of a real state document loaded into the maker's plug-in: the input replaces the
 // text of one attribute or names one child of a stored document (the first byte chooses which),
 // so every key reader, the slot copies and the stored mappings and multi-parameter targets meet
-// hostile values. Loading must end, keep the slot
-// index and the factors in range, and store again.
+// hostile values. A first byte of 255 makes the rest the clipboard's settings text, pasted as
+// the editor's paste entry does. Loading must end, keep the slot index and the factors in
+// range, and store again.
 #include "core/ZuException.h"
+#include "core/ZuSharedBuffer.h"
+#include "core/system/ZuClipboard.h"
+#include "editor/ZuSettingsCallbacks.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModuleEntry.h"
@@ -12,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -95,7 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ZuString value = ZuString::FromUTF8(text.data(), static_cast<int32_t>(text.size()));
     const uint8_t choice = data[0];
     const size_t keyCount = sizeof(kKeys) / sizeof(kKeys[0]);
-    if (choice < 128) {
+    static ZuQuillstoneAudioEffectPlugin* plugin = NewPlugin();
+    if (choice == 255) {
+        ZuSharedBuffer bytes = ZuSharedBuffer::Allocate(static_cast<int32_t>(size - 1));
+        if (size > 1) std::memcpy(bytes.Data(), data + 1, size - 1);
+        ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuString(ZuAudioPluginSettingsFormat)), bytes);
+        plugin->PasteSettings();
+    } else if (choice < 128) {
         doc.SetAttribute(kKeys[choice % keyCount], value);
     } else if (choice < 176) {
         // The same key in a stored slot.
@@ -109,9 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         child->SetAttribute("PresetIndex", "7");
         child->SetAttribute("Enabled", "1");
     }
-    static ZuQuillstoneAudioEffectPlugin* plugin = NewPlugin();
-    ZuStoreContext load{false, &doc};
-    plugin->Store(load);
+    if (choice != 255) {
+        ZuStoreContext load{false, &doc};
+        plugin->Store(load);
+    }
     if (plugin->GetCurrentSlot() < 0 || plugin->GetCurrentSlot() > 7) __builtin_trap();
     const int32_t factor = plugin->GetOversamplingFactor();
     if (factor < 1 || factor > 16) __builtin_trap();

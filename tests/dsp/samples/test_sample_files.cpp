@@ -258,6 +258,7 @@ TEST(SampleFiles, DispatchByExtension) {
     ZuTest::WriteFile(dir.Path("wave.xyz"), wav);
     ZuTest::WriteFile(dir.Path("text.xyz"), "just some text, no sound\n");
     ZuTest::WriteFile(dir.Path("empty.wav"), Wav(1, 2, 8000, 16, "ab"));
+    ZuTest::WriteFile(dir.Path("zero.wav"), "");
     auto path = [&](const char* n) { return ZuString::CopyOf(dir.Path(n).c_str()); };
     ZuAudioSample s;
     s.LoadFile(path("Sound.WAV"));
@@ -270,5 +271,7 @@ TEST(SampleFiles, DispatchByExtension) {
     EXPECT_EQ(Raised([&] { s.LoadFile(path("text.xyz")); }),
               std::make_pair("Unknown audio format " + dir.Path("text.xyz") + ".", 0));
     EXPECT_EQ(Raised([&] { s.LoadFile(path("empty.wav")); }), std::make_pair(std::string("Empty audio file."), 0));
+    // No bytes at all: empty too, not a bad header.
+    EXPECT_EQ(Raised([&] { s.LoadFile(path("zero.wav")); }), std::make_pair(std::string("Empty audio file."), 0));
     EXPECT_EQ(Raised([&] { s.LoadFile(path("missing.wav")); }).second, 257);
 }

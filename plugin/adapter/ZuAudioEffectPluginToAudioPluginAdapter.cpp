@@ -80,7 +80,8 @@ ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapte
             delete editor;
         }
         openControllerEditor_ = nullptr;
-        if (host_) DestroyEditor();
+        // With or without an effect: the editor's panels point back at this object.
+        DestroyEditor();
         ClearAutomationAdapters();
         if (host_) {
             // The effect may still point at our processing lock: it goes with the host.

@@ -235,6 +235,20 @@ TEST_F(EditorLifecycle, DestroyedTheEditorLetsTheEffectGoAndForgetsItsControls) 
     b.reset();
 }
 
+TEST_F(EditorLifecycle, APlugInWhoseEffectFailedStillGetsAnEditorAndTakesItDown) {
+    auto a = std::make_unique<EditorAdapter>();
+    a->Initialize(ZuString("Failed"), ZuString("Maker"), nullptr, 0, 0);
+    ASSERT_FALSE(a->IsCreated());
+    ASSERT_TRUE(a->CreateEditor());
+    auto* panel = a->GetEditorControls().mainParameters;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetPlugin(), nullptr);
+    EXPECT_EQ(panel->ControlCount(), 0);
+    a->OpenEditor();
+    // The panels point back at the plug-in: the editor goes before it (ASan checks).
+    a.reset();
+}
+
 TEST_F(EditorLifecycle, ResizeAsksTheHostFirst) {
     EditorAdapter a;
     Make(a, "Resized");

@@ -4,6 +4,7 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
 #include "editor/ZuEditorMeters.h"
+#include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginEditor.h"
 #include "editor/ZuPluginParameters.h"
 #include "graphs/gui/ZuLoudnessMeter.h"
@@ -238,12 +239,10 @@ void Adapter::ApplyActivePresetsPage(bool relayout) {
     if (!e.pageSwitch) return;
     const bool edit = ActivePresetEditFlag();
     if (!edit) {
-        // Names and groups edited on the edit page show on the compact page.
-        e.editors->DeleteChildren(0);
-        e.editors->DeleteLayouts();
+        // Names and groups edited on the edit page show on the compact page (the page empties
+        // "Editors" and hides "ImageBg" itself).
         CreateMultiParameterPage(e.editors, true);
         e.multiParameterPageBuilt = true;
-        if (e.imageBackground) e.imageBackground->SetVisible(false);
     }
     e.pageSwitch->ShowOnly(edit ? e.activePresetsEditor : e.activePresets, relayout);
     if (ZuAudioPlugin::ZuEditor* editor = GetEditor()) editor->Invalidate();
@@ -259,9 +258,14 @@ void Adapter::OnActivePresetsEdit() {
 
 void Adapter::OnActivePresetSelected(ZuOnNotifyParams*) { LoadActivePreset(CurrentActivePresetIndex()); }
 
-void Adapter::CreateMultiParameterPage(ZuControl*, bool) {
-    // MULTI-PARAMETER PAGE: the buttons (page false, into "MultiParameters") and the compact
-    // page (page true, into "Editors") are built here once the multi-parameter panels exist.
+void Adapter::CreateMultiParameterPage(ZuControl* container, bool page) {
+    // The one place the multi-parameter panels join the frame: the buttons (page false, into
+    // "MultiParameters") and the compact page (page true, into "Editors"). The compact page
+    // comes first when the editor opens on it, so the controls are installed by whichever asks.
+    auto* controls = dynamic_cast<MultiParameterControls*>(GetMultiParameterView());
+    if (!controls) controls = MultiParameterControls::Install(this, GetEditor());
+    if (page) controls->BuildMultiParameterPage(container, editorControls_.imageBackground);
+    else controls->CreateMultiParameterButtons(container);
 }
 
 void Adapter::ForgetEditorControls() {

@@ -3,6 +3,8 @@
 // closed and reopened with the same contents, rebuilt and destroyed; the frame's tree, the
 // bypass caption button, the update thread at the lowest priority.
 #include "EditorLifecycleSupport.h"
+#include "editor/ZuMultiParameterPage.h"
+#include "gui/widgets/buttons/ZuButton.h"
 
 using namespace ZuEditorTest;
 using ZuTest::Utf8;
@@ -41,6 +43,13 @@ TEST_F(EditorLifecycle, CreatedOnceWithTheFrameTreeAndTheUpdateThreadAtTheLowest
     EXPECT_EQ(a.GetEditorControls().userControls, Find(editor, "UserControls"));
     EXPECT_EQ(a.GetEditorControls().multiParameters, Find(editor, "MultiParameters"));
     EXPECT_EQ(a.GetEditorControls().meters, nullptr);
+    // The multi-parameter buttons sit in "MultiParameters".
+    auto* controls = dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(
+        a.GetMultiParameterView());
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->ButtonsExist());
+    ASSERT_NE(controls->GetButton(0), nullptr);
+    EXPECT_TRUE(a.GetEditorControls().multiParameters->Contains(controls->GetButton(0)));
 
     // A second request changes nothing.
     const int32_t children = editor->ChildCount();

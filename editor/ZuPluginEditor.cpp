@@ -4,6 +4,7 @@
 #include "core/ZuScopedLock.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "dialogs/ZuStyleConfigurationDialogs.h"
+#include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginParameters.h"
 #include "graphs/gui/ZuGraphEditor.h"
 #include "graphs/gui/generator/ZuSignalGeneratorEditor.h"
@@ -303,8 +304,12 @@ void ZuPluginEditorSupport::ClearAdapterEditor(ZuAudioPlugin& plugin) {
     if (auto* adapter = AdapterOf(plugin)) adapter->ForgetEditorControls();
 }
 
-void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin&) {
-    // The controller editor and the multi-parameter editor windows the adapter owns join here.
+void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin& plugin) {
+    // The adapter deleted its controller editor window; the multi-parameter editors go here.
+    if (auto* adapter = AdapterOf(plugin))
+        if (auto* controls =
+                dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(adapter->GetMultiParameterView()))
+            controls->CloseEditorWindows();
 }
 
 void ZuInstallPluginEditor() {

@@ -201,7 +201,17 @@ TEST_F(EditorLifecycle, ClosedAndReopenedItIsTheSameEditorWithItsPanelAttached) 
     auto* effect = dynamic_cast<ZuTestTableEffect*>(a.GetEffect());
     ASSERT_TRUE(effect->editorOpen);
 
+    // The non-modal editor windows go when the editor closes.
+    auto* controls = dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(
+        a.GetMultiParameterView());
+    ASSERT_NE(controls, nullptr);
+    controls->OpenEditor(0);
+    EXPECT_NE(controls->GetEditor(0), nullptr);
+    a.OpenControllerEditor();
+    EXPECT_NE(a.GetControllerEditorWindow(), nullptr);
     a.CloseEditor();
+    EXPECT_EQ(controls->GetEditor(0), nullptr);
+    EXPECT_EQ(a.GetControllerEditorWindow(), nullptr);
     EXPECT_FALSE(a.IsEditorOpen());
     EXPECT_FALSE(a.GetUpdateOnTimer());
     EXPECT_FALSE(editor->GetFlag(ZuControlFlag::TimerRunning)) << "the timer stops";

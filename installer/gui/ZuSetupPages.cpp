@@ -165,7 +165,7 @@ void ZuInfoSetupPage::OnClose() {
 
 void ZuProcessingSetupPage::Finished(bool succeeded) {
     Hide();
-    ZuSetupPage* target = succeeded ? nextPage : reinterpret_cast<ZuSetupPage*>(Window()->errorPage);
+    ZuSetupPage* target = succeeded ? nextPage : static_cast<ZuSetupPage*>(Window()->errorPage);
     if (target) target->Show(Forward);
     else Window()->CloseWithResult(1);
 }

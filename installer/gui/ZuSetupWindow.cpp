@@ -129,7 +129,7 @@ void ZuSetupPage::Show(int32_t direction) {
 
 void ZuSetupPage::OnShowFailed(const ZuString& message) {
     Hide();
-    ZuSetupPage* error = reinterpret_cast<ZuSetupPage*>(window_->errorPage);
+    ZuSetupPage* error = static_cast<ZuSetupPage*>(window_->errorPage);
     // The error page failing in turn ends on its box alone.
     if (error && error != this) error->Show(Forward);
     ZuMessageDialogWindow::ShowError(message, this);
@@ -164,7 +164,7 @@ void ZuSetupPage::OnExitButton() {
     if (!ZuMessageDialogWindow::AskQuestion(ZuContent::FromString(question, 0), this, true)) return;
     OnClose();
     Hide();
-    reinterpret_cast<ZuSetupPage*>(window_->abortPage)->Show(Forward);
+    static_cast<ZuSetupPage*>(window_->abortPage)->Show(Forward);
 }
 
 void ZuSetupPage::OnChoiceClicked(ZuOnNotifyParams*) { UpdateButtons(); }

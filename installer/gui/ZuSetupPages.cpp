@@ -2,7 +2,6 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
-#include "core/ZuStringFormatter.h"
 #include "core/system/ZuFileSystem.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
@@ -11,7 +10,7 @@
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "installer/ZuLargeResourceLibrary.h"
-#include "installer/ZuSetupDefinition.h"
+#include "installer/ZuPageProgram.h"
 #include "installer/ZuUninstallRegistration.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -26,10 +25,6 @@ ZuContent Markup(const ZuString& text) {
     if (ZuGetContentMarkupService()) ZuContentSetSTML(data, text);
     else data.SetText(text);
     return made;
-}
-
-bool Flag(ZuXMLItem& item, const char* name, bool fallback) {
-    return ZuSetupDefinition::Flag(item, name, fallback);
 }
 
 } // namespace
@@ -80,64 +75,21 @@ void ZuInfoSetupPage::OnExecuteClicked(ZuOnNotifyParams* params) {
             attached[i]->SetAttributeInt("enabled", boxes[i]->GetState() != 0 ? 1 : 0);
 }
 
-void ZuInfoSetupPage::RunExecute(ZuXMLItem* execute) {
-    try {
-        const ZuString destination = ExpandPathMacros(execute->GetRequiredAttribute("destination"));
-        const bool wait = Flag(*execute, "wait", false);
-        if (!Flag(*execute, "enabled", true)) return;
-        const bool address = destination.FindString(ZuString("://")) >= 0;
-        if (!address && !ZuFileSystem::Exists(destination)) return;
-        // A web address has no working folder: no chdir could enter a part of it.
-        ZuString folder;
-        if (!address) {
-            int32_t cut = destination.FindLast('\\');
-            if (cut < 0) cut = destination.FindLast('/');
-            if (cut >= 0) folder = destination.Left(cut);
-        }
-        ZuSetupWindow::Execute(destination, nullptr, folder, wait);
-    } catch (const ZuException& e) {
-        ZuMessageDialogWindow::ShowError(e.Message(), this);
-    }
-}
-
 ZuXMLItem* ZuInfoSetupPage::Advance() {
-    while (cursor < program->GetChildCount()) {
-        ZuXMLItem* child = program->GetChild(cursor++);
-        if (child->Name().EqualsNoCase(ZuString("info"))) return child;
-        if (child->Name().EqualsNoCase(ZuString("execute"))) RunExecute(child);
-    }
-    return nullptr;
+    ZuPageProgram walk(program, Window()->macros);
+    walk.SetCursor(cursor);
+    ZuXMLItem* info = walk.Advance(
+        [](const ZuString& destination, const ZuString& folder, bool wait) {
+            ZuSetupWindow::Execute(destination, nullptr, folder, wait);
+        },
+        [this](const ZuString& message) { ZuMessageDialogWindow::ShowError(message, this); },
+        [](const ZuString& path) { return ZuFileSystem::Exists(path); });
+    cursor = walk.Cursor();
+    return info;
 }
 
 void ZuInfoSetupPage::GetInfoTexts(ZuXMLItem* info, ZuString& title, ZuString& body) const {
-    const ZuString type = info->GetAttributeOrEmpty("type");
-    const char* fixedTitle = nullptr;
-    const char* fixedText = nullptr;
-    ZuString successText;
-    if (type.EqualsNoCase(ZuString("success"))) {
-        fixedTitle = "Installation successfuly finished.";
-        fixedText = "<p>Thank you for choosing {0}. For more information about Quillstone products see <cred>";
-    } else if (type.EqualsNoCase(ZuString("error"))) {
-        fixedTitle = "Installation has not been completed.";
-        fixedText = "An error occured during installation. It is usually caused by corrupt installation files or "
-                    "insufficient rights.";
-    } else if (type.EqualsNoCase(ZuString("abort"))) {
-        fixedTitle = "Installation has been aborted.";
-        fixedText = "You have aborted the installation. Launch the installation wizard again to install the software.";
-    }
-    if (!fixedTitle) {
-        // "introduction" and any other type: the element's own title and text.
-        title = info->GetAttribute("title", ZuString());
-        body = info->Text();
-        return;
-    }
-    const ZuString& product = Window()->name;
-    title = ZuFormat(ZuString(fixedTitle), product, product);
-    body = ZuFormat(ZuString(fixedText), product, product);
-    if (type.EqualsNoCase(ZuString("success"))) {
-        body += ZuUninstallRegistration::kMakerAddress;
-        body += "</cred>.";
-    }
+    ZuPageProgram::InfoTexts(*info, Window()->name, ZuString(ZuUninstallRegistration::kMakerAddress), title, body);
 }
 
 bool ZuInfoSetupPage::IsSkipped(int32_t) {

@@ -30,9 +30,6 @@ public:
     ZuList<ZuCheckBox*, 2> boxes;
     // The element each box switches.
     ZuList<ZuXMLItem*, 2> attached;
-
-private:
-    void RunExecute(ZuXMLItem* execute);
 };
 
 // The licence agreement: Next only while "licenceagree" is ticked.

@@ -113,6 +113,83 @@ TEST_F(SetupWindow, WalksThePagesWithTheirButtons) {
                   ZuUninstallRegistration::kMakerAddress + "</cred>.");
 }
 
+// Definitions with and without each optional element, walked by Next (ticking the licence)
+// to the end; "|" marks where the installation ends.
+TEST_F(SetupWindow, DefinitionsWalkThroughThePagesTheyHave) {
+    struct Case {
+        const char* children;
+        const char* walk;
+    } cases[] = {
+        {"", "processing|"},
+        {"<onstart><info title=\"A\"/></onstart>", "onstart:A processing|"},
+        {"<onstart><info title=\"A\"/><info title=\"B\"/></onstart><licence @lic@/>",
+         "onstart:A onstart:B licence processing|"},
+        {"<licence @lic@/><onsuccess><info title=\"S\"/><info title=\"T\"/></onsuccess>",
+         "licence processing|onsuccess:S onsuccess:T"},
+        {"<onstart><execute destination=\"x\"/></onstart><onsuccess><info title=\"S\"/></onsuccess>",
+         "processing|onsuccess:S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.children);
+        Payload p(std::string("<install name=\"Brisca\">") + c.children + "</install>", {{"lic", "terms"}});
+        ZuSetupWindow w(p.library);
+        std::string walk;
+        Step([&] {
+            for (int guard = 0; guard < 20; ++guard) {
+                if (!walk.empty() && walk.back() != '|') walk += ' ';
+                walk += PageName(w);
+                if (auto* info = dynamic_cast<ZuInfoSetupPage*>(w.currentPage)) {
+                    const std::string header = Header(info);
+                    walk += ":" + header.substr(16, header.size() - 16 - 10);
+                }
+                if (auto* licence = dynamic_cast<ZuLicenceSetupPage*>(w.currentPage))
+                    if (!licence->agree->GetState()) licence->agree->Toggle();
+                ZuEventProcessor::Global().Process();
+                ZuSetupPage* before = w.currentPage;
+                if (auto* processing = dynamic_cast<ZuProcessingSetupPage*>(before)) {
+                    walk += '|';
+                    processing->Finished(true);
+                    // A success page with nothing to show closed the window.
+                    if (w.currentPage == before) return;
+                } else if (before->finalPage) {
+                    // Next is hidden on the success page: its further screens come by the
+                    // page's own Next, Exit ends the wizard.
+                    if (before->OnNext()) {
+                        w.OnExitClicked(nullptr);
+                        return;
+                    }
+                } else {
+                    w.OnNextClicked(nullptr);
+                    if (w.currentPage == before && !dynamic_cast<ZuInfoSetupPage*>(before)) {
+                        walk += " stuck";
+                        return;
+                    }
+                }
+            }
+        });
+        const int32_t result = w.ShowModal();
+        EXPECT_TRUE(result == 1 || result == 2) << result;
+        EXPECT_EQ(walk, c.walk);
+    }
+}
+
+TEST_F(SetupWindow, WalkingBackRestartsAPageProgram) {
+    Payload p(R"(<install name="Brisca"><onstart><info title="One"/><info title="Two"/></onstart><licence @lic@/></install>)",
+              {{"lic", "terms"}});
+    ZuSetupWindow w(p.library);
+    w.OnNextClicked(nullptr);
+    w.OnNextClicked(nullptr);
+    ASSERT_EQ(PageName(w), "licence");
+    EXPECT_EQ(Buttons(w), "oxx");
+    w.OnPreviousClicked(nullptr);
+    ASSERT_EQ(PageName(w), "onstart");
+    EXPECT_EQ(Header(static_cast<ZuInfoSetupPage*>(w.currentPage)), "<left><l1><cred>One</left><p>");
+    // The agreement stays ticked or not as the user left it.
+    w.OnNextClicked(nullptr);
+    w.OnNextClicked(nullptr);
+    EXPECT_EQ(Buttons(w), "oxx");
+}
+
 TEST_F(SetupWindow, ExitAsksThenShowsTheAbortPageWhichCloses) {
     Payload p(R"(<install name="Brisca" exitconfirm="Really leave?"><licence agreetext="Yes, fine" @lic@/>)"
               R"(<onabort><info type="abort"/></onabort></install>)",

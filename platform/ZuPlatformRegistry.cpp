@@ -126,15 +126,26 @@ bool Unescape(const std::string& text, std::string& out) {
     return true;
 }
 
-// The attribute's value in element (the text between "<value" and "/>"); false when missing.
-bool Attribute(const std::string& element, const char* name, std::string& out) {
-    const std::string key = std::string(" ") + name + "=\"";
-    const size_t at = element.find(key);
-    if (at == std::string::npos) return false;
-    const size_t from = at + key.size();
-    const size_t end = element.find('"', from);
-    if (end == std::string::npos) return false;
-    return Unescape(element.substr(from, end - from), out);
+// The element's attributes (the text between "<value" and "/>"): exactly name, type and data,
+// each once, each as ' key="value"'.
+bool Attributes(const std::string& element, std::string& name, std::string& type, std::string& data) {
+    bool seen[3] = {false, false, false};
+    size_t at = 0;
+    while (at < element.size()) {
+        if (element[at] != ' ') return false;
+        const size_t eq = element.find("=\"", at + 1);
+        if (eq == std::string::npos) return false;
+        const std::string key = element.substr(at + 1, eq - at - 1);
+        const size_t end = element.find('"', eq + 2);
+        if (end == std::string::npos) return false;
+        const int slot = key == "name" ? 0 : key == "type" ? 1 : key == "data" ? 2 : -1;
+        if (slot < 0 || seen[slot]) return false;
+        seen[slot] = true;
+        std::string& out = slot == 0 ? name : slot == 1 ? type : data;
+        if (!Unescape(element.substr(eq + 2, end - eq - 2), out)) return false;
+        at = end + 1;
+    }
+    return seen[0] && seen[1] && seen[2];
 }
 
 bool ReadValues(const std::string& folder, std::vector<RegistryValue>& values, bool& damaged) {
@@ -286,8 +297,7 @@ bool RegistryParseValues(const std::string& text, std::vector<RegistryValue>& ou
         const std::string element = text.substr(at + open.size() - 1, close - at - open.size() + 1);
         RegistryValue value;
         std::string type, data;
-        if (!Attribute(element, "name", value.name) || !Attribute(element, "type", type) ||
-            !Attribute(element, "data", data) || !TypeOf(type, value.type) || data.size() % 2 != 0)
+        if (!Attributes(element, value.name, type, data) || !TypeOf(type, value.type) || data.size() % 2 != 0)
             return false;
         value.data.reserve(data.size() / 2);
         for (size_t i = 0; i < data.size(); i += 2) {

@@ -237,14 +237,18 @@ TEST_F(RegistryStore, KilledWriterLeavesOldValuesAndConcurrentWritersLoseNothing
 }
 
 TEST(RegistryFile, DamagedFilesAreRefused) {
+    // A name that holds what looks like another attribute, and control bytes.
     std::vector<ZuPlatform::RegistryValue> values = {{"a&b\"<", ZuPlatform::RegistryString, std::string("x\0", 2)},
-                                                      {"n", ZuPlatform::RegistryNumber32, std::string(4, '\1')}};
+                                                      {"n", ZuPlatform::RegistryNumber32, std::string(4, '\1')},
+                                                      {std::string("B\x03\0 type=\"x", 10), ZuPlatform::RegistryBinary, ""}};
     const std::string good = ZuPlatform::RegistryFormatValues(values);
     std::vector<ZuPlatform::RegistryValue> back;
     ASSERT_TRUE(ZuPlatform::RegistryParseValues(good, back));
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 3u);
     EXPECT_EQ(back[0].name, "a&b\"<");
     EXPECT_EQ(back[0].data, std::string("x\0", 2));
+    EXPECT_EQ(back[2].name, values[2].name);
+    EXPECT_EQ(back[2].type, ZuPlatform::RegistryBinary);
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string s = good;
         s.replace(s.find(from), from.size(), to);
@@ -253,6 +257,7 @@ TEST(RegistryFile, DamagedFilesAreRefused) {
     for (const std::string& bad : {good.substr(0, good.size() - 2), replaced("number32", "number33"),
                                    replaced("data=\"7800\"", "data=\"780\""), replaced("data=\"7800\"", "data=\"78G0\""),
                                    replaced("name=\"n\"", "name=\"A&amp;B&quot;&lt;\""), replaced("&amp;", "&bogus;"),
+                                   replaced("name=\"n\"", "name=\"n\" name=\"m\""), replaced("name=\"n\"", "nom=\"n\""),
                                    std::string()})
         EXPECT_FALSE(ZuPlatform::RegistryParseValues(bad, back)) << bad;
 }

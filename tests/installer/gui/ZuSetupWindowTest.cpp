@@ -3,6 +3,7 @@
 
 #include "ZuInstallerTestSupport.h"
 
+#include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "gui/widgets/buttons/ZuButton.h"
@@ -225,6 +226,19 @@ TEST_F(SetupWindow, ExitAsksThenShowsTheAbortPageWhichCloses) {
     });
     EXPECT_EQ(w.ShowModal(), 2);
     EXPECT_EQ(question, "Really leave?");
+}
+
+// A licence that does not read whole ends the window's construction with the library's error.
+TEST_F(SetupWindow, ACorruptLicenceEndsTheConstruction) {
+    Payload p(R"(<install name="Brisca"><licence @lic@ md5="00000000000000000000000000000000"/></install>)",
+              {{"lic", "terms"}});
+    std::string message;
+    try {
+        ZuSetupWindow w(p.library);
+    } catch (const ZuException& e) {
+        message = U8(e.Message());
+    }
+    EXPECT_EQ(message, "Resource library file is corrupt.");
 }
 
 TEST_F(SetupWindow, PageProgramsRunTheirSteps) {

@@ -228,6 +228,35 @@ TEST_F(SetupWindow, ExitAsksThenShowsTheAbortPageWhichCloses) {
     EXPECT_EQ(question, "Really leave?");
 }
 
+// Injected clicks reach the buttons and the agreement box through the window.
+TEST_F(SetupWindow, ClicksReachTheButtonsAndTheBox) {
+    Payload p(R"(<install name="Brisca"><onstart><info title="A"/></onstart><licence @lic@/></install>)",
+              {{"lic", "terms"}});
+    ZuSetupWindow w(p.library);
+    w.SetWindowRect(ZuRect(0, 0, 799, 499));
+    ZuLicenceSetupPage* licence = nullptr;
+    Step([&] { Click(w.nextButton); });
+    Step([&] {
+        ZuEventProcessor::Global().Process();
+        ASSERT_EQ(PageName(w), "licence");
+        licence = static_cast<ZuLicenceSetupPage*>(w.currentPage);
+        Click(licence->agree);
+    });
+    Step([&] {
+        ZuEventProcessor::Global().Process();
+        EXPECT_EQ(Buttons(w), "xxx");
+        Click(w.previousButton);
+    });
+    Step([&] {
+        ZuEventProcessor::Global().Process();
+        EXPECT_EQ(PageName(w), "onstart");
+        w.CloseWithResult(3);
+    });
+    EXPECT_EQ(w.ShowModal(), 3);
+    ASSERT_NE(licence, nullptr);
+    EXPECT_EQ(licence->agree->GetState(), 1);
+}
+
 // A licence that does not read whole ends the window's construction with the library's error.
 TEST_F(SetupWindow, ACorruptLicenceEndsTheConstruction) {
     Payload p(R"(<install name="Brisca"><licence @lic@ md5="00000000000000000000000000000000"/></install>)",

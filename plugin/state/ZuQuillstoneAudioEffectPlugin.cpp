@@ -207,6 +207,9 @@ void ZuQuillstoneAudioEffectPlugin::OnChangePreset() {
             selectedSlot_ = currentSlot_;
             return;
         }
+        // The store copies under the processing lock and the load holds it: the blocks stay
+        // silent across the whole switch instead of waiting for it.
+        SuspendedScope quiet(*this);
         StoreSlot(currentSlot_);
         previousSlot_ = currentSlot_;
         currentSlot_ = selectedSlot_;

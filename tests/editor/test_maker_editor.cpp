@@ -4,6 +4,7 @@
 // thread.
 #include "MappingTestSupport.h"
 #include "ZuTestSupport.h"
+#include "ZuZuallocSupport.h"
 #include "core/ZuEventProcessor.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "editor/ZuMakerAddresses.h"
@@ -558,5 +559,57 @@ TEST_F(MakerEditor, WithoutAGuiTheWorkerSwitches) {
     }
     ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, nullptr);
 }
+
+} // namespace
+
+namespace {
+
+// The audio thread sends a program change with every block while the GUI thread runs the
+// switches: the blocks allocate nothing and wait on no lock, and the slot follows.
+class ProgramChangeThreads : public MakerEditor {};
+
+TEST_F(ProgramChangeThreads, TheAudioThreadNeverWaitsForASlotSwitch) {
+    const ZuTest::Zualloc zualloc;
+    ZuMakerEditorFrame* frame = Frame();
+    constexpr int32_t n = 64;
+    std::vector<float> l(n, 0.25f), r(n, -0.25f), ol(n), orr(n);
+    float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    for (int32_t k = 0; k < 8; ++k) plugin.ProcessAudio(in, out, n, true);
+
+    constexpr int32_t kBlocks = 400;
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        zualloc.Arm();
+        for (int32_t k = 0; k < kBlocks; ++k) {
+            plugin.ProcessProgramChange(0, 0.0, k % 16, k % 8);
+            plugin.ProcessAudio(in, out, n, true);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        zualloc.Disarm();
+        done = true;
+    });
+    while (!done) {
+        Pump();
+        std::this_thread::yield();
+    }
+    audio.join();
+    const int32_t last = (kBlocks - 1) % 8;
+    for (int i = 0; i < 5000 && plugin.GetCurrentSlot() != last; ++i) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(plugin.GetCurrentSlot(), last);
+    EXPECT_EQ(frame->GetSlotSelector()->GetSelected(), last);
+    EXPECT_EQ(plugin.GetSuspendCount(), 0);
+    zualloc.ExpectNothingOn("the audio thread");
+}
+
+#if !defined(ZU_SANITIZER_BUILD)
+TEST(ProgramChangeThreadsCounted, TheAudioThreadRunsUnderZualloc) {
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD",
+                                     "ProgramChangeThreads.TheAudioThreadNeverWaitsForASlotSwitch");
+}
+#endif
 
 } // namespace

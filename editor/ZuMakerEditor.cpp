@@ -20,8 +20,11 @@
 #include "module/ZuModule.h"
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
+#include "styles/ZuTexturedStyle.h"
+#include "gui/windows/ZuWindows.h"
 
 #include <atomic>
+#include <memory>
 
 #ifndef ZU_MAKER_URL
 #define ZU_MAKER_URL "https://quillstone.example"
@@ -137,6 +140,21 @@ void ZuLoadMakerStyleConfiguration(ZuXMLItem& configuration) {
     configuration.SetAttribute("maincolor1", ZuString("407392FF"));
     configuration.SetAttribute("maincolor2", ZuString("81B7E7DC"));
     configuration.SetAttribute("maincolor3", ZuString("E3B312FF"));
+}
+
+bool ZuMakerInitializeZuWindows() {
+    return ZuGuarded("ZuAudioPluginVSTAdapter::InitializeZuWindows", false, [] {
+        try {
+            auto style = std::make_unique<ZuTexturedStyle>();
+            ZuXMLItem configuration;
+            ZuLoadMakerStyleConfiguration(configuration);
+            style->LoadConfiguration(&configuration);
+            auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
+            return ZuCreateZuWindows(module, style.release(), nullptr) != nullptr;
+        } catch (const ZuException&) {
+            return false;
+        }
+    });
 }
 
 // --- Frame ---------------------------------------------------------------------------------

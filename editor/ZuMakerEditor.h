@@ -123,3 +123,6 @@ private:
 // The default skin's configuration: "Style.cfg" of the module's data folder, or, when it
 // cannot be read, the "Silver" style with its four colours (in memory only).
 void ZuLoadMakerStyleConfiguration(ZuXMLItem& configuration);
+// The process-wide GUI object with the textured style over that configuration; false when it
+// cannot be made (a failure other than ZuException is reported).
+bool ZuMakerInitializeZuWindows();

@@ -6,6 +6,7 @@
 #include "ZuTestSupport.h"
 #include "ZuZuallocSupport.h"
 #include "core/ZuEventProcessor.h"
+#include "core/ZuScopedLock.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "editor/ZuMakerAddresses.h"
 #include "editor/ZuMakerEditor.h"
@@ -551,11 +552,16 @@ TEST_F(MakerEditor, WithoutAGuiTheWorkerSwitches) {
     const struct {
         int32_t program, slot;
     } cases[] = {{9, 1}, {127, 7}, {130, 7}, {200, 0}, {10, 2}};
+    // The worker switches under the editor lock; so does this look.
+    auto slot = [&] {
+        ZuScopedLock editor(plugin.GetEditorLock());
+        return plugin.GetCurrentSlot();
+    };
     for (const auto& c : cases) {
         plugin.ProcessProgramChange(0, 0.0, 0, c.program);
-        for (int i = 0; i < 5000 && (plugin.IsProgramPending() || plugin.GetCurrentSlot() != c.slot); ++i)
+        for (int i = 0; i < 5000 && (plugin.IsProgramPending() || slot() != c.slot); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_EQ(plugin.GetCurrentSlot(), c.slot) << c.program;
+        EXPECT_EQ(slot(), c.slot) << c.program;
     }
     ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, nullptr);
 }

@@ -92,6 +92,7 @@ public:
     void RebuildEditor(Plugin& plugin) override {
         if (Frame::PluginAction rebuild = gEditorRebuild.load()) rebuild(plugin, nullptr);
     }
+    bool InitializeWindows(Plugin&) override { return ZuMakerInitializeZuWindows(); }
 };
 
 void RefreshSelector(void* frame) { static_cast<Frame*>(frame)->RefreshSlotSelector(); }

@@ -28,6 +28,8 @@ public:
         virtual void CreateContents(ZuQuillstoneAudioEffectPlugin& plugin) = 0;
         // The editor built anew (GUI thread, from RequestEditorRebuild).
         virtual void RebuildEditor(ZuQuillstoneAudioEffectPlugin& plugin) = 0;
+        // The GUI object with the maker's default skin.
+        virtual bool InitializeWindows(ZuQuillstoneAudioEffectPlugin& plugin) = 0;
     };
     static void SetEditorFrameSupport(EditorFrameSupport* support) noexcept;
 

@@ -225,7 +225,8 @@ void Window::OnSurround(ZuOnNotifyParams* params) { ZuOnSurroundChange(Checked(p
 
 void Window::OnChannelMode(ZuOnNotifyParams* params) {
     const int32_t mode = Position(channelGroup_, params);
-    if (mode < 0 || mode >= kModes) return;
+    // The same mode again re-initialises nothing (the blocks would fall silent for nothing).
+    if (mode < 0 || mode >= kModes || mode == plugin_->GetChannelMode()) return;
     {
         // Blocks are silence until the re-initialisation is done: the audio thread never
         // waits for these locks.

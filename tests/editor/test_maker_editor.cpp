@@ -126,6 +126,11 @@ TEST_F(MakerEditor, ChoosingBoxesChangesThePluginAtOnce) {
     EXPECT_EQ(plugin.inits, inits + 1);
     EXPECT_EQ(plugin.GetSuspendCount(), 0);
     EXPECT_EQ(Utf8(frame->GetChannelModeButton()->content.GetText()), "M+S");
+    // Clicking the checked box again keeps it checked and re-initialises nothing.
+    w->ChannelGroup().members[5]->Toggle();
+    Pump();
+    EXPECT_EQ(Checked(w->ChannelGroup()), 5);
+    EXPECT_EQ(plugin.inits, inits + 1);
     // High-quality upsampling takes effect with a re-initialisation.
     const bool hq = plugin.IsHighQuality();
     w->UpsamplingBox()->Toggle();
@@ -611,7 +616,50 @@ TEST_F(ProgramChangeThreads, TheAudioThreadNeverWaitsForASlotSwitch) {
     zualloc.ExpectNothingOn("the audio thread");
 }
 
+// The settings window's channel-mode and quality boxes while blocks run: silence while the
+// processing is set up again, never a wait.
+TEST_F(ProgramChangeThreads, TheAudioThreadNeverWaitsForTheSettingsWindow) {
+    const ZuTest::Zualloc zualloc;
+    ZuQuillstoneAudioEffectPlugin::SettingsWindow w(&plugin);
+    constexpr int32_t n = 64;
+    std::vector<float> l(n, 0.25f), r(n, -0.25f), ol(n), orr(n);
+    float* in[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* out[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    // Every mode once before counting: the queues and scratch reach their sizes.
+    for (int32_t mode = 0; mode < 7; ++mode) {
+        w.ChannelGroup().members[mode]->Toggle();
+        Pump();
+        for (int32_t k = 0; k < 4; ++k) plugin.ProcessAudio(in, out, n, true);
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int32_t> blocks{0};
+    std::thread audio([&] {
+        zualloc.Arm();
+        while (!stop) {
+            plugin.ProcessAudio(in, out, n, true);
+            ++blocks;
+        }
+        zualloc.Disarm();
+    });
+    for (int32_t round = 0; round < 30; ++round) {
+        const int32_t before = blocks;
+        w.ChannelGroup().members[round % 7]->Toggle();
+        if (round % 5 == 0) w.UpsamplingBox()->Toggle();
+        Pump();
+        while (blocks < before + 3) std::this_thread::yield();
+    }
+    stop = true;
+    audio.join();
+    EXPECT_EQ(plugin.GetChannelMode(), 29 % 7);
+    zualloc.ExpectNothingOn("the audio thread");
+}
+
 #if !defined(ZU_SANITIZER_BUILD)
+TEST(ProgramChangeThreadsCounted, TheAudioThreadRunsUnderZuallocWithTheSettingsWindow) {
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD",
+                                     "ProgramChangeThreads.TheAudioThreadNeverWaitsForTheSettingsWindow");
+}
+
 TEST(ProgramChangeThreadsCounted, TheAudioThreadRunsUnderZualloc) {
     ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_EDITOR_CHILD",
                                      "ProgramChangeThreads.TheAudioThreadNeverWaitsForASlotSwitch");

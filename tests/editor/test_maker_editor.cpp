@@ -252,8 +252,9 @@ TEST_F(MakerEditor, ABSelectsBOnANewInstanceThenTheSlotBefore) {
     frame->OnABButton(nullptr);
     EXPECT_EQ(plugin.GetCurrentSlot(), 1);
     EXPECT_EQ(frame->GetSlotSelector()->GetSelected(), 1);
-    plugin.SetSelectedSlot(4);
-    frame->OnSlotChange(nullptr);
+    // A click on E, as the selector reports it.
+    frame->GetSlotSelector()->BindSelection(ZuValueBinding<int32_t>::Own(4), true);
+    Pump();
     EXPECT_EQ(plugin.GetCurrentSlot(), 4);
     frame->OnABButton(nullptr);
     EXPECT_EQ(plugin.GetCurrentSlot(), 1);

@@ -6,6 +6,7 @@
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "editor/ZuMakerAddresses.h"
 #include "editor/ZuMakerSettingsWindow.h"
+#include "editor/ZuPluginEditor.h"
 #include "editor/ZuUpdateCheck.h"
 #include "gui/control/ZuControl.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -85,12 +86,12 @@ std::atomic<Frame::PluginAction> gEditorRebuild{nullptr};
 
 class FrameSupport final : public Plugin::EditorFrameSupport {
 public:
-    void CreateContents(Plugin&) override {
-        // The editor window comes with the editor's lifecycle; without one there is nothing
-        // to frame.
+    void CreateContents(Plugin& plugin) override {
+        if (ZuControl* editor = plugin.GetEditor()) Frame::CreateFor(plugin, editor);
     }
     void RebuildEditor(Plugin& plugin) override {
         if (Frame::PluginAction rebuild = gEditorRebuild.load()) rebuild(plugin, nullptr);
+        else plugin.RecreateEditor();
     }
     bool InitializeWindows(Plugin&) override { return ZuMakerInitializeZuWindows(); }
 };
@@ -225,6 +226,7 @@ void Frame::BuildCaption() {
     editor_->SetCaptionContent(Markup(CaptionMarkup(plugin_->GetName())));
 
     modeButton_ = new ZuCaptionButton();
+    modeButton_->name = ZuString("ChannelMode");
     modeButton_->content = ZuContent::FromString(ZuString("AAA"), kTextContent);
     modeButton_->helpText =
         T("<name>Channel mode button</name> shows current processing channel mode, such as L+R (which is default) "
@@ -236,6 +238,7 @@ void Frame::BuildCaption() {
     menus_.UpdateChannelModeButton();
 
     settingsButton_ = new ZuCaptionButton();
+    settingsButton_->name = ZuString("settings");
     settingsButton_->content = ZuContent::FromString(T("Settings"), kTextContent);
     settingsButton_->helpText = T("<name>Settings button</name> shows menu with additional settings and functions.");
     settingsButton_->itemEvent.Connect(this, &Frame::OnSettingsButton);

@@ -77,6 +77,11 @@ void ZuQuillstoneAudioEffectPlugin::ClearEditorContents() {
     ZuAudioEffectPluginStateAdapter::ClearEditorContents();
 }
 
+bool ZuQuillstoneAudioEffectPlugin::InitializeZuWindows() {
+    if (EditorFrameSupport* support = gFrameSupport.load()) return support->InitializeWindows(*this);
+    return ZuAudioEffectPluginStateAdapter::InitializeZuWindows();
+}
+
 void ZuQuillstoneAudioEffectPlugin::RequestEditorRebuild() {
     if (rebuildEvent_.PendingCount() == 0) rebuildEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
 }

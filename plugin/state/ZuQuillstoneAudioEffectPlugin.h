@@ -72,6 +72,8 @@ public:
     // contents it refers to.
     void CreateEditorContents() override;
     void ClearEditorContents() override;
+    // The GUI object with the maker's default skin ("Style.cfg", else "Silver").
+    bool InitializeZuWindows() override;
     // Posts the editor's rebuild to the GUI thread: the handler that asks may be the frame's.
     void RequestEditorRebuild();
     // Where the slot selector keeps its value.

@@ -4,6 +4,7 @@
 #include "core/ZuScopedLock.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "dialogs/ZuStyleConfigurationDialogs.h"
+#include "editor/ZuMakerEditor.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginParameters.h"
 #include "graphs/gui/ZuGraphEditor.h"
@@ -315,6 +316,7 @@ void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin& plugin) {
 void ZuInstallPluginEditor() {
     static ZuPluginEditorSupport support;
     ZuAudioPlugin::SetEditorSupport(&support);
+    ZuMakerEditorFrame::Install();
     ZuInstallEditorHooks();
     ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, &RaiseWindowsForce);
     ZuSpecialEditorHooks generator;

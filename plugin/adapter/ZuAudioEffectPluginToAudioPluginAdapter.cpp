@@ -39,6 +39,7 @@ protected:
             const int32_t seen = owner_.presetWake_.load(std::memory_order_acquire);
             const int32_t requests = owner_.presetRequests_.load(std::memory_order_acquire);
             owner_.RunPendingPresetStep();
+            ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::RunWorkerTasks", [&] { owner_.RunWorkerTasks(); });
             owner_.presetStepsTaken_.store(requests, std::memory_order_release);
             ZuPlatform::WaitOnWord(owner_.presetWake_, seen, 1000);
         }
@@ -593,6 +594,11 @@ void ZuAudioEffectPluginToAudioPluginAdapter::RequestPresetStep(int32_t step) {
     const uint32_t slot = presetStepWrite_.fetch_add(1, std::memory_order_acq_rel);
     presetSteps_[slot % kPresetStepSlots].store(step, std::memory_order_release);
     presetRequests_.fetch_add(1, std::memory_order_acq_rel);
+    presetWake_.fetch_add(1, std::memory_order_release);
+    ZuPlatform::WakeWord(presetWake_);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::WakePresetWorker() noexcept {
     presetWake_.fetch_add(1, std::memory_order_release);
     ZuPlatform::WakeWord(presetWake_);
 }

@@ -300,6 +300,11 @@ public:
     bool* NoteControllersEnabledFlag() noexcept { return &noteControllersEnabled_; }
 
 protected:
+    // Wakes the preset worker for a turn of RunWorkerTasks; no lock, no heap call (the audio
+    // thread asks through it).
+    void WakePresetWorker() noexcept;
+    // Further work of each worker turn, after the preset steps (worker thread, no lock held).
+    virtual void RunWorkerTasks() {}
     // Builds the automation parameters of the effect's tables; the effect's lock becomes the
     // processing lock once they exist.
     virtual void CreateParameters();

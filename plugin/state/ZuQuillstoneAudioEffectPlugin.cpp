@@ -1,6 +1,7 @@
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
 #include "core/ZuException.h"
+#include "core/ZuEventProcessor.h"
 #include "core/ZuScopedLock.h"
 #include "core/system/ZuDateTime.h"
 #include "core/system/ZuFileSystem.h"
@@ -18,7 +19,13 @@ ZuString PresetChildName(int32_t index) { return ZuString::ConcatText("Preset", 
 // Attributes through the item, so its cached attribute goes with them.
 void Empty(ZuXMLItem& item) { item.RemoveContent(); }
 
+std::atomic<ZuQuillstoneAudioEffectPlugin::EditorFrameSupport*> gFrameSupport{nullptr};
+
 } // namespace
+
+void ZuQuillstoneAudioEffectPlugin::SetEditorFrameSupport(EditorFrameSupport* support) noexcept {
+    gFrameSupport.store(support);
+}
 
 ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
     : upsampling_(ZuValueBinding<int>::Own(1), 1, 16) {
@@ -27,11 +34,92 @@ ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
     SetDefaultEditorMode(0);
     SetUsesHostTransport(false);
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
+    programEvent_.Connect(this, &ZuQuillstoneAudioEffectPlugin::OnProgramEvent);
+    rebuildEvent_.Connect(this, &ZuQuillstoneAudioEffectPlugin::OnRebuildEvent);
 }
 
 ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin() {
     // A step loads through this class's Store: the worker ends before its members do.
-    ZuGuardedVoid("ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin", [&] { StopPresetSteps(); });
+    ZuGuardedVoid("ZuQuillstoneAudioEffectPlugin::~ZuQuillstoneAudioEffectPlugin", [&] {
+        StopPresetSteps();
+        programEvent_.CancelPending();
+        rebuildEvent_.CancelPending();
+        // The frame refers to the popups; it goes first.
+        ReplaceEditorFrame(nullptr);
+        ReplaceSettingsWindow(nullptr);
+        ReplaceMainMenu(nullptr);
+    });
+}
+
+namespace {
+
+void Replace(ZuObject*& slot, ZuObject* next) {
+    ZuObject* old = slot;
+    slot = next;
+    if (old != next) delete old;
+}
+
+} // namespace
+
+void ZuQuillstoneAudioEffectPlugin::ReplaceMainMenu(ZuObject* menu) { Replace(mainMenu_, menu); }
+void ZuQuillstoneAudioEffectPlugin::ReplaceSettingsWindow(ZuObject* window) { Replace(settingsWindow_, window); }
+void ZuQuillstoneAudioEffectPlugin::ReplaceEditorFrame(ZuObject* frame) { Replace(editorFrame_, frame); }
+
+void ZuQuillstoneAudioEffectPlugin::CreateEditorContents() {
+    ZuGuardedVoid("Main CreateEditorContents", [&] {
+        ZuAudioEffectPluginStateAdapter::CreateEditorContents();
+        if (EditorFrameSupport* support = gFrameSupport.load()) support->CreateContents(*this);
+    });
+}
+
+void ZuQuillstoneAudioEffectPlugin::ClearEditorContents() {
+    ZuGuardedVoid("ClearEditorContents", [&] { ReplaceEditorFrame(nullptr); });
+    ZuAudioEffectPluginStateAdapter::ClearEditorContents();
+}
+
+bool ZuQuillstoneAudioEffectPlugin::InitializeZuWindows() {
+    if (EditorFrameSupport* support = gFrameSupport.load()) return support->InitializeWindows(*this);
+    return ZuAudioEffectPluginStateAdapter::InitializeZuWindows();
+}
+
+void ZuQuillstoneAudioEffectPlugin::RequestEditorRebuild() {
+    if (rebuildEvent_.PendingCount() == 0) rebuildEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+}
+
+void ZuQuillstoneAudioEffectPlugin::OnRebuildEvent(ZuOnNotifyParams*) {
+    ZuGuardedVoid("RecreateEditor", [&] {
+        if (EditorFrameSupport* support = gFrameSupport.load()) support->RebuildEditor(*this);
+    });
+}
+
+void ZuQuillstoneAudioEffectPlugin::ProcessProgramChange(int32_t o, double t, int32_t channel, int32_t program) {
+    ZuAudioEffectPluginStateAdapter::ProcessProgramChange(o, t, channel, program);
+    // The remainder keeps the sign: programs 0 to 127 give 0 to 7.
+    pendingSlot_.store(static_cast<int8_t>(program) % kSlotCount, std::memory_order_relaxed);
+    programPending_.store(true, std::memory_order_release);
+    WakePresetWorker();
+}
+
+void ZuQuillstoneAudioEffectPlugin::RunWorkerTasks() {
+    if (!IsProgramPending()) return;
+    if (AutomationUpdateRequestThread::GuiExists()) {
+        // One notification at a time; the GUI thread takes the newest slot when it runs.
+        if (programEvent_.PendingCount() == 0)
+            programEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        AutomationUpdateRequestThread::RaiseForce();
+        return;
+    }
+    ZuScopedLock editor(GetEditorLock());
+    ApplyPendingProgram();
+}
+
+void ZuQuillstoneAudioEffectPlugin::OnProgramEvent(ZuOnNotifyParams*) { ApplyPendingProgram(); }
+
+void ZuQuillstoneAudioEffectPlugin::ApplyPendingProgram() {
+    if (!programPending_.exchange(false, std::memory_order_acq_rel)) return;
+    selectedSlot_ = pendingSlot_.load(std::memory_order_relaxed);
+    OnChangePreset();
+    if (slotRefresh_) slotRefresh_(slotRefreshContext_);
 }
 
 void ZuQuillstoneAudioEffectPlugin::Initialize(const ZuString& productName, const ZuString& makerName,
@@ -125,6 +213,9 @@ void ZuQuillstoneAudioEffectPlugin::OnChangePreset() {
             selectedSlot_ = currentSlot_;
             return;
         }
+        // The store copies under the processing lock and the load holds it: the blocks stay
+        // silent across the whole switch instead of waiting for it.
+        SuspendedScope quiet(*this);
         StoreSlot(currentSlot_);
         previousSlot_ = currentSlot_;
         currentSlot_ = selectedSlot_;

@@ -8,6 +8,7 @@
 #include "values/number/ZuValueNumber.h"
 #include "io/xml/ZuXMLItem.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZuExchangeProgress;
@@ -20,6 +21,21 @@ public:
 
     // The corner-morphing window over slots A to D (editor/ZuABCDEditor.h).
     class ABCDEditor;
+    // The window of general settings (editor/ZuMakerSettingsWindow.h).
+    class SettingsWindow;
+
+    // What the editor library adds to every product's editor: its header, bottom bar and main
+    // menu (editor/ZuMakerEditor.h). Installed once; none: the plain adapter editor.
+    class EditorFrameSupport {
+    public:
+        virtual ~EditorFrameSupport() = default;
+        virtual void CreateContents(ZuQuillstoneAudioEffectPlugin& plugin) = 0;
+        // The editor built anew (GUI thread, from RequestEditorRebuild).
+        virtual void RebuildEditor(ZuQuillstoneAudioEffectPlugin& plugin) = 0;
+        // The GUI object with the maker's default skin.
+        virtual bool InitializeWindows(ZuQuillstoneAudioEffectPlugin& plugin) = 0;
+    };
+    static void SetEditorFrameSupport(EditorFrameSupport* support) noexcept;
 
     ZuQuillstoneAudioEffectPlugin();
     ~ZuQuillstoneAudioEffectPlugin() override;
@@ -33,6 +49,44 @@ public:
 
     // Keeps the live settings in the current slot and loads the selected one.
     void OnChangePreset();
+
+    // The adapter's handling, then the program's slot (its signed byte modulo 8) is kept for
+    // the preset worker: a switch stores and loads whole settings, which the audio thread that
+    // delivers MIDI never does. The worker hands it to the GUI thread while the GUI object
+    // exists (the slot selector is a control), else switches itself under the editor lock.
+    void ProcessProgramChange(int32_t o, double t, int32_t channel, int32_t program) override;
+    // A kept program switch now (GUI thread or worker): the selector shows it, then the switch.
+    void ApplyPendingProgram();
+    bool IsProgramPending() const noexcept { return programPending_.load(std::memory_order_acquire); }
+    // The slot selector's refresh, set by the editor frame while the selector exists.
+    void SetSlotSelectorRefresh(void (*refresh)(void*), void* context) noexcept {
+        slotRefresh_ = refresh;
+        slotRefreshContext_ = context;
+    }
+
+    // The online exchange's address (empty: the exchange is off).
+    const ZuString& GetExchangeAddress() const noexcept { return exchangeAddress_; }
+    void SetExchangeAddress(const ZuString& address) { exchangeAddress_ = address; }
+
+    // The editor header's contents after the adapter's own; the frame goes before the
+    // contents it refers to.
+    void CreateEditorContents() override;
+    void ClearEditorContents() override;
+    // The GUI object with the maker's default skin ("Style.cfg", else "Silver").
+    bool InitializeZuWindows() override;
+    // Posts the editor's rebuild to the GUI thread: the handler that asks may be the frame's.
+    void RequestEditorRebuild();
+    // Where the slot selector keeps its value.
+    int32_t* SelectedSlotStorage() noexcept { return &selectedSlot_; }
+
+    // The popups the editor frame opens outlive a menu choice: the plug-in owns them. A new one
+    // deletes the one before; the destructor deletes what is left.
+    void ReplaceMainMenu(ZuObject* menu);
+    void ReplaceSettingsWindow(ZuObject* window);
+    void ReplaceEditorFrame(ZuObject* frame);
+    ZuObject* GetMainMenu() const noexcept { return mainMenu_; }
+    ZuObject* GetSettingsWindow() const noexcept { return settingsWindow_; }
+    ZuObject* GetEditorFrame() const noexcept { return editorFrame_; }
 
     // Position 0..4 of the protection choices ("Minimal" .. "Extreme"); others change nothing.
     void SetAutomationProtection(int32_t position);
@@ -68,7 +122,13 @@ public:
     const ZuXMLItem& GetSlot(int32_t index) const { return slots_[index]; }
     ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
 
+protected:
+    void RunWorkerTasks() override;
+
 private:
+    void OnProgramEvent(ZuOnNotifyParams* params);
+    void OnRebuildEvent(ZuOnNotifyParams* params);
+
     // The maker's plain keys; a load sets them under both locks, the blocks kept silent (the
     // block road reads what they set).
     void StoreMakerKeys(const ZuStoreContext& context);
@@ -82,4 +142,14 @@ private:
     int32_t previousSlot_ = -1;
     ZuXMLItem slots_[kSlotCount];
     ZuValueNumber<int, int, 1, 0> upsampling_;
+    std::atomic<int32_t> pendingSlot_{0};
+    std::atomic<bool> programPending_{false};
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> programEvent_;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> rebuildEvent_;
+    void (*slotRefresh_)(void*) = nullptr;
+    void* slotRefreshContext_ = nullptr;
+    ZuObject* mainMenu_ = nullptr;
+    ZuObject* settingsWindow_ = nullptr;
+    ZuObject* editorFrame_ = nullptr;
+    ZuString exchangeAddress_;
 };

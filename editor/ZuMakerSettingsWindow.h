@@ -1,0 +1,73 @@
+#pragma once
+// The maker's window of general plug-in settings: the online exchange, confirmations,
+// high-quality upsampling, tablet mode and surround, the exchange button, and the channel-mode
+// and automation-protection choices. Every change takes effect at once. The plug-in owns the
+// window (ReplaceSettingsWindow): closing it only hides it.
+
+#include "core/ZuEventParams.h"
+#include "core/ZuString.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/windows/ZuWindow.h"
+#include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+
+#include <cstdint>
+
+class ZuButton;
+
+// The settings the window's exchange parts reach: the exchange service and its run. The
+// preset exchange replaces these when it comes; until then "Exchange now!" reports that it is
+// not available.
+struct ZuMakerExchange {
+    // The service address the plug-in gets while the exchange is on.
+    static ZuString ServiceAddress();
+    // The number of presets the exchange added; raises a ZuException when it failed.
+    using RunFunction = int32_t (*)(ZuQuillstoneAudioEffectPlugin& plugin);
+    static void SetRun(RunFunction run) noexcept;
+    static int32_t Run(ZuQuillstoneAudioEffectPlugin& plugin);
+};
+
+class ZuQuillstoneAudioEffectPlugin::SettingsWindow : public ZuWindow {
+public:
+    explicit SettingsWindow(ZuQuillstoneAudioEffectPlugin* plugin);
+    ~SettingsWindow() override;
+
+    ZuCheckBox* ConfirmationsBox() const noexcept { return confirmations_; }
+    ZuCheckBox* ExchangeBox() const noexcept { return exchange_; }
+    ZuCheckBox* UpsamplingBox() const noexcept { return upsampling_; }
+    ZuCheckBox* SurroundBox() const noexcept { return surround_; }
+    ZuCheckBox* TabletBox() const noexcept { return tablet_; }
+    ZuButton* ExchangeNowButton() const noexcept { return exchangeNow_; }
+    ZuCheckBoxGroup& ChannelGroup() noexcept { return channelGroup_; }
+    ZuCheckBoxGroup& ProtectionGroup() noexcept { return protectionGroup_; }
+
+    // The editor's channel-mode display, refreshed after a mode choice.
+    void SetChannelModeRefresh(void (*refresh)(void*), void* context) noexcept {
+        modeRefresh_ = refresh;
+        modeContext_ = context;
+    }
+
+    // The handlers (posted change events of the boxes lead here).
+    void OnExchange(ZuOnNotifyParams* params);
+    void OnExchangeNow(ZuOnClickParams* params);
+    void OnConfirmations(ZuOnNotifyParams* params);
+    void OnUpsampling(ZuOnNotifyParams* params);
+    void OnTablet(ZuOnNotifyParams* params);
+    void OnSurround(ZuOnNotifyParams* params);
+    void OnChannelMode(ZuOnNotifyParams* params);
+    void OnProtection(ZuOnNotifyParams* params);
+
+private:
+    ZuCheckBox* AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked);
+
+    ZuQuillstoneAudioEffectPlugin* plugin_;
+    ZuCheckBox* confirmations_ = nullptr;
+    ZuCheckBox* exchange_ = nullptr;
+    ZuCheckBox* upsampling_ = nullptr;
+    ZuCheckBox* surround_ = nullptr;
+    ZuCheckBox* tablet_ = nullptr;
+    ZuButton* exchangeNow_ = nullptr;
+    ZuCheckBoxGroup channelGroup_;
+    ZuCheckBoxGroup protectionGroup_;
+    void (*modeRefresh_)(void*) = nullptr;
+    void* modeContext_ = nullptr;
+};

@@ -20,9 +20,16 @@ void Empty(ZuXMLItem& item) {
 } // namespace
 
 ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
-    : upsampling_(ZuValueBinding<int>::Own(1), 1, 16) {
+#ifndef ZU_EDITION_MINI
+    : upsampling_(ZuValueBinding<int>::Own(1), 1, 16)
+#endif
+{
+#ifndef ZU_EDITION_MINI
     upsampling_.SetFormat("{0}x");
     SetOversamplingFactor(upsampling_.GetValue());
+#else
+    SetOversamplingFactor(1);
+#endif
     SetDefaultEditorMode(0);
     SetUsesHostTransport(false);
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
@@ -77,19 +84,23 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
 void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
     if (context.storing) {
+#ifndef ZU_EDITION_MINI
         item.SetAttributeInt("upsampling", upsampling_.GetValue());
         item.SetAttributeInt("hqupsampling", IsHighQuality() ? 1 : 0);
+#endif
         item.SetAttributeInt("AGC", IsGainCompensationWanted() ? 1 : 0);
         item.SetAttributeInt("PresetIndex", currentSlot_);
         selectedSlot_ = currentSlot_;
         return;
     }
+#ifndef ZU_EDITION_MINI
     const ZuString factor = item.GetAttributeOrEmpty("upsampling");
     // A factor out of the value's range would filter far longer blocks than any host sends.
     if (!factor.IsEmpty())
         upsampling_.SetValue(static_cast<int>(std::clamp<int64_t>(factor.ToInteger(), 1, 16)));
     SetHighQuality(item.GetAttribute("hqupsampling", "1").ToInteger() != 0);
     UpdateUpsamplingFactor();
+#endif
     const ZuString agc = item.GetAttributeOrEmpty("AGC");
     if (!agc.IsEmpty()) SetGainCompensationWanted(agc.ToInteger() != 0);
     const ZuString index = item.GetAttributeOrEmpty("PresetIndex");
@@ -146,6 +157,8 @@ void ZuQuillstoneAudioEffectPlugin::SetAutomationProtection(int32_t position) {
     if (size > 0) SetMaxLFOBlockSize(size);
 }
 
+#ifndef ZU_EDITION_MINI
 void ZuQuillstoneAudioEffectPlugin::UpdateUpsamplingFactor() {
     ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetOversamplingFactor(upsampling_.GetValue()); });
 }
+#endif

@@ -34,15 +34,19 @@ public:
     void SetAutomationProtection(int32_t position);
     static int32_t ProtectionBlockSize(int32_t position) noexcept;
 
+#ifndef ZU_EDITION_MINI
     // Applies the upsampling value to the plug-in (re-initialises only when it changed).
     void UpdateUpsamplingFactor();
+#endif
 
     int32_t GetCurrentSlot() const noexcept { return currentSlot_; }
     int32_t GetSelectedSlot() const noexcept { return selectedSlot_; }
     void SetSelectedSlot(int32_t slot) noexcept { selectedSlot_ = slot; }
     int32_t GetPreviousSlot() const noexcept { return previousSlot_; }
     const ZuXMLItem& GetSlot(int32_t index) const { return slots_[index]; }
+#ifndef ZU_EDITION_MINI
     ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
+#endif
 
 private:
     // The maker's plain keys; a load sets them under both locks, the blocks kept silent (the
@@ -57,5 +61,8 @@ private:
     int32_t selectedSlot_ = 0;
     int32_t previousSlot_ = -1;
     ZuXMLItem slots_[kSlotCount];
+#ifndef ZU_EDITION_MINI
+    // The mini edition has no upsampling value: its frame never oversamples.
     ZuValueNumber<int, int, 1, 0> upsampling_;
+#endif
 };

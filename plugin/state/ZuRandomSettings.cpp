@@ -39,6 +39,7 @@ int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
     return changed > 0 ? changed : 0;
 }
 
+#ifndef ZU_EDITION_MINI
 void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
     RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
         for (int32_t i = 0; i < kMultiParameterCount; ++i) {
@@ -51,3 +52,4 @@ void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(d
         return true;
     });
 }
+#endif

@@ -124,6 +124,11 @@ void ZuQuillstoneAudioEffectPlugin::StoreSlotDocuments(const ZuStoreContext& con
         } else if (const ZuXMLItem* child = item.FindSubItem(name)) {
             slots_[i].CopyFrom(*child);
             slots_[i].SetName("settings");
+#ifdef ZU_EDITION_MINI
+            // A full product's slot keeps keys this edition never reads: they are not stored again.
+            for (const char* key : {"upsampling", "hqupsampling"}) slots_[i].RemoveAttribute(key);
+            for (const char* key : {"MultiParameters", "ActivePreset"}) slots_[i].RemoveSubItems(key);
+#endif
         }
     }
 }

@@ -32,6 +32,15 @@ public:
     // Reads the preset file into document; false when it is missing or unreadable.
     bool ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const;
 
+    // The parents a mix over n presets takes besides its base: n / 2 (at most 8) in multi mode,
+    // else the integer part of n^0.3333 within 1..5.
+    static int32_t RandomMixParents(int32_t n, bool multi) noexcept;
+    // Breeds a random mix from the preset file into out (which the file's folders "Randomizer"
+    // and "Randomizer Multi" steer), with "ActivePreset" "Edit" = "1". Answers the number of
+    // presets it chose from (0 without a file or with fewer than two); multi tells the mode.
+    // Only the presets taken are decoded.
+    int32_t BuildRandomMix(ZuXMLItem& out, bool& multi) const;
+
     ZuString prefix;
 };
 
@@ -101,8 +110,20 @@ public:
         }
     }
 
-    // The random mix of presets is not there yet: nothing is generated.
-    int32_t GenerateRandomSettingsFromPresets() { return 0; }
+    // A random mix of presets loaded into the target: 0 when nothing was loaded, else the number
+    // of presets chosen from (squared in multi mode).
+    int32_t GenerateRandomSettingsFromPresets() {
+        ZuXMLItem mix;
+        bool multi = false;
+        const int32_t n = BuildRandomMix(mix, multi);
+        if (n <= 0 || !target || !target->LoadPreset(&mix, refreshControl)) return 0;
+        changeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        return multi ? n * n : n;
+    }
+    void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) { GenerateRandomSettingsFromPresets(); }
+
+    // The control a mix is loaded with (the target's LoadPreset argument).
+    void* refreshControl = nullptr;
 
     T* target = nullptr;
     int32_t currentIndex = 0;

@@ -2,6 +2,9 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
+#include "core/ZuStringFormatter.h"
+
+#include <atomic>
 
 #include <algorithm>
 
@@ -150,6 +153,60 @@ void ZuQuillstoneAudioEffectPlugin::OnChangePreset() {
         SendAllParametersToHost();
         // The slot may bring another look-ahead or upsampling.
         if (ZuAudioPluginAdapter* host = GetHostAdapter()) host->AnnounceLatency();
+    });
+}
+
+namespace {
+
+std::atomic<int32_t (*)(ZuQuillstoneAudioEffectPlugin&, ZuObject*)> gMorphWindow{nullptr};
+std::atomic<bool (*)(const ZuString&, ZuObject*)> gMorphQuestion{nullptr};
+
+constexpr const char* kMorphQuestion =
+    "Preset {0} is currently selected, which means that the changes you have made using ABCD morphing will replace "
+    "it. ABCD morphing uses presets A,B,C and D, so next time you use it you would be morphing different presets, "
+    "because you are going to change one of them.<p><p><b>Would you like to select preset E, so that the ABCD "
+    "settings will be preseved?";
+
+} // namespace
+
+void ZuQuillstoneAudioEffectPlugin::SetMorphSeam(const MorphSeam& seam) noexcept {
+    gMorphWindow.store(seam.runWindow);
+    gMorphQuestion.store(seam.askQuestion);
+}
+
+void ZuQuillstoneAudioEffectPlugin::LoadSlot(int32_t index) {
+    ZuXMLItem settings;
+    settings.CopyFrom(slots_[index]);
+    ZuStoreContext context;
+    context.storing = false;
+    context.item = &settings;
+    StoreSettings(context);
+}
+
+void ZuQuillstoneAudioEffectPlugin::OnPresetMorph(ZuOnNotifyParams* params) {
+    ZuGuardedVoid("OnPresetMorph", [&] {
+        ZuObject* sender = params ? params->sender : nullptr;
+        const int32_t slot = currentSlot_;
+        StoreSlot(slot);
+        int32_t result = 0;
+        try {
+            if (auto run = gMorphWindow.load()) result = run(*this, sender);
+        } catch (...) {
+            // The window's failure is no accepted morph: the settings from before it come back.
+            LoadSlot(slot);
+            throw;
+        }
+        if (result != 1) {
+            LoadSlot(slot);
+            return;
+        }
+        if (slot > 3) return; // E to H: the morph belongs to the slot
+        const ZuString letter = ZuString::FromChar(static_cast<char16_t>(u'A' + slot));
+        auto ask = gMorphQuestion.load();
+        if (!ask || !ask(ZuFormat(ZuTranslate(ZuString(kMorphQuestion)), letter), sender)) return;
+        currentSlot_ = 4;
+        selectedSlot_ = 4;
+        UpdateEditor();
     });
 }
 

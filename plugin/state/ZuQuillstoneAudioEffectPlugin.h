@@ -30,6 +30,19 @@ public:
     // Keeps the live settings in the current slot and loads the selected one.
     void OnChangePreset();
 
+    // What ABCD morphing needs of the editor, installed by the editor library: the morphing
+    // window run modally (its result, 1 accepted) and a yes/no question without title. sender
+    // is the morph button's, or null.
+    struct MorphSeam {
+        int32_t (*runWindow)(ZuQuillstoneAudioEffectPlugin& plugin, ZuObject* sender) = nullptr;
+        bool (*askQuestion)(const ZuString& text, ZuObject* sender) = nullptr;
+    };
+    static void SetMorphSeam(const MorphSeam& seam) noexcept;
+    // The morph button's handler: the current slot keeps the settings from before the morph,
+    // and gets them back unless the window accepted the morph. Accepted from one of A to D, the
+    // user may move on to slot E so that the four corners stay as they were. Guarded.
+    void OnPresetMorph(ZuOnNotifyParams* params = nullptr);
+
     // Position 0..4 of the protection choices ("Minimal" .. "Extreme"); others change nothing.
     void SetAutomationProtection(int32_t position);
     static int32_t ProtectionBlockSize(int32_t position) noexcept;
@@ -56,6 +69,8 @@ private:
     // the editor lock alone and no block waits for the copies.
     void StoreSlotDocuments(const ZuStoreContext& context);
     void StoreSlot(int32_t index);
+    // Loads a copy of slot index into the plug-in.
+    void LoadSlot(int32_t index);
 
     int32_t currentSlot_ = 0;
     int32_t selectedSlot_ = 0;

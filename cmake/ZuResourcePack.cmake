@@ -40,9 +40,26 @@ endfunction()
 # The built-in style pack (drawn by tools/stylegen at build time).
 set(ZU_DEFAULT_STYLE_PACK ${CMAKE_BINARY_DIR}/tools/stylegen/Default.zurf)
 
-# zu_style_resource(<target>): links a resource pack holding the built-in style as the
-# entry "zustyle" (stored compressed) into <target>, the file whose style has no file.
+# The equaliser's pictures (drawn by tools/eqimages at build time), as pack entries.
+set(ZU_EQUALIZER_IMAGES_DIR ${CMAKE_BINARY_DIR}/tools/eqimages/images)
+set(ZU_EQUALIZER_IMAGE_IDS Eqpeak Eqlowshelf Eqhighshelf Eqlowpass Eqhighpass Eqbandpass Eqnotch eqeqpoint)
+set(ZU_EQUALIZER_IMAGE_ENTRIES "")
+foreach(id IN LISTS ZU_EQUALIZER_IMAGE_IDS)
+  list(APPEND ZU_EQUALIZER_IMAGE_ENTRIES ${id}=${ZU_EQUALIZER_IMAGES_DIR}/${id}.tga:z)
+endforeach()
+
+# zu_style_resource(<target> [EQUALIZER]): links a resource pack holding the built-in style as
+# the entry "zustyle" (stored compressed) into <target>, the file whose style has no file;
+# EQUALIZER adds the equaliser's pictures.
 function(zu_style_resource target)
-  zu_resource_pack(${target} ${target}_resources ENTRIES zustyle=${ZU_DEFAULT_STYLE_PACK}:z)
+  cmake_parse_arguments(Z "EQUALIZER" "" "" ${ARGN})
+  set(extra "")
+  if(Z_EQUALIZER)
+    set(extra ${ZU_EQUALIZER_IMAGE_ENTRIES})
+  endif()
+  zu_resource_pack(${target} ${target}_resources ENTRIES zustyle=${ZU_DEFAULT_STYLE_PACK}:z ${extra})
   add_dependencies(${target} zu_default_style)
+  if(Z_EQUALIZER)
+    add_dependencies(${target} zu_equalizer_images)
+  endif()
 endfunction()

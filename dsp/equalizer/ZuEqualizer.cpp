@@ -42,6 +42,9 @@ double Clamp01(double v) noexcept {
     return v > 1 ? 1 : v;
 }
 
+// As std::clamp, but a NaN (a stored "nan") goes to the low end instead of through.
+double Within(double v, double lo, double hi) noexcept { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
 bool ReadFlag(const ZuXMLItem& item, const char* name, bool missing) {
     ZuString text = item.GetAttributeOrEmpty(name);
     return text.IsEmpty() ? missing : text.ToInteger() != 0;
@@ -216,9 +219,9 @@ void ZuEqualizerBase::BandPoint::Store(const ZuStorageContext& context) {
     Order = static_cast<int32_t>(std::clamp<int64_t>(item.GetAttribute("Order", "0").ToInteger(), 0, kMaxOrder));
     // The harmonics within the band window's ranges: a depth beyond 1 would grow the gain from
     // harmonic to harmonic until the designs overflow.
-    depth = std::clamp(item.GetAttribute("Harmonics.Depth", "0").ToDouble(), -1.0, 1.0);
+    depth = Within(item.GetAttribute("Harmonics.Depth", "0").ToDouble(), -1.0, 1.0);
     maxCount = static_cast<int32_t>(std::clamp<int64_t>(item.GetAttribute("Harmonics.MaxCount", "10").ToInteger(), 1, 10));
-    semitones = std::clamp(
+    semitones = Within(
         item.HasAttribute("Harmonics.Semitones") ? item.GetAttributeOrEmpty("Harmonics.Semitones").ToDouble() : 12.0,
         1.0, 48.0);
     StoreOnFlag(item, "L", L, false);
@@ -241,7 +244,18 @@ ZuEqualizerBase::ZuEqualizerBase() : bands(kLogMin, kLogMax, -24.0, 24.0) {
     Reset(false);
 }
 
-ZuEqualizerBase::~ZuEqualizerBase() { delete automationAdapter; }
+ZuEqualizerBase::~ZuEqualizerBase() {
+    // The side's graphs and windows point at the bands: it goes while they still exist.
+    AttachEditorSide(nullptr);
+    delete automationAdapter;
+}
+
+void ZuEqualizerBase::AttachEditorSide(EditorSide* side) {
+    if (side == editorSide) return;
+    EditorSide* old = editorSide;
+    editorSide = side;
+    delete old;
+}
 
 void ZuEqualizerBase::ReleaseStates(ZuEqualizerChannelState& state) {
     for (ZuAudioFilters::VectorFilter& f : state.bands) f.Release();

@@ -78,6 +78,18 @@ public:
 
     class AutomationAdapterType; // the host-side adapter, plugin/automation
 
+    // The editor side (graphs/equalizer/): the graphs, the type and point images, the registry
+    // of band controls and the band window. Made there and attached here, so this library
+    // stays headless; the equaliser deletes it first when it goes.
+    class EditorSide {
+    public:
+        virtual ~EditorSide() = default;
+        // Redraws the graphs and refreshes every registered band control.
+        virtual void RefreshControls() = 0;
+    };
+    class ZuAutoListenGraph; // graphs/equalizer/ZuEqualizerGraphs.h
+    class ZuBandWindow;      // graphs/equalizer/ZuBandWindow.h
+
     ZuEqualizerBase();
     virtual ~ZuEqualizerBase();
     ZuEqualizerBase(const ZuEqualizerBase&) = delete;
@@ -86,8 +98,12 @@ public:
     // Redesigns everything from the bands; here only the pass stage.
     virtual void Update();
     virtual void ReleaseStates(ZuEqualizerChannelState& state);
-    // Redraws what shows the bands; nothing without a user interface.
-    virtual void RefreshControls() {}
+    // Redraws what shows the bands; nothing without an editor side.
+    virtual void RefreshControls() {
+        if (editorSide) editorSide->RefreshControls();
+    }
+    // Takes the side over (a previous one is deleted); null detaches.
+    void AttachEditorSide(EditorSide* side);
 
     void SetFormat(const Format& format);
     // Without force nothing happens while six bands exist.
@@ -149,6 +165,8 @@ public:
     double automationCache[kParameterCount];
     // Owned; made by the plug-in side when it registers the equaliser's parameters.
     ZuObject* automationAdapter = nullptr;
+    // Owned; see EditorSide.
+    EditorSide* editorSide = nullptr;
 
 protected:
     // The pass stage; the caller holds the lock.

@@ -1,6 +1,6 @@
 #pragma once
 // The data the equaliser's graphs hold, without their drawing: the point list of the band
-// graph and the named frequency areas.
+// graph and the named frequency areas (drawn and edited by graphs/equalizer/ and graphs/gui/).
 
 #include "core/ZuList.h"
 #include "core/ZuLock.h"
@@ -25,13 +25,16 @@ public:
     const P& operator[](int32_t i) const noexcept { return *points[i]; }
 
     void ClampPoints() noexcept {
-        for (P* p : points) {
-            p->x = std::clamp(p->x, xMin, xMax);
-            p->y = std::clamp(p->y, yMin, yMax);
-            p->q = std::clamp(p->q, 0.0, 1.0);
-            p->type = std::clamp(p->type, int32_t{0}, int32_t{8});
-        }
+        for (P* p : points) ClampPoint(*p);
     }
+    // A stored "nan" reads as NaN, which std::clamp would let through: it goes to the low end.
+    void ClampPoint(P& p) const noexcept {
+        p.x = Within(p.x, xMin, xMax);
+        p.y = Within(p.y, yMin, yMax);
+        p.q = Within(p.q, 0.0, 1.0);
+        p.type = std::clamp(p.type, int32_t{0}, int32_t{8});
+    }
+    static double Within(double v, double lo, double hi) noexcept { return v >= lo ? (v <= hi ? v : hi) : lo; }
 
     // For a list whose points exist already: the i-th child of that name loads point i.
     void StoreFixed(const ZuStorageContext& context, const ZuString& name) {

@@ -209,20 +209,25 @@ void BriscaFollower::GrowScratch(int32_t n, ChannelState* const* states) {
 void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, bool full) {
     ZuXMLItem& item = *context.item;
     auto flag = [&](const char* key, bool& value) { StoreFlag(context, key, value); };
-    auto number = [&](const char* key, double& value) {
+    // A stored value is held to what the records could give (frequencies 20 Hz to 20 kHz, a Q
+    // of the resonance's range); one that is no number keeps the value there was.
+    auto number = [&](const char* key, double& value, double low, double high) {
         if (context.storing) {
             item.SetAttributeDouble(key, value);
         } else {
             const ZuString text = item.GetAttributeOrEmpty(key);
-            if (!text.IsEmpty()) value = text.ToDouble();
+            if (text.IsEmpty()) return;
+            const double v = text.ToDouble();
+            if (std::isfinite(v)) value = std::clamp(v, low, high);
         }
     };
     flag("EnabledSideChain", Enabled);
     if (full) {
-        number("SideChainMinF", MinimalFrequency);
-        number("SideChainMaxF", MaximalFrequency);
-        number("SideChainResonance", Resonance);
-        number("SideChainMaxQ", HighPassQ);
+        const double lowQ = QFromResonance(0), highQ = QFromResonance(1);
+        number("SideChainMinF", MinimalFrequency, 20.0, 20000.0);
+        number("SideChainMaxF", MaximalFrequency, 20.0, 20000.0);
+        number("SideChainResonance", Resonance, lowQ, highQ);
+        number("SideChainMaxQ", HighPassQ, lowQ, highQ);
     }
     flag("DynamicsPsychoAcousticPrefiltering", Prefiltering);
     flag("ThreePhaseFiltering", ThreePhase);

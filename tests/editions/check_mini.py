@@ -11,6 +11,8 @@ Checks, one line each ("ok ..." or "FAIL ..."); exit 0 only when all passed:
   any setting slot;
 - Brisca's state with side-chain filter, multi-parameter and upsampling keys loads; the filter
   keys are read and stored again, the other keys are gone;
+- filter keys that no record could give are held to the records' ranges, and the output stays
+  finite;
 - "upsampling" 4 in a state changes nothing (Brisca's output does change);
 - one state renders the same bits through Brisca, the mini's VST 2 and the mini's VST 3 file.
 """
@@ -149,6 +151,20 @@ def main():
           "the parameters of Brisca's state are loaded")
     check(not absent_keys(loaded) and "parametersidechainhighpass" not in loaded.attrib,
           "stored without the absent keys", ", ".join(absent_keys(loaded)))
+
+    # Filter keys no record could give: held to the records' ranges, the output stays finite.
+    hostile = ET.fromstring(ET.tostring(brisca))
+    hostile.set("SideChainResonance", "0")
+    hostile.set("SideChainMaxQ", "nan")
+    hostile.set("SideChainMinF", "-5")
+    hostile.set("SideChainMaxF", "1e9")
+    path = write_state(hostile, os.path.join(work, "hostile.xml"))
+    stored = save_state(a.zuhost, a.mini, work, "hostile-stored", path)
+    check([float(stored.get(k)) for k in ("SideChainResonance", "SideChainMaxQ", "SideChainMinF", "SideChainMaxF")] ==
+          [0.1, 0.5, 20.0, 20000.0], "hostile filter keys are held to the records' ranges",
+          str([stored.get(k) for k in ("SideChainResonance", "SideChainMaxQ", "SideChainMinF", "SideChainMaxF")]))
+    y = render(a.zuhost, a.mini, path, work, "hostile")
+    check(bool(np.isfinite(y).all()) and float(np.abs(y).max()) > 0.01, "and the output is finite")
 
     # Upsampling: the mini stays at the host rate.
     plain = brisca

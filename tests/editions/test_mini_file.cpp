@@ -1,6 +1,7 @@
 // BriscaMini.so and BriscaMini.vst3 through their real entry points: zuhost lists, saves, loads
 // and renders them beside Brisca's file (check_mini.py), Ardour's two scanners list them, and a
-// headless Ardour session per format renders through them (tests/realhost/ardour_session.py).
+// headless Ardour session per format renders through them (tests/realhost/ardour_session.py), and
+// one session runs all three products (ardour_three.py).
 
 #include <gtest/gtest.h>
 
@@ -92,3 +93,22 @@ INSTANTIATE_TEST_SUITE_P(Formats, MiniSession, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param ? "Vst3" : "Vst2");
                          });
+
+// Brisca, BriscaLimiter and BriscaMini on three tracks of one session: each file keeps its own
+// switched code in one host process, and the export is the sum of the three.
+TEST(MiniFile, OneSessionRendersAllThreeProducts) {
+    if (!kOwnModules) GTEST_SKIP() << "a sanitizer build's plug-in file needs its runtime in the host";
+    ASSERT_FALSE(ArdourLib().empty()) << "scripts/deps installs ardour";
+    ZuTest::TempDir dir;
+    const std::string module = " --module ";
+    const std::string command =
+        std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_EDITIONS_DIR) + "/ardour_three.py") + " --zuhost " +
+        Quote(ZU_ZUHOST) + module + Quote(std::string("Brisca=") + ZU_FULL_VST2 + "=Ratio (Processor 1)=0.48795") +
+        module + Quote(std::string("BriscaLimiter=") + ZU_LIMITER_VST2 + "=Threshold=0.698") + module +
+        Quote(std::string("BriscaMini=") + ZU_MINI_VST2 + "=Ratio (Processor 1)=0.48795") + " --work " +
+        Quote(dir.Path("work"));
+    Result r = Shell("timeout 800 " + command, dir);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("FAIL"), std::string::npos) << r.out;
+    std::printf("%s", r.out.c_str());
+}

@@ -32,8 +32,9 @@ const char* const* ZuProductDocumentationFiles() noexcept {
 ZuAudioPlugin* CreatePluginInstance() {
     ZuQuillstoneAudioEffectPlugin* plugin = new (std::nothrow) ZuQuillstoneAudioEffectPlugin();
     if (!plugin) return nullptr;
+    // The full product's preset file, already for the host's preset list read at creation.
+    plugin->GetPresetManager().prefix = "Brisca";
     plugin->Initialize("BriscaMini", "Quillstone", &BriscaAudioEffectPluginInterface, 430, 0);
     plugin->GetPresetManager().target = plugin;
-    plugin->GetPresetManager().prefix = "Brisca";
     return plugin;
 }

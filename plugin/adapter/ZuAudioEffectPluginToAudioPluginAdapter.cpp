@@ -128,7 +128,8 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
 
         CreateParameters();
         presetManager_.target = this;
-        presetManager_.prefix = productName;
+        // An edition that shares another product's preset file names it before creation.
+        if (presetManager_.prefix.IsEmpty()) presetManager_.prefix = productName;
         ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
 #ifndef ZU_EDITION_MINI
         CreateMultiParameterParameters();

@@ -9,6 +9,7 @@
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModuleEntry.h"
+#include "tests/plugin/state/BlockRunner.h"
 #include "tests/plugin/support/ZuModuleTest.h"
 #include "tests/plugin/support/ZuTestEffect.h"
 #include "tests/support/ZuStringTestSupport.h"
@@ -234,6 +235,35 @@ TEST_F(GeneratorPresets, RandomizeOfAmountOneMixesEachGeneratorFromItsPresets) {
         seen[v == 7.5] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]);
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// The plug-in's smart random settings with the real manager: the mix loads through the state
+// store under both locks while blocks run, and leaves the editor in edit mode.
+TEST_F(GeneratorPresets, SmartRandomLoadsAMixOfThePluginPresetsWhileBlocksRun) {
+    TempDir dir;
+    setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1);
+    RunCommand("mkdir -p '" + dir.Path("config") + "'");
+    WriteFile(dir.Path("config") + "/Productpresets.xml",
+              "<?xml version=\"1.0\"?><Productpresets><preset name=\"a\" parametergain=\"0.5\"/>"
+              "<preset name=\"b\" parametergain=\"1.5\"/><preset name=\"c\" parametergain=\"0.25\"/></Productpresets>");
+    auto p = std::make_unique<Plugin>();
+    p->Initialize("Product", "Maker", &ZuTestEffectEntry, 640, 480);
+    ASSERT_TRUE(p->IsCreated());
+    p->SetSampleRate(48000);
+    p->SetChannelCounts(2, 2);
+    p->InitProcessing();
+    p->SetActivePresetEdit(false);
+    {
+        BlockRunner blocks(*p);
+        for (uint32_t seed : {3u, 4u, 5u}) {
+            ZuRandomSeed::Set(seed);
+            EXPECT_EQ(p->GenerateRandomSettingsSmart(), 3);
+            const double g = Gain(*p);
+            EXPECT_TRUE(g == 0.5 || g == 1.5 || g == 0.25) << g;
+            EXPECT_TRUE(p->IsActivePresetEdit());
+        }
+    }
     unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -346,6 +346,27 @@ int32_t ZuString::Replace(const ZuString& find, const ZuString& replacement) {
     return count;
 }
 
+int32_t ZuString::ReplaceRepeated(const ZuStringList& search, const ZuStringList& replacements) {
+    const int32_t pairs = std::min(search.Count(), replacements.Count());
+    const ZuString original(*this);
+    auto runaway = [&] {
+        *this = original;
+        ZuRaise(ZuException::Failure, "The replacements do not come to an end.");
+    };
+    int32_t total = 0;
+    for (int32_t pass = 0;; ++pass) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < pairs; ++i) {
+            if (search[i].IsEmpty()) continue;
+            count += Replace(search[i], replacements[i]);
+            if (Length() > kMaxReplacedLength) runaway();
+        }
+        total += count;
+        if (count == 0) return total;
+        if (pass + 1 >= kMaxReplacePasses) runaway();
+    }
+}
+
 namespace {
 template <char16_t (*Fold)(char16_t) noexcept>
 ZuString Folded(const ZuString& from) {

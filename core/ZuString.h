@@ -107,6 +107,14 @@ public:
     void Remove(int32_t index, int32_t count);
     int32_t ReplaceChar(char16_t c, const ZuString& replacement);
     int32_t Replace(const ZuString& find, const ZuString& replacement);
+    // Passes of Replace with each pair in list order until a pass replaces nothing; the total
+    // count. A replacement that keeps bringing back a search text would grow the text for
+    // ever: more than kMaxReplacePasses passes, or a text beyond kMaxReplacedLength
+    // characters, raises "The replacements do not come to an end." (code 0) and leaves the
+    // text as it was. Empty search texts are skipped.
+    int32_t ReplaceRepeated(const ZuStringList& search, const ZuStringList& replacements);
+    static constexpr int32_t kMaxReplacePasses = 64;
+    static constexpr int32_t kMaxReplacedLength = 65536;
     ZuString ToUpper() const;
     ZuString ToLower() const;
     void TrimLeft();

@@ -29,6 +29,13 @@ constexpr int kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, 
 
 ZuMD5Stream::ZuMD5Stream() noexcept { Init(); }
 
+ZuString ZuMD5Stream::HexDigestOf(const void* data, int32_t length) {
+    ZuMD5Stream md5;
+    if (length > 0) md5.Write(data, length);
+    md5.Finish();
+    return md5.GetDigestHex();
+}
+
 void ZuMD5Stream::Init() {
     countLow_ = countHigh_ = 0;
     std::memset(block_, 0, sizeof block_);

@@ -15,6 +15,9 @@ public:
     void WriteDigest(ZuStream& stream) override;
     int32_t GetDigestSize() override { return 16; }
 
+    // The MD5 of a block as 32 upper-case hexadecimal digits.
+    static ZuString HexDigestOf(const void* data, int32_t length);
+
 private:
     void Update(const uint8_t* data, size_t count) noexcept;
     void Transform(const uint8_t* block) noexcept;

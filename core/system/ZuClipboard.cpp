@@ -55,14 +55,17 @@ ZuClipboardBackend* ZuClipboard::SetBackend(ZuClipboardBackend* backend) {
     return previous;
 }
 
-void ZuClipboard::SetData(uint32_t format, ZuSharedBuffer&& buffer) {
+namespace {
+
+void Put(uint32_t format, ZuSharedBuffer&& buffer, bool keep) {
     ZuSharedBuffer taken(std::move(buffer));
     if (taken.Size() == 0) return;
     {
         Board& b = TheBoard();
         std::lock_guard<std::mutex> hold(b.backendLock);
         if (b.backend) {
-            b.backend->SetData(format, taken);
+            if (keep) b.backend->AddData(format, taken);
+            else b.backend->SetData(format, taken);
             return;
         }
     }
@@ -71,9 +74,20 @@ void ZuClipboard::SetData(uint32_t format, ZuSharedBuffer&& buffer) {
     std::memcpy(copy.Data(), taken.Data(), static_cast<size_t>(taken.Size()));
     Board& b = TheBoard();
     std::lock_guard<std::mutex> hold(b.lock);
-    b.content.RemoveAll();
+    if (keep) {
+        for (int32_t i = b.content.Count() - 1; i >= 0; --i)
+            if (b.content[i].format == format) b.content.RemoveAt(i);
+    } else {
+        b.content.RemoveAll();
+    }
     b.content.Append(Content{format, copy});
 }
+
+} // namespace
+
+void ZuClipboard::SetData(uint32_t format, ZuSharedBuffer&& buffer) { Put(format, std::move(buffer), false); }
+
+void ZuClipboard::AddData(uint32_t format, ZuSharedBuffer&& buffer) { Put(format, std::move(buffer), true); }
 
 void ZuClipboard::SetData(uint32_t format, const ZuSharedBuffer& buffer) { SetData(format, ZuSharedBuffer(buffer)); }
 

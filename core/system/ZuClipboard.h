@@ -12,6 +12,9 @@ public:
     virtual ~ZuClipboardBackend() = default;
     // The bytes become the clipboard's only content.
     virtual void SetData(uint32_t format, const ZuSharedBuffer& bytes) = 0;
+    // The bytes join what this process put there (replacing the same format); a backend that
+    // holds one format only replaces.
+    virtual void AddData(uint32_t format, const ZuSharedBuffer& bytes) { SetData(format, bytes); }
     // False when the format is not there.
     virtual bool GetData(uint32_t format, ZuSharedBuffer& bytes) = 0;
 };
@@ -30,6 +33,8 @@ uint32_t RegisterFormat(const ZuString& name);
 // buffer changes nothing. Consumes the caller's reference.
 void SetData(uint32_t format, ZuSharedBuffer&& buffer);
 void SetData(uint32_t format, const ZuSharedBuffer& buffer);
+// The same, keeping the other formats this process put there.
+void AddData(uint32_t format, ZuSharedBuffer&& buffer);
 // Zero-terminated UTF-16 under format 13; the empty text still puts its terminator.
 void SetText(const ZuString& text);
 // The bytes of the format into buffer (made private first when shared).

@@ -139,6 +139,12 @@ ZuString ZuPath::GetExtension(const ZuString& path) {
     return dot < 0 ? ZuString() : name.Mid(dot + 1);
 }
 
+ZuString ZuPath::RemoveExtension(const ZuString& path) {
+    ZuString extension = GetExtension(path);
+    if (extension.IsEmpty()) return path;
+    return path.Left(path.Length() - extension.Length() - 1);
+}
+
 ZuString ZuPath::ExtractDirectory(const ZuString& path) {
     int32_t slash = path.FindLast('/');
     if (slash < 0) return ZuString();

@@ -22,6 +22,9 @@ ZuString GetFileName(const ZuString& path);
 ZuString GetFileTitle(const ZuString& path);
 // The text after the file name's last '.'; empty when it has none.
 ZuString GetExtension(const ZuString& path);
+// The path without the extension of its file name (and its '.'); unchanged when the
+// extension is empty.
+ZuString RemoveExtension(const ZuString& path);
 // The part before the last '/': "/" for an entry of the root, empty when there is no '/'.
 ZuString ExtractDirectory(const ZuString& path);
 

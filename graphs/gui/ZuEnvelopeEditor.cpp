@@ -81,7 +81,11 @@ ZuEnvelopeEditorControl::ZuEnvelopeEditorControl(ZuControl* parent, const ZuStri
 }
 
 ZuEnvelopeEditorControl::~ZuEnvelopeEditorControl() {
-    if (editor) {
+    // An ancestor's DeleteChildren takes the deepest controls first: the graph editor may be
+    // gone already.
+    bool present = false;
+    for (int32_t i = 0; i < ChildCount() && !present; ++i) present = Child(i) == editor;
+    if (editor && present) {
         editor->graphs.clear();
         editor->bottomRenderer = editor->leftRenderer = nullptr;
     }

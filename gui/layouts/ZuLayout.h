@@ -68,6 +68,12 @@ public:
     // Bit 1: the layout can grow horizontally, bit 2 vertically.
     virtual uint32_t GetPlasticity();
 
+    // The default border sizes ("deflayoutborderx", "deflayoutbordery").
+    void SetDefaultBorder(int32_t x, int32_t y) noexcept {
+        defaultBorderX = x;
+        defaultBorderY = y;
+    }
+
     // 0 without controls; else the style's layout spacing plus the layout space.
     int32_t GetSpacing() const;
     // The extra space a side or client layout keeps after a control.

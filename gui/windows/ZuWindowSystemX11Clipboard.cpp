@@ -50,9 +50,10 @@ Atom ZuX11Clipboard::TargetOf(uint32_t format) {
     return XInternAtom(display_, bytes.c_str(), False);
 }
 
-bool ZuX11Clipboard::Delegate(bool set, uint32_t format, ZuSharedBuffer& bytes) {
+bool ZuX11Clipboard::Delegate(bool set, uint32_t format, ZuSharedBuffer& bytes, bool keep) {
     auto request = std::make_shared<Request>();
     request->set = set;
+    request->keep = keep;
     request->format = format;
     request->bytes = bytes;
     {
@@ -87,7 +88,7 @@ void ZuX11Clipboard::RunRequests() {
         ZuSharedBuffer bytes = request->bytes;
         try {
             if (request->set) {
-                SetData(request->format, bytes);
+                Put(request->format, bytes, request->keep);
                 ok = true;
             } else {
                 ok = GetData(request->format, bytes);
@@ -109,11 +110,15 @@ void ZuX11Clipboard::RunRequests() {
     running_ = false;
 }
 
-void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
+void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) { Put(format, bytes, false); }
+
+void ZuX11Clipboard::AddData(uint32_t format, const ZuSharedBuffer& bytes) { Put(format, bytes, true); }
+
+void ZuX11Clipboard::Put(uint32_t format, const ZuSharedBuffer& bytes, bool keep) {
     if (!system_.Live()) ZuSystem::RaiseError(0, "Error opening system clipboard. ");
     if (!system_.OnGuiThread()) {
         ZuSharedBuffer copy = bytes;
-        Delegate(true, format, copy);
+        Delegate(true, format, copy, keep);
         return;
     }
     Atom target = TargetOf(format);
@@ -123,9 +128,12 @@ void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
     Time now = system_.lastEventTime_ ? static_cast<Time>(system_.lastEventTime_) : CurrentTime;
     {
         std::lock_guard<std::mutex> hold(heldLock_);
+        // Only what this process still offers can be kept.
+        if (!keep || !owner_) held_.clear();
+        held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return h.format == format; }),
+                    held_.end());
+        held_.push_back(Held{format, copy});
         owner_ = true;
-        heldFormat_ = format;
-        held_ = copy;
         ownedSince_ = now;
     }
     XSetSelectionOwner(display_, clipboard_, hidden_, now);
@@ -136,7 +144,7 @@ void ZuX11Clipboard::SetData(uint32_t format, const ZuSharedBuffer& bytes) {
     if (XGetSelectionOwner(display_, clipboard_) != hidden_) {
         std::lock_guard<std::mutex> hold(heldLock_);
         owner_ = false;
-        held_ = ZuSharedBuffer();
+        held_.clear();
         ZuSystem::RaiseError(0, "Error opening system clipboard. ");
     }
     XFlush(display_);
@@ -149,16 +157,19 @@ bool ZuX11Clipboard::GetData(uint32_t format, ZuSharedBuffer& bytes) {
     if (system_.Live() && XGetSelectionOwner(display_, clipboard_) != hidden_) {
         std::lock_guard<std::mutex> hold(heldLock_);
         owner_ = false;
-        held_ = ZuSharedBuffer();
+        held_.clear();
     }
     {
         std::lock_guard<std::mutex> hold(heldLock_);
         if (owner_) {
             // The process's own content needs no round trip.
-            if (heldFormat_ != format) return false;
-            bytes = ZuSharedBuffer::Allocate(held_.Size());
-            std::memcpy(bytes.Data(), held_.Data(), static_cast<size_t>(held_.Size()));
-            return true;
+            for (const Held& h : held_) {
+                if (h.format != format) continue;
+                bytes = ZuSharedBuffer::Allocate(h.bytes.Size());
+                std::memcpy(bytes.Data(), h.bytes.Data(), static_cast<size_t>(h.bytes.Size()));
+                return true;
+            }
+            return false;
         }
     }
     if (!system_.Live()) ZuSystem::RaiseError(0, "Error accessing clipboard. ");
@@ -264,15 +275,20 @@ bool ZuX11Clipboard::ReadProperty(Window window, Atom property, Atom& type, int&
 }
 
 bool ZuX11Clipboard::Offer(Atom target, Atom& type, std::string& bytes) {
-    uint32_t format;
+    uint32_t format = 0;
     ZuSharedBuffer held;
+    bool found = false;
     {
         std::lock_guard<std::mutex> hold(heldLock_);
         if (!owner_) return false;
-        format = heldFormat_;
-        held = held_;
+        for (const Held& h : held_)
+            if (!found && target == TargetOf(h.format)) {
+                format = h.format;
+                held = h.bytes;
+                found = true;
+            }
     }
-    if (target != TargetOf(format)) return false;
+    if (!found) return false;
     const char* data = reinterpret_cast<const char*>(held.Data());
     size_t size = static_cast<size_t>(held.Size());
     if (format == ZuClipboard::FormatUnicodeText) {
@@ -304,20 +320,21 @@ void ZuX11Clipboard::Serve(const XSelectionRequestEvent& request) {
     // An old client names no property: the target stands for it.
     r.property = request.property != None ? request.property : request.target;
     bool owner;
-    uint32_t format;
+    std::vector<uint32_t> formats;
     {
         std::lock_guard<std::mutex> hold(heldLock_);
         owner = owner_;
-        format = heldFormat_;
+        for (const Held& h : held_) formats.push_back(h.format);
     }
     Atom type = None;
     std::string bytes;
     if (request.selection != clipboard_ || !owner) {
         r.property = None;
     } else if (request.target == targets_) {
-        Atom list[3] = {targets_, timestamp_, TargetOf(format)};
+        std::vector<Atom> list{targets_, timestamp_};
+        for (uint32_t f : formats) list.push_back(TargetOf(f));
         XChangeProperty(display_, request.requestor, r.property, atom_, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(list), 3);
+                        reinterpret_cast<unsigned char*>(list.data()), static_cast<int>(list.size()));
     } else if (request.target == timestamp_) {
         long since = static_cast<long>(ownedSince_);
         XChangeProperty(display_, request.requestor, r.property, integer_, 32, PropModeReplace,
@@ -358,7 +375,7 @@ bool ZuX11Clipboard::HandleEvent(XEvent& e) {
         if (e.xselectionclear.selection == clipboard_) {
             std::lock_guard<std::mutex> hold(heldLock_);
             owner_ = false;
-            held_ = ZuSharedBuffer();
+            held_.clear();
         }
         return true;
     case SelectionNotify: {

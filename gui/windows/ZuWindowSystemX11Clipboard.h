@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class ZuWindowSystemX11;
 
@@ -30,6 +31,8 @@ public:
     ~ZuX11Clipboard() override;
 
     void SetData(uint32_t format, const ZuSharedBuffer& bytes) override;
+    // Keeps the formats already offered while this process owns the selection.
+    void AddData(uint32_t format, const ZuSharedBuffer& bytes) override;
     bool GetData(uint32_t format, ZuSharedBuffer& bytes) override;
 
     // From the window system's event reading: true when the event was the clipboard's.
@@ -64,6 +67,7 @@ private:
     // A call of another thread, run by the GUI thread (the connection is the GUI thread's).
     struct Request {
         bool set = false;
+        bool keep = false;
         uint32_t format = 0;
         ZuSharedBuffer bytes;
         bool done = false;
@@ -72,7 +76,8 @@ private:
         ZuString error;
     };
     // Hands the call over and waits (bounded) for the GUI thread to run it.
-    bool Delegate(bool set, uint32_t format, ZuSharedBuffer& bytes);
+    bool Delegate(bool set, uint32_t format, ZuSharedBuffer& bytes, bool keep = false);
+    void Put(uint32_t format, const ZuSharedBuffer& bytes, bool keep);
 
     // The X form of the held bytes for a target; false when the target is not offered.
     bool Offer(Atom target, Atom& type, std::string& bytes);
@@ -90,8 +95,11 @@ private:
     // What this process offers while it owns the selection.
     std::mutex heldLock_;
     bool owner_ = false;
-    uint32_t heldFormat_ = 0;
-    ZuSharedBuffer held_;
+    struct Held {
+        uint32_t format;
+        ZuSharedBuffer bytes;
+    };
+    std::vector<Held> held_;
     Time ownedSince_ = 0;
 
     std::mutex requestLock_;

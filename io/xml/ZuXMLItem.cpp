@@ -156,6 +156,33 @@ ZuXMLItem* ZuXMLItem::FindSubItemByAttribute(const ZuString& name, const ZuStrin
     return nullptr;
 }
 
+void ZuXMLItem::CollectDescendants(const ZuString& name, ZuList<ZuXMLItem*, 2>& found) const {
+    // An explicit stack: a deep document must not use up the thread's stack.
+    struct Level {
+        const ZuXMLItem* item;
+        int32_t next;
+    };
+    std::vector<Level> stack{{this, 0}};
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.next >= top.item->children_.Count()) {
+            stack.pop_back();
+            continue;
+        }
+        ZuXMLItem* child = top.item->children_[top.next++];
+        if (ZuString::CompareNoCase(child->name_, name) == 0) found.Append(child);
+        if (child->children_.Count()) stack.push_back({child, 0});
+    }
+}
+
+ZuXMLItem* ZuXMLItem::GetOrAddSubItemByAttribute(const ZuString& name, const ZuString& attributeName,
+                                                 const ZuString& value) {
+    if (ZuXMLItem* found = FindSubItemByAttribute(name, attributeName, value)) return found;
+    auto* child = new ZuXMLItem(name, this);
+    child->SetAttribute(attributeName, value);
+    return child;
+}
+
 void ZuXMLItem::RemoveSubItems(const ZuString& name) {
     for (int32_t i = children_.Count() - 1; i >= 0; --i)
         if (ZuString::CompareNoCase(children_[i]->name_, name) == 0) children_.RemoveAt(i, false);

@@ -69,6 +69,12 @@ public:
     ZuXMLItem* GetOrAddSubItem(const ZuString& name);
     ZuXMLItem* FindSubItemByAttribute(const ZuString& name, const ZuString& attributeName, const ZuString& value);
     void RemoveSubItems(const ZuString& name);
+    // Appends every descendant of that name (any case), depth first in document order; an
+    // element nested in one of the same name comes after it. The item itself is not looked at.
+    void CollectDescendants(const ZuString& name, ZuList<ZuXMLItem*, 2>& found) const;
+    // The first child of that name whose attribute has that value (names and value in any
+    // case), else a new last child with the attribute set.
+    ZuXMLItem* GetOrAddSubItemByAttribute(const ZuString& name, const ZuString& attributeName, const ZuString& value);
 
     // Attributes
     const ZuAttributeList& GetAttributes() const noexcept { return attributes_; }

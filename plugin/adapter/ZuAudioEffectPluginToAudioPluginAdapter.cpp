@@ -76,6 +76,9 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
+#ifndef ZU_EDITION_MINI
+        SetMultiParameterView(nullptr);
+#endif
         // The editor window reaches the mappings and events below while it goes.
         if (ZuObject* editor = controllerEditorSlot_) {
             controllerEditorSlot_ = nullptr;
@@ -419,6 +422,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
+#ifndef ZU_EDITION_MINI
+    // The view's windows go on the GUI thread, without the processing lock.
+    SetMultiParameterView(nullptr);
+#endif
     ZuScopedLock processing(GetProcessingLock());
     meterGroup_ = ZuMeterGroup();
     parameterPanel_ = nullptr;
@@ -673,6 +680,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
         a->Init(this, &m.value);
         a->SetUserValue(1, n);
         a->valueChanged.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue);
+        a->changeEvent.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterAutomation);
         m.valueAutomation = static_cast<ZuAudioPlugin::AutomationAdapter*>(a);
         AddAutomationAdapter(a);
 
@@ -710,7 +718,40 @@ ZuAudioEffectPluginToAudioPluginAdapter::CreateCustomParameter(ZuPluginParameter
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterChange(ZuOnNotifyParams*) {
-    // Refreshes the editor's multi-parameter controls; none exist without a window system.
+    if (multiParameterView_) multiParameterView_->MultiParameterChanged();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterAutomation(ZuOnNotifyParams* params) {
+    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
+    if (!a || !multiParameterView_) return;
+    const intptr_t n = a->GetUserValue();
+    if (n >= 0 && n < kMultiParameterCount) multiParameterView_->MultiParameterAutomated(static_cast<int32_t>(n));
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::SetMultiParameterView(MultiParameterView* view) {
+    MultiParameterView* previous = multiParameterView_;
+    if (previous == view) return;
+    multiParameterView_ = view;
+    delete previous;
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::AssignMultiParameterControllers() {
+    auto assign = [this](int32_t k, int32_t n, bool number) {
+        ZuController& c = controllers_[k];
+        c.parameterName = ZuString::ConcatText("MultiParameter ", ZuString::FromInt(n + 1));
+        ZuRelaxedStore(c.value.f.current, 0.0);
+        ZuRelaxedStore(c.maxValue.f.current, 1.0);
+        c.rangeMode = ZuRangeInterval;
+        if (number) c.controller = 20 + k;
+        c.ResolveParameter();
+    };
+    if (!controllers_[0].IsEnabled()) assign(0, 0, false);
+    int32_t k = 1;
+    for (int32_t n = 0; n < kMultiParameterCount && k < kControllerCount; ++n) {
+        if (multiParameters_[n].name.IsEmpty()) continue;
+        if (!controllers_[k].IsEnabled()) assign(k, n, true);
+        ++k;
+    }
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyParams* params) {
@@ -762,6 +803,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::LoadActivePreset(int32_t index) {
         if (index != 0) active->SetAttributeInt("CurrentActivePreset", index);
         else active->RemoveAttribute("CurrentActivePreset");
         Store(ZuStoreContext{false, &settings});
+        AssignMultiParameterControllers();
     });
 }
 

@@ -201,6 +201,28 @@ public:
     void SetParameterPanel(void* panel) noexcept { parameterPanel_ = panel; }
     ZuMeterBlock& GetMeterBlock() noexcept { return meterBlock_; }
 
+#ifndef ZU_EDITION_MINI
+    // The editor's multi-parameter buttons, page and editor windows (editor/ZuMultiParameterPage.h,
+    // editor/ZuMultiParameterEditor.h). The adapter reaches them only through the view; it
+    // owns the view, which goes with the editor's contents or with the adapter.
+    class MultiParameterControls;
+    class MultiParameterEditor;
+    class MultiParameterView {
+    public:
+        virtual ~MultiParameterView() = default;
+        // GUI thread: a multi-parameter's settings changed (the open editors update).
+        virtual void MultiParameterChanged() = 0;
+        // GUI thread: the host moved the value of multi-parameter n.
+        virtual void MultiParameterAutomated(int32_t n) = 0;
+    };
+    MultiParameterView* GetMultiParameterView() const noexcept { return multiParameterView_; }
+    // Takes the view in; the one before is deleted.
+    void SetMultiParameterView(MultiParameterView* view);
+    // After an active preset was loaded: default MIDI controller entries for the named
+    // multi-parameters (entry 0 for the first, then one entry each from entry 1 on).
+    void AssignMultiParameterControllers();
+#endif
+
     // The controller editor window and the settings clipboard, defined by the editor library
     // (editor/ZuControllerEditor.cpp, editor/ZuSettingsCallbacks.cpp).
     class ControllerEditor;
@@ -244,6 +266,8 @@ protected:
     void OnMultiParameterValue(ZuOnNotifyParams* params);
     // A multi-parameter's settings moved: the editor's controls of it refresh.
     void OnMultiParameterChange(ZuOnNotifyParams* params);
+    // GUI thread: the host moved a multi-parameter's value.
+    void OnMultiParameterAutomation(ZuOnNotifyParams* params);
 #endif
     void OnEditorRefresh(ZuOnNotifyParams* params);
     void ApplyNoteControllers(int32_t channel, int32_t note, bool on);
@@ -260,6 +284,9 @@ protected:
 
     ZuParameterIndexMap indexMap_;
     void* parameterPanel_ = nullptr; // the generic parameter panel while the editor shows it
+#ifndef ZU_EDITION_MINI
+    MultiParameterView* multiParameterView_ = nullptr;
+#endif
     ZuMeterBlock meterBlock_;
     ZuAudioTimeInfo timeRecord_;
     bool usesTransport_ = false;

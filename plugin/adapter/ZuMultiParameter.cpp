@@ -18,7 +18,7 @@ namespace {
 
 int32_t ModeByName(const ZuString& name, const char* const* names, int32_t count) {
     for (int32_t i = 0; i < count; ++i)
-        if (name == ZuString(names[i])) return i;
+        if (name.EqualsNoCase(ZuString(names[i]))) return i;
     return 0;
 }
 
@@ -92,9 +92,18 @@ void ZuMultiParameter::Reset() {
 }
 
 void ZuMultiParameter::Apply(bool notify) {
-    // The learning flag and the glide change on other threads, always under this lock.
-    ZuScopedLock hold(ZuGlobalParameterLock());
-    ApplyLocked(notify);
+    {
+        // The learning flag and the glide change on other threads, always under this lock.
+        ZuScopedLock hold(ZuGlobalParameterLock());
+        ApplyLocked(false);
+    }
+    if (notify) SendValueAutomation();
+}
+
+void ZuMultiParameter::SendValueAutomation() {
+    if (!valueAutomation || !plugin) return;
+    auto* a = static_cast<ZuAudioPlugin::AutomationAdapter*>(valueAutomation);
+    for (int32_t k = 0; k < a->parameterCount; ++k) plugin->SendAutomation(a->firstHostIndex + k, a->GetParameter(k));
 }
 
 void ZuMultiParameter::ApplyLocked(bool notify) {
@@ -345,7 +354,7 @@ void ZuMultiParameter::ValidateTargets() {
 
 // -- Clipboard
 
-void ZuMultiParameter::CopyToClipboard() {
+ZuSharedBuffer ZuMultiParameter::CopyDocument() {
     ZuXMLItem document;
     document.SetName("MultiParameter");
     Store(ZuStorageContext{true, &document});
@@ -355,20 +364,29 @@ void ZuMultiParameter::CopyToClipboard() {
     text.Seek(0, ZuStream::FromStart);
     ZuSharedBuffer bytes = ZuSharedBuffer::Allocate(size);
     if (size > 0) std::memcpy(bytes.Data(), text.GetData(), static_cast<size_t>(size));
-    ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), std::move(bytes));
+    return bytes;
+}
+
+void ZuMultiParameter::CopyToClipboard() {
+    // The clipboard may wait on another client: no lock is held while it takes the bytes.
+    ZuClipboard::AddData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), CopyDocument());
+}
+
+void ZuMultiParameter::ReadClipboardDocument(ZuXMLItem& document) {
+    ZuSharedBuffer bytes;
+    ZuClipboard::GetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), bytes);
+    ZuMemoryStream text;
+    text.AttachBuffer(bytes.Data(), bytes.Size());
+    if (!document.LoadFromStream(text)) ZuRaiseFixed(256, "No data present in clipboard.");
 }
 
 bool ZuMultiParameter::PasteFromClipboard() {
-    ZuSharedBuffer bytes;
-    try {
-        ZuClipboard::GetData(ZuClipboard::RegisterFormat(ZuMultiParameterClipboardFormat), bytes);
-    } catch (const ZuException&) {
-        return false; // nothing of ours there
-    }
-    ZuMemoryStream text;
-    text.AttachBuffer(bytes.Data(), bytes.Size());
     ZuXMLItem document;
-    if (!document.LoadFromStream(text) || !document.Name().EqualsNoCase(ZuString("MultiParameter"))) return false;
+    try {
+        ReadClipboardDocument(document);
+    } catch (const ZuException&) {
+        return false; // nothing of ours there, or not a document
+    }
     Store(ZuStorageContext{false, &document});
     return true;
 }

@@ -49,8 +49,12 @@ public:
     ZuMultiParameter& operator=(const ZuMultiParameter& other);
 
     void Reset();
-    // Maps the position onto every enabled target; notify also tells the host of the value.
+    // Maps the position onto every enabled target under the global parameter lock; notify
+    // then tells the host of the value once the lock is released (a host may answer on its
+    // audio thread, which takes the lock).
     void Apply(bool notify);
+    // The value's automation to the host; takes no lock.
+    void SendValueAutomation();
     void Toggle();
     bool IsSwitchedOn() const noexcept;
     void Step(int32_t samples);
@@ -77,6 +81,12 @@ public:
     // clipboard holds no multi-parameter document.
     void CopyToClipboard();
     bool PasteFromClipboard();
+    // The document as Copy puts it on the clipboard (the targets are read under the lock).
+    ZuSharedBuffer CopyDocument();
+    // The clipboard's document, read and parsed without any lock held, so that a slow
+    // clipboard owner never holds up the audio thread. Raises "No data present in clipboard."
+    // or the reader's error; the root's name is not compared.
+    static void ReadClipboardDocument(ZuXMLItem& document);
 
     void Store(const ZuStorageContext& context);
     // Whether the state document holds it: more than one target, or one enabled.

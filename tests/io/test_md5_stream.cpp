@@ -4,6 +4,7 @@
 #include "io/ZuMemoryStream.h"
 
 #include <cctype>
+#include <cstring>
 
 using namespace ZuIoTest;
 
@@ -79,4 +80,17 @@ TEST(MD5Stream, DigestBytesInitAndUnprovidedOperations) {
     EXPECT_EQ(Raised([&] { md5.Seek(1, 1); }).second, 1);
     EXPECT_EQ(Raised([&] { md5.GetPosition(); }).second, 1);
     EXPECT_TRUE(md5.IsOpen());
+}
+
+TEST(ZuMD5StreamHexDigestOf, GivesTheRfcDigestsInUpperCase) {
+    struct Case {
+        const char* text;
+        const char* digest;
+    } cases[] = {{"", "D41D8CD98F00B204E9800998ECF8427E"},
+                 {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+                 {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                  "57EDF4A22BE3C955AC49DA2E2107B67A"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ZuTest::Utf8(ZuMD5Stream::HexDigestOf(c.text, static_cast<int32_t>(std::strlen(c.text)))), c.digest)
+            << c.text;
 }

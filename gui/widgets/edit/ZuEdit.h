@@ -63,6 +63,8 @@ public:
 
     bool GetEditFlag(uint8_t bit) const noexcept { return GetFlag(kFlagBase + BitIndex(bit)); }
     void SetEditFlag(uint8_t bit, bool on) noexcept { SetFlag(kFlagBase + BitIndex(bit), on); }
+    // The flag the "readonly" attribute sets.
+    void SetReadOnly(bool on) noexcept { SetEditFlag(ReadOnly, on); }
 
     ZuString GetText() const;
     void SetText(const ZuString& text);

@@ -104,3 +104,19 @@ TEST(Clipboard, AnInstalledBackendServesEveryCallUntilItIsTakenOut) {
     // The process's own content is where it was.
     EXPECT_EQ(Utf8(ZuClipboard::GetText()), "in the process");
 }
+
+TEST(Clipboard, AddedDataKeepsTheOtherFormatsAndReplacesItsOwn) {
+    const uint32_t a = ZuClipboard::RegisterFormat("Zu Added A");
+    const uint32_t b = ZuClipboard::RegisterFormat("Zu Added B");
+    ZuClipboard::SetText(Z("text"));
+    ZuClipboard::AddData(a, Bytes("first"));
+    ZuClipboard::AddData(a, Bytes("second"));
+    ZuClipboard::AddData(b, Bytes("other"));
+    EXPECT_EQ(Utf8(ZuClipboard::GetText()), "text");
+    EXPECT_EQ(Read(a), "second");
+    EXPECT_EQ(Read(b), "other");
+    // Set still makes its bytes the only content.
+    ZuClipboard::SetData(a, Bytes("alone"));
+    EXPECT_EQ(Read(a), "alone");
+    EXPECT_EQ(MessageOf([&] { Read(b); }), "No data present in clipboard.");
+}

@@ -126,3 +126,15 @@ TEST(Path, NonAsciiNamesPassUnchanged) {
     EXPECT_EQ(Utf8(ZuPath::Join(dir, Z("\xe6\x97\xa5.xml"))), "/tmp/Pr\xc3\xa9sets/\xe6\x97\xa5.xml");
     EXPECT_EQ(Utf8(ZuPath::GetFileTitle(Z("/x/\xe6\x97\xa5.xml"))), "\xe6\x97\xa5");
 }
+
+TEST(ZuPathRemoveExtension, DropsOnlyTheFileNamesLastExtension) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"/a/setup.exe", "/a/setup"}, {"/a/archive.tar.gz", "/a/archive.tar"}, {"/a.b/name", "/a.b/name"},
+        {"/a/name.", "/a/name."},     {"/a/.hidden", "/a/"},                   {"plain", "plain"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8(ZuPath::RemoveExtension(Z(c.path))), c.expected) << c.path;
+}

@@ -77,6 +77,19 @@ TEST_F(EnvelopeEditors, CancelRestoresPointsDrawingModeAndSnapOkKeepsThem) {
     }
 }
 
+// An ancestor's DeleteChildren deletes the graph editor before the control that holds it;
+// the control's destructor must not reach into it (AddressSanitizer shows the fault).
+TEST_F(EnvelopeEditors, ControlGoesWithAnAncestorsDeleteChildren) {
+    ZuEnvelope envelope;
+    envelope.AppendPoint(0.5, 0.5, 0);
+    auto* holder = new ZuPanel(window.get(), ZuString("holder"));
+    auto* control = new ZuEnvelopeEditorControl(holder, ZuString("Env"), &envelope);
+    ASSERT_NE(control->editor, nullptr);
+    window->DeleteChildren(0);
+    EXPECT_EQ(window->ChildCount(), 0);
+    EXPECT_EQ(envelope.Points.Count(), 1);
+}
+
 TEST_F(EnvelopeEditors, ControlWithoutEnvelopeIsDisabledAndEmpty) {
     auto* control = new ZuEnvelopeEditorControl(window.get(), ZuString("Env"), nullptr);
     Follower follower;

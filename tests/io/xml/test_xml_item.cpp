@@ -1,6 +1,8 @@
 #include "../IoTestSupport.h"
 
+#include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "ZuStringTestSupport.h"
 
 #include <random>
 #include <string>
@@ -406,4 +408,29 @@ TEST(XmlItem, RandomizeWithoutMatchesKeepsTheOtherTree) {
     EXPECT_LT(mine.GetChildCount(), 1 + 56);
     for (int32_t i = 1; i < mine.GetChildCount(); ++i) EXPECT_EQ(mine.GetChild(i)->GetChildCount(), 0);
     ExpectLinked(mine);
+}
+
+TEST(ZuXMLItemInstallerOperations, CollectsDescendantsAndFindsOrAddsByAttribute) {
+    ZuXMLItem root("install");
+    ZuMemoryStream memory;
+    const std::string xml =
+        "<install><files><file n='1'/><dir><File n='2'><file n='3'/></File></dir></files><file n='4'/></install>";
+    memory.Write(xml.data(), static_cast<int32_t>(xml.size()));
+    memory.Seek(0, ZuStream::FromStart);
+    root.LoadFromStream(memory);
+    ZuList<ZuXMLItem*, 2> found;
+    found.Append(&root); // appended to, not cleared
+    root.CollectDescendants("FILE", found);
+    std::string order;
+    for (int32_t i = 1; i < found.Count(); ++i) order += ZuTest::Utf8(found[i]->GetAttributeOrEmpty("n"));
+    EXPECT_EQ(found.Count(), 5);
+    EXPECT_EQ(order, "1234");
+
+    ZuXMLItem paths("paths");
+    ZuXMLItem* first = paths.GetOrAddSubItemByAttribute("path", "id", "VST");
+    EXPECT_EQ(paths.GetOrAddSubItemByAttribute("PATH", "ID", "vst"), first);
+    EXPECT_NE(paths.GetOrAddSubItemByAttribute("path", "id", "vst3"), first);
+    EXPECT_EQ(paths.GetChildCount(), 2);
+    EXPECT_EQ(first->GetDepth(), paths.GetDepth() + 1);
+    EXPECT_EQ(ZuTest::Utf8(paths.GetChild(1)->GetAttributeOrEmpty("id")), "vst3");
 }

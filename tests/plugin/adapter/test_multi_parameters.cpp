@@ -454,4 +454,51 @@ TEST_F(MultiParameters, PlainControlsLetBlocksPassWhileTheParameterLockIsHeld) {
     EXPECT_FALSE(a_.IsModulationActive());
 }
 
+// Default controller entries for the named multi-parameters: an enabled entry is kept, a
+// disabled one is filled (entry 0 keeps its controller number), one entry per named one.
+TEST_F(MultiParameters, ControllerEntriesAreAssignedToTheNamedOnes) {
+    for (const bool firstEnabled : {true, false}) {
+        SCOPED_TRACE(firstEnabled);
+        for (int32_t k = 0; k < 8; ++k) {
+            ZuController& c = a_.GetController(k);
+            c.enabled.b.current = 0;
+            c.parameterName = ZuString();
+            c.controller = 1;
+            c.rangeMode = 0;
+        }
+        ZuController& first = a_.GetController(0);
+        first.enabled.b.current = firstEnabled ? 1 : 0;
+        first.parameterName = "Drive";
+        first.controller = 7;
+        for (int32_t n = 0; n < 4; ++n) a_.GetMultiParameter(n).name = ZuString::ConcatText("M", ZuString::FromInt(n));
+        a_.AssignMultiParameterControllers();
+        EXPECT_EQ(Utf8(first.parameterName), firstEnabled ? "Drive" : "MultiParameter 1");
+        EXPECT_EQ(first.controller, 7);
+        if (!firstEnabled) {
+            EXPECT_EQ(first.rangeMode, 4);
+            EXPECT_EQ(first.index, a_.FindParameterByID("MultiParameter 1")) << "bound again";
+        }
+        for (int32_t k = 1; k <= 4; ++k) {
+            ZuController& c = a_.GetController(k);
+            EXPECT_EQ(Utf8(c.parameterName), "MultiParameter " + std::to_string(k));
+            EXPECT_EQ(c.controller, 20 + k);
+            EXPECT_EQ(c.rangeMode, 4);
+            EXPECT_DOUBLE_EQ(c.value.f.current, 0);
+            EXPECT_DOUBLE_EQ(c.maxValue.f.current, 1);
+            EXPECT_EQ(c.index, a_.FindParameterByID(c.parameterName));
+        }
+        EXPECT_TRUE(a_.GetController(5).parameterName.IsEmpty());
+    }
+    // An unnamed one still counts no entry; an enabled entry is skipped but counted.
+    for (int32_t k = 1; k < 8; ++k) a_.GetController(k).parameterName = ZuString();
+    a_.GetMultiParameter(0).name = ZuString();
+    a_.GetController(1).enabled.b.current = 1;
+    a_.AssignMultiParameterControllers();
+    EXPECT_TRUE(a_.GetController(1).parameterName.IsEmpty());
+    EXPECT_EQ(Utf8(a_.GetController(2).parameterName), "MultiParameter 3");
+    EXPECT_EQ(Utf8(a_.GetController(3).parameterName), "MultiParameter 4");
+    EXPECT_TRUE(a_.GetController(4).parameterName.IsEmpty());
+    for (int32_t n = 0; n < 4; ++n) a_.GetMultiParameter(n).name = ZuString();
+}
+
 } // namespace

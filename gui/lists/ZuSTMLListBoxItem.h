@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/content/ZuContent.h"
+#include "gui/lists/ZuListBox.h"
+
+#include <cstdint>
+
+class ZuControl;
+
+// A row whose content is a markup document that the item writes once, at its first paint, and
+// keeps: later state flags do not change it. Without the markup library the markup is the
+// row's text.
+class ZuSTMLListBoxItem {
+public:
+    ZuSTMLListBoxItem() = default;
+    explicit ZuSTMLListBoxItem(uint8_t itemFlags) : flags(itemFlags) {}
+    ZuSTMLListBoxItem(const ZuSTMLListBoxItem&) = delete;
+    ZuSTMLListBoxItem& operator=(const ZuSTMLListBoxItem&) = delete;
+    virtual ~ZuSTMLListBoxItem() = default;
+
+    // The row's markup; selected: the state flags of the first call had 8 (selected) set.
+    virtual ZuString CreateContent(ZuControl* list, bool selected) = 0;
+
+    uint8_t GetFlags() const noexcept { return flags; }
+    void SetFlags(uint8_t value) noexcept { flags = value; }
+    // The kept content (one more reference); made on the first call.
+    ZuContent GetContent(ZuControl* list, uint8_t state) const;
+    ZuString GetId() const { return id; }
+
+    uint8_t flags = ZuListItemFlag::Default;
+    ZuString id;
+    ZuListItemAttachment attachment;
+
+private:
+    mutable ZuContent content_;
+    mutable bool made_ = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "installer/ZuSetupInterface.h"
+
+#include <memory>
+
+class ZuProgressWindow;
+class ZuWindows;
+class ZuWindowSystem;
+
+// The boxes and windows of the GUI toolkit on the X server: the message boxes, the progress
+// window, the text dialog showing a digest. Until the window system is up over the module, or
+// when the display cannot be opened, the console's lines instead.
+class ZuSetupToolkitInterface : public ZuSetupConsoleInterface {
+public:
+    ZuSetupToolkitInterface();
+    ~ZuSetupToolkitInterface() override;
+
+    void Start(ZuWindowsModule& module) override;
+    void Stop() override;
+
+    void ShowError(const ZuString& message) override;
+    bool AskQuestion(const ZuString& message) override;
+    void ShowWarning(const ZuString& message) override;
+    void BeginProgress(const ZuString& text, double maximum) override;
+    void SetProgress(double value) override;
+    void EndProgress() override;
+    void ShowDigest(const ZuString& prompt, const ZuString& digest) override;
+
+private:
+    std::unique_ptr<ZuWindows> windows_;
+    ZuWindows* previous_ = nullptr;
+    std::unique_ptr<ZuProgressWindow> progress_;
+};

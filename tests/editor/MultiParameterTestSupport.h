@@ -1,0 +1,78 @@
+#pragma once
+// The effect adapter over the table effect with its multi-parameter controls installed in a
+// headless window: the buttons row in "MultiParameters" and the page in "Editors".
+
+#include "EditorTestSupport.h"
+#include "editor/ZuMultiParameterEditor.h"
+#include "editor/ZuMultiParameterPage.h"
+#include "gui/widgets/ZuContentControls.h"
+
+#include <thread>
+
+namespace ZuEditorTest {
+
+// Also notes whether another thread could take the processing lock while a value was sent.
+class LockCheckingHostAdapter : public RecordingHostAdapter {
+public:
+    void SendAutomation(int32_t index, double value) override {
+        RecordingHostAdapter::SendAutomation(index, value);
+        if (!plugin) return;
+        bool free = false;
+        std::thread probe([&] {
+            free = plugin->GetProcessingLock().Lock(0) == 0;
+            if (free) plugin->GetProcessingLock().Unlock();
+        });
+        probe.join();
+        if (!free) ++sentUnderLock;
+    }
+    ZuAudioPlugin* plugin = nullptr;
+    int32_t sentUnderLock = 0;
+};
+
+class MultiParameterGui : public ZuModuleTestT<PanelGui> {
+protected:
+    using Controls = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls;
+    using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
+
+    MultiParameterGui() {
+        adapter.Initialize("Product", "Maker", &ZuTestTableEffectEntry, 0, 0);
+        adapter.SetHostAdapter(&host);
+        host.plugin = &adapter;
+        adapter.SetSampleRate(48000);
+        adapter.SetChannelCounts(2, 2);
+        adapter.InitProcessing();
+        amount = adapter.FindParameterByID(ZuString("amount"));
+        time = adapter.FindParameterByID(ZuString("time"));
+        depth = adapter.FindParameterByID(ZuString("Depth (Main)"));
+    }
+    ~MultiParameterGui() override {
+        Editor::SetSelector(nullptr);
+        adapter.SetMultiParameterView(nullptr);
+        window.reset();
+    }
+    Controls* Install() {
+        controls = Controls::Install(&adapter, window.get());
+        buttons = new ZuContainer(window.get(), ZuString("MultiParameters"));
+        editors = new ZuContainer(window.get(), ZuString("Editors"));
+        controls->CreateMultiParameterButtons(buttons);
+        return controls;
+    }
+    ZuMultiParameter& Multi(int32_t n) { return adapter.GetMultiParameter(n); }
+    // Target i of m bound to parameter index, enabled.
+    ZuParameterToEdit& Target(ZuMultiParameter& m, int32_t i, int32_t index) {
+        while (m.Count() <= i) m.Append(new ZuParameterToEdit());
+        ZuParameterToEdit& t = *m.targets[i];
+        t.SetParameter(index, adapter);
+        t.parameterEnabled = true;
+        return t;
+    }
+
+    LockCheckingHostAdapter host;
+    TableAdapter adapter;
+    int32_t amount = -1, time = -1, depth = -1;
+    Controls* controls = nullptr;
+    ZuControl* buttons = nullptr;
+    ZuControl* editors = nullptr;
+};
+
+} // namespace ZuEditorTest

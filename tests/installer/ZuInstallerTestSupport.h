@@ -1,0 +1,37 @@
+#pragma once
+
+// Fixtures of the installer's tests: payload files made by both builders, and runs of the
+// setup programs.
+
+#include "ZuTestSupport.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZuInstallerTest {
+
+// Source files of one small definition: a text licence, a random binary, an empty file and a
+// file in a sub-folder, with the definition "def.xml" naming them by "source".
+struct Sources {
+    std::vector<std::string> names{"licence.txt", "a.bin", "empty.bin", "sub/b.bin"};
+};
+
+// Writes the sources and def.xml into dir (extra goes into the root's attributes).
+void WriteSources(const ZuTest::TempDir& dir, const std::string& rootAttributes = "name=\"Probe\"",
+                  const std::string& extraChildren = "");
+
+// zu_payload build / make_lrl.py build with the flags; the arguments before DEF OUT.
+void BuildWithTool(const ZuTest::TempDir& dir, const std::string& options, const std::string& out);
+void BuildWithPython(const ZuTest::TempDir& dir, const std::string& options, const std::string& out);
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& data);
+
+// A library from raw parts: data, index text (stored as it is), digest bytes, stored length
+// and flags.
+std::string RawLibrary(const std::string& data, const std::string& index, const std::string& digest,
+                       uint64_t indexLength, uint32_t flags);
+std::string Md5Bytes(const std::string& data);
+
+} // namespace ZuInstallerTest

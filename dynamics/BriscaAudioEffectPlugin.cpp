@@ -86,6 +86,8 @@ void BriscaAudioEffectPlugin::SetEditorShapeControl(ZuGraphEditorLink* editor) {
 }
 
 void BriscaAudioEffectPlugin::CloseEditor(void*) {
+    // Outside the effect lock: the windows take their own locks first.
+    if (editorWindowsCloser) editorWindowsCloser(*this);
     ZuScopedLock hold(GetLock());
     editorShapeControl_ = nullptr;
     metersInvalidator_.SetControl(nullptr);
@@ -109,7 +111,25 @@ ZuString BriscaAudioEffectPlugin::LevelShapeInfoText(ZuString& result, ZuEnvelop
     if (!e || index < 0 || index >= e->Points.Count()) return result = ZuString();
     // The graph holds square roots of amplitudes.
     const ZuEnvelope::Point& p = *e->Points[index];
-    return result = ZuFormat(ZuString("{0} -> {1}"), ZuFormatDecibels(p.x * p.x), ZuFormatDecibels(p.y * p.y));
+    // Two decimals at every level: the point under the mouse is placed to the hundredth.
+    auto text = [](double a) {
+        if (std::fabs(a) < 1e-50) return ZuString("silence");
+        return ZuFormat(ZuString("{0;.2} dB"), 20.0 * std::log10(a));
+    };
+    return result = ZuFormat(ZuString("In : {0}\nOut : {1}"), text(p.x * p.x), text(p.y * p.y));
+}
+
+int32_t BriscaAudioEffectPlugin::LevelLinePositions(const double* levels, int32_t channels, double link, double x0,
+                                                    double x1, double left, double right, double* positions) noexcept {
+    if (!(std::fabs(x1 - x0) >= 1e-50)) return 0;
+    const int32_t lines = std::fabs(link - 1) < 1e-50 ? std::min(channels, 1) : std::clamp(channels, 0, 8);
+    int32_t count = 0;
+    for (int32_t c = 0; c < lines; ++c) {
+        const double v = std::sqrt(std::max(levels[c], 0.0));
+        if (!(v >= x0 && v <= x1)) continue; // also a level that is no number
+        positions[count++] = (right - left) * (v - x0) / (x1 - x0) + left;
+    }
+    return count;
 }
 
 void BriscaAudioEffectPlugin::OnSettingsChange(ZuOnNotifyParams*) {

@@ -152,11 +152,21 @@ public:
     static constexpr int32_t kMeterChannels = 8;
 #endif
 
-    // Draws the detector levels over the level shape; the editor brings the painting.
+    // Draws the detector levels over the level shape. The editor side (dynamics/editor/)
+    // installs the painting, so the effect never links the toolkit.
     class ZuLevelGraph : public ZuGraph {
     public:
+        using PaintFunction = void (*)(ZuLevelGraph& graph, ZuGraphEditor& editor, ZuDrawer& drawer);
+        void Paint(ZuGraphEditor& editor, ZuDrawer& drawer) override {
+            if (painter) painter(*this, editor, drawer);
+        }
         BriscaAudioEffectPlugin* owner = nullptr;
+        PaintFunction painter = nullptr;
     };
+
+    // The editor's modal windows (dynamics/editor/).
+    class ZuAdvancedSettingsWindow;
+    class ZuSideChainEqSettings;
 
     struct PeakMeter {
         double value = 0;
@@ -187,6 +197,10 @@ public:
     void CloseEditor(void* editor) override;
     // The editor's level-shape graph editor while it is open; null closes.
     void SetEditorShapeControl(ZuGraphEditorLink* editor);
+    // Ends the modal windows open over the editor (dynamics/editor/ sets it when it opens
+    // one); CloseEditor calls it first, before the editor's window goes.
+    using EditorWindowsCloser = void (*)(BriscaAudioEffectPlugin& effect);
+    EditorWindowsCloser editorWindowsCloser = nullptr;
 
     // -- State
     // Copies what a prepare rewrites under the effect lock, then writes the document outside it.
@@ -211,6 +225,17 @@ public:
     static ZuString RmsLengthValueText(ZuString& result, ZuPluginParameter& record, const ZuString& input);
     static ZuString LookAheadValueText(ZuString& result, ZuPluginParameter& record, const ZuString& input);
     static ZuString LevelShapeInfoText(ZuString& result, ZuEnvelopeGraph& graph, int32_t index);
+    // The horizontal positions of the level lines over a view [x0, x1] drawn between the
+    // pixels left and right: one line when the link is 1, else one per channel; a level
+    // outside the view has none. levels are follower outputs (amplitudes); returns the count.
+    static int32_t LevelLinePositions(const double* levels, int32_t channels, double link, double x0, double x1,
+                                      double left, double right, double* positions) noexcept;
+    // What the last block left for the level graph, read on any thread.
+    double ShownLevel(int32_t c) const noexcept { return ZuRelaxedLoad(shownLevels_[c]); }
+    double ShownLink() const noexcept { return ZuRelaxedLoad(shownLink_); }
+    int32_t ShownChannelCount() const noexcept { return ZuRelaxedLoad(channelCount_); }
+    // The shape editor's axes.
+    ZuAxisRendererVolumedB& AxisRenderer() noexcept { return axisRenderer_; }
     // The processing side of a ratio value: 20 is infinite, values below 1 are expander ratios.
     static double MapRatio(double r) noexcept;
 
@@ -314,6 +339,9 @@ private:
     BriscaMetersInvalidator metersInvalidator_;
     ZuAxisRendererVolumedB axisRenderer_;
     ZuLevelGraph levelGraph_;
+    // Follower outputs and the link as the level graph reads them while blocks run.
+    double shownLevels_[8] = {};
+    double shownLink_ = 1.0;
 
 #ifdef BRISCA_EDITION_LIMITER
 public:

@@ -37,7 +37,7 @@ void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
 } // namespace
 
 int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
-    channelCount_ = std::clamp(channels, 0, 8);
+    ZuRelaxedStoreUncounted(channelCount_, std::clamp(channels, 0, 8));
     ZuRelaxedStore(sampleRate_, rate);
     const double w = std::trunc(0.4 * rate);
     for (int32_t c = 0; c < kMeterChannels; ++c) {
@@ -84,11 +84,9 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
 #else
     description_.inputBusLimit = processor_.SecondaryInputRequested ? 2 : 1;
 #endif
-    if (editorShapeControl_) {
-        if (customShapeOn) levelShape_.flags |= ZuGraph::Editable;
-        else levelShape_.flags &= ~static_cast<uint32_t>(ZuGraph::Editable);
-        editorShapeControl_->InvalidateAsync();
-    }
+    // The shape graph's flag word belongs to the GUI thread, which keeps its own bits in it:
+    // the editor side makes the points draggable while the custom shape is on when it paints.
+    if (editorShapeControl_) editorShapeControl_->InvalidateAsync();
 }
 
 void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
@@ -205,6 +203,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
 #else
     processor_.ProcessBlock(inputs, outputs, inputs + 8, n, count, channelPointers_);
 #endif
+    for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     if (editorShapeControl_) {
         for (int32_t c = 0; c < 8 && processor_.Inactive; ++c) gainReductionRanges_[c].startSource.Write(2.0);
         for (int32_t c = 0; c < count; ++c) {
@@ -247,6 +246,7 @@ void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings&
     const double link = P(LinkChannels);
     const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
     processor_.Link = link;
+    ZuRelaxedStoreUncounted(shownLink_, link);
     if (crosses) processor_.SyncChannels(8, channelPointers_);
 
     const int32_t mode = Choice(ReleaseMode);
@@ -300,6 +300,8 @@ void BriscaAudioEffectPlugin::ProcessUpdate() {
         UpdateGainReductionMeters();
         if (editorShapeControl_) {
             editorShapeControl_->SetGraph(&levelGraph_);
+            // The level lines follow the signal: their overlay alone, not the whole editor.
+            editorShapeControl_->InvalidateGraphAsync(&levelGraph_);
             metersInvalidator_.Trigger();
         }
     });

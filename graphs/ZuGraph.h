@@ -67,6 +67,9 @@ public:
     virtual void SetGraph(ZuGraph*) {}
     // A full repaint soon; never waits and never allocates.
     virtual void InvalidateAsync() {}
+    // The graph alone soon when an overlay painter shows it, else a full repaint; the same
+    // promises.
+    virtual void InvalidateGraphAsync(ZuGraph*) { InvalidateAsync(); }
     // Lays the editor out again.
     virtual void RelayoutEditor() {}
 };

@@ -123,6 +123,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     const int32_t count = channelCount_;
     // One input group: the main channels are the detector's side chain too.
     processor_.ProcessBlock(inputs, outputs, inputs, n, count, channelPointers_);
+    for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     const bool active = !processor_.Inactive;
     if (active) Saturate(outputs, count, n);
     if (editorShapeControl_) {

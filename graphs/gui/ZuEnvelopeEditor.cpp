@@ -2,6 +2,7 @@
 
 #include "core/ZuScopedAccess.h"
 #include "graphs/gui/ZuGraphEditor.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
 
 #include <cmath>
@@ -17,6 +18,12 @@ namespace {
 
 void CopyEnvelope(ZuEnvelope& to, const ZuEnvelope& from) { to.CopyFrom(from); }
 
+void SetUpPresets(ZuEnvelopeGraphPresetManager& presets, ZuEnvelopeGraph& graph, ZuControl* carrier) {
+    presets.SetName(ZuString("zuenvelope"));
+    presets.SetOwner(&graph);
+    ZuCreatePresetButtons(presets, carrier);
+}
+
 } // namespace
 
 ZuEnvelopeEditor::ZuEnvelopeEditor(const ZuString& name, const ZuString& title, ZuEnvelope* envelope)
@@ -24,6 +31,8 @@ ZuEnvelopeEditor::ZuEnvelopeEditor(const ZuString& name, const ZuString& title, 
       horizontalAxis(ZuRoundPercent(100 * envelope->MinX), ZuRoundPercent(100 * envelope->MaxX), 20),
       verticalAxis(ZuRoundPercent(100 * envelope->MinY), ZuRoundPercent(100 * envelope->MaxY), 20) {
     ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
+    SetCaption(title, ZuCaptionType::Normal);
+    SetCaptionFlags(8);
     CopyEnvelope(backup, *envelope);
     graph.SetEnvelope(envelope, false);
     graph.changeEvent.Connect(this, &ZuEnvelopeEditor::OnGraphChange);
@@ -37,6 +46,8 @@ ZuEnvelopeEditor::ZuEnvelopeEditor(const ZuString& name, const ZuString& title, 
     buttons.CreateOkCancel(this, true);
     buttons.okButton->SetDefault();
     buttons.cancelButton->clickEvent.Connect(this, &ZuEnvelopeEditor::OnCancel);
+    SetUpPresets(presets, graph, this);
+    presets.changeEvent.Connect(this, &ZuEnvelopeEditor::OnPresetApplied);
 }
 
 ZuEnvelopeEditor::~ZuEnvelopeEditor() {
@@ -58,6 +69,10 @@ void ZuEnvelopeEditor::Restore() {
 }
 
 void ZuEnvelopeEditor::OnGraphChange(ZuOnNotifyParams*) { PostChange(); }
+// The graph's load hook raises the change; the editor shows the new points.
+void ZuEnvelopeEditor::OnPresetApplied(ZuOnNotifyParams*) {
+    if (editor) editor->Invalidate();
+}
 void ZuEnvelopeEditor::OnCancel(ZuOnClickParams*) { Restore(); }
 
 ZuEnvelopeEditorControl::ZuEnvelopeEditorControl(ZuControl* parent, const ZuString& name, ZuEnvelope* envelope)
@@ -78,6 +93,8 @@ ZuEnvelopeEditorControl::ZuEnvelopeEditorControl(ZuControl* parent, const ZuStri
     SetEnvelope(envelope);
     graph.changeEvent.Connect(this, &ZuEnvelopeEditorControl::OnGraphChange);
     editor->AddGraph(&graph, true);
+    SetUpPresets(presets, graph, this);
+    presets.changeEvent.Connect(this, &ZuEnvelopeEditorControl::OnPresetApplied);
 }
 
 ZuEnvelopeEditorControl::~ZuEnvelopeEditorControl() {
@@ -99,3 +116,6 @@ void ZuEnvelopeEditorControl::SetEnvelope(ZuEnvelope* envelope) {
 }
 
 void ZuEnvelopeEditorControl::OnGraphChange(ZuOnNotifyParams*) { PostChange(); }
+void ZuEnvelopeEditorControl::OnPresetApplied(ZuOnNotifyParams*) {
+    if (editor) editor->Invalidate();
+}

@@ -8,10 +8,14 @@
 #include "graphs/ZuEnvelopeGraph.h"
 #include "gui/widgets/buttons/ZuDialogButtons.h"
 #include "gui/windows/ZuWindow.h"
+#include "presets/ZuPresetManager.h"
 
 #include <cstdint>
 
 class ZuGraphEditor;
+
+// The envelope editors' presets ("zuenvelope"), kept through the graph's preset hooks.
+class ZuEnvelopeGraphPresetManager : public ZuPresetManagerT<ZuEnvelopeGraph> {};
 
 // round() of a percentage axis end: halves round up.
 int32_t ZuRoundPercent(double value);
@@ -31,9 +35,11 @@ public:
     ZuAxisRendererPercents verticalAxis;
     ZuEnvelopeGraph graph;
     ZuGraphEditor* editor = nullptr;
+    ZuEnvelopeGraphPresetManager presets;
 
 private:
     void OnGraphChange(ZuOnNotifyParams* params);
+    void OnPresetApplied(ZuOnNotifyParams* params);
     void OnCancel(ZuOnClickParams* params);
 };
 
@@ -51,7 +57,9 @@ public:
     ZuAxisRendererPercents verticalAxis;
     ZuEnvelopeGraph graph;
     ZuGraphEditor* editor = nullptr;
+    ZuEnvelopeGraphPresetManager presets;
 
 private:
     void OnGraphChange(ZuOnNotifyParams* params);
+    void OnPresetApplied(ZuOnNotifyParams* params);
 };

@@ -9,20 +9,29 @@
 #include "gui/windows/ZuWindow.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class ZuBitmap;
 class ZuButton;
 class ZuCheckBox;
 class ZuSelector;
+struct ZuColor;
 
 class ZuEnvelopeGraphMenuWindow : public ZuWindow {
 public:
     ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEnvelopeGraph& graph, int32_t x, int32_t y,
                               std::vector<ZuEnvelope::Point*> points, bool allowInsert);
+    ~ZuEnvelopeGraphMenuWindow() override;
 
     // Lays the window out, moves it to the pointer, runs it modally over the editor and carries
     // out its closing result; answers that result.
     int32_t ExecuteMenu();
+
+    // The 64 × 64 picture of a segment type for the curvature selector: cleared to
+    // transparent black, then the type's sample shape in the colour, anti-aliased.
+    static constexpr int32_t kIconSize = 64;
+    static void DrawTypeIcon(ZuBitmap& bitmap, int32_t type, ZuColor color);
 
     // What a right click runs when no other runner is set.
     static void Run(ZuEnvelopeGraph& graph, ZuGraphEditor& editor, int32_t x, int32_t y,
@@ -45,6 +54,8 @@ public:
     ZuCheckBox* proportional = nullptr;
     ZuCheckBox* fasterSmoothing = nullptr;
     ZuButton* clearSmoothing = nullptr;
+    // The selector's pictures, one per type (its items borrow them).
+    ZuBitmap* icons[ZuEnvelope::TypeCount] = {};
 
 private:
     void OnGlobal(ZuOnNotifyParams*);
@@ -60,4 +71,5 @@ private:
     void OnStepSequencer(ZuOnClickParams*);
 
     ZuGraphEditor& editor_;
+    std::unique_ptr<ZuBitmap> iconStore_[ZuEnvelope::TypeCount];
 };

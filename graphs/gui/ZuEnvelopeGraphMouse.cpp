@@ -79,12 +79,42 @@ private:
     std::optional<ZuEnvelopeComputer> own_;
 };
 
-// The hit tests without the lock (the caller holds it).
-int32_t PointAt(ZuEnvelopeGraph& g, int32_t x, int32_t y) {
+// Whether the hit tests may skip to the points near a column: x ascends on screen, the
+// points are sorted by x and every free-form handle lies within its segment (|cx| <= 1).
+// Then the points and handles a column can hit form one run of indices.
+bool InScreenOrder(const ZuEnvelopeGraph& g) {
+    if (!(g.xPixelsPerUnit > 0) || !std::isfinite(g.xPixelsPerUnit)) return false;
     const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
     for (int32_t i = 0; i < points.Count(); ++i) {
         const Point& p = *points[i];
-        if (std::abs(Trunc(g.ToPixelX(p.x)) - x) <= 5 && std::abs(Trunc(g.ToPixelY(p.y)) - y) <= 5) return i;
+        if (!(std::fabs(p.cx) <= 1)) return false;
+        if (i > 0 && !(points[i - 1]->x <= p.x)) return false;
+    }
+    return true;
+}
+
+// In screen order: the first index whose point lies at or right of column left.
+int32_t FirstAtOrRightOf(const ZuEnvelopeGraph& g, int32_t left) {
+    const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
+    int32_t lo = 0, hi = points.Count();
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (Trunc(g.ToPixelX(points[mid]->x)) < left) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+// The hit tests without the lock (the caller holds it). In screen order they scan only the
+// run of points near the column, with a pixel to spare; the first hit is the same.
+int32_t PointAt(ZuEnvelopeGraph& g, int32_t x, int32_t y) {
+    const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
+    const bool ordered = InScreenOrder(g);
+    for (int32_t i = ordered ? FirstAtOrRightOf(g, x - 6) : 0; i < points.Count(); ++i) {
+        const Point& p = *points[i];
+        const int32_t px = Trunc(g.ToPixelX(p.x));
+        if (ordered && px > x + 6) break;
+        if (std::abs(px - x) <= 5 && std::abs(Trunc(g.ToPixelY(p.y)) - y) <= 5) return i;
     }
     return -1;
 }
@@ -111,9 +141,14 @@ bool CurvatureHandleOf(ZuEnvelopeGraph& g, LazyComputer& computer, int32_t index
 
 int32_t CurvatureHandleAt(ZuEnvelopeGraph& g, LazyComputer& computer, int32_t x, int32_t y) {
     const ZuEnvelope::PointList& points = g.GetEnvelope()->Points;
-    for (int32_t i = 0; i + 1 < points.Count(); ++i) {
+    // A handle lies between its segment's ends: segments ending left of the column or
+    // starting right of it have none there.
+    const bool ordered = InScreenOrder(g);
+    const int32_t first = ordered ? std::max(FirstAtOrRightOf(g, x - 6) - 1, 0) : 0;
+    for (int32_t i = first; i + 1 < points.Count(); ++i) {
         const Point& p = *points[i];
         const Point& q = *points[i + 1];
+        if (ordered && Trunc(g.ToPixelX(p.x)) > x + 6) break;
         if (!ZuEnvelopeGraph::HasCurvatureHandle(p.Type)) continue;
         // The handle's x needs no evaluation: test it first, so hovering evaluates little.
         const double px = ZuEnvelopeGraph::HandleOnCurve(p.Type)

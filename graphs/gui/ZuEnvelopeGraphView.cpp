@@ -132,12 +132,21 @@ void View::Paint(ZuEnvelopeGraph& g, ZuGraphEditor& editor, ZuDrawer& drawer) {
 
     if (g.flags & ZuEnvelopeGraph::FlagFill) {
         const int32_t yb = editor.ClampPixelY(g.ToPixelY(g.fillBase));
-        for (int32_t c = c0; c <= c1; ++c) {
+        auto top = [&](int32_t c) {
             double v = sample(c);
             v = std::isnan(v) ? env.MinY : std::clamp(v, std::min(env.MinY, env.MaxY), std::max(env.MinY, env.MaxY));
-            const int32_t yc = editor.ClampPixelY(g.ToPixelY(v));
-            drawer.FillRectangleGradient(c, std::min(yb, yc), c, std::max(yb, yc), fill, shade, 2,
+            return editor.ClampPixelY(g.ToPixelY(v));
+        };
+        // Neighbouring columns that reach the same row share one gradient: the same pixels as
+        // one column at a time, in rows instead of single pixels.
+        int32_t yc = top(c0);
+        for (int32_t c = c0; c <= c1;) {
+            int32_t end = c, next = yc;
+            while (end < c1 && (next = top(end + 1)) == yc) ++end;
+            drawer.FillRectangleGradient(c, std::min(yb, yc), end, std::max(yb, yc), fill, shade, 2,
                                          ZuColorOp::Alphablend);
+            c = end + 1;
+            yc = next;
         }
     }
 

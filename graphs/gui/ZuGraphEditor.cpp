@@ -150,6 +150,12 @@ void ZuGraphEditor::InvalidateAsync() {
     if (invalidator) invalidator->InvalidateAll();
 }
 
+void ZuGraphEditor::InvalidateGraphAsync(ZuGraph* graph) {
+    // The painter is made with the graph's adding, before the graph's owner can reach here.
+    if (graph && graph->overlayPainter) graph->overlayPainter->InvalidateAsync();
+    else InvalidateAsync();
+}
+
 void ZuGraphEditor::OnZoomerChange(ZuOnNotifyParams*) {
     ZuGuardedVoid("ZuGraphEditor::OnZoomChanged", [&] { OnZoomChanged(); });
 }

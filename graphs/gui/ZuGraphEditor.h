@@ -70,6 +70,7 @@ public:
     // ZuGraphEditorLink.
     void SetGraph(ZuGraph* graph) override;
     void InvalidateAsync() override;
+    void InvalidateGraphAsync(ZuGraph* graph) override;
     void RelayoutEditor() override { Relayout(); }
 
     // The zoomers changed (also after every zoom gesture): the view follows, the editor is laid

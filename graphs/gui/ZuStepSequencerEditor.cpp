@@ -4,6 +4,7 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "graphs/gui/ZuGraphEditor.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "io/xml/ZuXMLItem.h"
@@ -38,6 +39,9 @@ ZuStepSequencerEditor::ZuStepSequencerEditor(const ZuString& name, const ZuStrin
     bars.values = steps;
     bars.count = count;
     bars.changeEvent.Connect(this, &ZuStepSequencerEditor::OnBarsChange);
+    // A normal caption with the help button.
+    SetCaption(title, ZuCaptionType::Normal);
+    SetCaptionFlags(8);
 
     countTracker = new ZuTracker(this, ZuString("Count"), countValue, true, nullptr, false);
     AddLabeledControl(ZuTranslate(ZuString("Number of steps")), countTracker);
@@ -53,6 +57,12 @@ ZuStepSequencerEditor::ZuStepSequencerEditor(const ZuString& name, const ZuStrin
     buttons.CreateOkCancel(this, true);
     buttons.okButton->SetDefault();
     buttons.cancelButton->clickEvent.Connect(this, &ZuStepSequencerEditor::OnCancel);
+
+    // The load hook raises the change and refreshes the window itself.
+    presets.SetName(ZuString("StepSequence"));
+    presets.SetOwner(this);
+    ZuCreateRandomButton(presets, this);
+    ZuCreatePresetButtons(presets, this);
 }
 
 ZuStepSequencerEditor::~ZuStepSequencerEditor() {

@@ -7,6 +7,7 @@
 #include "graphs/gui/ZuBarGraph.h"
 #include "gui/widgets/buttons/ZuDialogButtons.h"
 #include "gui/windows/ZuWindow.h"
+#include "presets/ZuPresetManager.h"
 
 #include <cstdint>
 
@@ -32,6 +33,8 @@ public:
     ZuDialogButtons buttons;
     ZuGraphEditor* graph = nullptr;
     ZuTracker* countTracker = nullptr;
+    // "StepSequence": its Random, Presets, previous and next buttons sit in the caption.
+    ZuPresetManagerT<ZuStepSequencerEditor> presets;
 
 private:
     void OnBarsChange(ZuOnNotifyParams* params);

@@ -18,6 +18,8 @@ public:
     // Bit 0 visible, 1 switchable, 2 may be switched off, 3 shows its switched content,
     // 4 set apart from the buttons to its right, 5 enabled.
     uint16_t flags = 0x25;
+    // What its owner calls it ("presetbutton", ...); the style does not show it.
+    ZuString name;
     ZuString helpText;
     ZuContent content;
     ZuContent switchedContent;

@@ -32,12 +32,21 @@ def saved_state(zuhost, module):
     return ET.fromstring(data)
 
 
-def make_state(zuhost, module, out, changes):
+def make_state(zuhost, module, out, changes, shape=None):
+    """shape: (x, y) points of the level shape (square roots of amplitudes), or None to keep it."""
     root = saved_state(zuhost, module)
     holders = [e for e in root.iter() if "parameterattack" in e.attrib] or [root]
     for e in holders:
         for k, v in changes.items():
             e.set(k, str(v))
+        if shape is not None:
+            graph = e.find("graph")
+            if graph is None:
+                graph = ET.SubElement(e, "graph")
+            for p in list(graph.findall("Point")):
+                graph.remove(p)
+            for x, y in shape:
+                ET.SubElement(graph, "Point", {"x": repr(float(x)), "y": repr(float(y))})
     ET.ElementTree(root).write(out, xml_declaration=True, encoding="utf-8")
 
 

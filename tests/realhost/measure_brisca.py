@@ -55,14 +55,15 @@ class Host:
         self.zuhost, self.module, self.work = zuhost, module, work
         self.n = 0
 
-    def render(self, signal, changes, rate=RATE, info=False):
-        """Renders a (channels, frames) signal with the state changes; returns output (and latency)."""
+    def render(self, signal, changes, rate=RATE, info=False, shape=None):
+        """Renders a (channels, frames) signal with the state changes (and level shape); returns
+        output (and latency)."""
         self.n += 1
         src = os.path.join(self.work, "in%d.wav" % self.n)
         out = os.path.join(self.work, "out%d.wav" % self.n)
         state = os.path.join(self.work, "state%d.xml" % self.n)
         wavfile.write(src, rate, signal.T.astype(np.float32))
-        brisca_state.make_state(self.zuhost, self.module, state, changes)
+        brisca_state.make_state(self.zuhost, self.module, state, changes, shape)
         cmd = [self.zuhost, self.module, "--load-state", state, "--input", src, "--output", out, "--quiet"]
         if info:
             cmd.append("--info")
@@ -159,6 +160,26 @@ def measure_static(host):
             if err > worst:
                 worst, where = err, "%g dB in: %.4f dB measured, %.4f modelled" % (L, gain, want)
         check(ok and worst <= TOLERANCE, "static curve, %s (largest error %.4f dB)" % (name, worst), str(where))
+
+
+def measure_custom(host, shape):
+    """The custom level shape: the processor's curve is the shape's points squared."""
+    x = sine_table()
+    for mode in (1, 2):
+        s = base(mode=mode)
+        changes = state_changes(s)
+        changes["EnabledCustomShape"] = "1"
+        y = host.render(x, changes, shape=shape)
+        curve = model.to_domain([(px * px, py * py, 0) for px, py in shape], mode)
+        worst, where = 0.0, None
+        ok = True
+        for L, (gain, out_db) in zip(LEVELS, table_gains(x, y)):
+            want = model.steady_rms_gain_db(s, L, curve)
+            err = abs(gain - want)
+            if err > worst:
+                worst, where = err, "%g dB in: %.4f dB measured, %.4f modelled" % (L, gain, want)
+        ok = ok and worst <= TOLERANCE
+        check(ok, "custom shape, %s (largest error %.4f dB)" % (MODES[mode], worst), str(where))
 
 
 def peak_model_gain_db(s, level_db):
@@ -310,7 +331,8 @@ def main():
     ap.add_argument("--zuhost", required=True)
     ap.add_argument("--module", required=True)
     ap.add_argument("--lsp")
-    ap.add_argument("--only", help="a comma-separated subset: static,peak,time,lookahead,link,peer")
+    ap.add_argument("--only", help="a comma-separated subset: static,peak,time,lookahead,link,peer,custom")
+    ap.add_argument("--shape", help="level-shape points for custom: x,y;x,y;... (square roots of amplitudes)")
     a = ap.parse_args()
     only = set(a.only.split(",")) if a.only else {"static", "peak", "time", "lookahead", "link", "peer"}
     with tempfile.TemporaryDirectory(prefix="zu-measure-") as work:
@@ -325,6 +347,8 @@ def main():
             measure_look_ahead(host)
         if "link" in only:
             measure_link(host)
+        if "custom" in only and a.shape:
+            measure_custom(host, [tuple(float(v) for v in p.split(",")) for p in a.shape.split(";")])
         if "peer" in only and a.lsp:
             measure_peer(host, a.zuhost, a.lsp, work)
     return 1 if failures else 0

@@ -2,6 +2,7 @@
 // empty disabled graph without an envelope), with their percentage axes.
 
 #include "MeterGui.h"
+#include "PresetButtonsTest.h"
 
 #include "ZuStringTestSupport.h"
 #include "core/ZuEventProcessor.h"
@@ -113,6 +114,59 @@ TEST_F(EnvelopeEditors, ControlWithoutEnvelopeIsDisabledAndEmpty) {
     EXPECT_EQ(envelope.Points.Count(), 1);
     ZuEventProcessor::Global().Process();
     EXPECT_EQ(follower.changes, 0);
+}
+
+// A preset saved by a graph of its own over the points (x, y).
+void EnvelopePreset(ZuXMLItem& preset, std::initializer_list<std::pair<double, double>> points) {
+    ZuEnvelopeGraph source;
+    for (auto [x, y] : points) source.GetEnvelope()->AppendPoint(x, y, 0);
+    preset.SetAttribute(ZuString("name"), ZuString("p"));
+    ASSERT_TRUE(source.SavePreset(&preset));
+}
+
+TEST_F(EnvelopeEditors, PresetButtonsLoadZuenvelopePresetsAndCancelStillRestores) {
+    using namespace ZuGraphTest;
+    PresetFolder folder;
+    ZuXMLItem rising(ZuString("preset"), nullptr), dip(ZuString("preset"), nullptr);
+    EnvelopePreset(rising, {{0, 0}, {1, 1}});
+    EnvelopePreset(dip, {{0, 1}, {0.5, 0.25}, {1, 0}});
+
+    ZuEnvelope envelope;
+    envelope.AppendPoint(0.2, 0.2, 0);
+    envelope.AppendPoint(0.8, 0.6, 0);
+    ZuEnvelopeEditor dialog(ZuString("EnvelopeEditor"), ZuString("Envelope"), &envelope);
+    EXPECT_TRUE(dialog.captionFlags & 8) << "help button";
+    EXPECT_EQ(CaptionButtonNames(dialog), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext"}));
+    EXPECT_EQ(Utf8(dialog.presets.GetPresetsFileName()), "zuenvelopepresets.xml");
+    folder.Write(dialog.presets, {&rising, &dip});
+    Follower follower;
+    dialog.changeEvent.Connect(&follower, &Follower::OnChange);
+    int32_t pointsAfterNext = 0;
+    double middleY = 0;
+    ws.AddScriptStep([&] {
+        PressCaptionButton(CaptionButton(dialog, "presetnext"));
+        pointsAfterNext = envelope.Points.Count();
+        if (pointsAfterNext == 3) middleY = envelope.Points[1]->y;
+        ZuEventProcessor::Global().Process();
+    });
+    ws.AddScriptStep([&] { Press(dialog.buttons.cancelButton); });
+    EXPECT_EQ(dialog.ShowModal(nullptr), 2);
+    // The preset went into the caller's envelope at once, and the owner heard of it.
+    EXPECT_EQ(pointsAfterNext, 3);
+    EXPECT_EQ(middleY, 0.25);
+    EXPECT_GE(follower.changes, 1);
+    ASSERT_EQ(envelope.Points.Count(), 2);
+    EXPECT_EQ(envelope.Points[1]->y, 0.6);
+
+    // The control steps the same file through its own manager, into its envelope.
+    auto* control = new ZuEnvelopeEditorControl(window.get(), ZuString("Env"), &envelope);
+    EXPECT_EQ(CaptionButtonNames(*control), (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext"}));
+    PressCaptionButton(CaptionButton(*control, "presetprevious"));
+    EXPECT_EQ(control->presets.GetCurrentPresetIndex(), 1);
+    ASSERT_EQ(envelope.Points.Count(), 3);
+    PressCaptionButton(CaptionButton(*control, "presetnext"));
+    ASSERT_EQ(envelope.Points.Count(), 2);
+    EXPECT_EQ(envelope.Points[1]->y, 1);
 }
 
 } // namespace

@@ -78,13 +78,20 @@ TEST_F(EnvelopeGraph, DiagonalCurveWithItsGradientFill) {
     Add(0, 0);
     Add(1, 1);
     RecordingGraphDrawer d = Paint();
-    // One fill column per visible column, fill colour at the top to its shade at the bottom.
+    // The fill covers every visible column once, left to right (neighbours that reach the
+    // same row share a gradient), fill colour at the top to its shade at the bottom.
     const std::vector<DrawCall> fill = d.Of("Gradient");
-    ASSERT_EQ(int(fill.size()), Right() - Left() + 1);
+    ASSERT_FALSE(fill.empty());
+    EXPECT_LT(int(fill.size()), Right() - Left() + 1) << "a 45° line has runs of equal rows";
+    EXPECT_EQ(fill.front().x1, Left());
+    EXPECT_EQ(fill.back().x2, Right());
     const ZuColor expectFill(50, 100, 200, (255 + 1) * 100 >> 8);
     const ZuColor expectShade(18, 36, 72, expectFill.A); // (200, 100, 50) → (72, 36, 18)
     for (size_t i = 0; i < fill.size(); ++i) {
-        EXPECT_EQ(fill[i].x1, Left() + int(i));
+        if (i > 0) {
+            EXPECT_EQ(fill[i].x1, fill[i - 1].x2 + 1);
+            EXPECT_LT(fill[i].y1, fill[i - 1].y1) << "a rising line: each run reaches higher";
+        }
         EXPECT_EQ(fill[i].c1, expectFill);
         EXPECT_EQ(fill[i].c2, expectShade);
         EXPECT_EQ(fill[i].extra, 2);

@@ -11,9 +11,14 @@
 #include "gui/widgets/tabs/ZuSelector.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 
+#include "ZuTestSupport.h"
 #include "core/ZuEventProcessor.h"
+#include "graphics/images/ZuBitmap.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace ZuGraphTest;
@@ -128,6 +133,80 @@ TEST_F(EnvelopeMenuWindow, InsertIsGreyedAtTheMaximumAndOkChangesNothing) {
     ws.AddScriptStep([&] { Click(window.buttons.okButton); });
     window.ExecuteMenu();
     EXPECT_EQ(E().Points.Count(), 2);
+}
+
+TEST_F(EnvelopeMenuWindow, EscapeClosesTheWindowAndChangesNothing) {
+    Point* a = Add(0.2, 0.2);
+    Add(0.8, 0.8);
+    a->Flags |= ZuEnvelope::Selected;
+    Senders first;
+    graph.changeEvent.Connect(&first, &Senders::OnChange);
+    int32_t result = -1;
+    ws.AddScriptStep([&] {
+        ZuEnvelopeGraphMenuWindow* w = Top();
+        ASSERT_NE(w, nullptr);
+        ws.InjectKey(w, ZuMessageCode::KeyDown, 0x1B);
+        ws.InjectKey(w, ZuMessageCode::KeyUp, 0x1B);
+    });
+    {
+        ZuEnvelopeGraphMenuWindow window(*editor, graph, 10, 10, {a}, true);
+        result = window.ExecuteMenu();
+    }
+    // As Cancel: not the value of a closing button, which would be carried out.
+    EXPECT_EQ(result, ZuModalCancel);
+    EXPECT_EQ(Top(), nullptr);
+    ASSERT_EQ(E().Points.Count(), 2);
+    EXPECT_EQ(E().Points[0]->x, 0.2);
+    EXPECT_EQ(E().Points[1]->x, 0.8);
+    ZuEventProcessor::Global().Process();
+    EXPECT_TRUE(first.senders.empty());
+}
+
+// Every control has a row of its own: the window stays narrower than a common screen (it was
+// about 7,000 px wide with the controls of a group side by side) and keeps the listed order.
+// The widest row left is the curvature selector's nine pictures with their names.
+TEST_F(EnvelopeMenuWindow, ControlsRunTopToBottomAndTheWindowFitsAScreen) {
+    Point* a = Add(0.2, 0.2);
+    Add(0.8, 0.8);
+    ZuEnvelopeGraphMenuWindow window(*editor, graph, 10, 10, {a}, true);
+    window.PerformLayout();
+    EXPECT_LT(window.sizex, 1920);
+    ZuControl* order[] = {window.drawingMode, window.locked,        window.insert,      window.stepSequencer,
+                          window.distribute,  window.randomize,     window.clear,       window.curvature,
+                          window.clearCurvature, window.lockSides,  window.proportional, window.fasterSmoothing,
+                          window.clearSmoothing};
+    int32_t below = -1;
+    for (ZuControl* c : order) {
+        if (!c) continue;
+        EXPECT_GE(c->windowOriginY, below) << Utf8(c->GetName());
+        below = c->windowOriginY + c->sizey;
+        EXPECT_LE(c->windowOriginX + c->sizex, window.sizex) << Utf8(c->GetName());
+    }
+}
+
+// The selector's pictures against a numpy model of the same drawing, in the editor's ink.
+TEST_F(EnvelopeMenuWindow, TypeIconsMatchTheModel) {
+    Point* a = Add(0.2, 0.2);
+    ZuEnvelopeGraphMenuWindow window(*editor, graph, 10, 10, {a}, true);
+    ASSERT_NE(window.curvature, nullptr);
+    ASSERT_EQ(window.curvature->ItemCount(), ZuEnvelope::TypeCount);
+    ZuColor ink;
+    editor->GetStateColor(ink, 1);
+    ZuTest::TempDir dir;
+    const std::string path = dir.Path("icons.bin");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(&ink, sizeof ink, 1, f);
+    for (ZuBitmap* icon : window.icons) {
+        ASSERT_NE(icon, nullptr);
+        ASSERT_EQ(icon->GetWidth(), ZuEnvelopeGraphMenuWindow::kIconSize);
+        ASSERT_EQ(icon->GetHeight(), ZuEnvelopeGraphMenuWindow::kIconSize);
+        std::fwrite(icon->Pixels(), sizeof(ZuColor), 64 * 64, f);
+    }
+    std::fclose(f);
+    const std::string command =
+        std::string(ZU_PYTHON) + " " + ZU_SOURCE_DIR + "/tests/graphs/gui/type_icons_model.py " + path;
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 } // namespace

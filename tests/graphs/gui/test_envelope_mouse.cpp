@@ -6,10 +6,16 @@
 
 #include "core/ZuEventProcessor.h"
 #include "graphs/ZuEnvelopeGraph.h"
+#include "dsp/envelope/ZuEnvelopeComputer.h"
 
 #include "core/ZuLock.h"
 #include "graphs/gui/ZuEnvelopeGraphMenu.h"
+#include "graphs/gui/ZuEnvelopeGraphMenuWindow.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/buttons/ZuCheckBox.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -61,6 +67,12 @@ protected:
         p->Type = type;
         graph.Prepare(*editor);
         return p;
+    }
+    void Click(ZuControl* c) {
+        ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+        const int32_t x = c->windowOriginX + std::min(c->sizex / 2, 40), y = c->windowOriginY + c->sizey / 2;
+        ws.InjectMouse(c->root, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(c->root, ZuMessageCode::LeftUp, x, y);
     }
     int32_t PX(double x) { return static_cast<int32_t>(graph.ToPixelX(x)); }
     int32_t PY(double y) { return static_cast<int32_t>(graph.ToPixelY(y)); }
@@ -308,6 +320,56 @@ TEST_F(EnvelopeMouse, StraighteningRemovesOnlyAFreeNeighbour) {
     }
 }
 
+// Over a crowded envelope (points a pixel apart, points sharing x, free-form handles at the
+// ends of their segments) the point and handle tests answer, at every pixel, the first index
+// a scan of all points by the hit rules finds.
+TEST_F(EnvelopeMouse, HitTestsAnswerTheFirstHitOfAFullScan) {
+    const int32_t types[] = {ZuEnvelope::TypeQuadratic, ZuEnvelope::TypeBezier, ZuEnvelope::TypeExponential,
+                             ZuEnvelope::TypeStairs, ZuEnvelope::TypeDouble, ZuEnvelope::TypeSmooth1};
+    for (int i = 0; i < 60; ++i) {
+        const double x = i < 20 ? i * 0.004 : i < 24 ? 0.1 : 0.1 + (i - 23) * 0.024;
+        Point* p = Add(std::min(x, 1.0), 0.5 + 0.45 * std::sin(i * 0.7), ZuEnvelope::DefaultFlags, types[i % 6]);
+        p->c = i % 2 ? 0.8 : -0.6;
+        p->cx = i % 3 == 0 ? 1.0 : i % 3 == 1 ? -1.0 : 0.3;
+    }
+    const ZuEnvelope& e = E();
+    auto T = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e8, 1e8)); };
+    ZuEnvelopeComputer computer(e);
+    auto handle = [&](int32_t i, double& hx, double& hy) {
+        const Point& p = *e.Points[i];
+        const Point& q = *e.Points[i + 1];
+        if (ZuEnvelopeGraph::HandleOnCurve(p.Type)) {
+            hx = std::fabs(p.x - q.x) < 0.00001 ? p.x : (p.x + q.x) / 2;
+            computer.Rewind(hx);
+            hy = std::fabs(p.x - q.x) < 0.00001 ? (p.y + q.y) / 2 : computer.ValueAt(hx);
+        } else {
+            hx = ((1 - p.cx) * p.x + (1 + p.cx) * q.x) / 2;
+            hy = ((1 + p.c) * q.y + (1 - p.c) * p.y) / 2;
+        }
+    };
+    int32_t pointHits = 0, handleHits = 0;
+    for (int32_t y = editor->top; y <= editor->bottom; y += 3)
+        for (int32_t x = editor->left - 8; x <= editor->right + 8; ++x) {
+            int32_t point = -1, curvature = -1;
+            for (int32_t i = 0; i < e.Points.Count() && point < 0; ++i)
+                if (std::abs(T(graph.ToPixelX(e.Points[i]->x)) - x) <= 5 &&
+                    std::abs(T(graph.ToPixelY(e.Points[i]->y)) - y) <= 5)
+                    point = i;
+            for (int32_t i = 0; i + 1 < e.Points.Count() && curvature < 0; ++i) {
+                if (!ZuEnvelopeGraph::HasCurvatureHandle(e.Points[i]->Type)) continue;
+                double hx, hy;
+                handle(i, hx, hy);
+                if (std::abs(T(graph.ToPixelX(hx)) - x) <= 4 && std::abs(T(graph.ToPixelY(hy)) - y) <= 4) curvature = i;
+            }
+            ASSERT_EQ(graph.HitTestPoint(x, y), point) << x << ", " << y;
+            ASSERT_EQ(graph.HitTestCurvatureHandle(x, y), curvature) << x << ", " << y;
+            pointHits += point >= 0;
+            handleHits += curvature >= 0;
+        }
+    EXPECT_GT(pointHits, 100);
+    EXPECT_GT(handleHits, 100);
+}
+
 TEST_F(EnvelopeMouse, CursorsFollowWhatLiesUnderTheMouse) {
     Add(0.2, 0.2);
     Add(0.8, 0.8);
@@ -319,8 +381,8 @@ TEST_F(EnvelopeMouse, CursorsFollowWhatLiesUnderTheMouse) {
     EXPECT_EQ(graph.GetCursor(*editor, PX(0.2), PY(0.2), 0), 6);
 }
 
-// The host moves, deletes and adds points under the graph's lock while the GUI thread drags
-// and runs the menu's handlers: every event finds its points again, so none touches a point
+// The host moves, deletes and adds points under the graph's lock while the GUI thread drags,
+// runs the menu's handlers and clicks through the context window: every event finds its points again, so none touches a point
 // the host took away.
 TEST_F(EnvelopeMouse, HostEditsUnderTheLockWhileTheGuiDragsAndTheMenuRuns) {
     ZuLock lock;
@@ -358,6 +420,24 @@ TEST_F(EnvelopeMouse, HostEditsUnderTheLockWhileTheGuiDragsAndTheMenuRuns) {
         menu.OnLockChange(false);
         Send(ZuSystemEvent::LeftDoubleClick, x, y);
         Send(ZuSystemEvent::LeftRelease, x, y);
+        // The context window itself, open while the host goes on: its buttons and boxes.
+        if (rounds % 4 == 0) {
+            ZuEnvelopeGraph::SetMenuRunner(nullptr);
+            bool opened = false;
+            ws.AddScriptStep([&] {
+                const auto& list = windows.Windows();
+                auto* w = dynamic_cast<ZuEnvelopeGraphMenuWindow*>(list[list.Count() - 1]);
+                if (!w) return;
+                opened = true;
+                for (ZuControl* c : {static_cast<ZuControl*>(w->randomize), static_cast<ZuControl*>(w->locked),
+                                     static_cast<ZuControl*>(w->clearSmoothing), static_cast<ZuControl*>(w->locked),
+                                     static_cast<ZuControl*>(w->buttons.okButton)})
+                    if (c) Click(c);
+            });
+            Send(ZuSystemEvent::RightRelease, PX(0.05), PY(0.95));
+            EXPECT_TRUE(opened);
+            ZuEnvelopeGraph::SetMenuRunner(&RecordMenu);
+        }
         ++rounds;
     }
     host.join();

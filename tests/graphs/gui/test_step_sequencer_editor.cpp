@@ -2,6 +2,7 @@
 // edit, and its preset hooks.
 
 #include "MeterGui.h"
+#include "PresetButtonsTest.h"
 
 #include "core/ZuEventProcessor.h"
 #include "graphs/gui/ZuGraphEditor.h"
@@ -11,8 +12,13 @@
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "io/xml/ZuXMLItem.h"
 #include "values/number/ZuValueNumber.h"
+#include "core/ZuRandomSeed.h"
+#include "gui/widgets/ZuPresetButtons.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,78 @@ TEST_F(StepEditor, PresetsStoreEveryStepAndLoadClampsTheCount) {
     }
     ZuEventProcessor::Global().Process();
     EXPECT_GE(follower.changes, 4);
+}
+
+void StepPreset(ZuXMLItem& p, const char* count, const char* first) {
+    p.SetAttribute(ZuString("name"), ZuString(first));
+    p.SetAttribute(ZuString("Count"), ZuString(count));
+    p.SetAttribute(ZuString("Item0"), ZuString(first));
+}
+
+// Records what the Presets button asked the preset window for.
+struct Opened {
+    static void Open(ZuPresetManagerBase& m, ZuControl* owner) {
+        manager = &m;
+        control = owner;
+    }
+    static inline ZuPresetManagerBase* manager = nullptr;
+    static inline ZuControl* control = nullptr;
+};
+
+TEST_F(StepEditor, CaptionButtonsStepThroughTheStepSequencePresets) {
+    using namespace ZuGraphTest;
+    PresetFolder folder;
+    ZuStepSequencerEditor editor(ZuString("Steps"), ZuString("Step sequencer"), &count, steps);
+    EXPECT_TRUE(editor.captionFlags & 8) << "help button";
+    EXPECT_EQ(CaptionButtonNames(editor),
+              (std::vector<std::string>{"Random", "presetbutton", "presetprevious", "presetnext"}));
+    EXPECT_EQ(ZuTest::Utf8(editor.presets.GetPresetsFileName()), "StepSequencepresets.xml");
+    ZuXMLItem a(ZuString("preset"), nullptr), b(ZuString("preset"), nullptr), c(ZuString("preset"), nullptr);
+    StepPreset(a, "4", "0.25");
+    StepPreset(b, "99", "0.5");
+    StepPreset(c, "6", "-0.75");
+    folder.Write(editor.presets, {&a, &b, &c});
+    Follower follower;
+    editor.changeEvent.Connect(&follower, &Follower::OnChange);
+    auto* shown = static_cast<ZuValueInt*>(editor.countTracker->GetValue());
+
+    // Next from the first preset, then back past the start to the last.
+    PressCaptionButton(CaptionButton(editor, "presetnext"));
+    EXPECT_EQ(editor.presets.GetCurrentPresetIndex(), 1);
+    EXPECT_EQ(count, 32) << "the file's 99 steps are clamped";
+    EXPECT_EQ(steps[0], 0.5f);
+    EXPECT_EQ(shown->GetValue(), 32);
+    PressCaptionButton(CaptionButton(editor, "presetprevious"));
+    PressCaptionButton(CaptionButton(editor, "presetprevious"));
+    EXPECT_EQ(editor.presets.GetCurrentPresetIndex(), 2);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(steps[0], -0.75f);
+    ZuEventProcessor::Global().Process();
+    EXPECT_GE(follower.changes, 3);
+
+    // The Presets button opens the preset window, or with Ctrl held loads a random preset.
+    ZuSetPresetWindowOpener(&Opened::Open);
+    PressCaptionButton(CaptionButton(editor, "presetbutton"));
+    ZuSetPresetWindowOpener(nullptr);
+    EXPECT_EQ(Opened::manager, &editor.presets);
+    EXPECT_EQ(Opened::control, &editor);
+    EXPECT_EQ(count, 6) << "opening the window loads nothing";
+    ZuRandomSeed::Set(2);
+    ws.SetInputState(0x10);
+    PressCaptionButton(CaptionButton(editor, "presetbutton"));
+    ws.SetInputState(0);
+    // Seed 2: 2 × 214013 + 2531011 = 2959037, >> 16 = 45, 45 mod 3 = 0.
+    EXPECT_EQ(editor.presets.GetCurrentPresetIndex(), 0);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(steps[0], 0.25f);
+
+    // Without a preset file the buttons change nothing.
+    std::remove(ZuTest::Utf8(editor.presets.GetPresetsFilePath()).c_str());
+    count = 9;
+    PressCaptionButton(CaptionButton(editor, "presetnext"));
+    PressCaptionButton(CaptionButton(editor, "Random"));
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(editor.presets.GetCurrentPresetIndex(), 0);
 }
 
 } // namespace

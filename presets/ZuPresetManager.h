@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+class ZuExchangeProgress;
+class ZuStream;
+struct ZuExchangeSettings;
+
 class ZuPresetManagerBase : public ZuEventTarget {
 public:
     ZuPresetManagerBase() = default;
@@ -41,7 +45,49 @@ public:
     // Only the presets taken are decoded.
     int32_t BuildRandomMix(ZuXMLItem& out, bool& multi) const;
 
+    // Packs every unpacked preset below root (depth first): name kept, "compressed" = "1", text
+    // the upper-case hex of the zlib (level 9) compact "utf-8" document of the whole element.
+    // Answers how many were packed, or 0 when it met a preset without "name" (then complete,
+    // when given, is false; the presets before it stay packed).
+    static int32_t PackPresets(ZuXMLItem& root, bool* complete = nullptr);
+    // The packed text of one preset element as it stands.
+    static ZuString PackedText(const ZuXMLItem& preset);
+    // Writes root whole as the preset file (indented, "utf-8"), through a temporary file renamed
+    // over the old one; the user's folder is made when missing.
+    void SavePresetsFile(const ZuXMLItem& root) const;
+    // Packs root and writes it; false (nothing written) when a preset without "name" stopped it.
+    bool PackAndSavePresetsFile(ZuXMLItem& root) const;
+
+    // -- Online exchange (presets/exchange/).
+    // One exchange of the preset file with the server at url: receive, merge, send the own
+    // presets never offered. Answers the number of presets added. progress may be null.
+    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress);
+    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress, const ZuExchangeSettings& settings);
+    // The reply body: hexadecimal text of a zlib-compressed or plain XML document.
+    static void ParseExchangeReply(ZuStream& body, ZuXMLItem& received);
+    // Drops the received presets below the local root's "ExchangeIndex" and merges the rest
+    // with the next index (one past the highest received, saturated), which it gives back.
+    // A received preset without "name" stops it: named false, nothing merged, 0.
+    static int32_t MergeExchangeReply(ZuXMLItem& local, ZuXMLItem& received, ZuString& nextIndex, bool& named);
+    // The copy of local to send: without exchanged and default-named ("Preset…") presets and
+    // without bare folders; answers the presets left in it.
+    static int32_t BuildExchangeOffer(const ZuXMLItem& local, ZuXMLItem& outgoing);
+    // Merges a received folder into a local one; answers the presets added, recursively.
+    static int32_t MergeExchangePresets(ZuXMLItem& local, const ZuXMLItem& received, const ZuString& newIndex);
+    // Sets "ExchangeIndex" on the presets of folder and its "Directory" tree (only where there is
+    // none unless force); answers how many it set.
+    static int32_t AssignExchangeIndex(ZuXMLItem& folder, bool force, const ZuString& index);
+    // An exchange is due when the address is set and the root has no "LastOnlineExchange" or
+    // it lies more than the interval in days before now.
+    bool IsExchangeDue(const ZuXMLItem& root, uint64_t nowSeconds) const;
+    // The same against the preset file (a missing or broken one is due) and the local clock.
+    bool IsExchangeDue() const;
+
     ZuString prefix;
+    // "http://" + server + "/zuonlinepresetexchange.php" when the exchange is on, else empty.
+    ZuString exchangeAddress;
+    // Days between automatic exchanges.
+    int32_t exchangeInterval = 7;
 };
 
 // Replaces document with the file at path when it exists and can be read, then lists its

@@ -28,8 +28,8 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
     levelGraph_.flags |= ZuGraph::OverlayPainter;
     doNotLimitAbove0dB = false;
     lastReleaseMode_ = -1;
-#ifndef BRISCA_EDITION_LIMITER
-    // The side-chain input is the second group; the limiter has one group.
+#if !defined(BRISCA_EDITION_LIMITER) && !defined(BRISCA_EDITION_MINI)
+    // The side-chain input is the second group; both editions have one group.
     description_.inputBusCount = 2;
 #endif
     description_.flags |= ZuPluginDescription::FlagGainReduction;

@@ -67,6 +67,46 @@ public:
     };
     enum CharacterChoice : int32_t { Crisp = 0, Clean = 1 };
     static constexpr int32_t kMeterChannels = 2;
+#elif defined(BRISCA_EDITION_MINI)
+    // The full product's records without the side-chain group: from the gate on, each index is
+    // 5 lower.
+    enum Parameter : int32_t {
+        GeneralGroup = 0,
+        InputGain = 1,
+        OutputGain = 2,
+        TempGain = 3,
+        DryWet = 4,
+        ShapeMode = 5,
+        Maximize = 6,
+        LinkChannels = 7,
+        DetectionGroup = 8,
+        Attack = 9,
+        Release = 10,
+        ReleaseMode = 11,
+        AutoSpeed = 12,
+        PeakHold = 13,
+        RMSLength = 14,
+        Unused = 15,
+        LookAhead = 16,
+        GateGroup = 17,
+        GateThreshold = 18,
+        GateSize = 19,
+        GateKnee = 20,
+        GateBottom = 21,
+        Processor1Group = 22,
+        Threshold1 = 23,
+        Ratio1 = 24,
+        KneeSize1 = 25,
+        Range1 = 26,
+        Processor2Group = 27,
+        Threshold2 = 28,
+        Ratio2 = 29,
+        KneeSize2 = 30,
+        Range2 = 31,
+        ParameterCount = 32,
+        TableCount = 32,
+    };
+    static constexpr int32_t kMeterChannels = 8;
 #else
     enum Parameter : int32_t {
         GeneralGroup = 0,

@@ -58,6 +58,14 @@ void BriscaFollower::ReserveStorage(int32_t points, double rate, int32_t count, 
 
 BriscaFollower::SideChainFilter::SideChainFilter() { SetSampleRate(SampleRate); }
 
+// Without side-chain records (the mini edition) the filter's frequencies and quality live in
+// the state document alone.
+#ifdef BRISCA_EDITION_MINI
+constexpr bool kFilterKeysStored = true;
+#else
+constexpr bool kFilterKeysStored = false;
+#endif
+
 namespace {
 // At or above half the rate the RBJ formulas put the poles outside the unit circle.
 void DesignSection(ZuAudioFilters::Filter<double>& d, int32_t type, double gainDb, double f, double fs, double q) {
@@ -201,20 +209,25 @@ void BriscaFollower::GrowScratch(int32_t n, ChannelState* const* states) {
 void BriscaFollower::SideChainFilter::Store(const ZuStorageContext& context, bool full) {
     ZuXMLItem& item = *context.item;
     auto flag = [&](const char* key, bool& value) { StoreFlag(context, key, value); };
-    auto number = [&](const char* key, double& value) {
+    // A stored value is held to what the records could give (frequencies 20 Hz to 20 kHz, a Q
+    // of the resonance's range); one that is no number keeps the value there was.
+    auto number = [&](const char* key, double& value, double low, double high) {
         if (context.storing) {
             item.SetAttributeDouble(key, value);
         } else {
             const ZuString text = item.GetAttributeOrEmpty(key);
-            if (!text.IsEmpty()) value = text.ToDouble();
+            if (text.IsEmpty()) return;
+            const double v = text.ToDouble();
+            if (std::isfinite(v)) value = std::clamp(v, low, high);
         }
     };
     flag("EnabledSideChain", Enabled);
     if (full) {
-        number("SideChainMinF", MinimalFrequency);
-        number("SideChainMaxF", MaximalFrequency);
-        number("SideChainResonance", Resonance);
-        number("SideChainMaxQ", HighPassQ);
+        const double lowQ = QFromResonance(0), highQ = QFromResonance(1);
+        number("SideChainMinF", MinimalFrequency, 20.0, 20000.0);
+        number("SideChainMaxF", MaximalFrequency, 20.0, 20000.0);
+        number("SideChainResonance", Resonance, lowQ, highQ);
+        number("SideChainMaxQ", HighPassQ, lowQ, highQ);
     }
     flag("DynamicsPsychoAcousticPrefiltering", Prefiltering);
     flag("ThreePhaseFiltering", ThreePhase);
@@ -480,7 +493,7 @@ void BriscaFollower::Store(const ZuStorageContext& context) {
         }
     }
     flag("TrueRMS", TrueRMS);
-    SideChain.Store(context);
+    SideChain.Store(context, kFilterKeysStored);
 }
 
 void BriscaFollower::Store(const ZuStorageContext& context, const PreparedValues& prepared) {
@@ -491,7 +504,7 @@ void BriscaFollower::Store(const ZuStorageContext& context, const PreparedValues
     flag("SideChainSecondaryChannel", prepared.SecondaryInputRequested);
     item.SetAttributeInt("LookAheadDelay", prepared.LookAheadLength);
     flag("TrueRMS", TrueRMS);
-    SideChain.Store(context);
+    SideChain.Store(context, kFilterKeysStored);
 }
 
 void BriscaFollower::StoreCustomShapes(const ZuStorageContext& context) {

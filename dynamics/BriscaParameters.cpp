@@ -14,8 +14,10 @@ using namespace BriscaRecords;
 
 #ifndef BRISCA_EDITION_LIMITER
 // The limiter edition defines its own records (editions/limiter/).
+#ifndef BRISCA_EDITION_MINI
 const double kLog20 = 1.3010299956639813;
 const double kLog20000 = 4.301029995663981;
+#endif
 
 // Every group has one grid column in the standard arrangement and two in arrangement 1.
 void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool* switchValue, bool newColumn) {
@@ -185,6 +187,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           0, 1, 0, Rec::ScaleFourth, nullptr, &BriscaAudioEffectPlugin::LookAheadValueText);
     SetFlag(r[LookAhead], Rec::FlagEmphasised, true);
 
+#ifndef BRISCA_EDITION_MINI
     Group(r[SideChainGroup], "Side-chain", "SideChain",
           "<name>Side-chain panel</name> filters the original signal for RMS detection.<p>For example a band around "
           "2.5kHz makes the processor react to sibilants only, which turns it into a de-esser.<p>Do not use it "
@@ -206,6 +209,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     Bool(r[UseSecondary], "Use secondary input channel", "usesecondarychannel",
          "<name>Use secondary channel</name> enables the secondary input channel as side-chain. If disabled the "
          "first channel is used as an audio input and its filtered version as side-chain.");
+#endif
 
     Group(r[GateGroup], "Gate", "Gate", ZuTranslate(kGateGroupHelp),
           &gateOn, true);
@@ -249,6 +253,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
         Float(r[g + 3], "Knee size", ids[k][2], kKneeHelp, 0, 1, 0.25, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
         Float(r[g + 4], "Range", ids[k][3], kRangeHelp, 1, 96, 96, Rec::ScaleFourth, kDecibelFormat, nullptr);
     }
+#ifdef BRISCA_EDITION_MINI
+    // The second processor has no panel in the mini; the host still lists and stores it.
+    for (int32_t i = Processor2Group; i <= Range2; ++i) SetFlag(r[i], Rec::FlagHidden, true);
+#endif
 
     description_.parameters = parameters_;
     description_.parameterCount = ParameterCount;

@@ -78,7 +78,12 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
         gainReductionHolds_[c] = 1.0;
         outputHolds_[c] = 0;
     }
+#ifdef BRISCA_EDITION_MINI
+    // No side-chain input: a loaded secondary-channel choice never asks for a second group.
+    description_.inputBusLimit = 1;
+#else
     description_.inputBusLimit = processor_.SecondaryInputRequested ? 2 : 1;
+#endif
     // The shape graph's flag word belongs to the GUI thread, which keeps its own bits in it:
     // the editor side makes the points draggable while the custom shape is on when it paints.
     if (editorShapeControl_) editorShapeControl_->InvalidateAsync();
@@ -161,6 +166,8 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
             validCurve_ = true;
         }
         s.ShapeMode = std::clamp(Choice(ShapeMode), 0, 2);
+#ifndef BRISCA_EDITION_MINI
+        // The mini has no side-chain records: the filter keeps what the state document loaded.
         BriscaFollower::SideChainFilter& side = processor_.SideChain;
         if (On(side.Enabled)) {
             side.MinimalFrequency = std::pow(10.0, P(Minimal));
@@ -170,6 +177,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         } else {
             processor_.SecondaryInputRequested = false;
         }
+#endif
     } else {
         processor_.Inactive = true;
         validCurve_ = false;
@@ -189,7 +197,12 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     ZuScopedLock hold(GetLock());
     if (!inputs || !outputs || n <= 0) return;
     const int32_t count = channelCount_;
+#ifdef BRISCA_EDITION_MINI
+    // The main input is also the side chain.
+    processor_.ProcessBlock(inputs, outputs, inputs, n, count, channelPointers_);
+#else
     processor_.ProcessBlock(inputs, outputs, inputs + 8, n, count, channelPointers_);
+#endif
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     if (editorShapeControl_) {
         for (int32_t c = 0; c < 8 && processor_.Inactive; ++c) gainReductionRanges_[c].startSource.Write(2.0);

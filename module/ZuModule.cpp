@@ -167,13 +167,17 @@ ZuStringList& ZuDocumentationFileList() {
 
 __attribute__((weak)) const char* ZuProductModuleName() noexcept { return "Quillstone Brisca"; }
 
+__attribute__((weak)) const char* const* ZuProductDocumentationFiles() noexcept {
+    static const char* const files[] = {"C:/GENDOC_MULTIPARAM.txt", "C:/GENDOC_MIDI.txt", nullptr};
+    return files;
+}
+
 void Module::Initialize() {
     ZuDefaultControlFlag() = 1;
     SetName(ZuProductModuleName());
     ZuWindowsModule::Initialize();
     ZuStringList& sections = ZuDocumentationFileList();
-    sections.Append("C:/GENDOC_MULTIPARAM.txt");
-    sections.Append("C:/GENDOC_MIDI.txt");
+    for (const char* const* file = ZuProductDocumentationFiles(); file && *file; ++file) sections.Append(*file);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -99,6 +99,9 @@ private:
 // The module name of the plug-in file: "Quillstone Brisca" unless an edition linked into the
 // file defines its own.
 const char* ZuProductModuleName() noexcept;
+// The product's extra documentation section files, null-terminated; an edition linked into the
+// file may define its own list.
+const char* const* ZuProductDocumentationFiles() noexcept;
 
 // The product's module.
 class Module : public ZuWindowsModule {

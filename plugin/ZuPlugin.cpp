@@ -1,5 +1,7 @@
 #include "plugin/ZuPlugin.h"
 
+#include "dsp/generator/ZuSignalGenerator.h"
+
 #include "core/ZuScopedLock.h"
 
 #include <algorithm>
@@ -181,14 +183,19 @@ intptr_t ZuPlugin::Reserved14(intptr_t) { return -1; }
 intptr_t ZuPlugin::Randomize(double amount) {
     int32_t n = description_.GetParameterCount();
     for (int32_t k = 0; k < n; ++k) description_.GetParameter(k)->Randomize(false, amount);
-    if (std::fabs(amount - 1) < 1e-50) RandomizeSpecialObjects();
+    if (std::fabs(amount - 1) < 1e-50) RandomizeGeneratorsFromPresets();
     PrepareProcessing();
     return 0;
 }
 
-// Signal generators rebuild themselves from their own presets; this product's effects carry
-// none yet, so the base has nothing to reach.
-void ZuPlugin::RandomizeSpecialObjects() {}
+void ZuPlugin::RandomizeGeneratorsFromPresets() {
+    const int32_t n = description_.GetSpecialObjectCount();
+    for (int32_t i = 0; i < n; ++i) {
+        ZuPluginSpecialObject* o = description_.GetSpecialObject(i);
+        if (!o || o->type != ZuPluginSpecialObject::SignalGenerator || !o->object) continue;
+        static_cast<ZuSignalGenerator*>(o->object)->Presets.GenerateRandomSettingsFromPresets();
+    }
+}
 
 intptr_t ZuPlugin::Reserved20(intptr_t, intptr_t) { return -1; }
 

@@ -9,6 +9,8 @@
 #include "io/ZuStdFileStream.h"
 #include "io/ZuZLibStream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 ZuString ZuPresetManagerBase::GetPresetsFileName() const { return ZuString(prefix).Concat(ZuString("presets.xml")); }
@@ -65,6 +67,68 @@ bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& p
     }
     CollectPresets(&document, presets);
     return presets.Count() > 0;
+}
+
+int32_t ZuPresetManagerBase::RandomMixParents(int32_t n, bool multi) noexcept {
+    if (multi) return std::min(n / 2, 8);
+    // 0.3333, not a third: eight presets give 1.9999 and one parent.
+    return std::clamp(static_cast<int32_t>(std::pow(static_cast<double>(n), 0.3333)), 1, 5);
+}
+
+namespace {
+
+// The first root "Directory" whose "Name" is name, case ignored.
+ZuXMLItem* FindRootFolder(ZuXMLItem& root, const char* name) {
+    const ZuString directory("Directory"), wanted(name);
+    for (int32_t i = 0; i < root.GetChildCount(); ++i) {
+        ZuXMLItem* child = root.GetChild(i);
+        if (child->Name().CompareNoCase(directory) == 0 && child->GetAttributeOrEmpty("Name").EqualsNoCase(wanted))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int32_t ZuPresetManagerBase::BuildRandomMix(ZuXMLItem& out, bool& multi) const {
+    multi = false;
+    ZuXMLItem document;
+    try {
+        document.SetName(ZuString(prefix).Concat(ZuString("presets")));
+        document.LoadFromFile(GetPresetsFilePath());
+    } catch (const ZuException&) {
+        return 0;
+    }
+    ZuXMLItem* randomizer = FindRootFolder(document, "Randomizer");
+    ZuXMLItem* source = randomizer ? randomizer : &document;
+    // Without "Randomizer" the multi folder is always looked for, else on a random bit.
+    if (!randomizer || (ZuRandomSeed::Next() & 1) != 0) {
+        if (ZuXMLItem* many = FindRootFolder(document, "Randomizer Multi")) {
+            source = many;
+            multi = true;
+        }
+    }
+    ZuList<ZuXMLItem*> presets;
+    CollectPresets(source, presets);
+    const int32_t n = presets.Count();
+    if (n <= 1) {
+        multi = false;
+        return 0;
+    }
+    const int32_t parents = RandomMixParents(n, multi);
+    const int32_t first = static_cast<int32_t>(ZuRandomSeed::Next() % static_cast<uint32_t>(n));
+    GetPresetData(*presets[first], out);
+    presets.RemoveAt(first);
+    for (int32_t k = 0; k < parents && presets.Count() > 0; ++k) {
+        const int32_t j = static_cast<int32_t>(ZuRandomSeed::Next() % static_cast<uint32_t>(presets.Count()));
+        ZuXMLItem other;
+        GetPresetData(*presets[j], other);
+        presets.RemoveAt(j);
+        out.Randomize(other, true);
+    }
+    // Loaded settings from a mix show the full editor, not the active-preset selector.
+    out.GetOrAddSubItem("ActivePreset")->SetAttribute("Edit", "1");
+    return n;
 }
 
 namespace {

@@ -43,6 +43,15 @@ public:
     // Reads the preset file into document; false when it is missing or unreadable.
     bool ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const;
 
+    // The parents a mix over n presets takes besides its base: n / 2 (at most 8) in multi mode,
+    // else the integer part of n^0.3333 within 1..5.
+    static int32_t RandomMixParents(int32_t n, bool multi) noexcept;
+    // Breeds a random mix from the preset file into out (which the file's folders "Randomizer"
+    // and "Randomizer Multi" steer), with "ActivePreset" "Edit" = "1". Answers the number of
+    // presets it chose from (0 without a file or with fewer than two); multi tells the mode.
+    // Only the presets taken are decoded.
+    int32_t BuildRandomMix(ZuXMLItem& out, bool& multi) const;
+
     // Packs every unpacked preset below root (depth first): name kept, "compressed" = "1", text
     // the upper-case hex of the zlib (level 9) compact "utf-8" document of the whole element.
     // Answers how many were packed, or 0 when it met a preset without "name" (then complete,
@@ -245,8 +254,20 @@ public:
         }
     }
 
-    // The random mix of presets is not there yet: nothing is generated.
-    int32_t GenerateRandomSettingsFromPresets() { return 0; }
+    // A random mix of presets loaded into the target: 0 when nothing was loaded, else the number
+    // of presets chosen from (squared in multi mode).
+    int32_t GenerateRandomSettingsFromPresets() {
+        ZuXMLItem mix;
+        bool multi = false;
+        const int32_t n = BuildRandomMix(mix, multi);
+        if (n <= 0 || !target || !target->LoadPreset(&mix, refreshControl)) return 0;
+        changeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        return multi ? n * n : n;
+    }
+    void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) { GenerateRandomSettingsFromPresets(); }
+
+    // The control a mix is loaded with (the target's LoadPreset argument).
+    void* refreshControl = nullptr;
 
     using PresetTree = ZuPresetFolderItem;
     using PresetWindow = ZuPresetWindow;

@@ -61,10 +61,12 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
         noteControllers_[k].SetPrefix(ZuFormat(ZuString("Note controller {0} "), k + 1));
         noteControllers_[k].plugin = this;
     }
+#ifndef ZU_EDITION_MINI
     for (int32_t n = 0; n < kMultiParameterCount; ++n) {
         multiParameters_[n].plugin = this;
         multiParameters_[n].number = n;
     }
+#endif
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     editorRefreshEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh);
@@ -75,7 +77,9 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
+#ifndef ZU_EDITION_MINI
         SetMultiParameterView(nullptr);
+#endif
         // The editor window reaches the mappings and events below while it goes.
         if (ZuObject* editor = controllerEditorSlot_) {
             controllerEditorSlot_ = nullptr;
@@ -130,14 +134,22 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
 
         CreateParameters();
         presetManager_.target = this;
-        presetManager_.prefix = productName;
+        // An edition that shares another product's preset file names it before creation.
+        if (presetManager_.prefix.IsEmpty()) presetManager_.prefix = productName;
         ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
+#ifndef ZU_EDITION_MINI
         CreateMultiParameterParameters();
+#endif
         RegisterOwnParameters();
         BuildInterpolationTable();
         editorMode_ = ReadEditorMode();
         const bool defaults = LoadDefaultSettings();
+#ifndef ZU_EDITION_MINI
         LoadActivePresetList(!defaults);
+#else
+        // The mini edition has no active presets: "presets.active" is never read.
+        static_cast<void>(defaults);
+#endif
         ReadMaximumBlockLength();
         if (!presetThread_) {
             presetThread_ = new PresetStepThread(*this);
@@ -212,7 +224,9 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnRebuildParameters(ZuPluginHost& 
     auto* a = FromHost(host);
     if (a && a->dynamicParameters_) {
         a->RebuildParameters();
+#ifndef ZU_EDITION_MINI
         for (ZuMultiParameter& m : a->multiParameters_) m.ValidateTargets();
+#endif
         a->ResolveControllers();
     }
 }
@@ -299,7 +313,9 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     InitProcessingLocked();
     heldNotes_ = 0;
+#ifndef ZU_EDITION_MINI
     for (ZuMultiParameter& m : multiParameters_) m.sampleRate = sampleRate;
+#endif
     if (!effect_) return;
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     effect_->PrepareProcessing();
@@ -321,7 +337,9 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh(ZuOnNotifyParams*)
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingGUI() {
     if (effect_) effect_->UpdateChannelMeters();
+#ifndef ZU_EDITION_MINI
     InitProcessingActivePresets();
+#endif
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
@@ -343,13 +361,21 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, f
             }
         }
     }
+#ifndef ZU_EDITION_MINI
     modulationActive_ = ScanModulations();
     SetMaxSubBlock(std::min(maxEffectBlock_, modulationActive_ ? maxLFOBlockSize_ : 2147483647));
+#else
+    // Nothing modulates: the sub-blocks are as long as the effect takes them.
+    SetMaxSubBlock(maxEffectBlock_);
+#endif
     SetInterpolationBlockLimit(maxLFOBlockSize_);
 }
 
 
 bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
+#ifdef ZU_EDITION_MINI
+    return false;
+#else
     // Plain controls are passed on their atomic mode alone: a host reading a target's text holds
     // the global parameter lock, and the block road must not wait for it.
     bool any = false;
@@ -362,10 +388,15 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
         if (m.IsSwitching() && !m.IsLearning()) return true;
     }
     return false;
+#endif
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
+#ifndef ZU_EDITION_MINI
     for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
+#else
+    static_cast<void>(count);
+#endif
     if (!usesTransport_) return;
     ZuAudioPluginTimeInfo info;
     GetTimeInfo(info);
@@ -400,8 +431,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
 void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
     // The panel detaches from the effect first; the controls die with the editor's tree.
     if (EditorSupport* s = GetEditorSupport()) s->ClearAdapterEditor(*this);
+#ifndef ZU_EDITION_MINI
     // The view's windows go on the GUI thread, without the processing lock.
     SetMultiParameterView(nullptr);
+#endif
     ZuScopedLock processing(GetProcessingLock());
     meterGroup_ = ZuMeterGroup();
     parameterPanel_ = nullptr;
@@ -684,6 +717,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::RegisterOwnParameters() {
     for (ZuPluginParameter& r : triggerRecords_) AddOwnParameter(r, ZuString());
 }
 
+#ifndef ZU_EDITION_MINI
 // ---------------------------------------------------------------------------------------------
 // Multi-parameters
 
@@ -780,9 +814,12 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyPa
     multiParameters_[n].Apply(false);
 }
 
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Active presets and the editor mode
 
+#ifndef ZU_EDITION_MINI
 ZuString ZuAudioEffectPluginToAudioPluginAdapter::GetActivePresetsFilePath() const {
     return ZuPath::Join(ZuFileSystem::GetSystemPath(1), ZuString(GetName()).Concat(ZuString("presets.active")));
 }
@@ -821,6 +858,8 @@ void ZuAudioEffectPluginToAudioPluginAdapter::LoadActivePreset(int32_t index) {
     });
 }
 
+#endif
+
 int32_t ZuAudioEffectPluginToAudioPluginAdapter::ReadEditorMode() {
     return ZuGuarded<int32_t>("ZuAudioPlugin::GetEditorMode", GetDefaultEditorMode(), [&] {
         ZuString name;
@@ -834,9 +873,12 @@ int32_t ZuAudioEffectPluginToAudioPluginAdapter::ReadEditorMode() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {
     ZuAudioPlugin::SendAutomation(index, value);
+#ifndef ZU_EDITION_MINI
     for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
+#endif
 }
 
+#ifndef ZU_EDITION_MINI
 void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
         ZuXMLItem* parent = context.item->GetOrAddSubItem("MultiParameters");
@@ -854,3 +896,4 @@ void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStore
         }
     });
 }
+#endif

@@ -3,6 +3,9 @@
 #include "core/ZuException.h"
 #include "core/ZuEventProcessor.h"
 #include "core/ZuScopedLock.h"
+#include "core/ZuStringFormatter.h"
+
+#include <atomic>
 #include "core/system/ZuDateTime.h"
 #include "core/system/ZuFileSystem.h"
 #include "module/config/ZuConfiguration.h"
@@ -28,9 +31,16 @@ void ZuQuillstoneAudioEffectPlugin::SetEditorFrameSupport(EditorFrameSupport* su
 }
 
 ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
-    : upsampling_(ZuValueBinding<int>::Own(1), 1, 16) {
+#ifndef ZU_EDITION_MINI
+    : upsampling_(ZuValueBinding<int>::Own(1), 1, 16)
+#endif
+{
+#ifndef ZU_EDITION_MINI
     upsampling_.SetFormat("{0}x");
     SetOversamplingFactor(upsampling_.GetValue());
+#else
+    SetOversamplingFactor(1);
+#endif
     SetDefaultEditorMode(0);
     SetUsesHostTransport(false);
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
@@ -166,19 +176,23 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
 void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
     if (context.storing) {
+#ifndef ZU_EDITION_MINI
         item.SetAttributeInt("upsampling", upsampling_.GetValue());
         item.SetAttributeInt("hqupsampling", IsHighQuality() ? 1 : 0);
+#endif
         item.SetAttributeInt("AGC", IsGainCompensationWanted() ? 1 : 0);
         item.SetAttributeInt("PresetIndex", currentSlot_);
         selectedSlot_ = currentSlot_;
         return;
     }
+#ifndef ZU_EDITION_MINI
     const ZuString factor = item.GetAttributeOrEmpty("upsampling");
     // A factor out of the value's range would filter far longer blocks than any host sends.
     if (!factor.IsEmpty())
         upsampling_.SetValue(static_cast<int>(std::clamp<int64_t>(factor.ToInteger(), 1, 16)));
     SetHighQuality(item.GetAttribute("hqupsampling", "1").ToInteger() != 0);
     UpdateUpsamplingFactor();
+#endif
     const ZuString agc = item.GetAttributeOrEmpty("AGC");
     if (!agc.IsEmpty()) SetGainCompensationWanted(agc.ToInteger() != 0);
     const ZuString index = item.GetAttributeOrEmpty("PresetIndex");
@@ -202,6 +216,11 @@ void ZuQuillstoneAudioEffectPlugin::StoreSlotDocuments(const ZuStoreContext& con
         } else if (const ZuXMLItem* child = item.FindSubItem(name)) {
             slots_[i].CopyFrom(*child);
             slots_[i].SetName("settings");
+#ifdef ZU_EDITION_MINI
+            // A full product's slot keeps keys this edition never reads: they are not stored again.
+            for (const char* key : {"upsampling", "hqupsampling"}) slots_[i].RemoveAttribute(key);
+            for (const char* key : {"MultiParameters", "ActivePreset"}) slots_[i].RemoveSubItems(key);
+#endif
         }
     }
 }
@@ -229,6 +248,60 @@ void ZuQuillstoneAudioEffectPlugin::OnChangePreset() {
     });
 }
 
+namespace {
+
+std::atomic<int32_t (*)(ZuQuillstoneAudioEffectPlugin&, ZuObject*)> gMorphWindow{nullptr};
+std::atomic<bool (*)(const ZuString&, ZuObject*)> gMorphQuestion{nullptr};
+
+constexpr const char* kMorphQuestion =
+    "Preset {0} is currently selected, which means that the changes you have made using ABCD morphing will replace "
+    "it. ABCD morphing uses presets A,B,C and D, so next time you use it you would be morphing different presets, "
+    "because you are going to change one of them.<p><p><b>Would you like to select preset E, so that the ABCD "
+    "settings will be preseved?";
+
+} // namespace
+
+void ZuQuillstoneAudioEffectPlugin::SetMorphSeam(const MorphSeam& seam) noexcept {
+    gMorphWindow.store(seam.runWindow);
+    gMorphQuestion.store(seam.askQuestion);
+}
+
+void ZuQuillstoneAudioEffectPlugin::LoadSlot(int32_t index) {
+    ZuXMLItem settings;
+    settings.CopyFrom(slots_[index]);
+    ZuStoreContext context;
+    context.storing = false;
+    context.item = &settings;
+    StoreSettings(context);
+}
+
+void ZuQuillstoneAudioEffectPlugin::OnPresetMorph(ZuOnNotifyParams* params) {
+    ZuGuardedVoid("OnPresetMorph", [&] {
+        ZuObject* sender = params ? params->sender : nullptr;
+        const int32_t slot = currentSlot_;
+        StoreSlot(slot);
+        int32_t result = 0;
+        try {
+            if (auto run = gMorphWindow.load()) result = run(*this, sender);
+        } catch (...) {
+            // The window's failure is no accepted morph: the settings from before it come back.
+            LoadSlot(slot);
+            throw;
+        }
+        if (result != 1) {
+            LoadSlot(slot);
+            return;
+        }
+        if (slot > 3) return; // E to H: the morph belongs to the slot
+        const ZuString letter = ZuString::FromChar(static_cast<char16_t>(u'A' + slot));
+        auto ask = gMorphQuestion.load();
+        if (!ask || !ask(ZuFormat(ZuTranslate(ZuString(kMorphQuestion)), letter), sender)) return;
+        currentSlot_ = 4;
+        selectedSlot_ = 4;
+        UpdateEditor();
+    });
+}
+
 int32_t ZuQuillstoneAudioEffectPlugin::ProtectionBlockSize(int32_t position) noexcept {
     return position >= 0 && position < kProtectionCount ? kProtectionBlocks[position] : -1;
 }
@@ -238,9 +311,11 @@ void ZuQuillstoneAudioEffectPlugin::SetAutomationProtection(int32_t position) {
     if (size > 0) SetMaxLFOBlockSize(size);
 }
 
+#ifndef ZU_EDITION_MINI
 void ZuQuillstoneAudioEffectPlugin::UpdateUpsamplingFactor() {
     ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetOversamplingFactor(upsampling_.GetValue()); });
 }
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // The maker's services

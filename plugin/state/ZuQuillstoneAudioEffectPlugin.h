@@ -88,12 +88,27 @@ public:
     ZuObject* GetSettingsWindow() const noexcept { return settingsWindow_; }
     ZuObject* GetEditorFrame() const noexcept { return editorFrame_; }
 
+    // What ABCD morphing needs of the editor, installed by the editor library: the morphing
+    // window run modally (its result, 1 accepted) and a yes/no question without title. sender
+    // is the morph button's, or null.
+    struct MorphSeam {
+        int32_t (*runWindow)(ZuQuillstoneAudioEffectPlugin& plugin, ZuObject* sender) = nullptr;
+        bool (*askQuestion)(const ZuString& text, ZuObject* sender) = nullptr;
+    };
+    static void SetMorphSeam(const MorphSeam& seam) noexcept;
+    // The morph button's handler: the current slot keeps the settings from before the morph,
+    // and gets them back unless the window accepted the morph. Accepted from one of A to D, the
+    // user may move on to slot E so that the four corners stay as they were. Guarded.
+    void OnPresetMorph(ZuOnNotifyParams* params = nullptr);
+
     // Position 0..4 of the protection choices ("Minimal" .. "Extreme"); others change nothing.
     void SetAutomationProtection(int32_t position);
     static int32_t ProtectionBlockSize(int32_t position) noexcept;
 
+#ifndef ZU_EDITION_MINI
     // Applies the upsampling value to the plug-in (re-initialises only when it changed).
     void UpdateUpsamplingFactor();
+#endif
 
     // -- The maker's services, for the editor's settings window and main menu. Addresses and
     // the check code's multiplier come from ZuExchangeSettings::Load at every call.
@@ -120,7 +135,9 @@ public:
     void SetSelectedSlot(int32_t slot) noexcept { selectedSlot_ = slot; }
     int32_t GetPreviousSlot() const noexcept { return previousSlot_; }
     const ZuXMLItem& GetSlot(int32_t index) const { return slots_[index]; }
+#ifndef ZU_EDITION_MINI
     ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
+#endif
 
 protected:
     void RunWorkerTasks() override;
@@ -136,11 +153,15 @@ private:
     // the editor lock alone and no block waits for the copies.
     void StoreSlotDocuments(const ZuStoreContext& context);
     void StoreSlot(int32_t index);
+    // Loads a copy of slot index into the plug-in.
+    void LoadSlot(int32_t index);
 
     int32_t currentSlot_ = 0;
     int32_t selectedSlot_ = 0;
     int32_t previousSlot_ = -1;
     ZuXMLItem slots_[kSlotCount];
+#ifndef ZU_EDITION_MINI
+    // The mini edition has no upsampling value: its frame never oversamples.
     ZuValueNumber<int, int, 1, 0> upsampling_;
     std::atomic<int32_t> pendingSlot_{0};
     std::atomic<bool> programPending_{false};
@@ -152,4 +173,6 @@ private:
     ZuObject* settingsWindow_ = nullptr;
     ZuObject* editorFrame_ = nullptr;
     ZuString exchangeAddress_;
+
+#endif
 };

@@ -33,12 +33,13 @@ int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
     RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
         changed = GenerateRandomSettingsFromPresets();
         if (changed <= 0) return false;
-        if (effect_) effect_->RandomizeSpecialObjects();
+        if (effect_) effect_->RandomizeGeneratorsFromPresets();
         return true;
     });
     return changed > 0 ? changed : 0;
 }
 
+#ifndef ZU_EDITION_MINI
 void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
     RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
         for (int32_t i = 0; i < kMultiParameterCount; ++i) {
@@ -51,3 +52,4 @@ void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(d
         return true;
     });
 }
+#endif

@@ -3,7 +3,8 @@
 // each replaces (or adds) one attribute of one element of a real stored document, so the
 // parameter readers, the product keys, the level shape and the custom shapes all meet hostile
 // values. Loading must end and the block must come out finite. Built a second time with the
-// limiter switch (fuzz_limiter_state), it loads mutated limiter states into the limiter edition.
+// limiter switch (fuzz_limiter_state), it loads mutated limiter states into the limiter edition,
+// and with the mini switch (fuzz_mini_state) mutated mini states into the mini edition.
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "FuzzNoiseBlock.h"
 #include "io/xml/ZuXMLItem.h"
@@ -53,7 +54,13 @@ const ZuXMLItem& Seed() {
         fx->Follower().SideChain.Enabled = fx->Follower().SideChain.ThreePhase = true;
         fx->Follower().SideChain.Prefiltering = true;
         fx->Record(BriscaAudioEffectPlugin::LookAhead).f.current = 0.003;
+#ifdef BRISCA_EDITION_MINI
+        // No side-chain records: the filter comes from the document alone.
+        fx->Follower().SideChain.MaximalFrequency = 3000;
+        fx->Follower().SecondaryInputRequested = true;
+#else
         fx->Record(BriscaAudioEffectPlugin::Maximal).f.current = 3.5;
+#endif
         fx->attackShapeMode = 6;
         fx->releaseShapeMode = 7;
         fx->LevelShape().Points.InsertAt(1, new ZuEnvelope::Point(0.4, 0.3, 0));
@@ -110,6 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZuXMLItem again("settings");
     ZuStoreContext store{true, &again};
     plugin->Store(store);
+#ifdef BRISCA_EDITION_MINI
+    // Whatever the document said: no upsampling, one input group, none of the absent keys.
+    if (plugin->GetOversamplingFactor() != 1 || plugin->GetInputGroupCount() != 1) __builtin_trap();
+    if (again.HasAttribute("upsampling") || again.FindSubItem("MultiParameters") || again.FindSubItem("ActivePreset"))
+        __builtin_trap();
+#endif
     delete plugin;
     return 0;
 }

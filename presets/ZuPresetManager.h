@@ -262,12 +262,10 @@ public:
         const int32_t n = BuildRandomMix(mix, multi);
         if (n <= 0 || !target || !target->LoadPreset(&mix, refreshControl)) return 0;
         changeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        RefreshAfterLoad();
         return multi ? n * n : n;
     }
     void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) { GenerateRandomSettingsFromPresets(); }
-
-    // The control a mix is loaded with (the target's LoadPreset argument).
-    void* refreshControl = nullptr;
 
     using PresetTree = ZuPresetFolderItem;
     using PresetWindow = ZuPresetWindow;

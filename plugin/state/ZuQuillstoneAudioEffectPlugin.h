@@ -163,6 +163,7 @@ private:
 #ifndef ZU_EDITION_MINI
     // The mini edition has no upsampling value: its frame never oversamples.
     ZuValueNumber<int, int, 1, 0> upsampling_;
+#endif
     std::atomic<int32_t> pendingSlot_{0};
     std::atomic<bool> programPending_{false};
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> programEvent_;
@@ -173,6 +174,4 @@ private:
     ZuObject* settingsWindow_ = nullptr;
     ZuObject* editorFrame_ = nullptr;
     ZuString exchangeAddress_;
-
-#endif
 };

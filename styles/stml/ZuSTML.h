@@ -6,6 +6,7 @@
 #include "graphics/ZuColor.h"
 #include "io/xml/ZuAttribute.h"
 #include "io/xml/ZuMLParser.h"
+#include "styles/stml/ZuSTMLPool.h"
 
 #include <cstdint>
 
@@ -40,6 +41,7 @@ constexpr ZuColor ZuSTMLInvertRGB(ZuColor c) noexcept {
 // An item of a markup document: it lays itself out for a width, measures and paints itself.
 class ZuSTMLItem : public ZuObject {
 public:
+    ZU_STML_POOLED
     ZuSTMLItem() noexcept = default;
     ~ZuSTMLItem() override = default;
 

@@ -16,6 +16,7 @@ public:
     // A stretch of text in one font, colour and inverse state, or one inline object (whose text
     // is one space and which counts as one item).
     struct Run {
+        ZU_STML_POOLED
         Run() = default;
         Run(const Run& other);
         Run& operator=(const Run&) = delete;

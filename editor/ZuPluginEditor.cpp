@@ -7,6 +7,7 @@
 #include "editor/ZuMakerEditor.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginParameters.h"
+#include "editor/ZuPresetMorph.h"
 #include "graphs/gui/ZuGraphEditor.h"
 #include "graphs/gui/generator/ZuSignalGeneratorEditor.h"
 #include "gui/windows/ZuControlInvalidator.h"
@@ -317,6 +318,10 @@ void ZuInstallPluginEditor() {
     static ZuPluginEditorSupport support;
     ZuAudioPlugin::SetEditorSupport(&support);
     ZuMakerEditorFrame::Install();
+    // The bottom bar's Morph runs the slots' morphing window.
+    ZuInstallPresetMorph();
+    ZuMakerEditorFrame::SetPresetMorph(
+        [](ZuQuillstoneAudioEffectPlugin& plugin, ZuControl*) { plugin.OnPresetMorph(nullptr); });
     ZuInstallEditorHooks();
     ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, &RaiseWindowsForce);
     ZuSpecialEditorHooks generator;

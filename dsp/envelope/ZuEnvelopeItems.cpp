@@ -137,7 +137,17 @@ void Computer::ItemExponencial::FillFloat(float* out, double x0, double step, in
     for (int32_t i = 0; i < n; ++i, x0 += step) out[i] = float(ValueAt(x0));
 }
 void Computer::ItemExponencial::FillDouble(double* out, double x0, double step, int32_t n) const {
-    for (int32_t i = 0; i < n; ++i, x0 += step) out[i] = ValueAt(x0);
+    // The double fill draws curves on screen: the powers in double are several times faster than
+    // in long double and stay within 1e-12 of the point values (ValueAt keeps the wide powers).
+    const double m = double(minusX0), s = double(inverseDx), a = double(y0), d = double(dy);
+    const double e = double(k), ie = double(inverseK);
+    for (int32_t i = 0; i < n; ++i, x0 += step) {
+        double t = (x0 + m) * s;
+        if (!(t > 0)) t = 0;
+        double u = 1 - std::pow(t, e);
+        if (!(u > 0)) u = 0;
+        out[i] = a + d * (1 - std::pow(u, ie));
+    }
 }
 
 // Stairs

@@ -99,6 +99,12 @@ void ZuThread::SetPriority(Priority priority) {
         ZuRaise(ZuException::Failure, "Could not set thread priority.");
 }
 
+bool ZuThread::SetNiceness(int32_t nice) {
+    ZuScopedLock hold(mutex_);
+    CreateSystemThread();
+    return ZuPlatform::ThreadSetNice(handle_, nice) == ZuPlatform::PriorityResult::Applied;
+}
+
 void ZuThread::Stop() {
     {
         ZuScopedLock hold(lock_);

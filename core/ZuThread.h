@@ -39,6 +39,9 @@ public:
     // Creates the (held) system thread when needed. A priority the system refuses to
     // raise to is remembered, not thrown.
     void SetPriority(Priority priority);
+    // The system's niceness of the thread (creating the held thread when needed); false when
+    // the system refused it, which leaves the thread as it was.
+    bool SetNiceness(int32_t nice);
     Priority GetPriority() const noexcept { return priority_; }
     // Sets the stop flag and wakes the body once; does not wait.
     void Stop();

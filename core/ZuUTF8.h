@@ -48,37 +48,43 @@ private:
 
 // Surrogate pairs join; a high surrogate not followed by a low one is dropped with that next
 // unit; a lone low surrogate is dropped; U+10FE01..U+10FEFF stand for the byte of their low bits.
+// The character at i (a pair when it starts one); answers the index after it.
+template <typename Put>
+int32_t EncodeAt(const ZuString& s, int32_t i, Put put) {
+    const int32_t n = s.Length();
+    uint32_t c = s.At(i);
+    if (c >= 0xD800 && c < 0xDC00) {
+        if (i + 1 >= n) return n;
+        uint32_t low = s.At(++i);
+        if (low < 0xDC00 || low >= 0xE000) return i + 1;
+        c = (c - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000;
+    } else if (c >= 0xDC00 && c < 0xE000) {
+        return i + 1;
+    }
+    if (c < 0x80) {
+        put(c);
+    } else if (c < 0x800) {
+        put(0xC0 | (c >> 6));
+        put(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        put(0xE0 | (c >> 12));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
+        put(c & 0xFF);
+    } else {
+        put(0xF0 | (c >> 18));
+        put(0x80 | ((c >> 12) & 0x3F));
+        put(0x80 | ((c >> 6) & 0x3F));
+        put(0x80 | (c & 0x3F));
+    }
+    return i + 1;
+}
+
 template <typename Put>
 void Encode(const ZuString& s, Put put) {
     const int32_t n = s.Length();
-    for (int32_t i = 0; i < n; ++i) {
-        uint32_t c = s.At(i);
-        if (c >= 0xD800 && c < 0xDC00) {
-            if (i + 1 >= n) return;
-            uint32_t low = s.At(++i);
-            if (low < 0xDC00 || low >= 0xE000) continue;
-            c = (c - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000;
-        } else if (c >= 0xDC00 && c < 0xE000) {
-            continue;
-        }
-        if (c < 0x80) {
-            put(c);
-        } else if (c < 0x800) {
-            put(0xC0 | (c >> 6));
-            put(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            put(0xE0 | (c >> 12));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
-            put(c & 0xFF);
-        } else {
-            put(0xF0 | (c >> 18));
-            put(0x80 | ((c >> 12) & 0x3F));
-            put(0x80 | ((c >> 6) & 0x3F));
-            put(0x80 | (c & 0x3F));
-        }
-    }
+    for (int32_t i = 0; i < n;) i = EncodeAt(s, i, put);
 }
 
 } // namespace ZuUTF8

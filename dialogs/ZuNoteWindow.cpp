@@ -84,3 +84,28 @@ ZuNoteWindowWithAttachement::ZuNoteWindowWithAttachement(const ZuString& windowN
     website = LabeledEdit(this, "www", "Website", "Not required");
     note = LabeledEdit(this, "note", "Notes", "Not required");
 }
+
+ZuString ZuNoteWindow::GetEmail() const { return email->GetText(); }
+
+ZuString ZuNoteWindow::GetText() const { return text->GetText(); }
+
+void ZuNoteWindow::Submit(const ZuString& url, const ZuString& subject, const ZuString& checkCode) {
+    ZuNoteSubmission::SubmitNote(url, subject, checkCode, GetEmail(), GetText());
+}
+
+ZuSubmissionAuthor ZuNoteWindowWithAttachement::GetAuthor() const {
+    return ZuSubmissionAuthor{name->GetText(), email->GetText(), website->GetText(), note->GetText()};
+}
+
+void ZuNoteWindowWithAttachement::StoreAuthor(ZuXMLItem& element) const { GetAuthor().Store(element); }
+
+void ZuNoteWindowWithAttachement::SubmitDocument(const ZuXMLItem& document, const ZuString& url,
+                                                 const ZuString& subject, const ZuString& checkCode,
+                                                 const ZuString& attachmentName) const {
+    ZuPresetSubmission::SubmitDocument(document, url, subject, checkCode, attachmentName, GetAuthor());
+}
+
+void ZuNoteWindowWithAttachement::SubmitStream(ZuStream& stream, const ZuString& url, const ZuString& subject,
+                                               const ZuString& checkCode, const ZuString& attachmentName) const {
+    ZuPresetSubmission::SubmitStream(stream, url, subject, checkCode, attachmentName, GetAuthor());
+}

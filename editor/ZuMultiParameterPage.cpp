@@ -63,7 +63,9 @@ using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
 Controls::MultiParameterControls(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor)
     : owner_(owner), editor_(editor) {}
 
-Controls::~MultiParameterControls() {
+Controls::~MultiParameterControls() { CloseEditorWindows(); }
+
+void Controls::CloseEditorWindows() {
     for (int32_t i = 0; i < kMultiParameterCount; ++i) {
         open_[i] = nullptr;
         Editor* window = windows_[i];

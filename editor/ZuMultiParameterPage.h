@@ -51,6 +51,8 @@ public:
     void OnMultiParameterSwitch(ZuOnClickParams* params);
     void OnMultiParameterEditorClosed(ZuOnNotifyParams* params);
 
+    // Deletes the four editor windows (the plug-in's editor closed).
+    void CloseEditorWindows();
     // Opens the editor window of n (learning: stops learning instead and opens nothing).
     void OpenEditor(int32_t n);
     // Under the processing lock; the host hears of the value after the lock is released.

@@ -2,6 +2,8 @@
 
 #include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
+#include "core/system/ZuPath.h"
+#include "installer/ZuUninstallRegistration.h"
 
 #include <string>
 
@@ -36,4 +38,6 @@ void ZuSetupModes::RunUninstaller(ZuSetupApplication&) { Unavailable("uninstalle
 void ZuSetupModes::RunUpdateManager(ZuSetupApplication&) { Unavailable("update manager"); }
 void ZuSetupModes::RunUpdatePackage(ZuSetupApplication&, ZuXMLItem&, ZuStream&) { Unavailable("update installer"); }
 void ZuSetupModes::RunDownloader(ZuSetupApplication&, ZuStream&) { Unavailable("web downloader"); }
-ZuString ZuSetupModes::FindInstallation(const ZuString&) { Unavailable("uninstall registry"); }
+ZuString ZuSetupModes::FindInstallation(const ZuString& registryName) {
+    return ZuPath::ExtractDirectory(ZuUninstallRegistration::FindSetupProgram(registryName));
+}

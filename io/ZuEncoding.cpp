@@ -5,6 +5,7 @@
 #include "core/ZuUTF8.h"
 #include "io/ZuStream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -296,7 +297,32 @@ bool UTF8Codec::DecodeLine(ByteSource& source, ZuString& line) const {
 }
 
 void UTF8Codec::EncodeText(ByteSink& sink, const ZuString& text) const {
-    ZuUTF8::Encode(text, [&sink](uint32_t b) { sink.Put(static_cast<uint8_t>(b)); });
+    const auto put = [&sink](uint32_t b) { sink.Put(static_cast<uint8_t>(b)); };
+    const char16_t* wide = text.WideText();
+    const char* literal = text.LiteralText();
+    const int32_t n = text.Length();
+    // 8-bit literals stand for their bytes widened with sign: only the ASCII ones are one byte.
+    const auto unit = [&](int32_t i) -> char16_t {
+        return wide ? wide[i] : static_cast<char16_t>(static_cast<int8_t>(literal[i]));
+    };
+    // Runs of ASCII (most of every document) go into the block without a call per byte.
+    int32_t i = 0;
+    while (i < n) {
+        if (unit(i) >= 0x80) {
+            i = ZuUTF8::EncodeAt(text, i, put);
+            continue;
+        }
+        if (sink.length >= sink.capacity) sink.Drain();
+        const int32_t end = std::min(n, i + (sink.capacity - sink.length));
+        uint8_t* out = sink.block + sink.length;
+        const int32_t start = i;
+        if (wide) {
+            while (i < end && wide[i] < 0x80) *out++ = static_cast<uint8_t>(wide[i++]);
+        } else {
+            while (i < end && static_cast<signed char>(literal[i]) >= 0) *out++ = static_cast<uint8_t>(literal[i++]);
+        }
+        sink.length += i - start;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,8 @@ public:
     virtual uint8_t* GetData();
 
     void Reset();
+    // Size and position 0, the block kept for the next writes (a writer reused many times).
+    void Empty() noexcept { size_ = position_ = 0; }
     // Views the caller's memory (never freed, never reallocated by the stream).
     void AttachBuffer(const void* data, int32_t length);
     void SetBuffer(const ZuSharedBuffer& buffer);

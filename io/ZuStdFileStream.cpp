@@ -15,6 +15,16 @@ void ZuStdFileStream::Close() {
     last_ = None;
 }
 
+void ZuStdFileStream::Commit() {
+    CheckOpen();
+    std::FILE* file = write_;
+    if (read_ && read_ != write_) ZuPlatform::FileClose(read_);
+    read_ = write_ = nullptr;
+    last_ = None;
+    if (file && !ZuPlatform::FileCommit(file))
+        ZuRaise(ZuException::StreamError, "Error writing to file \"{0}\". Probably disk full.", name_);
+}
+
 void ZuStdFileStream::Open(const ZuString& path, int32_t mode) {
     Close();
     if (!path.IsEmpty()) name_ = path;

@@ -29,6 +29,9 @@ public:
     int64_t GetSize() override;
     bool IsOpen() override;
     virtual void Close();
+    // Closes a written file once its bytes are on the disk; raises "Error writing to file
+    // \"{0}\". Probably disk full." when any of that failed (the buffer's last write included).
+    void Commit();
 
 protected:
     // For the console stream: no file, no name.

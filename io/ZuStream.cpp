@@ -130,6 +130,27 @@ ZuString ZuStream::ToHexText(bool rewind) {
     return text;
 }
 
+ZuString ZuStream::ReadAllText(bool fromStart) {
+    if (fromStart) Seek(0, FromStart);
+    ZuString text;
+    uint8_t block[4096];
+    for (;;) {
+        const int32_t n = Read(block, sizeof block);
+        if (n <= 0) break;
+        const int32_t length = text.Length();
+        text.Reserve(static_cast<int64_t>(length) + n + 1);
+        char16_t* out = text.WritableText() + length;
+        int32_t kept = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const uint8_t c = block[i] == 0 ? uint8_t('\n') : block[i];
+            if ((c >= 1 && c <= 8) || (c >= 11 && c <= 31)) continue;
+            out[kept++] = c;
+        }
+        text.SetLength(length + kept);
+    }
+    return text;
+}
+
 void ZuStream::WriteHexText(const ZuString& text) {
     uint8_t block[128];
     int32_t pairs = text.Length() / 2, filled = 0;

@@ -43,6 +43,9 @@ public:
     ZuString ToHexText(bool rewind);
     // Writes one byte per pair of hexadecimal digits; an odd last digit is ignored.
     void WriteHexText(const ZuString& text);
+    // The rest of the stream (all of it when fromStart) as text, one character per byte: a zero
+    // byte becomes a line feed, then the control codes 1-8 and 11-31 are dropped.
+    ZuString ReadAllText(bool fromStart);
 
 protected:
     [[noreturn]] static void RaiseNotImplemented(const char* service);

@@ -14,7 +14,7 @@ ZuZLibStream::ZuZLibStream(ZuStream* target, bool compress, int32_t quality) { O
 ZuZLibStream::~ZuZLibStream() {
     // A destructor that raised would end the host; the caller learns of the lost data instead
     // through the report hook.
-    if (target_ && compress_ && state_) {
+    if (target_ && compress_ && state_ && !kept_) {
         ZuString text(kNotTerminated);
         ZuReportSystemException(&text);
     }
@@ -40,6 +40,7 @@ void ZuZLibStream::Open(ZuStream* target, bool compress, int32_t quality) {
     target_ = target;
     total_ = 0;
     ended_ = false;
+    kept_ = false;
     if (!target_) return;
     state_ = new z_stream{};
     int result = compress_ ? deflateInit(state_, LevelOf(quality)) : inflateInit(state_);
@@ -54,14 +55,14 @@ void ZuZLibStream::Open(ZuStream* target, bool compress, int32_t quality) {
 
 void ZuZLibStream::Close() {
     if (!target_) return;
-    if (compress_ && state_) ZuRaise(ZuException::StreamError, kNotTerminated);
+    if (compress_ && state_ && !kept_) ZuRaise(ZuException::StreamError, kNotTerminated);
     FreeState();
     target_ = nullptr;
 }
 
 void ZuZLibStream::Write(const void* data, int32_t count) {
     if (count <= 0) return;
-    if (!compress_ || !state_) RaiseNotImplemented("write to stream");
+    if (!compress_ || !state_ || kept_) RaiseNotImplemented("write to stream");
     state_->next_in = static_cast<Bytef*>(const_cast<void*>(data));
     state_->avail_in = static_cast<uInt>(count);
     Deflate(Z_NO_FLUSH);
@@ -78,8 +79,28 @@ void ZuZLibStream::Deflate(int flush) {
     } while (state_->avail_out == 0);
 }
 
+void ZuZLibStream::FinishAndKeep() {
+    if (!compress_ || !state_ || kept_) return;
+    state_->next_in = nullptr;
+    state_->avail_in = 0;
+    Deflate(Z_FINISH);
+    kept_ = true;
+}
+
+void ZuZLibStream::Restart(ZuStream* target) {
+    if (!compress_ || !state_ || !kept_) ZuRaise(ZuException::Failure, "Could not initialize deflating.");
+    deflateReset(state_);
+    target_ = target;
+    total_ = 0;
+    kept_ = false;
+}
+
 void ZuZLibStream::Finish() {
     if (!compress_ || !state_) return;
+    if (kept_) {
+        FreeState();
+        return;
+    }
     state_->next_in = nullptr;
     state_->avail_in = 0;
     Deflate(Z_FINISH);

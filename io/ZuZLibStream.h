@@ -29,6 +29,11 @@ public:
     bool IsOpen() override { return true; }
     virtual void Close();
     virtual void Finish();
+    // Compressing: ends the data as Finish does but keeps the deflater, so that Restart can
+    // compress a further stream without building one again (a level-9 deflater is large).
+    void FinishAndKeep();
+    // After FinishAndKeep: the next stream, at the same level, into target.
+    void Restart(ZuStream* target);
 
 private:
     void FreeState() noexcept;
@@ -37,6 +42,7 @@ private:
 
     bool compress_ = false;
     bool ended_ = false;
+    bool kept_ = false; // finished, the deflater kept for Restart
     ZuStream* target_ = nullptr;
     z_stream_s* state_ = nullptr;
     uint64_t total_ = 0;

@@ -35,4 +35,11 @@ bool FileFlush(std::FILE* file) noexcept {
     return file && std::fflush(file) == 0;
 }
 
+bool FileCommit(std::FILE* file) noexcept {
+    if (!file) return false;
+    bool ok = std::fflush(file) == 0;
+    ok = ::fsync(::fileno(file)) == 0 && ok;
+    return std::fclose(file) == 0 && ok;
+}
+
 } // namespace ZuPlatform

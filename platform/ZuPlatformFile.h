@@ -16,5 +16,8 @@ int64_t FileTell(std::FILE* file) noexcept;
 // Writes the buffered bytes, then sets the file's length; true on success.
 bool FileTruncate(std::FILE* file, int64_t length) noexcept;
 bool FileFlush(std::FILE* file) noexcept;
+// Writes the buffered bytes, has the system put them on the disk, and closes the file (also
+// when a step failed); true when every step succeeded.
+bool FileCommit(std::FILE* file) noexcept;
 
 } // namespace ZuPlatform

@@ -1,11 +1,13 @@
 #include "presets/ZuPresetManager.h"
 
 #include "core/ZuException.h"
+#include "core/content/ZuContent.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStdFileStream.h"
+#include "io/ZuZLibStream.h"
 
 #include <memory>
 
@@ -65,6 +67,92 @@ bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& p
     return presets.Count() > 0;
 }
 
+namespace {
+
+// One deflater for all presets of a document: building a level-9 one per preset would cost
+// more than the compression.
+class Packer {
+public:
+    Packer() : deflate_(&packed_, true, 100) { deflate_.FinishAndKeep(); }
+
+    ZuString Pack(const ZuXMLItem& preset) {
+        // The text whole first: deflate takes one long input faster than the writer's pieces.
+        plain_.Empty();
+        preset.SaveToStream(plain_, true, "utf-8");
+        plain_.Seek(0, ZuStream::FromStart);
+        packed_.Empty();
+        deflate_.Restart(&packed_);
+        deflate_.Write(plain_.GetData(), static_cast<int32_t>(plain_.GetSize()));
+        deflate_.FinishAndKeep();
+        packed_.Seek(0, ZuStream::FromStart);
+        const uint8_t* bytes = packed_.GetData();
+        const int32_t n = static_cast<int32_t>(packed_.GetSize());
+        static const char digits[] = "0123456789ABCDEF";
+        ZuString text;
+        text.ReserveExact(2 * static_cast<int64_t>(n) + 1);
+        char16_t* out = text.WritableText();
+        for (int32_t i = 0; i < n; ++i) {
+            out[2 * i] = static_cast<char16_t>(digits[bytes[i] >> 4]);
+            out[2 * i + 1] = static_cast<char16_t>(digits[bytes[i] & 15]);
+        }
+        text.SetLength(2 * n);
+        return text;
+    }
+
+private:
+    ZuMemoryStream plain_;
+    ZuMemoryStream packed_;
+    ZuZLibStream deflate_;
+};
+
+} // namespace
+
+ZuString ZuPresetManagerBase::PackedText(const ZuXMLItem& preset) {
+    Packer packer;
+    return packer.Pack(preset);
+}
+
+int32_t ZuPresetManagerBase::PackPresets(ZuXMLItem& root, bool* complete) {
+    if (complete) *complete = true;
+    const ZuString presetName("preset"), nameKey("name"), compressedKey("compressed");
+    int32_t count = 0;
+    std::unique_ptr<Packer> packer;
+    ZuTreeItemIterator walk;
+    walk.Start(&root);
+    while (ZuXMLItem* item = walk.Next()) {
+        if (item->Name().CompareNoCase(presetName) != 0) continue;
+        if (!item->HasAttribute(nameKey)) {
+            if (complete) *complete = false;
+            return 0;
+        }
+        if (item->HasAttribute(compressedKey)) continue;
+        const ZuString name = item->GetAttributeOrEmpty(nameKey);
+        if (!packer) packer = std::make_unique<Packer>();
+        ZuString text = packer->Pack(*item);
+        // Emptied before the walk steps into it, so nothing inside a preset is visited.
+        item->RemoveContent();
+        item->SetAttribute(nameKey, name);
+        item->SetAttribute(compressedKey, "1");
+        item->SetText(text);
+        ++count;
+    }
+    return count;
+}
+
+void ZuPresetManagerBase::SavePresetsFile(const ZuXMLItem& root) const {
+    const ZuString path = GetPresetsFilePath();
+    ZuFileSystem::CreatePath(ZuPath::ExtractDirectory(path));
+    root.SaveToFile(path, false, "utf-8");
+}
+
+bool ZuPresetManagerBase::PackAndSavePresetsFile(ZuXMLItem& root) const {
+    bool complete = true;
+    PackPresets(root, &complete);
+    if (!complete) return false;
+    SavePresetsFile(root);
+    return true;
+}
+
 void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list) {
     ZuGuardedVoid("ZuAudioPlugin::LoadHostPresetList", [&] {
         if (!ZuFileSystem::Exists(path)) return;
@@ -80,4 +168,46 @@ void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXM
             if (child->Name().CompareNoCase(ZuString("preset")) == 0) list.Append(child);
         }
     });
+}
+
+ZuPresetWindowServices& ZuGetPresetWindowServices() noexcept {
+    static ZuPresetWindowServices services;
+    return services;
+}
+
+ZuPresetManagerWindowSide::~ZuPresetManagerWindowSide() {
+    if (ownsWindow) delete presetWindow;
+    presetWindow = nullptr;
+}
+
+bool ZuPresetManagerWindowSide::CreatePresetNamePreview(ZuXMLItem* preset, ZuContent& content) {
+    if (!preset || !preset->HasAttribute("name")) return false;
+    ZuString name = preset->GetAttributeOrEmpty("name");
+    if (name.IsEmpty()) name = ZuTranslate(ZuString("Unnamed preset"));
+    content = ZuContent::FromString(name, 0x18);
+    return true;
+}
+
+void ZuPresetManagerWindowSide::OpenPresetWindow(ZuControl* parent) {
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (!services.create) return;
+    ZuObject* window = services.create(*this, parent);
+    if (ownsWindow) delete presetWindow;
+    presetWindow = window;
+    if (services.show) services.show(window, parent);
+}
+
+bool ZuPresetManagerWindowSide::ShowPresetsMenu(ZuControl* control) {
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (!services.menu) return false;
+    if (!services.menu(*this, control, ZuTranslate(ZuString("Closes this menu.")),
+                       ZuTranslate(ZuString("Shows a preset editor providing additional features."))))
+        return false;
+    OpenPresetWindow(control);
+    return true;
+}
+
+void ZuPresetManagerWindowSide::RefreshAfterLoad() {
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (refreshControl && services.relayout) services.relayout(refreshControl);
 }

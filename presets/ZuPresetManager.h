@@ -11,6 +11,17 @@
 #include "io/xml/ZuXMLItem.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
+
+class ZuContent;
+class ZuControl;
+class ZuPresetFolderItem;
+class ZuPresetWindow;
+
+class ZuExchangeProgress;
+class ZuStream;
+struct ZuExchangeSettings;
 
 class ZuPresetManagerBase : public ZuEventTarget {
 public:
@@ -32,16 +43,148 @@ public:
     // Reads the preset file into document; false when it is missing or unreadable.
     bool ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const;
 
+    // Packs every unpacked preset below root (depth first): name kept, "compressed" = "1", text
+    // the upper-case hex of the zlib (level 9) compact "utf-8" document of the whole element.
+    // Answers how many were packed, or 0 when it met a preset without "name" (then complete,
+    // when given, is false; the presets before it stay packed).
+    static int32_t PackPresets(ZuXMLItem& root, bool* complete = nullptr);
+    // The packed text of one preset element as it stands.
+    static ZuString PackedText(const ZuXMLItem& preset);
+    // Writes root whole as the preset file (indented, "utf-8"), through a temporary file renamed
+    // over the old one; the user's folder is made when missing.
+    void SavePresetsFile(const ZuXMLItem& root) const;
+    // Packs root and writes it; false (nothing written) when a preset without "name" stopped it.
+    bool PackAndSavePresetsFile(ZuXMLItem& root) const;
+
+    // -- Online exchange (presets/exchange/).
+    // One exchange of the preset file with the server at url: receive, merge, send the own
+    // presets never offered. Answers the number of presets added. progress may be null.
+    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress);
+    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress, const ZuExchangeSettings& settings);
+    // The reply body: hexadecimal text of a zlib-compressed or plain XML document.
+    static void ParseExchangeReply(ZuStream& body, ZuXMLItem& received);
+    // Drops the received presets below the local root's "ExchangeIndex" and merges the rest
+    // with the next index (one past the highest received, saturated), which it gives back.
+    // A received preset without "name" stops it: named false, nothing merged, 0.
+    static int32_t MergeExchangeReply(ZuXMLItem& local, ZuXMLItem& received, ZuString& nextIndex, bool& named);
+    // The copy of local to send: without exchanged and default-named ("Preset…") presets and
+    // without bare folders; answers the presets left in it.
+    static int32_t BuildExchangeOffer(const ZuXMLItem& local, ZuXMLItem& outgoing);
+    // Merges a received folder into a local one; answers the presets added, recursively.
+    static int32_t MergeExchangePresets(ZuXMLItem& local, const ZuXMLItem& received, const ZuString& newIndex);
+    // Sets "ExchangeIndex" on the presets of folder and its "Directory" tree (only where there is
+    // none unless force); answers how many it set.
+    static int32_t AssignExchangeIndex(ZuXMLItem& folder, bool force, const ZuString& index);
+    // An exchange is due when the address is set and the root has no "LastOnlineExchange" or
+    // it lies more than the interval in days before now.
+    bool IsExchangeDue(const ZuXMLItem& root, uint64_t nowSeconds) const;
+    // The same against the preset file (a missing or broken one is due) and the local clock.
+    bool IsExchangeDue() const;
+
     ZuString prefix;
+    // "http://" + server + "/zuonlinepresetexchange.php" when the exchange is on, else empty.
+    ZuString exchangeAddress;
+    // Days between automatic exchanges.
+    int32_t exchangeInterval = 7;
 };
 
 // Replaces document with the file at path when it exists and can be read, then lists its
 // root "preset" children. A file that fails to parse leaves document and list as they were.
 void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list);
 
+// What the GUI half (presets/gui) lends the headless manager; installed by
+// ZuPresetWindow::Install. Without it the manager does no window work.
+struct ZuPresetWindowServices {
+    // Lays a control out again.
+    void (*relayout)(ZuControl* control) = nullptr;
+    // The control an event's sender is, or null.
+    ZuControl* (*controlOf)(ZuObject* sender) = nullptr;
+    // Bit 4: Ctrl held (the window system's input state).
+    uint8_t (*inputState)() = nullptr;
+    // Builds the preset window of manager for parent; may throw.
+    ZuObject* (*create)(class ZuPresetManagerWindowSide& manager, ZuControl* parent) = nullptr;
+    // Shows a window create made.
+    void (*show)(ZuObject* window, ZuControl* parent) = nullptr;
+    // The preset menu for control; true asks for the preset window.
+    bool (*menu)(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& closeHelp,
+                 const ZuString& windowHelp) = nullptr;
+};
+ZuPresetWindowServices& ZuGetPresetWindowServices() noexcept;
+
+// The manager's window side: what the preset window asks of a manager of any target type.
+class ZuPresetManagerWindowSide : public ZuPresetManagerBase {
+public:
+    ZuPresetManagerWindowSide() = default;
+    // Deletes the preset window when the manager owns it.
+    ~ZuPresetManagerWindowSide() override;
+
+    // The row of a preset: false leaves the preset out of the list.
+    virtual bool PreviewPreset(ZuXMLItem* preset, ZuContent& content, ZuControl* window) = 0;
+    // Writes the target's state into an empty preset element; false when cancelled.
+    virtual bool StorePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) = 0;
+    virtual bool LoadPresetElement(const ZuXMLItem& preset, ZuControl* control) = 0;
+    virtual int32_t GetPresetIndex() const noexcept = 0;
+    virtual void SetPresetIndex(int32_t index) noexcept = 0;
+
+    // "name", or "Unnamed preset" when it is empty; false when the preset has no "name".
+    static bool CreatePresetNamePreview(ZuXMLItem* preset, ZuContent& content);
+
+    // Makes the new window, drops the old one (when owned), shows the new one.
+    void OpenPresetWindow(ZuControl* parent);
+    // The owner's preset menu; true opened the window.
+    bool ShowPresetsMenu(ZuControl* control);
+    // Lays the refresh control out again, when there is one.
+    void RefreshAfterLoad();
+
+    // A control laid out again after every load that took; not owned.
+    ZuControl* refreshControl = nullptr;
+    // The caption button that opens the window; not owned.
+    ZuControl* presetsButton = nullptr;
+    // The window opened last.
+    ZuObject* presetWindow = nullptr;
+    bool ownsWindow = true;
+};
+
+namespace ZuPresetTraits {
+template <typename T, typename = void>
+struct HasPreview3 : std::false_type {};
+template <typename T>
+struct HasPreview3<T, std::void_t<decltype(std::declval<T&>().CreatePresetPreview(
+                          std::declval<ZuXMLItem*>(), std::declval<ZuContent&>(), std::declval<ZuControl*>()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct HasPreview2 : std::false_type {};
+template <typename T>
+struct HasPreview2<T, std::void_t<decltype(std::declval<T&>().CreatePresetPreview(std::declval<ZuXMLItem*>(),
+                                                                                  std::declval<ZuContent&>()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct HasSave4 : std::false_type {};
+template <typename T>
+struct HasSave4<T, std::void_t<decltype(std::declval<T&>().SavePreset(std::declval<ZuXMLItem*>(), int32_t(),
+                                                                      std::declval<ZuControl*>(), bool()))>>
+    : std::true_type {};
+template <typename T, typename = void>
+struct HasSave1 : std::false_type {};
+template <typename T>
+struct HasSave1<T, std::void_t<decltype(std::declval<T&>().SavePreset(std::declval<ZuXMLItem*>()))>>
+    : std::true_type {};
+
+// A preview that answers nothing shows every preset.
+template <typename F>
+bool Answer(F&& call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        return true;
+    } else {
+        return static_cast<bool>(call());
+    }
+}
+} // namespace ZuPresetTraits
+
 // T provides LoadPreset(ZuXMLItem*, void* control) -> bool where presets are applied.
 template <typename T>
-class ZuPresetManagerT : public ZuPresetManagerBase {
+class ZuPresetManagerT : public ZuPresetManagerWindowSide {
 public:
     ZuPresetManagerT() = default;
     ~ZuPresetManagerT() override = default;
@@ -57,6 +200,7 @@ public:
         }
         if (!loaded) return false;
         changeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
+        RefreshAfterLoad();
         return true;
     }
 
@@ -104,7 +248,54 @@ public:
     // The random mix of presets is not there yet: nothing is generated.
     int32_t GenerateRandomSettingsFromPresets() { return 0; }
 
+    using PresetTree = ZuPresetFolderItem;
+    using PresetWindow = ZuPresetWindow;
+
+    // The preset buttons' handlers; the click's sender is the control passed on.
+    void OnNextPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), 1); }
+    void OnPreviousPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), -1); }
+    // Ctrl held: a random preset; else the preset window.
+    void OnPresetsButton(ZuOnClickParams* p) {
+        const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+        if (services.inputState && (services.inputState() & 0x10)) LoadRandomPreset(SenderControl(p));
+        else OpenPresetWindow(SenderControl(p));
+    }
+    void OnPresetsButtonMenu(ZuOnClickParams* p) { ShowPresetsMenu(SenderControl(p)); }
+
+    bool PreviewPreset(ZuXMLItem* preset, ZuContent& content, ZuControl* window) override {
+        if constexpr (ZuPresetTraits::HasPreview3<T>::value) {
+            return target && ZuPresetTraits::Answer([&] { return target->CreatePresetPreview(preset, content, window); });
+        } else if constexpr (ZuPresetTraits::HasPreview2<T>::value) {
+            (void)window;
+            return target && ZuPresetTraits::Answer([&] { return target->CreatePresetPreview(preset, content); });
+        } else {
+            (void)window;
+            return CreatePresetNamePreview(preset, content);
+        }
+    }
+    bool StorePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) override {
+        if (!target) return false;
+        if constexpr (ZuPresetTraits::HasSave4<T>::value) {
+            return ZuPresetTraits::Answer([&] { return target->SavePreset(preset, rows, window, replace); });
+        } else if constexpr (ZuPresetTraits::HasSave1<T>::value) {
+            (void)rows, (void)window, (void)replace;
+            return ZuPresetTraits::Answer([&] { return target->SavePreset(preset); });
+        } else {
+            (void)preset, (void)rows, (void)window, (void)replace;
+            return false;
+        }
+    }
+    bool LoadPresetElement(const ZuXMLItem& preset, ZuControl* control) override { return ApplyPreset(preset, control); }
+    int32_t GetPresetIndex() const noexcept override { return currentIndex; }
+    void SetPresetIndex(int32_t index) noexcept override { currentIndex = index; }
+
     T* target = nullptr;
     int32_t currentIndex = 0;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> changeEvent;
+
+private:
+    static ZuControl* SenderControl(ZuOnClickParams* p) {
+        const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+        return p && services.controlOf ? services.controlOf(p->sender) : nullptr;
+    }
 };

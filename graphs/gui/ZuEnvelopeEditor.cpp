@@ -4,6 +4,7 @@
 #include "graphs/gui/ZuGraphEditor.h"
 #include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
+#include "presets/gui/ZuPresetWindow.h"
 
 #include <cmath>
 
@@ -21,6 +22,9 @@ void CopyEnvelope(ZuEnvelope& to, const ZuEnvelope& from) { to.CopyFrom(from); }
 void SetUpPresets(ZuEnvelopeGraphPresetManager& presets, ZuEnvelopeGraph& graph, ZuControl* carrier) {
     presets.SetName(ZuString("zuenvelope"));
     presets.SetOwner(&graph);
+    // Loads change the graph's ranges: the editor is laid out again.
+    presets.refreshControl = carrier;
+    ZuPresetWindow::Install();
     ZuCreatePresetButtons(presets, carrier);
 }
 

@@ -8,6 +8,7 @@
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "io/xml/ZuXMLItem.h"
+#include "presets/gui/ZuPresetWindow.h"
 #include "values/number/ZuValueNumber.h"
 
 #include <algorithm>
@@ -62,6 +63,7 @@ ZuStepSequencerEditor::ZuStepSequencerEditor(const ZuString& name, const ZuStrin
     presets.SetName(ZuString("StepSequence"));
     presets.SetOwner(this);
     ZuCreateRandomButton(presets, this);
+    ZuPresetWindow::Install();
     ZuCreatePresetButtons(presets, this);
 }
 

@@ -42,7 +42,12 @@ ZuRect ZuControlInvalidator::Pending() {
 
 void ZuControlInvalidator::Process() {
     ZuGuardedVoid("ZuControlInvalidator::Process", [&] {
-        if (Pending().IsEmpty()) return;
+        // Only the mark is read here: the control's size belongs to the GUI thread, which
+        // looks at it when the post arrives.
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!control_ || !allPending_.load(std::memory_order_acquire)) return;
+        }
         // pending stays: until the GUI thread has taken it every pass posts again, and the
         // later handlers find nothing.
         invalidateEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(nullptr));

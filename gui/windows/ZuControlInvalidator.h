@@ -33,6 +33,7 @@ public:
     void InvalidateNow();
     // The invalidator thread: posts when something is pending.
     void Process();
+    // GUI thread: the rectangle pending.
     ZuRect Pending();
 
 private:

@@ -26,6 +26,8 @@ public:
     void SetProgress(double value) override;
     void EndProgress() override;
     void ShowDigest(const ZuString& prompt, const ZuString& digest) override;
+    // The toolkit's windows are up (the X server answered).
+    bool HasWindows() const noexcept { return windows_ != nullptr; }
 
 private:
     std::unique_ptr<ZuWindows> windows_;

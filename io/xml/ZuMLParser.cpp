@@ -55,10 +55,15 @@ void ZuXMLEntities::FreeLookup() noexcept {
 ZuString ZuXMLEntities::EscapeByTable(const ZuString& text) const {
     const int32_t n = text.Length();
     int32_t first = 0;
-    while (first < n) {
-        char16_t c = text.At(first);
-        if (c < 256 && lookup_->flags[c]) break;
-        ++first;
+    if (const char16_t* wide = text.WideText()) {
+        // The usual case, a value with nothing to escape, scanned without a call per unit.
+        while (first < n && (wide[first] >= 256 || !lookup_->flags[wide[first]])) ++first;
+    } else {
+        while (first < n) {
+            char16_t c = text.At(first);
+            if (c < 256 && lookup_->flags[c]) break;
+            ++first;
+        }
     }
     if (first == n) return text;
     ZuString out;

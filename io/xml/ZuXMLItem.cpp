@@ -188,6 +188,20 @@ void ZuXMLItem::RemoveSubItems(const ZuString& name) {
         if (ZuString::CompareNoCase(children_[i]->name_, name) == 0) children_.RemoveAt(i, false);
 }
 
+void ZuXMLItem::Delete(ZuXMLItem* element) {
+    if (!element) return;
+    if (ZuXMLItem* parent = element->parent_) {
+        ZuXMLItemList& siblings = parent->children_;
+        for (int32_t i = 0; i < siblings.Count(); ++i)
+            if (siblings[i] == element) {
+                siblings.RemoveAt(i, false);
+                return;
+            }
+    }
+    element->DeleteChildren();
+    delete element;
+}
+
 void ZuXMLItem::AppendTextRun(const ZuString& text) {
     if (text.IsEmpty()) return;
     if (text_.IsEmpty()) {
@@ -389,6 +403,17 @@ ZuXMLItem* ZuTreeItemIterator::Next() {
     }
     current_ = nullptr;
     return nullptr;
+}
+
+void ZuTreeItemIterator::RemoveCurrent() {
+    if (!current_ || stack_.IsEmpty() || (stack_.Count() == 1 && stack_[0].child < 0))
+        ZuRaise(ZuException::Failure, "XML item iterator has not been initialized.");
+    // A current item with content was entered: leave it before it goes.
+    if (stack_[stack_.Count() - 1].item == current_) stack_.SetCount(stack_.Count() - 1);
+    // Its parent's next step takes the sibling that moves into its place.
+    --stack_[stack_.Count() - 1].child;
+    ZuXMLItem::Delete(current_);
+    current_ = nullptr;
 }
 
 ZuXMLItem* ZuTreeItemIterator::GetCurrent() const {

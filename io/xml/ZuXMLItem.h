@@ -69,6 +69,11 @@ public:
     ZuXMLItem* GetOrAddSubItem(const ZuString& name);
     ZuXMLItem* FindSubItemByAttribute(const ZuString& name, const ZuString& attributeName, const ZuString& value);
     void RemoveSubItems(const ZuString& name);
+    // Removes element from its parent, which deletes it with its children; an element without
+    // a parent loses its children and is freed.
+    static void Delete(ZuXMLItem* element);
+    // Deletes attributes, text and children; the name and the links stay.
+    void RemoveContent() { ClearContent(); }
     // Appends every descendant of that name (any case), depth first in document order; an
     // element nested in one of the same name comes after it. The item itself is not looked at.
     void CollectDescendants(const ZuString& name, ZuList<ZuXMLItem*, 2>& found) const;
@@ -278,6 +283,9 @@ public:
     ZuXMLItem* Next();
     // Raises "XML item iterator has not been initialized." when there is no current item.
     ZuXMLItem* GetCurrent() const;
+    // Deletes the current item (ZuXMLItem::Delete); the next step goes on with what followed it,
+    // its descendants unvisited. Raises as GetCurrent does without a current item below the start.
+    void RemoveCurrent();
 
 private:
     struct Record {

@@ -24,9 +24,19 @@ static_assert(sizeof kTabs - 1 == kMaxIndent + 1);
 
 ZuString Tabs(int32_t n) { return ZuString(kTabs + (kMaxIndent + 1 - n)); }
 
+// The writers' one entity table with its lookup, built once: only read from then on.
+const ZuXMLEntities& WriterEntities() {
+    struct Built {
+        Built() { entities.BuildLookup(); }
+        ZuXMLEntities entities;
+    };
+    static const Built built;
+    return built.entities;
+}
+
 class TreeWriter {
 public:
-    TreeWriter(ZuStreamTextWriter& writer) : writer_(writer) { entities_.BuildLookup(); }
+    TreeWriter(ZuStreamTextWriter& writer) : writer_(writer), entities_(WriterEntities()) {}
 
     void Pretty(const ZuXMLItem& item, int32_t level) {
         CheckName(item);
@@ -92,20 +102,26 @@ private:
     }
 
     // "<" + name and the attributes, each as ` name="escaped value"`.
+    // Gathered into one text first: one encoding run per element instead of five per attribute.
     void Head(const ZuXMLItem& item) {
-        Put("<");
-        Put(item.Name());
+        // Its block stays for the next element.
+        if (!head_.IsEmpty()) head_.SetLength(0);
+        head_.AppendChar('<');
+        head_.Append(item.Name());
         for (const ZuAttribute* pair : item.GetAttributes()) {
-            Put(" ");
-            Put(pair->name);
-            Put("=\"");
-            Put(entities_.Encode(pair->value));
-            Put("\"");
+            head_.AppendChar(' ');
+            head_.Append(pair->name);
+            head_.AppendChar('=');
+            head_.AppendChar('"');
+            head_.Append(entities_.Encode(pair->value));
+            head_.AppendChar('"');
         }
+        Put(head_);
     }
 
     ZuStreamTextWriter& writer_;
-    ZuXMLEntities entities_;
+    const ZuXMLEntities& entities_;
+    ZuString head_;
 };
 
 // The memory block's bytes up to its zero as 8-bit characters.
@@ -142,8 +158,8 @@ void SaveReplacing(const ZuString& path, Save save) {
     try {
         ZuStdFileStream file(temporary, ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
         save(file);
-        file.Flush();
-        file.Close();
+        // A buffer the disk refused must not be renamed over the old file.
+        file.Commit();
     } catch (...) {
         std::remove(from);
         throw;

@@ -184,6 +184,23 @@ bool ZuPluginConfiguration::IsConfirmationEnabled() { return PluginFlag("Confirm
 
 void ZuPluginConfiguration::SetConfirmationEnabled(bool enabled) { SetPluginFlag("ConfirmationEnabled", enabled); }
 
+bool ZuPluginConfiguration::IsOnlinePresetExchangeEnabled(bool writeDefault) {
+    ZuXMLItem item;
+    Load(item);
+    if (item.HasAttribute("OnlinePresetExchange")) return FlagOf(item, "OnlinePresetExchange", "0");
+    if (writeDefault) {
+        ZuGuardedVoid("ZuPluginConfiguration::IsOnlinePresetExchangeEnabled", [&] {
+            // Only where another writer has not set it meanwhile.
+            Modify(PluginFile(), [&](ZuXMLItem& current) {
+                if (!current.HasAttribute("OnlinePresetExchange")) current.SetAttributeInt("OnlinePresetExchange", 0);
+            });
+        });
+    }
+    return false;
+}
+
+void ZuPluginConfiguration::SetOnlinePresetExchangeEnabled(bool enabled) { SetPluginFlag("OnlinePresetExchange", enabled); }
+
 void ZuPluginConfiguration::LoadTabletMode(bool& flag) {
     ZuGuardedVoid("ZuAudioPlugin::LoadTabletMode", [&] {
         ZuXMLItem item;

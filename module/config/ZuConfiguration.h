@@ -25,6 +25,10 @@ public:
     // "ConfirmationEnabled": 1 when absent.
     static bool IsConfirmationEnabled();
     static void SetConfirmationEnabled(bool enabled);
+    // "OnlinePresetExchange": 0 when absent, and then written as 0 when writeDefault is set
+    // (errors of that writing are dropped).
+    static bool IsOnlinePresetExchangeEnabled(bool writeDefault);
+    static void SetOnlinePresetExchangeEnabled(bool enabled);
     // "TabletMode": flag becomes (value != 0) when present and is left as it is otherwise.
     // Errors are dropped.
     static void LoadTabletMode(bool& flag);

@@ -81,6 +81,8 @@ ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapte
             delete editor;
         }
         openControllerEditor_ = nullptr;
+        // With or without an effect: the editor's panels point back at this object.
+        DestroyEditor();
         ClearAutomationAdapters();
         if (host_) {
             // The effect may still point at our processing lock: it goes with the host.
@@ -390,12 +392,36 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Process(float** inputs, float** ou
     });
 }
 
+void ZuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
+    if (EditorSupport* s = GetEditorSupport()) s->CreateAdapterEditor(*this);
+}
+
 void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
+    // The panel detaches from the effect first; the controls die with the editor's tree.
+    if (EditorSupport* s = GetEditorSupport()) s->ClearAdapterEditor(*this);
     // The view's windows go on the GUI thread, without the processing lock.
     SetMultiParameterView(nullptr);
     ZuScopedLock processing(GetProcessingLock());
     meterGroup_ = ZuMeterGroup();
     parameterPanel_ = nullptr;
+    editorControls_ = EditorControls();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::UpdateEditor() {
+    if (GetEditor())
+        if (EditorSupport* s = GetEditorSupport()) s->InvalidateEditor(*this);
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::SetUpdateOnTimer(bool on) {
+    ZuAudioPlugin::SetUpdateOnTimer(on);
+    if (on) return;
+    // The editor closes: so does the controller editor window the adapter owns.
+    if (ZuObject* editor = controllerEditorSlot_) {
+        controllerEditorSlot_ = nullptr;
+        openControllerEditor_ = nullptr;
+        delete editor;
+    }
+    if (EditorSupport* s = GetEditorSupport()) s->ReleaseEditorWindows(*this);
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** outputs, int32_t count, bool) {
@@ -520,10 +546,29 @@ void ZuAudioEffectPluginToAudioPluginAdapter::ApplyNoteControllers(int32_t c, in
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PostLearnEvent(ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& event,
                                                              int32_t channel, int32_t number) {
-    // Only the controller editor listens, and only while the window system exists.
+    // Only the controller editor listens, and only while the window system exists. This runs on
+    // the audio thread: a post would take the module-wide lock and allocate, so only the latest
+    // item is left for the GUI thread.
     if (!AutomationUpdateRequestThread::GuiExists() || event.HandlerCount() == 0) return;
-    event.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)),
-               ZuMIDILearnItem{channel, number});
+    const int64_t note = &event == &noteEvent_ ? int64_t{1} << 62 : 0;
+    const uint32_t slot = learnWrite_.fetch_add(1, std::memory_order_acq_rel) % kLearnSlots;
+    learnItems_[slot].store((note | static_cast<int64_t>(channel) << 32 | static_cast<uint32_t>(number)) + 1,
+                            std::memory_order_release);
+    AutomationUpdateRequestThread::RaiseForce();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::DeliverLearnEvents() {
+    for (uint32_t n = 0; n < kLearnSlots; ++n) {
+        const int64_t taken = learnItems_[learnRead_ % kLearnSlots].exchange(0, std::memory_order_acq_rel);
+        if (taken == 0) break;
+        ++learnRead_;
+        const int64_t item = taken - 1;
+        const bool note = (item >> 62) & 1;
+        const ZuMIDILearnItem learned{static_cast<int32_t>((item >> 32) & 0x3FFFFFFF),
+                                      static_cast<int32_t>(static_cast<uint32_t>(item))};
+        (note ? noteEvent_ : midiControllerEvent_)
+            .Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)), learned);
+    }
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ResolveControllers() {

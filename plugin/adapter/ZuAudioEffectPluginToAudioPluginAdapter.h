@@ -21,6 +21,10 @@
 #include <cstdint>
 
 // What the MIDI learn events carry: (channel 1..16, controller number) or (channel, note).
+class ZuCaptionButton;
+class ZuControl;
+class ZuLayoutSwitch;
+
 struct ZuMIDILearnItem {
     int32_t channel;
     int32_t number;
@@ -61,8 +65,14 @@ public:
     void ProcessUpdate() override;
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
     void AfterProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
+    // The editor's contents (the frame, the panels, the meters), through the editor library.
+    void CreateEditorContents() override;
     // The editor's controls go with it: the meters and the parameter panel are forgotten.
     void ClearEditorContents() override;
+    // A whole repaint of an existing editor.
+    void UpdateEditor() override;
+    // Cleared: the editor's non-modal windows the adapter owns go.
+    void SetUpdateOnTimer(bool on) override;
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
 
     // MIDI: the processor's handling first, then the mappings and the preset trigger.
@@ -193,6 +203,62 @@ public:
     void SetParameterPanel(void* panel) noexcept { parameterPanel_ = panel; }
     ZuMeterBlock& GetMeterBlock() noexcept { return meterBlock_; }
 
+    // -- The editor assembly (editor/ZuEditorAssembly.cpp). The pointers below point into the
+    // editor's control tree, which owns and deletes the controls; none of them is owned here.
+    // Builds the frame, "UserControls", "PluginParametersContainer" with "MainPluginParameters"
+    // and "MultiParameters", and connects every automation adapter to the editor (GUI thread,
+    // under the editor lock; guarded).
+    void CreateAdapterEditor();
+    // The control the parameter area goes into: the active-presets editor page, or the editor.
+    ZuControl* CreateEditorFrame();
+    // Both pages and the meter row; the edit page, or null without active presets.
+    ZuControl* CreateActivePresetsPanel();
+    // Shows the page the edit flag selects; the compact page builds the multi-parameter page.
+    void ApplyActivePresetsPage(bool relayout);
+    // The editor's clean-up: the panel detached, every editor pointer forgotten.
+    void ForgetEditorControls();
+    // Handlers of the caption's and the page's buttons and of the selector.
+    void OnBypassClick(ZuOnItemParams<ZuCaptionButton*>* params);
+    void OnActivePresetsEditCaption(ZuOnItemParams<ZuCaptionButton*>* params);
+    void OnActivePresetsEditButton(ZuOnClickParams* params);
+    void OnActivePresetsEdit();
+    void OnActivePresetSelected(ZuOnNotifyParams* params);
+    // The multi-parameter page into "Editors" (compact page) and the buttons into
+    // "MultiParameters" (the parameter area): the one place the multi-parameter panels join.
+    void CreateMultiParameterPage(ZuControl* container, bool page);
+    // The meter set's operations on the meter group (editor/ZuEditorMeters.h).
+    struct MeterSet;
+
+    struct EditorControls {
+        ZuControl* userControls = nullptr;
+        ZuControl* parametersContainer = nullptr;
+        ZuControl* multiParameters = nullptr;
+        PluginParametersExt* mainParameters = nullptr;
+        ZuCaptionButton* bypassButton = nullptr;
+        ZuCaptionButton* presetButtons[3] = {};
+        ZuControl* activePresets = nullptr;
+        ZuControl* activePresetsEditor = nullptr;
+        ZuCaptionButton* editButton = nullptr;
+        ZuControl* editPageButton = nullptr;
+        ZuControl* selector = nullptr;
+        ZuControl* imageBackground = nullptr;
+        ZuControl* image = nullptr;
+        ZuControl* editors = nullptr;
+        ZuControl* meters = nullptr;
+        ZuLayoutSwitch* pageSwitch = nullptr;
+        bool multiParameterPageBuilt = false;
+    };
+    EditorControls& GetEditorControls() noexcept { return editorControls_; }
+    // The button shows this copy of the bypass flag; the editor's timer brings it up to date.
+    bool& BypassShown() noexcept { return bypassShown_; }
+    // The active-preset page state the editor reads and writes (the state adapter stores it).
+    virtual bool& ActivePresetEditFlag() noexcept { return activePresetEditFallback_; }
+    virtual int32_t& CurrentActivePresetIndex() noexcept { return currentActivePresetFallback_; }
+
+    // MIDI learn: the audio thread only leaves (channel, number) in a ring of atomics and raises
+    // the GUI's force flag; the GUI thread posts them in order (the editor's timer calls this).
+    void DeliverLearnEvents();
+
     // The editor's multi-parameter buttons, page and editor windows (editor/ZuMultiParameterPage.h,
     // editor/ZuMultiParameterEditor.h). The adapter reaches them only through the view; it
     // owns the view, which goes with the editor's contents or with the adapter.
@@ -309,6 +375,16 @@ protected:
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals> noteEvent_;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> editorRefreshEvent_;
     ZuMeterGroup meterGroup_;
+    EditorControls editorControls_;
+    bool bypassShown_ = false;
+    bool activePresetEditFallback_ = false;
+    int32_t currentActivePresetFallback_ = 0;
+    // Learn items not posted yet: (note flag << 62 | channel << 32 | number) + 1, 0 for an empty
+    // slot; a full ring overwrites the oldest.
+    static constexpr uint32_t kLearnSlots = 64;
+    std::atomic<int64_t> learnItems_[kLearnSlots] = {};
+    std::atomic<uint32_t> learnWrite_{0};
+    uint32_t learnRead_ = 0; // GUI thread only
     int32_t editorMode_ = 0;
     ZuAudioEffectPluginHost* host_ = nullptr;
     ZuAudioEffectPlugin* effect_ = nullptr;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-bool ZuMeterGroup::IsShown() const { return panel && ZuAudioPlugin::AutomationUpdateRequestThread::GuiExists(); }
+bool ZuMeterGroup::IsShown() const {
+    return ZuRelaxedLoad(panel) && ZuRelaxedLoad(open) && ZuAudioPlugin::AutomationUpdateRequestThread::GuiExists();
+}
 
 void ZuMeterGroup::SetChannelCount(int32_t channels) noexcept {
     SetWindow(channels);

@@ -18,8 +18,10 @@ public:
 struct ZuMeterGroup : ZuMeterChannels {
     enum Meter : int32_t { Input = 0, Output = 1, GainReduction = 2, Fourth = 3, Count = 4 };
 
-    // Bound to a panel while the window system exists.
+    // Bound to a panel while the window system exists and the editor is open.
     bool IsShown() const;
+    // The host shows the editor (meters fed) or hides it (the block road does no meter work).
+    void SetOpen(bool on) noexcept { ZuRelaxedStore(open, on); }
     // The effect's channel count: the window shows up to eight of them, and each meter counts
     // the shown ones.
     void SetChannelCount(int32_t channels) noexcept;
@@ -32,4 +34,5 @@ struct ZuMeterGroup : ZuMeterChannels {
 
     ZuAudioMeter* meters[Count] = {};
     ZuMeterPanel* panel = nullptr;
+    bool open = true;
 };

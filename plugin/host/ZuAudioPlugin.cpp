@@ -31,7 +31,11 @@ ZuAudioPlugin::ZuAudioPlugin() {
 
 ZuAudioPlugin::~ZuAudioPlugin() {
     // The thread reads the pending list and the adapters: it ends before they go.
-    ZuGuardedVoid("ZuAudioPlugin::~ZuAudioPlugin", [&] { updateThread_.StopAndWait(); });
+    ZuGuardedVoid("ZuAudioPlugin::~ZuAudioPlugin", [&] {
+        // The derived classes destroy theirs first; one left is destroyed with the base's contents.
+        if (editor_) DestroyEditor();
+        updateThread_.StopAndWait();
+    });
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     ClearIdTable();
@@ -98,8 +102,76 @@ void ZuAudioPlugin::GetTimeInfo(ZuAudioPluginTimeInfo& info) const {
 // ---------------------------------------------------------------------------------------------
 // State
 
-void ZuAudioPlugin::Store(const ZuStoreContext&) {
-    // An open editor is laid out again after loading; the window comes with the GUI toolkit.
+void ZuAudioPlugin::Store(const ZuStoreContext& context) {
+    if (editor_ && !context.storing)
+        if (EditorSupport* s = GetEditorSupport()) s->RelayoutEditor(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor lifecycle: the support of the editor library does the toolkit's part.
+
+namespace {
+std::atomic<ZuAudioPlugin::EditorSupport*> gEditorSupport{nullptr};
+} // namespace
+
+void ZuAudioPlugin::SetEditorSupport(EditorSupport* support) noexcept { gEditorSupport.store(support); }
+ZuAudioPlugin::EditorSupport* ZuAudioPlugin::GetEditorSupport() noexcept { return gEditorSupport.load(); }
+
+bool ZuAudioPlugin::CreateEditor() {
+    return ZuGuarded("ZuAudioPlugin::CreateEditor", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && s->CreateEditor(*this);
+    });
+}
+
+bool ZuAudioPlugin::InitializeZuWindows() {
+    return ZuGuarded("InitializeZuWindows", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && s->InitializeZuWindows(*this);
+    });
+}
+
+ZuAudioPlugin::ZuEditor* ZuAudioPlugin::NewEditor(const ZuString& name) {
+    EditorSupport* s = GetEditorSupport();
+    return s ? s->NewEditor(*this, name) : nullptr;
+}
+
+bool ZuAudioPlugin::RecreateEditor() {
+    return ZuGuarded("ZuAudioPlugin::RecreateEditor", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && s->RecreateEditor(*this);
+    });
+}
+
+void ZuAudioPlugin::DestroyEditor() {
+    ZuGuardedVoid("ZuAudioPlugin::DestroyEditor", [&] {
+        if (EditorSupport* s = GetEditorSupport(); s && editor_) s->DestroyEditor(*this);
+    });
+}
+
+void ZuAudioPlugin::PrepareEditorSize() {
+    ZuGuardedVoid("ZuAudioPlugin::PrepareEditorSize", [&] {
+        if (EditorSupport* s = GetEditorSupport(); s && editor_) s->PrepareEditorSize(*this);
+    });
+}
+
+bool ZuAudioPlugin::ResizeEditor(int32_t width, int32_t height) {
+    return ZuGuarded("ZuAudioPlugin::ResizeEditor", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && hostAdapter_ && s->ResizeEditor(*this, width, height);
+    });
+}
+
+void ZuAudioPlugin::OpenEditor() {
+    ZuGuardedVoid("ZuAudioPlugin::OpenEditor", [&] {
+        if (EditorSupport* s = GetEditorSupport(); s && editor_) s->OpenEditor(*this);
+    });
+}
+
+void ZuAudioPlugin::CloseEditor() {
+    ZuGuardedVoid("ZuAudioPlugin::CloseEditor", [&] {
+        if (EditorSupport* s = GetEditorSupport(); s && editor_) s->CloseEditor(*this);
+    });
 }
 
 bool ZuAudioPlugin::LoadDefaultSettings() {

@@ -86,6 +86,35 @@ public:
         ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> event_;
     };
 
+    // The editor: a top-level window of the GUI toolkit that holds a pointer to its plug-in,
+    // defined by the editor library (editor/ZuPluginEditor.h). The framework stays free of the
+    // toolkit: the lifecycle below runs through the support the editor library installs
+    // (ZuInstallPluginEditor); without one there is no editor and CreateEditor answers false.
+    class ZuEditor;
+    class EditorSupport {
+    public:
+        virtual ~EditorSupport() = default;
+        virtual bool CreateEditor(ZuAudioPlugin& plugin) = 0;
+        virtual bool InitializeZuWindows(ZuAudioPlugin& plugin) = 0;
+        virtual ZuEditor* NewEditor(ZuAudioPlugin& plugin, const ZuString& name) = 0;
+        virtual bool RecreateEditor(ZuAudioPlugin& plugin) = 0;
+        virtual void DestroyEditor(ZuAudioPlugin& plugin) = 0;
+        virtual void PrepareEditorSize(ZuAudioPlugin& plugin) = 0;
+        virtual bool ResizeEditor(ZuAudioPlugin& plugin, int32_t width, int32_t height) = 0;
+        virtual void OpenEditor(ZuAudioPlugin& plugin) = 0;
+        virtual void CloseEditor(ZuAudioPlugin& plugin) = 0;
+        // Whole-area repaint and a new layout of the editor (GUI thread).
+        virtual void InvalidateEditor(ZuAudioPlugin& plugin) = 0;
+        virtual void RelayoutEditor(ZuAudioPlugin& plugin) = 0;
+        // The effect adapter's editor contents and their clean-up.
+        virtual void CreateAdapterEditor(ZuAudioPlugin& plugin) = 0;
+        virtual void ClearAdapterEditor(ZuAudioPlugin& plugin) = 0;
+        // Updating stopped: the non-modal editor windows the adapter owns go.
+        virtual void ReleaseEditorWindows(ZuAudioPlugin& plugin) = 0;
+    };
+    static void SetEditorSupport(EditorSupport* support) noexcept;
+    static EditorSupport* GetEditorSupport() noexcept;
+
     ZuAudioPlugin();
     virtual ~ZuAudioPlugin();
     ZuAudioPlugin(const ZuAudioPlugin&) = delete;
@@ -117,6 +146,29 @@ public:
     // -- State and editor (headless part)
     // The base part of the store chain: after loading, lays an open editor out again.
     virtual void Store(const ZuStoreContext& context);
+
+    // -- Editor lifecycle (GUI thread, under the editor lock; each guarded, failures answer
+    // false). False when an editor exists already or the GUI object cannot be made.
+    virtual bool CreateEditor();
+    virtual bool InitializeZuWindows();
+    virtual ZuEditor* NewEditor(const ZuString& name);
+    // Rebuilds the contents of the editor, or creates it when there is none.
+    bool RecreateEditor();
+    // Empties and deletes the editor.
+    void DestroyEditor();
+    // Size behaviour and first size; the format adapters call it for the editor rectangle and
+    // when the editor opens.
+    void PrepareEditorSize();
+    // The host's frame first, then the window; false without host adapter or editor.
+    virtual bool ResizeEditor(int32_t width, int32_t height);
+    // The host shows or hides the editor: the same editor comes back with its contents; closed,
+    // no meter is fed, the timer stops and the non-modal editor windows go.
+    void OpenEditor();
+    void CloseEditor();
+    ZuEditor* GetEditor() const noexcept { return editor_; }
+    // The support's own access to the editor pointer and the open flag.
+    void SetEditor(ZuEditor* editor) noexcept { editor_ = editor; }
+    void SetEditorOpen(bool open) noexcept { editorOpen_.store(open, std::memory_order_relaxed); }
 
     // -- Channel counts under the requested channel mode
     virtual int32_t GetEffectInputChannels();
@@ -279,7 +331,7 @@ public:
     int32_t GetAdapterCount() const noexcept { return adapters_.Count(); }
     AutomationAdapter* GetAdapter(int32_t i) const noexcept { return adapters_[i]; }
     bool GetUpdateOnTimer() const noexcept { return updateOnTimer_; }
-    bool IsEditorOpen() const noexcept { return editorOpen_; }
+    bool IsEditorOpen() const noexcept { return editorOpen_.load(std::memory_order_relaxed); }
     void GetMinimumEditorSize(int32_t& width, int32_t& height) const noexcept {
         width = minEditorWidth_;
         height = minEditorHeight_;
@@ -431,7 +483,8 @@ protected:
     bool sortAdapters_ = true;
 
     // editor (the window itself comes with the GUI toolkit)
-    bool editorOpen_ = false;
+    ZuEditor* editor_ = nullptr;
+    std::atomic<bool> editorOpen_{false};
     bool updateOnTimer_ = false;
     int32_t minEditorWidth_ = 0;
     int32_t minEditorHeight_ = 0;

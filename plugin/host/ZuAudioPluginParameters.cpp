@@ -554,6 +554,8 @@ void ZuAudioPlugin::AutomationUpdateRequestThread::StartFor(ZuAudioPlugin* plugi
     if (HasSystemThread()) return;
     plugin_ = plugin;
     SetPriority(Lowest);
+    // "Lowest" for this thread is the weakest niceness there is; a refusal keeps the above.
+    SetNiceness(19);
     Start();
 }
 

@@ -182,6 +182,9 @@ void ZuAudioEffectPluginStateAdapter::StoreCurrentPresetIndex(const ZuStoreConte
 }
 
 void ZuAudioEffectPluginStateAdapter::ActualiseAfterLoading() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading",
-                  [&] { ActualiseActivePresetsAfterLoading(); });
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ActualiseAfterLoading", [&] {
+        if (GetEditor())
+            if (EditorSupport* s = GetEditorSupport()) s->RelayoutEditor(*this);
+        ActualiseActivePresetsAfterLoading();
+    });
 }

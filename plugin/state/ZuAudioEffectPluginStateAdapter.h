@@ -47,6 +47,9 @@ public:
     int32_t GetCurrentActivePreset() const noexcept { return currentActivePreset_; }
     void SetCurrentActivePreset(int32_t index) noexcept { currentActivePreset_ = index; }
 
+    bool& ActivePresetEditFlag() noexcept override { return activePresetEdit_; }
+    int32_t& CurrentActivePresetIndex() noexcept override { return currentActivePreset_; }
+
     // Channel mode of a stored name, ASCII case ignored; 0 for an unknown name.
     static int32_t ChannelModeFromName(const ZuString& name);
 

@@ -2,6 +2,10 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
+#include "core/system/ZuDateTime.h"
+#include "core/system/ZuFileSystem.h"
+#include "module/config/ZuConfiguration.h"
+#include "presets/exchange/ZuNoteSubmission.h"
 
 #include <algorithm>
 
@@ -11,11 +15,8 @@ constexpr int32_t kProtectionBlocks[ZuQuillstoneAudioEffectPlugin::kProtectionCo
 
 ZuString PresetChildName(int32_t index) { return ZuString::ConcatText("Preset", ZuString::FromInt(index)); }
 
-void Empty(ZuXMLItem& item) {
-    item.DeleteChildren();
-    item.GetAttributes().RemoveAll();
-    item.SetText(ZuString());
-}
+// Attributes through the item, so its cached attribute goes with them.
+void Empty(ZuXMLItem& item) { item.RemoveContent(); }
 
 } // namespace
 
@@ -148,4 +149,47 @@ void ZuQuillstoneAudioEffectPlugin::SetAutomationProtection(int32_t position) {
 
 void ZuQuillstoneAudioEffectPlugin::UpdateUpsamplingFactor() {
     ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetOversamplingFactor(upsampling_.GetValue()); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The maker's services
+
+void ZuQuillstoneAudioEffectPlugin::SetUpOnlineExchange() {
+    const bool on = ZuPluginConfiguration::IsOnlinePresetExchangeEnabled(true);
+    GetPresetManager().exchangeAddress = on ? ZuExchangeSettings::Load().ExchangeURL() : ZuString();
+}
+
+void ZuQuillstoneAudioEffectPlugin::OnOnlinePresetExchangeChange(bool checked) {
+    ZuPluginConfiguration::SetOnlinePresetExchangeEnabled(checked);
+    GetPresetManager().exchangeAddress = checked ? ZuExchangeSettings::Load().ExchangeURL() : ZuString();
+}
+
+int32_t ZuQuillstoneAudioEffectPlugin::ExchangePresetsNow(ZuExchangeProgress* progress) {
+    const ZuExchangeSettings settings = ZuExchangeSettings::Load();
+    return GetPresetManager().PerformOnlineExchange(settings.ExchangeURL(), progress, settings);
+}
+
+void ZuQuillstoneAudioEffectPlugin::PostNote(const ZuString& email, const ZuString& text) {
+    const ZuExchangeSettings settings = ZuExchangeSettings::Load();
+    const ZuString code = MakeSubmissionCheckCode(ZuDateTime::NowUTC().date.year, settings.checkCodeMultiplier);
+    ZuNoteSubmission::SubmitNote(settings.SubmissionURL(), ZuString(GetName()).Concat(ZuString(" (prog)")).ToUpper(),
+                                 code, email, text);
+}
+
+void ZuQuillstoneAudioEffectPlugin::PostPreset(const ZuSubmissionAuthor& author) {
+    const ZuExchangeSettings settings = ZuExchangeSettings::Load();
+    ZuPresetSubmission submission;
+    StoreSettings(ZuStoreContext{true, &submission.Preset()});
+    const ZuString code = MakeSubmissionCheckCode(ZuDateTime::NowUTC().date.year, settings.checkCodeMultiplier);
+    submission.Submit(settings.SubmissionURL(), GetName(), ZuString(GetName()).Concat(ZuString(" (preset)")).ToUpper(),
+                      code, author);
+}
+
+bool ZuQuillstoneAudioEffectPlugin::OpenSupportMail() {
+    try {
+        ZuFileSystem::SendMail(ZuExchangeSettings::Load().supportMail, GetName());
+        return true;
+    } catch (const ZuException&) {
+        return false;
+    }
 }

@@ -4,10 +4,14 @@
 // keys in the state document. The editor and its controls come with the GUI.
 
 #include "plugin/state/ZuAudioEffectPluginStateAdapter.h"
+#include "presets/exchange/ZuExchangeSettings.h"
 #include "values/number/ZuValueNumber.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <cstdint>
+
+class ZuExchangeProgress;
+struct ZuSubmissionAuthor;
 
 class ZuQuillstoneAudioEffectPlugin : public ZuAudioEffectPluginStateAdapter {
 public:
@@ -36,6 +40,26 @@ public:
 
     // Applies the upsampling value to the plug-in (re-initialises only when it changed).
     void UpdateUpsamplingFactor();
+
+    // -- The maker's services, for the editor's settings window and main menu. Addresses and
+    // the check code's multiplier come from ZuExchangeSettings::Load at every call.
+    // At editor set-up: "OnlinePresetExchange" (written as 0 when missing) switches the preset
+    // manager's exchange address on.
+    void SetUpOnlineExchange();
+    // The settings window's check box: the configuration key and the address together.
+    void OnOnlinePresetExchangeChange(bool checked);
+    // "Exchange now!": one exchange at the exchange address whatever the switch says; the
+    // number of presets added. Raises the exchange's message.
+    int32_t ExchangePresetsNow(ZuExchangeProgress* progress);
+    // "Contact support": the note with subject product name + " (prog)" in upper case; raises
+    // "You did not specify any note.", the service's refusal or the client's error.
+    void PostNote(const ZuString& email, const ZuString& text);
+    // The current settings as a submitted preset ("TESTINGPRESET" with the author), subject
+    // product name + " (preset)" in upper case; raises as PostNote does.
+    void PostPreset(const ZuSubmissionAuthor& author);
+    // "Mail support": the support address with the product name as subject; false when the
+    // desktop could not open a mail.
+    bool OpenSupportMail();
 
     int32_t GetCurrentSlot() const noexcept { return currentSlot_; }
     int32_t GetSelectedSlot() const noexcept { return selectedSlot_; }

@@ -56,6 +56,50 @@ void ParameterSpecialBase<Object, Editor>::NotifyChanged(bool quiet) {
     if (GetEditor() && this->plugin) this->plugin->NeedUpdateEditor(this);
 }
 
+// -- The editors of the GUI half
+
+namespace {
+std::atomic<void (*)(void*, ZuAudioPlugin::AutomationAdapter*)> gConnectHooks[2] = {};
+std::atomic<void (*)(void*)> gUpdateHooks[2] = {};
+
+void ConnectThrough(int32_t kind, void* editor, ZuAudioPlugin::AutomationAdapter* adapter) {
+    if (auto hook = gConnectHooks[kind].load(); hook && editor) hook(editor, adapter);
+}
+void UpdateThrough(int32_t kind, void* editor) {
+    if (auto hook = gUpdateHooks[kind].load(); hook && editor) hook(editor);
+}
+} // namespace
+
+} // namespace ZuParameterAdapters
+
+void ZuSetSpecialEditorHooks(int32_t kind, const ZuSpecialEditorHooks& hooks) noexcept {
+    if (kind < 0 || kind > 1) return;
+    ZuParameterAdapters::gConnectHooks[kind].store(hooks.connect);
+    ZuParameterAdapters::gUpdateHooks[kind].store(hooks.update);
+}
+
+namespace ZuParameterAdapters {
+
+template <typename B>
+void ParameterSignalGeneratorT<B>::ConnectEditor() {
+    ConnectThrough(0, this->GetEditor(), this);
+}
+
+template <typename B>
+void ParameterSignalGeneratorT<B>::UpdateEditor() {
+    UpdateThrough(0, this->GetEditor());
+}
+
+template <typename B>
+void ParameterADSRT<B>::ConnectEditor() {
+    ConnectThrough(1, this->GetEditor(), this);
+}
+
+template <typename B>
+void ParameterADSRT<B>::UpdateEditor() {
+    UpdateThrough(1, this->GetEditor());
+}
+
 // -- Signal generator
 
 template <typename B>
@@ -277,6 +321,12 @@ void ParameterEnvelopeBase_EnvelopeT<B>::ConnectEditor() {
 }
 
 template <typename B>
+void ParameterEnvelopeBase_EnvelopeT<B>::UpdateEditor() {
+    if (graphEditorSlot)
+        if (ZuGraphEditorLink* editor = *graphEditorSlot) editor->InvalidateAsync();
+}
+
+template <typename B>
 void ParameterEnvelopeBase_EnvelopeT<B>::AfterPointsChanged(bool quiet) {
     this->NotifyChanged(quiet);
     if (ZuEnvelopeGraph* graph = this->GetEditor()) SendEmpty(graph->secondChangeEvent);
@@ -293,6 +343,11 @@ void ParameterEnvelopeBase_GraphT<B>::ConnectEditor() {
         this->object->changeEvent.Disconnect(this);
         this->object->changeEvent.Connect(this, &ZuAudioPlugin::AutomationAdapter::OnEditorChanged);
     }
+}
+
+template <typename B>
+void ParameterEnvelopeBase_GraphT<B>::UpdateEditor() {
+    if (ZuGraphEditorLink* editor = this->GetEditor()) editor->InvalidateAsync();
 }
 
 template <typename B>

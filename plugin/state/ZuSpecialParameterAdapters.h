@@ -29,6 +29,15 @@ class ZuADSREditor;
 class ZuGraphEditorLink;
 class ZuSignalGeneratorEditor;
 
+// What the GUI half does with the open editor of a signal generator (kind 0) or an ADSR (kind
+// 1): let the adapter hear the editor's changes (its OnEditorChanged) and bring the editor up to
+// date with the object. Installed where those editor classes are; without hooks neither happens.
+struct ZuSpecialEditorHooks {
+    void (*connect)(void* editor, ZuAudioPlugin::AutomationAdapter* adapter) = nullptr;
+    void (*update)(void* editor) = nullptr;
+};
+void ZuSetSpecialEditorHooks(int32_t kind, const ZuSpecialEditorHooks& hooks) noexcept;
+
 namespace ZuParameterAdapters {
 
 class ParameterSpecialMainBase : public ZuAudioPlugin::AutomationAdapter {
@@ -80,6 +89,8 @@ public:
     double ParseParameterValueName(int32_t index, const ZuString& text) override;
     bool IsParameterSmoothed(int32_t) override { return true; }
     void Randomize(double amount) override;
+    void ConnectEditor() override;
+    void UpdateEditor() override;
 
 private:
     ZuString ValueText(int32_t index, double value);
@@ -101,6 +112,8 @@ public:
     double ParseParameterValueName(int32_t index, const ZuString& text) override;
     // The amount is not used: every stage is drawn anew, delay and the reserved value stay.
     void Randomize(double amount) override;
+    void ConnectEditor() override;
+    void UpdateEditor() override;
 
     // The eleventh parameter: kept by the adapter, read by nobody else.
     double reserved = 0.5;
@@ -125,6 +138,8 @@ class ParameterEnvelopeBase_EnvelopeT : public B {
 public:
     ZuEnvelope* GetEnvelope() const noexcept { return this->object; }
     void ConnectEditor() override;
+    // A repaint of the graph's editor, from any thread.
+    void UpdateEditor() override;
 
     ZuGraphEditorLink** graphEditorSlot = nullptr; // the variable holding the graph's editor, or null
 
@@ -138,6 +153,7 @@ class ParameterEnvelopeBase_GraphT : public B {
 public:
     ZuEnvelope* GetEnvelope() const noexcept;
     void ConnectEditor() override;
+    void UpdateEditor() override;
 
 protected:
     void AfterPointsChanged(bool quiet);

@@ -76,8 +76,15 @@ public:
     void SendAutomation(int32_t index, double value) override { sent.emplace_back(index, value); }
     void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
     void PrepareProcessing() override {}
-    bool ResizeEditor(int32_t, int32_t) override { return true; }
+    void SendBypassAutomation(bool on) override { bypass.push_back(on); }
+    bool ResizeEditor(int32_t width, int32_t height) override {
+        resized.emplace_back(width, height);
+        return acceptResize;
+    }
     std::vector<std::pair<int32_t, double>> sent;
+    std::vector<bool> bypass;
+    std::vector<std::pair<int32_t, int32_t>> resized;
+    bool acceptResize = true;
 };
 
 class TableAdapter : public ZuAudioEffectPluginToAudioPluginAdapter {

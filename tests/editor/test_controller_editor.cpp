@@ -47,6 +47,8 @@ protected:
     }
     void Learn(int32_t channel0, int32_t cc) {
         plugin.ProcessMIDIController(0, 0, channel0, cc, 0.5);
+        // What the plug-in editor's timer does on the GUI thread.
+        plugin.DeliverLearnEvents();
         ZuEventProcessor::Global().Process();
     }
 
@@ -110,6 +112,7 @@ TEST_F(ControllerEditorTest, LearnSetsEveryLearningMappingAndKeepsLearning) {
     EXPECT_EQ(plugin.GetController(3).channel, untouched);
     // A pitch bend is learned too, into both, and the switcher names it.
     plugin.ProcessPitchBend(0, 0, 0, 0.25);
+    plugin.DeliverLearnEvents();
     ZuEventProcessor::Global().Process();
     for (const int32_t row : {2, 5}) {
         EXPECT_EQ(plugin.GetController(row).channel, 1) << row;
@@ -141,6 +144,7 @@ TEST_F(ControllerEditorTest, NoteAndPresetSwitchLearning) {
     editor->NoteLearn(1) = true;
     editor->PresetSwitchLearn() = true;
     plugin.ProcessNote(0, 0, 4, 61, 0.8, true);
+    plugin.DeliverLearnEvents();
     ZuEventProcessor::Global().Process();
     EXPECT_EQ(plugin.GetNoteController(1).channel, 5);
     EXPECT_EQ(plugin.GetNoteController(1).note, 61);

@@ -437,14 +437,22 @@ TEST_F(Invalidation, RequestsFromManyThreadsBecomeOneInvalidation) {
     EXPECT_TRUE(invalidator.Pending().IsEmpty());
 }
 
-TEST_F(Invalidation, AControlWithoutWidthPostsNothing) {
+TEST_F(Invalidation, AControlWithoutWidthInvalidatesNothing) {
     root.sizex = 0;
     ZuControlInvalidator invalidator(&root);
     invalidator.InvalidateAll();
     EXPECT_TRUE(invalidator.Pending().IsEmpty());
-    int32_t queued = ZuEventProcessor::Global().QueuedCount();
+    // The invalidator thread reads only the mark (the size is the GUI thread's): one post,
+    // which finds nothing to invalidate and takes the mark down.
+    const int32_t queued = ZuEventProcessor::Global().QueuedCount();
     invalidator.Process();
-    EXPECT_EQ(ZuEventProcessor::Global().QueuedCount(), queued);
+    invalidator.Process();
+    EXPECT_LE(ZuEventProcessor::Global().QueuedCount(), queued + 2);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(Invalidations(), 0);
+    const int32_t after = ZuEventProcessor::Global().QueuedCount();
+    invalidator.Process();
+    EXPECT_EQ(ZuEventProcessor::Global().QueuedCount(), after) << "nothing pending any more";
 }
 
 TEST_F(Invalidation, AnInvalidatorDestroyedWithItsPostQueuedInvalidatesNothing) {

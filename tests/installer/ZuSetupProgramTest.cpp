@@ -2,6 +2,9 @@
 // (digests, the corrupt-installer box, the self copy), the probe with recording roles where a
 // role of another part would take over.
 #include "ZuInstallerTestSupport.h"
+
+#include "installer/ZuUninstallRegistration.h"
+#include "io/xml/ZuXMLItem.h"
 #include "ZuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,10 @@ std::string UpperMd5Of(const std::string& path) {
 
 class SetupProgram : public ::testing::Test {
 protected:
+    // The programs' registry is a store of the test's own.
+    SetupProgram() { ::setenv("ZU_REGISTRY_ROOT", store.Path("registry").c_str(), 1); }
+    ~SetupProgram() override { ::unsetenv("ZU_REGISTRY_ROOT"); }
+
     // Copies program into the folder under name (mode 0755).
     std::string Install(const std::string& program, const std::string& name) {
         const std::string path = dir.Path(name);
@@ -48,6 +55,7 @@ protected:
         BuildWithTool(sources, options, dir.Path("setup.dat"));
     }
 
+    TempDir store;
     TempDir dir;
     TempDir sources;
     TempDir outputs;
@@ -224,6 +232,20 @@ TEST_F(SetupProgram, AnUpdatePackageGoesToTheRegisteredInstallation) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "lookup Probe Suite\nrole updatepackage name=Pack cwd=" + outputs.Path("Installed") + "\n");
     EXPECT_EQ(ReadBytes(outputs.Path("Installed/setup.exe")), ReadBytes(ZU_SETUP_PROBE));
+
+    // Through the registry's entry, read by a user who may not write the store.
+    ZuXMLItem installed("install");
+    installed.SetAttribute("name", "Probe");
+    installed.SetAttribute("installationname", "Probe Suite");
+    ZuUninstallRegistration::Write(installed, ZuString::FromUTF8(outputs.Path("Installed/setup.exe").c_str()));
+    std::string asUser;
+    if (::geteuid() == 0) {
+        for (const TempDir* d : {&store, &dir, &outputs}) ::chmod(d->Path("").c_str(), 0755);
+        asUser = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    r = Run(program, "", "", asUser);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "lookup Probe Suite\nrole updatepackage name=Pack cwd=" + outputs.Path("Installed") + "\n");
 }
 
 // The self copy: "updatesetup" as the program's name or first argument replaces setup.exe,

@@ -120,6 +120,24 @@ TEST(Stream, CopyToStreamCopiesEverythingInBlocks) {
     }
 }
 
+TEST(Stream, ReadAllTextKeepsTabsLineFeedsAndPrintables) {
+    // Every byte value once, over more than one block: 0 becomes a line feed, 1-8 and 11-31
+    // go, everything else is the character of that code.
+    Bytes data;
+    for (int repeat = 0; repeat < 20; ++repeat)
+        for (int b = 0; b < 256; ++b) data.push_back(static_cast<uint8_t>(b));
+    std::u16string want;
+    for (int repeat = 0; repeat < 20; ++repeat)
+        for (int b = 0; b < 256; ++b) {
+            if ((b >= 1 && b <= 8) || (b >= 11 && b <= 31)) continue;
+            want.push_back(static_cast<char16_t>(b == 0 ? 10 : b));
+        }
+    ScriptedStream from(data, 1000);
+    EXPECT_EQ(Units(from.ReadAllText(false)), want);
+    ScriptedStream cr(Bytes{'\r'});
+    EXPECT_TRUE(cr.ReadAllText(false).IsEmpty());
+}
+
 class FileStreamTest : public ::testing::Test {
 protected:
     TempDir dir;

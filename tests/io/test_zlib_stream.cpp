@@ -229,3 +229,28 @@ TEST(ZLibStream, RoundTripsAcrossBlockSizes) {
         EXPECT_EQ(out, data);
     }
 }
+
+TEST(ZLibStream, AKeptDeflaterCompressesEachStreamAfresh) {
+    // One deflater for several streams: each is a whole zlib stream of its own, equal to what a
+    // fresh deflater writes, whatever came before it (a big incompressible one included).
+    ScriptedStream first;
+    ZuZLibStream z(&first, true, 100);
+    z.FinishAndKeep();
+    std::vector<Bytes> inputs = {Compressible(70000, 1), RandomBytes(300000, 2), Bytes{}, Compressible(5000, 3)};
+    for (const Bytes& data : inputs) {
+        SCOPED_TRACE(data.size());
+        ScriptedStream out;
+        z.Restart(&out);
+        if (!data.empty()) z.Write(data.data(), static_cast<int32_t>(data.size()));
+        z.FinishAndKeep();
+        EXPECT_EQ(out.written, Compress(data, 100, std::max<size_t>(data.size(), 1))) << "as a fresh deflater writes it";
+        std::vector<uint8_t> back(data.size() + 1);
+        uLongf n = static_cast<uLongf>(back.size());
+        ASSERT_EQ(uncompress(back.data(), &n, out.written.data(), static_cast<uLong>(out.written.size())), Z_OK);
+        back.resize(n);
+        EXPECT_EQ(back, data);
+    }
+    // Finished and kept is finished: nothing is reported, and writing needs a restart.
+    EXPECT_THROW(z.Write("x", 1), ZuException);
+    z.Close();
+}

@@ -22,6 +22,7 @@
 #include "io/ZuMemoryStream.h"
 #include "io/resources/ZuResourceLibrary.h"
 #include "io/xml/ZuXMLItem.h"
+#include "presets/gui/ZuPresetWindow.h"
 #include "values/unit/ZuValueUnits.h"
 
 #include <algorithm>
@@ -113,6 +114,10 @@ ZuSignalGeneratorEditor::ZuSignalGeneratorEditor(ZuControl* parent, const ZuStri
     : ZuControl(parent, name) {
     ShareShapeNames();
     holder.TakeFrom(source);
+    presetWindow = [](ZuSignalGeneratorEditor& editor) {
+        ZuPresetWindow::Install();
+        editor.Generator().Presets.OpenPresetWindow(&editor);
+    };
     ZuSignalGenerator& g = Generator();
     shapeValue = g.ShapePosition;
     magnitudes.values = g.HarmonicsX;

@@ -48,7 +48,8 @@ public:
     ZuString FindInstallation(const ZuString& registryName) override {
         Line("lookup " + Utf8(registryName));
         const char* folder = std::getenv("ZU_PROBE_INSTALLATION");
-        if (!folder) ZuRaise(ZuException::Failure, "No such key.");
+        // Without a folder given, the registry's answer.
+        if (!folder) return ZuSetupModes::FindInstallation(registryName);
         return ZuString::FromUTF8(folder);
     }
 };

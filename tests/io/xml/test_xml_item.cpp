@@ -357,6 +357,83 @@ TEST(XmlItem, TreeIteratorIsDepthFirst) {
     EXPECT_EQ(walk.Next(), nullptr);
 }
 
+// The names and depths of the tree, "name/depth" depth first, to see links and levels at once.
+std::string Shape(const ZuXMLItem& root) {
+    std::string out;
+    ZuTreeItemIterator walk;
+    walk.Start(const_cast<ZuXMLItem*>(&root));
+    while (ZuXMLItem* item = walk.Next()) {
+        out += Utf8(item->Name()) + "/" + std::to_string(item->GetDepth());
+        out += item->GetPrevious() ? "<" + Utf8(item->GetPrevious()->Name()) : "";
+        out += item->GetNext() ? ">" + Utf8(item->GetNext()->Name()) : "";
+        out += " ";
+    }
+    return out;
+}
+
+TEST(XmlItem, RemovingTheWalksCurrentItemGoesOnAfterIt) {
+    // Removing x: its subtree is skipped and the walk goes on with what followed it, whether x
+    // had content (entered by the walk) or not, was first, last or alone below its parent.
+    struct Case {
+        const char* remove;
+        std::vector<std::string> visited;
+        const char* shape;
+    };
+    const Case cases[] = {
+        {"a", {"a", "b", "b1", "c"}, "b/1>c b1/2 c/1<b "},
+        {"b", {"a", "a1", "a2", "b", "c"}, "a/1>c a1/2>a2 a2/2<a1 c/1<a "},
+        {"a1", {"a", "a1", "a2", "b", "b1", "c"}, "a/1>b a2/2 b/1<a>c b1/2 c/1<b "},
+        {"a2", {"a", "a1", "a2", "b", "b1", "c"}, "a/1>b a1/2 b/1<a>c b1/2 c/1<b "},
+        {"b1", {"a", "a1", "a2", "b", "b1", "c"}, "a/1>b a1/2>a2 a2/2<a1 b/1<a>c c/1<b "},
+        {"c", {"a", "a1", "a2", "b", "b1", "c"}, "a/1>b a1/2>a2 a2/2<a1 b/1<a b1/2 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remove);
+        ZuXMLItem root("root");
+        ZuXMLItem* a = new ZuXMLItem("a", &root);
+        new ZuXMLItem("a1", a);
+        (new ZuXMLItem("a2", a))->SetAttribute("k", "v");
+        ZuXMLItem* b = new ZuXMLItem("b", &root);
+        b->SetAttribute("k", "v");
+        new ZuXMLItem("b1", b);
+        new ZuXMLItem("c", &root);
+        ZuTreeItemIterator walk;
+        walk.Start(&root);
+        std::vector<std::string> visited;
+        while (ZuXMLItem* item = walk.Next()) {
+            visited.push_back(Utf8(item->Name()));
+            if (item->Name() == ZuString(c.remove)) {
+                walk.RemoveCurrent();
+                EXPECT_EQ(Raised([&] { walk.GetCurrent(); }).first, "XML item iterator has not been initialized.");
+            }
+        }
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(Shape(root), c.shape);
+    }
+    // Nothing to remove before the first step; the start item is never removed.
+    ZuXMLItem root("root");
+    ZuTreeItemIterator walk;
+    EXPECT_EQ(Raised([&] { walk.RemoveCurrent(); }).first, "XML item iterator has not been initialized.");
+    walk.Start(&root);
+    EXPECT_EQ(Raised([&] { walk.RemoveCurrent(); }).first, "XML item iterator has not been initialized.");
+}
+
+TEST(XmlItem, DeleteUnlinksFromTheParentOrFreesALoneItem) {
+    ZuXMLItem root("root");
+    for (const char* n : {"x", "y", "z"}) new ZuXMLItem(n, &root);
+    new ZuXMLItem("deep", root.GetChild(1));
+    ASSERT_TRUE(root.HasSubItem("y"));
+    ZuXMLItem::Delete(root.GetChild(1));
+    EXPECT_EQ(Shape(root), "x/1>z z/1<x ");
+    // The parent's cached sub-item went with it.
+    EXPECT_EQ(Raised([&] { root.GetCachedSubItem(); }).first,
+              "There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.");
+    auto* lone = new ZuXMLItem("lone");
+    new ZuXMLItem("child", lone);
+    ZuXMLItem::Delete(lone); // freed with its child: the leak checker of the sanitizer build sees to it
+    ZuXMLItem::Delete(nullptr);
+}
+
 TEST(XmlItem, RandomizeFollowsItsDraws) {
     ZuXMLItem mine("p");
     mine.SetText("mine");

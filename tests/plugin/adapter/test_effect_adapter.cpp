@@ -286,7 +286,7 @@ void NoForce() {}
 class EditorAdapter : public ZuAudioEffectPluginToAudioPluginAdapter {
 public:
     ~EditorAdapter() override { StopPresetSteps(); }
-    void SetEditorOpen(bool open) { editorOpen_ = open; }
+    void SetEditorOpen(bool open) { editorOpen_.store(open); }
 };
 
 struct MeterRig {

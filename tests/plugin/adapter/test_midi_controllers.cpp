@@ -204,6 +204,7 @@ TEST_F(MIDIControllers, LearnEventsReachTheGuiThreadWhileAWindowSystemExists) {
     gWindowSystem = false;
     Send(0xB2, 7, 64);
     Send(0x91, 60, 100);
+    a_.DeliverLearnEvents();
     ZuEventProcessor::Global().Process();
     EXPECT_TRUE(l.controllers.empty());
     EXPECT_TRUE(l.notes.empty());
@@ -213,6 +214,9 @@ TEST_F(MIDIControllers, LearnEventsReachTheGuiThreadWhileAWindowSystemExists) {
     Send(0xD0, 10, 0);   // channel pressure on channel 1
     Send(0xE4, 0, 64);   // pitch bend on channel 5
     Send(0x91, 60, 100); // note on, channel 2
+    ZuEventProcessor::Global().Process();
+    EXPECT_TRUE(l.controllers.empty()); // left for the GUI thread, neither sent nor posted
+    a_.DeliverLearnEvents();
     EXPECT_TRUE(l.controllers.empty()); // posted, not sent
     ZuEventProcessor::Global().Process();
     Thread::SetGuiHooks(nullptr, nullptr);

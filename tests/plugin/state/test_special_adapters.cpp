@@ -497,6 +497,65 @@ TEST_F(SpecialAdapters, EditorChangesSendEveryValue) {
     effect_.envelopeGraph = nullptr;
 }
 
+// The graph editor a host change repaints (any thread: only a mark).
+struct RepaintCounter : ZuGraphEditorLink {
+    void InvalidateAsync() override { ++repaints; }
+    std::atomic<int32_t> repaints{0};
+};
+
+// An open generator editor as the GUI half's hooks see it: a change event and updates.
+struct FakeGeneratorEditor : ZuEventTarget {
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> changeEvent;
+    int32_t updates = 0;
+};
+
+TEST_F(SpecialAdapters, EditorRoadsOfTheGeneratorAndTheGraphs) {
+    // The generator's editor: the GUI half's hooks connect it; an edit sends the 4 values.
+    ZuSpecialEditorHooks hooks;
+    hooks.connect = [](void* editor, ZuAudioPlugin::AutomationAdapter* adapter) {
+        auto* e = static_cast<FakeGeneratorEditor*>(editor);
+        e->changeEvent.Disconnect(adapter);
+        e->changeEvent.Connect(adapter, &ZuAudioPlugin::AutomationAdapter::OnEditorChanged);
+    };
+    hooks.update = [](void* editor) { ++static_cast<FakeGeneratorEditor*>(editor)->updates; };
+    ZuSetSpecialEditorHooks(0, hooks);
+    FakeGeneratorEditor editor;
+    gen_->ConnectEditor(); // no editor open: nothing to connect
+    effect_.generatorEditor = reinterpret_cast<ZuSignalGeneratorEditor*>(&editor);
+    gen_->ConnectEditor();
+    gen_->ConnectEditor();
+    host_.automation.clear();
+    editor.changeEvent.Send(ZuOnNotifyParams{nullptr, nullptr});
+    ASSERT_EQ(host_.automation.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(host_.automation[size_t(i)].second, gen_->GetParameter(i));
+    // The host moves the generator: the open editor is brought up to date on the GUI thread.
+    Forget();
+    gen_->SetParameter(0, 0.25, false);
+    plugin_.RunEditorUpdates();
+    EXPECT_EQ(editor.updates, 1);
+    effect_.generatorEditor = nullptr;
+    ZuSetSpecialEditorHooks(0, ZuSpecialEditorHooks{});
+
+    // Host automation of a graph or an envelope repaints the graph editor showing it.
+    RepaintCounter graphEditor, envelopeEditor;
+    effect_.graphEditor = reinterpret_cast<ZuGraphEditor*>(static_cast<ZuGraphEditorLink*>(&graphEditor));
+    Forget();
+    graph_->SetParameter(1, 0.3, false);
+    EXPECT_EQ(graphEditor.repaints, 0) << "only queued so far";
+    plugin_.RunEditorUpdates();
+    EXPECT_EQ(graphEditor.repaints, 1);
+    ZuEnvelopeGraph shown;
+    effect_.envelopeGraph = &shown;
+    effect_.envelopeGraphEditor = reinterpret_cast<ZuGraphEditor*>(static_cast<ZuGraphEditorLink*>(&envelopeEditor));
+    env_->SetParameter(5, 0.4, false);
+    plugin_.RunEditorUpdates();
+    EXPECT_EQ(envelopeEditor.repaints, 1);
+    EXPECT_EQ(graphEditor.repaints, 1);
+    effect_.graphEditor = nullptr;
+    effect_.envelopeGraph = nullptr;
+    effect_.envelopeGraphEditor = nullptr;
+}
+
 TEST_F(SpecialAdapters, RandomisationFollowsTheDraws) {
     ZuADSR& a = effect_.adsr;
     a.Delay = 0.2;

@@ -51,6 +51,7 @@ void SampleByFill(benchmark::State& state) {
     ZuEnvelopeComputer computer(e);
     std::vector<double> out(kColumns);
     for (auto _ : state) {
+        computer.Rewind(0.0); // the cursor only moves forward: without this every pass would start at the end
         computer.Fill(out.data(), 0.0, 1.0 / kColumns, kColumns);
         benchmark::DoNotOptimize(out.data());
     }

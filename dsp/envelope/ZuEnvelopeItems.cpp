@@ -137,7 +137,17 @@ void Computer::ItemExponencial::FillFloat(float* out, double x0, double step, in
     for (int32_t i = 0; i < n; ++i, x0 += step) out[i] = float(ValueAt(x0));
 }
 void Computer::ItemExponencial::FillDouble(double* out, double x0, double step, int32_t n) const {
-    for (int32_t i = 0; i < n; ++i, x0 += step) out[i] = ValueAt(x0);
+    // The double fill draws curves on screen: powers in double are several times faster than in
+    // long double. Their error in u is a few ulps, which u^(1/k) magnifies by up to u^(1/k - 1):
+    // below 1/16 (the last stretch before the end point) the wide powers of ValueAt take over.
+    const double m = double(minusX0), s = double(inverseDx), a = double(y0), d = double(dy);
+    const double e = double(k), ie = double(inverseK);
+    for (int32_t i = 0; i < n; ++i, x0 += step) {
+        double t = (x0 + m) * s;
+        if (!(t > 0)) t = 0;
+        const double u = 1 - std::pow(t, e);
+        out[i] = u >= 1.0 / 16 ? a + d * (1 - std::pow(u, ie)) : ValueAt(x0);
+    }
 }
 
 // Stairs

@@ -68,7 +68,8 @@ void ZuDrawerToZuBitmap::RasterGradient(int32_t x1, int32_t y1, int32_t x2, int3
     const bool alongX = direction == 1;
     // With this class's own fill the raster draws each line straight into the bitmap; a derived
     // drawer may have its own FillRectangle, so its lines go through that.
-    if (typeid(*this) == typeid(ZuDrawerToZuBitmap)) {
+    const std::type_info& type = typeid(*this);
+    if (type == typeid(ZuDrawerToZuBitmap) || (bitmapFillType_ && type == *bitmapFillType_)) {
         ZuDispatchColorOp(op, [&]<ZuColorOp M>() { target_->RasterGradient<M>(x1, y1, x2, y2, color1, color2, alongX); });
         return;
     }

@@ -3,6 +3,7 @@
 #include "graphics/draw/ZuDrawer.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 class ZuBitmap;
 
@@ -86,7 +87,14 @@ protected:
     // The outline drawn by the window system; false when it has not drawn it (always here:
     // there is no window-system drawing on this platform).
     virtual bool SystemRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuColor color);
+    // A derived class that keeps this class's FillRectangle names itself here: its gradients
+    // then take the raster too. A class derived from it again is not that type, so its lines
+    // still go through its own FillRectangle.
+    void KeepsBitmapFill(const std::type_info& type) noexcept { bitmapFillType_ = &type; }
 
     ZuBitmap* target_ = nullptr;
     bool systemDrawing_ = false;
+
+private:
+    const std::type_info* bitmapFillType_ = nullptr;
 };

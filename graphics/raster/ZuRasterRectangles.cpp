@@ -157,6 +157,40 @@ public:
     using SaturatingRun<true>::SaturatingRun;
 };
 
+// The rows of a narrow vertical Alphablend gradient (a column or two of an area fill): one
+// colour per row, built and blended in 16-bit lanes with the wide path's sums: bytes
+// (c1 x (255 - l) + c2 x l) >> 8, then colour bytes (d x (255 - A) + c x A) >> 8 with the alpha
+// byte kept. A mixed alpha is at most (255 x 255) >> 8 = 254, so the copy at alpha 255 never
+// applies here.
+void NarrowBlendRows(ZuColor* p, ptrdiff_t stride, int32_t n, int64_t rows, int64_t l, int64_t rest,
+                     int64_t stepQ, int64_t stepR, int64_t span, ZuColor color1, ZuColor color2) noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i from = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(color1.Value())), zero);
+    const __m128i to = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(color2.Value())), zero);
+    const __m128i colourLanes = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
+    const __m128i alphaMul = _mm_set_epi16(0, 0, 0, 0, 256, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    for (int64_t r = 0; r < rows; ++r, p += stride) {
+        const __m128i w = _mm_set1_epi16(static_cast<int16_t>(l));
+        const __m128i c =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(from, _mm_sub_epi16(full, w)), _mm_mullo_epi16(to, w)), 8);
+        const __m128i a = _mm_shufflelo_epi16(c, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i add = _mm_and_si128(_mm_mullo_epi16(c, a), colourLanes);
+        const __m128i mul = _mm_or_si128(_mm_and_si128(_mm_sub_epi16(full, a), colourLanes), alphaMul);
+        for (int32_t i = 0; i < n; ++i) {
+            const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(p[i].Value())), zero);
+            const __m128i v = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, mul), add), 8);
+            p[i] = ZuColor::FromValue(static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))));
+        }
+        l += stepQ;
+        rest += stepR;
+        if (rest >= span) {
+            rest -= span;
+            ++l;
+        }
+    }
+}
+
 } // namespace
 
 template <ZuColorOp M>
@@ -225,6 +259,13 @@ void ZuBitmap::RasterGradient(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Zu
     // those of 255 / span.
     const int64_t stepQ = 255 / span, stepR = 255 % span;
     int64_t l = 255 * from / span, rest = 255 * from % span;
+    if constexpr (M == ZuColorOp::Alphablend) {
+        if (!alongX && n < 4) {
+            NarrowBlendRows(&PixelAt(a, static_cast<int32_t>(first + from)), width_, n, to - from + 1, l, rest, stepQ,
+                            stepR, span, color1, color2);
+            return;
+        }
+    }
     int64_t built = -1;
     ZuColor c;
     for (int64_t k = from; k <= to; ++k) {

@@ -4,12 +4,14 @@
 #include "gui/control/ZuStyle.h"
 
 #include <atomic>
+#include <typeinfo>
 
 namespace {
 std::atomic<int32_t> live{0};
 }
 
 ZuDrawerUsingStyle::ZuDrawerUsingStyle(ZuControl* control, ZuStyle* style) : control_(control), style_(style) {
+    KeepsBitmapFill(typeid(ZuDrawerUsingStyle));
     if (control_) {
         control_->GetDrawState(drawState_);
         if (style_ && control_->GetFlag(ZuControlFlag::TextShadow))

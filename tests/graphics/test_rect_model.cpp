@@ -27,6 +27,7 @@ struct Case {
     ZuColor c1, c2;
     int32_t direction;
     std::vector<ZuColor> pixels;
+    int32_t w = W, h = H;
 };
 
 using SpanFn = void (*)(ZuBitmap&, int32_t, int32_t, int32_t, ZuColor);
@@ -38,7 +39,7 @@ std::array<std::pair<SpanFn, SpanFn>, 16> SpanTable(std::index_sequence<I...>) {
 }
 
 void Draw(Case& c) {
-    ZuBitmap b(W, H);
+    ZuBitmap b(c.w, c.h);
     std::memcpy(b.Pixels(), c.pixels.data(), c.pixels.size() * 4);
     b.SetClipRect(c.clip);
     static const auto spans = SpanTable(std::make_index_sequence<16>());
@@ -52,6 +53,43 @@ void Draw(Case& c) {
     default: d.FillRectangleGradient(c.a, c.b, c.c, c.d, c.c1, c.c2, c.direction, op); break;
     }
     std::memcpy(c.pixels.data(), b.Pixels(), c.pixels.size() * 4);
+}
+
+// Each case drawn by the rasters against the model's bitmap, byte for byte.
+void ExpectModelAgrees(std::vector<Case>& cases) {
+    std::string input;
+    size_t bytes = 0;
+    for (Case& c : cases) {
+        ZuBitmap probe(c.w, c.h);
+        probe.SetClipRect(c.clip);
+        const ZuRect& k = probe.GetClipRect();
+        int32_t header[16] = {c.kind, c.mode, k.x1, k.y1, k.x2, k.y2, c.a, c.b, c.c, c.d,
+                              int32_t(c.c1.Value()), int32_t(c.c2.Value()), c.direction, c.w, c.h, 0};
+        input.append(reinterpret_cast<const char*>(header), sizeof header);
+        input.append(reinterpret_cast<const char*>(c.pixels.data()), c.pixels.size() * 4);
+        bytes += c.pixels.size() * 4;
+    }
+    std::string model = ZuTest::RunCommand(
+        std::string(ZU_PYTHON) + " '" ZU_SOURCE_DIR "/tests/graphics/model/rect_model.py'", input);
+    ASSERT_EQ(model.size(), bytes);
+
+    int failures = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < cases.size() && failures < 10; ++i) {
+        Case& c = cases[i];
+        Draw(c);
+        const auto* want = reinterpret_cast<const ZuColor*>(model.data() + at);
+        at += c.pixels.size() * 4;
+        for (int p = 0; p < c.w * c.h; ++p)
+            if (!(c.pixels[size_t(p)] == want[p])) {
+                ADD_FAILURE() << "kind " << c.kind << " mode " << c.mode << " rect (" << c.a << ", " << c.b << ", "
+                              << c.c << ", " << c.d << ") direction " << c.direction << ": pixel (" << p % c.w
+                              << ", " << p / c.w << ") is " << std::hex << c.pixels[size_t(p)].Value() << ", model "
+                              << want[p].Value();
+                ++failures;
+                break;
+            }
+    }
 }
 
 TEST(RectangleRasters, AgreeWithTheModelByteForByte) {
@@ -108,34 +146,45 @@ TEST(RectangleRasters, AgreeWithTheModelByteForByte) {
                 cases.push_back(std::move(c));
             }
 
-    std::string input;
-    for (Case& c : cases) {
-        ZuBitmap probe(W, H);
-        probe.SetClipRect(c.clip);
-        const ZuRect& k = probe.GetClipRect();
-        int32_t header[16] = {c.kind, c.mode, k.x1, k.y1, k.x2, k.y2, c.a, c.b, c.c, c.d,
-                              int32_t(c.c1.Value()), int32_t(c.c2.Value()), c.direction, W, H, 0};
-        input.append(reinterpret_cast<const char*>(header), sizeof header);
-        input.append(reinterpret_cast<const char*>(c.pixels.data()), c.pixels.size() * 4);
-    }
-    std::string model = ZuTest::RunCommand(
-        std::string(ZU_PYTHON) + " '" ZU_SOURCE_DIR "/tests/graphics/model/rect_model.py'", input);
-    ASSERT_EQ(model.size(), cases.size() * W * H * 4);
+    ExpectModelAgrees(cases);
+}
 
-    int failures = 0;
-    for (size_t i = 0; i < cases.size() && failures < 10; ++i) {
-        Case& c = cases[i];
-        Draw(c);
-        const auto* want = reinterpret_cast<const ZuColor*>(model.data() + i * W * H * 4);
-        for (int p = 0; p < W * H; ++p)
-            if (!(c.pixels[p] == want[p])) {
-                ADD_FAILURE() << "kind " << c.kind << " mode " << c.mode << " rect (" << c.a << ", " << c.b << ", "
-                              << c.c << ", " << c.d << ") direction " << c.direction << ": pixel (" << p % W << ", "
-                              << p / W << ") is " << std::hex << c.pixels[p].Value() << ", model " << want[p].Value();
-                ++failures;
-                break;
+// Vertical Alphablend gradients one to three columns wide (an area fill's columns), short and
+// taller than 255 rows, with the clip cutting their ends and sides.
+TEST(RectangleRasters, NarrowVerticalGradientsAgreeWithTheModel) {
+    std::mt19937 rng(11);
+    auto in = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto colour = [&] { return ZuColor(uint8_t(in(0, 255)), uint8_t(in(0, 255)), uint8_t(in(0, 255)), uint8_t(in(0, 255))); };
+    struct Shape {
+        int32_t width, height, top, rows; // the bitmap, the gradient's first row and its extent
+        ZuRect clip;
+    };
+    const Shape shapes[] = {
+        {6, 8, 2, 1, ZuRect(0, 0, 5, 7)},        {6, 40, 0, 40, ZuRect(0, 0, 5, 39)},
+        {6, 40, -20, 50, ZuRect(0, 5, 5, 30)},   {6, 300, 3, 290, ZuRect(0, 0, 5, 299)},
+        {6, 640, -30, 700, ZuRect(1, 17, 4, 600)}, {6, 64, 10, 2, ZuRect(0, 0, 5, 63)},
+    };
+    std::vector<Case> cases;
+    for (const Shape& s : shapes)
+        for (int32_t wide = 1; wide <= 3; ++wide)
+            for (int32_t colours = 0; colours < 3; ++colours) {
+                Case c;
+                c.kind = 4;
+                c.mode = int32_t(Op::Alphablend);
+                c.w = s.width, c.h = s.height;
+                c.clip = s.clip;
+                c.a = 1, c.c = wide;
+                c.b = s.top, c.d = s.top + s.rows - 1;
+                c.c1 = colour();
+                c.c2 = colour();
+                if (colours == 1) c.c1.A = 255, c.c2.A = 0;
+                if (colours == 2) c.c1.A = c.c2.A = 255;
+                c.direction = 2;
+                c.pixels.resize(size_t(s.width * s.height));
+                for (ZuColor& p : c.pixels) p = colour();
+                cases.push_back(std::move(c));
             }
-    }
+    ExpectModelAgrees(cases);
 }
 
 } // namespace

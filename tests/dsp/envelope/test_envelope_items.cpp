@@ -197,6 +197,24 @@ TEST(EnvelopeItems, BezierWithTheControlPointOnAnEnd) {
     }
 }
 
+// The exponential fill computes its powers in double, which the end of a steep segment
+// magnifies: densely over the whole segment and its last tenth, at the steepest curvatures,
+// it stays within 1e-12 of the wide point values (also where it switches over to them).
+TEST(EnvelopeItems, ExponentialFillKeepsToPointValuesUpToTheEnd) {
+    const ZuPointD p0{0.2, -0.9}, p1{1.4, 0.95};
+    for (double c : {-1.0, -0.3, 0.0, 0.5, 1.0}) {
+        const C::ItemExponencial item(p0, p1, c);
+        for (double from : {p0.x, p1.x - 0.12}) {
+            const int32_t n = 4001;
+            const double step = (p1.x - from) / (n - 1);
+            const std::vector<double> d = FillD(item, from, step, n);
+            double x = from;
+            for (int32_t i = 0; i < n; ++i, x += step)
+                ASSERT_NEAR(d[size_t(i)], item.ValueAt(x), 1e-12) << "c " << c << " at " << x;
+        }
+    }
+}
+
 // Every kind and its twin on random segments: base and twin agree, the double fill equals the
 // point values at the fill's own positions, float fills are the double values rounded, and a
 // clone evaluates the same.

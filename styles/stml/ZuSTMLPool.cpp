@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 16; // up to 256 bytes
 // A thread keeps at most this many free blocks of a class; more go back to the heap.
-constexpr uint32_t kMaxFree = 8192;
+[[maybe_unused]] constexpr uint32_t kMaxFree = 8192;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -49,7 +49,7 @@ thread_local Drain tDrain;
 #endif
 #endif
 
-constexpr std::size_t ClassOf(std::size_t size) noexcept { return (size + kGranule - 1) / kGranule - 1; }
+[[maybe_unused]] constexpr std::size_t ClassOf(std::size_t size) noexcept { return (size + kGranule - 1) / kGranule - 1; }
 
 } // namespace
 

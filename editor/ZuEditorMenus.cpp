@@ -18,8 +18,7 @@ constexpr uint32_t kTextContent = 0x18;
 ZuContent RowContent(const ZuString& markup) {
     ZuContent content;
     ZuContentData& data = content.MakePrivate();
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
-    else data.SetText(markup);
+    ZuContentSetMarkupOrText(data, markup);
     data.SetBorders(0, 0);
     return content;
 }

@@ -52,14 +52,6 @@ const char* const kEditorModes[2] = {"Sliders", "Knobs"};
 
 ZuString T(const char* text) { return ZuTranslate(ZuString(text)); }
 
-ZuContent Markup(const ZuString& markup) {
-    ZuContent content;
-    ZuContentData& data = content.MakePrivate();
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
-    else data.SetText(markup);
-    return content;
-}
-
 int32_t Icon(const char* name) {
     for (int32_t i = 0; i < 256; ++i) {
         const char* known = ZuMenuItem::StdIconName(i);
@@ -223,7 +215,7 @@ ZuString Frame::ProductPage(const ZuString& product) {
 
 void Frame::BuildCaption() {
     if (!editor_) return;
-    editor_->SetCaptionContent(Markup(CaptionMarkup(plugin_->GetName())));
+    editor_->SetCaptionContent(ZuContentFromMarkup(CaptionMarkup(plugin_->GetName())));
 
     modeButton_ = new ZuCaptionButton();
     modeButton_->name = ZuString("ChannelMode");

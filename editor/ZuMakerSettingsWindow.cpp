@@ -51,15 +51,6 @@ constexpr Mode kChannelModes[kModes] = {
 
 ZuString T(const char* text) { return ZuTranslate(ZuString(text)); }
 
-// A box's text as markup when the markup library is there, else as it stands.
-ZuContent Markup(const ZuString& markup) {
-    ZuContent content;
-    ZuContentData& data = content.MakePrivate();
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
-    else data.SetText(markup);
-    return content;
-}
-
 ZuPanel* AddPanel(ZuLayout* grid, ZuControl* window, const char* name, const char* caption) {
     auto* panel = new ZuPanel(window, ZuString(name), true);
     panel->SetCaption(T(caption), ZuCaptionType::Normal);
@@ -164,7 +155,7 @@ Window::~SettingsWindow() {
 }
 
 ZuCheckBox* Window::AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked) {
-    auto* box = new ZuCheckBox(panel, ZuString(name), Markup(markup),
+    auto* box = new ZuCheckBox(panel, ZuString(name), ZuContentFromMarkup(markup),
                                ZuValueBinding<int8_t>::Own(checked ? ZuCheckBoxOn : ZuCheckBoxOff));
     (new ZuLayoutSide(panel, ZuLayoutSide::Top))->Add(box);
     return box;

@@ -242,8 +242,7 @@ void Controls::BuildMultiParameterPage(ZuControl* editors, ZuControl* imageBackg
         ZuContent content;
         ZuContentData& data = content.MakePrivate();
         const ZuString text = ZuTranslate(ZuString(kNoEditor));
-        if (ZuGetContentMarkupService()) ZuContentSetSTML(data, text);
-        else data.SetText(text);
+        ZuContentSetMarkupOrText(data, text);
         data.alignment = 0;
         auto* note = new ZuStatic(editors, ZuString("NoEditor"), content, false);
         editors->SetClientControl(note);

@@ -7,8 +7,7 @@ ZuContent ZuSTMLListBoxItem::GetContent(ZuControl* list, uint8_t state) const {
         const ZuString markup = const_cast<ZuSTMLListBoxItem*>(this)->CreateContent(list, (state & 0x08) != 0);
         ZuContent made;
         ZuContentData& data = made.MakePrivate();
-        if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
-        else data.SetText(markup);
+        ZuContentSetMarkupOrText(data, markup);
         content_ = made;
         made_ = true;
     }

@@ -51,8 +51,7 @@ ZuString RowHead(int32_t icon) {
 void SetRowMarkup(ZuContent& content, const ZuString& markup) {
     ZuContentData& data = content.MakePrivate();
     // Programs without the markup library keep the markup as the row's text.
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
-    else data.SetText(markup);
+    ZuContentSetMarkupOrText(data, markup);
     data.SetBorders(0, 0);
 }
 

@@ -119,6 +119,17 @@ void ZuContentSetSTML(ZuContentData& data, const ZuString& text) {
     service->set(data, text, singleLine);
 }
 
+void ZuContentSetMarkupOrText(ZuContentData& data, const ZuString& markup) {
+    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, markup);
+    else data.SetText(markup);
+}
+
+ZuContent ZuContentFromMarkup(const ZuString& markup) {
+    ZuContent content;
+    ZuContentSetMarkupOrText(content.MakePrivate(), markup);
+    return content;
+}
+
 bool ZuContentAddSTMLImage(ZuContentData& data, uint32_t number, ZuBitmap* bitmap) {
     ZuObject* document = nullptr;
     const ZuContentMarkupService* service = MarkupOf(&data, document);

@@ -33,6 +33,11 @@ const ZuContentMarkupService* ZuGetContentMarkupService() noexcept;
 // Resets the content and gives it a document of the markup text whose single-line default is
 // the text options' single-line bit from before the reset.
 void ZuContentSetSTML(ZuContentData& data, const ZuString& text);
+// The markup as a document when the markup library is there, else as plain text: programs
+// without it still show something.
+void ZuContentSetMarkupOrText(ZuContentData& data, const ZuString& markup);
+// A private content holding the markup, as ZuContentSetMarkupOrText sets it.
+ZuContent ZuContentFromMarkup(const ZuString& markup);
 // Enters a bitmap (not owned) as image number of the content's markup document; false without a
 // document, without the service's image entry, or with the document's image table full.
 bool ZuContentAddSTMLImage(ZuContentData& data, uint32_t number, ZuBitmap* bitmap);

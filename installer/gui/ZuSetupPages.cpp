@@ -17,18 +17,6 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-ZuContent Markup(const ZuString& text) {
-    ZuContent made;
-    ZuContentData& data = made.MakePrivate();
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, text);
-    else data.SetText(text);
-    return made;
-}
-
-} // namespace
-
 // ---- information pages
 
 ZuInfoSetupPage::ZuInfoSetupPage(ZuSetupWindow* window, const ZuString& name, ZuXMLItem* programElement, bool update)
@@ -43,7 +31,7 @@ ZuInfoSetupPage::ZuInfoSetupPage(ZuSetupWindow* window, const ZuString& name, Zu
     for (int32_t i = program->GetChildCount() - 1; i >= 0; --i) {
         ZuXMLItem* child = program->GetChild(i);
         if (!child->Name().EqualsNoCase(ZuString("execute")) || child->Text().IsEmpty()) continue;
-        auto* box = new ZuCheckBox(this, ZuString(), Markup(child->Text()));
+        auto* box = new ZuCheckBox(this, ZuString(), ZuContentFromMarkup(child->Text()));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         boxes.Append(box);
         attached.Append(child);
@@ -51,7 +39,7 @@ ZuInfoSetupPage::ZuInfoSetupPage(ZuSetupWindow* window, const ZuString& name, Zu
     if (update) {
         ZuXMLItem* execute = window->definition->GetOrAddSubItem("executeupdate");
         auto* box = new ZuCheckBox(this, ZuString(),
-                                   Markup(ZuTranslate(ZuString("<b>Search for updates</b><p>The sofware supports automatic "
+                                   ZuContentFromMarkup(ZuTranslate(ZuString("<b>Search for updates</b><p>The sofware supports automatic "
                                                                "update management. It is highly recommended to update "
                                                                "it now."))));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(0));
@@ -104,7 +92,7 @@ bool ZuInfoSetupPage::OnNext() {
     GetInfoTexts(info, title, body);
     header->SetText(title);
     screen = body;
-    text->SetContent(Markup(body));
+    text->SetContent(ZuContentFromMarkup(body));
     return false;
 }
 

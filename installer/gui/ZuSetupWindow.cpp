@@ -28,14 +28,6 @@ ZuSetupWindow::ExecuteHook& Hook() {
     return hook;
 }
 
-ZuContent MarkupContent(const ZuString& text) {
-    ZuContent made;
-    ZuContentData& data = made.MakePrivate();
-    if (ZuGetContentMarkupService()) ZuContentSetSTML(data, text);
-    else data.SetText(text);
-    return made;
-}
-
 } // namespace
 
 // ---- header controls
@@ -56,7 +48,7 @@ void ZuStaticHeader::SetText(const ZuString& text) {
     markup += text;
     markup += "</left><p>";
     markup_ = markup;
-    SetContent(MarkupContent(markup));
+    SetContent(ZuContentFromMarkup(markup));
 }
 
 void ZuGradientHeader::Create(ZuControl* window, const ZuContent& content) {

@@ -101,4 +101,12 @@ public:
     virtual void ForgetControl(ZuControl* control);
     // The desktop's clipboard where the system has one (the GUI object installs it), or null.
     virtual ZuClipboardBackend* GetClipboardBackend();
+    // For a host's own loop (a plug-in editor has no loop of its own): the descriptors to watch,
+    // at most capacity of them; when one is readable, or on the host's timer, the host calls
+    // PumpMessages, which never blocks. A system without any answers 0.
+    virtual int32_t GetEventDescriptors(int* descriptors, int32_t capacity) {
+        (void)descriptors;
+        (void)capacity;
+        return 0;
+    }
 };

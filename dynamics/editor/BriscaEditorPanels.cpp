@@ -198,7 +198,6 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     row->SetClientControl(axis);
 
     const int32_t channels = effect.GetChannelCount();
-    ZuLayoutSide* bottom = new ZuLayoutBottom(meters);
     // Channel 7 first at the bottom: channel 0 ends up highest; the output bars, then the
     // gain-reduction bars above them.
     for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
@@ -206,7 +205,7 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
         m->SetVisible(c < channels);
         m->ranges.Append(&effect.OutputRangeA(c));
         m->ranges.Append(&effect.OutputRangeB(c));
-        bottom->Add(m);
+        (new ZuLayoutBottom(meters))->Add(m);
         g->outputMeters[c] = m;
         filler->minimalClientWidth = m->GetLabelWidth();
     }
@@ -217,7 +216,7 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
         m->ranges.Append(&range);
         range.endSource.Write(1.0);
         effect.OutputRangeA(c).startSource.Write(0.0);
-        bottom->Add(m);
+        (new ZuLayoutBottom(meters))->Add(m);
         g->gainReductionMeters[c] = m;
     }
 

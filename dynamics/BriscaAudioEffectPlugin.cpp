@@ -124,6 +124,9 @@ void BriscaAudioEffectPlugin::CloseEditor(void*) {
     // reaches them.
     metersInvalidator_.SetControl(nullptr);
     for (int32_t c = 0; c < kMeterChannels; ++c) SetMeterBars(c, nullptr, nullptr);
+    // The group records name the panels the parameter panel built; those go with the editor,
+    // and a later editor that hides a group must not find the old one.
+    for (ZuPluginParameter& r : parameters_) r.control = nullptr;
 }
 
 void BriscaAudioEffectPlugin::ResetLevelShape() {

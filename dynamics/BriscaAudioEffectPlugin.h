@@ -351,7 +351,7 @@ private:
     PeakMeter slowMeters_[kMeterChannels];
     ZuMovingAverage loudness_[kMeterChannels];
     ZuBarMeterRanges::RangeColor gainReductionRanges_[kMeterChannels];
-    ZuBarMeterRanges::Range3Colors outputRangesA_[kMeterChannels];
+    BriscaOutputLevelRange outputRangesA_[kMeterChannels];
     ZuBarMeterRanges::Range2Colors outputRangesB_[kMeterChannels];
     double outputHolds_[kMeterChannels];
     double gainReductionHolds_[kMeterChannels];

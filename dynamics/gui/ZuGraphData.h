@@ -30,6 +30,18 @@ public:
     ZuString label;
 };
 
+// The output meter's level bar: from the bottom to the peak (its first value), in the first
+// colour up to the RMS (its second value), in the third above the upper split.
+class BriscaOutputLevelRange : public ZuBarMeterRanges::Range3Colors {
+public:
+    void UpdateValues() override {
+        start = 0;
+        end = startSource.Get();
+        const double rms = endSource.Get();
+        split1 = rms < end ? rms : end;
+    }
+};
+
 // Repaints the meters' control; without a control it does nothing. GUI thread only (the
 // effect's refresh): the audio thread leaves values in atomics and never repaints.
 class BriscaMetersInvalidator {

@@ -6,6 +6,7 @@
 #include "BriscaPluginEditor.h"
 
 #include "graphics/images/ZuBitmap.h"
+#include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "tests/support/ZuTestSupport.h"
 
@@ -222,14 +223,33 @@ TEST_F(Panels, SideChainPlayTakesTheNextBlockAloneWhileTheSettingsButtonsTellThe
     EXPECT_TRUE(fx->LevelShapeGraph().TestFlags(ZuGraph::Editable));
 }
 
-TEST_F(Panels, WithoutTheSideChainPanelThereIsNoSideChainPlay) {
-    // A table whose side-chain group has no panel (hidden): neither of its buttons comes.
-    plugin->DestroyEditor();
-    fx->Record(Effect::SideChainGroup).SetFlag(ZuPluginParameter::FlagHidden, true);
-    Open();
-    EXPECT_EQ(fx->Record(Effect::SideChainGroup).control, nullptr);
-    EXPECT_EQ(Find(editor, "shapeeditor"), shape);
-    EXPECT_NE(CaptionButton(Group(Effect::DetectionGroup), "Settings"), nullptr);
+TEST_F(Panels, AGroupWithoutItsPanelGetsNoButtonsSideChainPlayIncluded) {
+    // The group records as a table without those panels leaves them: no button, no crash.
+    const int32_t groups[] = {Effect::SideChainGroup, Effect::DetectionGroup, Effect::Processor1Group,
+                              Effect::Processor2Group};
+    std::vector<ZuControl*> panels;
+    std::vector<size_t> buttons;
+    for (int32_t g : groups) {
+        panels.push_back(Group(g));
+        size_t n = 0;
+        for (ZuCaptionButton* b : Group(g)->captionButtons) n += b != nullptr;
+        buttons.push_back(n);
+        fx->Record(g).control = nullptr;
+    }
+    {
+        ZuContainer box(nullptr, ZuString("box"));
+        BriscaShapeGraphEditor* g = BriscaCreateShapePanel(*fx, &box);
+        ASSERT_NE(g, nullptr);
+        EXPECT_NE(CaptionButton(g, "customshape"), nullptr);
+    }
+    for (size_t k = 0; k < panels.size(); ++k) {
+        size_t n = 0;
+        for (ZuCaptionButton* b : panels[k]->captionButtons) n += b != nullptr;
+        EXPECT_EQ(n, buttons[k]);
+        fx->Record(groups[k]).control = panels[k];
+    }
+    // The editor's own shape editor stays the effect's.
+    EXPECT_EQ(fx->GetEditorShapeControl(), static_cast<ZuGraphEditorLink*>(shape));
 }
 
 TEST_F(Panels, ClosingTheEditorLeavesTheEffectNoControl) {

@@ -172,7 +172,9 @@ TEST_F(Panels, AMeterClickResetsEveryHold) {
     Blocks(0.01f, 200);
     Tick();
     EXPECT_EQ(fx->GetOutputHold(0), loudHold);
-    shape->gainReductionMeters[1]->notifyEvent.Send(ZuOnNotifyParams{nullptr, shape->gainReductionMeters[1]});
+    // A click on one value label: the meter's click reaches the effect.
+    ZuButton* label = shape->gainReductionMeters[1]->button;
+    label->clickEvent.Send(ZuOnClickParams{nullptr, label, 1, 1});
     Tick();
     for (int32_t c = 0; c < 2; ++c) {
         SCOPED_TRACE(c);

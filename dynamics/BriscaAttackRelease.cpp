@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using ARP = BriscaFollower::ZuAttackReleaseProcessor;
 
@@ -33,6 +35,24 @@ inline bool HookDue(BriscaFollower::ChannelState& s) noexcept {
 // 1 - T as a divisor: a threshold at or above full scale would make it 0 or negative and
 // the release coefficient 1 or NaN, so the follower would never fall again.
 inline double BelowFullScale(double threshold) noexcept { return std::max(1 - threshold, 1e-9); }
+
+// Every sample of the block at least +0 and finite: their bits without a sign bit lie below
+// infinity's. One running maximum of integers, no branch.
+bool FiniteAndNotNegative(const float* x, int32_t n) noexcept {
+    uint32_t m[4] = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t b[4];
+        std::memcpy(b, x + i, sizeof b);
+        for (int32_t k = 0; k < 4; ++k) m[k] = std::max(m[k], b[k]);
+    }
+    for (; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, x + i, sizeof b);
+        m[0] = std::max(m[0], b);
+    }
+    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3])) < 0x7F800000u;
+}
 
 double CustomValue(ZuEnvelopeComputer& computer, double d) {
     computer.Rewind(d);
@@ -144,7 +164,10 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     }
     double d = state.Detector;
     const double k = PeakHoldDecay;
-    if (PeakMode) {
+    if (PeakMode && k == 0 && !std::signbit(d) && FiniteAndNotNegative(values, n)) {
+        // Without a hold every d * k is +0, so each step keeps its sample as it is.
+        d = values[n - 1];
+    } else if (PeakMode) {
         for (int32_t i = 0; i < n; ++i) {
             d = std::max(static_cast<double>(values[i]), d * k);
             values[i] = static_cast<float>(d);

@@ -448,7 +448,9 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     switch (ShapeMode) {
     case 1:
         VmSqrt(values, r, n);
-        Curve1.ValuesAt(r, n, [values](int32_t i, double c) { values[i] = static_cast<float>(c * c) / values[i]; });
+        // The curve's squares first, then the quotients four at a time.
+        Curve1.ValuesAt(r, n, [t](int32_t i, double c) { t[i] = static_cast<float>(c * c); });
+        BriscaBlockMath::DivideInto(t, values, n);
         break;
     case 2: {
         VmLog10(values, r, n);
@@ -462,7 +464,8 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
         break;
     }
     default:
-        Curve1.ValuesAt(values, n, [values](int32_t i, double c) { values[i] = static_cast<float>(c) / values[i]; });
+        Curve1.ValuesAt(values, n, [t](int32_t i, double c) { t[i] = static_cast<float>(c); });
+        BriscaBlockMath::DivideInto(t, values, n);
         break;
     }
     ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));

@@ -38,10 +38,11 @@ inline double ArcTangent(double a) {
     const double base = big ? 1.57079632679489661923 : mid ? 0.78539816339744830962 : 0.0;
     const double t = num / den;
     const double z = t * t;
-    // The series' polynomial in z by Estrin's scheme: a short chain, so samples overlap.
+    // The series' polynomial in z by Estrin's scheme: a short chain, so samples overlap. Its
+    // coefficients are products with the rounded reciprocals: one division per sample, not six.
     const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-    const double p01 = 1.0 / 3 - z / 5, p23 = 1.0 / 7 - z / 9, p45 = 1.0 / 11 - z / 13;
-    const double p67 = 1.0 / 15 - z / 17, p89 = 1.0 / 19 - z / 21;
+    const double p01 = 1.0 / 3 - z * (1.0 / 5), p23 = 1.0 / 7 - z * (1.0 / 9), p45 = 1.0 / 11 - z * (1.0 / 13);
+    const double p67 = 1.0 / 15 - z * (1.0 / 17), p89 = 1.0 / 19 - z * (1.0 / 21);
     const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67) + z8 * p89;
     return base + (t - t * z * p);
 }
@@ -119,9 +120,9 @@ struct PairClip3 {
         const Pair t = num / den;
         const Pair z = t * t;
         const Pair z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-        const Pair p01 = Splat(1.0 / 3) - z / Splat(5), p23 = Splat(1.0 / 7) - z / Splat(9),
-                   p45 = Splat(1.0 / 11) - z / Splat(13);
-        const Pair p67 = Splat(1.0 / 15) - z / Splat(17), p89 = Splat(1.0 / 19) - z / Splat(21);
+        const Pair p01 = Splat(1.0 / 3) - z * Splat(1.0 / 5), p23 = Splat(1.0 / 7) - z * Splat(1.0 / 9),
+                   p45 = Splat(1.0 / 11) - z * Splat(1.0 / 13);
+        const Pair p67 = Splat(1.0 / 15) - z * Splat(1.0 / 17), p89 = Splat(1.0 / 19) - z * Splat(1.0 / 21);
         const Pair p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67) + z8 * p89;
         return (base + (t - t * z * p)) * q;
     }

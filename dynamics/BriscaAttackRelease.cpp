@@ -157,11 +157,7 @@ void ARP::SetupAttackRelease(const Settings& s) {
     }
 }
 
-void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
-    if (n <= 0) {
-        state.BlockMaximum = 0;
-        return;
-    }
+void ARP::Detect(ChannelState& state, float* values, int32_t n) const noexcept {
     double d = state.Detector;
     const double k = PeakHoldDecay;
     if (PeakMode && k == 0 && !std::signbit(d) && FiniteAndNotNegative(values, n)) {
@@ -191,6 +187,9 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     VecAddConstInPlace(1e-15f, values, n);
 
     state.Y += 1e-15;
+}
+
+void ARP::FollowSteps(ChannelState& state, float* values, int32_t n) const noexcept {
     const StepFunction attack = AttackStep;
     const StepFunction release = ReleaseStep;
     const HookFunction hook = Hook;
@@ -213,9 +212,113 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
             values[i] = static_cast<float>(state.Y);
         }
     }
+}
+
+void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
+    if (n <= 0) {
+        state.BlockMaximum = 0;
+        return;
+    }
+    Detect(state, values, n);
+    FollowSteps(state, values, n);
     float maximum = 0;
     VecMax(values, n, &maximum);
     state.BlockMaximum = maximum;
+}
+
+namespace {
+
+// One channel of the two-channel logarithmic release: the same steps as
+// FollowLogarithmicRelease<false, true>, one sample at a time, so two channels' chains can
+// share a loop and overlap.
+struct LogReleaseChain {
+    LogReleaseChain(float* values, double start, double attack, double release) noexcept
+        : v(values), y(start), qA(attack), q(release) {}
+
+    float* v;
+    double y;
+    double ly = 0;
+    double qA, q;
+    bool exact = true;
+    bool haveLog = false;
+    double logs[64];
+    double amplitudes[64];
+
+    void Begin(int32_t at, int32_t m) noexcept { BriscaBlockMath::LogOfFloats(v + at, logs, m); }
+
+    void Step(const float* w, int32_t i) noexcept {
+        const double x = w[i];
+        const bool rising = exact ? x > y : logs[i] > ly;
+        if (rising) {
+            if (!exact) y = BriscaBlockMath::Exp(ly);
+            y = x + (y - x) * qA; // StepLinear
+            exact = true;
+            haveLog = false;
+            amplitudes[i] = y;
+        } else {
+            if (!haveLog) ly = BriscaBlockMath::Log(y);
+            ly = (1 - q) * logs[i] + q * ly;
+            exact = false;
+            haveLog = true;
+            logs[i] = ly;
+            amplitudes[i] = -1;
+        }
+    }
+
+    void End(float* w, int32_t m) noexcept {
+        int32_t i = 0;
+        for (; i + 2 <= m; i += 2) {
+            if (amplitudes[i] < 0 && amplitudes[i + 1] < 0) {
+                const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + i);
+                w[i] = static_cast<float>(e[0]);
+                w[i + 1] = static_cast<float>(e[1]);
+            } else {
+                for (int32_t k = i; k < i + 2; ++k)
+                    w[k] = static_cast<float>(amplitudes[k] >= 0 ? amplitudes[k] : BriscaBlockMath::Exp(logs[k]));
+            }
+        }
+        for (; i < m; ++i) w[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
+    }
+
+    double Last() const noexcept { return exact ? y : BriscaBlockMath::Exp(ly); }
+};
+
+} // namespace
+
+void ARP::FollowPair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) const noexcept {
+    // The chains are interleaved only where no step reads or writes the state (a linear
+    // attack, a logarithmic release, no hook); otherwise one channel after the other.
+    if (n <= 0 || ReleaseStep != &StepLogarithmic || AttackStep != &StepLinear || Hook != &ReleaseNone) {
+        Follow(a, va, n);
+        Follow(b, vb, n);
+        return;
+    }
+    Detect(a, va, n);
+    Detect(b, vb, n);
+    LogReleaseChain ca(va, a.Y, AttackCoefficient, a.ReleaseCoefficient);
+    LogReleaseChain cb(vb, b.Y, AttackCoefficient, b.ReleaseCoefficient);
+    constexpr int32_t kChunk = 64;
+    for (int32_t at = 0; at < n; at += kChunk) {
+        const int32_t m = std::min(kChunk, n - at);
+        ca.Begin(at, m);
+        cb.Begin(at, m);
+        const float* wa = va + at;
+        const float* wb = vb + at;
+        for (int32_t i = 0; i < m; ++i) {
+            ca.Step(wa, i);
+            cb.Step(wb, i);
+        }
+        ca.End(va + at, m);
+        cb.End(vb + at, m);
+    }
+    a.Y = ca.Last();
+    b.Y = cb.Last();
+    float maximum = 0;
+    VecMax(va, n, &maximum);
+    a.BlockMaximum = maximum;
+    maximum = 0;
+    VecMax(vb, n, &maximum);
+    b.BlockMaximum = maximum;
 }
 
 // The logarithmic release: the follower's logarithm is carried from one release step to the

@@ -293,7 +293,7 @@ inline void LogOfFloats(const float* x, double* out, int32_t n) noexcept {
 }
 
 // {Exp(x[0]), Exp(x[1])}.
-inline Pair ExpPair(const double* x) noexcept {
+__attribute__((always_inline)) inline Pair ExpPair(const double* x) noexcept {
     using namespace ExpConstants;
     if (!(x[0] > -700.0 && x[0] < 700.0 && x[1] > -700.0 && x[1] < 700.0)) return Pair{Exp(x[0]), Exp(x[1])};
     Pair v;

@@ -327,7 +327,8 @@ bool SetLimiter(Loaded& p, bool clip3) {
 bool SetPeerLimiter(Loaded& p) {
     return p.SetChoice(p.Find("alr"), "off") && p.SetShown(p.Find("th"), -10.0, 0.05) &&
            p.SetChoice(p.Find("boost"), "on") && p.SetShown(p.Find("lk"), 5.0, 0.05) &&
-           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 20.0, 0.1);
+           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 20.0, 0.1) &&
+           p.SetShown(p.Find("slink"), 0.0, 0.05);
 }
 
 void CompareLimiter(benchmark::State& state, const std::string& ours, bool saturation) {

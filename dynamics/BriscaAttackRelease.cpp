@@ -54,6 +54,20 @@ bool FiniteAndNotNegative(const float* x, int32_t n) noexcept {
     return std::max(std::max(m[0], m[1]), std::max(m[2], m[3])) < 0x7F800000u;
 }
 
+// The follower's outputs of a chunk: every amplitude, then the exponentials of the r release
+// logarithms (two at a time) over theirs.
+void PlaceOutputs(const double* amplitudes, double* logs, const int32_t* at, int32_t r, float* out,
+                  int32_t m) noexcept {
+    for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(amplitudes[i]);
+    int32_t k = 0;
+    for (; k + 2 <= r; k += 2) {
+        const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + k);
+        out[at[k]] = static_cast<float>(e[0]);
+        out[at[k + 1]] = static_cast<float>(e[1]);
+    }
+    if (k < r) out[at[k]] = static_cast<float>(BriscaBlockMath::Exp(logs[k]));
+}
+
 double CustomValue(ZuEnvelopeComputer& computer, double d) {
     computer.Rewind(d);
     return computer.ValueAt(d);
@@ -226,65 +240,6 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     state.BlockMaximum = maximum;
 }
 
-namespace {
-
-// One channel of the two-channel logarithmic release: the same steps as
-// FollowLogarithmicRelease<false, true>, one sample at a time, so two channels' chains can
-// share a loop and overlap.
-struct LogReleaseChain {
-    LogReleaseChain(float* values, double start, double attack, double release) noexcept
-        : v(values), y(start), qA(attack), q(release) {}
-
-    float* v;
-    double y;
-    double ly = 0;
-    double qA, q;
-    bool exact = true;
-    bool haveLog = false;
-    double logs[64];
-    double amplitudes[64];
-
-    void Begin(int32_t at, int32_t m) noexcept { BriscaBlockMath::LogOfFloats(v + at, logs, m); }
-
-    void Step(const float* w, int32_t i) noexcept {
-        const double x = w[i];
-        const bool rising = exact ? x > y : logs[i] > ly;
-        if (rising) {
-            if (!exact) y = BriscaBlockMath::Exp(ly);
-            y = x + (y - x) * qA; // StepLinear
-            exact = true;
-            haveLog = false;
-            amplitudes[i] = y;
-        } else {
-            if (!haveLog) ly = BriscaBlockMath::Log(y);
-            ly = (1 - q) * logs[i] + q * ly;
-            exact = false;
-            haveLog = true;
-            logs[i] = ly;
-            amplitudes[i] = -1;
-        }
-    }
-
-    void End(float* w, int32_t m) noexcept {
-        int32_t i = 0;
-        for (; i + 2 <= m; i += 2) {
-            if (amplitudes[i] < 0 && amplitudes[i + 1] < 0) {
-                const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + i);
-                w[i] = static_cast<float>(e[0]);
-                w[i + 1] = static_cast<float>(e[1]);
-            } else {
-                for (int32_t k = i; k < i + 2; ++k)
-                    w[k] = static_cast<float>(amplitudes[k] >= 0 ? amplitudes[k] : BriscaBlockMath::Exp(logs[k]));
-            }
-        }
-        for (; i < m; ++i) w[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
-    }
-
-    double Last() const noexcept { return exact ? y : BriscaBlockMath::Exp(ly); }
-};
-
-} // namespace
-
 void ARP::FollowPair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) const noexcept {
     // The chains are interleaved only where no step reads or writes the state (a linear
     // attack, a logarithmic release, no hook); otherwise one channel after the other.
@@ -295,24 +250,68 @@ void ARP::FollowPair(ChannelState& a, ChannelState& b, float* va, float* vb, int
     }
     Detect(a, va, n);
     Detect(b, vb, n);
-    LogReleaseChain ca(va, a.Y, AttackCoefficient, a.ReleaseCoefficient);
-    LogReleaseChain cb(vb, b.Y, AttackCoefficient, b.ReleaseCoefficient);
+    // The steps of FollowLogarithmicRelease<false, true> for both channels in one loop, their
+    // states in locals. A release step files its logarithm in a dense list; each chunk then
+    // writes the attack amplitudes and puts the release logarithms' exponentials over them.
     constexpr int32_t kChunk = 64;
+    const double qA = AttackCoefficient;
+    const double qa = a.ReleaseCoefficient, qb = b.ReleaseCoefficient;
+    double ya = a.Y, yb = b.Y, la = 0, lb = 0;
+    bool exactA = true, exactB = true, logA = false, logB = false;
+    double logsA[kChunk], logsB[kChunk], ampA[kChunk], ampB[kChunk], relA[kChunk + 1], relB[kChunk + 1];
+    int32_t atA[kChunk + 1], atB[kChunk + 1];
     for (int32_t at = 0; at < n; at += kChunk) {
         const int32_t m = std::min(kChunk, n - at);
-        ca.Begin(at, m);
-        cb.Begin(at, m);
-        const float* wa = va + at;
-        const float* wb = vb + at;
+        float* wa = va + at;
+        float* wb = vb + at;
+        BriscaBlockMath::LogOfFloats(wa, logsA, m);
+        BriscaBlockMath::LogOfFloats(wb, logsB, m);
+        int32_t ra = 0, rb = 0;
         for (int32_t i = 0; i < m; ++i) {
-            ca.Step(wa, i);
-            cb.Step(wb, i);
+            {
+                const double x = wa[i];
+                const bool rising = exactA ? x > ya : logsA[i] > la;
+                if (rising) {
+                    if (!exactA) ya = BriscaBlockMath::Exp(la);
+                    ya = x + (ya - x) * qA;
+                    exactA = true;
+                    logA = false;
+                } else {
+                    if (!logA) la = BriscaBlockMath::Log(ya);
+                    la = (1 - qa) * logsA[i] + qa * la;
+                    exactA = false;
+                    logA = true;
+                }
+                ampA[i] = ya;
+                relA[ra] = la;
+                atA[ra] = i;
+                ra += rising ? 0 : 1;
+            }
+            {
+                const double x = wb[i];
+                const bool rising = exactB ? x > yb : logsB[i] > lb;
+                if (rising) {
+                    if (!exactB) yb = BriscaBlockMath::Exp(lb);
+                    yb = x + (yb - x) * qA;
+                    exactB = true;
+                    logB = false;
+                } else {
+                    if (!logB) lb = BriscaBlockMath::Log(yb);
+                    lb = (1 - qb) * logsB[i] + qb * lb;
+                    exactB = false;
+                    logB = true;
+                }
+                ampB[i] = yb;
+                relB[rb] = lb;
+                atB[rb] = i;
+                rb += rising ? 0 : 1;
+            }
         }
-        ca.End(va + at, m);
-        cb.End(vb + at, m);
+        PlaceOutputs(ampA, relA, atA, ra, wa, m);
+        PlaceOutputs(ampB, relB, atB, rb, wb, m);
     }
-    a.Y = ca.Last();
-    b.Y = cb.Last();
+    a.Y = exactA ? ya : BriscaBlockMath::Exp(la);
+    b.Y = exactB ? yb : BriscaBlockMath::Exp(lb);
     float maximum = 0;
     VecMax(va, n, &maximum);
     a.BlockMaximum = maximum;

@@ -59,13 +59,8 @@ bool FiniteAndNotNegative(const float* x, int32_t n) noexcept {
 void PlaceOutputs(const double* amplitudes, double* logs, const int32_t* at, int32_t r, float* out,
                   int32_t m) noexcept {
     for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(amplitudes[i]);
-    int32_t k = 0;
-    for (; k + 2 <= r; k += 2) {
-        const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + k);
-        out[at[k]] = static_cast<float>(e[0]);
-        out[at[k + 1]] = static_cast<float>(e[1]);
-    }
-    if (k < r) out[at[k]] = static_cast<float>(BriscaBlockMath::Exp(logs[k]));
+    BriscaBlockMath::ExpOfDoubles(logs, logs, r);
+    for (int32_t k = 0; k < r; ++k) out[at[k]] = static_cast<float>(logs[k]);
 }
 
 double CustomValue(ZuEnvelopeComputer& computer, double d) {

@@ -337,6 +337,8 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                           // a run of attack steps takes none
     double logs[kChunk];
     double amplitudes[kChunk]; // the amplitude where one was taken, -1 where logs holds the result
+    double dense[kChunk];
+    int32_t where[kChunk];
     for (int32_t at = 0; at < n; at += kChunk) {
         const int32_t m = std::min(kChunk, n - at);
         float* v = values + at;
@@ -377,19 +379,14 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                 hook(Block, state);
             }
         }
-        int32_t i = 0;
-        for (; i + 2 <= m; i += 2) {
-            if (amplitudes[i] < 0 && amplitudes[i + 1] < 0) {
-                const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + i);
-                v[i] = static_cast<float>(e[0]);
-                v[i + 1] = static_cast<float>(e[1]);
-            } else {
-                for (int32_t k = i; k < i + 2; ++k)
-                    v[k] = static_cast<float>(amplitudes[k] >= 0 ? amplitudes[k] : BriscaBlockMath::Exp(logs[k]));
-            }
+        // The logarithms still to be taken back, in a dense list without a branch.
+        int32_t r = 0;
+        for (int32_t i = 0; i < m; ++i) {
+            dense[r] = logs[i];
+            where[r] = i;
+            r += amplitudes[i] < 0 ? 1 : 0;
         }
-        for (; i < m; ++i)
-            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
+        PlaceOutputs(amplitudes, dense, where, r, v, m);
     }
     state.Y = exact ? y : BriscaBlockMath::Exp(ly);
 }

@@ -237,7 +237,8 @@ TEST(XmlReading, RoundTripsInEveryForm) {
 // of the element's syntax with it (a value ending in one once lost its closing quote).
 TEST(XmlReading, LoneSurrogatesLeaveTheSavedFileLoadable) {
     for (const char* text : {"<s><p name=\"\xED\xA2\xA2\" b=\"x\"/></s>", "<s><p name=\"a\xED\xA2\xA2\"/></s>",
-                             "<s><p name=\"\xED\xB3\xB3\"/></s>"}) {
+                             "<s><p name=\"\xED\xB3\xB3\"/></s>",
+                             "<s><p name=\"\xED\xA2\xA2\xED\xA2\xA2\"/></s>"}) {
         ZuXMLItem root;
         ASSERT_TRUE(Load(root, text)) << text;
         for (bool compact : {false, true}) {

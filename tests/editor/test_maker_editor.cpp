@@ -526,8 +526,22 @@ protected:
         root.SetAttribute(key, ZuTest::FromUtf8(value));
         ZuGlobalConfiguration::Save(root);
     }
-    // The body of a request as the server received it.
-    static std::string Body(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }
+    static std::string RequestLine(const std::string& request) { return request.substr(0, request.find('\n')); }
+    // The form fields of a request's body, decoded: name=value, one a line.
+    static std::string Fields(const std::string& request) {
+        const std::string body = request.substr(request.find("\n\n") + 2);
+        std::string out;
+        for (size_t i = 0; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == '%' && i + 2 < body.size()) {
+                out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += c == '+' ? ' ' : c == '&' ? '\n' : c;
+            }
+        }
+        return out + "\n";
+    }
 };
 
 // An exchange reply: the document's bytes as hexadecimal text.
@@ -567,13 +581,14 @@ TEST_F(MakerServices, ExchangeNowRunsThePresetExchangeOverTheSettingsWindow) {
         Box box;
         AnswerNextBox(&box);
         Click(w->ExchangeNowButton());
+        ws.PumpMessages(w);
         Pump();
         EXPECT_EQ(box.message, c.message);
         EXPECT_EQ(box.owner, c.overWindow ? static_cast<ZuControl*>(w) : nullptr);
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].substr(0, requests[0].find('\r')), "POST /zuonlinepresetexchange.php HTTP/1.0");
-        EXPECT_EQ(Body(requests[0]), "id=Product&cmd=receive");
+        EXPECT_EQ(RequestLine(requests[0]), "POST /zuonlinepresetexchange.php HTTP/1.0");
+        EXPECT_EQ(Fields(requests[0]), "id=Product\ncmd=receive\n");
     }
     ZuMakerExchange::SetRun(nullptr);
     Box box;
@@ -615,10 +630,10 @@ TEST_F(MakerServices, ContactSupportPostsTheNoteOfItsDialog) {
         EXPECT_EQ(box.owner, c.overNote ? note : window.get());
         const std::vector<std::string> requests = server.Requests();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].substr(0, requests[0].find('\r')), "POST /submitnoteprog.php HTTP/1.0");
+        EXPECT_EQ(RequestLine(requests[0]), "POST /submitnoteprog.php HTTP/1.0");
         const std::string hash =
-            Utf8(ZuNoteSubmission::MakeHash(MakeSubmissionCheckCode(), "PRODUCT (PROG)", "me@x.example"));
-        EXPECT_EQ(Body(requests[0]), "email=me%40x.example&text=Hello+%26+bye&subject=PRODUCT+%28PROG%29&hash=" + hash);
+            Utf8(ZuNoteSubmission::MakeHash(MakeSubmissionCheckCode(), "BRISCA (PROG)", "me@x.example"));
+        EXPECT_EQ(Fields(requests[0]), "email=me@x.example\ntext=Hello & bye\nsubject=BRISCA (PROG)\nhash=" + hash + "\n");
     }
 }
 

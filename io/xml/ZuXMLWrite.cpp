@@ -107,16 +107,27 @@ private:
         // Its block stays for the next element.
         if (!head_.IsEmpty()) head_.SetLength(0);
         head_.AppendChar('<');
-        head_.Append(item.Name());
+        AppendPiece(item.Name());
         for (const ZuAttribute* pair : item.GetAttributes()) {
             head_.AppendChar(' ');
-            head_.Append(pair->name);
+            AppendPiece(pair->name);
             head_.AppendChar('=');
             head_.AppendChar('"');
-            head_.Append(entities_.Encode(pair->value));
+            AppendPiece(entities_.Encode(pair->value));
             head_.AppendChar('"');
         }
         Put(head_);
+    }
+
+    // A piece ending in an unpaired high surrogate loses it here, as it would encoded alone:
+    // in the joined run the encoder would drop the quote or separator after it with it, and
+    // the file would not load again.
+    void AppendPiece(const ZuString& piece) {
+        const int32_t n = piece.Length();
+        if (n > 0 && piece.At(n - 1) >= 0xD800 && piece.At(n - 1) < 0xDC00)
+            head_.Append(piece.Left(n - 1));
+        else
+            head_.Append(piece);
     }
 
     ZuStreamTextWriter& writer_;

@@ -254,6 +254,26 @@ TEST_F(Panels, AGroupWithoutItsPanelGetsNoButtonsSideChainPlayIncluded) {
     EXPECT_EQ(fx->GetEditorShapeControl(), static_cast<ZuGraphEditorLink*>(shape));
 }
 
+TEST_F(Panels, ARebuiltEditorHasOneSetOfPanelsAndTheEffectFollowsIt) {
+    ASSERT_TRUE(plugin->RecreateEditor());
+    Settle();
+    std::vector<ZuControl*> editors, meters;
+    FindAll(editor, "shapeeditor", editors);
+    FindAll(editor, "output", meters);
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(meters.size(), 8u);
+    auto* rebuilt = dynamic_cast<BriscaShapeGraphEditor*>(editors[0]);
+    EXPECT_EQ(fx->GetEditorShapeControl(), static_cast<ZuGraphEditorLink*>(rebuilt));
+    EXPECT_EQ(fx->GetOutputBar(0), rebuilt->outputMeters[0]);
+    size_t plays = 0;
+    for (ZuCaptionButton* b : Group(Effect::SideChainGroup)->captionButtons) plays += ZuTest::Utf8(b->name) == "SideChainPlay";
+    EXPECT_EQ(plays, 1u);
+    // The new bars show the next refresh (ASan: nothing of the old ones is reached).
+    Blocks(0.5f, 8);
+    Tick();
+    EXPECT_FALSE(rebuilt->outputMeters[0]->label.IsEmpty());
+}
+
 TEST_F(Panels, ClosingTheEditorLeavesTheEffectNoControl) {
     plugin->DestroyEditor();
     EXPECT_EQ(fx->GetEditorShapeControl(), nullptr);

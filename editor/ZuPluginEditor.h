@@ -70,6 +70,15 @@ public:
     void CreateAdapterEditor(ZuAudioPlugin& plugin) override;
     void ClearAdapterEditor(ZuAudioPlugin& plugin) override;
     void ReleaseEditorWindows(ZuAudioPlugin& plugin) override;
+    // The editor inside a host's window (editor/ZuHostEditorWindow.cpp).
+    bool GetHostEditorSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) override;
+    bool AttachEditorToHost(ZuAudioPlugin& plugin, uintptr_t parent) override;
+    bool DetachEditorFromHost(ZuAudioPlugin& plugin) override;
+    bool SetEditorSizeFromHost(ZuAudioPlugin& plugin, int32_t width, int32_t height) override;
+    bool GetEditorMinimumSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) override;
+    bool ProcessHostKey(ZuAudioPlugin& plugin, bool down, int32_t virtualKey, int32_t character) override;
+    int32_t GetEditorEventDescriptors(int* descriptors, int32_t capacity) override;
+    void PumpEditor(ZuAudioPlugin& plugin) override;
 };
 
 // The stored default size of the product's editor, clamped: at least the minimal size, at

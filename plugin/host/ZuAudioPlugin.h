@@ -111,6 +111,32 @@ public:
         virtual void ClearAdapterEditor(ZuAudioPlugin& plugin) = 0;
         // Updating stopped: the non-modal editor windows the adapter owns go.
         virtual void ReleaseEditorWindows(ZuAudioPlugin& plugin) = 0;
+
+        // What a format's editor object asks of the editor window inside a host's window (GUI
+        // thread). Without the editor library they answer false, 0 or nothing.
+        // The size the host is told: the editor is made (and prepared) when there is none, laid
+        // out while narrower than 4; a side of 4 or less is 0. False when there is no editor.
+        virtual bool GetHostEditorSize(ZuAudioPlugin&, int32_t& width, int32_t& height) {
+            width = height = 0;
+            return false;
+        }
+        // Made when there is none, embedded in the host's window (its system handle), opened
+        // and shown; false when there is no editor.
+        virtual bool AttachEditorToHost(ZuAudioPlugin&, uintptr_t) { return false; }
+        // Closed, hidden and taken out of the host's window; it stays for the next attach.
+        virtual bool DetachEditorFromHost(ZuAudioPlugin&) { return false; }
+        // The size the host gave the view, repainted; false without an editor.
+        virtual bool SetEditorSizeFromHost(ZuAudioPlugin&, int32_t, int32_t) { return false; }
+        virtual bool GetEditorMinimumSize(ZuAudioPlugin&, int32_t& width, int32_t& height) {
+            width = height = 0;
+            return false;
+        }
+        // A key the host caught (its VST virtual key and character); true when a control used it.
+        virtual bool ProcessHostKey(ZuAudioPlugin&, bool, int32_t, int32_t) { return false; }
+        // The descriptors a host's loop watches for the editor (at most capacity), and what it
+        // runs when one is readable or on its timer: window messages, timers, posted events.
+        virtual int32_t GetEditorEventDescriptors(int*, int32_t) { return 0; }
+        virtual void PumpEditor(ZuAudioPlugin&) {}
     };
     static void SetEditorSupport(EditorSupport* support) noexcept;
     static EditorSupport* GetEditorSupport() noexcept;

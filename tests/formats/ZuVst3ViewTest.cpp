@@ -1,0 +1,425 @@
+// The VST 3 editor view driven by a fake host frame and run loop over an editor lifecycle that
+// records what the view asks of the editor window (no window system involved).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ZuTestProduct3.h"
+#include "ZuTestSupport.h"
+#include "formats/vst3/ZuAudioPluginVST3Adapter.h"
+#include "formats/vst3/ZuVst3EditorView.h"
+#include "module/ZuModuleEntry.h"
+#include "plugin/host/ZuAudioPlugin.h"
+
+using namespace Vst3;
+
+namespace {
+
+// The editor lifecycle as a record of calls; the "editor" is a token the framework only tests
+// against null.
+class RecordingSupport : public ZuAudioPlugin::EditorSupport {
+public:
+    bool CreateEditor(ZuAudioPlugin& plugin) override {
+        calls.push_back("create");
+        if (!canCreate || plugin.GetEditor()) return false;
+        plugin.SetEditor(reinterpret_cast<ZuAudioPlugin::ZuEditor*>(&token_));
+        return true;
+    }
+    bool InitializeZuWindows(ZuAudioPlugin&) override { return true; }
+    ZuAudioPlugin::ZuEditor* NewEditor(ZuAudioPlugin&, const ZuString&) override { return nullptr; }
+    bool RecreateEditor(ZuAudioPlugin&) override { return false; }
+    void DestroyEditor(ZuAudioPlugin& plugin) override {
+        calls.push_back(attachedTo ? "destroy embedded" : "destroy");
+        plugin.SetEditor(nullptr);
+    }
+    void PrepareEditorSize(ZuAudioPlugin&) override { calls.push_back("prepare"); }
+    bool ResizeEditor(ZuAudioPlugin& plugin, int32_t width, int32_t height) override {
+        ZuAudioPluginAdapter* host = plugin.GetHostAdapter();
+        return plugin.GetEditor() && host && host->ResizeEditor(width, height);
+    }
+    void OpenEditor(ZuAudioPlugin&) override {}
+    void CloseEditor(ZuAudioPlugin&) override {}
+    void InvalidateEditor(ZuAudioPlugin&) override {}
+    void RelayoutEditor(ZuAudioPlugin&) override {}
+    void CreateAdapterEditor(ZuAudioPlugin&) override {}
+    void ClearAdapterEditor(ZuAudioPlugin&) override {}
+    void ReleaseEditorWindows(ZuAudioPlugin&) override {}
+
+    bool GetHostEditorSize(ZuAudioPlugin& plugin, int32_t& w, int32_t& h) override {
+        if (!plugin.GetEditor() && CreateEditor(plugin)) PrepareEditorSize(plugin);
+        if (!plugin.GetEditor()) return false;
+        w = width;
+        h = height;
+        return true;
+    }
+    bool AttachEditorToHost(ZuAudioPlugin& plugin, uintptr_t parent) override {
+        if (!plugin.GetEditor() && CreateEditor(plugin)) PrepareEditorSize(plugin);
+        if (!plugin.GetEditor()) return false;
+        attachedTo = parent;
+        calls.push_back("attach " + std::to_string(parent));
+        return true;
+    }
+    bool DetachEditorFromHost(ZuAudioPlugin& plugin) override {
+        if (!plugin.GetEditor()) return false;
+        attachedTo = 0;
+        calls.push_back("detach");
+        return true;
+    }
+    bool SetEditorSizeFromHost(ZuAudioPlugin& plugin, int32_t w, int32_t h) override {
+        if (!plugin.GetEditor()) return false;
+        width = w;
+        height = h;
+        calls.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
+        return true;
+    }
+    bool GetEditorMinimumSize(ZuAudioPlugin& plugin, int32_t& w, int32_t& h) override {
+        w = 300;
+        h = 200;
+        return plugin.GetEditor() != nullptr;
+    }
+    bool ProcessHostKey(ZuAudioPlugin&, bool down, int32_t virtualKey, int32_t character) override {
+        calls.push_back(std::string(down ? "down " : "up ") + std::to_string(virtualKey) + " " +
+                        std::to_string(character));
+        return character == 'a';
+    }
+    int32_t GetEditorEventDescriptors(int* fds, int32_t capacity) override {
+        int32_t n = 0;
+        for (int fd : descriptors)
+            if (n < capacity) fds[n++] = fd;
+        return n;
+    }
+    void PumpEditor(ZuAudioPlugin&) override { ++pumps; }
+
+    std::vector<std::string> calls;
+    std::vector<int> descriptors{7, 9};
+    bool canCreate = true;
+    uintptr_t attachedTo = 0;
+    int32_t width = 640, height = 480;
+    int32_t pumps = 0;
+
+private:
+    int token_ = 0;
+};
+
+// A host's frame that is its own run loop, freed at its last release (ASan sees any later use).
+class FakeFrame final : public IPlugFrame, public IRunLoop {
+public:
+    tresult queryInterface(const TUID iid, void** obj) override {
+        *obj = nullptr;
+        if (FUnknown::iid.Is(iid) || IPlugFrame::iid.Is(iid))
+            *obj = static_cast<IPlugFrame*>(this);
+        else if (IRunLoop::iid.Is(iid) && withRunLoop)
+            *obj = static_cast<IRunLoop*>(this);
+        else
+            return kNoInterface;
+        addRef();
+        return kResultOk;
+    }
+    uint32 addRef() override { return ++refs; }
+    uint32 release() override {
+        const uint32 left = --refs;
+        if (left == 0) delete this;
+        return left;
+    }
+    tresult resizeView(IPlugView* view, ViewRect* r) override {
+        resizes.push_back(std::to_string(r->right - r->left) + "x" + std::to_string(r->bottom - r->top));
+        // As hosts do: the view gets its new size, and the plug-in may ask again from there.
+        view->onSize(r);
+        if (askAgain) innerAnswer = askAgain->ResizeEditor(r->right + 10, r->bottom + 10) ? 1 : 0;
+        return kResultOk;
+    }
+    tresult registerEventHandler(IEventHandler* h, FileDescriptor fd) override {
+        handlers.push_back({h, fd});
+        return kResultOk;
+    }
+    tresult unregisterEventHandler(IEventHandler* h) override {
+        std::erase_if(handlers, [&](const auto& e) { return e.first == h; });
+        return kResultOk;
+    }
+    tresult registerTimer(ITimerHandler* h, TimerInterval ms) override {
+        timers.push_back({h, ms});
+        return kResultOk;
+    }
+    tresult unregisterTimer(ITimerHandler* h) override {
+        std::erase_if(timers, [&](const auto& e) { return e.first == h; });
+        return kResultOk;
+    }
+    // One turn of the host's loop: every descriptor reported readable, every timer due.
+    void Turn() {
+        for (auto& [h, fd] : std::vector(handlers)) h->onFDIsSet(fd);
+        for (auto& [h, ms] : std::vector(timers)) h->onTimer();
+    }
+
+    uint32 refs = 1;
+    bool withRunLoop = true;
+    std::vector<std::pair<IEventHandler*, FileDescriptor>> handlers;
+    std::vector<std::pair<ITimerHandler*, TimerInterval>> timers;
+    std::vector<std::string> resizes;
+    ZuAudioPluginVST3Adapter* askAgain = nullptr;
+    int innerAnswer = -1;
+};
+
+class Vst3View : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new ZuTest::TempDir();
+        setenv("XDG_CONFIG_HOME", dir_->Path("config").c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        previous_ = ZuAudioPlugin::GetEditorSupport();
+        ZuAudioPlugin::SetEditorSupport(&support);
+        ZuEnsureModule();
+        adapter = new ZuAudioPluginVST3Adapter(ZuTestProduct3::Create());
+        ASSERT_EQ(adapter->initialize(nullptr), kResultOk);
+    }
+    void TearDown() override {
+        if (adapter) adapter->release();
+        ZuAudioPlugin::SetEditorSupport(previous_);
+    }
+    IPlugView* View() {
+        IPlugView* view = adapter->createView("editor");
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+    bool Called(const std::string& call) const {
+        return std::find(support.calls.begin(), support.calls.end(), call) != support.calls.end();
+    }
+
+    RecordingSupport support;
+    ZuAudioPluginVST3Adapter* adapter = nullptr;
+    static inline ZuTest::TempDir* dir_ = nullptr;
+
+private:
+    ZuAudioPlugin::EditorSupport* previous_ = nullptr;
+};
+
+TEST_F(Vst3View, CreateViewAnswersOnlyTheEditorNameAndTheViewGoesAtItsFirstRelease) {
+    EXPECT_EQ(adapter->createView("Editor"), nullptr);
+    EXPECT_EQ(adapter->createView(nullptr), nullptr);
+    IPlugView* view = View();
+    EXPECT_EQ(adapter->GetView(), view);
+    void* obj = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugView::iid.bytes, &obj), kResultOk);
+    EXPECT_EQ(obj, view);
+    EXPECT_EQ(view->release(), 1u);
+    EXPECT_EQ(view->queryInterface(IEditController::iid.bytes, &obj), kNoInterface);
+    EXPECT_EQ(obj, nullptr);
+    EXPECT_EQ(view->release(), 0u);
+    // The dying view left the adapter: a resize finds no view (ASan would see a stale one).
+    EXPECT_EQ(adapter->GetView(), nullptr);
+    EXPECT_FALSE(adapter->ResizeEditor(100, 100));
+
+    // Without the editor library a module offers no view.
+    ZuAudioPlugin::SetEditorSupport(nullptr);
+    EXPECT_EQ(adapter->createView("editor"), nullptr);
+    ZuAudioPlugin::SetEditorSupport(&support);
+}
+
+TEST_F(Vst3View, PlatformTypesAndFixedAnswers) {
+    IPlugView* view = View();
+    const struct {
+        const char* type;
+        tresult answer;
+    } cases[] = {{"X11EmbedWindowID", kResultTrue}, {"HWND", kResultFalse}, {"NSView", kResultFalse},
+                 {"x11embedwindowid", kResultFalse}, {"", kResultFalse}, {nullptr, kResultFalse}};
+    for (const auto& c : cases) EXPECT_EQ(view->isPlatformTypeSupported(c.type), c.answer) << (c.type ? c.type : "null");
+    EXPECT_EQ(view->canResize(), kResultTrue);
+    EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
+    EXPECT_EQ(view->onFocus(1), kResultFalse);
+    view->release();
+}
+
+TEST_F(Vst3View, SizesBeforeAttachAndConstraints) {
+    IPlugView* view = View();
+    // No editor yet: checking a constraint makes none.
+    ViewRect r{0, 0, 10, 10};
+    EXPECT_EQ(view->checkSizeConstraint(&r), kResultFalse);
+    EXPECT_EQ(view->onSize(&r), kResultFalse);
+    EXPECT_FALSE(Called("size 10x10"));
+    // getSize makes and prepares the editor, left and top 0.
+    ViewRect size{5, 6, 7, 8};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(support.calls, (std::vector<std::string>{"create", "prepare"}));
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_EQ(size.right, 640);
+    EXPECT_EQ(size.bottom, 480);
+    EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
+
+    // Narrower than the minimum widens to it (from its own left and top); larger stays.
+    ViewRect small{10, 20, 110, 120};
+    EXPECT_EQ(view->checkSizeConstraint(&small), kResultOk);
+    EXPECT_EQ(small.right, 310);
+    EXPECT_EQ(small.bottom, 220);
+    ViewRect large{0, 0, 900, 700};
+    EXPECT_EQ(view->checkSizeConstraint(&large), kResultOk);
+    EXPECT_EQ(large.right, 900);
+    EXPECT_EQ(large.bottom, 700);
+
+    ViewRect host{0, 0, 800, 600};
+    EXPECT_EQ(view->onSize(&host), kResultFalse);
+    EXPECT_TRUE(Called("size 800x600"));
+    view->release();
+}
+
+TEST_F(Vst3View, AFailedEditorCreationAnswersFalse) {
+    support.canCreate = false;
+    IPlugView* view = View();
+    ViewRect size{};
+    EXPECT_EQ(view->getSize(&size), kResultFalse);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->removed(), kResultFalse);
+    EXPECT_FALSE(Called("detach"));
+    view->release();
+}
+
+TEST_F(Vst3View, KeysGoToTheEditorAsVirtualKeyAndCharacter) {
+    IPlugView* view = View();
+    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultTrue);
+    EXPECT_EQ(view->onKeyUp(u'b', 11, 1), kResultFalse);
+    EXPECT_EQ(support.calls, (std::vector<std::string>{"down 0 97", "up 11 98"}));
+    view->release();
+}
+
+TEST_F(Vst3View, AttachedRegistersWithTheFramesRunLoopAndRemovedDropsBoth) {
+    IPlugView* view = View();
+    auto* frame = new FakeFrame;
+    EXPECT_EQ(view->setFrame(frame), kResultFalse);
+    EXPECT_EQ(frame->refs, 2u);
+    EXPECT_TRUE(frame->handlers.empty());
+
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(support.attachedTo, 0x400001u);
+    ASSERT_EQ(frame->handlers.size(), 2u);
+    EXPECT_EQ(frame->handlers[0].second, 7);
+    EXPECT_EQ(frame->handlers[1].second, 9);
+    // One handler per descriptor, so unregistering one handler cannot leave the other behind.
+    EXPECT_NE(frame->handlers[0].first, frame->handlers[1].first);
+    ASSERT_EQ(frame->timers.size(), 1u);
+    EXPECT_GT(frame->timers[0].second, 0u);
+    EXPECT_EQ(frame->refs, 3u); // the frame and its run loop
+    frame->Turn();
+    EXPECT_EQ(support.pumps, 3);
+
+    EXPECT_EQ(view->removed(), kResultFalse);
+    EXPECT_EQ(support.attachedTo, 0u);
+    EXPECT_TRUE(frame->handlers.empty());
+    EXPECT_TRUE(frame->timers.empty());
+    EXPECT_EQ(frame->refs, 1u);
+    EXPECT_EQ(view->setFrame(nullptr), kResultFalse);
+    EXPECT_EQ(frame->refs, 1u);
+    frame->release();
+
+    // Attached again without a frame: the editor shows, nothing is registered.
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x400002), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(support.attachedTo, 0x400002u);
+    view->removed();
+    view->release();
+}
+
+TEST_F(Vst3View, AFrameWithoutRunLoopStillResizes) {
+    IPlugView* view = View();
+    auto* frame = new FakeFrame;
+    frame->withRunLoop = false;
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_TRUE(frame->handlers.empty());
+    EXPECT_TRUE(adapter->ResizeEditor(320, 240));
+    EXPECT_EQ(frame->resizes, (std::vector<std::string>{"320x240"}));
+    view->removed();
+    view->setFrame(nullptr);
+    frame->release();
+    view->release();
+}
+
+TEST_F(Vst3View, ChangeEditorSizeNeedsAFrameAndAsksOnceFromInsideResizeView) {
+    IPlugView* view = View();
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    // Before setFrame: false.
+    EXPECT_FALSE(adapter->ResizeEditor(500, 400));
+
+    auto* frame = new FakeFrame;
+    frame->askAgain = adapter;
+    view->setFrame(frame);
+    EXPECT_TRUE(adapter->ResizeEditor(500, 400));
+    EXPECT_EQ(frame->resizes, (std::vector<std::string>{"500x400"}));
+    EXPECT_EQ(frame->innerAnswer, 1);
+    EXPECT_TRUE(Called("size 500x400"));
+    // The flag is down again: the next request reaches the host.
+    frame->askAgain = nullptr;
+    EXPECT_TRUE(adapter->ResizeEditor(510, 410));
+    EXPECT_EQ(frame->resizes.size(), 2u);
+
+    view->setFrame(nullptr);
+    EXPECT_FALSE(adapter->ResizeEditor(520, 420));
+    frame->release();
+    view->release();
+}
+
+TEST_F(Vst3View, AFrameTheHostDropsIsHeldUntilRemovedAndNotTouchedAfter) {
+    IPlugView* view = View();
+    auto* frame = new FakeFrame;
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultOk);
+    // The host lets its frame go without setFrame(null): the view's reference keeps it.
+    frame->release();
+    EXPECT_TRUE(adapter->ResizeEditor(300, 300));
+    EXPECT_EQ(frame->resizes.size(), 1u);
+    // removed lets it go: the frame is freed here, and nothing touches it afterwards.
+    view->removed();
+    EXPECT_FALSE(adapter->ResizeEditor(310, 310));
+    view->setFrame(nullptr);
+    view->release();
+}
+
+TEST_F(Vst3View, AViewTheHostDropsWhileAttachedLeavesTheWindowAndTheLoop) {
+    IPlugView* view = View();
+    auto* frame = new FakeFrame;
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultOk);
+    view->release();
+    EXPECT_EQ(support.attachedTo, 0u);
+    EXPECT_TRUE(frame->handlers.empty());
+    EXPECT_TRUE(frame->timers.empty());
+    EXPECT_EQ(frame->refs, 1u);
+    EXPECT_EQ(adapter->GetView(), nullptr);
+    EXPECT_FALSE(adapter->ResizeEditor(300, 300));
+    EXPECT_TRUE(frame->resizes.empty());
+    frame->release();
+}
+
+TEST_F(Vst3View, UnloadingWithTheEditorOpenDetachesAndDestroysIt) {
+    IPlugView* view = View();
+    auto* frame = new FakeFrame;
+    view->setFrame(frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultOk);
+    adapter->terminate();
+    adapter->release();
+    adapter = nullptr;
+    // Out of the host's window before the editor went, and out of its loop.
+    auto detach = std::find(support.calls.begin(), support.calls.end(), "detach");
+    ASSERT_NE(detach, support.calls.end());
+    EXPECT_NE(std::find(detach, support.calls.end(), "destroy"), support.calls.end());
+    EXPECT_TRUE(frame->handlers.empty());
+    EXPECT_TRUE(frame->timers.empty());
+    EXPECT_EQ(frame->refs, 1u);
+    // The view the host still holds answers nothing more and touches nothing.
+    ViewRect r{0, 0, 100, 100};
+    EXPECT_EQ(view->getSize(&r), kResultFalse);
+    EXPECT_EQ(view->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
+    EXPECT_EQ(view->removed(), kResultFalse);
+    view->release();
+    frame->release();
+}
+
+} // namespace

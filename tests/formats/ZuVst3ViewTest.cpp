@@ -10,12 +10,14 @@
 
 #include "ZuTestProduct3.h"
 #include "ZuTestSupport.h"
+#include "ZuVst3FakeFrame.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3EditorView.h"
 #include "module/ZuModuleEntry.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
 using namespace Vst3;
+using ZuTest::FakeFrame;
 
 namespace {
 
@@ -103,64 +105,6 @@ public:
 
 private:
     int token_ = 0;
-};
-
-// A host's frame that is its own run loop, freed at its last release (ASan sees any later use).
-class FakeFrame final : public IPlugFrame, public IRunLoop {
-public:
-    tresult queryInterface(const TUID iid, void** obj) override {
-        *obj = nullptr;
-        if (FUnknown::iid.Is(iid) || IPlugFrame::iid.Is(iid))
-            *obj = static_cast<IPlugFrame*>(this);
-        else if (IRunLoop::iid.Is(iid) && withRunLoop)
-            *obj = static_cast<IRunLoop*>(this);
-        else
-            return kNoInterface;
-        addRef();
-        return kResultOk;
-    }
-    uint32 addRef() override { return ++refs; }
-    uint32 release() override {
-        const uint32 left = --refs;
-        if (left == 0) delete this;
-        return left;
-    }
-    tresult resizeView(IPlugView* view, ViewRect* r) override {
-        resizes.push_back(std::to_string(r->right - r->left) + "x" + std::to_string(r->bottom - r->top));
-        // As hosts do: the view gets its new size, and the plug-in may ask again from there.
-        view->onSize(r);
-        if (askAgain) innerAnswer = askAgain->ResizeEditor(r->right + 10, r->bottom + 10) ? 1 : 0;
-        return kResultOk;
-    }
-    tresult registerEventHandler(IEventHandler* h, FileDescriptor fd) override {
-        handlers.push_back({h, fd});
-        return kResultOk;
-    }
-    tresult unregisterEventHandler(IEventHandler* h) override {
-        std::erase_if(handlers, [&](const auto& e) { return e.first == h; });
-        return kResultOk;
-    }
-    tresult registerTimer(ITimerHandler* h, TimerInterval ms) override {
-        timers.push_back({h, ms});
-        return kResultOk;
-    }
-    tresult unregisterTimer(ITimerHandler* h) override {
-        std::erase_if(timers, [&](const auto& e) { return e.first == h; });
-        return kResultOk;
-    }
-    // One turn of the host's loop: every descriptor reported readable, every timer due.
-    void Turn() {
-        for (auto& [h, fd] : std::vector(handlers)) h->onFDIsSet(fd);
-        for (auto& [h, ms] : std::vector(timers)) h->onTimer();
-    }
-
-    uint32 refs = 1;
-    bool withRunLoop = true;
-    std::vector<std::pair<IEventHandler*, FileDescriptor>> handlers;
-    std::vector<std::pair<ITimerHandler*, TimerInterval>> timers;
-    std::vector<std::string> resizes;
-    ZuAudioPluginVST3Adapter* askAgain = nullptr;
-    int innerAnswer = -1;
 };
 
 class Vst3View : public testing::Test {

@@ -144,7 +144,7 @@ bool ZuMakerInitializeZuWindows() {
             ZuLoadMakerStyleConfiguration(configuration);
             style->LoadConfiguration(&configuration);
             auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
-            return ZuCreateZuWindows(module, style.release(), nullptr) != nullptr;
+            return ZuCreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
         } catch (const ZuException&) {
             return false;
         }

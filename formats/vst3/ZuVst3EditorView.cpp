@@ -10,7 +10,81 @@ using namespace Vst3;
 
 namespace {
 
-ZuAudioPlugin::EditorSupport* Support() { return ZuAudioPlugin::GetEditorSupport(); }
+constexpr uint8_t kShift = 0x40;
+constexpr uint8_t kAlt = 0x20;
+constexpr uint8_t kCtrl = 0x10;
+
+// The editor, made and given its first size when there is none; whether one exists.
+bool EnsureEditor(ZuAudioPlugin& plugin) {
+    if (!plugin.GetEditor()) {
+        // A host that asks for the view shows it: the GUI object it makes uses the desktop.
+        ZuAudioPlugin::RequestDesktopWindows(true);
+        if (plugin.CreateEditor()) plugin.PrepareEditorSize();
+    }
+    return plugin.GetEditor() != nullptr;
+}
+
+// The host's key modifiers (shift 1, alternate 2, command 4, control 8) as the window
+// system's bits: our connection sees no key the host caught.
+uint8_t ModifierState(int16 modifiers) noexcept {
+    uint8_t state = 0;
+    if (modifiers & 1) state |= kShift;
+    if (modifiers & 2) state |= kAlt;
+    if (modifiers & (4 | 8)) state |= kCtrl;
+    return state;
+}
+
+int32_t TranslateVirtualKey(int32_t virtualKey) noexcept {
+    switch (virtualKey) {
+    case 1: return 8;
+    case 2: return 9;
+    case 4:
+    case 19: return 13;
+    case 6: return 27;
+    case 7: return 32;
+    case 8:
+    case 16: return 34;
+    case 9: return 35;
+    case 10: return 36;
+    case 11: return 37;
+    case 12: return 38;
+    case 13: return 39;
+    case 14: return 40;
+    case 15: return 33;
+    case 18: return 42;
+    case 21: return 45;
+    case 22: return 46;
+    case 23: return 47;
+    default: return 0;
+    }
+}
+
+// A key the host caught: its character (Shift applied as on a US keyboard) on a key down, then
+// its key code, kind 13 down and 14 up; whether a control used either.
+bool ProcessKey(ZuAudioPlugin& plugin, bool down, int32_t virtualKey, int32_t character, uint8_t hostModifiers) {
+    static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
+    const uint8_t state = static_cast<uint8_t>(plugin.GetEditorInputState() | hostModifiers);
+    int32_t key = character == 0 ? TranslateVirtualKey(virtualKey) : virtualKey;
+    if (key == 32) character = 32;
+    bool used = false;
+    if (character != 0) {
+        if (state & kShift) {
+            if (character >= 'a' && character <= 'z')
+                character -= 'a' - 'A';
+            else if (character >= '0' && character <= '9')
+                character = kShiftedDigits[character - '0'];
+        }
+        if (down) used = plugin.DispatchEditorKey(15, character & 0xFFFF, state) || used;
+        if (character >= 'a' && character <= 'z')
+            key = character - ('a' - 'A');
+        else if ((character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9'))
+            key = character;
+        else
+            return used;
+    }
+    if (key != 0) used = plugin.DispatchEditorKey(down ? 13 : 14, key, state) || used;
+    return used;
+}
 
 } // namespace
 
@@ -71,10 +145,11 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::isPlatformTypeSupported(FIDString ty
 tresult ZuAudioPluginVST3Adapter::ZuEditor::attached(void* parent, FIDString) {
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::attached", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        ZuAudioPlugin::EditorSupport* support = Support();
-        if (!plugin || !support || !parent) return kResultFalse;
-        if (!support->AttachEditorToHost(*plugin, reinterpret_cast<uintptr_t>(parent))) return kResultFalse;
+        if (!plugin || !parent || attached_ || !EnsureEditor(*plugin)) return kResultFalse;
+        if (!plugin->AttachEditor(reinterpret_cast<uintptr_t>(parent))) return kResultFalse;
         attached_ = true;
+        // Shown: the meters are fed and the editor's timer runs until removed.
+        plugin->OpenEditor();
         RegisterWithRunLoop();
         return kResultOk;
     });
@@ -93,26 +168,29 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::removed() {
 void ZuAudioPluginVST3Adapter::ZuEditor::Detach() {
     if (!attached_) return;
     attached_ = false;
-    ZuAudioPlugin* plugin = Plugin();
-    ZuAudioPlugin::EditorSupport* support = Support();
-    if (plugin && support) support->DetachEditorFromHost(*plugin);
+    if (ZuAudioPlugin* plugin = Plugin(); plugin && plugin->GetEditor()) {
+        plugin->CloseEditor();
+        plugin->DetachEditor();
+    }
 }
 
 tresult ZuAudioPluginVST3Adapter::ZuEditor::onWheel(float) { return kResultFalse; }
 
-tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyDown(char16 key, int16 keyCode, int16) {
+tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::onKeyDown", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        ZuAudioPlugin::EditorSupport* support = Support();
-        return plugin && support && support->ProcessHostKey(*plugin, true, keyCode, key) ? kResultTrue : kResultFalse;
+        return plugin && plugin->GetEditor() && ProcessKey(*plugin, true, keyCode, key, ModifierState(modifiers))
+                   ? kResultTrue
+                   : kResultFalse;
     });
 }
 
-tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyUp(char16 key, int16 keyCode, int16) {
+tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::onKeyUp", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        ZuAudioPlugin::EditorSupport* support = Support();
-        return plugin && support && support->ProcessHostKey(*plugin, false, keyCode, key) ? kResultTrue : kResultFalse;
+        return plugin && plugin->GetEditor() && ProcessKey(*plugin, false, keyCode, key, ModifierState(modifiers))
+                   ? kResultTrue
+                   : kResultFalse;
     });
 }
 
@@ -120,10 +198,10 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::getSize(ViewRect* size) {
     if (!size) return kInvalidArgument;
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::ZuEditor", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        ZuAudioPlugin::EditorSupport* support = Support();
         int32_t width = 0, height = 0;
-        if (!plugin || !support || !support->GetHostEditorSize(*plugin, width, height)) return kResultFalse;
-        *size = ViewRect{0, 0, width, height};
+        if (!plugin || !EnsureEditor(*plugin) || !plugin->GetEditorSize(width, height)) return kResultFalse;
+        // A side of 4 pixels or less is none.
+        *size = ViewRect{0, 0, width > 4 ? width : 0, height > 4 ? height : 0};
         return kResultOk;
     });
 }
@@ -131,9 +209,8 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::getSize(ViewRect* size) {
 tresult ZuAudioPluginVST3Adapter::ZuEditor::onSize(ViewRect* newSize) {
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::ZuEditor::ZuEditor", [&] {
         ZuAudioPlugin* plugin = Plugin();
-        ZuAudioPlugin::EditorSupport* support = Support();
-        if (!newSize || !plugin || !support || !plugin->GetEditor()) return;
-        support->SetEditorSizeFromHost(*plugin, newSize->right - newSize->left, newSize->bottom - newSize->top);
+        if (!newSize || !plugin || !plugin->GetEditor()) return;
+        plugin->SetEditorSizeFromHost(newSize->right - newSize->left, newSize->bottom - newSize->top);
     });
     return kResultFalse;
 }
@@ -160,10 +237,8 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::checkSizeConstraint(ViewRect* rect) 
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::checkSizeConstraint", tresult{kResultFalse},
                      [&]() -> tresult {
                          ZuAudioPlugin* plugin = Plugin();
-                         ZuAudioPlugin::EditorSupport* support = Support();
                          int32_t width = 0, height = 0;
-                         if (!plugin || !support || !support->GetEditorMinimumSize(*plugin, width, height))
-                             return kResultFalse;
+                         if (!plugin || !plugin->GetEditorMinimumSize(width, height)) return kResultFalse;
                          rect->right = std::max(rect->right, rect->left + width);
                          rect->bottom = std::max(rect->bottom, rect->top + height);
                          return kResultOk;
@@ -185,8 +260,9 @@ void ZuAudioPluginVST3Adapter::ZuEditor::RegisterWithRunLoop() {
     if (frame_->queryInterface(IRunLoop::iid.bytes, &obj) != kResultOk || !obj) return;
     runLoop_ = static_cast<IRunLoop*>(obj);
     int fds[kMaxDescriptors];
-    ZuAudioPlugin::EditorSupport* support = Support();
-    const int32_t count = support ? std::min(support->GetEditorEventDescriptors(fds, kMaxDescriptors), kMaxDescriptors) : 0;
+    ZuAudioPlugin* plugin = Plugin();
+    const int32_t count =
+        plugin ? std::clamp(plugin->GetEditorEventDescriptors(fds, kMaxDescriptors), 0, kMaxDescriptors) : 0;
     for (int32_t i = 0; i < count; ++i) {
         Descriptor& d = descriptors_[descriptorCount_];
         d.view = this;
@@ -211,8 +287,9 @@ void ZuAudioPluginVST3Adapter::ZuEditor::UnregisterFromRunLoop() {
 void ZuAudioPluginVST3Adapter::ZuEditor::Pump() {
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::ZuEditor::Pump", [&] {
         ZuAudioPlugin* plugin = Plugin();
-        ZuAudioPlugin::EditorSupport* support = Support();
-        if (attached_ && plugin && support) support->PumpEditor(*plugin);
+        if (!attached_ || !plugin || !plugin->GetEditor()) return;
+        // Our connection, the editor's timers (its own runs the effect's updates) and the posts.
+        plugin->PumpEditor();
     });
 }
 

@@ -1,81 +1,16 @@
-// The editor inside a host's window: the keys a host hands over as VST key codes, and the
-// editor of an effect adapter shown through the VST 3 view with a fake host frame and run loop
-// on the headless window system.
+// The editor of an effect adapter inside a host's window through the VST 3 view, with a fake
+// host frame and run loop on the headless window system.
 #include "EditorLifecycleSupport.h"
 #include "ZuVst3FakeFrame.h"
-#include "editor/ZuVSTKeys.h"
 #include "formats/common/ZuFormatInstances.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3EditorView.h"
-#include "gui/control/ZuSystemEvent.h"
 #include "module/ZuModuleEntry.h"
 
 using namespace ZuEditorTest;
 using ZuTest::FakeFrame;
 
 namespace {
-
-// A window that records the key events it gets and takes those of the kinds in takes.
-class KeyWindow : public ZuControl {
-public:
-    using ZuControl::ZuControl;
-    bool OnEvent(ZuSystemEvent& e) override {
-        if (e.kind < ZuSystemEvent::KeyPressed || e.kind > ZuSystemEvent::Character) return false;
-        seen.push_back(std::to_string(e.kind) + ":" + std::to_string(e.code));
-        return std::find(takes.begin(), takes.end(), e.kind) != takes.end();
-    }
-    std::vector<std::string> seen;
-    std::vector<int32_t> takes;
-};
-
-class HostEditorWindow : public EditorGui {};
-
-TEST_F(HostEditorWindow, VSTKeysBecomeCharacterAndKeyCodeEvents) {
-    constexpr uint8_t kShift = 0x40;
-    const struct {
-        bool down;
-        int32_t virtualKey;
-        int32_t character;
-        uint8_t modifiers;
-        std::vector<std::string> events; // kind:code, 15 character, 13 down, 14 up
-    } cases[] = {
-        {true, 0, 'a', kShift, {"15:65", "13:65"}},
-        {true, 0, 'a', 0, {"15:97", "13:65"}},
-        {true, 11, 0, 0, {"13:37"}},
-        {true, 0, '1', kShift, {"15:33"}},
-        {true, 0, '0', kShift, {"15:41"}},
-        {true, 0, '7', 0, {"15:55", "13:55"}},
-        {false, 0, 'b', 0, {"14:66"}},
-        {false, 11, 0, 0, {"14:37"}},
-        // Space as a virtual key is a character; a symbol ends after its character.
-        {true, 7, 0, 0, {"15:32"}},
-        {true, 0, '-', 0, {"15:45"}},
-        {true, 19, 0, 0, {"13:13"}},
-        {true, 99, 0, 0, {}},
-    };
-    auto* window = new KeyWindow(nullptr, ZuString("keys"));
-    ZuWindow::InitializeAsWindow(window, nullptr, ZuString(), false, ZuPoint{0, 0}, 200, 100);
-    for (const auto& c : cases) {
-        window->seen.clear();
-        ws.SetInputState(c.modifiers);
-        EXPECT_FALSE(ProcessVSTKeyDown(c.down, c.virtualKey, c.character, window));
-        EXPECT_EQ(window->seen, c.events) << c.virtualKey << " " << c.character << " " << int(c.modifiers);
-    }
-    ws.SetInputState(0);
-    // Used when a control takes either event.
-    window->takes = {ZuSystemEvent::KeyPressed};
-    EXPECT_TRUE(ProcessVSTKeyDown(true, 0, 'x', window));
-    window->takes = {ZuSystemEvent::Character};
-    EXPECT_TRUE(ProcessVSTKeyDown(true, 0, '!', window));
-    EXPECT_FALSE(ProcessVSTKeyDown(false, 0, '!', window));
-    EXPECT_FALSE(ProcessVSTKeyDown(true, 0, 'x', nullptr));
-    delete window;
-
-    for (const auto& [vst, key] : std::vector<std::pair<int32_t, int32_t>>{
-             {1, 8}, {2, 9}, {4, 13}, {6, 27}, {8, 34}, {16, 34}, {9, 35}, {10, 36}, {12, 38}, {13, 39},
-             {14, 40}, {15, 33}, {18, 42}, {21, 45}, {22, 46}, {23, 47}, {0, 0}, {3, 0}, {17, 0}, {24, 0}})
-        EXPECT_EQ(TranslateVSTVirtualKey(vst), key) << vst;
-}
 
 // The effect adapter's editor through a VST 3 view: the adapter owns the plug-in.
 class HostView : public EditorGui {
@@ -88,6 +23,8 @@ protected:
     static void TearDownTestSuite() {
         ZuFormatInstanceRemoved();
         ZuEnsureModule();
+        // The view asked for the desktop's windows; the other tests keep the headless ones.
+        ZuAudioPlugin::RequestDesktopWindows(false);
         EditorGui::TearDownTestSuite();
     }
     void SetUp() override {

@@ -43,58 +43,52 @@ public:
         ZuAudioPluginAdapter* host = plugin.GetHostAdapter();
         return plugin.GetEditor() && host && host->ResizeEditor(width, height);
     }
-    void OpenEditor(ZuAudioPlugin&) override {}
-    void CloseEditor(ZuAudioPlugin&) override {}
+    void OpenEditor(ZuAudioPlugin&) override { calls.push_back("open"); }
+    void CloseEditor(ZuAudioPlugin&) override { calls.push_back("close"); }
     void InvalidateEditor(ZuAudioPlugin&) override {}
     void RelayoutEditor(ZuAudioPlugin&) override {}
     void CreateAdapterEditor(ZuAudioPlugin&) override {}
     void ClearAdapterEditor(ZuAudioPlugin&) override {}
     void ReleaseEditorWindows(ZuAudioPlugin&) override {}
 
-    bool GetHostEditorSize(ZuAudioPlugin& plugin, int32_t& w, int32_t& h) override {
-        if (!plugin.GetEditor() && CreateEditor(plugin)) PrepareEditorSize(plugin);
-        if (!plugin.GetEditor()) return false;
+    bool GetEditorSize(ZuAudioPlugin& plugin, int32_t& w, int32_t& h) override {
         w = width;
         h = height;
-        return true;
+        return plugin.GetEditor() != nullptr;
     }
-    bool AttachEditorToHost(ZuAudioPlugin& plugin, uintptr_t parent) override {
-        if (!plugin.GetEditor() && CreateEditor(plugin)) PrepareEditorSize(plugin);
-        if (!plugin.GetEditor()) return false;
+    bool AttachEditor(ZuAudioPlugin&, uintptr_t parent) override {
         attachedTo = parent;
         calls.push_back("attach " + std::to_string(parent));
         return true;
     }
-    bool DetachEditorFromHost(ZuAudioPlugin& plugin) override {
-        if (!plugin.GetEditor()) return false;
+    void DetachEditor(ZuAudioPlugin&) override {
         attachedTo = 0;
         calls.push_back("detach");
-        return true;
     }
-    bool SetEditorSizeFromHost(ZuAudioPlugin& plugin, int32_t w, int32_t h) override {
-        if (!plugin.GetEditor()) return false;
-        width = w;
-        height = h;
-        calls.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
-        return true;
-    }
-    bool GetEditorMinimumSize(ZuAudioPlugin& plugin, int32_t& w, int32_t& h) override {
-        w = 300;
-        h = 200;
-        return plugin.GetEditor() != nullptr;
-    }
-    bool ProcessHostKey(ZuAudioPlugin&, bool down, int32_t virtualKey, int32_t character) override {
-        calls.push_back(std::string(down ? "down " : "up ") + std::to_string(virtualKey) + " " +
-                        std::to_string(character));
-        return character == 'a';
-    }
-    int32_t GetEditorEventDescriptors(int* fds, int32_t capacity) override {
+    int32_t PumpEditor(ZuAudioPlugin&) override { return ++pumps; }
+    int32_t GetEditorEventDescriptors(ZuAudioPlugin&, int* fds, int32_t capacity) override {
         int32_t n = 0;
         for (int fd : descriptors)
             if (n < capacity) fds[n++] = fd;
         return n;
     }
-    void PumpEditor(ZuAudioPlugin&) override { ++pumps; }
+    uint8_t GetEditorInputState(ZuAudioPlugin&) override { return inputState; }
+    bool DispatchEditorKey(ZuAudioPlugin&, int32_t kind, int32_t code, uint8_t modifiers) override {
+        keys.push_back(std::to_string(kind) + ":" + std::to_string(code) + (modifiers ? "/" + std::to_string(modifiers) : ""));
+        return std::find(takes.begin(), takes.end(), kind) != takes.end();
+    }
+    void RequestDesktopWindows(bool on) override { desktop = on; }
+    bool SetEditorSizeFromHost(ZuAudioPlugin&, int32_t w, int32_t h) override {
+        width = w;
+        height = h;
+        calls.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
+        return true;
+    }
+    bool GetEditorMinimumSize(ZuAudioPlugin&, int32_t& w, int32_t& h) override {
+        w = 300;
+        h = 200;
+        return true;
+    }
 
     std::vector<std::string> calls;
     std::vector<int> descriptors{7, 9};
@@ -102,6 +96,10 @@ public:
     uintptr_t attachedTo = 0;
     int32_t width = 640, height = 480;
     int32_t pumps = 0;
+    uint8_t inputState = 0;
+    std::vector<std::string> keys;
+    std::vector<int32_t> takes;
+    bool desktop = false;
 
 private:
     int token_ = 0;
@@ -192,6 +190,7 @@ TEST_F(Vst3View, SizesBeforeAttachAndConstraints) {
     ViewRect size{5, 6, 7, 8};
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(support.calls, (std::vector<std::string>{"create", "prepare"}));
+    EXPECT_TRUE(support.desktop) << "a host that shows the view asks for the desktop's windows";
     EXPECT_EQ(size.left, 0);
     EXPECT_EQ(size.top, 0);
     EXPECT_EQ(size.right, 640);
@@ -225,11 +224,55 @@ TEST_F(Vst3View, AFailedEditorCreationAnswersFalse) {
     view->release();
 }
 
-TEST_F(Vst3View, KeysGoToTheEditorAsVirtualKeyAndCharacter) {
+TEST_F(Vst3View, KeysBecomeCharacterAndKeyCodeEvents) {
     IPlugView* view = View();
-    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultTrue);
-    EXPECT_EQ(view->onKeyUp(u'b', 11, 1), kResultFalse);
-    EXPECT_EQ(support.calls, (std::vector<std::string>{"down 0 97", "up 11 98"}));
+    // No editor yet: nothing to hand keys to.
+    EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
+    EXPECT_TRUE(support.keys.empty());
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+
+    constexpr uint8_t kShiftState = 0x40;
+    const struct {
+        bool down;
+        int16 keyCode;
+        char16 character;
+        uint8_t state;      // what our connection reports
+        int16 modifiers;    // what the host reports (1 shift, 2 alternate, 4 command, 8 control)
+        std::vector<std::string> events; // kind:code[/modifiers]; 15 character, 13 down, 14 up
+    } cases[] = {
+        {true, 0, u'a', kShiftState, 0, {"15:65/64", "13:65/64"}},
+        {true, 0, u'a', 0, 1, {"15:65/64", "13:65/64"}},
+        {true, 0, u'a', 0, 0, {"15:97", "13:65"}},
+        {true, 11, 0, 0, 0, {"13:37"}},
+        {true, 0, u'1', kShiftState, 0, {"15:33/64"}},
+        {true, 0, u'0', kShiftState, 0, {"15:41/64"}},
+        {true, 0, u'7', 0, 8, {"15:55/16", "13:55/16"}},
+        {false, 0, u'b', 0, 0, {"14:66"}},
+        {false, 11, 0, 0, 2, {"14:37/32"}},
+        // Space as a virtual key is its character; a symbol ends after its character.
+        {true, 7, 0, 0, 0, {"15:32"}},
+        {true, 0, u'-', 0, 0, {"15:45"}},
+        {true, 19, 0, 0, 0, {"13:13"}},
+        {true, 22, 0, 0, 0, {"13:46"}},
+        {true, 99, 0, 0, 0, {}},
+        {true, 0, u'\u00e9', 0, 0, {"15:233"}},
+    };
+    for (const auto& c : cases) {
+        support.keys.clear();
+        support.inputState = c.state;
+        const tresult answer = c.down ? view->onKeyDown(c.character, c.keyCode, c.modifiers)
+                                      : view->onKeyUp(c.character, c.keyCode, c.modifiers);
+        EXPECT_EQ(answer, kResultFalse);
+        EXPECT_EQ(support.keys, c.events) << c.keyCode << " " << int(c.character);
+    }
+    support.inputState = 0;
+    // Used when a control takes either of the two events.
+    support.takes = {13};
+    EXPECT_EQ(view->onKeyDown(u'x', 0, 0), kResultTrue);
+    support.takes = {15};
+    EXPECT_EQ(view->onKeyDown(u'!', 0, 0), kResultTrue);
+    EXPECT_EQ(view->onKeyUp(u'!', 0, 0), kResultFalse);
     view->release();
 }
 

@@ -351,7 +351,8 @@ bool ZuPluginEditorSupport::AttachEditor(ZuAudioPlugin& plugin, uintptr_t parent
     ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
     if (!editor) return false;
     editor->AttachToHostWindow(static_cast<ZuNativeHandle>(parent));
-    plugin.SetEditorOpen(true);
+    // Open: the meters are fed and the timer runs.
+    plugin.OpenEditor();
     editor->Show();
     return true;
 }
@@ -359,7 +360,7 @@ bool ZuPluginEditorSupport::AttachEditor(ZuAudioPlugin& plugin, uintptr_t parent
 void ZuPluginEditorSupport::DetachEditor(ZuAudioPlugin& plugin) {
     ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
     if (!editor) return;
-    plugin.SetEditorOpen(false);
+    plugin.CloseEditor();
     ZuScopedAccess access(editor->root ? editor->root->lock : nullptr, kExclusive);
     editor->Hide();
     editor->AttachToHostWindow(0);

@@ -1,6 +1,7 @@
 #include "formats/vst3/ZuVst3EditorView.h"
 
 #include "core/ZuException.h"
+#include "formats/vst2/ZuVst2Editor.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
 #include <algorithm>
@@ -32,58 +33,6 @@ uint8_t ModifierState(int16 modifiers) noexcept {
     if (modifiers & 2) state |= kAlt;
     if (modifiers & (4 | 8)) state |= kCtrl;
     return state;
-}
-
-int32_t TranslateVirtualKey(int32_t virtualKey) noexcept {
-    switch (virtualKey) {
-    case 1: return 8;
-    case 2: return 9;
-    case 4:
-    case 19: return 13;
-    case 6: return 27;
-    case 7: return 32;
-    case 8:
-    case 16: return 34;
-    case 9: return 35;
-    case 10: return 36;
-    case 11: return 37;
-    case 12: return 38;
-    case 13: return 39;
-    case 14: return 40;
-    case 15: return 33;
-    case 18: return 42;
-    case 21: return 45;
-    case 22: return 46;
-    case 23: return 47;
-    default: return 0;
-    }
-}
-
-// A key the host caught: its character (Shift applied as on a US keyboard) on a key down, then
-// its key code, kind 13 down and 14 up; whether a control used either.
-bool ProcessKey(ZuAudioPlugin& plugin, bool down, int32_t virtualKey, int32_t character, uint8_t hostModifiers) {
-    static constexpr char kShiftedDigits[] = ")!@#$%^&*(";
-    const uint8_t state = static_cast<uint8_t>(plugin.GetEditorInputState() | hostModifiers);
-    int32_t key = character == 0 ? TranslateVirtualKey(virtualKey) : virtualKey;
-    if (key == 32) character = 32;
-    bool used = false;
-    if (character != 0) {
-        if (state & kShift) {
-            if (character >= 'a' && character <= 'z')
-                character -= 'a' - 'A';
-            else if (character >= '0' && character <= '9')
-                character = kShiftedDigits[character - '0'];
-        }
-        if (down) used = plugin.DispatchEditorKey(15, character & 0xFFFF, state) || used;
-        if (character >= 'a' && character <= 'z')
-            key = character - ('a' - 'A');
-        else if ((character >= 'A' && character <= 'Z') || (character >= '0' && character <= '9'))
-            key = character;
-        else
-            return used;
-    }
-    if (key != 0) used = plugin.DispatchEditorKey(down ? 13 : 14, key, state) || used;
-    return used;
 }
 
 } // namespace
@@ -179,7 +128,7 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::onWheel(float) { return kResultFalse
 tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyDown(char16 key, int16 keyCode, int16 modifiers) {
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::onKeyDown", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        return plugin && plugin->GetEditor() && ProcessKey(*plugin, true, keyCode, key, ModifierState(modifiers))
+        return plugin && plugin->GetEditor() && Vst2::ProcessVSTKeyDown(*plugin, true, keyCode, key, ModifierState(modifiers))
                    ? kResultTrue
                    : kResultFalse;
     });
@@ -188,7 +137,7 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyDown(char16 key, int16 keyCode,
 tresult ZuAudioPluginVST3Adapter::ZuEditor::onKeyUp(char16 key, int16 keyCode, int16 modifiers) {
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::onKeyUp", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        return plugin && plugin->GetEditor() && ProcessKey(*plugin, false, keyCode, key, ModifierState(modifiers))
+        return plugin && plugin->GetEditor() && Vst2::ProcessVSTKeyDown(*plugin, false, keyCode, key, ModifierState(modifiers))
                    ? kResultTrue
                    : kResultFalse;
     });

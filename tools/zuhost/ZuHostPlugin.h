@@ -3,6 +3,7 @@
 // What zuhost asks of a loaded plug-in, whatever its format: the command line, the
 // parameter lookup, rendering and state files are written once against this.
 
+#include <memory>
 #include <string>
 
 namespace ZuHost {
@@ -43,6 +44,17 @@ struct Transport {
 };
 Transport& transport();
 
+// What the editor mode (ZuHostEditor.h) asks of a plug-in's editor.
+class EditorSide {
+public:
+    virtual ~EditorSide() = default;
+    // Opens the editor in the X window (its id); its size, or false when the plug-in has none.
+    virtual bool Open(unsigned long window, int& width, int& height) = 0;
+    // Waits at most the given time for the plug-in's descriptors and timers, and runs what is due.
+    virtual void Idle(int milliseconds) = 0;
+    virtual void Close() = 0;
+};
+
 class Plugin {
 public:
     virtual ~Plugin() = default;
@@ -76,6 +88,9 @@ public:
     virtual void SetState(const std::string& data) = 0;
 
     virtual void PrintInfo() = 0;
+
+    // The plug-in's editor for the editor mode (ZuHostEditor.h); null when the format has none here.
+    virtual std::unique_ptr<EditorSide> MakeEditor() { return nullptr; }
 };
 
 }  // namespace ZuHost

@@ -1,4 +1,5 @@
 #include "tools/zuhost/ZuHostVst3.h"
+#include "tools/zuhost/ZuHostVst3Editor.h"
 
 #include <dlfcn.h>
 
@@ -484,6 +485,8 @@ public:
         t.midiEvents += outEvents_.getEventCount();
         outEvents_.Clear();
     }
+
+    std::unique_ptr<EditorSide> MakeEditor() override { return MakeVst3Editor(controller_); }
 
     int ParamCount() override { return controller_ ? controller_->getParameterCount() : 0; }
     std::string ParamName(int index) override { return Narrow(Info(index).title, 128); }

@@ -19,6 +19,7 @@
 
 #include "formats/vst2/ZuVst2ABI.h"
 #include "tools/zuhost/ZuHostArming.h"
+#include "tools/zuhost/ZuHostEditor.h"
 #include "tools/zuhost/ZuHostLoader.h"
 #include "tools/zuhost/ZuHostPlugin.h"
 #include "tools/zuhost/ZuHostSignals.h"
@@ -54,6 +55,11 @@ const char kUsage[] =
     "  --save-state FILE      write the plug-in's state chunk after the settings are applied\n"
     "  --load-state FILE      give the plug-in this state chunk before the settings\n"
     "  --host-version N       the VST 2 version the host reports (default 2400)\n"
+    "  --editor MS            open the plug-in's editor in an X window of its own on $DISPLAY\n"
+    "                         for MS milliseconds, running the host's loop meanwhile\n"
+    "  --editor-cycles N      open and close the editor N times (default 1); afterwards print\n"
+    "                         the plug-in's threads (named zu...) and sockets left once it is unloaded\n"
+    "  --editor-grab FILE.png grab the editor's window (ImageMagick's import) before the last close\n"
     "  --verbose              log automation, MIDI and every host call\n"
     "  --quiet                no progress line\n"
     "  --help                 this text\n"
@@ -61,7 +67,8 @@ const char kUsage[] =
     "Exit codes: 0 done, 1 bad command line, 2 missing file, 3 not a plug-in,\n"
     "4 unknown parameter, 5 ambiguous parameter, 6 bad value, 7 unreadable WAV,\n"
     "8 output not written, 9 plug-in gave no state, 10 VST 3 bundle without a\n"
-    "Linux library, 11 VST 3 module without an audio class.\n";
+    "Linux library, 11 VST 3 module without an audio class, 12 no X display,\n"
+    "13 plug-in without an editor.\n";
 
 // What the callback answers from; one plug-in per process.
 struct HostState {
@@ -143,6 +150,7 @@ struct Options {
     int channels = 0;
     int rate = 0;
     int block = 512;
+    EditorOptions editor;
 };
 
 bool ParseInt(const char* s, long lo, long hi, long& out) {
@@ -473,7 +481,8 @@ int Run(int argc, char** argv) {
         else if (a == "--verbose") g.verbose = true;
         else if (a == "--set" || a == "--input" || a == "--signal" || a == "--sidechain" || a == "--output" ||
                  a == "--save-state" || a == "--load-state" || a == "--length" || a == "--channels" ||
-                 a == "--rate" || a == "--block" || a == "--host-version") {
+                 a == "--rate" || a == "--block" || a == "--host-version" || a == "--editor" ||
+                 a == "--editor-cycles" || a == "--editor-grab") {
             const char* v = next(a.c_str());
             if (!v) return Fail(kExitUsage, a + " needs a value (see --help)");
             if (a == "--set") o.sets.push_back(v);
@@ -483,6 +492,14 @@ int Run(int argc, char** argv) {
             else if (a == "--output") o.output = v;
             else if (a == "--save-state") o.saveState = v;
             else if (a == "--load-state") o.loadState = v;
+            else if (a == "--editor-grab") o.editor.grab = v;
+            else if (a == "--editor") {
+                if (!ParseInt(v, 1, 3600000, n)) return Fail(kExitUsage, "--editor takes 1 to 3600000 milliseconds");
+                o.editor.milliseconds = n;
+            } else if (a == "--editor-cycles") {
+                if (!ParseInt(v, 1, 10000, n)) return Fail(kExitUsage, "--editor-cycles takes 1 to 10000");
+                o.editor.cycles = n;
+            }
             else if (a == "--length") {
                 if (!ParseDouble(v, o.length) || o.length <= 0.0 || o.length > 3600.0)
                     return Fail(kExitUsage, "--length takes seconds from above 0 to 3600");
@@ -558,6 +575,15 @@ int Run(int argc, char** argv) {
     }
     if (!o.input.empty() || !o.signal.empty())
         if (int rc = Render(p, o, main, o.sidechain.empty() ? nullptr : &side, rate)) return rc;
+    if (o.editor.milliseconds > 0) {
+        std::unique_ptr<EditorSide> editor = p.MakeEditor();
+        if (!editor) return Fail(kExitNoEditor, "no editor mode for this format");
+        if (int rc = RunEditor(*editor, o.editor)) return rc;
+        editor.reset();
+        p.Close();
+        printf("zuhost: threads left %d, sockets left %d\n", FrameworkThreads(), OpenSockets());
+        return kExitOk;
+    }
     p.Close();
     return kExitOk;
 }

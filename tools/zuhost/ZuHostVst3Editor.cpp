@@ -36,7 +36,7 @@ public:
 
     tresult resizeView(IPlugView* view, ViewRect* size) override {
         if (!view || !size) return kInvalidArgument;
-        printf("zuhost: editor resized to %dx%d\n", size->right - size->left, size->bottom - size->top);
+        printf("zuhost: resize to %dx%d\n", size->right - size->left, size->bottom - size->top);
         fflush(stdout);
         view->onSize(size);
         return kResultOk;

@@ -107,16 +107,43 @@ private:
         // Its block stays for the next element.
         if (!head_.IsEmpty()) head_.SetLength(0);
         head_.AppendChar('<');
-        head_.Append(item.Name());
+        AppendPiece(item.Name());
         for (const ZuAttribute* pair : item.GetAttributes()) {
             head_.AppendChar(' ');
-            head_.Append(pair->name);
+            AppendPiece(pair->name);
             head_.AppendChar('=');
             head_.AppendChar('"');
-            head_.Append(entities_.Encode(pair->value));
+            AppendPiece(entities_.Encode(pair->value));
             head_.AppendChar('"');
         }
         Put(head_);
+    }
+
+    // A piece keeps here only what encoding it alone would: in the joined run an unpaired high
+    // surrogate would take the quote or separator after it along, and the file would not load.
+    void AppendPiece(const ZuString& piece) {
+        const int32_t n = piece.Length();
+        int32_t i = 0;
+        while (i < n && (piece.At(i) < 0xD800 || piece.At(i) >= 0xE000)) ++i;
+        if (i == n) {
+            head_.Append(piece);
+            return;
+        }
+        head_.Append(piece.Left(i));
+        while (i < n) {
+            const char16_t c = piece.At(i);
+            if (c >= 0xD800 && c < 0xDC00) {
+                // With its low half it stays; else it goes with the unit after it, as encoding does.
+                if (i + 1 < n && piece.At(i + 1) >= 0xDC00 && piece.At(i + 1) < 0xE000) {
+                    head_.AppendChar(c);
+                    head_.AppendChar(piece.At(i + 1));
+                }
+                i += 2;
+            } else {
+                if (c < 0xDC00 || c >= 0xE000) head_.AppendChar(c);
+                ++i;
+            }
+        }
     }
 
     ZuStreamTextWriter& writer_;

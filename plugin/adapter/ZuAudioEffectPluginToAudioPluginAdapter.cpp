@@ -153,6 +153,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         ReadMaximumBlockLength();
         if (!presetThread_) {
             presetThread_ = new PresetStepThread(*this);
+            presetThread_->SetName("zupresetsteps");
             presetThread_->Start();
         }
         created_ = true;

@@ -129,9 +129,9 @@ public:
         // control used it.
         virtual bool DispatchEditorKey(ZuAudioPlugin& plugin, int32_t kind, int32_t code, uint8_t modifiers) = 0;
         // The size the host gave the editor's view (not sent back to it), repainted.
-        virtual bool SetEditorSizeFromHost(ZuAudioPlugin& plugin, int32_t width, int32_t height) = 0;
+        virtual bool SetEditorSizeFromHost(ZuAudioPlugin&, int32_t, int32_t) { return false; }
         // The editor's minimum size, its frame included.
-        virtual bool GetEditorMinimumSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) = 0;
+        virtual bool GetEditorMinimumSize(ZuAudioPlugin&, int32_t&, int32_t&) { return false; }
         // Whether editors should use the desktop's window system (a host gives them windows);
         // false keeps the headless one. Set before the first editor makes the GUI object.
         virtual void RequestDesktopWindows(bool on) = 0;

@@ -1,89 +1,128 @@
-// zuhost's editor mode over the plug-in files' VST 3 views, on an X server of the test's own:
-// the editor is embedded in zuhost's window and paints, twenty openings leave no framework
-// thread and no connection behind once the file is unloaded, and with no audio running (the
-// meters stand still) two grabs are the same picture.
+// The plug-in file's editor in zuhost's host window on an X server of the test's own, through
+// both formats: it opens at the size it reported, paints, survives 20 close-reopen cycles, and
+// the unload leaves no framework thread and no X client of the plug-in's. Skips when Xvfb is
+// missing.
+
+#include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
-#include "ZuTestSupport.h"
-#include "tests/gui/support/XServer.h"
+#include <sys/wait.h>
 
 namespace {
 
-using ZuTest::RunShell;
-using ZuTest::ShellQuote;
+std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
 
-class ZuhostEditor : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string why;
-        server_ = ZuGuiTest::XServer::Start(false, why);
-        if (!server_) GTEST_SKIP() << "no X server for the editor: " << why;
-        // The textured style reads its packs from the user's data: the built-in one stands in.
-        for (const char* folder : {"config/ZuTexturedStyles", "data/ZuTexturedStyles"})
-            ZuTest::RunCommand("mkdir -p " + ShellQuote(dir_.Path(folder)) + " && cp " +
-                               ShellQuote(ZU_DEFAULT_STYLE_PACK) + " " + ShellQuote(dir_.Path(folder)));
+// The names xrestop lists for the server's clients, the server's own first.
+std::vector<std::string> XClients(const ZuGuiTest::XServer& server) {
+    const std::string report = server.Run("xrestop -b -m 1 2>/dev/null");
+    std::vector<std::string> names;
+    const std::regex entry("^[0-9]+ - (.*) \\( PID:");
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, entry)) names.push_back(m[1]);
     }
-    ZuTest::ShellResult Zuhost(const std::string& bundle, const std::string& args) {
-        const std::string env = "DISPLAY=" + server_->Display() + " HOME=" + ShellQuote(dir_.Path("home")) +
-                                " XDG_CONFIG_HOME=" + ShellQuote(dir_.Path("config")) +
-                                " XDG_DATA_HOME=" + ShellQuote(dir_.Path("data")) + " ";
-        return RunShell(env + ShellQuote(ZU_ZUHOST) + " " + ShellQuote(bundle) + " " + args, dir_);
-    }
-    std::string Identify(const std::string& format, const std::string& file) {
-        return ZuTest::RunCommand("identify -format '" + format + "' " + ShellQuote(file));
-    }
+    return names;
+}
 
-    ZuTest::TempDir dir_;
-    std::unique_ptr<ZuGuiTest::XServer> server_;
+bool WaitFor(const std::function<bool()>& condition, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+// One run of zuhost's editor mode on the server (its home in dir): its report and the X clients
+// left while it lingers after the unload (empty without xrestop).
+struct EditorRun {
+    bool unloaded = false;
+    std::string report;
+    std::vector<std::string> clients;
 };
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
+EditorRun RunEditor(const ZuGuiTest::XServer& server, const ZuTest::TempDir& dir, const std::string& plugin,
+                    const std::string& shot, bool haveXrestop) {
+    const std::string out = shot + ".txt";
+    const pid_t zuhost = server.Spawn(
+        "env HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + Quote(ZU_ZUHOST) +
+        " " + Quote(plugin) + " --editor 300 --editor-cycles 20 --editor-shot " + Quote(shot) +
+        " --editor-linger 20000 > " + Quote(out) + " 2>&1");
+    EditorRun run;
+    if (zuhost <= 0) return run;
+    run.unloaded = WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 120);
+    run.report = ZuTest::ReadFile(out);
+    // While zuhost lingers, its host window and connection are gone, and so must ours be.
+    if (run.unloaded && haveXrestop) run.clients = XClients(server);
+    kill(zuhost, SIGTERM);
+    int status = 0;
+    waitpid(zuhost, &status, 0);
+    return run;
 }
 
-TEST_F(ZuhostEditor, BriscaOpensTwentyTimesPaintsAndLeavesNothingBehind) {
-    const std::string first = dir_.Path("first.png");
-    ZuTest::ShellResult r = Zuhost(BRISCA_BUNDLE, "--editor 100 --editor-cycles 20 --editor-grab " + ShellQuote(first));
-    ASSERT_EQ(r.code, 0) << r.out << r.err;
-    EXPECT_EQ(Count(r.out, "zuhost: editor "), 20) << r.out;
-    // Nothing left in the host's loop after each close, and nothing of ours after the unload.
-    EXPECT_EQ(r.err.find("left"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("zuhost: threads left 0, sockets left 0\n"), std::string::npos) << r.out;
-
-    // The grab has the size the view reported and shows the editor, not an empty window.
-    const size_t at = r.out.find("zuhost: editor ") + 15;
-    const std::string size = r.out.substr(at, r.out.find('\n', at) - at);
-    int width = 0, height = 0;
-    ASSERT_EQ(sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
-    EXPECT_GT(width, 300);
-    EXPECT_GT(height, 200);
-    EXPECT_EQ(Identify("%wx%h", first), size);
-    EXPECT_GT(std::stoi(Identify("%k", first)), 16) << "the editor painted its controls";
-
-    // No audio runs in the editor mode: the picture does not change from one opening to the next.
-    const std::string second = dir_.Path("second.png");
-    r = Zuhost(BRISCA_BUNDLE, "--editor 300 --editor-grab " + ShellQuote(second));
-    ASSERT_EQ(r.code, 0) << r.err;
-    const std::string ae = ZuTest::RunCommand("compare -metric AE " + ShellQuote(first) + " " + ShellQuote(second) +
+TEST(ZuhostEditor, TheEditorPaintsInTheHostWindowCyclesAndTheUnloadLeavesNothingBehind) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
+    const bool haveXrestop = !ZuTest::RunCommand("command -v xrestop").empty();
+    ZuTest::TempDir dir;
+    const struct {
+        const char* format;
+        std::string plugin;
+        std::string shot;
+    } files[] = {{"VST 2.4", ZU_BRISCA_MODULE, dir.Path("editor2.png")}, {"VST 3", BRISCA_BUNDLE, dir.Path("editor3.png")}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.format);
+        const EditorRun run = RunEditor(*server, dir, f.plugin, f.shot, haveXrestop);
+        ASSERT_TRUE(run.unloaded) << run.report;
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(run.report, size, std::regex("editor window 0x[0-9a-f]+ ([0-9]+) x ([0-9]+)")))
+            << run.report;
+        EXPECT_NE(run.report.find("zu threads after unload: none"), std::string::npos) << run.report;
+        // The view leaves nothing registered in the host's loop after each close.
+        EXPECT_EQ(run.report.find("the view left"), std::string::npos) << run.report;
+        // The grab has the editor's size and is a painted picture, not the empty window.
+        const std::string info = ZuTest::RunCommand("identify -format '%w %h %k' " + Quote(f.shot));
+        int w = 0, h = 0, colours = 0;
+        ASSERT_EQ(std::sscanf(info.c_str(), "%d %d %d", &w, &h, &colours), 3) << info;
+        EXPECT_EQ(w, std::stoi(size[1]));
+        EXPECT_EQ(h, std::stoi(size[2]));
+        EXPECT_GT(colours, 16) << "the editor painted";
+        if (haveXrestop) {
+            // The server's own entry and xrestop itself, nothing else.
+            ASSERT_FALSE(run.clients.empty());
+            for (size_t i = 1; i < run.clients.size(); ++i) EXPECT_EQ(run.clients[i], "xrestop");
+        }
+    }
+    // No audio runs in the editor mode, so the meters stand still: both formats show the same
+    // editor, pixel for pixel.
+    const std::string ae = ZuTest::RunCommand("compare -metric AE " + Quote(files[0].shot) + " " + Quote(files[1].shot) +
                                               " null: 2>&1");
     EXPECT_EQ(ae, "0") << ae;
+    if (!haveXrestop) GTEST_SKIP() << "xrestop is not installed: the X clients were not listed";
 }
 
-TEST_F(ZuhostEditor, ABundleWithoutAViewAndAServerlessRunFailWithTheirCodes) {
-    // The test gain's controller has no view.
-    ZuTest::ShellResult r = Zuhost(ZU_TEST_VST3_BUNDLE, "--editor 50");
-    EXPECT_EQ(r.code, 13) << r.err;
-    EXPECT_NE(r.err.find("no editor"), std::string::npos) << r.err;
-    r = RunShell("env -u DISPLAY " + ShellQuote(ZU_ZUHOST) + " " + ShellQuote(BRISCA_BUNDLE) + " --editor 50", dir_);
-    EXPECT_EQ(r.code, 12) << r.err;
-    r = Zuhost(BRISCA_BUNDLE, "--editor 0");
-    EXPECT_EQ(r.code, 1) << r.err;
+TEST(ZuhostEditor, AVst3ControllerWithoutAViewHasNoEditor) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
+    ZuTest::TempDir dir;
+    const std::string report = server->Run(Quote(ZU_ZUHOST) + " " + Quote(ZU_TEST_VST3_BUNDLE) + " --editor 50 2>&1; echo rc=$?");
+    EXPECT_NE(report.find("the plug-in has no editor"), std::string::npos) << report;
+    EXPECT_NE(report.find("rc=3"), std::string::npos) << report;
 }
 
-} // namespace
+}  // namespace

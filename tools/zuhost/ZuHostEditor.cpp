@@ -1,103 +1,105 @@
-#include "tools/zuhost/ZuHostEditor.h"
+// zuhost's editor mode: a host window of its own on the X server, the plug-in's editor opened
+// inside it and idled as a host's GUI loop would, closed and reopened, grabbed from outside.
 
-#include <X11/Xlib.h>
+#include "tools/zuhost/ZuHostPlugin.h"
+
 #include <dirent.h>
+#include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <string>
+
+#include <X11/Xlib.h>
 
 namespace ZuHost {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Our own events (exposures, the child's configure notices) are only drained.
-void Drain(Display* display) {
-    while (XPending(display)) {
-        XEvent event;
-        XNextEvent(display, &event);
-    }
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-bool Grab(unsigned long window, const std::string& file) {
-    char id[32];
-    snprintf(id, sizeof id, "0x%lx", window);
-    const std::string command = "import -window " + std::string(id) + " '" + file + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
+// The host's GUI loop for ms milliseconds: its own events drained, the editor idled every 20 ms.
+void Idle(Display* display, Plugin& plugin, int ms) {
+    const int64_t end = Now() + ms;
+    do {
+        while (XPending(display) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+        }
+        plugin.IdleEditor();
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, 20);
+    } while (Now() < end);
 }
 
 }  // namespace
 
-int RunEditor(EditorSide& editor, const EditorOptions& options) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return Fail(kExitNoDisplay, "no X display for the editor (set DISPLAY)");
-    int rc = kExitOk;
-    for (int cycle = 0; cycle < options.cycles && rc == kExitOk; ++cycle) {
-        const int screen = DefaultScreen(display);
-        Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 64, 64, 0,
-                                            BlackPixel(display, screen), BlackPixel(display, screen));
-        XStoreName(display, window, "zuhost editor");
-        XMapWindow(display, window);
-        XSync(display, False);
-        int width = 0, height = 0;
-        if (!editor.Open(window, width, height)) {
-            rc = Fail(kExitNoEditor, "the plug-in offers no editor");
-        } else {
-            printf("zuhost: editor %dx%d\n", width, height);
-            fflush(stdout);
-            if (width > 0 && height > 0) XResizeWindow(display, window, width, height);
-            XSync(display, False);
-            const auto end = Clock::now() + std::chrono::milliseconds(options.milliseconds);
-            for (auto now = Clock::now(); now < end; now = Clock::now()) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-                editor.Idle(static_cast<int>(std::min<long long>(left, 10)));
-                Drain(display);
-            }
-            const bool last = cycle + 1 == options.cycles;
-            if (last && !options.grab.empty() && !Grab(window, options.grab))
-                rc = Fail(kExitWriteFailed, "cannot grab the editor into " + options.grab);
-            editor.Close();
+std::vector<std::string> FrameworkThreads() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.') continue;
+            std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name.rfind("zu", 0) == 0 && name != "zuhost") names.push_back(name);
         }
-        XDestroyWindow(display, window);
-        XSync(display, False);
-        Drain(display);
+        closedir(d);
     }
+    return names;
+}
+
+int RunEditor(Plugin& plugin, int ms, int cycles, const std::string& shot) {
+    int width = 0, height = 0;
+    if (!plugin.EditorSize(width, height) || width <= 0 || height <= 0)
+        return Fail(kExitNotPlugin, "the plug-in has no editor");
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return Fail(kExitUsage, "--editor needs an X display ($DISPLAY)");
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0,
+                                              static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, 0);
+    XStoreName(display, window, "zuhost editor");
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapWindow(display, window);
+    XSync(display, False);
+    int rc = kExitOk;
+    if (!plugin.OpenEditor(window)) {
+        rc = Fail(kExitNotPlugin, "the editor did not open");
+    } else {
+        printf("zuhost: editor window 0x%lx %d x %d\n", static_cast<unsigned long>(window), width, height);
+        fflush(stdout);
+        Idle(display, plugin, ms);
+        for (int i = 0; i < cycles; ++i) {
+            plugin.CloseEditor();
+            Idle(display, plugin, 20);
+            if (!plugin.OpenEditor(window)) {
+                rc = Fail(kExitNotPlugin, "the editor did not open again");
+                break;
+            }
+            Idle(display, plugin, 40);
+        }
+        if (rc == kExitOk && !shot.empty()) {
+            // Grabbed from outside while the editor keeps being idled.
+            char id[32];
+            snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(window));
+            const std::string command = "import -window " + std::string(id) + " '" + shot + "'";
+            FILE* grab = popen(command.c_str(), "r");
+            if (grab) {
+                Idle(display, plugin, 10);
+                if (pclose(grab) != 0) rc = Fail(kExitWriteFailed, "import could not grab the editor");
+            } else {
+                rc = Fail(kExitWriteFailed, "import could not start");
+            }
+        }
+        plugin.CloseEditor();
+    }
+    XDestroyWindow(display, window);
     XCloseDisplay(display);
     return rc;
-}
-
-int FrameworkThreads() {
-    int n = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return 0;
-    while (dirent* e = readdir(tasks)) {
-        // The main thread is zuhost itself.
-        if (e->d_name[0] == '.' || std::atoi(e->d_name) == getpid()) continue;
-        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-        std::string name;
-        if (std::getline(comm, name) && name.rfind("zu", 0) == 0) ++n;
-    }
-    closedir(tasks);
-    return n;
-}
-
-int OpenSockets() {
-    int n = 0;
-    DIR* fds = opendir("/proc/self/fd");
-    if (!fds) return 0;
-    while (dirent* e = readdir(fds)) {
-        if (e->d_name[0] == '.') continue;
-        char target[64] = {};
-        const std::string link = std::string("/proc/self/fd/") + e->d_name;
-        if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target).rfind("socket:", 0) == 0) ++n;
-    }
-    closedir(fds);
-    return n;
 }
 
 }  // namespace ZuHost

@@ -3,8 +3,8 @@
 // What zuhost asks of a loaded plug-in, whatever its format: the command line, the
 // parameter lookup, rendering and state files are written once against this.
 
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace ZuHost {
 
@@ -44,17 +44,6 @@ struct Transport {
 };
 Transport& transport();
 
-// What the editor mode (ZuHostEditor.h) asks of a plug-in's editor.
-class EditorSide {
-public:
-    virtual ~EditorSide() = default;
-    // Opens the editor in the X window (its id); its size, or false when the plug-in has none.
-    virtual bool Open(unsigned long window, int& width, int& height) = 0;
-    // Waits at most the given time for the plug-in's descriptors and timers, and runs what is due.
-    virtual void Idle(int milliseconds) = 0;
-    virtual void Close() = 0;
-};
-
 class Plugin {
 public:
     virtual ~Plugin() = default;
@@ -89,8 +78,19 @@ public:
 
     virtual void PrintInfo() = 0;
 
-    // The plug-in's editor for the editor mode (ZuHostEditor.h); null when the format has none here.
-    virtual std::unique_ptr<EditorSide> MakeEditor() { return nullptr; }
+    // The editor in a host window (an X window id); without one: false and nothing.
+    virtual bool EditorSize(int&, int&) { return false; }
+    virtual bool OpenEditor(unsigned long) { return false; }
+    virtual void CloseEditor() {}
+    // The host's idle call while the editor is open.
+    virtual void IdleEditor() {}
 };
+
+// The editor mode: the plug-in's editor in an X window of the host's own on $DISPLAY, idled
+// for ms milliseconds, closed and reopened cycles times, optionally grabbed with ImageMagick's
+// import into shot; answers an exit code.
+int RunEditor(Plugin& plugin, int ms, int cycles, const std::string& shot);
+// The threads of this process whose name starts with "zu".
+std::vector<std::string> FrameworkThreads();
 
 }  // namespace ZuHost

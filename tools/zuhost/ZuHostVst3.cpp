@@ -391,6 +391,8 @@ public:
             component_->setActive(false);
             running_ = false;
         }
+        // The view goes before its controller.
+        editor_.reset();
         if (controller_) {
             controller_->setComponentHandler(nullptr);
             if (separateController_) controller_->terminate();
@@ -486,7 +488,22 @@ public:
         outEvents_.Clear();
     }
 
-    std::unique_ptr<EditorSide> MakeEditor() override { return MakeVst3Editor(controller_); }
+    bool EditorSize(int& width, int& height) override {
+        if (!controller_) return false;
+        if (!editor_) editor_ = std::make_unique<Vst3Editor>(controller_);
+        return editor_->Size(width, height);
+    }
+    bool OpenEditor(unsigned long window) override {
+        if (!controller_) return false;
+        if (!editor_) editor_ = std::make_unique<Vst3Editor>(controller_);
+        return editor_->Open(window);
+    }
+    void CloseEditor() override {
+        if (editor_) editor_->Close();
+    }
+    void IdleEditor() override {
+        if (editor_) editor_->Idle();
+    }
 
     int ParamCount() override { return controller_ ? controller_->getParameterCount() : 0; }
     std::string ParamName(int index) override { return Narrow(Info(index).title, 128); }
@@ -594,6 +611,7 @@ private:
     IComponent* component_ = nullptr;
     IAudioProcessor* processor_ = nullptr;
     IEditController* controller_ = nullptr;
+    std::unique_ptr<Vst3Editor> editor_;
     bool initialized_ = false, separateController_ = false, running_ = false, sidechain_ = false;
     HostApplication app_;
     ComponentHandler handler_;

@@ -1,5 +1,7 @@
 #include "tools/zuhost/ZuHostVst3Editor.h"
 
+#include "tools/zuhost/ZuHostPlugin.h"
+
 #include <poll.h>
 
 #include <algorithm>
@@ -36,8 +38,8 @@ public:
 
     tresult resizeView(IPlugView* view, ViewRect* size) override {
         if (!view || !size) return kInvalidArgument;
-        printf("zuhost: resize to %dx%d\n", size->right - size->left, size->bottom - size->top);
-        fflush(stdout);
+        if (transport().verbose)
+            fprintf(stderr, "zuhost: the editor asks for %d x %d\n", size->right - size->left, size->bottom - size->top);
         view->onSize(size);
         return kResultOk;
     }
@@ -111,63 +113,70 @@ private:
     }
 };
 
-class Vst3Editor final : public EditorSide {
-public:
-    explicit Vst3Editor(IEditController* controller) : controller_(controller) {}
-    ~Vst3Editor() override { Close(); }
-
-    bool Open(unsigned long window, int& width, int& height) override {
-        if (!controller_) return false;
-        view_ = controller_->createView("editor");
-        if (!view_) return false;
-        if (view_->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
-            fprintf(stderr, "zuhost: the view does not take X11 windows\n");
-            Drop();
-            return false;
-        }
-        view_->setFrame(&frame_);
-        ViewRect size{};
-        if (view_->getSize(&size) != kResultOk) size = ViewRect{};
-        if (view_->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID) !=
-            kResultOk) {
-            fprintf(stderr, "zuhost: the view was not attached\n");
-            Drop();
-            return false;
-        }
-        width = size.right - size.left;
-        height = size.bottom - size.top;
-        return true;
-    }
-
-    void Idle(int milliseconds) override { frame_.Run(milliseconds); }
-
-    void Close() override {
-        if (!view_) return;
-        view_->removed();
-        Drop();
-        // What the view left behind in the host's loop.
-        if (!frame_.handlers.empty() || !frame_.timers.empty())
-            fprintf(stderr, "zuhost: the view left %zu descriptor and %zu timer registrations\n",
-                    frame_.handlers.size(), frame_.timers.size());
-        if (frame_.refs != 1) fprintf(stderr, "zuhost: the view left %u references to the frame\n", frame_.refs - 1);
-    }
-
-private:
-    void Drop() {
-        view_->setFrame(nullptr);
-        view_->release();
-        view_ = nullptr;
-    }
-
-    IEditController* controller_;
-    IPlugView* view_ = nullptr;
-    Frame frame_;
-};
-
 }  // namespace
 
-std::unique_ptr<EditorSide> MakeVst3Editor(IEditController* controller) {
-    return std::make_unique<Vst3Editor>(controller);
+struct Vst3Editor::State {
+    IEditController* controller = nullptr;
+    IPlugView* view = nullptr;
+    Frame frame;
+
+    // A view for the next opening, set up for X11 windows; null when the controller has none.
+    IPlugView* View() {
+        if (view || !controller) return view;
+        view = controller->createView("editor");
+        if (view && view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
+            fprintf(stderr, "zuhost: the view does not take X11 windows\n");
+            Drop();
+        }
+        if (view) view->setFrame(&frame);
+        return view;
+    }
+    void Drop() {
+        if (!view) return;
+        view->setFrame(nullptr);
+        view->release();
+        view = nullptr;
+    }
+};
+
+Vst3Editor::Vst3Editor(IEditController* controller) : state_(std::make_unique<State>()) {
+    state_->controller = controller;
+}
+
+Vst3Editor::~Vst3Editor() { Close(); }
+
+bool Vst3Editor::Size(int& width, int& height) {
+    IPlugView* view = state_->View();
+    ViewRect size{};
+    if (!view || view->getSize(&size) != kResultOk) return false;
+    width = size.right - size.left;
+    height = size.bottom - size.top;
+    return true;
+}
+
+bool Vst3Editor::Open(unsigned long window) {
+    IPlugView* view = state_->View();
+    if (!view) return false;
+    if (view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window)), kPlatformTypeX11EmbedWindowID) !=
+        kResultOk) {
+        state_->Drop();
+        return false;
+    }
+    return true;
+}
+
+void Vst3Editor::Idle() { state_->frame.Run(0); }
+
+void Vst3Editor::Close() {
+    State& s = *state_;
+    if (!s.view) return;
+    s.view->removed();
+    s.Drop();
+    // What the view left behind in the host's loop.
+    if (!s.frame.handlers.empty() || !s.frame.timers.empty())
+        fprintf(stderr, "zuhost: the view left %zu descriptor and %zu timer registrations\n", s.frame.handlers.size(),
+                s.frame.timers.size());
+    if (s.frame.refs != 1) fprintf(stderr, "zuhost: the view left %u references to the frame\n", s.frame.refs - 1);
 }
 
 }  // namespace ZuHost

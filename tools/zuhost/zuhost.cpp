@@ -19,7 +19,6 @@
 
 #include "formats/vst2/ZuVst2ABI.h"
 #include "tools/zuhost/ZuHostArming.h"
-#include "tools/zuhost/ZuHostEditor.h"
 #include "tools/zuhost/ZuHostLoader.h"
 #include "tools/zuhost/ZuHostPlugin.h"
 #include "tools/zuhost/ZuHostSignals.h"
@@ -55,11 +54,11 @@ const char kUsage[] =
     "  --save-state FILE      write the plug-in's state chunk after the settings are applied\n"
     "  --load-state FILE      give the plug-in this state chunk before the settings\n"
     "  --host-version N       the VST 2 version the host reports (default 2400)\n"
-    "  --editor MS            open the plug-in's editor in an X window of its own on $DISPLAY\n"
-    "                         for MS milliseconds, running the host's loop meanwhile\n"
-    "  --editor-cycles N      open and close the editor N times (default 1); afterwards print\n"
-    "                         the plug-in's threads (named zu...) and sockets left once it is unloaded\n"
-    "  --editor-grab FILE.png grab the editor's window (ImageMagick's import) before the last close\n"
+    "  --editor MS            open the editor in an X window on $DISPLAY and idle it MS ms;\n"
+    "                         after the unload, print the \"zu\" threads left and linger\n"
+    "  --editor-cycles N      close and reopen the editor N times (default 0)\n"
+    "  --editor-shot FILE     grab the editor's window into FILE (ImageMagick import)\n"
+    "  --editor-linger MS     stay this long after the unload (default 0)\n"
     "  --verbose              log automation, MIDI and every host call\n"
     "  --quiet                no progress line\n"
     "  --help                 this text\n"
@@ -67,8 +66,7 @@ const char kUsage[] =
     "Exit codes: 0 done, 1 bad command line, 2 missing file, 3 not a plug-in,\n"
     "4 unknown parameter, 5 ambiguous parameter, 6 bad value, 7 unreadable WAV,\n"
     "8 output not written, 9 plug-in gave no state, 10 VST 3 bundle without a\n"
-    "Linux library, 11 VST 3 module without an audio class, 12 no X display,\n"
-    "13 plug-in without an editor.\n";
+    "Linux library, 11 VST 3 module without an audio class.\n";
 
 // What the callback answers from; one plug-in per process.
 struct HostState {
@@ -80,6 +78,9 @@ Transport& g = transport();
 
 VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     switch (opcode) {
+    case audioMasterSizeWindow:
+        if (g.verbose) fprintf(stderr, "zuhost: the editor asks for %d x %d\n", index, static_cast<int>(value));
+        return 1;
     case audioMasterVersion: return vst2.version;
     case audioMasterAutomate:
         ++g.automations;
@@ -150,7 +151,8 @@ struct Options {
     int channels = 0;
     int rate = 0;
     int block = 512;
-    EditorOptions editor;
+    int editor = -1, editorCycles = 0, editorLinger = 0;
+    std::string editorShot;
 };
 
 bool ParseInt(const char* s, long lo, long hi, long& out) {
@@ -279,6 +281,20 @@ public:
     }
 
     void PrintInfo() override;
+
+    bool EditorSize(int& width, int& height) override {
+        if (!(effect_->flags & effFlagsHasEditor)) return false;
+        ERect* rect = nullptr;
+        if (!Dispatch(effEditGetRect, 0, 0, &rect) || !rect) return false;
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        return true;
+    }
+    bool OpenEditor(unsigned long window) override {
+        return Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window))) != 0;
+    }
+    void CloseEditor() override { Dispatch(effEditClose); }
+    void IdleEditor() override { Dispatch(effEditIdle); }
 
 private:
     void* module_ = nullptr;
@@ -482,7 +498,7 @@ int Run(int argc, char** argv) {
         else if (a == "--set" || a == "--input" || a == "--signal" || a == "--sidechain" || a == "--output" ||
                  a == "--save-state" || a == "--load-state" || a == "--length" || a == "--channels" ||
                  a == "--rate" || a == "--block" || a == "--host-version" || a == "--editor" ||
-                 a == "--editor-cycles" || a == "--editor-grab") {
+                 a == "--editor-cycles" || a == "--editor-shot" || a == "--editor-linger") {
             const char* v = next(a.c_str());
             if (!v) return Fail(kExitUsage, a + " needs a value (see --help)");
             if (a == "--set") o.sets.push_back(v);
@@ -492,13 +508,11 @@ int Run(int argc, char** argv) {
             else if (a == "--output") o.output = v;
             else if (a == "--save-state") o.saveState = v;
             else if (a == "--load-state") o.loadState = v;
-            else if (a == "--editor-grab") o.editor.grab = v;
-            else if (a == "--editor") {
-                if (!ParseInt(v, 1, 3600000, n)) return Fail(kExitUsage, "--editor takes 1 to 3600000 milliseconds");
-                o.editor.milliseconds = n;
-            } else if (a == "--editor-cycles") {
-                if (!ParseInt(v, 1, 10000, n)) return Fail(kExitUsage, "--editor-cycles takes 1 to 10000");
-                o.editor.cycles = n;
+            else if (a == "--editor-shot") o.editorShot = v;
+            else if (a == "--editor" || a == "--editor-cycles" || a == "--editor-linger") {
+                if (!ParseInt(v, 0, 600000, n)) return Fail(kExitUsage, a + " takes 0 to 600000");
+                (a == "--editor" ? o.editor : a == "--editor-cycles" ? o.editorCycles : o.editorLinger) =
+                    static_cast<int>(n);
             }
             else if (a == "--length") {
                 if (!ParseDouble(v, o.length) || o.length <= 0.0 || o.length > 3600.0)
@@ -575,13 +589,14 @@ int Run(int argc, char** argv) {
     }
     if (!o.input.empty() || !o.signal.empty())
         if (int rc = Render(p, o, main, o.sidechain.empty() ? nullptr : &side, rate)) return rc;
-    if (o.editor.milliseconds > 0) {
-        std::unique_ptr<EditorSide> editor = p.MakeEditor();
-        if (!editor) return Fail(kExitNoEditor, "no editor mode for this format");
-        if (int rc = RunEditor(*editor, o.editor)) return rc;
-        editor.reset();
+    if (o.editor >= 0) {
+        if (int rc = ZuHost::RunEditor(p, o.editor, o.editorCycles, o.editorShot)) return rc;
         p.Close();
-        printf("zuhost: threads left %d, sockets left %d\n", FrameworkThreads(), OpenSockets());
+        std::string left;
+        for (const std::string& t : ZuHost::FrameworkThreads()) left += " " + t;
+        printf("zuhost: zu threads after unload:%s\n", left.empty() ? " none" : left.c_str());
+        fflush(stdout);
+        if (o.editorLinger > 0) usleep(static_cast<useconds_t>(o.editorLinger) * 1000);
         return kExitOk;
     }
     p.Close();

@@ -233,6 +233,23 @@ TEST(XmlReading, RoundTripsInEveryForm) {
     EXPECT_EQ(Dump(back), expected);
 }
 
+// A file may hold an encoded lone surrogate; it is dropped on writing, and must take nothing
+// of the element's syntax with it (a value ending in one once lost its closing quote).
+TEST(XmlReading, LoneSurrogatesLeaveTheSavedFileLoadable) {
+    for (const char* text : {"<s><p name=\"\xED\xA2\xA2\" b=\"x\"/></s>", "<s><p name=\"a\xED\xA2\xA2\"/></s>",
+                             "<s><p name=\"\xED\xB3\xB3\"/></s>",
+                             "<s><p name=\"\xED\xA2\xA2\xED\xA2\xA2\"/></s>"}) {
+        ZuXMLItem root;
+        ASSERT_TRUE(Load(root, text)) << text;
+        for (bool compact : {false, true}) {
+            ZuXMLItem back;
+            ASSERT_TRUE(Load(back, Saved(root, compact))) << text;
+            ASSERT_EQ(back.GetChildCount(), 1) << text;
+            EXPECT_EQ(back.GetChild(0)->GetAttributes().Count(), root.GetChild(0)->GetAttributes().Count()) << text;
+        }
+    }
+}
+
 TEST(XmlReading, TextsComeBackCollapsedAndTrimmed) {
     ZuXMLItem root("r");
     root.GetOrAddSubItem("blanks")->SetText("  two   spaces \t and  tabs  ");

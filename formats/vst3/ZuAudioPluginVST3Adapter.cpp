@@ -775,6 +775,10 @@ IPlugView* ZuAudioPluginVST3Adapter::createView(FIDString name) {
     });
 }
 
+bool ZuAudioPluginVST3Adapter::ViewAttachedBesides(const ZuEditor* view) const noexcept {
+    return std::any_of(views_.begin(), views_.end(), [&](const ZuEditor* v) { return v != view && v->IsAttached(); });
+}
+
 void ZuAudioPluginVST3Adapter::ForgetView(ZuEditor* view) noexcept {
     std::erase(views_, view);
     if (view_ == view) view_ = nullptr;

@@ -136,6 +136,7 @@ private:
     friend class ZuEditor;
     // A dying view leaves the adapter's lists.
     void ForgetView(ZuEditor* view) noexcept;
+    bool ViewAttachedBesides(const ZuEditor* view) const noexcept;
 
     // Hosts may hand parameter changes to process only (automation, and Ardour for every
     // change): a latency a block took up is told from this thread of the adapter's own within

@@ -94,7 +94,9 @@ tresult ZuAudioPluginVST3Adapter::ZuEditor::isPlatformTypeSupported(FIDString ty
 tresult ZuAudioPluginVST3Adapter::ZuEditor::attached(void* parent, FIDString) {
     return ZuGuarded("ZuAudioPluginVST3Adapter::ZuEditor::attached", tresult{kResultFalse}, [&]() -> tresult {
         ZuAudioPlugin* plugin = Plugin();
-        if (!plugin || !parent || attached_ || !EnsureEditor(*plugin)) return kResultFalse;
+        // One editor window per instance: a second view cannot take it from the one showing it.
+        if (!plugin || !parent || attached_ || adapter_->ViewAttachedBesides(this) || !EnsureEditor(*plugin))
+            return kResultFalse;
         if (!plugin->AttachEditor(reinterpret_cast<uintptr_t>(parent))) return kResultFalse;
         attached_ = true;
         // Shown: the meters are fed and the editor's timer runs until removed.

@@ -312,6 +312,25 @@ TEST_F(Vst3View, AttachedRegistersWithTheFramesRunLoopAndRemovedDropsBoth) {
     view->release();
 }
 
+TEST_F(Vst3View, ASecondViewCannotTakeTheEditorFromTheOneShowingIt) {
+    IPlugView* first = View();
+    IPlugView* second = View();
+    EXPECT_EQ(adapter->GetView(), second);
+    ASSERT_EQ(first->attached(reinterpret_cast<void*>(0x400001), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(second->attached(reinterpret_cast<void*>(0x400002), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(support.attachedTo, 0x400001u);
+    // The refused view's removed leaves the shown editor alone.
+    second->removed();
+    EXPECT_EQ(support.attachedTo, 0x400001u);
+    first->removed();
+    EXPECT_EQ(support.attachedTo, 0u);
+    ASSERT_EQ(second->attached(reinterpret_cast<void*>(0x400002), kPlatformTypeX11EmbedWindowID), kResultOk);
+    EXPECT_EQ(support.attachedTo, 0x400002u);
+    second->removed();
+    first->release();
+    second->release();
+}
+
 TEST_F(Vst3View, AFrameWithoutRunLoopStillResizes) {
     IPlugView* view = View();
     auto* frame = new FakeFrame;

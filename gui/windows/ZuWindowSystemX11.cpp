@@ -1607,6 +1607,8 @@ void ZuWindowSystemX11::Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x
         }
         if (d->shmImage) {
             WaitForSharedPut(d);
+            // The wait reads events: a host may have destroyed the window (and so the image).
+            if (!d->shmImage || !d->xid) return;
             const ZuColor* pixels = d->screenBuffer.Pixels();
             for (int32_t y = y1; y < y2; ++y)
                 std::memcpy(d->shmImage->data + (static_cast<size_t>(y) * width + x1) * 4,

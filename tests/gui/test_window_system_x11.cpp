@@ -932,7 +932,11 @@ TEST_F(X11, CursorsAreMadeOncePerCursorTimersTickAndShapesCut) {
     int after = ticks;
     Settle(w);
     EXPECT_EQ(ticks, after);
-    EXPECT_THROW(ws->EmbedInWindow(w, 42, 0), ZuException);
+    // An id that names no window: recorded, the window stays where it was.
+    const size_t errors = ws->Errors().size();
+    ws->EmbedInWindow(w, 42, 0);
+    EXPECT_GT(ws->Errors().size(), errors);
+    EXPECT_EQ(ws->HostWindowOf(w), 0u);
 
     // The shape keeps the pixels of coverage 100 and up: here the left 40 columns.
     ZuAlphaMask mask;

@@ -46,6 +46,12 @@ bool WaitFor(const std::function<bool()>& condition, int seconds) {
     return condition();
 }
 
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 // One run of zuhost's editor mode on the server (its home in dir): its report and the X clients
 // left while it lingers after the unload (empty without xrestop).
 struct EditorRun {
@@ -113,6 +119,21 @@ TEST(ZuhostEditor, TheEditorPaintsInTheHostWindowCyclesAndTheUnloadLeavesNothing
                                               " null: 2>&1");
     EXPECT_EQ(ae, "0") << ae;
     if (!haveXrestop) GTEST_SKIP() << "xrestop is not installed: the X clients were not listed";
+}
+
+TEST(ZuhostEditor, TheVst3ViewWatchesOurConnectionInTheHostsLoop) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
+    ZuTest::TempDir dir;
+    const std::string report =
+        server->Run("env HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " +
+                    Quote(ZU_ZUHOST) + " " + Quote(BRISCA_BUNDLE) + " --verbose --editor 100 --editor-cycles 2 2>&1");
+    // Every opening registers the X connection's descriptors and one timer, and gives them back.
+    EXPECT_GE(Count(report, "the view watches descriptor"), 3) << report;
+    EXPECT_EQ(Count(report, "the view's timer every 20 ms"), 3) << report;
+    EXPECT_EQ(report.find("the view left"), std::string::npos) << report;
+    EXPECT_NE(report.find("zu threads after unload: none"), std::string::npos) << report;
 }
 
 TEST(ZuhostEditor, AVst3ControllerWithoutAViewHasNoEditor) {

@@ -45,6 +45,7 @@ public:
     }
     tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) override {
         if (!handler || fd < 0) return kInvalidArgument;
+        if (transport().verbose) fprintf(stderr, "zuhost: the view watches descriptor %d\n", fd);
         handlers.push_back({handler, fd});
         return kResultOk;
     }
@@ -57,6 +58,8 @@ public:
     }
     tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) override {
         if (!handler || milliseconds == 0) return kInvalidArgument;
+        if (transport().verbose)
+            fprintf(stderr, "zuhost: the view's timer every %llu ms\n", static_cast<unsigned long long>(milliseconds));
         timers.push_back({handler, milliseconds, Clock::now() + std::chrono::milliseconds(milliseconds)});
         return kResultOk;
     }

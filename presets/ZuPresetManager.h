@@ -65,6 +65,18 @@ public:
     // Packs root and writes it; false (nothing written) when a preset without "name" stopped it.
     bool PackAndSavePresetsFile(ZuXMLItem& root) const;
 
+    // Raises "Could not find required attribute (Name)." when a "Directory" the folder tree
+    // would show below element (its "Directory" children, recursively) has no "Name".
+    static void CheckFolderNames(const ZuXMLItem& element);
+    // The folder's children replaced by copies of source's children, in order; the folder keeps
+    // its own name and attributes. The copies are made before anything is dropped.
+    static void ReplaceFolderContent(ZuXMLItem& folder, const ZuXMLItem& source);
+
+    // Asks for a new preset's name over owner, proposing "Preset " and count + 1, and sets it as
+    // "name"; an empty answer asks again. False when cancelled or when no window side can ask;
+    // replace answers true at once and keeps the name.
+    static bool AskNewPresetName(ZuXMLItem* preset, int32_t count, ZuControl* owner, bool replace);
+
     // -- Online exchange (presets/exchange/).
     // One exchange of the preset file with the server at url: receive, merge, send the own
     // presets never offered. Answers the number of presets added. progress may be null.
@@ -115,8 +127,10 @@ struct ZuPresetWindowServices {
     // Shows a window create made.
     void (*show)(ZuObject* window, ZuControl* parent) = nullptr;
     // The preset menu for control; true asks for the preset window.
-    bool (*menu)(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& closeHelp,
-                 const ZuString& windowHelp) = nullptr;
+    bool (*menu)(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& editHelp,
+                 const ZuString& closeHelp) = nullptr;
+    // The text-entry dialog over owner; true when confirmed (text then holds the answer).
+    bool (*askText)(const ZuString& prompt, ZuString& text, ZuControl* owner) = nullptr;
 };
 ZuPresetWindowServices& ZuGetPresetWindowServices() noexcept;
 
@@ -147,8 +161,8 @@ public:
 
     // A control laid out again after every load that took; not owned.
     ZuControl* refreshControl = nullptr;
-    // The caption button that opens the window; not owned.
-    ZuControl* presetsButton = nullptr;
+    // The caption button that opens the window, the one built last; not owned.
+    ZuObject* presetsButton = nullptr;
     // The window opened last.
     ZuObject* presetWindow = nullptr;
     bool ownsWindow = true;

@@ -275,16 +275,22 @@ void PressCaption(ZuControl* holder, ZuCaptionButton* descriptor) {
     ZuEventProcessor::Global().Process();
 }
 
-TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndLoadARandomPreset) {
+TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndMixPresets) {
     ZuSignalGeneratorEditor* editor = MakeEditor();
     int opened = 0;
     editor->presetWindow = [&](ZuSignalGeneratorEditor& e) { opened += &e == editor; };
     editor->Choose(100);
     EXPECT_EQ(opened, 1);
-    // One preset: the randomiser can only pick that one.
+    // One preset makes no mix (a random preset would be that one); two of one shape mix to it.
     WritePresets(*editor, {13});
+    const double before = editor->Generator().ShapePosition;
     Follower follower;
     editor->changeEvent.Connect(&follower, &Follower::OnChange);
+    editor->Choose(101);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(editor->Generator().ShapePosition, before);
+    EXPECT_EQ(follower.changes, 0);
+    WritePresets(*editor, {13, 13});
     editor->Choose(101);
     ZuEventProcessor::Global().Process();
     EXPECT_EQ(editor->Generator().ShapePosition, 13.0);

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -25,10 +26,11 @@ void Load(ZuXMLItem& item, const void* data, size_t size) {
     item.LoadFromStream(stream);
 }
 
-ZuString Text(const ZuXMLItem& item) {
+std::string Text(const ZuXMLItem& item) {
     ZuMemoryStream out;
     item.SaveToStream(out, true, "utf-8");
-    return ZuString::FromUTF8(reinterpret_cast<const char*>(out.GetData()), static_cast<int32_t>(out.GetSize()));
+    out.Seek(0, ZuStream::FromStart);
+    return std::string(reinterpret_cast<const char*>(out.GetData()), static_cast<size_t>(out.GetSize()));
 }
 
 } // namespace
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
     ZuXMLItem document;
     Load(document, kDocument, sizeof kDocument - 1);
-    const ZuString before = Text(document);
+    const std::string before = Text(document);
     // The folder chosen: the root, B or B1 by the input's length.
     ZuXMLItem* folder = &document;
     for (size_t k = size % 3; k > 0; --k) {
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Load(loaded, data, size);
         ZuPresetManagerBase::CheckFolderNames(loaded);
     } catch (const ZuException&) {
-        if (!(Text(document) == before)) __builtin_trap();
+        if (Text(document) != before) __builtin_trap();
         return 0;
     }
     const int32_t kept = folder->GetAttributes().Count();

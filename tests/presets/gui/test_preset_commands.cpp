@@ -324,6 +324,16 @@ TEST_F(PresetCommands, CommandsOverTheFixtureKeepTheFileAndTheDocumentInStep) {
              w.OnDeleteFolder(nullptr);
          },
          kFixtureShape, "B", {"b0"}, 0, 0, 7, kTree},
+        {"delete a row of a folder closed around it", {"B", "B1"}, 0,
+         [](PresetCommands& t, ZuPresetWindow& w) {
+             w.foldersTree->ToggleOpen(w.foldersTree->GetRoot()->GetChild(0));
+             std::string error;
+             t.AnswerQuestion(true);
+             t.AnswerError(&error);
+             w.OnDeletePreset(nullptr);
+             EXPECT_EQ(error, "Index out of range.");
+         },
+         kFixtureShape, "B", {"b10"}, 0, 0, 7, "B-(B1+) C+"},
         {"load and enter", {"C"}, 0,
          [](PresetCommands& t, ZuPresetWindow& w) {
              w.OnEnterKey(nullptr);
@@ -439,6 +449,8 @@ TEST_F(PresetCommands, OwnersWithoutNamesStoreAtOnce) {
         const char* name;
         std::function<ZuPresetManagerWindowSide*()> make;
         const char* attribute;
+        std::function<ZuControl*()> carrier;
+        std::vector<std::string> buttons; // the carrier's caption, from the first preset button on
     };
     std::unique_ptr<ZuColorEditor> colour;
     std::unique_ptr<ZuBaseStyleConfiguration> configuration;
@@ -448,17 +460,28 @@ TEST_F(PresetCommands, OwnersWithoutNamesStoreAtOnce) {
              colour = std::make_unique<ZuColorEditor>(owner.get(), ZuString("colour"));
              return &colour->presets;
          },
-         "value"},
+         "value", [&]() -> ZuControl* { return colour.get(); },
+         {"Random", "presetbutton", "presetprevious", "presetnext"}},
         {"style configuration",
          [&] {
              configuration = std::make_unique<ZuBaseStyleConfiguration>(owner.get(), &style, false);
              return &configuration->presets;
          },
-         "value0"},
+         "value0", [&]() -> ZuControl* { return configuration.get(); },
+         {"presetbutton", "presetprevious", "presetnext"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ZuPresetManagerWindowSide* side = c.make();
+        // Random, where there is one, comes before the three.
+        std::vector<std::string> names;
+        bool from = false;
+        for (ZuCaptionButton* b : c.carrier()->captionButtons) {
+            const std::string n = Utf8(b->name);
+            from = from || n == "Random" || n == "presetbutton";
+            if (from) names.push_back(n);
+        }
+        EXPECT_EQ(names, c.buttons);
         const std::string file = Utf8(side->GetPresetsFilePath());
         fs::remove(file);
         ZuPresetWindow w(*side, owner.get());

@@ -227,6 +227,12 @@ void ZuPresetManagerBase::CheckFolderNames(const ZuXMLItem& element) {
     }
 }
 
+void ZuPresetManagerBase::CheckFolderFile(const ZuXMLItem& root) {
+    CheckFolderNames(root);
+    ZuMemoryStream trial;
+    root.SaveToStream(trial, true, "utf-8");
+}
+
 void ZuPresetManagerBase::ReplaceFolderContent(ZuXMLItem& folder, const ZuXMLItem& source) {
     // Copied aside first: source may lie inside folder, and a copy that runs out of memory
     // must leave the folder whole.

@@ -68,6 +68,9 @@ public:
     // Raises "Could not find required attribute (Name)." when a "Directory" the folder tree
     // would show below element (its "Directory" children, recursively) has no "Name".
     static void CheckFolderNames(const ZuXMLItem& element);
+    // What an imported folder file must pass before it changes a document: its folder names,
+    // and a trial write (a name the writer refuses would leave a document no save can write).
+    static void CheckFolderFile(const ZuXMLItem& root);
     // The folder's children replaced by copies of source's children, in order; the folder keeps
     // its own name and attributes. The copies are made before anything is dropped.
     static void ReplaceFolderContent(ZuXMLItem& folder, const ZuXMLItem& source);

@@ -529,7 +529,7 @@ void ZuPresetWindow::ImportPresetDirectory(ZuOnClickParams*) {
         ZuXMLItem loaded;
         loaded.LoadFromFile(chosen);
         // A folder the tree cannot show would be saved and keep the window from opening again.
-        ZuPresetManagerBase::CheckFolderNames(loaded);
+        ZuPresetManagerBase::CheckFolderFile(loaded);
         if (!ZuMessageDialogWindow::AskQuestion(
                 ZuContent::FromString(
                     ZuTranslate(ZuString("This function will replace remove all presets in selected directory and "

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a folder file imported into a preset document, as the preset window does:
-// a file that does not load or holds a nameless folder changes nothing; one that is taken
-// replaces the chosen folder's content, and the document written afterwards reads back into a
-// folder tree (the window opens again on it).
+// a file that does not load, holds a nameless folder or a name the writer refuses changes
+// nothing; one that is taken replaces the chosen folder's content, and the document is written
+// and reads back into a folder tree (the window opens again on it).
 #include "core/ZuException.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZuXMLItem loaded;
     try {
         Load(loaded, data, size);
-        ZuPresetManagerBase::CheckFolderNames(loaded);
+        ZuPresetManagerBase::CheckFolderFile(loaded);
     } catch (const ZuException&) {
         if (Text(document) != before) __builtin_trap();
         return 0;
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ZuException&) {
         __builtin_trap();
     }
-    // Packed and written as the window saves; a name the writer refuses is the save's error.
+    // Packed and written as the window saves: a file that passed the checks can be written.
     ZuMemoryStream file;
     try {
         ZuPresetManagerBase::PackPresets(document);
         document.SaveToStream(file, false, "utf-8");
     } catch (const ZuException&) {
-        return 0;
+        __builtin_trap();
     }
     ZuXMLItem reopened;
     try {

@@ -79,8 +79,6 @@ ZuButton* AddButton(ZuControl* owner, ZuLayoutSide* side, const char* name, cons
     return button;
 }
 
-using Handler = void (ZuPresetWindow::*)(ZuOnClickParams*);
-
 // The place of child among element's children, or -1.
 int32_t ChildIndex(const ZuXMLItem& element, const ZuXMLItem* child) {
     for (int32_t i = 0; i < element.GetChildCount(); ++i)
@@ -313,14 +311,6 @@ void ZuPresetWindow::OnLoadPreset(ZuOnClickParams*) {
 
 void ZuPresetWindow::OnEnterKey(ZuOnNotifyParams*) { OnLoadPreset(nullptr); }
 
-void ZuPresetWindow::SaveOrShowError() {
-    try {
-        SavePresets();
-    } catch (const ZuException& e) {
-        ZuMessageDialogWindow::ShowError(e.Message(), this);
-    }
-}
-
 void ZuPresetWindow::OnAddPreset(ZuOnClickParams*) {
     try {
         ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
@@ -384,6 +374,7 @@ void ZuPresetWindow::OnDeletePreset(ZuOnClickParams*) {
                     presetsList->RemoveItemAt(i);
                     break;
                 }
+            if (pendingPreset == preset) pendingPreset = nullptr;
             siblings.RemoveAt(index);
         }
         Update();
@@ -465,6 +456,7 @@ void ZuPresetWindow::OnDeleteFolder(ZuOnClickParams*) {
             // The rows point into the subtree that goes: none may outlive it.
             presetsList->RemoveAllItems();
         }
+        pendingPreset = nullptr;
         foldersTree->DeleteFolder(folder);
         parentElement->GetChildren().RemoveAt(index);
         foldersTree->SetSelectedItem(parent, false);
@@ -543,6 +535,7 @@ void ZuPresetWindow::ImportPresetDirectory(ZuOnClickParams*) {
             // The rows point into the content that goes.
             presetsList->RemoveAllItems();
         }
+        pendingPreset = nullptr;
         ZuPresetManagerBase::ReplaceFolderContent(*folder->element, loaded);
         // The display follows the document before the save, which may fail.
         RebuildTree();

@@ -80,8 +80,6 @@ private:
     // The folder tree built again from the whole document, every folder open, the root
     // selected without posting.
     void RebuildTree();
-    // SavePresets, its failure shown in the error box; the change stays in the document.
-    void SaveOrShowError();
     // The file, packed and rewritten when it held unpacked presets, then the exchange when due.
     void LoadDocument(ZuControl* parent);
 };

@@ -5,6 +5,7 @@
 #include "core/ZuEvent.h"
 #include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
+#include "core/ZuException.h"
 #include "core/ZuList.h"
 #include "core/ZuRandomSeed.h"
 #include "core/ZuString.h"
@@ -282,21 +283,33 @@ public:
         RefreshAfterLoad();
         return multi ? n * n : n;
     }
-    void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) { GenerateRandomSettingsFromPresets(); }
+    void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnGenerateRandomSettingsFromPresets",
+                      [&] { GenerateRandomSettingsFromPresets(); });
+    }
 
     using PresetTree = ZuPresetFolderItem;
     using PresetWindow = ZuPresetWindow;
 
-    // The preset buttons' handlers; the click's sender is the control passed on.
-    void OnNextPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), 1); }
-    void OnPreviousPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), -1); }
+    // The preset buttons' handlers, each an outside entry; the click's sender is the control
+    // passed on.
+    void OnNextPreset(ZuOnClickParams* p) {
+        ZuGuardedVoid("ZuPresetManagerT::OnNextPreset", [&] { SelectAdjacentPreset(SenderControl(p), 1); });
+    }
+    void OnPreviousPreset(ZuOnClickParams* p) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPreviousPreset", [&] { SelectAdjacentPreset(SenderControl(p), -1); });
+    }
     // Ctrl held: a random preset; else the preset window.
     void OnPresetsButton(ZuOnClickParams* p) {
-        const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
-        if (services.inputState && (services.inputState() & 0x10)) LoadRandomPreset(SenderControl(p));
-        else OpenPresetWindow(SenderControl(p));
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButton", [&] {
+            const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+            if (services.inputState && (services.inputState() & 0x10)) LoadRandomPreset(SenderControl(p));
+            else OpenPresetWindow(SenderControl(p));
+        });
     }
-    void OnPresetsButtonMenu(ZuOnClickParams* p) { ShowPresetsMenu(SenderControl(p)); }
+    void OnPresetsButtonMenu(ZuOnClickParams* p) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButtonMenu", [&] { ShowPresetsMenu(SenderControl(p)); });
+    }
 
     bool PreviewPreset(ZuXMLItem* preset, ZuContent& content, ZuControl* window) override {
         if constexpr (ZuPresetTraits::HasPreview3<T>::value) {

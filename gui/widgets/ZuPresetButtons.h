@@ -34,17 +34,29 @@ class Handlers : public ZuEventTarget {
 public:
     Handlers(ZuPresetManagerT<T>& manager, ZuControl* control) noexcept : manager_(manager), control_(control) {}
 
+    // Each click is an outside entry: a preset file that cannot be read or shown ends it here.
     void OnPresetsButton(ZuOnItemParams<ZuCaptionButton*>*) {
-        if (ZuControl::GetInputState() & kCtrl) {
-            manager_.LoadRandomPreset(control_);
-        } else if (ZuPresetWindowOpener open = ZuGetPresetWindowOpener()) {
-            open(manager_, control_);
-        }
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButton", [&] {
+            if (ZuControl::GetInputState() & kCtrl) {
+                manager_.LoadRandomPreset(control_);
+            } else if (ZuPresetWindowOpener open = ZuGetPresetWindowOpener()) {
+                open(manager_, control_);
+            }
+        });
     }
-    void OnPresetsMenu(ZuOnItemParams<ZuCaptionButton*>*) { manager_.ShowPresetsMenu(control_); }
-    void OnPreviousPreset(ZuOnItemParams<ZuCaptionButton*>*) { manager_.SelectAdjacentPreset(control_, -1); }
-    void OnNextPreset(ZuOnItemParams<ZuCaptionButton*>*) { manager_.SelectAdjacentPreset(control_, 1); }
-    void OnRandom(ZuOnItemParams<ZuCaptionButton*>*) { manager_.GenerateRandomSettingsFromPresets(); }
+    void OnPresetsMenu(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButtonMenu", [&] { manager_.ShowPresetsMenu(control_); });
+    }
+    void OnPreviousPreset(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPreviousPreset", [&] { manager_.SelectAdjacentPreset(control_, -1); });
+    }
+    void OnNextPreset(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnNextPreset", [&] { manager_.SelectAdjacentPreset(control_, 1); });
+    }
+    void OnRandom(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnGenerateRandomSettingsFromPresets",
+                      [&] { manager_.GenerateRandomSettingsFromPresets(); });
+    }
 
 private:
     ZuPresetManagerT<T>& manager_;

@@ -734,4 +734,14 @@ TEST_F(PresetCommands, CaptionButtonsBelongToTheManager) {
     });
     presets->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, presets, presets});
     EXPECT_NE(dynamic_cast<ZuPresetWindow*>(manager.presetWindow), nullptr);
+
+    // A file the window cannot show ends the click at its guard: no window, nothing thrown.
+    Write("<Testpresets><Directory><preset name=\"a\"/></Directory></Testpresets>");
+    ZuObject* before = manager.presetWindow;
+    ZuCaptionButton* plain = ZuCreatePresetButtons(manager, &carrier);
+    EXPECT_NO_THROW(plain->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, plain, plain}));
+    EXPECT_EQ(manager.presetWindow, before);
+    ZuOnClickParams click{&ZuEventProcessor::Global(), owner.get(), 0, 0};
+    EXPECT_NO_THROW(manager.OnPresetsButton(&click));
+    EXPECT_EQ(manager.presetWindow, before);
 }

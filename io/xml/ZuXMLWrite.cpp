@@ -98,7 +98,8 @@ private:
     void EndLine() { writer_.WriteText("\n"); }
 
     static void CheckName(const ZuXMLItem& item) {
-        if (item.Name().IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+        // A name of unpaired surrogates only is written empty too.
+        if (Encodable(item.Name()).IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
     }
 
     // "<" + name and the attributes, each as ` name="escaped value"`.
@@ -119,31 +120,31 @@ private:
         Put(head_);
     }
 
-    // A piece keeps here only what encoding it alone would: in the joined run an unpaired high
-    // surrogate would take the quote or separator after it along, and the file would not load.
-    void AppendPiece(const ZuString& piece) {
-        const int32_t n = piece.Length();
+    void AppendPiece(const ZuString& piece) { head_.Append(Encodable(piece)); }
+
+    // What encoding the text alone keeps: in the joined head an unpaired high surrogate would
+    // take the quote or separator after it along, and the file would not load.
+    static ZuString Encodable(const ZuString& text) {
+        const int32_t n = text.Length();
         int32_t i = 0;
-        while (i < n && (piece.At(i) < 0xD800 || piece.At(i) >= 0xE000)) ++i;
-        if (i == n) {
-            head_.Append(piece);
-            return;
-        }
-        head_.Append(piece.Left(i));
+        while (i < n && (text.At(i) < 0xD800 || text.At(i) >= 0xE000)) ++i;
+        if (i == n) return text;
+        ZuString out = text.Left(i);
         while (i < n) {
-            const char16_t c = piece.At(i);
+            const char16_t c = text.At(i);
             if (c >= 0xD800 && c < 0xDC00) {
                 // With its low half it stays; else it goes with the unit after it, as encoding does.
-                if (i + 1 < n && piece.At(i + 1) >= 0xDC00 && piece.At(i + 1) < 0xE000) {
-                    head_.AppendChar(c);
-                    head_.AppendChar(piece.At(i + 1));
+                if (i + 1 < n && text.At(i + 1) >= 0xDC00 && text.At(i + 1) < 0xE000) {
+                    out.AppendChar(c);
+                    out.AppendChar(text.At(i + 1));
                 }
                 i += 2;
             } else {
-                if (c < 0xDC00 || c >= 0xE000) head_.AppendChar(c);
+                if (c < 0xDC00 || c >= 0xE000) out.AppendChar(c);
                 ++i;
             }
         }
+        return out;
     }
 
     ZuStreamTextWriter& writer_;

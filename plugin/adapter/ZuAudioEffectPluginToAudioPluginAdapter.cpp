@@ -680,6 +680,13 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, voi
     return true;
 }
 
+bool ZuAudioEffectPluginToAudioPluginAdapter::SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window,
+                                                         bool replace) {
+    if (!element || !ZuPresetManagerBase::AskNewPresetName(element, rows, window, replace)) return false;
+    Store(ZuStoreContext{true, element});
+    return true;
+}
+
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessingOnce(float**, float**, int32_t) {
     for (int32_t i = 0; i < 2; ++i) {
         const double now = ZuRelaxedLoad(triggerRecords_[i].f.current);

@@ -248,6 +248,11 @@ TEST(XmlReading, LoneSurrogatesLeaveTheSavedFileLoadable) {
             EXPECT_EQ(back.GetChild(0)->GetAttributes().Count(), root.GetChild(0)->GetAttributes().Count()) << text;
         }
     }
+    // An element named by a lone surrogate alone would be written nameless: refused as such.
+    ZuXMLItem root;
+    ASSERT_TRUE(Load(root, "<s><\xED\xB3\xB3/></s>"));
+    ZuMemoryStream stream;
+    EXPECT_EQ(Raised([&] { root.SaveToStream(stream, false, "utf-8"); }).first, "XML entity cannot have empty name.");
 }
 
 TEST(XmlReading, TextsComeBackCollapsedAndTrimmed) {

@@ -77,6 +77,8 @@ public:
     int32_t GetEditorEventDescriptors(ZuAudioPlugin& plugin, int* descriptors, int32_t capacity) override;
     uint8_t GetEditorInputState(ZuAudioPlugin& plugin) override;
     bool DispatchEditorKey(ZuAudioPlugin& plugin, int32_t kind, int32_t code, uint8_t modifiers) override;
+    bool SetEditorSizeFromHost(ZuAudioPlugin& plugin, int32_t width, int32_t height) override;
+    bool GetEditorMinimumSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) override;
     void RequestDesktopWindows(bool on) override;
 };
 

@@ -223,6 +223,21 @@ bool ZuAudioPlugin::DispatchEditorKey(int32_t kind, int32_t code, uint8_t modifi
     });
 }
 
+bool ZuAudioPlugin::SetEditorSizeFromHost(int32_t width, int32_t height) {
+    return ZuGuarded("ZuAudioPlugin::SetEditorSizeFromHost", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->SetEditorSizeFromHost(*this, width, height);
+    });
+}
+
+bool ZuAudioPlugin::GetEditorMinimumSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    return ZuGuarded("ZuAudioPlugin::GetEditorMinimumSize", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->GetEditorMinimumSize(*this, width, height);
+    });
+}
+
 void ZuAudioPlugin::RequestDesktopWindows(bool on) {
     if (EditorSupport* s = GetEditorSupport()) s->RequestDesktopWindows(on);
 }

@@ -128,6 +128,10 @@ public:
         // A key event (kind 13 pressed, 14 released, 15 character) at the pointer; whether a
         // control used it.
         virtual bool DispatchEditorKey(ZuAudioPlugin& plugin, int32_t kind, int32_t code, uint8_t modifiers) = 0;
+        // The size the host gave the editor's view (not sent back to it), repainted.
+        virtual bool SetEditorSizeFromHost(ZuAudioPlugin&, int32_t, int32_t) { return false; }
+        // The editor's minimum size, its frame included.
+        virtual bool GetEditorMinimumSize(ZuAudioPlugin&, int32_t&, int32_t&) { return false; }
         // Whether editors should use the desktop's window system (a host gives them windows);
         // false keeps the headless one. Set before the first editor makes the GUI object.
         virtual void RequestDesktopWindows(bool on) = 0;
@@ -195,6 +199,8 @@ public:
     int32_t GetEditorEventDescriptors(int* descriptors, int32_t capacity);
     uint8_t GetEditorInputState();
     bool DispatchEditorKey(int32_t kind, int32_t code, uint8_t modifiers);
+    bool SetEditorSizeFromHost(int32_t width, int32_t height);
+    bool GetEditorMinimumSize(int32_t& width, int32_t& height);
     // A host that embeds editors asks for the desktop's window system (before the first editor).
     static void RequestDesktopWindows(bool on);
     // The support's own access to the editor pointer and the open flag.

@@ -1,6 +1,7 @@
-// The plug-in file's editor in zuhost's host window on an X server of the test's own: it opens
-// at the size it reported, paints, survives 20 close-reopen cycles, and the unload leaves no
-// framework thread and no X client of the plug-in's. Skips when Xvfb is missing.
+// The plug-in file's editor in zuhost's host window on an X server of the test's own, through
+// both formats: it opens at the size it reported, paints, survives 20 close-reopen cycles, and
+// the unload leaves no framework thread and no X client of the plug-in's. Skips when Xvfb is
+// missing.
 
 #include "tests/gui/support/XServer.h"
 #include "tests/support/ZuTestSupport.h"
@@ -45,44 +46,104 @@ bool WaitFor(const std::function<bool()>& condition, int seconds) {
     return condition();
 }
 
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// One run of zuhost's editor mode on the server (its home in dir): its report and the X clients
+// left while it lingers after the unload (empty without xrestop).
+struct EditorRun {
+    bool unloaded = false;
+    std::string report;
+    std::vector<std::string> clients;
+};
+
+EditorRun RunEditor(const ZuGuiTest::XServer& server, const ZuTest::TempDir& dir, const std::string& plugin,
+                    const std::string& shot, bool haveXrestop) {
+    const std::string out = shot + ".txt";
+    const pid_t zuhost = server.Spawn(
+        "env HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + Quote(ZU_ZUHOST) +
+        " " + Quote(plugin) + " --editor 300 --editor-cycles 20 --editor-shot " + Quote(shot) +
+        " --editor-linger 20000 > " + Quote(out) + " 2>&1");
+    EditorRun run;
+    if (zuhost <= 0) return run;
+    run.unloaded = WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 120);
+    run.report = ZuTest::ReadFile(out);
+    // While zuhost lingers, its host window and connection are gone, and so must ours be.
+    if (run.unloaded && haveXrestop) run.clients = XClients(server);
+    kill(zuhost, SIGTERM);
+    int status = 0;
+    waitpid(zuhost, &status, 0);
+    return run;
+}
+
 TEST(ZuhostEditor, TheEditorPaintsInTheHostWindowCyclesAndTheUnloadLeavesNothingBehind) {
     std::string why;
     std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
     if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
     const bool haveXrestop = !ZuTest::RunCommand("command -v xrestop").empty();
     ZuTest::TempDir dir;
-    const std::string shot = dir.Path("editor.png"), out = dir.Path("out.txt");
-    const pid_t zuhost = server->Spawn(
-        "env HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " + Quote(ZU_ZUHOST) +
-        " " + Quote(ZU_BRISCA_MODULE) + " --editor 300 --editor-cycles 20 --editor-shot " + Quote(shot) +
-        " --editor-linger 20000 > " + Quote(out) + " 2>&1");
-    ASSERT_GT(zuhost, 0);
-    const bool unloaded =
-        WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 120);
-    const std::string report = ZuTest::ReadFile(out);
-    // While zuhost lingers, its host window and connection are gone, and so must ours be.
-    std::vector<std::string> clients;
-    if (unloaded && haveXrestop) clients = XClients(*server);
-    kill(zuhost, SIGTERM);
-    int status = 0;
-    waitpid(zuhost, &status, 0);
-    ASSERT_TRUE(unloaded) << report;
-
-    std::smatch size;
-    ASSERT_TRUE(std::regex_search(report, size, std::regex("editor window 0x[0-9a-f]+ ([0-9]+) x ([0-9]+)"))) << report;
-    EXPECT_NE(report.find("zu threads after unload: none"), std::string::npos) << report;
-    // The grab has the editor's size and is a painted picture, not the empty window.
-    const std::string info = ZuTest::RunCommand("identify -format '%w %h %k' " + Quote(shot));
-    int w = 0, h = 0, colours = 0;
-    ASSERT_EQ(std::sscanf(info.c_str(), "%d %d %d", &w, &h, &colours), 3) << info;
-    EXPECT_EQ(w, std::stoi(size[1]));
-    EXPECT_EQ(h, std::stoi(size[2]));
-    EXPECT_GT(colours, 16) << "the editor painted";
+    const struct {
+        const char* format;
+        std::string plugin;
+        std::string shot;
+    } files[] = {{"VST 2.4", ZU_BRISCA_MODULE, dir.Path("editor2.png")}, {"VST 3", BRISCA_BUNDLE, dir.Path("editor3.png")}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.format);
+        const EditorRun run = RunEditor(*server, dir, f.plugin, f.shot, haveXrestop);
+        ASSERT_TRUE(run.unloaded) << run.report;
+        std::smatch size;
+        ASSERT_TRUE(std::regex_search(run.report, size, std::regex("editor window 0x[0-9a-f]+ ([0-9]+) x ([0-9]+)")))
+            << run.report;
+        EXPECT_NE(run.report.find("zu threads after unload: none"), std::string::npos) << run.report;
+        // The view leaves nothing registered in the host's loop after each close.
+        EXPECT_EQ(run.report.find("the view left"), std::string::npos) << run.report;
+        // The grab has the editor's size and is a painted picture, not the empty window.
+        const std::string info = ZuTest::RunCommand("identify -format '%w %h %k' " + Quote(f.shot));
+        int w = 0, h = 0, colours = 0;
+        ASSERT_EQ(std::sscanf(info.c_str(), "%d %d %d", &w, &h, &colours), 3) << info;
+        EXPECT_EQ(w, std::stoi(size[1]));
+        EXPECT_EQ(h, std::stoi(size[2]));
+        EXPECT_GT(colours, 16) << "the editor painted";
+        if (haveXrestop) {
+            // The server's own entry and xrestop itself, nothing else.
+            ASSERT_FALSE(run.clients.empty());
+            for (size_t i = 1; i < run.clients.size(); ++i) EXPECT_EQ(run.clients[i], "xrestop");
+        }
+    }
+    // No audio runs in the editor mode, so the meters stand still: both formats show the same
+    // editor, pixel for pixel.
+    const std::string ae = ZuTest::RunCommand("compare -metric AE " + Quote(files[0].shot) + " " + Quote(files[1].shot) +
+                                              " null: 2>&1");
+    EXPECT_EQ(ae, "0") << ae;
     if (!haveXrestop) GTEST_SKIP() << "xrestop is not installed: the X clients were not listed";
-    // The server's own entry and xrestop itself, nothing else.
-    ASSERT_FALSE(clients.empty());
-    clients.erase(clients.begin());
-    for (const std::string& c : clients) EXPECT_EQ(c, "xrestop");
+}
+
+TEST(ZuhostEditor, TheVst3ViewWatchesOurConnectionInTheHostsLoop) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
+    ZuTest::TempDir dir;
+    const std::string report =
+        server->Run("env HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path("config")) + " " +
+                    Quote(ZU_ZUHOST) + " " + Quote(BRISCA_BUNDLE) + " --verbose --editor 100 --editor-cycles 2 2>&1");
+    // Every opening registers the X connection's descriptors and one timer, and gives them back.
+    EXPECT_GE(Count(report, "the view watches descriptor"), 3) << report;
+    EXPECT_EQ(Count(report, "the view's timer every 20 ms"), 3) << report;
+    EXPECT_EQ(report.find("the view left"), std::string::npos) << report;
+    EXPECT_NE(report.find("zu threads after unload: none"), std::string::npos) << report;
+}
+
+TEST(ZuhostEditor, AVst3ControllerWithoutAViewHasNoEditor) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
+    ZuTest::TempDir dir;
+    const std::string report = server->Run(Quote(ZU_ZUHOST) + " " + Quote(ZU_TEST_VST3_BUNDLE) + " --editor 50 2>&1; echo rc=$?");
+    EXPECT_NE(report.find("the plug-in has no editor"), std::string::npos) << report;
+    EXPECT_NE(report.find("rc=3"), std::string::npos) << report;
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ bool ZuContainedNames::IsContained(const ZuString& name, bool allowEmpty) {
     return true;
 }
 
+bool ZuContainedNames::EntriesContained(const ZuXMLItem& group, const ZuString& groupPath) {
+    return ::EntriesContained(group, groupPath);
+}
+
 bool ZuContainedNames::GroupIsContained(const ZuXMLItem& group) {
     return EntriesContained(group, group.GetAttributeOrEmpty("path"));
 }

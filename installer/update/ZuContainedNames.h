@@ -13,5 +13,7 @@ bool IsContained(const ZuString& name, bool allowEmpty = false);
 // Every "file" and "dir" below group (at any depth) has a contained "name" (a file's may be
 // empty: it takes the group's "path", whose last level must then be contained too).
 bool GroupIsContained(const ZuXMLItem& group);
+// The same for a group whose empty file names take groupPath's last level.
+bool EntriesContained(const ZuXMLItem& group, const ZuString& groupPath);
 
 } // namespace ZuContainedNames

@@ -265,10 +265,12 @@ void ZuUpdateSession::MergeGroups(ZuXMLItem& state, const ZuXMLItem& package, st
         if (IsGroup(*state.GetChild(i))) installed.push_back(state.GetChild(i));
     for (int32_t i = 0; i < package.GetChildCount(); ++i)
         if (IsGroup(*package.GetChild(i))) offered.push_back(package.GetChild(i));
-    // Every name is checked before the state changes at all.
-    for (const ZuXMLItem* group : offered)
-        if (!ZuContainedNames::GroupIsContained(*group)) Raise(kNotDownloaded);
     const size_t pairs = installed.size() < offered.size() ? installed.size() : offered.size();
+    // Every name is checked before the state changes at all; an empty file name takes the
+    // installed group's source path, as the engine will.
+    for (size_t p = 0; p < pairs; ++p)
+        if (!ZuContainedNames::EntriesContained(*offered[p], installed[p]->GetAttributeOrEmpty("path")))
+            Raise(kNotDownloaded);
     for (size_t p = 0; p < pairs; ++p) {
         ZuXMLItem& mine = *installed[p];
         const ZuXMLItem& theirs = *offered[p];

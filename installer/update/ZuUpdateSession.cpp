@@ -341,11 +341,11 @@ bool ZuUpdateSession::InstallPackage(ZuXMLItem& entry, ZuStream& stream, const Z
     }
     state_.SaveToFile("setup.state", true, "utf-8");
     view.AddTotalProgress(1);
-    if (entry.HasAttribute("showinfo")) view.ShowInformation(entry.GetAttributeOrEmpty("showinfo"));
+    if (entry.HasAttribute("showinfo")) view.ShowInformation(entry.GetAttributeOrEmpty("showinfo"), true);
     const bool restart = Flag(entry, "restart");
     if (restart && updateManagerMode)
         view.ShowInformation(
-            ZuTranslate("The update requires the installer to exit. Please run the update installer again later."));
+            ZuTranslate("The update requires the installer to exit. Please run the update installer again later."), false);
     if (entry.HasAttribute("execute")) {
         const ZuString execute = entry.GetAttributeOrEmpty("execute");
         // Only a program below the installation, signed with our key.

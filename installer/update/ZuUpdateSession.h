@@ -33,7 +33,7 @@ public:
     virtual void SetFileProgress(double /*position*/, double /*range*/) {}
     virtual void SetTotalProgress(double /*position*/, double /*range*/) {}
     virtual void AddTotalProgress(double /*delta*/) {}
-    virtual void ShowInformation(const ZuString& /*stml*/) {}
+    virtual void ShowInformation(const ZuString& /*text*/, bool /*markup*/) {}
     // Starts the entry's program in the main folder, waiting for it unless told not to.
     virtual void Start(const ZuString& program, const ZuString& folder, bool wait);
 };

@@ -58,7 +58,7 @@ public:
 class RecordingView : public ZuUpdateView {
 public:
     void SetProcessingText(const ZuString& t) override { log.push_back("processing " + Utf8(t)); }
-    void ShowInformation(const ZuString& t) override { log.push_back("info " + Utf8(t)); }
+    void ShowInformation(const ZuString& t, bool) override { log.push_back("info " + Utf8(t)); }
     void Start(const ZuString& program, const ZuString& folder, bool wait) override {
         log.push_back("start " + Utf8(program) + " in " + Utf8(folder) + (wait ? " waiting" : ""));
     }

@@ -48,6 +48,7 @@ void ZuUpdateInstallerWindow::ListBoxType::RebuildItems() {
         ZuScopedAccess access(WindowLock(), W);
         EnsureItemList();
         RemoveAllItems();
+        rowMarkup.clear();
         for (ZuXMLItem* element : *elements_) {
             const ZuString name = element->GetRequiredAttribute("name");
             const int64_t size = SizeOf(*element);
@@ -56,6 +57,7 @@ void ZuUpdateInstallerWindow::ListBoxType::RebuildItems() {
                 ZuString("<tr><td valign=center width=140><center>{0}<center><i>{1}</i></td><td><justify><b>{2}</b>"
                          "</justify>{3}</td></tr>"),
                 ZuFileSizeText(size), ZuFileTimeText(time), name, element->GetText());
+            rowMarkup.push_back(row);
             AddItem(new ZuListBoxItem(ZuContentFromMarkup(row), ZuListItemFlag::Default));
         }
     }
@@ -205,6 +207,7 @@ void ZuUpdateInstallerWindow::SummaryText() {
                  "</td><td valign=center><p><b>To download: <cred>{5}</cred></b>"),
         static_cast<int32_t>(updates_.size()), ZuFileSizeText(updatesSize), static_cast<int32_t>(checked.size()),
         static_cast<int32_t>(packages_.size()), ZuFileSizeText(checkedSize), ZuFileSizeText(updatesSize + checkedSize));
+    summaryMarkup = markup;
     summaryText->SetContent(ZuContentFromMarkup(markup));
 }
 
@@ -285,8 +288,11 @@ void ZuUpdateInstallerWindow::SetFileProgress(double position, double range) { S
 void ZuUpdateInstallerWindow::SetTotalProgress(double position, double range) { SetBar(totalProgress, position, range); }
 void ZuUpdateInstallerWindow::AddTotalProgress(double delta) { totalProgress->SetPosition(totalProgress->position + delta); }
 
-void ZuUpdateInstallerWindow::ShowInformation(const ZuString& stml) {
-    OnGuiThread([&] { ZuMessageDialogWindow::ShowInformation(ZuContentFromMarkup(stml), totalProgress); });
+void ZuUpdateInstallerWindow::ShowInformation(const ZuString& text, bool markup) {
+    OnGuiThread([&] {
+        ZuMessageDialogWindow::ShowInformation(markup ? ZuContentFromMarkup(text) : ZuContent::FromString(text, 0),
+                                               totalProgress);
+    });
 }
 
 void ZuUpdateInstallerWindow::Start(const ZuString& program, const ZuString& folder, bool wait) {

@@ -30,6 +30,8 @@ public:
     public:
         ListBoxType(ZuControl* parent, const ZuString& name, const std::vector<ZuXMLItem*>* elements);
         void RebuildItems();
+        // The rows' markup, as shown.
+        std::vector<ZuString> rowMarkup;
 
     private:
         const std::vector<ZuXMLItem*>* elements_;
@@ -66,7 +68,7 @@ public:
     void SetFileProgress(double position, double range) override;
     void SetTotalProgress(double position, double range) override;
     void AddTotalProgress(double delta) override;
-    void ShowInformation(const ZuString& stml) override;
+    void ShowInformation(const ZuString& text, bool markup) override;
     void Start(const ZuString& program, const ZuString& folder, bool wait) override;
 
     // Started programs go here when set (tests record them).
@@ -89,6 +91,8 @@ public:
     ListBoxType* updatesList = nullptr;
     ListBoxType* packagesList = nullptr;
     int32_t entriesToProcess = 0;
+    // The summary's markup, as shown.
+    ZuString summaryMarkup;
     ZuString errorText;
 
 private:

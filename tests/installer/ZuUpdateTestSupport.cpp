@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <sstream>
 
@@ -11,8 +17,23 @@
 namespace ZuUpdateTest {
 
 FileServer::FileServer() {
-    server_ = std::make_unique<ZuNetTest::LoopbackServer>(
-        [this](int fd, int) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(::listen(listener_, 16), 0);
+    socklen_t length = sizeof a;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] {
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
             const std::string request = ZuNetTest::ReadRequest(fd);
             std::string target;
             const size_t space = request.find(' ');
@@ -26,8 +47,15 @@ FileServer::FileServer() {
             }
             ZuNetTest::SendAll(fd, "HTTP/1.0 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
                                        std::to_string(reply.body.size()) + "\r\n\r\n" + reply.body);
-        },
-        100000);
+            ::close(fd);
+        }
+    });
+}
+
+FileServer::~FileServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
 }
 
 void FileServer::Set(const std::string& path, const std::string& body, int status) {

@@ -7,7 +7,9 @@
 
 #include "LoopbackServer.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +24,8 @@ public:
         std::string body;
     };
     FileServer();
-    uint16_t Port() const { return server_->Port(); }
+    ~FileServer();
+    uint16_t Port() const { return port_; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(Port()); }
     void Set(const std::string& path, const std::string& body, int status = 200);
     void Remove(const std::string& path);
@@ -34,7 +37,11 @@ private:
     std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::vector<std::string> requests_;
-    std::unique_ptr<ZuNetTest::LoopbackServer> server_;
+    // Serves until the object goes (a slow fixture must not outlast an idle limit).
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 // A key pair without a password; Sign writes file + ".minisig".

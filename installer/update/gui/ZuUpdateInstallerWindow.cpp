@@ -161,6 +161,11 @@ ZuUpdateInstallerWindow::ZuUpdateInstallerWindow(const ZuUpdateSettings& setting
 }
 
 ZuUpdateInstallerWindow::~ZuUpdateInstallerWindow() {
+    {
+        std::lock_guard<std::mutex> lock(callMutex_);
+        closing_ = true;
+        callDone_.notify_all();
+    }
     thread_.Stop();
     thread_.Wait(-1);
     guiCallEvent_.Disconnect(this);
@@ -306,11 +311,12 @@ void ZuUpdateInstallerWindow::OnGuiThread(const std::function<void()>& call) {
         return;
     }
     std::unique_lock<std::mutex> lock(callMutex_);
+    if (closing_) return;
     call_ = call;
     callFinished_ = false;
     guiCallEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuControl*>(this)));
     ZuEventProcessor::Global().WakeUp();
-    callDone_.wait(lock, [this] { return callFinished_; });
+    callDone_.wait(lock, [this] { return callFinished_ || closing_; });
 }
 
 void ZuUpdateInstallerWindow::OnGuiCall(ZuOnNotifyParams*) {

@@ -114,6 +114,8 @@ private:
     std::condition_variable callDone_;
     std::function<void()> call_;
     bool callFinished_ = false;
+    // Set when the window goes: a worker waiting for a box waits no longer.
+    bool closing_ = false;
     std::thread::id guiThread_;
     // Last: stopped and waited for before the controls and the session go.
     ZuProcessingThread thread_;

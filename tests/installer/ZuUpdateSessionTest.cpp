@@ -16,6 +16,7 @@
 #include "ZuStringTestSupport.h"
 #include "ZuUpdateTestSupport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -36,6 +37,7 @@ class CopyEngine : public ZuPackageEngine {
 public:
     void Install(ZuXMLItem& state, ZuLargeResourceLibrary& library, ZuUpdateView&) override {
         ++runs;
+        if (during) during();
         for (int32_t i = 0; i < state.GetChildCount(); ++i) {
             ZuXMLItem& group = *state.GetChild(i);
             if (!group.Name().EqualsNoCase("files")) continue;
@@ -53,6 +55,8 @@ public:
     }
     int runs = 0;
     std::vector<std::string> seen;
+    // Called inside each installation (a stop asked while an entry installs).
+    std::function<void()> during;
 };
 
 class RecordingView : public ZuUpdateView {
@@ -272,6 +276,20 @@ TEST_F(UpdateSession, TwoUpdatesInIndexOrderThenARestartStopsAndTheStateKeepsThe
     ASSERT_TRUE(again.FetchIndex(message));
     EXPECT_EQ(Titles(again.Updates()), "three");
     EXPECT_EQ(Utf8(again.ProcessEntries(again.Updates(), [] { return true; }, view)), "");
+    EXPECT_EQ(server.Count("/upd/?op=getupdate&updatename=three"), 0);
+    // One asked while an entry installs lets it finish and record itself, and no later entry starts.
+    WriteState("time=\"2012-01-01 00:00:00\" updateaddress=\"" + Address() + "\"");
+    server.Set("/upd/?op=getindex",
+               "<index><update name=\"one\" time=\"2012-02-01 00:00:00\" size=\"1\" filename=\"one\"/>"
+               "<update name=\"three\" time=\"2012-04-01 00:00:00\" size=\"1\" filename=\"three\"/></index>");
+    bool stop = false;
+    engine.during = [&] { stop = true; };
+    ZuUpdateSession stopped(settings, engine);
+    stopped.LoadState();
+    ASSERT_TRUE(stopped.FetchIndex(message));
+    EXPECT_EQ(Utf8(stopped.ProcessEntries(stopped.Updates(), [&] { return stop; }, view)), "");
+    EXPECT_EQ(ReadBytes(main + "/plugins/Brisca.so"), "version one");
+    EXPECT_NE(ReadBytes(main + "/setup.state").find("time=\"2012-02-01 00:00:00\""), std::string::npos);
     EXPECT_EQ(server.Count("/upd/?op=getupdate&updatename=three"), 0);
 }
 

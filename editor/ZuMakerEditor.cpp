@@ -1,8 +1,10 @@
 #include "editor/ZuMakerEditor.h"
 
 #include "core/ZuException.h"
+#include "core/system/ZuDateTime.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
+#include "dialogs/ZuMakerServiceDialogs.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "editor/ZuMakerAddresses.h"
 #include "editor/ZuMakerSettingsWindow.h"
@@ -21,6 +23,7 @@
 #include "module/ZuModule.h"
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
+#include "presets/exchange/ZuExchangeSettings.h"
 #include "styles/ZuTexturedStyle.h"
 #include "gui/windows/ZuWindows.h"
 
@@ -87,6 +90,19 @@ public:
     }
     bool InitializeWindows(Plugin&) override { return ZuMakerInitializeZuWindows(); }
 };
+
+// The maker's services go through their dialogs, which show their own boxes: "Exchange now!"
+// over the settings window at the service address whatever the switch says, "Contact support"
+// over the editor, where a failed post is shown too.
+void RunExchangeNow(Plugin& plugin, ZuControl* settingsWindow) {
+    ZuRunExchangeNow(plugin.GetPresetManager(), ZuMakerExchange::ServiceAddress(), settingsWindow);
+}
+
+void SendNote(Plugin& plugin, ZuControl* editor) {
+    const ZuExchangeSettings settings = ZuExchangeSettings::Load();
+    ZuRunNoteCommand(editor, editor, settings.SubmissionURL(), plugin.GetName(),
+                     MakeSubmissionCheckCode(ZuDateTime::NowUTC().date.year, settings.checkCodeMultiplier));
+}
 
 void RefreshSelector(void* frame) { static_cast<Frame*>(frame)->RefreshSlotSelector(); }
 void RefreshModeButton(void* frame) { static_cast<Frame*>(frame)->UpdateChannelModeButton(); }
@@ -160,6 +176,8 @@ void Frame::SetEditorRebuild(PluginAction action) noexcept { gEditorRebuild.stor
 void Frame::Install() {
     static FrameSupport support;
     Plugin::SetEditorFrameSupport(&support);
+    ZuMakerExchange::SetRun(&RunExchangeNow);
+    SetSendNote(&SendNote);
 }
 
 Frame* Frame::CreateFor(Plugin& plugin, ZuControl* editor) {
@@ -202,7 +220,7 @@ void Frame::ApplyExchangeSetting(Plugin& plugin) {
         }
     }
     if (configuration.GetAttribute("OnlinePresetExchange", "0").ToInteger(10) != 0)
-        plugin.SetExchangeAddress(ZuMakerExchange::ServiceAddress());
+        ZuMakerExchange::ApplyAddress(plugin, true);
 }
 
 ZuString Frame::CaptionMarkup(const ZuString& product) {

@@ -140,8 +140,7 @@ ZuUpdateInstallerWindow::ZuUpdateInstallerWindow(const ZuUpdateSettings& setting
                                                               packagesList, summaryText})
             column->Add(c);
     }
-    auto* client = new ZuPanel(this, ZuString("info"), false);
-    client->minimalClientWidth = 400;
+    minimalClientWidth = 400;
 
     processingText = new ZuStaticMultiLine(processingPanel, ZuString("info"), ZuTranslate("Processing files..."), 0);
     processingText->SetFont(1);

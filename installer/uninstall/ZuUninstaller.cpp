@@ -46,7 +46,7 @@ ZuUninstall::Result ZuUninstall::Remove(ZuXMLItem& state, const ZuString& mainPa
     try {
         const bool forAllUsers = state.GetRequiredAttribute("adminrights").ToInteger(10) != 0;
         steps.SetStatus(ZuTranslate("Removing files..."));
-        result.errors += steps.RemoveFiles(state);
+        result.errors += steps.RemoveFiles(state, steps);
         try {
             steps.RemoveShortcuts(state, forAllUsers, true);
         } catch (const ZuException&) {

@@ -26,8 +26,11 @@ class Steps {
 public:
     virtual ~Steps() = default;
     virtual void SetStatus(const ZuString& /*text*/) {}
-    // The install engine in uninstall mode over the state; the number of things not removed.
-    virtual int32_t RemoveFiles(ZuXMLItem& state) = 0;
+    // The removal's progress bar.
+    virtual void SetProgress(double /*position*/, double /*range*/) {}
+    // The install engine in uninstall mode over the state, its progress through shown; the
+    // number of things not removed.
+    virtual int32_t RemoveFiles(ZuXMLItem& state, Steps& shown) = 0;
     // The shortcuts of the installation below the start-menu programs folder (the machine's
     // when forAllUsers), else below the start menu itself; throws when they cannot go.
     virtual void RemoveShortcuts(ZuXMLItem& state, bool forAllUsers, bool programsFolder) = 0;

@@ -13,7 +13,7 @@ public:
 
 class UninstallSteps : public ZuUninstall::Steps {
 public:
-    int32_t RemoveFiles(ZuXMLItem&) override { Unavailable(); }
+    int32_t RemoveFiles(ZuXMLItem&, ZuUninstall::Steps&) override { Unavailable(); }
     void RemoveShortcuts(ZuXMLItem&, bool, bool) override { Unavailable(); }
 };
 

@@ -26,7 +26,7 @@ namespace {
 class FakeSteps : public ZuUninstall::Steps {
 public:
     void SetStatus(const ZuString& t) override { log.push_back("status " + Utf8(t)); }
-    int32_t RemoveFiles(ZuXMLItem&) override {
+    int32_t RemoveFiles(ZuXMLItem&, ZuUninstall::Steps&) override {
         log.push_back("files");
         return fileErrors;
     }

@@ -28,7 +28,15 @@ public:
         window_.info->SetContent(ZuContent::FromString(text, 0));
         inner_.SetStatus(text);
     }
-    int32_t RemoveFiles(ZuXMLItem& s) override { return inner_.RemoveFiles(s); }
+    void SetProgress(double position, double range) override {
+        {
+            ZuScopedAccess access(window_.WindowLock(), W);
+            window_.progress->minimum = 0;
+            window_.progress->maximum = range;
+        }
+        window_.progress->SetPosition(position);
+    }
+    int32_t RemoveFiles(ZuXMLItem& s, ZuUninstall::Steps& shown) override { return inner_.RemoveFiles(s, shown); }
     void RemoveShortcuts(ZuXMLItem& s, bool all, bool programs) override { inner_.RemoveShortcuts(s, all, programs); }
     void RemoveEntry(const ZuXMLItem& s) override { inner_.RemoveEntry(s); }
 

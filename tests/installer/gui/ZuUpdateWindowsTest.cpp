@@ -191,7 +191,10 @@ TEST_F(InstallationWindows, ExitAsksAndAFailedEntryIsTheErrorBox) {
 namespace {
 class RecordingSteps : public ZuUninstall::Steps {
 public:
-    int32_t RemoveFiles(ZuXMLItem&) override { return 0; }
+    int32_t RemoveFiles(ZuXMLItem&, ZuUninstall::Steps& shown) override {
+        shown.SetProgress(1, 2);
+        return 0;
+    }
     void RemoveShortcuts(ZuXMLItem&, bool, bool) override {}
 };
 } // namespace

@@ -154,13 +154,20 @@ void ZuLoadMakerStyleConfiguration(ZuXMLItem& configuration) {
 
 bool ZuMakerInitializeZuWindows() {
     return ZuGuarded("ZuAudioPluginVSTAdapter::InitializeZuWindows", false, [] {
+        auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
+        std::unique_ptr<ZuTexturedStyle> style;
         try {
-            auto style = std::make_unique<ZuTexturedStyle>();
+            style = std::make_unique<ZuTexturedStyle>();
             ZuXMLItem configuration;
             ZuLoadMakerStyleConfiguration(configuration);
             style->LoadConfiguration(&configuration);
-            auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
-            return ZuCreateZuWindows(module, style.release(), nullptr) != nullptr;
+        } catch (const ZuException&) {
+            // No installed style (nothing installed the style folders): the built-in style the
+            // plug-in file carries.
+            style.reset();
+        }
+        try {
+            return ZuCreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
         } catch (const ZuException&) {
             return false;
         }

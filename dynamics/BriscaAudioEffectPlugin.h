@@ -347,6 +347,15 @@ private:
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];
     ZuGraphEditorLink* editorShapeControl_ = nullptr;
+    // An editor shows the meters: the full product's shape editor, or the limiter's meters
+    // block (it has no shape editor). Read under the effect lock or on the GUI thread.
+    bool MetersShown() const noexcept {
+#ifdef BRISCA_EDITION_LIMITER
+        return metersInvalidator_.GetControl() != nullptr;
+#else
+        return editorShapeControl_ != nullptr;
+#endif
+    }
     PeakMeter fastMeters_[kMeterChannels];
     PeakMeter slowMeters_[kMeterChannels];
     ZuMovingAverage loudness_[kMeterChannels];

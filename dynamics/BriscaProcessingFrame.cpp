@@ -279,7 +279,7 @@ void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t cha
 
 // GUI thread, without the effect lock: ranges and labels from what the blocks left.
 void BriscaAudioEffectPlugin::UpdateMeters() {
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
     for (int32_t c = 0; c < kMeterChannels; ++c) {
         const double fast = std::sqrt(ZuRelaxedLoad(fastMeters_[c].value));
         outputHolds_[c] = std::max(outputHolds_[c], fast);
@@ -296,7 +296,7 @@ void BriscaAudioEffectPlugin::UpdateMeters() {
 }
 
 void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
     if (__atomic_exchange_n(&holdsReset_, false, __ATOMIC_RELAXED)) {
         for (int32_t c = 0; c < kMeterChannels; ++c) {
             gainReductionHolds_[c] = 1.0;

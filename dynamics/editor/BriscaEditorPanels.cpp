@@ -4,7 +4,9 @@
 #include "core/ZuScopedLock.h"
 #include "core/content/ZuContent.h"
 #include "dynamics/editor/BriscaEditorWindows.h"
+#ifndef BRISCA_EDITION_LIMITER
 #include "dynamics/editor/BriscaShapeEditor.h"
+#endif
 #include "graphs/gui/ZuStaticAxis.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -15,13 +17,15 @@ namespace {
 
 using Effect = BriscaAudioEffectPlugin;
 
+constexpr int32_t kSmallFont = 3;
+constexpr int32_t kLabelWidth = 32;
+constexpr int32_t kLabelHeight = 16;
+
+#ifndef BRISCA_EDITION_LIMITER
 constexpr uint32_t kTextContent = 0x18;
 constexpr int32_t kIconPlay = 39;
 constexpr int32_t kIconDown = 3;
 constexpr int32_t kIconPencil = 32;
-constexpr int32_t kSmallFont = 3;
-constexpr int32_t kLabelWidth = 32;
-constexpr int32_t kLabelHeight = 16;
 
 const char* const kSideChainPlayHelp = "<name><img icon=play> button</name> toggles playback of the filtered signal "
                                        "instead of real effect output.";
@@ -72,6 +76,7 @@ ZuControl* GroupPanel(Effect& effect, int32_t record) {
 }
 
 void InvalidateControl(void* control) { static_cast<ZuControl*>(control)->Invalidate(); }
+#endif
 
 } // namespace
 
@@ -92,6 +97,8 @@ void BriscaPanelMeter::SetLabelText(const ZuString& text) {
 
 void BriscaPanelMeter::OnClick(ZuOnNotifyParams*) { effect_.ResetMeterHolds(); }
 
+// The limiter has no shape editor: its panels are its own (editions/limiter/editor/).
+#ifndef BRISCA_EDITION_LIMITER
 BriscaShapeGraphEditor::BriscaShapeGraphEditor(ZuControl* parent, BriscaAudioEffectPlugin& effect)
     : ZuGraphEditor(parent, ZuString("shapeeditor")), effect_(effect) {}
 
@@ -232,3 +239,4 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
 }
 
 void BriscaInstallEditorPanels() { BriscaAudioEffectPlugin::SetEditorContentsMaker(&BriscaCreateEditorContents); }
+#endif

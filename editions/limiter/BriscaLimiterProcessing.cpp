@@ -124,7 +124,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     const bool active = !processor_.Inactive;
     if (active) Saturate(outputs, count, n);
-    if (editorShapeControl_) FeedMeters(outputs, count, n, !active);
+    if (MetersShown()) FeedMeters(outputs, count, n, !active);
     PublishChannelGains(count);
 }
 
@@ -132,18 +132,17 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
 void BriscaAudioEffectPlugin::ProcessUpdate() {
     ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
         UpdateGainReductionMeters();
-        if (editorShapeControl_) metersInvalidator_.Trigger();
+        metersInvalidator_.Trigger();
     });
 }
 
 void BriscaAudioEffectPlugin::UpdateChannelMeters() {
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
     const int32_t count = ZuRelaxedLoad(channelCount_);
     for (int32_t c = 0; c < kMeterChannels; ++c) {
         if (outputMeters_[c]) outputMeters_[c]->ShowBar(c < count);
         if (gainReductionMeters_[c]) gainReductionMeters_[c]->ShowBar(c < count);
     }
-    editorShapeControl_->RelayoutEditor();
 }
 
 void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {

@@ -348,8 +348,20 @@ void ZuSetupReplaceFile(ZuStream& from, const ZuString& target, uint32_t mode, c
         own.resize(kBlock);
         buffer = &own;
     }
+    std::unique_ptr<ZuStdFileStream> file;
     try {
-        ZuStdFileStream out(ZuSystem::FromPlatform(temporary), ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
+        file = std::make_unique<ZuStdFileStream>(ZuSystem::FromPlatform(temporary),
+                                                 ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
+    } catch (const ZuException&) {
+        // Named by its target: the temporary is nothing the user knows of.
+        const int error = errno;
+        std::remove(temporary.c_str());
+        ZuSystem::RaiseErrorAs(
+            ZuException::OpenError, error,
+            "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.", target);
+    }
+    try {
+        ZuStdFileStream& out = *file;
         for (;;) {
             const int32_t got = from.Read(buffer->data(), static_cast<int32_t>(buffer->size()));
             if (got <= 0) break;

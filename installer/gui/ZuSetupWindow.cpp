@@ -13,7 +13,9 @@
 #include "gui/widgets/buttons/ZuButton.h"
 #include "installer/ZuLargeResourceLibrary.h"
 #include "installer/ZuSetupDefinition.h"
+#include "installer/ZuSfx.h"
 #include "installer/ZuUninstallRegistration.h"
+#include "installer/gui/ZuSetupChoicePages.h"
 #include "installer/gui/ZuSetupPages.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -25,6 +27,11 @@ constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 
 ZuSetupWindow::ExecuteHook& Hook() {
     static ZuSetupWindow::ExecuteHook hook;
+    return hook;
+}
+
+ZuSetupWindow::ProgramImageHook& ImageHook() {
+    static ZuSetupWindow::ProgramImageHook hook;
     return hook;
 }
 
@@ -171,6 +178,14 @@ int32_t ZuSetupWindow::Execute(const ZuString& file, const ZuStringList* argumen
     return ZuFileSystem::Execute(file, arguments, workingFolder, wait);
 }
 
+void ZuSetupWindow::SetProgramImageHook(ProgramImageHook hook) { ImageHook() = std::move(hook); }
+
+ZuStream* ZuSetupWindow::OpenProgramImage() {
+    if (ImageHook()) return ImageHook()();
+    ZuSfx self(ZuSfx::ProgramPath());
+    return self.OpenWithoutPayload();
+}
+
 ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
     : ZuWindow(nullptr, ZuString("ZuSetupWindow"), ZuString(), true), definition(&library), library_(library) {
     RemoveOlderProducts();
@@ -210,7 +225,9 @@ ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
     if (ZuXMLItem* start = library.FindSubItem("onstart")) AddPage(new ZuInfoSetupPage(this, ZuString("onstart"), start, false));
     if (ZuXMLItem* licence = library.FindSubItem("licence"))
         AddPage(new ZuLicenceSetupPage(this, ZuString("licence"), licence));
-    // The setup-type, component and directory pages come with their own parts.
+    if (library.FindSubItem("configuration")) AddPage(new ZuConfigurationSetupPage(this, ZuString("configuration")));
+    if (library.FindSubItem("files")) AddPage(new ZuComponentSetupPage(this, ZuString("components")));
+    if (library.FindSubItem("directory")) AddPage(new ZuDirectorySetupPage(this, ZuString("directories")));
     AddPage(new ZuProcessingSetupPage(this));
     const bool update = ZuSetupDefinition::OffersUpdateSearch(library);
     auto* success = new ZuInfoSetupPage(this, ZuString("onsuccess"), library.GetOrAddSubItem("onsuccess"), update);

@@ -3,6 +3,7 @@
 
 #include "ZuInstallerTestSupport.h"
 
+#include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
 #include "dialogs/ZuMessageDialogWindow.h"
@@ -71,9 +72,16 @@ protected:
             return 0;
         });
         ::setenv("ZU_REGISTRY_ROOT", store_.Path("store").c_str(), 1);
+        ZuSetupWindow::SetProgramImageHook([] {
+            auto* image = new ZuMemoryStream();
+            image->Write("#!/bin/sh\n", 10);
+            image->Seek(0, ZuStream::FromStart);
+            return static_cast<ZuStream*>(image);
+        });
     }
     ~SetupWindow() override {
         ZuSetupWindow::SetExecuteHook(nullptr);
+        ZuSetupWindow::SetProgramImageHook(nullptr);
         ::unsetenv("ZU_REGISTRY_ROOT");
     }
     static std::string PageName(ZuSetupWindow& w) { return w.currentPage ? U8(w.currentPage->GetName()) : ""; }
@@ -88,6 +96,16 @@ protected:
     static std::string InfoText(ZuInfoSetupPage* page) { return U8(page->screen); }
     static std::string Header(ZuInfoSetupPage* page) { return U8(page->header->Markup()); }
 
+    // The installing page's thread has ended and its end was handled.
+    static void FinishInstall(ZuSetupWindow& w) {
+        auto* page = dynamic_cast<ZuProcessingSetupPage*>(w.currentPage);
+        ASSERT_NE(page, nullptr);
+        page->thread.Wait(-1);
+        ASSERT_FALSE(page->thread.failed) << U8(page->thread.errorMessage);
+        ZuEventProcessor::Global().Process();
+    }
+
+    ZuInstallerTest::ScopedHome home_;
     ZuTest::TempDir store_;
     std::vector<Started> started;
 };
@@ -106,7 +124,7 @@ TEST_F(SetupWindow, WalksThePagesWithTheirButtons) {
     w.OnNextClicked(nullptr);
     EXPECT_EQ(PageName(w), "processing");
     EXPECT_EQ(Buttons(w), "oo-");
-    static_cast<ZuProcessingSetupPage*>(w.currentPage)->Finished(true);
+    FinishInstall(w);
     EXPECT_EQ(PageName(w), "onsuccess");
     EXPECT_EQ(Buttons(w), "--x");
     EXPECT_EQ(InfoText(static_cast<ZuInfoSetupPage*>(w.currentPage)),
@@ -147,9 +165,9 @@ TEST_F(SetupWindow, DefinitionsWalkThroughThePagesTheyHave) {
                     if (!licence->agree->GetState()) licence->agree->Toggle();
                 ZuEventProcessor::Global().Process();
                 ZuSetupPage* before = w.currentPage;
-                if (auto* processing = dynamic_cast<ZuProcessingSetupPage*>(before)) {
+                if (dynamic_cast<ZuProcessingSetupPage*>(before)) {
                     walk += '|';
-                    processing->Finished(true);
+                    FinishInstall(w);
                     // A success page with nothing to show closed the window.
                     if (w.currentPage == before) return;
                 } else if (before->finalPage) {
@@ -292,7 +310,7 @@ TEST_F(SetupWindow, PageProgramsRunTheirSteps) {
     EXPECT_EQ(Header(start), "<left><l1><cred>Welcome to {0}</left><p>");
     EXPECT_EQ(InfoText(start), "Hello");
     w.OnNextClicked(nullptr);
-    static_cast<ZuProcessingSetupPage*>(w.currentPage)->Finished(true);
+    FinishInstall(w);
     ASSERT_EQ(PageName(w), "onsuccess");
     // Steps after the screen wait for Exit.
     EXPECT_TRUE(started.empty());
@@ -328,7 +346,7 @@ TEST_F(SetupWindow, ProgramsWithoutScreensAreWalkedPast) {
               R"(<onsuccess/></install>)");
     ZuSetupWindow w(p.library);
     EXPECT_EQ(PageName(w), "processing");
-    Step([&] { static_cast<ZuProcessingSetupPage*>(w.currentPage)->Finished(true); });
+    Step([&] { FinishInstall(w); });
     EXPECT_EQ(w.ShowModal(), 1);
 }
 

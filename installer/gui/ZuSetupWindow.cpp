@@ -275,7 +275,12 @@ ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
     if (!pages.IsEmpty()) pages[0]->Show(ZuSetupPage::Forward);
 }
 
-ZuSetupWindow::~ZuSetupWindow() = default;
+ZuSetupWindow::~ZuSetupWindow() {
+    // The installation writes the page's controls under the window's lock, which the
+    // controls' destruction holds: it ends first.
+    for (ZuSetupPage* page : pages)
+        if (auto* processing = dynamic_cast<ZuProcessingSetupPage*>(page)) processing->OnClose();
+}
 
 void ZuSetupWindow::AddPage(ZuSetupPage* page) { pages.Append(page); }
 

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,7 +74,12 @@ protected:
             return 0;
         });
         ::setenv("ZU_REGISTRY_ROOT", store_.Path("store").c_str(), 1);
-        ZuSetupWindow::SetProgramImageHook([] {
+        ZuSetupWindow::SetProgramImageHook([this] {
+            {
+                // A test may hold the installation until it has looked at the page.
+                std::unique_lock<std::mutex> hold(gateMutex_);
+                gateChanged_.wait(hold, [this] { return gateOpen_; });
+            }
             auto* image = new ZuMemoryStream();
             image->Write("#!/bin/sh\n", 10);
             image->Seek(0, ZuStream::FromStart);
@@ -96,15 +103,26 @@ protected:
     static std::string InfoText(ZuInfoSetupPage* page) { return U8(page->screen); }
     static std::string Header(ZuInfoSetupPage* page) { return U8(page->header->Markup()); }
 
+    void SetGate(bool open) {
+        {
+            std::lock_guard<std::mutex> hold(gateMutex_);
+            gateOpen_ = open;
+        }
+        gateChanged_.notify_all();
+    }
     // The installing page's thread has ended and its end was handled.
-    static void FinishInstall(ZuSetupWindow& w) {
+    void FinishInstall(ZuSetupWindow& w) {
         auto* page = dynamic_cast<ZuProcessingSetupPage*>(w.currentPage);
         ASSERT_NE(page, nullptr);
+        SetGate(true);
         page->thread.Wait(-1);
         ASSERT_FALSE(page->thread.failed) << U8(page->thread.errorMessage);
         ZuEventProcessor::Global().Process();
     }
 
+    std::mutex gateMutex_;
+    std::condition_variable gateChanged_;
+    bool gateOpen_ = true;
     ZuInstallerTest::ScopedHome home_;
     ZuTest::TempDir store_;
     std::vector<Started> started;
@@ -151,6 +169,7 @@ TEST_F(SetupWindow, DefinitionsWalkThroughThePagesTheyHave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.children);
         Payload p(std::string("<install name=\"Brisca\">") + c.children + "</install>", {{"lic", "terms"}});
+        SetGate(false);
         ZuSetupWindow w(p.library);
         std::string walk;
         Step([&] {

@@ -308,28 +308,27 @@ void ZuDirectorySetupPage::LoadRows() {
     }
 }
 
+bool ZuDirectorySetupPage::IsUsed(const ZuXMLItem& root, const ZuString& id) {
+    const ZuString macro = ZuString("{").Concat(id).Concat(ZuString("}"));
+    for (int32_t i = 0; i < root.GetChildCount(); ++i) {
+        const ZuXMLItem& files = *root.GetChild(i);
+        if (!Is(files, "files")) continue;
+        if (Flag(files, "enabled", false) && ContainsNoCase(files.GetRequiredAttribute("destination"), macro))
+            return true;
+        for (int32_t j = 0; j < files.GetChildCount(); ++j) {
+            const ZuXMLItem& copy = *files.GetChild(j);
+            if (Is(copy, "copy") && Flag(copy, "enabled", false) &&
+                ContainsNoCase(copy.GetRequiredAttribute("destination"), macro))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool ZuDirectorySetupPage::NoRowUsed() {
-    ZuXMLItem* root = Window()->definition;
     bool any = false;
     for (size_t r = 0; r < directories.size(); ++r) {
-        const ZuString macro = ZuString("{").Concat(directories[r]->GetRequiredAttribute("id")).Concat(ZuString("}"));
-        bool used = false;
-        for (int32_t i = 0; i < root->GetChildCount() && !used; ++i) {
-            ZuXMLItem& files = *root->GetChild(i);
-            if (!Is(files, "files")) continue;
-            if (Flag(files, "enabled", false) && ContainsNoCase(files.GetRequiredAttribute("destination"), macro)) {
-                used = true;
-                break;
-            }
-            for (int32_t j = 0; j < files.GetChildCount(); ++j) {
-                ZuXMLItem& copy = *files.GetChild(j);
-                if (Is(copy, "copy") && Flag(copy, "enabled", false) &&
-                    ContainsNoCase(copy.GetRequiredAttribute("destination"), macro)) {
-                    used = true;
-                    break;
-                }
-            }
-        }
+        const bool used = IsUsed(*Window()->definition, directories[r]->GetRequiredAttribute("id"));
         edits[r]->SetEnabled(used);
         browseButtons[r]->SetEnabled(used);
         any = any || used;

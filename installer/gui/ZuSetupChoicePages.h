@@ -71,6 +71,9 @@ public:
     void LoadRows();
     // Enables the rows some chosen component installs into; true when none is.
     virtual bool NoRowUsed();
+    // Some enabled "files" or "copy" of the definition has a destination naming the
+    // directory's macro.
+    static bool IsUsed(const ZuXMLItem& root, const ZuString& id);
     void OnBrowse(ZuOnClickParams* params);
     // Browse's rule: the chosen folder, with the old path's last folder added unless it
     // already ends in it.

@@ -1,5 +1,7 @@
 #include "installer/gui/ZuSetupPages.h"
 
+#include "installer/gui/ZuSetupChoicePages.h"
+
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/system/ZuPath.h"
@@ -168,10 +170,13 @@ bool ZuProcessingSetupPage::IsSkipped(int32_t) {
         ZuXMLItem* directory = w->definition->GetChild(i);
         if (!directory->Name().EqualsNoCase(ZuString("directory"))) continue;
         const ZuString path = directory->GetRequiredAttribute("path");
+        const ZuString id = directory->GetRequiredAttribute("id");
+        w->AddPathMacro(id, path);
+        // The main folder, and the folders the chosen components install into: a folder for
+        // a setup type not chosen (the machine's, for one) is not made.
+        if (first || ZuDirectorySetupPage::IsUsed(*w->definition, id)) ZuFileSystem::CreatePath(path);
         if (first) mainPath = path;
         first = false;
-        w->AddPathMacro(directory->GetRequiredAttribute("id"), path);
-        ZuFileSystem::CreatePath(path);
     }
     thread.page = this;
     thread.Start();
@@ -235,7 +240,7 @@ void ZuProcessingSetupPage::OnInstallFinished(ZuOnThreadNotifyParams*) {
 }
 
 void ZuProcessingSetupPage::Finished(bool succeeded) {
-    Hide();
+    HidePage();
     ZuSetupPage* target = succeeded ? nextPage : static_cast<ZuSetupPage*>(Window()->errorPage);
     if (target) target->Show(Forward);
     else Window()->CloseWithResult(1);

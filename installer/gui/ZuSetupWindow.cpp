@@ -114,7 +114,7 @@ void ZuSetupPage::Show(int32_t direction) {
                 return;
             }
             OnNext();
-            Hide();
+            HidePage();
             target->Show(direction);
             return;
         }
@@ -127,7 +127,7 @@ void ZuSetupPage::Show(int32_t direction) {
 }
 
 void ZuSetupPage::OnShowFailed(const ZuString& message) {
-    Hide();
+    HidePage();
     ZuSetupPage* error = static_cast<ZuSetupPage*>(window_->errorPage);
     // The error page failing in turn ends on its box alone.
     if (error && error != this) error->Show(Forward);
@@ -141,14 +141,14 @@ void ZuSetupPage::OnNextButton() {
         window_->CloseWithResult(1);
         return;
     }
-    Hide();
+    HidePage();
     nextPage->Show(Forward);
 }
 
 void ZuSetupPage::OnPreviousButton() {
     if (IsFirstPage() || !CanGoBack()) return;
     if (!OnPrevious() || !previousPage) return;
-    Hide();
+    HidePage();
     previousPage->Show(Back);
 }
 
@@ -162,7 +162,7 @@ void ZuSetupPage::OnExitButton() {
         "exitconfirm", ZuTranslate(ZuString("Are you sure you want to exit the installation.")));
     if (!ZuMessageDialogWindow::AskQuestion(ZuContent::FromString(question, 0), this, true)) return;
     OnClose();
-    Hide();
+    HidePage();
     static_cast<ZuSetupPage*>(window_->abortPage)->Show(Forward);
 }
 

@@ -68,6 +68,8 @@ public:
 
     ZuString ExpandPathMacros(const ZuString& path) const;
     ZuSetupWindow* Window() const noexcept { return window_; }
+    // Takes the page out of view; the window stays (a control's Hide hides its window).
+    void HidePage() { SetVisible(false); }
 
     ZuSetupPage* nextPage = nullptr;
     ZuSetupPage* previousPage = nullptr;

@@ -101,3 +101,24 @@ ScopedHome::~ScopedHome() {
 }
 
 } // namespace ZuInstallerTest
+
+namespace ZuInstallerTest {
+
+MemoryLibrary::MemoryLibrary(std::string index, const std::map<std::string, std::string>& entries,
+                             const std::string& target) {
+    std::string data;
+    for (const auto& [name, bytes] : entries) {
+        const std::string marker = "@" + name + "@";
+        const std::string where =
+            "filestart=\"" + std::to_string(data.size()) + "\" filesize=\"" + std::to_string(bytes.size()) + "\"";
+        for (size_t at = index.find(marker); at != std::string::npos; at = index.find(marker))
+            index.replace(at, marker.size(), where);
+        data += bytes;
+    }
+    for (size_t at = index.find("{t}"); at != std::string::npos; at = index.find("{t}")) index.replace(at, 3, target);
+    bytes_ = RawLibrary(data, index, Md5Bytes(index), index.size(), 0);
+    stream_.AttachBuffer(reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<int32_t>(bytes_.size()));
+    library.Load(stream_);
+}
+
+} // namespace ZuInstallerTest

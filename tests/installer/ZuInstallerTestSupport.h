@@ -58,3 +58,24 @@ private:
 };
 
 } // namespace ZuInstallerTest
+
+#include "installer/ZuLargeResourceLibrary.h"
+#include "io/ZuMemoryStream.h"
+
+#include <map>
+
+namespace ZuInstallerTest {
+
+// A loaded library over bytes in memory: "@name@" in the index becomes the entry's place and
+// size (and its digest), "{t}" the text given as target.
+class MemoryLibrary {
+public:
+    MemoryLibrary(std::string index, const std::map<std::string, std::string>& entries, const std::string& target = "");
+    ZuLargeResourceLibrary library;
+
+private:
+    std::string bytes_;
+    ZuMemoryStream stream_;
+};
+
+} // namespace ZuInstallerTest

@@ -15,6 +15,8 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -265,6 +267,80 @@ TEST_F(Operations, AFileThatCannotBePutInPlaceEndsTheRunAndKeepsTheOldOne) {
     ops.settings.fault = [&](const ZuString&, int32_t attempt) { return attempt < 3; };
     Install(l);
     EXPECT_EQ(ZuInstallerTest::ReadBytes(target + "/Brisca.so"), std::string(3 << 20, 'n'));
+}
+
+} // namespace
+
+namespace {
+
+// A 50 MiB plug-in replacing an old one, by the engine in a process of its own.
+class Replacing : public ::testing::Test {
+protected:
+    Replacing() {
+        target = dir.Path("t");
+        mkdir(target.c_str(), 0755);
+        ZuInstallerTest::WriteBytes(target + "/Brisca.so", "old plug-in");
+        std::string index = R"(<install name="B"><files destination="{t}"><file name="Brisca.so" op="update" filestart="0" filesize=")" +
+                            std::to_string(kSize) + R"("/></files></install>)";
+        ZuInstallerTest::WriteBytes(dir.Path("lib"), ZuInstallerTest::RawLibrary(std::string(kSize, 'n'), index,
+                                                                                 ZuInstallerTest::Md5Bytes(index),
+                                                                                 index.size(), 0));
+    }
+    std::string Probe() const {
+        return std::string(ZU_INSTALL_PROBE) + " '" + dir.Path("lib") + "' '" + target + "'";
+    }
+    static constexpr size_t kSize = 50u << 20;
+    ZuTest::TempDir dir;
+    std::string target;
+};
+
+// The entries beside the target and their sizes, without reading them.
+std::map<std::string, off_t> Sizes(const std::string& dir) {
+    std::map<std::string, off_t> out;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        struct stat st;
+        if (name != "." && name != ".." && stat((dir + "/" + name).c_str(), &st) == 0) out[name] = st.st_size;
+    }
+    closedir(d);
+    return out;
+}
+
+TEST_F(Replacing, AKilledOrFullInstallationLeavesTheOldFileWhole) {
+    const std::map<std::string, off_t> old{{"Brisca.so", 11}};
+    // A file limit of 10 MiB as a full disk: the write fails (the signal ignored), the old
+    // file stays and no temporary is left.
+    ZuTest::TempDir outputs;
+    const ZuTest::ShellResult full =
+        ZuTest::RunShell("bash -c \"trap '' XFSZ; ulimit -f 10240; exec " + Probe() + "\"", outputs);
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.out.rfind("failed: ", 0), 0u) << full.out;
+    EXPECT_EQ(Sizes(target), old);
+    EXPECT_EQ(ZuInstallerTest::ReadBytes(target + "/Brisca.so"), "old plug-in");
+
+    // Killed while it writes: once the temporary beside the target holds some of the bytes.
+    const std::string command = "exec " + Probe() + " >/dev/null";
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool writing = false;
+    for (int i = 0; i < 200000 && !writing; ++i) {
+        for (const auto& [name, size] : Sizes(target))
+            if (name != "Brisca.so" && size > (1 << 20)) writing = true;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(writing);
+    EXPECT_EQ(ZuInstallerTest::ReadBytes(target + "/Brisca.so"), "old plug-in");
+
+    // The next run clears what the killed one left and installs.
+    EXPECT_EQ(ZuTest::RunCommand(Probe()), "done\n");
+    EXPECT_EQ(Sizes(target), (std::map<std::string, off_t>{{"Brisca.so", static_cast<off_t>(kSize)}}));
 }
 
 } // namespace

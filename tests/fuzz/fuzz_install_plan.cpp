@@ -45,6 +45,13 @@ const std::string& Root() {
         char pattern[] = "/tmp/fuzz_install_plan.XXXXXX";
         const char* made = mkdtemp(pattern);
         if (!made) std::abort();
+        // The root goes with the process.
+        std::atexit([] {
+            try {
+                ZuFileSystem::DeleteTree(ZuString::FromUTF8(Root().c_str()));
+            } catch (const ZuException&) {
+            }
+        });
         return std::string(made);
     }();
     return root;

@@ -39,22 +39,23 @@ void Enable(ZuXMLItem& element) {
     }
 }
 
-// The temporary root: made once, holding the one folder "in" the installation may write.
-const std::string& Root() {
-    static const std::string root = [] {
-        char pattern[] = "/tmp/fuzz_install_plan.XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) std::abort();
-        // The root goes with the process.
+// The temporary root: made once, holding the one folder "in" the installation may write; it
+// goes with the process (kept in a plain array, which outlives every exit handler).
+char gRoot[] = "/tmp/fuzz_install_plan.XXXXXX";
+
+const char* Root() {
+    static const bool made = [] {
+        if (!mkdtemp(gRoot)) std::abort();
         std::atexit([] {
             try {
-                ZuFileSystem::DeleteTree(ZuString::FromUTF8(Root().c_str()));
+                ZuFileSystem::DeleteTree(ZuString::FromUTF8(gRoot));
             } catch (const ZuException&) {
             }
         });
-        return std::string(made);
+        return true;
     }();
-    return root;
+    (void)made;
+    return gRoot;
 }
 
 } // namespace
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     } catch (const ZuException&) {
         return 0;
     }
-    const ZuString target = ZuString::FromUTF8((Root() + "/in").c_str());
+    const ZuString target = ZuString::FromUTF8((std::string(Root()) + "/in").c_str());
     try {
         Enable(definition);
         ZuSetupOperations::ResolveDestinations(definition, [&](const ZuString& text) {
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     } catch (const ZuException&) {
     }
     // Only "in" may exist in the root.
-    DIR* d = opendir(Root().c_str());
+    DIR* d = opendir(Root());
     if (!d) std::abort();
     while (dirent* e = readdir(d)) {
         const std::string name = e->d_name;

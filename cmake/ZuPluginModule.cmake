@@ -1,4 +1,4 @@
-# zu_plugin_module(<Name> [SOURCES files...] [LIBS targets...])
+# zu_plugin_module(<Name> [NO_EDITOR] [SOURCES files...] [LIBS targets...])
 # One plug-in file for both formats: <Name>.so (VST 2.4) in the calling folder's binary folder
 # and the same file as <Name>.vst3/Contents/x86_64-linux/<Name>.so (VST 3). The entries of
 # formats/entry/ go into the file itself, so the linker keeps them although nothing inside
@@ -18,11 +18,19 @@ function(zu_loadable_module target)
 endfunction()
 
 function(zu_plugin_module name)
-  cmake_parse_arguments(Z "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(Z "NO_EDITOR" "" "SOURCES;LIBS" ${ARGN})
   file(GLOB entries CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/formats/entry/*.cpp)
   set(target ${name}_plugin)
   add_library(${target} MODULE ${entries} ${Z_SOURCES})
-  target_link_libraries(${target} PRIVATE ${Z_LIBS} zu_formats)
+  # A plug-in file has the editor unless told otherwise: the entries install its lifecycle
+  # before the first plug-in object. NO_EDITOR is for a file whose framework is built with
+  # other switches than the editor library's (its classes would not match).
+  if(Z_NO_EDITOR)
+    target_link_libraries(${target} PRIVATE ${Z_LIBS} zu_formats)
+    target_compile_definitions(${target} PRIVATE ZU_PLUGIN_FILE_NO_EDITOR=1)
+  else()
+    target_link_libraries(${target} PRIVATE ${Z_LIBS} zu_editor zu_formats)
+  endif()
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   zu_host_facing(${target})
   # The maker's addresses the VST 3 factory reports are settings of the build.

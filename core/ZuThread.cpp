@@ -15,6 +15,7 @@ constexpr int kNice[] = {19, 10, 5, 0, -5, -10, -20};
 int32_t ZuThreadProc(void* parameter) {
     ZuThread* self = static_cast<ZuThread*>(parameter);
     return ZuGuarded("ZuThreadProc", -1, [self]() -> int32_t {
+        ZuPlatform::ThreadSetCurrentName(self->name_);
         if (self->IsStopping()) return 0;
         int32_t result = -1;
         try {
@@ -33,6 +34,13 @@ int32_t ZuThreadProc(void* parameter) {
 }
 
 ZuThread::ZuThread() = default;
+
+void ZuThread::SetName(const char* name) noexcept {
+    if (!name) return;
+    size_t i = 0;
+    for (; name[i] && i + 1 < sizeof name_; ++i) name_[i] = name[i];
+    name_[i] = 0;
+}
 
 ZuThread::~ZuThread() {
     inDestructor_ = true;

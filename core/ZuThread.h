@@ -66,6 +66,9 @@ public:
     // 0: a wake-up received by Sleep is put back, so that it stays signalled.
     void SetConsumeWakeUps(int32_t consume) noexcept { consumeWakeUps_ = consume; }
     ZuEvent<ZuOnThreadNotifyParams, ZuHandlerNoAdditionals>& FinishEvent() noexcept { return finish_; }
+    // The system thread's name: "zu" and the purpose, at most 15 bytes ("zuthread" unless set).
+    void SetName(const char* name) noexcept;
+    const char* GetName() const noexcept { return name_; }
 
 protected:
     virtual int32_t Thread();
@@ -91,4 +94,5 @@ private:
     ZuMutex mutex_;
     ZuEventProcessor* processor_ = nullptr;
     ZuEvent<ZuOnThreadNotifyParams, ZuHandlerNoAdditionals> finish_;
+    char name_[16] = "zuthread";
 };

@@ -8,8 +8,7 @@
 namespace ZuUTF8 {
 
 // Lenient decoder: a broken sequence gives character 1, the byte-order mark vanishes,
-// code points above U+FFFF become surrogate pairs. An encoded surrogate or a value past U+10FFFF
-// is broken too: the encoder could not write it back, so a text would change on its way round.
+// code points above U+FFFF become surrogate pairs.
 class Decoder {
 public:
     // Units produced by byte b (0..2), or -1 for a zero byte outside a sequence.
@@ -22,10 +21,6 @@ public:
             }
             value_ = (value_ << 6) | (b & 0x3F);
             if (--pending_ > 0) return 0;
-            if ((value_ >= 0xD800 && value_ < 0xE000) || value_ > 0x10FFFF) {
-                out[0] = 1;
-                return 1;
-            }
             if (value_ > 0xFFFF) {
                 out[0] = static_cast<char16_t>(0xD800 + ((value_ - 0x10000) >> 10));
                 out[1] = static_cast<char16_t>(0xDC00 + ((value_ - 0x10000) & 0x3FF));

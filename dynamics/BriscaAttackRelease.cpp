@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using ARP = BriscaFollower::ZuAttackReleaseProcessor;
 
@@ -33,6 +35,33 @@ inline bool HookDue(BriscaFollower::ChannelState& s) noexcept {
 // 1 - T as a divisor: a threshold at or above full scale would make it 0 or negative and
 // the release coefficient 1 or NaN, so the follower would never fall again.
 inline double BelowFullScale(double threshold) noexcept { return std::max(1 - threshold, 1e-9); }
+
+// Every sample of the block at least +0 and finite: their bits without a sign bit lie below
+// infinity's. One running maximum of integers, no branch.
+bool FiniteAndNotNegative(const float* x, int32_t n) noexcept {
+    uint32_t m[4] = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t b[4];
+        std::memcpy(b, x + i, sizeof b);
+        for (int32_t k = 0; k < 4; ++k) m[k] = std::max(m[k], b[k]);
+    }
+    for (; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, x + i, sizeof b);
+        m[0] = std::max(m[0], b);
+    }
+    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3])) < 0x7F800000u;
+}
+
+// The follower's outputs of a chunk: every amplitude, then the exponentials of the r release
+// logarithms (two at a time) over theirs.
+void PlaceOutputs(const double* amplitudes, double* logs, const int32_t* at, int32_t r, float* out,
+                  int32_t m) noexcept {
+    for (int32_t i = 0; i < m; ++i) out[i] = static_cast<float>(amplitudes[i]);
+    BriscaBlockMath::ExpOfDoubles(logs, logs, r);
+    for (int32_t k = 0; k < r; ++k) out[at[k]] = static_cast<float>(logs[k]);
+}
 
 double CustomValue(ZuEnvelopeComputer& computer, double d) {
     computer.Rewind(d);
@@ -137,14 +166,13 @@ void ARP::SetupAttackRelease(const Settings& s) {
     }
 }
 
-void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
-    if (n <= 0) {
-        state.BlockMaximum = 0;
-        return;
-    }
+void ARP::Detect(ChannelState& state, float* values, int32_t n) const noexcept {
     double d = state.Detector;
     const double k = PeakHoldDecay;
-    if (PeakMode) {
+    if (PeakMode && k == 0 && !std::signbit(d) && FiniteAndNotNegative(values, n)) {
+        // Without a hold every d * k is +0, so each step keeps its sample as it is.
+        d = values[n - 1];
+    } else if (PeakMode) {
         for (int32_t i = 0; i < n; ++i) {
             d = std::max(static_cast<double>(values[i]), d * k);
             values[i] = static_cast<float>(d);
@@ -168,6 +196,9 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
     VecAddConstInPlace(1e-15f, values, n);
 
     state.Y += 1e-15;
+}
+
+void ARP::FollowSteps(ChannelState& state, float* values, int32_t n) const noexcept {
     const StepFunction attack = AttackStep;
     const StepFunction release = ReleaseStep;
     const HookFunction hook = Hook;
@@ -190,9 +221,98 @@ void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
             values[i] = static_cast<float>(state.Y);
         }
     }
+}
+
+void ARP::Follow(ChannelState& state, float* values, int32_t n) const noexcept {
+    if (n <= 0) {
+        state.BlockMaximum = 0;
+        return;
+    }
+    Detect(state, values, n);
+    FollowSteps(state, values, n);
     float maximum = 0;
     VecMax(values, n, &maximum);
     state.BlockMaximum = maximum;
+}
+
+void ARP::FollowPair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) const noexcept {
+    // The chains are interleaved only where no step reads or writes the state (a linear
+    // attack, a logarithmic release, no hook); otherwise one channel after the other.
+    if (n <= 0 || ReleaseStep != &StepLogarithmic || AttackStep != &StepLinear || Hook != &ReleaseNone) {
+        Follow(a, va, n);
+        Follow(b, vb, n);
+        return;
+    }
+    Detect(a, va, n);
+    Detect(b, vb, n);
+    // The steps of FollowLogarithmicRelease<false, true> for both channels in one loop, their
+    // states in locals. A release step files its logarithm in a dense list; each chunk then
+    // writes the attack amplitudes and puts the release logarithms' exponentials over them.
+    constexpr int32_t kChunk = 64;
+    const double qA = AttackCoefficient;
+    const double qa = a.ReleaseCoefficient, qb = b.ReleaseCoefficient;
+    double ya = a.Y, yb = b.Y, la = 0, lb = 0;
+    bool exactA = true, exactB = true, logA = false, logB = false;
+    double logsA[kChunk], logsB[kChunk], ampA[kChunk], ampB[kChunk], relA[kChunk + 1], relB[kChunk + 1];
+    int32_t atA[kChunk + 1], atB[kChunk + 1];
+    for (int32_t at = 0; at < n; at += kChunk) {
+        const int32_t m = std::min(kChunk, n - at);
+        float* wa = va + at;
+        float* wb = vb + at;
+        BriscaBlockMath::LogOfFloats(wa, logsA, m);
+        BriscaBlockMath::LogOfFloats(wb, logsB, m);
+        int32_t ra = 0, rb = 0;
+        for (int32_t i = 0; i < m; ++i) {
+            {
+                const double x = wa[i];
+                const bool rising = exactA ? x > ya : logsA[i] > la;
+                if (rising) {
+                    if (!exactA) ya = BriscaBlockMath::Exp(la);
+                    ya = x + (ya - x) * qA;
+                    exactA = true;
+                    logA = false;
+                } else {
+                    if (!logA) la = BriscaBlockMath::Log(ya);
+                    la = (1 - qa) * logsA[i] + qa * la;
+                    exactA = false;
+                    logA = true;
+                }
+                ampA[i] = ya;
+                relA[ra] = la;
+                atA[ra] = i;
+                ra += rising ? 0 : 1;
+            }
+            {
+                const double x = wb[i];
+                const bool rising = exactB ? x > yb : logsB[i] > lb;
+                if (rising) {
+                    if (!exactB) yb = BriscaBlockMath::Exp(lb);
+                    yb = x + (yb - x) * qA;
+                    exactB = true;
+                    logB = false;
+                } else {
+                    if (!logB) lb = BriscaBlockMath::Log(yb);
+                    lb = (1 - qb) * logsB[i] + qb * lb;
+                    exactB = false;
+                    logB = true;
+                }
+                ampB[i] = yb;
+                relB[rb] = lb;
+                atB[rb] = i;
+                rb += rising ? 0 : 1;
+            }
+        }
+        PlaceOutputs(ampA, relA, atA, ra, wa, m);
+        PlaceOutputs(ampB, relB, atB, rb, wb, m);
+    }
+    a.Y = exactA ? ya : BriscaBlockMath::Exp(la);
+    b.Y = exactB ? yb : BriscaBlockMath::Exp(lb);
+    float maximum = 0;
+    VecMax(va, n, &maximum);
+    a.BlockMaximum = maximum;
+    maximum = 0;
+    VecMax(vb, n, &maximum);
+    b.BlockMaximum = maximum;
 }
 
 // The logarithmic release: the follower's logarithm is carried from one release step to the
@@ -217,6 +337,8 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                           // a run of attack steps takes none
     double logs[kChunk];
     double amplitudes[kChunk]; // the amplitude where one was taken, -1 where logs holds the result
+    double dense[kChunk];
+    int32_t where[kChunk];
     for (int32_t at = 0; at < n; at += kChunk) {
         const int32_t m = std::min(kChunk, n - at);
         float* v = values + at;
@@ -257,19 +379,14 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
                 hook(Block, state);
             }
         }
-        int32_t i = 0;
-        for (; i + 2 <= m; i += 2) {
-            if (amplitudes[i] < 0 && amplitudes[i + 1] < 0) {
-                const BriscaBlockMath::Pair e = BriscaBlockMath::ExpPair(logs + i);
-                v[i] = static_cast<float>(e[0]);
-                v[i + 1] = static_cast<float>(e[1]);
-            } else {
-                for (int32_t k = i; k < i + 2; ++k)
-                    v[k] = static_cast<float>(amplitudes[k] >= 0 ? amplitudes[k] : BriscaBlockMath::Exp(logs[k]));
-            }
+        // The logarithms still to be taken back, in a dense list without a branch.
+        int32_t r = 0;
+        for (int32_t i = 0; i < m; ++i) {
+            dense[r] = logs[i];
+            where[r] = i;
+            r += amplitudes[i] < 0 ? 1 : 0;
         }
-        for (; i < m; ++i)
-            v[i] = static_cast<float>(amplitudes[i] >= 0 ? amplitudes[i] : BriscaBlockMath::Exp(logs[i]));
+        PlaceOutputs(amplitudes, dense, where, r, v, m);
     }
     state.Y = exact ? y : BriscaBlockMath::Exp(ly);
 }

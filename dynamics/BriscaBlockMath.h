@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace BriscaBlockMath {
 
 // 2^(j/32), correctly rounded.
@@ -253,47 +255,51 @@ inline double Log(double x) noexcept {
 // steps stay per lane. A pair with an argument outside the ordinary range goes one by one.
 using Pair = double __attribute__((vector_size(16)));
 
-// out[i] = LogOfFloat(x[i]). The series' coefficients are made into pairs once, outside the
-// loop, and two pairs are in flight per step.
+// out[i] = LogOfFloat(x[i]), four at a time: the exponents, mantissas and table rows are taken
+// from the bits in vector registers (a row's inverse and logarithm are one 16-byte load), and
+// the series runs on two pairs with the one-value form's operations in its order.
 inline void LogOfFloats(const float* x, double* out, int32_t n) noexcept {
-    const Pair ln2Hi = {0.6931467056274414, 0.6931467056274414};
-    const Pair ln2Lo = {4.7493250390316726e-07, 4.7493250390316726e-07};
-    const Pair one = {1.0, 1.0}, c2 = {-0.5, -0.5}, c3 = {1.0 / 3, 1.0 / 3}, c4 = {-0.25, -0.25}, c5 = {0.2, 0.2},
-               c6 = {1.0 / 6, 1.0 / 6};
-    auto pair = [&](const uint32_t* b) {
-        const uint32_t mb[2] = {(b[0] & 0x007FFFFFu) | 0x3F800000u, (b[1] & 0x007FFFFFu) | 0x3F800000u};
-        float mf[2];
-        std::memcpy(mf, mb, sizeof mf);
-        const LogEntry& t0 = kLogTable[(b[0] >> 16) & 127];
-        const LogEntry& t1 = kLogTable[(b[1] >> 16) & 127];
-        const Pair m = {static_cast<double>(mf[0]), static_cast<double>(mf[1])};
-        const Pair inverse = {t0.inverse, t1.inverse};
-        const Pair log = {t0.log, t1.log};
-        const Pair ed = {static_cast<double>(static_cast<int32_t>(b[0] >> 23) - 127),
-                         static_cast<double>(static_cast<int32_t>(b[1] >> 23) - 127)};
-        const Pair r = m * inverse - one;
-        const Pair p = r * r * (c2 + r * (c3 + r * (c4 + r * (c5 - r * c6))));
-        return (ed * ln2Hi - log) + (r + (p + ed * ln2Lo));
+    const __m128d ln2Hi = _mm_set1_pd(0.6931467056274414), ln2Lo = _mm_set1_pd(4.7493250390316726e-07);
+    const __m128d one = _mm_set1_pd(1.0), c2 = _mm_set1_pd(-0.5), c3 = _mm_set1_pd(1.0 / 3), c4 = _mm_set1_pd(-0.25),
+                  c5 = _mm_set1_pd(0.2), c6 = _mm_set1_pd(1.0 / 6);
+    const __m128i mantissaBits = _mm_set1_epi32(0x007FFFFF), oneBits = _mm_set1_epi32(0x3F800000);
+    const __m128i bias = _mm_set1_epi32(127), top = _mm_set1_epi32(0xFF), rowBits = _mm_set1_epi32(127);
+    auto pair = [&](__m128d m, __m128d ed, const LogEntry& t0, const LogEntry& t1) {
+        const __m128d row0 = _mm_loadu_pd(&t0.inverse), row1 = _mm_loadu_pd(&t1.inverse);
+        const __m128d inverse = _mm_unpacklo_pd(row0, row1), log = _mm_unpackhi_pd(row0, row1);
+        const __m128d r = _mm_sub_pd(_mm_mul_pd(m, inverse), one);
+        const __m128d s5 = _mm_sub_pd(c5, _mm_mul_pd(r, c6));
+        const __m128d s4 = _mm_add_pd(c4, _mm_mul_pd(r, s5));
+        const __m128d s3 = _mm_add_pd(c3, _mm_mul_pd(r, s4));
+        const __m128d s2 = _mm_add_pd(c2, _mm_mul_pd(r, s3));
+        const __m128d p = _mm_mul_pd(_mm_mul_pd(r, r), s2);
+        return _mm_add_pd(_mm_sub_pd(_mm_mul_pd(ed, ln2Hi), log), _mm_add_pd(r, _mm_add_pd(p, _mm_mul_pd(ed, ln2Lo))));
     };
-    // Positive normal numbers below infinity only: biased exponents 1 ... 0xFE.
-    auto ordinary = [](uint32_t b) { return (b >> 23) - 1 < 0xFE; };
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        uint32_t b[4];
-        std::memcpy(b, x + i, sizeof b);
-        if (!(ordinary(b[0]) && ordinary(b[1]) && ordinary(b[2]) && ordinary(b[3]))) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        // Positive normal numbers below infinity only: biased exponents 1 ... 0xFE.
+        const __m128i biased = _mm_srli_epi32(b, 23);
+        const __m128i ordinary = _mm_and_si128(_mm_cmpgt_epi32(biased, _mm_setzero_si128()), _mm_cmplt_epi32(biased, top));
+        if (_mm_movemask_epi8(ordinary) != 0xFFFF) {
             for (int32_t k = i; k < i + 4; ++k) out[k] = LogOfFloat(x[k]);
             continue;
         }
-        const Pair lo = pair(b), hi = pair(b + 2);
-        std::memcpy(out + i, &lo, sizeof lo);
-        std::memcpy(out + i + 2, &hi, sizeof hi);
+        const __m128 mf = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(b, mantissaBits), oneBits));
+        const __m128i e = _mm_sub_epi32(biased, bias);
+        alignas(16) int32_t row[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(row), _mm_and_si128(_mm_srli_epi32(b, 16), rowBits));
+        const __m128d lo = pair(_mm_cvtps_pd(mf), _mm_cvtepi32_pd(e), kLogTable[row[0]], kLogTable[row[1]]);
+        const __m128d hi = pair(_mm_cvtps_pd(_mm_movehl_ps(mf, mf)), _mm_cvtepi32_pd(_mm_shuffle_epi32(e, 0xEE)),
+                                kLogTable[row[2]], kLogTable[row[3]]);
+        _mm_storeu_pd(out + i, lo);
+        _mm_storeu_pd(out + i + 2, hi);
     }
     for (; i < n; ++i) out[i] = LogOfFloat(x[i]);
 }
 
 // {Exp(x[0]), Exp(x[1])}.
-inline Pair ExpPair(const double* x) noexcept {
+__attribute__((always_inline)) inline Pair ExpPair(const double* x) noexcept {
     using namespace ExpConstants;
     if (!(x[0] > -700.0 && x[0] < 700.0 && x[1] > -700.0 && x[1] < 700.0)) return Pair{Exp(x[0]), Exp(x[1])};
     Pair v;
@@ -305,6 +311,44 @@ inline Pair ExpPair(const double* x) noexcept {
     const Pair table = {kExp2Table[k0 & 31], kExp2Table[k1 & 31]};
     const Pair scale = {ExpScale(k0), ExpScale(k1)};
     return table * p * scale;
+}
+
+// out[i] = Exp(x[i]) for a block: ExpPair's operations on pairs, its constants held in
+// registers, the integer steps of both lanes in one register. A pair with an argument outside
+// the ordinary range goes one by one.
+inline void ExpOfDoubles(const double* x, double* out, int32_t n) noexcept {
+    using namespace ExpConstants;
+    const __m128d scale = _mm_set1_pd(kScale), shift = _mm_set1_pd(kShift), stepHi = _mm_set1_pd(kStepHi),
+                  stepLo = _mm_set1_pd(kStepLo), low = _mm_set1_pd(-700.0), high = _mm_set1_pd(700.0);
+    const __m128d one = _mm_set1_pd(1.0), c2 = _mm_set1_pd(0.5), c3 = _mm_set1_pd(1.0 / 6), c4 = _mm_set1_pd(1.0 / 24),
+                  c5 = _mm_set1_pd(1.0 / 120), c6 = _mm_set1_pd(1.0 / 720);
+    const __m128i exponentBias = _mm_set1_epi32(1023);
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d v = _mm_loadu_pd(x + i);
+        if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(v, low), _mm_cmplt_pd(v, high))) != 3) {
+            out[i] = Exp(x[i]);
+            out[i + 1] = Exp(x[i + 1]);
+            continue;
+        }
+        const __m128d kd = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(v, scale), shift), shift);
+        // |kd| < 32400: the truncation to 32 bits is the integer kd holds.
+        const __m128i k = _mm_cvttpd_epi32(kd);
+        const __m128d r = _mm_sub_pd(_mm_sub_pd(v, _mm_mul_pd(kd, stepHi)), _mm_mul_pd(kd, stepLo));
+        const __m128d s6 = _mm_add_pd(c5, _mm_mul_pd(r, c6));
+        const __m128d s5 = _mm_add_pd(c4, _mm_mul_pd(r, s6));
+        const __m128d s4 = _mm_add_pd(c3, _mm_mul_pd(r, s5));
+        const __m128d s3 = _mm_add_pd(c2, _mm_mul_pd(r, s4));
+        const __m128d s2 = _mm_add_pd(one, _mm_mul_pd(r, s3));
+        const __m128d p = _mm_add_pd(one, _mm_mul_pd(r, s2));
+        const int32_t j0 = _mm_cvtsi128_si32(k) & 31, j1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(k, 1)) & 31;
+        const __m128d table = _mm_set_pd(kExp2Table[j1], kExp2Table[j0]);
+        // 2^m as bits: (k >> 5) is (k - j) / 32; the biased exponent is positive, so it widens with zeros.
+        const __m128i m = _mm_add_epi32(_mm_srai_epi32(k, 5), exponentBias);
+        const __m128d power = _mm_castsi128_pd(_mm_slli_epi64(_mm_unpacklo_epi32(m, _mm_setzero_si128()), 52));
+        _mm_storeu_pd(out + i, _mm_mul_pd(_mm_mul_pd(table, p), power));
+    }
+    for (; i < n; ++i) out[i] = Exp(x[i]);
 }
 
 // values[i] = numerators[i] / values[i], four lanes at a time (IEEE division: the bits of the

@@ -198,6 +198,7 @@ void BriscaFollower::SideChainFilter::GrowScratch(int32_t n) {
 void BriscaFollower::GrowScratch(int32_t n, ChannelState* const* states) {
     if (n <= ScratchLength) return;
     BriscaGrowBlock(Mixed, n);
+    BriscaGrowBlock(MixedPair, n);
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);
     SideChain.GrowScratch(n);
@@ -419,7 +420,19 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
     }
     if (std::fabs(link) < 1e-50 || count == 1) {
         const float w = static_cast<float>(i2);
-        for (int32_t c = 0; c < count; ++c) {
+        int32_t c = 0;
+        // Unlinked channels two at a time: their followers' chains overlap.
+        if (count >= 2) BriscaGrowBlock(MixedPair, n);
+        // (A host's second side chain that is its first output waits for that output.)
+        for (; c + 2 <= count && s[c + 1] != outputs[c]; c += 2) {
+            float* f = MixedPair.Data();
+            ZuFloatVector::MultiplyScaled(e, s[c], s[c], n, w);
+            ZuFloatVector::MultiplyScaled(f, s[c + 1], s[c + 1], n, w);
+            ApplyCurvePair(*states[c], *states[c + 1], e, f, n);
+            VectorMultiply(outputs[c], outputs[c], e, n);
+            VectorMultiply(outputs[c + 1], outputs[c + 1], f, n);
+        }
+        for (; c < count; ++c) {
             ZuFloatVector::MultiplyScaled(e, s[c], s[c], n, w);
             ApplyCurve(*states[c], e, n);
             VectorMultiply(outputs[c], outputs[c], e, n);
@@ -441,6 +454,19 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     if (n <= 0) return;
     state.Owner = this; // the custom steps reach their shapes through it
     AttackRelease.Follow(state, values, n);
+    CurveGains(values, n);
+}
+
+void BriscaFollower::ApplyCurvePair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) {
+    if (n <= 0) return;
+    a.Owner = this;
+    b.Owner = this;
+    AttackRelease.FollowPair(a, b, va, vb, n);
+    CurveGains(va, n);
+    CurveGains(vb, n);
+}
+
+void BriscaFollower::CurveGains(float* values, int32_t n) {
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);
     float* r = Conversion1.Data();
@@ -448,7 +474,9 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     switch (ShapeMode) {
     case 1:
         VmSqrt(values, r, n);
-        Curve1.ValuesAt(r, n, [values](int32_t i, double c) { values[i] = static_cast<float>(c * c) / values[i]; });
+        // The curve's squares first, then the quotients four at a time.
+        Curve1.ValuesAt(r, n, [t](int32_t i, double c) { t[i] = static_cast<float>(c * c); });
+        BriscaBlockMath::DivideInto(t, values, n);
         break;
     case 2: {
         VmLog10(values, r, n);
@@ -462,7 +490,8 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
         break;
     }
     default:
-        Curve1.ValuesAt(values, n, [values](int32_t i, double c) { values[i] = static_cast<float>(c) / values[i]; });
+        Curve1.ValuesAt(values, n, [t](int32_t i, double c) { t[i] = static_cast<float>(c); });
+        BriscaBlockMath::DivideInto(t, values, n);
         break;
     }
     ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));

@@ -185,6 +185,12 @@ public:
         void SetupAttackRelease(const Settings& settings);
         // values: n power samples in, n follower amplitudes out.
         void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
+        // Follow for two channels of the same settings, with the same results; their release
+        // chains share one loop where the steps allow.
+        void FollowPair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) const noexcept;
+        // The detector and its square root (Follow's first half), then the steps alone.
+        void Detect(ChannelState& state, float* values, int32_t n) const noexcept;
+        void FollowSteps(ChannelState& state, float* values, int32_t n) const noexcept;
         void ResetCustomShapes();
         template <bool kHooked, bool kLinearAttack>
         void FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
@@ -300,6 +306,10 @@ public:
     void ComputeGain(const float* const* sideChain, float* const* outputs, int32_t n, int32_t count,
                      ChannelState* const* states, double link);
     void ApplyCurve(ChannelState& state, float* values, int32_t n);
+    // ApplyCurve for two unlinked channels, with the same results.
+    void ApplyCurvePair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n);
+    // The follower's levels of a block into its gains through the curve.
+    void CurveGains(float* values, int32_t n);
 
     void UpdateChannelGains(int32_t count, ChannelState* const* states);
     double GainAtLevel(double level);
@@ -343,6 +353,7 @@ public:
     ZuList<float> Conversion1;
     ZuList<float> Conversion2;
     ZuList<float> Mixed;
+    ZuList<float> MixedPair; // the second channel's levels of an unlinked pair
 
     // The follower part.
     bool Inactive = true;

@@ -2,16 +2,17 @@
 
 #include "core/ZuException.h"
 #include "core/ZuRelaxed.h"
-#include "dialogs/ZuEditTextDialog.h"
 #include "editor/ZuEditorMenus.h"
 #include "gui/layouts/ZuLayoutGrid.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/widgets/ZuCaptionButton.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/value/ZuSwitcher.h"
 #include "gui/widgets/value/ZuTracker.h"
+#include "presets/gui/ZuPresetWindow.h"
 #include "values/ZuEnumIdentifiers.h"
 #include "values/choice/ZuValueEnum.h"
 #include "values/choice/ZuValueList.h"
@@ -226,6 +227,8 @@ Editor::ControllerEditor(Adapter* owner)
 
     presets_.SetName(ZuString(owner_->GetName()).Concat(ZuString("Controllers")));
     presets_.SetOwner(this);
+    ZuPresetWindow::Install();
+    ZuCreatePresetButtons(presets_, this);
 
     for (int32_t n = 0; n < 128; ++n) {
         ZuString text = ZuString::FromInt(n);
@@ -587,13 +590,13 @@ ZuString Editor::GetPresetName(ZuXMLItem* element) {
     return T("Unnamed preset");
 }
 
-bool Editor::StoreNewPreset(ZuXMLItem* element, const ZuString& suggestedName) {
+bool Editor::CreatePresetPreview(ZuXMLItem* element, ZuContent& content) {
+    return ZuPresetManagerWindowSide::CreatePresetNamePreview(element, content);
+}
+
+bool Editor::SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window, bool replace) {
     if (!element) return false;
-    ZuString name = suggestedName;
-    if (!ZuEditTextDialog::Run(ZuContent::FromString(T("Enter new preset name:"), kText), name, true, this,
-                               T("New preset")))
-        return false;
-    element->SetAttribute("name", name);
+    if (!ZuPresetManagerBase::AskNewPresetName(element, rows, window ? window : this, replace)) return false;
     ZuStoreContext context;
     context.storing = true;
     context.item = element;

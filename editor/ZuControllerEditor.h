@@ -51,10 +51,13 @@ public:
     void FireNotify() override;
 
     // The editor's presets: the element's "name" or "Unnamed preset"; a new preset asks for its
-    // name (false when cancelled) and holds every mapping; loading restores every mapping.
+    // name (proposing "Preset " and rows + 1; false when cancelled), a replaced one keeps it, and
+    // it holds every mapping; loading restores every mapping.
     virtual ZuString GetPresetName(ZuXMLItem* element);
-    virtual bool StoreNewPreset(ZuXMLItem* element, const ZuString& suggestedName);
+    virtual bool SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window, bool replace);
     virtual bool LoadPreset(ZuXMLItem* element, void* control = nullptr);
+    // The preset window's row: the name, as the manager's name preview shows it.
+    bool CreatePresetPreview(ZuXMLItem* element, ZuContent& content);
 
     void OnEnableChange(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnLearnButton(ZuOnItemParams<ZuCaptionButton*>* params);

@@ -18,29 +18,22 @@
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/tabs/ZuSelector.h"
+#include "presets/gui/ZuPresetWindow.h"
 
 using Adapter = ZuAudioEffectPluginToAudioPluginAdapter;
 
 namespace {
 
 constexpr uint32_t kTextContent = 0x18;
-constexpr int32_t kIconLeft = 0;
-constexpr int32_t kIconRight = 1;
 constexpr int32_t kIconProcess = 38;
 
 ZuCaptionButton* TextCaptionButton(const char* name, const char* text) {
     auto* button = new ZuCaptionButton();
     button->name = ZuString(name);
     button->content = ZuContent::FromString(ZuTranslate(ZuString(text)), kTextContent);
-    return button;
-}
-
-ZuCaptionButton* IconCaptionButton(const char* name, int32_t icon) {
-    auto* button = new ZuCaptionButton();
-    button->name = ZuString(name);
-    button->content = ZuContent::FromStdIcon(icon, 0);
     return button;
 }
 
@@ -71,9 +64,6 @@ const char* const kLoudnessHelp =
 const char* const kRangeHelp =
     "<p><value>R-LU</value> meter shows loudness range according to ITU-R BS.1770-1 and EBU 3342 specifications, "
     "particularly EBU-18. Units are LU, which essentially equal decibells.";
-const char* const kPresetsHelp =
-    "<name>Presets button</name> displays a window where you can load and manage available presets. Hold "
-    "<control>Ctrl</control> to load a random preset instead.";
 
 } // namespace
 
@@ -107,13 +97,10 @@ ZuControl* Adapter::CreateEditorFrame() {
     EditorControls& e = editorControls_;
     editor->SetCaption(GetName(), ZuCaptionType::Normal);
 
-    // The preset window comes with the preset manager's editor part; until then the buttons
-    // show and do nothing.
-    e.presetButtons[0] = TextCaptionButton("presetbutton", "Presets");
-    e.presetButtons[0]->helpText = ZuTranslate(ZuString(kPresetsHelp));
-    e.presetButtons[1] = IconCaptionButton("presetprevious", kIconLeft);
-    e.presetButtons[2] = IconCaptionButton("presetnext", kIconRight);
-    for (ZuCaptionButton* b : e.presetButtons) editor->AddCaptionButton(b);
+    ZuPresetWindow::Install();
+    const int32_t first = editor->captionButtons.Count();
+    ZuCreatePresetButtons(GetPresetManager(), editor);
+    for (int32_t i = 0; i < 3; ++i) e.presetButtons[i] = editor->captionButtons[first + i];
 
     ZuControl* frame = CreateActivePresetsPanel();
     if (!frame) frame = editor;

@@ -1,8 +1,10 @@
 #include "editor/ZuMakerEditor.h"
 
 #include "core/ZuException.h"
+#include "core/system/ZuDateTime.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
+#include "dialogs/ZuMakerServiceDialogs.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "editor/ZuMakerAddresses.h"
 #include "editor/ZuMakerSettingsWindow.h"
@@ -21,6 +23,7 @@
 #include "module/ZuModule.h"
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
+#include "presets/exchange/ZuExchangeSettings.h"
 #include "styles/ZuTexturedStyle.h"
 #include "gui/windows/ZuWindows.h"
 
@@ -88,6 +91,19 @@ public:
     bool InitializeWindows(Plugin&) override { return ZuMakerInitializeZuWindows(); }
 };
 
+// The maker's services go through their dialogs, which show their own boxes: "Exchange now!"
+// over the settings window at the service address whatever the switch says, "Contact support"
+// over the editor, where a failed post is shown too.
+void RunExchangeNow(Plugin& plugin, ZuControl* settingsWindow) {
+    ZuRunExchangeNow(plugin.GetPresetManager(), ZuMakerExchange::ServiceAddress(), settingsWindow);
+}
+
+void SendNote(Plugin& plugin, ZuControl* editor) {
+    const ZuExchangeSettings settings = ZuExchangeSettings::Load();
+    ZuRunNoteCommand(editor, editor, settings.SubmissionURL(), plugin.GetName(),
+                     MakeSubmissionCheckCode(ZuDateTime::NowUTC().date.year, settings.checkCodeMultiplier));
+}
+
 void RefreshSelector(void* frame) { static_cast<Frame*>(frame)->RefreshSlotSelector(); }
 void RefreshModeButton(void* frame) { static_cast<Frame*>(frame)->UpdateChannelModeButton(); }
 
@@ -138,13 +154,20 @@ void ZuLoadMakerStyleConfiguration(ZuXMLItem& configuration) {
 
 bool ZuMakerInitializeZuWindows() {
     return ZuGuarded("ZuAudioPluginVSTAdapter::InitializeZuWindows", false, [] {
+        auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
+        std::unique_ptr<ZuTexturedStyle> style;
         try {
-            auto style = std::make_unique<ZuTexturedStyle>();
+            style = std::make_unique<ZuTexturedStyle>();
             ZuXMLItem configuration;
             ZuLoadMakerStyleConfiguration(configuration);
             style->LoadConfiguration(&configuration);
-            auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
-            return ZuCreateZuWindows(module, style.release(), nullptr) != nullptr;
+        } catch (const ZuException&) {
+            // No installed style (nothing installed the style folders): the built-in style the
+            // plug-in file carries.
+            style.reset();
+        }
+        try {
+            return ZuCreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
         } catch (const ZuException&) {
             return false;
         }
@@ -160,6 +183,8 @@ void Frame::SetEditorRebuild(PluginAction action) noexcept { gEditorRebuild.stor
 void Frame::Install() {
     static FrameSupport support;
     Plugin::SetEditorFrameSupport(&support);
+    ZuMakerExchange::SetRun(&RunExchangeNow);
+    SetSendNote(&SendNote);
 }
 
 Frame* Frame::CreateFor(Plugin& plugin, ZuControl* editor) {
@@ -202,7 +227,7 @@ void Frame::ApplyExchangeSetting(Plugin& plugin) {
         }
     }
     if (configuration.GetAttribute("OnlinePresetExchange", "0").ToInteger(10) != 0)
-        plugin.SetExchangeAddress(ZuMakerExchange::ServiceAddress());
+        ZuMakerExchange::ApplyAddress(plugin, true);
 }
 
 ZuString Frame::CaptionMarkup(const ZuString& product) {

@@ -50,7 +50,8 @@ public:
 
     // A new frame over editor, handed to the plug-in (the previous one goes).
     static ZuMakerEditorFrame* CreateFor(ZuQuillstoneAudioEffectPlugin& plugin, ZuControl* editor);
-    // Installs the frame into every maker plug-in's editor contents (once).
+    // Installs the frame into every maker plug-in's editor contents (once), with the maker's
+    // services behind "Exchange now!" and "Contact support".
     static void Install();
 
     // A new main menu replaces the plug-in's previous one and opens at the editor.
@@ -93,8 +94,9 @@ public:
     // is missing) and gives the plug-in the exchange's address when it is not 0.
     static void ApplyExchangeSetting(ZuQuillstoneAudioEffectPlugin& plugin);
 
-    // What other parts of the system bring: a message to the support and the slots' morphing
-    // window. Null: the command reports that it is not available.
+    // What other parts of the system bring: a message to the support (Install sets the note
+    // dialog's) and the slots' morphing window. Null: the command reports that it is not
+    // available.
     using PluginAction = void (*)(ZuQuillstoneAudioEffectPlugin& plugin, ZuControl* owner);
     static void SetSendNote(PluginAction action) noexcept;
     static void SetPresetMorph(PluginAction action) noexcept;

@@ -84,10 +84,16 @@ ZuString ZuMakerExchange::ServiceAddress() {
 
 void ZuMakerExchange::SetRun(RunFunction run) noexcept { gExchangeRun.store(run); }
 
-int32_t ZuMakerExchange::Run(ZuQuillstoneAudioEffectPlugin& plugin) {
+void ZuMakerExchange::ApplyAddress(ZuQuillstoneAudioEffectPlugin& plugin, bool on) {
+    const ZuString address = on ? ServiceAddress() : ZuString();
+    plugin.SetExchangeAddress(address);
+    plugin.GetPresetManager().exchangeAddress = address;
+}
+
+void ZuMakerExchange::Run(ZuQuillstoneAudioEffectPlugin& plugin, ZuControl* settingsWindow) {
     RunFunction run = gExchangeRun.load();
     if (!run) ZuRaiseFixed(ZuException::NotImplemented, "The online preset exchange is not available.");
-    return run(plugin);
+    run(plugin, settingsWindow);
 }
 
 Window::SettingsWindow(ZuQuillstoneAudioEffectPlugin* plugin)
@@ -98,7 +104,7 @@ Window::SettingsWindow(ZuQuillstoneAudioEffectPlugin* plugin)
     exchange_ = AddBox(general, "enableonlinepresetexchange",
                        T("<p><b>Enable online preset exchange</b><p>This feature shares your presets and receives "
                          "presets from other users."),
-                       !plugin_->GetExchangeAddress().IsEmpty());
+                       !plugin_->GetPresetManager().exchangeAddress.IsEmpty());
     exchange_->changeEvent.Connect(this, &SettingsWindow::OnExchange);
     exchangeNow_ = new ZuButton(general, ZuString("onlinepresetexchangenow"),
                                 ZuContent::FromString(T("Exchange now!"), kTextContent));
@@ -171,21 +177,12 @@ void Window::OnExchange(ZuOnNotifyParams* params) {
     } catch (const ZuException& e) {
         ShowErrorOf(e, this);
     }
-    plugin_->SetExchangeAddress(on ? ZuMakerExchange::ServiceAddress() : ZuString());
+    ZuMakerExchange::ApplyAddress(*plugin_, on);
 }
 
 void Window::OnExchangeNow(ZuOnClickParams*) {
     try {
-        const int32_t added = ZuMakerExchange::Run(*plugin_);
-        if (added > 0)
-            ZuMessageDialogWindow::ShowInformation(
-                ZuContent::FromString(ZuFormat(T("{0} presets have been added."), added), kTextContent), this);
-        else
-            ZuMessageDialogWindow::ShowInformation(
-                ZuContent::FromString(T("There are no new presets available. Note that presets are managed by our "
-                                        "administrators and this is done usually once a week."),
-                                      kTextContent),
-                this);
+        ZuMakerExchange::Run(*plugin_, this);
     } catch (const ZuException& e) {
         ShowErrorOf(e, this);
     }

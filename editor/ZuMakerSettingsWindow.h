@@ -14,16 +14,21 @@
 
 class ZuButton;
 
-// The settings the window's exchange parts reach: the exchange service and its run. The
-// preset exchange replaces these when it comes; until then "Exchange now!" reports that it is
-// not available.
+// The settings the window's exchange parts reach: the exchange service and its run. The editor
+// frame's Install sets the preset exchange's run; without one "Exchange now!" reports that it
+// is not available.
 struct ZuMakerExchange {
     // The service address the plug-in gets while the exchange is on.
     static ZuString ServiceAddress();
-    // The number of presets the exchange added; raises a ZuException when it failed.
-    using RunFunction = int32_t (*)(ZuQuillstoneAudioEffectPlugin& plugin);
+    // The plug-in and its preset manager get the address (on) or none (off); the manager's
+    // address is the one the preset window's automatic exchange reads.
+    static void ApplyAddress(ZuQuillstoneAudioEffectPlugin& plugin, bool on);
+    // One exchange over the settings window; the run shows its own progress, result and error
+    // boxes there.
+    using RunFunction = void (*)(ZuQuillstoneAudioEffectPlugin& plugin, ZuControl* settingsWindow);
     static void SetRun(RunFunction run) noexcept;
-    static int32_t Run(ZuQuillstoneAudioEffectPlugin& plugin);
+    // Raises "The online preset exchange is not available." without a run.
+    static void Run(ZuQuillstoneAudioEffectPlugin& plugin, ZuControl* settingsWindow);
 };
 
 class ZuQuillstoneAudioEffectPlugin::SettingsWindow : public ZuWindow {

@@ -1,6 +1,8 @@
 #include "editor/ZuPluginEditor.h"
 
+#include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
+#include "core/ZuScopedAccess.h"
 #include "core/ZuScopedLock.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "dialogs/ZuStyleConfigurationDialogs.h"
@@ -12,6 +14,7 @@
 #include "graphs/gui/generator/ZuSignalGeneratorEditor.h"
 #include "gui/windows/ZuControlInvalidator.h"
 #include "gui/windows/ZuWindow.h"
+#include "gui/windows/ZuWindowSystemX11.h"
 #include "gui/windows/ZuWindows.h"
 #include "module/ZuModule.h"
 #include "module/ZuModuleEntry.h"
@@ -20,9 +23,12 @@
 #include "plugin/state/ZuSpecialParameterAdapters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace {
+
+std::atomic<bool> gDesktopWindows{false};
 
 ZuAudioEffectPluginToAudioPluginAdapter* AdapterOf(ZuAudioPlugin& plugin) {
     return dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter*>(&plugin);
@@ -182,7 +188,17 @@ bool ZuPluginEditorSupport::CreateEditor(ZuAudioPlugin& plugin) {
 
 bool ZuPluginEditorSupport::InitializeZuWindows(ZuAudioPlugin&) {
     auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
-    return ZuCreateZuWindows(module, nullptr, nullptr) != nullptr;
+    return ZuCreateZuWindows(module, nullptr, ZuMakeEditorWindowSystem()) != nullptr;
+}
+
+ZuWindowSystem* ZuMakeEditorWindowSystem() {
+    if (!gDesktopWindows.load()) return nullptr;
+    try {
+        return new ZuWindowSystemX11();
+    } catch (const ZuException&) {
+        // No display: the editor still works, unseen.
+        return nullptr;
+    }
 }
 
 ZuAudioPlugin::ZuEditor* ZuPluginEditorSupport::NewEditor(ZuAudioPlugin& plugin, const ZuString& name) {
@@ -313,6 +329,71 @@ void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin& plugin) {
                 dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(adapter->GetMultiParameterView()))
             controls->CloseEditorWindows();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Host embedding
+
+namespace {
+constexpr uint32_t kExclusive = ZuSynchronizationObject::kExclusive;
+}
+
+bool ZuPluginEditorSupport::GetEditorSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) {
+    ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
+    if (!editor) return false;
+    ZuScopedAccess access(editor->root ? editor->root->lock : nullptr, kExclusive);
+    if (editor->sizex < 4) editor->PerformLayout();
+    width = editor->sizex;
+    height = editor->sizey;
+    return true;
+}
+
+bool ZuPluginEditorSupport::AttachEditor(ZuAudioPlugin& plugin, uintptr_t parent) {
+    ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
+    if (!editor) return false;
+    editor->AttachToHostWindow(static_cast<ZuNativeHandle>(parent));
+    // Open: the meters are fed and the timer runs.
+    plugin.OpenEditor();
+    editor->Show();
+    return true;
+}
+
+void ZuPluginEditorSupport::DetachEditor(ZuAudioPlugin& plugin) {
+    ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
+    if (!editor) return;
+    plugin.CloseEditor();
+    ZuScopedAccess access(editor->root ? editor->root->lock : nullptr, kExclusive);
+    editor->Hide();
+    editor->AttachToHostWindow(0);
+}
+
+int32_t ZuPluginEditorSupport::PumpEditor(ZuAudioPlugin& plugin) {
+    int32_t dispatched = 0;
+    if (ZuWindowSystem* ws = ZuGetWindowSystem()) dispatched = ws->PumpMessages(plugin.GetEditor());
+    ZuEventProcessor::Global().Process();
+    return dispatched;
+}
+
+int32_t ZuPluginEditorSupport::GetEditorEventDescriptors(ZuAudioPlugin&, int* descriptors, int32_t capacity) {
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    return ws ? ws->GetEventDescriptors(descriptors, capacity) : 0;
+}
+
+uint8_t ZuPluginEditorSupport::GetEditorInputState(ZuAudioPlugin&) { return ZuControl::GetInputState(); }
+
+bool ZuPluginEditorSupport::DispatchEditorKey(ZuAudioPlugin& plugin, int32_t kind, int32_t code, uint8_t modifiers) {
+    ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
+    if (!editor) return false;
+    ZuSystemEvent event;
+    event.kind = kind;
+    event.code = code;
+    event.modifiers = modifiers;
+    const ZuPoint p = editor->GetCursorPos();
+    event.x = p.x;
+    event.y = p.y;
+    return editor->DispatchEventExternal(event) != 0;
+}
+
+void ZuPluginEditorSupport::RequestDesktopWindows(bool on) { gDesktopWindows.store(on); }
 
 void ZuInstallPluginEditor() {
     static ZuPluginEditorSupport support;

@@ -70,7 +70,22 @@ public:
     void CreateAdapterEditor(ZuAudioPlugin& plugin) override;
     void ClearAdapterEditor(ZuAudioPlugin& plugin) override;
     void ReleaseEditorWindows(ZuAudioPlugin& plugin) override;
+    bool GetEditorSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) override;
+    bool AttachEditor(ZuAudioPlugin& plugin, uintptr_t parent) override;
+    void DetachEditor(ZuAudioPlugin& plugin) override;
+    int32_t PumpEditor(ZuAudioPlugin& plugin) override;
+    int32_t GetEditorEventDescriptors(ZuAudioPlugin& plugin, int* descriptors, int32_t capacity) override;
+    uint8_t GetEditorInputState(ZuAudioPlugin& plugin) override;
+    bool DispatchEditorKey(ZuAudioPlugin& plugin, int32_t kind, int32_t code, uint8_t modifiers) override;
+    bool SetEditorSizeFromHost(ZuAudioPlugin& plugin, int32_t width, int32_t height) override;
+    bool GetEditorMinimumSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) override;
+    void RequestDesktopWindows(bool on) override;
 };
+
+class ZuWindowSystem;
+// The window system a plug-in's GUI object is made with: the X server's when a host asked for
+// embedded editors and the display opens, else null (the GUI object then makes a headless one).
+ZuWindowSystem* ZuMakeEditorWindowSystem();
 
 // The stored default size of the product's editor, clamped: at least the minimal size, at
 // most the work area; (0, 0) when none is stored or its width is not positive.

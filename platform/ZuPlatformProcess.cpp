@@ -30,6 +30,7 @@ int WaitFor(pid_t pid, int64_t& result) noexcept {
 // Collects the child, looking every 50 ms whether the file is being unloaded; then the child is
 // left to the host process.
 void* Reap(void* argument) {
+    pthread_setname_np(pthread_self(), "zureaper");
     const pid_t pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(argument));
     while (!ReapingStopped()) {
         int status = 0;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <ctime>
 #include <pthread.h>
@@ -138,6 +139,14 @@ bool ThreadJoinAbandoned(int32_t timeout) noexcept {
     const bool all = JoinAbandoned(&until);
     gStopReaping.store(false, std::memory_order_release);
     return all;
+}
+
+void ThreadSetCurrentName(const char* name) noexcept {
+    if (!name) return;
+    char cut[16];
+    std::strncpy(cut, name, sizeof cut - 1);
+    cut[sizeof cut - 1] = 0;
+    pthread_setname_np(pthread_self(), cut);
 }
 
 Thread* ThreadCreate(ThreadEntry entry, void* argument) noexcept {

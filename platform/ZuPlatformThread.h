@@ -35,5 +35,7 @@ bool ThreadJoinAbandoned(int32_t timeout) noexcept;
 // Sets the scheduling niceness (-20 … 19). An unprivileged process may only lower its
 // threads' priority; a raise it may not make is Refused.
 PriorityResult ThreadSetNice(Thread* thread, int nice) noexcept;
+// Names the calling thread for the system's tools (at most 15 bytes are kept).
+void ThreadSetCurrentName(const char* name) noexcept;
 
 } // namespace ZuPlatform

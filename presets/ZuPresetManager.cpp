@@ -217,6 +217,46 @@ bool ZuPresetManagerBase::PackAndSavePresetsFile(ZuXMLItem& root) const {
     return true;
 }
 
+void ZuPresetManagerBase::CheckFolderNames(const ZuXMLItem& element) {
+    const ZuString directory("Directory"), nameKey("Name");
+    for (int32_t i = 0; i < element.GetChildCount(); ++i) {
+        const ZuXMLItem* child = element.GetChild(i);
+        if (child->Name().CompareNoCase(directory) != 0) continue;
+        child->GetRequiredAttribute(nameKey);
+        CheckFolderNames(*child);
+    }
+}
+
+void ZuPresetManagerBase::CheckFolderFile(const ZuXMLItem& root) {
+    CheckFolderNames(root);
+    ZuMemoryStream trial;
+    root.SaveToStream(trial, true, "utf-8");
+}
+
+void ZuPresetManagerBase::ReplaceFolderContent(ZuXMLItem& folder, const ZuXMLItem& source) {
+    // Copied aside first: source may lie inside folder, and a copy that runs out of memory
+    // must leave the folder whole.
+    ZuXMLItem copies;
+    copies.CopyChildren(source, nullptr, 0);
+    folder.DeleteChildren();
+    ZuXMLItemList& moved = copies.GetChildren();
+    for (ZuXMLItem* child : moved) folder.AppendChild(child);
+    moved.Clear(true);
+}
+
+bool ZuPresetManagerBase::AskNewPresetName(ZuXMLItem* preset, int32_t count, ZuControl* owner, bool replace) {
+    if (replace) return true;
+    const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    if (!preset || !services.askText) return false;
+    ZuString text = ZuTranslate(ZuString("Preset ")).Concat(ZuString::FromInteger(static_cast<int64_t>(count) + 1));
+    const ZuString prompt = ZuTranslate(ZuString("Enter name of the new preset"));
+    do {
+        if (!services.askText(prompt, text, owner)) return false;
+    } while (text.IsEmpty());
+    preset->SetAttribute(ZuString("name"), text);
+    return true;
+}
+
 void ZuLoadHostPresetList(const ZuString& path, ZuXMLItem& document, ZuList<ZuXMLItem*>& list) {
     ZuGuardedVoid("ZuAudioPlugin::LoadHostPresetList", [&] {
         if (!ZuFileSystem::Exists(path)) return;
@@ -264,8 +304,8 @@ void ZuPresetManagerWindowSide::OpenPresetWindow(ZuControl* parent) {
 bool ZuPresetManagerWindowSide::ShowPresetsMenu(ZuControl* control) {
     const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
     if (!services.menu) return false;
-    if (!services.menu(*this, control, ZuTranslate(ZuString("Closes this menu.")),
-                       ZuTranslate(ZuString("Shows a preset editor providing additional features."))))
+    if (!services.menu(*this, control, ZuTranslate(ZuString("Shows a preset editor providing additional features.")),
+                       ZuTranslate(ZuString("Closes this menu."))))
         return false;
     OpenPresetWindow(control);
     return true;

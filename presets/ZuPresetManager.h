@@ -5,6 +5,7 @@
 #include "core/ZuEvent.h"
 #include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
+#include "core/ZuException.h"
 #include "core/ZuList.h"
 #include "core/ZuRandomSeed.h"
 #include "core/ZuString.h"
@@ -65,6 +66,21 @@ public:
     // Packs root and writes it; false (nothing written) when a preset without "name" stopped it.
     bool PackAndSavePresetsFile(ZuXMLItem& root) const;
 
+    // Raises "Could not find required attribute (Name)." when a "Directory" the folder tree
+    // would show below element (its "Directory" children, recursively) has no "Name".
+    static void CheckFolderNames(const ZuXMLItem& element);
+    // What an imported folder file must pass before it changes a document: its folder names,
+    // and a trial write (a name the writer refuses would leave a document no save can write).
+    static void CheckFolderFile(const ZuXMLItem& root);
+    // The folder's children replaced by copies of source's children, in order; the folder keeps
+    // its own name and attributes. The copies are made before anything is dropped.
+    static void ReplaceFolderContent(ZuXMLItem& folder, const ZuXMLItem& source);
+
+    // Asks for a new preset's name over owner, proposing "Preset " and count + 1, and sets it as
+    // "name"; an empty answer asks again. False when cancelled or when no window side can ask;
+    // replace answers true at once and keeps the name.
+    static bool AskNewPresetName(ZuXMLItem* preset, int32_t count, ZuControl* owner, bool replace);
+
     // -- Online exchange (presets/exchange/).
     // One exchange of the preset file with the server at url: receive, merge, send the own
     // presets never offered. Answers the number of presets added. progress may be null.
@@ -115,8 +131,10 @@ struct ZuPresetWindowServices {
     // Shows a window create made.
     void (*show)(ZuObject* window, ZuControl* parent) = nullptr;
     // The preset menu for control; true asks for the preset window.
-    bool (*menu)(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& closeHelp,
-                 const ZuString& windowHelp) = nullptr;
+    bool (*menu)(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& editHelp,
+                 const ZuString& closeHelp) = nullptr;
+    // The text-entry dialog over owner; true when confirmed (text then holds the answer).
+    bool (*askText)(const ZuString& prompt, ZuString& text, ZuControl* owner) = nullptr;
 };
 ZuPresetWindowServices& ZuGetPresetWindowServices() noexcept;
 
@@ -147,8 +165,8 @@ public:
 
     // A control laid out again after every load that took; not owned.
     ZuControl* refreshControl = nullptr;
-    // The caption button that opens the window; not owned.
-    ZuControl* presetsButton = nullptr;
+    // The caption button that opens the window, the one built last; not owned.
+    ZuObject* presetsButton = nullptr;
     // The window opened last.
     ZuObject* presetWindow = nullptr;
     bool ownsWindow = true;
@@ -265,21 +283,33 @@ public:
         RefreshAfterLoad();
         return multi ? n * n : n;
     }
-    void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) { GenerateRandomSettingsFromPresets(); }
+    void OnGenerateRandomSettingsFromPresets(ZuOnNotifyParams*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnGenerateRandomSettingsFromPresets",
+                      [&] { GenerateRandomSettingsFromPresets(); });
+    }
 
     using PresetTree = ZuPresetFolderItem;
     using PresetWindow = ZuPresetWindow;
 
-    // The preset buttons' handlers; the click's sender is the control passed on.
-    void OnNextPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), 1); }
-    void OnPreviousPreset(ZuOnClickParams* p) { SelectAdjacentPreset(SenderControl(p), -1); }
+    // The preset buttons' handlers, each an outside entry; the click's sender is the control
+    // passed on.
+    void OnNextPreset(ZuOnClickParams* p) {
+        ZuGuardedVoid("ZuPresetManagerT::OnNextPreset", [&] { SelectAdjacentPreset(SenderControl(p), 1); });
+    }
+    void OnPreviousPreset(ZuOnClickParams* p) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPreviousPreset", [&] { SelectAdjacentPreset(SenderControl(p), -1); });
+    }
     // Ctrl held: a random preset; else the preset window.
     void OnPresetsButton(ZuOnClickParams* p) {
-        const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
-        if (services.inputState && (services.inputState() & 0x10)) LoadRandomPreset(SenderControl(p));
-        else OpenPresetWindow(SenderControl(p));
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButton", [&] {
+            const ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+            if (services.inputState && (services.inputState() & 0x10)) LoadRandomPreset(SenderControl(p));
+            else OpenPresetWindow(SenderControl(p));
+        });
     }
-    void OnPresetsButtonMenu(ZuOnClickParams* p) { ShowPresetsMenu(SenderControl(p)); }
+    void OnPresetsButtonMenu(ZuOnClickParams* p) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButtonMenu", [&] { ShowPresetsMenu(SenderControl(p)); });
+    }
 
     bool PreviewPreset(ZuXMLItem* preset, ZuContent& content, ZuControl* window) override {
         if constexpr (ZuPresetTraits::HasPreview3<T>::value) {

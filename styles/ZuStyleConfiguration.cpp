@@ -11,6 +11,7 @@
 #include "gui/layouts/ZuLayoutGrid.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/color/ZuColorButton.h"
 #include "gui/widgets/value/ZuTracker.h"
@@ -114,6 +115,7 @@ void ZuBaseStyleConfiguration::ConnectPresets() {
     presets.SetName(ZuString("zubasestyleconfiguration"));
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuBaseStyleConfiguration::OnPresetsChanged);
+    ZuCreatePresetButtons(presets, this);
 }
 
 void ZuBaseStyleConfiguration::OnPresetsChanged(ZuOnNotifyParams*) { PostChange(); }

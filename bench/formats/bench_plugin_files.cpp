@@ -14,7 +14,8 @@
 // with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples.
 // Rows "Limiter*": BriscaLimiter against the LSP stereo limiter, both limiting at -10 dB with
 // their output raised to 0 dB, attack 5 ms, release 20 ms (the peer's longest), look-ahead 5 ms, no oversampling, at
-// 512-sample blocks; "ratio" as above. "Limiter*/clip3" runs BriscaLimiter alone with its
+// 512-sample blocks, each channel on its own (ours has no link; the peer's stereo link is set to 0 %); the peer
+// keeps its default mode ("Herm Thin"), no dithering and no automatic level regulation; "ratio" as above. "Limiter*/clip3" runs BriscaLimiter alone with its
 // saturation fully wet in "Clip 3" against the same setting with the saturation off:
 // "vs_off" = on / off.
 // Run pinned to one core: taskset -c 3 build/default/bench/formats/bench_plugin_files
@@ -327,7 +328,8 @@ bool SetLimiter(Loaded& p, bool clip3) {
 bool SetPeerLimiter(Loaded& p) {
     return p.SetChoice(p.Find("alr"), "off") && p.SetShown(p.Find("th"), -10.0, 0.05) &&
            p.SetChoice(p.Find("boost"), "on") && p.SetShown(p.Find("lk"), 5.0, 0.05) &&
-           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 20.0, 0.1);
+           p.SetShown(p.Find("at"), 5.0, 0.05) && p.SetShown(p.Find("rt"), 20.0, 0.1) &&
+           p.SetShown(p.Find("slink"), 0.0, 0.05);
 }
 
 void CompareLimiter(benchmark::State& state, const std::string& ours, bool saturation) {

@@ -48,8 +48,11 @@ public:
     bool Save(ZuXMLItem& item);
     void Load(ZuXMLItem& item);
     bool LoadAndUpdate(ZuXMLItem& item);
-    // The preset manager's hook: a preset holds the settings Save writes.
+    // The preset manager's hooks: a preset holds the settings Save writes. A new preset's name
+    // is asked first (proposing "Preset " and rows + 1; false when cancelled); a replaced one
+    // keeps it.
     bool LoadPreset(ZuXMLItem* preset, void* control);
+    bool SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace);
 
     static double SplitShapePosition(double position, int32_t& index) noexcept;
     static void InitShapeTables();

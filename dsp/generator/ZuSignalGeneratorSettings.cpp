@@ -154,3 +154,9 @@ bool ZuSignalGenerator::LoadPreset(ZuXMLItem* preset, void*) {
     if (!preset) return false;
     return LoadAndUpdate(*preset);
 }
+
+bool ZuSignalGenerator::SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) {
+    if (!preset || !ZuPresetManagerBase::AskNewPresetName(preset, rows, window, replace)) return false;
+    ZuScopedLock hold(Lock);
+    return Save(*preset);
+}

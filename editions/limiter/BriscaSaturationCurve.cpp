@@ -3,6 +3,7 @@
 #include "editions/limiter/BriscaSaturationCurve.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -37,10 +38,11 @@ inline double ArcTangent(double a) {
     const double base = big ? 1.57079632679489661923 : mid ? 0.78539816339744830962 : 0.0;
     const double t = num / den;
     const double z = t * t;
-    // The series' polynomial in z by Estrin's scheme: a short chain, so samples overlap.
+    // The series' polynomial in z by Estrin's scheme: a short chain, so samples overlap. Its
+    // coefficients are products with the rounded reciprocals: one division per sample, not six.
     const double z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-    const double p01 = 1.0 / 3 - z / 5, p23 = 1.0 / 7 - z / 9, p45 = 1.0 / 11 - z / 13;
-    const double p67 = 1.0 / 15 - z / 17, p89 = 1.0 / 19 - z / 21;
+    const double p01 = 1.0 / 3 - z * (1.0 / 5), p23 = 1.0 / 7 - z * (1.0 / 9), p45 = 1.0 / 11 - z * (1.0 / 13);
+    const double p67 = 1.0 / 15 - z * (1.0 / 17), p89 = 1.0 / 19 - z * (1.0 / 21);
     const double p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67) + z8 * p89;
     return base + (t - t * z * p);
 }
@@ -59,6 +61,102 @@ void TransferWith(const Curve& c, float* samples, int32_t count, double wet, dou
         const double f = m < x0 ? m * n : m < 1 ? (C(c, m - x0) + x0) * n : 1.0;
         samples[i] = static_cast<float>(std::copysign(f, e) * wet + e * dry);
     }
+}
+
+// Two samples at a time for the curves made of arithmetic alone: each lane runs the one-sample
+// form's IEEE operations in its order (no contraction), and the branches become selects, so
+// every result keeps its bits. The curves that call the library (sine, tanh) stay one by one.
+using Pair = double __attribute__((vector_size(16)));
+using Mask = int64_t __attribute__((vector_size(16)));
+
+inline Pair Splat(double v) noexcept { return Pair{v, v}; }
+inline Pair Select(Mask m, Pair a, Pair b) noexcept {
+    Mask ai, bi;
+    std::memcpy(&ai, &a, sizeof ai);
+    std::memcpy(&bi, &b, sizeof bi);
+    const Mask r = (ai & m) | (bi & ~m);
+    Pair out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+
+struct PairSoft2 {
+    Pair k, q;
+    Pair operator()(Pair v) const noexcept {
+        const Pair a = k * v;
+        return (a - Splat(0.15) * a * a - Splat(0.15) * a * a * a) * q;
+    }
+};
+struct PairSoft3 {
+    Pair k, q;
+    Pair operator()(Pair v) const noexcept {
+        const Pair a = k * v - Splat(1);
+        return (Splat(1) - a * a) * q;
+    }
+};
+struct PairSoft4 {
+    Pair k, q;
+    Pair operator()(Pair v) const noexcept {
+        const Pair a = k * v;
+        return v / (Splat(1) + a * a);
+    }
+};
+struct PairClip2 {
+    Pair k, q;
+    Pair operator()(Pair v) const noexcept {
+        const Pair a = k * v;
+        return a * (a * a + Splat(27)) / (Splat(9) * a * a + Splat(27)) * q;
+    }
+};
+struct PairClip3 {
+    Pair k, q;
+    Pair operator()(Pair v) const noexcept {
+        const Pair a = k * v;
+        const Mask big = a > Splat(2.414213562373095);
+        const Mask mid = a > Splat(0.41421356237309503);
+        const Pair num = Select(big, Splat(-1.0), Select(mid, a - Splat(1), a));
+        const Pair den = Select(big, a, Select(mid, a + Splat(1), Splat(1.0)));
+        const Pair base = Select(big, Splat(1.57079632679489661923), Select(mid, Splat(0.78539816339744830962), Splat(0.0)));
+        const Pair t = num / den;
+        const Pair z = t * t;
+        const Pair z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+        const Pair p01 = Splat(1.0 / 3) - z * Splat(1.0 / 5), p23 = Splat(1.0 / 7) - z * Splat(1.0 / 9),
+                   p45 = Splat(1.0 / 11) - z * Splat(1.0 / 13);
+        const Pair p67 = Splat(1.0 / 15) - z * Splat(1.0 / 17), p89 = Splat(1.0 / 19) - z * Splat(1.0 / 21);
+        const Pair p = (p01 + z2 * p23) + z4 * (p45 + z2 * p67) + z8 * p89;
+        return (base + (t - t * z * p)) * q;
+    }
+};
+struct PairIdentity {
+    Pair k, q;
+    Pair operator()(Pair v) const noexcept { return v; }
+};
+
+template <typename P, double (*C)(const Curve&, const double&)>
+void TransferPairs(const Curve& c, float* samples, int32_t count, double wet, double dry) noexcept {
+    const P curve{Splat(c.inputScale), Splat(c.outputScale)};
+    const Pair x0 = Splat(c.threshold), n = Splat(c.normalisation), w = Splat(wet), d = Splat(dry);
+    const Mask sign = {INT64_MIN, INT64_MIN};
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const Pair e = {static_cast<double>(samples[i]), static_cast<double>(samples[i + 1])};
+        Mask bits;
+        std::memcpy(&bits, &e, sizeof bits);
+        const Mask mb = bits & ~sign;
+        Pair m;
+        std::memcpy(&m, &mb, sizeof m);
+        const Pair curved = (curve(m - x0) + x0) * n;
+        const Pair f = Select(m < x0, m * n, Select(m < Splat(1), curved, Splat(1.0)));
+        Mask fb;
+        std::memcpy(&fb, &f, sizeof fb);
+        const Mask signed_ = (fb & ~sign) | (bits & sign);
+        Pair g;
+        std::memcpy(&g, &signed_, sizeof g);
+        const Pair r = g * w + e * d;
+        samples[i] = static_cast<float>(r[0]);
+        samples[i + 1] = static_cast<float>(r[1]);
+    }
+    if (i < count) TransferWith<C>(c, samples + i, count - i, wet, dry);
 }
 
 struct Row {
@@ -97,11 +195,11 @@ void BriscaSaturationCurve::Select(uint32_t type, double x) noexcept {
 void BriscaSaturationCurve::TransferBlock(float* samples, int32_t count, double wet, double dry) const noexcept {
     // The curve is chosen once per block, not per sample.
     if (evaluator == &EvalSoft1) TransferWith<&EvalSoft1>(*this, samples, count, wet, dry);
-    else if (evaluator == &EvalSoft2) TransferWith<&EvalSoft2>(*this, samples, count, wet, dry);
-    else if (evaluator == &EvalSoft3) TransferWith<&EvalSoft3>(*this, samples, count, wet, dry);
-    else if (evaluator == &EvalSoft4) TransferWith<&EvalSoft4>(*this, samples, count, wet, dry);
+    else if (evaluator == &EvalSoft2) TransferPairs<PairSoft2, &EvalSoft2>(*this, samples, count, wet, dry);
+    else if (evaluator == &EvalSoft3) TransferPairs<PairSoft3, &EvalSoft3>(*this, samples, count, wet, dry);
+    else if (evaluator == &EvalSoft4) TransferPairs<PairSoft4, &EvalSoft4>(*this, samples, count, wet, dry);
     else if (evaluator == &EvalClip1) TransferWith<&EvalClip1>(*this, samples, count, wet, dry);
-    else if (evaluator == &EvalClip2) TransferWith<&EvalClip2>(*this, samples, count, wet, dry);
-    else if (evaluator == &EvalClip3) TransferWith<&EvalClip3>(*this, samples, count, wet, dry);
-    else TransferWith<&EvalIdentity>(*this, samples, count, wet, dry);
+    else if (evaluator == &EvalClip2) TransferPairs<PairClip2, &EvalClip2>(*this, samples, count, wet, dry);
+    else if (evaluator == &EvalClip3) TransferPairs<PairClip3, &EvalClip3>(*this, samples, count, wet, dry);
+    else TransferPairs<PairIdentity, &EvalIdentity>(*this, samples, count, wet, dry);
 }

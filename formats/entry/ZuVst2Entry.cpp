@@ -1,6 +1,7 @@
 // The VST 2.4 entry of a plug-in file: one adapter over a new plug-in object per call.
 
 #include "core/ZuException.h"
+#include "formats/entry/ZuEditorEntry.h"
 #include "formats/vst2/ZuVst2Adapter.h"
 #include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
@@ -18,6 +19,7 @@ namespace {
 ZuAudioPluginVSTAdapter* CreateVSTPlugin(audioMasterCallback host) {
     // Module creation has guards of its own.
     ZuEnsureModule();
+    ZuPluginFileInstallEditor();
     ZuAudioPluginVSTAdapter* adapter =
         ZuGuarded<ZuAudioPluginVSTAdapter*>("VST Plugin main", nullptr, [&]() -> ZuAudioPluginVSTAdapter* {
             std::unique_ptr<ZuAudioPlugin> plugin(CreatePluginInstance());

@@ -2,6 +2,7 @@
 // class's create function and the module hooks.
 
 #include "core/ZuException.h"
+#include "formats/entry/ZuEditorEntry.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3Support.h"
 #include "module/ZuModuleEntry.h"
@@ -32,6 +33,7 @@ struct Identity {
 
 Vst3::FUnknown* CreateVST3PluginInstance(Vst3::FUnknown*) {
     ZuEnsureModule();
+    ZuPluginFileInstallEditor();
     return ZuGuarded<Vst3::FUnknown*>("VST3 Plugin main", nullptr, [] () -> Vst3::FUnknown* {
         ZuAudioPlugin* plugin = CreatePluginInstance();
         if (!plugin) return nullptr;

@@ -489,4 +489,33 @@ static_assert(offsetof(VstParameterProperties, categoryLabel) == 112);
 static_assert(offsetof(VstParameterProperties, future) == 136);
 static_assert(sizeof(VstParameterProperties) == 152);
 
+// --- Editor ---------------------------------------------------------------------------------
+
+// The editor's rectangle the plug-in hands out for effEditGetRect (ptr: ERect**).
+struct ERect {
+    VstInt16 top;
+    VstInt16 left;
+    VstInt16 bottom;
+    VstInt16 right;
+};
+static_assert(sizeof(ERect) == 8);
+static_assert(offsetof(ERect, right) == 6);
+
+// A key the host passes on (effEditKeyDown / effEditKeyUp: index the character, value the
+// virtual key, opt the modifiers).
+struct VstKeyCode {
+    VstInt32 character;
+    unsigned char virt;
+    unsigned char modifier;
+};
+static_assert(sizeof(VstKeyCode) == 8);
+static_assert(offsetof(VstKeyCode, virt) == 4);
+
+enum VstModifierKey : VstInt32 {
+    MODIFIER_SHIFT = 1 << 0,
+    MODIFIER_ALTERNATE = 1 << 1,
+    MODIFIER_COMMAND = 1 << 2,
+    MODIFIER_CONTROL = 1 << 3,
+};
+
 }  // namespace Vst2

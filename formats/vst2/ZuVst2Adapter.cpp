@@ -5,6 +5,7 @@
 #include "formats/common/ZuFormatInstances.h"
 #include "formats/common/ZuPluginStateChunk.h"
 #include "formats/vst2/ZuVst2AdapterAudioEntry.h"
+#include "formats/vst2/ZuVst2Editor.h"
 #include "io/ZuMemoryStream.h"
 #include "plugin/host/ZuAudioPlugin.h"
 
@@ -59,8 +60,13 @@ ZuAudioPluginVSTAdapter::ZuAudioPluginVSTAdapter(audioMasterCallback host, ZuAud
             PrepareProcessing();
             resume();
         }
-        // No editor yet: the flag stays clear.
-        setFlag(effFlagsHasEditor, false);
+        // The plug-in file has an editor when it installed the editor's lifecycle.
+        if (ZuAudioPlugin::GetEditorSupport()) {
+            editorObject_ = std::make_unique<ZuEditor>(this);
+            setEditor(editorObject_.get());
+        } else {
+            setEditor(nullptr);
+        }
         plugin_->InitProcessing();
     });
     // What the host reads first needs no announcement.
@@ -71,6 +77,13 @@ ZuAudioPluginVSTAdapter::ZuAudioPluginVSTAdapter(audioMasterCallback host, ZuAud
 ZuAudioPluginVSTAdapter::~ZuAudioPluginVSTAdapter() {
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::~ZuAudioPluginVSTAdapter", [&] {
         if (!plugin_) return;
+        // A host that unloads with the editor open and no close: its window is left clean.
+        if (plugin_->GetEditor()) {
+            if (plugin_->IsEditorOpen()) plugin_->DetachEditor();
+            plugin_->DestroyEditor();
+        }
+        setEditor(nullptr);
+        editorObject_.reset();
         delete plugin_;
         plugin_ = nullptr;
         ZuFormatInstanceRemoved();
@@ -100,6 +113,13 @@ void ZuAudioPluginVSTAdapter::PrepareProcessing() {
         // Runs under the plug-in's locks: later changes are told when the host call that made
         // them ends (AnnounceLatency). Before the host has the record it just reads the field.
         if (plugin_ && !constructed_) setInitialDelay(std::max(plugin_->GetHostLatency(), 0));
+    });
+}
+
+bool ZuAudioPluginVSTAdapter::ResizeEditor(int32_t width, int32_t height) {
+    return ZuGuarded("ZuAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
+        if (!plugin_ || !plugin_->GetEditor() || !plugin_->IsEditorOpen()) return false;
+        return CallHost(audioMasterSizeWindow, width, height) != 0;
     });
 }
 

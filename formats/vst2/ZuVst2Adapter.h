@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 class ZuAudioPlugin;
 
@@ -30,6 +31,10 @@ public:
     ~ZuAudioPluginVSTAdapter() override;
 
     ZuAudioPlugin* GetPlugin() const noexcept { return plugin_; }
+    // The editor object the edit opcodes reach (ZuVst2Editor.h); null when the plug-in file
+    // has no editor.
+    class ZuEditor;
+    ZuEditor* GetEditorObject() const noexcept { return editorObject_.get(); }
 
     // -- AudioEffectX
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
@@ -60,7 +65,9 @@ public:
     // Before the host has the record, takes the plug-in's latency as its initial delay; later
     // changes are told when the host call that made them ends.
     void PrepareProcessing() override;
-    bool ResizeEditor(int32_t, int32_t) override { return false; }
+    // ChangeEditorSize: the host resizes its window (audioMasterSizeWindow); false when the
+    // editor is not open or the host refused. There is no window of the host's to walk.
+    bool ResizeEditor(int32_t width, int32_t height) override;
     // A latency that differs from the one the host last heard becomes the initial delay and is
     // told with audioMasterIOChanged when this is a host thread (one that made host calls
     // outside the audio road and runs no blocks); otherwise the next such host call tells it.
@@ -103,6 +110,7 @@ private:
     // The latency the host was last told.
     std::atomic<int32_t> announcedLatency_{0};
     bool constructed_ = false;
+    std::unique_ptr<ZuEditor> editorObject_;
 };
 
 }  // namespace Vst2

@@ -154,6 +154,25 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effStartProcess: return startProcess();
     case effStopProcess: return stopProcess();
     case effSetProcessPrecision: return setProcessPrecision(static_cast<VstInt32>(value)) ? 1 : 0;
+    case effEditGetRect:
+        if (!editor_ || !ptr) return 0;
+        *static_cast<ERect**>(ptr) = nullptr;
+        return editor_->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
+    case effEditOpen: return editor_ && editor_->open(ptr) ? 1 : 0;
+    case effEditClose:
+        if (editor_) editor_->close();
+        return 0;
+    case effEditIdle:
+        if (editor_) editor_->idle();
+        return 0;
+    case effEditKeyDown:
+    case effEditKeyUp: {
+        if (!editor_) return 0;
+        // The modifiers come as a float: anything outside a byte (or not a number) is none.
+        const unsigned char modifiers = opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
+        VstKeyCode key{index, static_cast<unsigned char>(value & 0xFF), modifiers};
+        return (opcode == effEditKeyDown ? editor_->onKeyDown(key) : editor_->onKeyUp(key)) ? 1 : 0;
+    }
     default: return 0;
     }
 }

@@ -9,6 +9,30 @@
 
 namespace Vst2 {
 
+// The editor of one instance as the host drives it: size, open in the host's window, close,
+// idle time and keys. The base does nothing and answers false.
+class AEffEditor {
+public:
+    virtual ~AEffEditor() = default;
+    virtual bool getRect(ERect** rect) {
+        *rect = nullptr;
+        return false;
+    }
+    virtual bool open(void* parent) {
+        systemWindow = parent;
+        return false;
+    }
+    virtual void close() { systemWindow = nullptr; }
+    virtual void idle() {}
+    virtual bool onKeyDown(VstKeyCode&) { return false; }
+    virtual bool onKeyUp(VstKeyCode&) { return false; }
+    void* getSystemWindow() const { return systemWindow; }
+
+protected:
+    // The host's parent window while open.
+    void* systemWindow = nullptr;
+};
+
 class AudioEffectX {
 public:
     AudioEffectX(audioMasterCallback host, VstInt32 numPrograms, VstInt32 numParams);
@@ -83,6 +107,12 @@ public:
     void setInitialDelay(VstInt32 delay) { effect_.initialDelay = delay; }
     void setFlag(VstInt32 flag, bool on) { effect_.flags = on ? (effect_.flags | flag) : (effect_.flags & ~flag); }
     bool hasFlag(VstInt32 flag) const { return (effect_.flags & flag) != 0; }
+    // The editor the edit opcodes go to (not owned; null: none) and the flag hosts read.
+    void setEditor(AEffEditor* editor) {
+        editor_ = editor;
+        setFlag(effFlagsHasEditor, editor != nullptr);
+    }
+    AEffEditor* getEditor() const { return editor_; }
     float getSampleRate() const { return sampleRate_; }
     VstInt32 getBlockSize() const { return blockSize_; }
 
@@ -96,6 +126,7 @@ protected:
     float sampleRate_ = 44100.0f;
     VstInt32 blockSize_ = 1024;
     VstInt32 curProgram_ = 0;
+    AEffEditor* editor_ = nullptr;
 
 private:
     static VstIntPtr DispatchEntry(AEffect* e, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);

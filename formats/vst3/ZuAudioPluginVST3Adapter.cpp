@@ -1,4 +1,5 @@
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
+#include "formats/vst3/ZuVst3EditorView.h"
 
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <map>
 #include <set>
 #include <vector>
@@ -101,6 +104,12 @@ ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plug
 
 ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
     StopLatencyWatch();
+    // A host unloading with the editor open: it leaves the host's window before it goes with the
+    // plug-in, and views the host still holds answer nothing more.
+    const std::vector<ZuEditor*> views = views_;
+    for (ZuEditor* view : views) view->ForgetAdapter();
+    views_.clear();
+    view_ = nullptr;
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter", [&] {
         // The plug-in's own threads (its preset worker) may still call back while it goes: they
         // end in its destructor, so plugin_ stays set until then.
@@ -752,7 +761,28 @@ tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler
     return kResultOk;
 }
 
-IPlugView* ZuAudioPluginVST3Adapter::createView(FIDString) { return nullptr; }
+IPlugView* ZuAudioPluginVST3Adapter::createView(FIDString name) {
+    return ZuGuarded("ZuAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+        // A module without the editor library has no editor to show.
+        if (!name || std::strcmp(name, "editor") != 0 || !ZuAudioPlugin::GetEditorSupport()) return nullptr;
+        view_ = nullptr;
+        views_.reserve(views_.size() + 1);
+        auto* view = new (std::nothrow) ZuEditor(this);
+        if (!view) return nullptr;
+        views_.push_back(view);
+        view_ = view;
+        return view;
+    });
+}
+
+bool ZuAudioPluginVST3Adapter::ViewAttachedBesides(const ZuEditor* view) const noexcept {
+    return std::any_of(views_.begin(), views_.end(), [&](const ZuEditor* v) { return v != view && v->IsAttached(); });
+}
+
+void ZuAudioPluginVST3Adapter::ForgetView(ZuEditor* view) noexcept {
+    std::erase(views_, view);
+    if (view_ == view) view_ = nullptr;
+}
 
 tresult ZuAudioPluginVST3Adapter::getMidiControllerAssignment(int32, int16, CtrlNumber midiControllerNumber,
                                                               ParamID& id) {
@@ -808,4 +838,31 @@ void ZuAudioPluginVST3Adapter::AnnounceLatency() {
     });
 }
 
-bool ZuAudioPluginVST3Adapter::ResizeEditor(int32_t, int32_t) { return false; }
+bool ZuAudioPluginVST3Adapter::ResizeEditor(int32_t width, int32_t height) {
+    return ZuGuarded("ZuAudioPluginVSTAdapter::ChangeEditorSize", false, [&] {
+        // The host's resizeView calls onSize, whose new size may ask again.
+        if (resizing_) return true;
+        IPlugFrame* frame = view_ ? view_->GetFrame() : nullptr;
+        if (!plugin_->GetEditor() || !frame) return false;
+        resizing_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{resizing_};
+        // The view holds the frame until setFrame(null) or removed, and keeps itself alive here.
+        ZuEditor* view = view_;
+        view->addRef();
+        frame->addRef();
+        struct Release {
+            ZuEditor* view;
+            IPlugFrame* frame;
+            ~Release() {
+                frame->release();
+                view->release();
+            }
+        } release{view, frame};
+        ViewRect rect{0, 0, width, height};
+        frame->resizeView(view, &rect);
+        return true;
+    });
+}

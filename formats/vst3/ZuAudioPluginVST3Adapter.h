@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ZuAudioPlugin;
 
@@ -34,6 +35,9 @@ public:
     ~ZuAudioPluginVST3Adapter() override;
     ZuAudioPluginVST3Adapter(const ZuAudioPluginVST3Adapter&) = delete;
     ZuAudioPluginVST3Adapter& operator=(const ZuAudioPluginVST3Adapter&) = delete;
+
+    // The editor view createView hands out (ZuVst3EditorView.h).
+    class ZuEditor;
 
     Vst3::FUnknown* Unknown() noexcept { return static_cast<Vst3::IComponent*>(this); }
     ZuAudioPlugin* GetPlugin() const noexcept { return plugin_; }
@@ -116,6 +120,8 @@ public:
     Vst3::SpeakerArrangement GetOutputArrangement() const noexcept { return outputArrangement_; }
     // The value the parameter container holds for an id (0 for ids it does not hold).
     Vst3::ParamValue GetPublishedValue(Vst3::ParamID id) { return parameters_.Get(id); }
+    // The view createView made last while it lives, or null.
+    ZuEditor* GetView() const noexcept { return view_; }
     // Whether the id is one RegisterParameters published.
     bool IsRegistered(Vst3::ParamID id) const noexcept;
 
@@ -127,6 +133,11 @@ public:
                                 int32_t busChannels, float* standIn, int32_t standInStep, float** slots);
 
 private:
+    friend class ZuEditor;
+    // A dying view leaves the adapter's lists.
+    void ForgetView(ZuEditor* view) noexcept;
+    bool ViewAttachedBesides(const ZuEditor* view) const noexcept;
+
     // Hosts may hand parameter changes to process only (automation, and Ardour for every
     // change): a latency a block took up is told from this thread of the adapter's own within
     // a few milliseconds, never from the audio thread. Runs while the component is active.
@@ -215,4 +226,8 @@ private:
     std::atomic<bool> latencyNoticed_{false};
     std::atomic<bool> blockNoticed_{false};
     LatencyWatch* latencyWatch_ = nullptr;
+
+    // Views the host holds (each told when the adapter goes) and the one made last.
+    std::vector<ZuEditor*> views_;
+    ZuEditor* view_ = nullptr;
 };

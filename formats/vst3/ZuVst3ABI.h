@@ -592,8 +592,70 @@ struct IEditController2 {
 struct IUnitInfo {
     ZU_VST3_IID(IUnitInfo, 0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 };
-struct IPlugViewId {
+
+// ---- The editor view and the host's Linux run loop -----------------------------------------
+
+// The one platform type a Linux view takes: the parent is an X11 window id.
+constexpr const char kPlatformTypeX11EmbedWindowID[] = "X11EmbedWindowID";
+
+struct ViewRect {
+    int32 left;
+    int32 top;
+    int32 right;
+    int32 bottom;
+    int32 getWidth() const { return right - left; }
+    int32 getHeight() const { return bottom - top; }
+};
+static_assert(sizeof(ViewRect) == 16 && offsetof(ViewRect, right) == 8);
+
+class IPlugFrame;
+
+class IPlugView : public FUnknown {
+public:
     ZU_VST3_IID(IPlugView, 0x5BC32507, 0xD0604915, 0x86FF1FF1, 0xC9E8B5A1);
+    virtual tresult isPlatformTypeSupported(FIDString type) = 0;
+    virtual tresult attached(void* parent, FIDString type) = 0;
+    virtual tresult removed() = 0;
+    virtual tresult onWheel(float distance) = 0;
+    virtual tresult onKeyDown(char16 key, int16 keyCode, int16 modifiers) = 0;
+    virtual tresult onKeyUp(char16 key, int16 keyCode, int16 modifiers) = 0;
+    virtual tresult getSize(ViewRect* size) = 0;
+    virtual tresult onSize(ViewRect* newSize) = 0;
+    virtual tresult onFocus(TBool state) = 0;
+    virtual tresult setFrame(IPlugFrame* frame) = 0;
+    virtual tresult canResize() = 0;
+    virtual tresult checkSizeConstraint(ViewRect* rect) = 0;
+};
+
+class IPlugFrame : public FUnknown {
+public:
+    ZU_VST3_IID(IPlugFrame, 0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
+    virtual tresult resizeView(IPlugView* view, ViewRect* newSize) = 0;
+};
+
+using FileDescriptor = int;
+using TimerInterval = uint64;
+
+class IEventHandler : public FUnknown {
+public:
+    ZU_VST3_IID(IEventHandler, 0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983);
+    virtual void onFDIsSet(FileDescriptor fd) = 0;
+};
+
+class ITimerHandler : public FUnknown {
+public:
+    ZU_VST3_IID(ITimerHandler, 0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9);
+    virtual void onTimer() = 0;
+};
+
+// What the frame of a Linux host answers besides IPlugFrame: the host's GUI-thread loop.
+class IRunLoop : public FUnknown {
+public:
+    ZU_VST3_IID(IRunLoop, 0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
+    virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;
 };
 
 #undef ZU_VST3_IID

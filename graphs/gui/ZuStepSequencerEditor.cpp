@@ -86,8 +86,8 @@ void ZuStepSequencerEditor::OnCountChange(ZuOnNotifyParams*) {
 
 void ZuStepSequencerEditor::OnCancel(ZuOnClickParams*) { Restore(); }
 
-bool ZuStepSequencerEditor::SavePreset(ZuXMLItem* preset) {
-    if (!preset) return false;
+bool ZuStepSequencerEditor::SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) {
+    if (!preset || !ZuPresetManagerBase::AskNewPresetName(preset, rows, window ? window : this, replace)) return false;
     preset->SetAttributeInt(ZuString("Count"), *bars.count);
     for (int32_t i = 0; i < kMaxSteps; ++i) preset->SetAttributeFloat(ItemName(i), bars.values[i]);
     return true;

@@ -23,7 +23,8 @@ public:
     ~ZuStepSequencerEditor() override;
 
     // Preset hooks: "Count" and "Item0" ... "Item31". Load clamps the count to 2 ... 32.
-    bool SavePreset(ZuXMLItem* preset);
+    // A new preset's name is asked first (false when cancelled); a replaced one keeps it.
+    bool SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace);
     bool LoadPreset(ZuXMLItem* preset, void* control);
 
     // What Cancel does: the backed-up values and count go back into the targets.

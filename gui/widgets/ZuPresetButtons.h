@@ -34,16 +34,29 @@ class Handlers : public ZuEventTarget {
 public:
     Handlers(ZuPresetManagerT<T>& manager, ZuControl* control) noexcept : manager_(manager), control_(control) {}
 
+    // Each click is an outside entry: a preset file that cannot be read or shown ends it here.
     void OnPresetsButton(ZuOnItemParams<ZuCaptionButton*>*) {
-        if (ZuControl::GetInputState() & kCtrl) {
-            manager_.LoadRandomPreset(control_);
-        } else if (ZuPresetWindowOpener open = ZuGetPresetWindowOpener()) {
-            open(manager_, control_);
-        }
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButton", [&] {
+            if (ZuControl::GetInputState() & kCtrl) {
+                manager_.LoadRandomPreset(control_);
+            } else if (ZuPresetWindowOpener open = ZuGetPresetWindowOpener()) {
+                open(manager_, control_);
+            }
+        });
     }
-    void OnPreviousPreset(ZuOnItemParams<ZuCaptionButton*>*) { manager_.SelectAdjacentPreset(control_, -1); }
-    void OnNextPreset(ZuOnItemParams<ZuCaptionButton*>*) { manager_.SelectAdjacentPreset(control_, 1); }
-    void OnRandom(ZuOnItemParams<ZuCaptionButton*>*) { manager_.GenerateRandomSettingsFromPresets(); }
+    void OnPresetsMenu(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPresetsButtonMenu", [&] { manager_.ShowPresetsMenu(control_); });
+    }
+    void OnPreviousPreset(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnPreviousPreset", [&] { manager_.SelectAdjacentPreset(control_, -1); });
+    }
+    void OnNextPreset(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnNextPreset", [&] { manager_.SelectAdjacentPreset(control_, 1); });
+    }
+    void OnRandom(ZuOnItemParams<ZuCaptionButton*>*) {
+        ZuGuardedVoid("ZuPresetManagerT::OnGenerateRandomSettingsFromPresets",
+                      [&] { manager_.GenerateRandomSettingsFromPresets(); });
+    }
 
 private:
     ZuPresetManagerT<T>& manager_;
@@ -73,21 +86,25 @@ ZuCaptionButton* ZuCreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* c
     return random;
 }
 
-// Adds "presetbutton" (the text "Presets" with its icon), "presetprevious" and "presetnext"
-// to the control's caption; answers the Presets button.
+// Adds "presetbutton" (the text "Presets" with its icon, or the icon alone without withText),
+// "presetprevious" and "presetnext" to the control's caption; answers the Presets button, which
+// becomes the manager's. withMenu: the Presets button shows the preset menu instead.
 template <typename T>
-ZuCaptionButton* ZuCreatePresetButtons(ZuPresetManagerT<T>& manager, ZuControl* control) {
+ZuCaptionButton* ZuCreatePresetButtons(ZuPresetManagerT<T>& manager, ZuControl* control, bool withText = true,
+                                       bool withMenu = false) {
     using namespace ZuPresetButtons;
     auto* handlers = new Handlers<T>(manager, control);
-    ZuContent text = ZuContent::FromString(ZuTranslate(ZuString("Presets")), 0);
+    ZuContent text = withText ? ZuContent::FromString(ZuTranslate(ZuString("Presets")), 0) : ZuContent();
     text.MakePrivate().SetStdIcon(kIconPresets);
     ZuCaptionButton* presets =
         Make("presetbutton", text,
              "<name>Presets button</name> displays a window where you can load and manage available presets. "
              "Hold <control>Ctrl</control> to load a random preset instead.");
     presets->attachments.Set(kHandlersTag, ZuOwnedObject::Owned, handlers);
-    presets->itemEvent.Connect(handlers, &Handlers<T>::OnPresetsButton);
+    if (withMenu) presets->itemEvent.Connect(handlers, &Handlers<T>::OnPresetsMenu);
+    else presets->itemEvent.Connect(handlers, &Handlers<T>::OnPresetsButton);
     control->AddCaptionButton(presets);
+    manager.presetsButton = presets;
     ZuCaptionButton* previous = Make("presetprevious", ZuContent::FromStdIcon(kIconPrevious, 0),
                                      "<name><img icon=left> button</name> loads previous preset.");
     previous->itemEvent.Connect(handlers, &Handlers<T>::OnPreviousPreset);

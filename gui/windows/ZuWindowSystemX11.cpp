@@ -105,6 +105,8 @@ public:
     XShmSegmentInfo shm{};
     bool attached = false;
     bool shmPending = false;
+    // The host's window the window is a child of (an embedded editor), or 0.
+    Window host = 0;
     // A drag over the window.
     Window dndSource = 0;
     bool dndUriList = false;
@@ -529,8 +531,16 @@ void ZuWindowSystemX11::CreateNativeWindow(ZuControl* window, const ZuString& ti
     window->posx = position.x;
     window->posy = position.y;
     if (windows_) windows_->AddWindow(window);
+    d->title = title;
     if (!Live()) return;
+    CreateXWindow(d);
+}
 
+void ZuWindowSystemX11::CreateXWindow(Descriptor* d) {
+    ZuControl* const window = d->window;
+    const ZuPoint position{d->rect.x1, d->rect.y1};
+    const int32_t width = d->rect.x2 - d->rect.x1 + 1, height = d->rect.y2 - d->rect.y1 + 1;
+    const bool taskBar = d->taskBar;
     XSetWindowAttributes a{};
     a.background_pixmap = None;
     a.border_pixel = 0;
@@ -588,7 +598,6 @@ void ZuWindowSystemX11::CreateNativeWindow(ZuControl* window, const ZuString& ti
         if (d->ic && !XGetICValues(d->ic, XNFilterEvents, &filter, nullptr) && filter)
             XSelectInput(display_, w, a.event_mask | filter);
     }
-    d->title = title;
     SetTitle(window);
     XFlush(display_);
 }
@@ -640,10 +649,66 @@ void ZuWindowSystemX11::SetParentWindow(ZuControl* window, ZuControl* owner, boo
     XFlush(display_);
 }
 
+// The window becomes a child of the host's window at its origin, on this connection; the
+// host's window is never changed. Detaching unmaps it and gives it back to the root, so the
+// host's window is left as it was, and the host may destroy it.
 void ZuWindowSystemX11::EmbedInWindow(ZuControl* window, ZuNativeHandle host, intptr_t) {
-    if (!Find(window) || host == 0) return;
+    Descriptor* d = Find(window);
+    if (!d) return;
     MessageLoopCounter counted(*this, false);
-    throw ZuException(ZuString(), ZuString("Embedding into a host window is not available on this window system."), 1);
+    if (!Live()) return;
+    const Window target = static_cast<Window>(host);
+    if (target == d->host && (target == 0 || d->xid)) return;
+    // A host that destroyed its window destroyed ours with it: a new one serves.
+    if (!d->xid) CreateXWindow(d);
+    if (!d->xid) return;
+    if (d->mapped || d->visible) XUnmapWindow(display_, d->xid);
+    d->mapped = false;
+    const int32_t width = d->rect.x2 - d->rect.x1 + 1, height = d->rect.y2 - d->rect.y1 + 1;
+    if (target) {
+        size_t before = Errors().size();
+        XReparentWindow(display_, d->xid, target, 0, 0);
+        XSync(display_, False);
+        // A window id that names nothing leaves the window where it was.
+        if (Errors().size() != before) {
+            XFlush(display_);
+            return;
+        }
+        d->host = target;
+        d->rect = ZuRect(0, 0, width - 1, height - 1);
+        window->posx = 0;
+        window->posy = 0;
+    } else {
+        XReparentWindow(display_, d->xid, root_, d->rect.x1, d->rect.y1);
+        d->host = 0;
+    }
+    if (d->visible) XMapRaised(display_, d->xid);
+    XFlush(display_);
+}
+
+unsigned long ZuWindowSystemX11::HostWindowOf(ZuControl* window) {
+    Descriptor* d = Find(window);
+    return d ? d->host : 0;
+}
+
+int32_t ZuWindowSystemX11::GetEventDescriptors(int* descriptors, int32_t capacity) {
+    if (!descriptors || capacity <= 0) return 0;
+    int32_t n = 0;
+    if (wakeFd_ >= 0) descriptors[n++] = wakeFd_;
+    if (Live() && n < capacity) descriptors[n++] = ConnectionNumber(display_);
+    return n;
+}
+
+void ZuWindowSystemX11::DrainWakeups() {
+    uint64_t count = 0;
+    if (wakeFd_ >= 0) (void)!read(wakeFd_, &count, sizeof count);
+}
+
+int32_t ZuWindowSystemX11::PumpMessages(ZuControl* window) {
+    // A host's loop that watches the eventfd level-triggered would come back at once while it
+    // stays readable: the pump takes its count, and the posts are in the queue anyway.
+    DrainWakeups();
+    return ZuWindowSystemCommon::PumpMessages(window);
 }
 
 ZuNativeHandle ZuWindowSystemX11::GetNativeHandle(ZuControl* window) {
@@ -848,7 +913,11 @@ void ZuWindowSystemX11::ShowNative(ZuControl* window, bool show) {
             GrabForPopup(d);
         }
     } else {
-        XWithdrawWindow(display_, d->xid, screen_);
+        // A child of a host's window has no window manager to tell.
+        if (d->host)
+            XUnmapWindow(display_, d->xid);
+        else
+            XWithdrawWindow(display_, d->xid, screen_);
         d->mapped = false;
         d->focusOnMap = false;
     }
@@ -1180,6 +1249,17 @@ void ZuWindowSystemX11::Translate(void* raw) {
         return;
     case UnmapNotify:
         if (d) d->mapped = false;
+        return;
+    case DestroyNotify:
+        // Our window went with the host's window it was a child of.
+        if (d && e.xdestroywindow.window == d->xid) {
+            if (d->ic) XDestroyIC(d->ic);
+            d->ic = nullptr;
+            d->ReleaseImages();
+            d->xid = 0;
+            d->host = 0;
+            d->mapped = false;
+        }
         return;
     case FocusIn:
     case FocusOut:
@@ -1527,6 +1607,8 @@ void ZuWindowSystemX11::Present(Descriptor* d, int32_t x1, int32_t y1, int32_t x
         }
         if (d->shmImage) {
             WaitForSharedPut(d);
+            // The wait reads events: a host may have destroyed the window (and so the image).
+            if (!d->shmImage || !d->xid) return;
             const ZuColor* pixels = d->screenBuffer.Pixels();
             for (int32_t y = y1; y < y2; ++y)
                 std::memcpy(d->shmImage->data + (static_cast<size_t>(y) * width + x1) * 4,

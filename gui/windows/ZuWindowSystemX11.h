@@ -72,6 +72,10 @@ public:
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     void ForgetControl(ZuControl* control) override;
     ZuClipboardBackend* GetClipboardBackend() override;
+    // The eventfd of other threads' posts and the connection.
+    int32_t GetEventDescriptors(int* descriptors, int32_t capacity) override;
+    // Never blocks: what is waiting on the connection, the eventfd and the timers.
+    int32_t PumpMessages(ZuControl* window) override;
 
     // --- Beyond the interface -------------------------------------------------------------
     bool IsConnected() const noexcept { return connected_.load(std::memory_order_acquire); }
@@ -88,6 +92,8 @@ public:
     bool IsMapped(ZuControl* window);
     // A round trip: every event the server made before it is queued.
     void Sync();
+    // The host window the window is embedded in, or 0.
+    unsigned long HostWindowOf(ZuControl* window);
     // Whether presents go through MIT-SHM.
     bool UsesSharedMemory() const noexcept { return shmAvailable_; }
 
@@ -111,6 +117,9 @@ private:
     struct Atoms;
 
     static Descriptor* Find(ZuControl* window) noexcept;
+    // The X window of a descriptor (again, after a host destroyed it with its own window).
+    void CreateXWindow(Descriptor* d);
+    void DrainWakeups();
     Descriptor* FindWindow(unsigned long xid) noexcept;
     bool Live() const noexcept { return display_ && IsConnected(); }
 

@@ -44,9 +44,11 @@ ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* wi
     }
     defaultStyle_ = style;
     ZuControlInvalidatorThread& invalidator = ZuControlInvalidatorThread::Instance();
+    invalidator.SetName("zuinvalidator");
     invalidator.SetPriority(ZuThread::Idle);
     invalidator.Start();
     forceThread_.owner = this;
+    forceThread_.SetName("zuforce");
     forceThread_.SetPriority(ZuThread::Low);
     forceThread_.Start();
     quietUntil_.store(0);

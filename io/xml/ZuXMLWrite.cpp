@@ -98,7 +98,8 @@ private:
     void EndLine() { writer_.WriteText("\n"); }
 
     static void CheckName(const ZuXMLItem& item) {
-        if (item.Name().IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+        // A name of unpaired surrogates only is written empty too.
+        if (Encodable(item.Name()).IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
     }
 
     // "<" + name and the attributes, each as ` name="escaped value"`.
@@ -107,16 +108,43 @@ private:
         // Its block stays for the next element.
         if (!head_.IsEmpty()) head_.SetLength(0);
         head_.AppendChar('<');
-        head_.Append(item.Name());
+        AppendPiece(item.Name());
         for (const ZuAttribute* pair : item.GetAttributes()) {
             head_.AppendChar(' ');
-            head_.Append(pair->name);
+            AppendPiece(pair->name);
             head_.AppendChar('=');
             head_.AppendChar('"');
-            head_.Append(entities_.Encode(pair->value));
+            AppendPiece(entities_.Encode(pair->value));
             head_.AppendChar('"');
         }
         Put(head_);
+    }
+
+    void AppendPiece(const ZuString& piece) { head_.Append(Encodable(piece)); }
+
+    // What encoding the text alone keeps: in the joined head an unpaired high surrogate would
+    // take the quote or separator after it along, and the file would not load.
+    static ZuString Encodable(const ZuString& text) {
+        const int32_t n = text.Length();
+        int32_t i = 0;
+        while (i < n && (text.At(i) < 0xD800 || text.At(i) >= 0xE000)) ++i;
+        if (i == n) return text;
+        ZuString out = text.Left(i);
+        while (i < n) {
+            const char16_t c = text.At(i);
+            if (c >= 0xD800 && c < 0xDC00) {
+                // With its low half it stays; else it goes with the unit after it, as encoding does.
+                if (i + 1 < n && text.At(i + 1) >= 0xDC00 && text.At(i + 1) < 0xE000) {
+                    out.AppendChar(c);
+                    out.AppendChar(text.At(i + 1));
+                }
+                i += 2;
+            } else {
+                if (c < 0xDC00 || c >= 0xE000) out.AppendChar(c);
+                ++i;
+            }
+        }
+        return out;
     }
 
     ZuStreamTextWriter& writer_;

@@ -153,6 +153,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         ReadMaximumBlockLength();
         if (!presetThread_) {
             presetThread_ = new PresetStepThread(*this);
+            presetThread_->SetName("zupresetsteps");
             presetThread_->Start();
         }
         created_ = true;
@@ -676,6 +677,13 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::LoadPreset(ZuXMLItem* element, voi
     if (!element) return false;
     Store(ZuStoreContext{false, element});
     SendAllParametersToHost();
+    return true;
+}
+
+bool ZuAudioEffectPluginToAudioPluginAdapter::SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window,
+                                                         bool replace) {
+    if (!element || !ZuPresetManagerBase::AskNewPresetName(element, rows, window, replace)) return false;
+    Store(ZuStoreContext{true, element});
     return true;
 }
 

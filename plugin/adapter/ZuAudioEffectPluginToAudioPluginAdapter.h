@@ -127,6 +127,9 @@ public:
     virtual void OnPreviousNextPreset(int32_t step);
     // A preset's settings into the plug-in, then every parameter to the host; true.
     virtual bool LoadPreset(ZuXMLItem* element, void* control);
+    // Asks a new preset's name (proposing "Preset " and rows + 1; false when cancelled), then
+    // stores the plug-in settings into the element; a replaced preset keeps its name.
+    virtual bool SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window, bool replace);
     ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept { return presetManager_; }
 
 #ifndef ZU_EDITION_MINI

@@ -174,6 +174,74 @@ void ZuAudioPlugin::CloseEditor() {
     });
 }
 
+bool ZuAudioPlugin::GetEditorSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    return ZuGuarded("ZuAudioPlugin::GetEditorSize", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->GetEditorSize(*this, width, height);
+    });
+}
+
+bool ZuAudioPlugin::AttachEditor(uintptr_t parent) {
+    return ZuGuarded("ZuAudioPlugin::AttachEditor", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->AttachEditor(*this, parent);
+    });
+}
+
+void ZuAudioPlugin::DetachEditor() {
+    ZuGuardedVoid("ZuAudioPlugin::DetachEditor", [&] {
+        if (EditorSupport* s = GetEditorSupport(); s && editor_) s->DetachEditor(*this);
+    });
+}
+
+int32_t ZuAudioPlugin::PumpEditor() {
+    return ZuGuarded<int32_t>("ZuAudioPlugin::PumpEditor", 0, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s ? s->PumpEditor(*this) : 0;
+    });
+}
+
+int32_t ZuAudioPlugin::GetEditorEventDescriptors(int* descriptors, int32_t capacity) {
+    return ZuGuarded<int32_t>("ZuAudioPlugin::GetEditorEventDescriptors", 0, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && descriptors && capacity > 0 ? s->GetEditorEventDescriptors(*this, descriptors, capacity) : 0;
+    });
+}
+
+uint8_t ZuAudioPlugin::GetEditorInputState() {
+    return ZuGuarded<uint8_t>("ZuAudioPlugin::GetEditorInputState", 0, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ ? s->GetEditorInputState(*this) : uint8_t{0};
+    });
+}
+
+bool ZuAudioPlugin::DispatchEditorKey(int32_t kind, int32_t code, uint8_t modifiers) {
+    return ZuGuarded("ZuAudioPlugin::DispatchEditorKey", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->DispatchEditorKey(*this, kind, code, modifiers);
+    });
+}
+
+bool ZuAudioPlugin::SetEditorSizeFromHost(int32_t width, int32_t height) {
+    return ZuGuarded("ZuAudioPlugin::SetEditorSizeFromHost", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->SetEditorSizeFromHost(*this, width, height);
+    });
+}
+
+bool ZuAudioPlugin::GetEditorMinimumSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    return ZuGuarded("ZuAudioPlugin::GetEditorMinimumSize", false, [&] {
+        EditorSupport* s = GetEditorSupport();
+        return s && editor_ && s->GetEditorMinimumSize(*this, width, height);
+    });
+}
+
+void ZuAudioPlugin::RequestDesktopWindows(bool on) {
+    if (EditorSupport* s = GetEditorSupport()) s->RequestDesktopWindows(on);
+}
+
 bool ZuAudioPlugin::LoadDefaultSettings() {
     return ZuGuarded("ZuAudioPlugin::LoadDefaultSettings", false, [&] {
         ZuXMLItem root;

@@ -111,6 +111,30 @@ public:
         virtual void ClearAdapterEditor(ZuAudioPlugin& plugin) = 0;
         // Updating stopped: the non-modal editor windows the adapter owns go.
         virtual void ReleaseEditorWindows(ZuAudioPlugin& plugin) = 0;
+
+        // -- Host embedding (the format layers' editor calls, on the host's GUI thread)
+        // The editor's size under its window lock, laid out first while narrower than 4 pixels.
+        virtual bool GetEditorSize(ZuAudioPlugin& plugin, int32_t& width, int32_t& height) = 0;
+        // The editor becomes a child of the host's native window (an X window id) and shows.
+        virtual bool AttachEditor(ZuAudioPlugin& plugin, uintptr_t parent) = 0;
+        // Hidden and detached from the host's window; the editor stays for the next attach.
+        virtual void DetachEditor(ZuAudioPlugin& plugin) = 0;
+        // The GUI work due: native events, timers, posted events; never blocks.
+        virtual int32_t PumpEditor(ZuAudioPlugin& plugin) = 0;
+        // The descriptors a host's loop watches for that work; at most capacity of them.
+        virtual int32_t GetEditorEventDescriptors(ZuAudioPlugin& plugin, int* descriptors, int32_t capacity) = 0;
+        // The window system's buttons and modifiers (bit 4 Ctrl, 5 Alt, 6 Shift).
+        virtual uint8_t GetEditorInputState(ZuAudioPlugin& plugin) = 0;
+        // A key event (kind 13 pressed, 14 released, 15 character) at the pointer; whether a
+        // control used it.
+        virtual bool DispatchEditorKey(ZuAudioPlugin& plugin, int32_t kind, int32_t code, uint8_t modifiers) = 0;
+        // The size the host gave the editor's view (not sent back to it), repainted.
+        virtual bool SetEditorSizeFromHost(ZuAudioPlugin&, int32_t, int32_t) { return false; }
+        // The editor's minimum size, its frame included.
+        virtual bool GetEditorMinimumSize(ZuAudioPlugin&, int32_t&, int32_t&) { return false; }
+        // Whether editors should use the desktop's window system (a host gives them windows);
+        // false keeps the headless one. Set before the first editor makes the GUI object.
+        virtual void RequestDesktopWindows(bool on) = 0;
     };
     static void SetEditorSupport(EditorSupport* support) noexcept;
     static EditorSupport* GetEditorSupport() noexcept;
@@ -166,6 +190,19 @@ public:
     void OpenEditor();
     void CloseEditor();
     ZuEditor* GetEditor() const noexcept { return editor_; }
+    // -- Host embedding through the editor support (GUI thread; each guarded). Without a
+    // support or an editor: false, 0 or nothing.
+    bool GetEditorSize(int32_t& width, int32_t& height);
+    bool AttachEditor(uintptr_t parent);
+    void DetachEditor();
+    int32_t PumpEditor();
+    int32_t GetEditorEventDescriptors(int* descriptors, int32_t capacity);
+    uint8_t GetEditorInputState();
+    bool DispatchEditorKey(int32_t kind, int32_t code, uint8_t modifiers);
+    bool SetEditorSizeFromHost(int32_t width, int32_t height);
+    bool GetEditorMinimumSize(int32_t& width, int32_t& height);
+    // A host that embeds editors asks for the desktop's window system (before the first editor).
+    static void RequestDesktopWindows(bool on);
     // The support's own access to the editor pointer and the open flag.
     void SetEditor(ZuEditor* editor) noexcept { editor_ = editor; }
     void SetEditorOpen(bool open) noexcept { editorOpen_.store(open, std::memory_order_relaxed); }

@@ -553,6 +553,7 @@ void ZuAudioPlugin::AutomationUpdateRequestThread::RaiseForce() { gRaiseForce.lo
 void ZuAudioPlugin::AutomationUpdateRequestThread::StartFor(ZuAudioPlugin* plugin) {
     if (HasSystemThread()) return;
     plugin_ = plugin;
+    SetName("zuautomation");
     SetPriority(Lowest);
     // "Lowest" for this thread is the weakest niceness there is; a refusal keeps the above.
     SetNiceness(19);

@@ -6,13 +6,18 @@
 #include "core/ZuStringFormatter.h"
 #include "core/system/ZuDateTime.h"
 #include "core/system/ZuFileSystem.h"
+#include "dialogs/ZuEditTextDialog.h"
 #include "dialogs/ZuExchangeProgressWindow.h"
+#include "dialogs/ZuFileDialog.h"
+#include "dialogs/ZuFileTypeList.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/lists/ZuListBox.h"
+#include "gui/menus/ZuMenu.h"
+#include "gui/menus/ZuMenuPopup.h"
 #include "gui/widgets/ZuContentMeasure.h"
 #include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/buttons/ZuButton.h"
@@ -21,6 +26,7 @@
 #include "presets/gui/ZuPresetTree.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -28,6 +34,11 @@ constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 constexpr uint32_t kRowText = 0x18;
 constexpr int32_t kSmallCaption = 1;
 constexpr int32_t kIconAdd = 4, kIconDelete = 5, kIconLoad = 22, kIconSave = 23, kIconProcess = 38;
+constexpr int32_t kIconClose = 16;
+// The file selector's flags of the framework's file dialogs.
+constexpr uint8_t kFileSelectorFlags = 118;
+// The preset menu's "Edit" row.
+constexpr int32_t kMenuEdit = 100000;
 
 // A row of the presets list: the preset element it stands for (not owned).
 class PresetRow : public ZuListBoxItem {
@@ -68,7 +79,12 @@ ZuButton* AddButton(ZuControl* owner, ZuLayoutSide* side, const char* name, cons
     return button;
 }
 
-using Handler = void (ZuPresetWindow::*)(ZuOnClickParams*);
+// The place of child among element's children, or -1.
+int32_t ChildIndex(const ZuXMLItem& element, const ZuXMLItem* child) {
+    for (int32_t i = 0; i < element.GetChildCount(); ++i)
+        if (element.GetChild(i) == child) return i;
+    return -1;
+}
 
 bool IsDirectory(const ZuXMLItem* element) { return element->Name().CompareNoCase(ZuString("Directory")) == 0; }
 
@@ -98,11 +114,15 @@ ZuPresetWindow::ZuPresetWindow(ZuPresetManagerWindowSide& owner, ZuControl* pare
         ZuString("<name>Folders tree</name> lets you organize your presets into any number of folders. Use the buttons "
                  "in the bottom to create, rename or delete subfolders.")));
     auto* folderButtons = new ZuLayoutSide(foldersTree, 3);
-    AddButton(foldersTree, folderButtons, "add", "Add", kIconAdd, this, Handler(nullptr));
-    renameFolderButton = AddButton(foldersTree, folderButtons, "rename", "Rename", kIconProcess, this, Handler(nullptr));
-    deleteFolderButton = AddButton(foldersTree, folderButtons, "delete", "Delete", kIconDelete, this, Handler(nullptr));
-    exportButton = AddButton(foldersTree, folderButtons, "export", "Export", kIconSave, this, Handler(nullptr));
-    importButton = AddButton(foldersTree, folderButtons, "import", "Import", kIconLoad, this, Handler(nullptr));
+    AddButton(foldersTree, folderButtons, "add", "Add", kIconAdd, this, &ZuPresetWindow::OnNewFolder);
+    renameFolderButton =
+        AddButton(foldersTree, folderButtons, "rename", "Rename", kIconProcess, this, &ZuPresetWindow::OnRenameFolder);
+    deleteFolderButton =
+        AddButton(foldersTree, folderButtons, "delete", "Delete", kIconDelete, this, &ZuPresetWindow::OnDeleteFolder);
+    exportButton =
+        AddButton(foldersTree, folderButtons, "export", "Export", kIconSave, this, &ZuPresetWindow::ExportPresetDirectory);
+    importButton =
+        AddButton(foldersTree, folderButtons, "import", "Import", kIconLoad, this, &ZuPresetWindow::ImportPresetDirectory);
 
     presetsList = new PresetList(splitter, ZuString("listbox"));
     presetsList->SetCaption(ZuTranslate(ZuString("Presets")), kSmallCaption);
@@ -120,8 +140,10 @@ ZuPresetWindow::ZuPresetWindow(ZuPresetManagerWindowSide& owner, ZuControl* pare
     auto* presetButtons = new ZuLayoutSide(presetsList, 3);
     loadButton = AddButton(presetsList, presetButtons, "load", "Load", kIconLoad, this, &ZuPresetWindow::OnLoadPreset);
     AddButton(presetsList, presetButtons, "add", "Add", kIconAdd, this, &ZuPresetWindow::OnAddPreset);
-    replaceButton = AddButton(presetsList, presetButtons, "replace", "Replace", kIconProcess, this, Handler(nullptr));
-    deletePresetButton = AddButton(presetsList, presetButtons, "delete", "Delete", kIconDelete, this, Handler(nullptr));
+    replaceButton =
+        AddButton(presetsList, presetButtons, "replace", "Replace", kIconProcess, this, &ZuPresetWindow::OnReplacePreset);
+    deletePresetButton =
+        AddButton(presetsList, presetButtons, "delete", "Delete", kIconDelete, this, &ZuPresetWindow::OnDeletePreset);
 
     splitter->SetCell(0, 0, foldersTree);
     splitter->SetCell(1, 0, presetsList);
@@ -280,8 +302,8 @@ void ZuPresetWindow::OnLoadPreset(ZuOnClickParams*) {
     try {
         ZuXMLItem* preset = GetCurrentPreset();
         if (!preset) return;
-        SetCurrentPreset(preset);
         manager->LoadPresetElement(*preset, this);
+        SetCurrentPreset(preset);
     } catch (const ZuException& e) {
         ZuMessageDialogWindow::ShowError(e.Message(), this);
     }
@@ -293,15 +315,231 @@ void ZuPresetWindow::OnAddPreset(ZuOnClickParams*) {
     try {
         ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
         if (!folder || !folder->element) return;
-        auto* preset = new ZuXMLItem(ZuString("preset"));
-        if (!manager->StorePreset(preset, presetsList->GetItemCount(), this, false)) {
-            delete preset;
+        // Stored aside: a store that is cancelled or throws leaves the folder as it was.
+        std::unique_ptr<ZuXMLItem> preset(new ZuXMLItem(ZuString("preset")));
+        if (!manager->StorePreset(preset.get(), presetsList->GetItemCount(), this, false)) return;
+        ZuXMLItem* added = folder->element->AppendChild(preset.release());
+        SavePresets();
+        SetCurrentPreset(added);
+        CloseWithResult(2);
+    } catch (const ZuException& e) {
+        // The list shows what the document now holds.
+        Update();
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::OnReplacePreset(ZuOnClickParams*) {
+    try {
+        ZuXMLItem* preset = GetCurrentPreset();
+        if (!preset) return;
+        if (!ZuMessageDialogWindow::AskQuestion(
+                ZuContent::FromString(ZuTranslate(ZuString("Are you sure you want to replace selected preset?")), 0),
+                this, true))
             return;
-        }
-        folder->element->AppendChild(preset);
+        // The owner stores into a fresh element with the preset's attributes but "compressed";
+        // only a store that returns takes the preset's place, so one that throws loses nothing.
+        ZuXMLItem fresh(preset->Name());
+        for (const ZuAttribute* a : preset->GetAttributes())
+            if (a->name.CompareNoCase(ZuString("compressed")) != 0) fresh.SetAttribute(a->name, a->value);
+        manager->StorePreset(&fresh, presetsList->GetItemCount(), this, true);
+        // Name, position and the rows' pointers stay: the element itself takes the new content.
+        preset->CopyFrom(fresh);
         SavePresets();
         SetCurrentPreset(preset);
         CloseWithResult(2);
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::OnDeletePreset(ZuOnClickParams*) {
+    try {
+        ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
+        ZuXMLItem* preset = GetCurrentPreset();
+        if (!folder || !folder->element || !preset) return;
+        if (!ZuMessageDialogWindow::AskQuestion(
+                ZuContent::FromString(ZuTranslate(ZuString("Are you sure you want to delete selected preset?")), 0),
+                this, true))
+            return;
+        ZuXMLItemList& siblings = folder->element->GetChildren();
+        const int32_t index = ChildIndex(*folder->element, preset);
+        // A row of a subfolder shown under a closed folder is not among its children.
+        if (index < 0) ZuRaise(ZuException::Failure, "Index out of range.");
+        {
+            ZuScopedAccess access(WindowLock(), W);
+            // The row goes with its element; the list keeps its current row within the rows left.
+            for (int32_t i = 0; i < presetsList->GetItemCount(); ++i)
+                if (static_cast<PresetRow*>(presetsList->GetItem(i))->preset == preset) {
+                    presetsList->RemoveItemAt(i);
+                    break;
+                }
+            if (pendingPreset == preset) pendingPreset = nullptr;
+            siblings.RemoveAt(index);
+        }
+        Update();
+        SavePresets();
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::OnNewFolder(ZuOnClickParams*) {
+    try {
+        ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
+        if (!folder || !folder->element) return;
+        ZuString name = ZuTranslate(ZuString("New folder "));
+        if (!ZuEditTextDialog::Run(
+                ZuContent::FromString(ZuTranslate(ZuString("Enter name of the new folder")), kRowText), name, true,
+                this))
+            return;
+        auto* element = new ZuXMLItem(ZuString("Directory"));
+        element->SetAttribute(ZuString("Name"), name);
+        folder->element->AppendChild(element);
+        auto* item = new ZuPresetFolderItem();
+        item->name = name;
+        item->element = element;
+        {
+            ZuScopedAccess access(WindowLock(), W);
+            folder->AddChild(item);
+        }
+        foldersTree->SetSelectedItem(item, false);
+        foldersTree->Update();
+        Update();
+        SavePresets();
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::OnRenameFolder(ZuOnClickParams*) {
+    try {
+        ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
+        if (!folder || !folder->element || !folder->parent) return;
+        ZuString name = folder->name;
+        if (!ZuEditTextDialog::Run(
+                ZuContent::FromString(ZuTranslate(ZuString("Enter new name of the folder")), kRowText), name, true,
+                this))
+            return;
+        folder->element->SetAttribute(ZuString("Name"), name);
+        {
+            ZuScopedAccess access(WindowLock(), W);
+            folder->name = name;
+        }
+        foldersTree->Update();
+        Update();
+        SavePresets();
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::OnDeleteFolder(ZuOnClickParams*) {
+    try {
+        ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
+        if (!folder || !folder->element || !folder->parent) return;
+        if (!ZuMessageDialogWindow::AskQuestion(
+                ZuContent::FromString(
+                    ZuTranslate(ZuString(
+                        "Are you sure you want to delete selected folder including all presets and subfolders?")),
+                    0),
+                this, true))
+            return;
+        ZuXMLItem* element = folder->element;
+        ZuPresetFolderItem* parent = folder->parent;
+        ZuXMLItem* parentElement = element->GetParent();
+        if (!parentElement) ZuRaise(ZuException::Failure, "Index out of range.");
+        const int32_t index = ChildIndex(*parentElement, element);
+        if (index < 0) ZuRaise(ZuException::Failure, "Index out of range.");
+        {
+            ZuScopedAccess access(WindowLock(), W);
+            // The rows point into the subtree that goes: none may outlive it.
+            presetsList->RemoveAllItems();
+        }
+        pendingPreset = nullptr;
+        foldersTree->DeleteFolder(folder);
+        parentElement->GetChildren().RemoveAt(index);
+        foldersTree->SetSelectedItem(parent, false);
+        foldersTree->Update();
+        Update();
+        SavePresets();
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::RebuildTree() {
+    // The new items first: a document the tree cannot show changes nothing on screen.
+    ZuPresetFolderItem* rebuilt = ZuPresetFolderItem::BuildTree(&document);
+    {
+        ZuScopedAccess access(WindowLock(), W);
+        presetsList->RemoveAllItems();
+    }
+    treeRoot = rebuilt;
+    foldersTree->SetRoot(rebuilt);
+    foldersTree->SetSelectedItem(rebuilt, false);
+    foldersTree->Update();
+    Update();
+}
+
+namespace {
+
+void AddPresetDirectoryType(ZuFileTypeList& types) {
+    types.Add(ZuTranslate(ZuString("Preset directories")), ZuString("zupresets"));
+}
+
+} // namespace
+
+void ZuPresetWindow::ExportPresetDirectory(ZuOnClickParams*) {
+    try {
+        ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
+        if (!folder || !folder->element) return;
+        ZuFileTypeList types;
+        AddPresetDirectoryType(types);
+        ZuFileDialog dialog(ZuString("ExportPresets"), true, ZuTranslate(ZuString("Export preset directory")), &types,
+                            ZuString(), kFileSelectorFlags);
+        if (dialog.ShowModal(this) != 1) return;
+        folder->element->SaveToFile(dialog.GetSelectedPath(), false, ZuString("utf-8"));
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuPresetWindow::ImportPresetDirectory(ZuOnClickParams*) {
+    try {
+        ZuPresetFolderItem* folder = foldersTree->GetSelectedItem();
+        if (!folder || !folder->element) return;
+        ZuFileTypeList types;
+        AddPresetDirectoryType(types);
+        ZuString chosen;
+        {
+            ZuFileDialog dialog(ZuString("ExportPresets"), false, ZuTranslate(ZuString("Import preset directory")),
+                                &types, ZuString(), kFileSelectorFlags);
+            if (dialog.ShowModal(this) != 1) return;
+            chosen = dialog.GetSelectedPath();
+        }
+        ZuXMLItem loaded;
+        loaded.LoadFromFile(chosen);
+        // A folder the tree cannot show would be saved and keep the window from opening again.
+        ZuPresetManagerBase::CheckFolderFile(loaded);
+        if (!ZuMessageDialogWindow::AskQuestion(
+                ZuContent::FromString(
+                    ZuTranslate(ZuString("This function will replace remove all presets in selected directory and "
+                                         "replace them with presets loaded from the file. Are you sure you want to "
+                                         "continue?")),
+                    0),
+                this, true))
+            return;
+        {
+            ZuScopedAccess access(WindowLock(), W);
+            // The rows point into the content that goes.
+            presetsList->RemoveAllItems();
+        }
+        pendingPreset = nullptr;
+        ZuPresetManagerBase::ReplaceFolderContent(*folder->element, loaded);
+        // The display follows the document before the save, which may fail.
+        RebuildTree();
+        SavePresets();
     } catch (const ZuException& e) {
         ZuMessageDialogWindow::ShowError(e.Message(), this);
     }
@@ -318,8 +556,43 @@ void ZuPresetWindow::Install() {
     services.show = [](ZuObject* window, ZuControl* parent) {
         static_cast<ZuPresetWindow*>(window)->ShowModalNoWait(parent);
     };
+    services.menu = &ZuPresetWindow::ShowPresetMenu;
+    services.askText = [](const ZuString& prompt, ZuString& text, ZuControl* owner) {
+        return ZuEditTextDialog::Run(ZuContent::FromString(prompt, kRowText), text, true, owner);
+    };
     // Every manager is a ZuPresetManagerT, so every one has the window side.
     ZuSetPresetWindowOpener([](ZuPresetManagerBase& manager, ZuControl* owner) {
         static_cast<ZuPresetManagerWindowSide&>(manager).OpenPresetWindow(owner);
     });
+}
+
+bool ZuPresetWindow::ShowPresetMenu(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& editHelp,
+                                    const ZuString& closeHelp) {
+    ZuXMLItem document(ZuString(manager.prefix).Concat(ZuString("presets")));
+    try {
+        document.LoadFromFile(manager.GetPresetsFilePath());
+    } catch (const ZuException&) {
+        // Nothing to list: the window can still make the file.
+        return true;
+    }
+    ZuList<ZuXMLItem*> listed;
+    ZuMenu menu(nullptr, ZuString("PresetMenu"));
+    if (control && control->root && control->root->style) menu.SetStyle(control->root->style);
+    const ZuString presetName("preset");
+    for (int32_t i = 0; i < document.GetChildCount(); ++i) {
+        ZuXMLItem* child = document.GetChild(i);
+        if (child->Name().CompareNoCase(presetName) != 0) continue;
+        // A preset the owner cannot show keeps its place, with an empty row.
+        ZuContent content;
+        manager.PreviewPreset(child, content, control);
+        menu.AddItem(new ZuMenuItem(content, listed.Count()));
+        listed.Append(child);
+    }
+    menu.AddItem(new ZuMenuItem(ZuString("Edit"), editHelp, kIconProcess, kMenuEdit));
+    menu.AddItem(new ZuMenuItem(ZuString("Close"), closeHelp, kIconClose, -1));
+    const int32_t chosen = ZuRunMenuAtPointer(menu, control);
+    if (chosen < 0) return false;
+    if (chosen == kMenuEdit) return true;
+    if (chosen < listed.Count()) manager.LoadPresetElement(*listed[chosen], control);
+    return false;
 }

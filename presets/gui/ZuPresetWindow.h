@@ -25,6 +25,10 @@ public:
 
     // Lends the headless managers this window, the relayout, the input state and the menu.
     static void Install();
+    // The menu of the preset file's root presets, then "Edit" and "Close", over control: a
+    // chosen preset is applied. True asks for the preset window ("Edit", or no file to list).
+    static bool ShowPresetMenu(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& editHelp,
+                               const ZuString& closeHelp);
 
     void Update() override;
     void UpdatePlacement() override;
@@ -42,6 +46,15 @@ public:
 
     void OnLoadPreset(ZuOnClickParams* params);
     void OnAddPreset(ZuOnClickParams* params);
+    void OnReplacePreset(ZuOnClickParams* params);
+    void OnDeletePreset(ZuOnClickParams* params);
+    void OnNewFolder(ZuOnClickParams* params);
+    void OnRenameFolder(ZuOnClickParams* params);
+    void OnDeleteFolder(ZuOnClickParams* params);
+    // The selected folder's element written as a ".zupresets" file of its own.
+    void ExportPresetDirectory(ZuOnClickParams* params = nullptr);
+    // The selected folder's content replaced by the children of a ".zupresets" file's root.
+    void ImportPresetDirectory(ZuOnClickParams* params = nullptr);
     void OnTreeSelection(ZuOnNotifyParams* params);
     void OnEnterKey(ZuOnNotifyParams* params);
 
@@ -64,6 +77,9 @@ public:
     bool unreadableFile = false;
 
 private:
+    // The folder tree built again from the whole document, every folder open, the root
+    // selected without posting.
+    void RebuildTree();
     // The file, packed and rewritten when it held unpacked presets, then the exchange when due.
     void LoadDocument(ZuControl* parent);
 };

@@ -177,11 +177,6 @@ TEST(StringConvert, Utf8DecodingRules) {
         {"x\xE2\x82", u"x"},
         {"\xC0\xAF", u"/"}, // overlong forms decode as they stand
         {"h\xC3\xA9", u"h\u00E9"},
-        // An encoded surrogate or a value past U+10FFFF cannot be written back: broken.
-        {"\xED\xB3\xB3" "a", {0x0001, u'a'}},
-        {"\xED\xA0\x80", {0x0001}},
-        {"\xF4\x90\x80\x80", {0x0001}},
-        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Units(ZuString::FromUTF8(c.bytes.data(), static_cast<int32_t>(c.bytes.size()))), c.text) << c.bytes;

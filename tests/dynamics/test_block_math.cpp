@@ -66,8 +66,8 @@ TEST(BlockMath, LogOfFloatHandsSpecialArgumentsToTheLibrary) {
     for (float x : {-1.0f, -inf, std::nanf("")}) EXPECT_TRUE(std::isnan(BriscaBlockMath::LogOfFloat(x))) << x;
 }
 
-// The two-lane forms the follower runs over its blocks give the one-value forms' bits, also
-// where one lane of a pair leaves the ordinary range and for an odd last element.
+// The two-lane and block forms the follower runs over its blocks give the one-value forms' bits,
+// also where one lane of a pair leaves the ordinary range and for an odd last element.
 TEST(BlockMath, PairFormsGiveTheBitsOfTheOneValueForms) {
     uint32_t seed = 2024;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -96,6 +96,15 @@ TEST(BlockMath, PairFormsGiveTheBitsOfTheOneValueForms) {
             EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0) << "exp at " << i + static_cast<size_t>(k);
         }
     }
+    std::vector<double> exps(e.size());
+    BriscaBlockMath::ExpOfDoubles(e.data(), exps.data(), static_cast<int32_t>(e.size()));
+    for (size_t i = 0; i < e.size(); ++i) {
+        const double want = BriscaBlockMath::Exp(e[i]);
+        EXPECT_EQ(std::memcmp(&exps[i], &want, sizeof want), 0) << "block exp at " << i << " of " << e[i];
+    }
+    // In place, as the follower runs it.
+    BriscaBlockMath::ExpOfDoubles(e.data(), e.data(), static_cast<int32_t>(e.size()));
+    EXPECT_EQ(std::memcmp(e.data(), exps.data(), e.size() * sizeof(double)), 0);
 }
 
 // The double logarithm behind the attack steps: within about one unit in the last place of

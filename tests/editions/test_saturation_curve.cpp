@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -154,4 +155,27 @@ sys.stdout.write(np.concatenate(out).astype("<f4").tobytes().hex())
         }
     }
     EXPECT_LE(worst, 1) << "at " << at << ": " << ours[at];
+}
+
+TEST(SaturationCurve, BlockKeepsTheOneSampleBitsForSpecialSamples) {
+    // The block loop runs pairs of samples with selects; what no grid holds must come out as
+    // the one-sample form gives it too, in either lane and in an odd last sample.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> specials = {std::nanf(""), -std::nanf(""), inf, -inf, -0.0f, 0.0f,
+                                         1.0f, -1.0f, 3e38f, -3e38f, 1e-45f, -1e-45f, 0.999999f};
+    std::vector<float> x;
+    for (float a : specials)
+        for (float b : specials) x.insert(x.end(), {a, b});
+    x.push_back(std::nanf(""));
+    for (uint32_t t = 0; t < 8; ++t)
+        for (double threshold : {1e-80, 0.3, 1.0}) {
+            Curve c;
+            c.Select(t, threshold);
+            std::vector<float> block = x;
+            c.TransferBlock(block.data(), static_cast<int32_t>(block.size()), 0.7, 0.3);
+            for (size_t i = 0; i < x.size(); ++i) {
+                const float want = c.Transfer(x[i], 0.7, 0.3);
+                EXPECT_EQ(std::memcmp(&block[i], &want, sizeof want), 0) << t << " " << threshold << " " << x[i];
+            }
+        }
 }

@@ -1,15 +1,30 @@
 #pragma once
 // The effect adapter over the table effect with its multi-parameter controls installed in a
-// headless window: the buttons row in "MultiParameters" and the page in "Editors".
+// headless window: the buttons row in "MultiParameters" and the page in "Editors"; and a
+// multi-parameter's stored form to compare.
 
 #include "EditorTestSupport.h"
 #include "editor/ZuMultiParameterEditor.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "gui/widgets/ZuContentControls.h"
+#include "io/ZuMemoryStream.h"
 
+#include <string>
 #include <thread>
 
 namespace ZuEditorTest {
+
+// The multi-parameter's stored element as compact "utf-8" text: equal texts, equal settings.
+inline std::string Stored(ZuMultiParameter& m) {
+    ZuXMLItem item;
+    item.SetName("MultiParameter");
+    m.Store(ZuStorageContext{true, &item});
+    ZuMemoryStream text;
+    item.SaveToStream(text, false, "utf-8");
+    const size_t size = static_cast<size_t>(text.GetSize());
+    text.Seek(0, ZuStream::FromStart);
+    return std::string(reinterpret_cast<const char*>(text.GetData()), size);
+}
 
 // Also notes whether another thread could take the processing lock while a value was sent.
 class LockCheckingHostAdapter : public RecordingHostAdapter {

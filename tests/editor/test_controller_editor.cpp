@@ -15,6 +15,7 @@
 #include "values/unit/ZuValueUnits.h"
 
 #include <string>
+#include <vector>
 
 using namespace ZuEditorTest;
 using ZuTest::Utf8;
@@ -266,6 +267,10 @@ TEST_F(ControllerEditorTest, EnableSwitchesTheWholeContentsOfItsPanel) {
 
 TEST_F(ControllerEditorTest, APresetRestoresEveryMappingButNotTheSwitches) {
     Open();
+    std::vector<std::string> names;
+    for (ZuCaptionButton* b : editor->captionButtons) names.push_back(Utf8(b->name));
+    EXPECT_EQ(names, (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext"}));
+    EXPECT_EQ(editor->GetPresetManager().presetsButton, static_cast<ZuObject*>(editor->captionButtons[0]));
     auto stamp = [&](double v) {
         for (int32_t k = 0; k < Editor::kCount; ++k) {
             ZuController& c = plugin.GetController(k);
@@ -286,13 +291,19 @@ TEST_F(ControllerEditorTest, APresetRestoresEveryMappingButNotTheSwitches) {
         for (ZuControl* w : windows.Windows())
             if (w != editor && w != window.get() && w->GetFlag(ZuControlFlag::Modal)) w->CloseWithResult(2);
     });
-    EXPECT_FALSE(editor->StoreNewPreset(&preset, ZuString("first")));
+    EXPECT_FALSE(editor->SavePreset(&preset, 2, editor, false));
     EXPECT_EQ(preset.FindSubItem("Controllers"), nullptr);
+    EXPECT_FALSE(preset.HasAttribute("name"));
     ws.AddScriptStep([&] {
         for (ZuControl* w : windows.Windows())
             if (w != editor && w != window.get() && w->GetFlag(ZuControlFlag::Modal)) w->CloseWithResult(1);
     });
-    ASSERT_TRUE(editor->StoreNewPreset(&preset, ZuString("first")));
+    // The proposal taken as it stands: one past the rows shown.
+    ASSERT_TRUE(editor->SavePreset(&preset, 2, editor, false));
+    EXPECT_EQ(Utf8(editor->GetPresetName(&preset)), "Preset 3");
+    // A replaced preset keeps its name and asks nothing.
+    preset.SetAttribute("name", "first");
+    ASSERT_TRUE(editor->SavePreset(&preset, 2, editor, true));
     EXPECT_EQ(Utf8(editor->GetPresetName(&preset)), "first");
     ZuXMLItem unnamed;
     EXPECT_EQ(Utf8(editor->GetPresetName(&unnamed)), "Unnamed preset");

@@ -25,7 +25,7 @@ TEST_F(EditorLifecycle, CreatedOnceWithTheFrameTreeAndTheUpdateThreadAtTheLowest
     EXPECT_EQ(a.contentsBuilt, 1);
     EXPECT_EQ(ThreadsAtNice19(), lowest + 1) << "the update thread runs at niceness 19";
 
-    // The caption buttons in order; the three preset buttons are inert until presets come.
+    // The caption buttons in order: the preset manager's three, then "Bypass".
     EXPECT_EQ(CaptionButtonNames(editor),
               (std::vector<std::string>{"presetbutton", "presetprevious", "presetnext", "Bypass"}));
     EXPECT_EQ(Utf8(CaptionButton(editor, "presetbutton")->content.GetText()), "Presets");

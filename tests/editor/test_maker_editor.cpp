@@ -1,18 +1,21 @@
 // The maker's editor frame: the settings window, the caption and bottom bar, the main menu and
-// its commands, the update check against a loopback server, the shell commands through a
-// recording opener, the default skin, and program changes switching slots off the audio
-// thread.
+// its commands, the update check, "Exchange now!" and "Contact support" against loopback
+// servers, the shell commands through a recording opener, the default skin, and program changes
+// switching slots off the audio thread.
 #include "MappingTestSupport.h"
 #include "ZuTestSupport.h"
 #include "ZuZuallocSupport.h"
 #include "core/ZuEventProcessor.h"
 #include "core/ZuScopedLock.h"
 #include "dialogs/ZuMessageDialogWindow.h"
+#include "dialogs/ZuNoteWindow.h"
 #include "editor/ZuMakerAddresses.h"
 #include "editor/ZuMakerEditor.h"
 #include "editor/ZuMakerSettingsWindow.h"
+#include "editor/ZuPluginEditor.h"
 #include "editor/ZuUpdateCheck.h"
 #include "gui/menus/ZuMenu.h"
+#include "gui/widgets/edit/ZuEdit.h"
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/ZuContentMeasure.h"
@@ -21,6 +24,7 @@
 #include "module/ZuModule.h"
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
+#include "presets/exchange/ZuExchangeSettings.h"
 #include "tests/io/net/LoopbackServer.h"
 
 #include <cstdio>
@@ -40,6 +44,7 @@ namespace {
 struct Box {
     std::string message;
     bool shown = false;
+    ZuControl* owner = nullptr;
 };
 
 class MakerEditor : public ZuModuleTestT<PanelGui> {
@@ -61,6 +66,7 @@ protected:
                 if (box) {
                     box->message = Utf8(dialog->info->GetContent().GetText());
                     box->shown = true;
+                    box->owner = dialog->owner;
                 }
                 dialog->CloseWithResult(result);
             }
@@ -168,34 +174,14 @@ TEST_F(MakerEditor, TheExchangeBoxWritesTheKeyAndSetsTheAddress) {
     Pump();
     EXPECT_EQ(Attribute(ZuPluginConfiguration::GetFileName(), "OnlinePresetExchange"), "1");
     EXPECT_EQ(Utf8(plugin.GetExchangeAddress()), "http://exchange.quillstone.example/zuonlinepresetexchange.php");
+    // The preset window's automatic exchange reads the manager's address.
+    EXPECT_EQ(Utf8(plugin.GetPresetManager().exchangeAddress), Utf8(plugin.GetExchangeAddress()));
+    EXPECT_EQ(ZuQuillstoneAudioEffectPlugin::SettingsWindow(&plugin).ExchangeBox()->GetState(), ZuCheckBoxOn);
     w.ExchangeBox()->Toggle();
     Pump();
     EXPECT_EQ(Attribute(ZuPluginConfiguration::GetFileName(), "OnlinePresetExchange"), "0");
     EXPECT_TRUE(plugin.GetExchangeAddress().IsEmpty());
-}
-
-TEST_F(MakerEditor, ExchangeNowReportsTheCount) {
-    ZuQuillstoneAudioEffectPlugin::SettingsWindow w(&plugin);
-    static int32_t added = 0;
-    ZuMakerExchange::SetRun([](ZuQuillstoneAudioEffectPlugin&) { return added; });
-    const struct {
-        int32_t added;
-        const char* message;
-    } cases[] = {{3, "3 presets have been added."},
-                 {0, "There are no new presets available. Note that presets are managed by our administrators and "
-                     "this is done usually once a week."}};
-    for (const auto& c : cases) {
-        added = c.added;
-        Box box;
-        AnswerNextBox(&box);
-        w.OnExchangeNow(nullptr);
-        EXPECT_EQ(box.message, c.message);
-    }
-    ZuMakerExchange::SetRun(nullptr);
-    Box box;
-    AnswerNextBox(&box);
-    w.OnExchangeNow(nullptr);
-    EXPECT_EQ(box.message, "The online preset exchange is not available.");
+    EXPECT_TRUE(plugin.GetPresetManager().exchangeAddress.IsEmpty());
 }
 
 TEST_F(MakerEditor, TheSettingsWindowIsOneAtATimeAndDeletedOnceByThePlugin) {
@@ -270,6 +256,7 @@ TEST_F(MakerEditor, TheExchangeKeyIsAddedWhenMissingAndHonouredWhenSet) {
     ZuPluginConfiguration::Save(configuration);
     ZuMakerEditorFrame::ApplyExchangeSetting(plugin);
     EXPECT_EQ(Utf8(plugin.GetExchangeAddress()), "http://exchange.quillstone.example/zuonlinepresetexchange.php");
+    EXPECT_EQ(Utf8(plugin.GetPresetManager().exchangeAddress), Utf8(plugin.GetExchangeAddress()));
 }
 
 // --- Main menu -----------------------------------------------------------------------------------
@@ -508,6 +495,146 @@ TEST_F(UpdateCheck, ShellCommandsHandTheOpenerExactlyOneArgument) {
     EXPECT_EQ(opener.Next(), "1\nmailto:support@quillstone.example?subject=A%20B%26C\n");
     EXPECT_EQ(Utf8(ZuUpdateRedirectAddress(ZuString("A B&C"))),
               "http://www.quillstone.example/updatecheck.php?cmd=redirect&product=A%20B%26C");
+}
+
+// --- The maker's services ------------------------------------------------------------------------
+
+class MakerServices : public MakerEditor {
+protected:
+    // What the plug-in files install: the frame and its services with it.
+    MakerServices() { ZuInstallPluginEditor(); }
+    ~MakerServices() override { ZuMakerEditorFrame::SetSendNote(nullptr); }
+    void Click(ZuControl* control) {
+        ws.AdvanceTime(ZuWindows::kQuietPeriod + 1);
+        const int32_t x = control->windowOriginX + control->sizex / 2, y = control->windowOriginY + control->sizey / 2;
+        ws.InjectMouse(control->root, ZuMessageCode::LeftDown, x, y);
+        ws.InjectMouse(control->root, ZuMessageCode::LeftUp, x, y);
+    }
+    template <typename T> T* Newest() {
+        for (int32_t i = windows.Windows().Count() - 1; i >= 0; --i)
+            if (auto* w = dynamic_cast<T*>(windows.Windows()[i])) return w;
+        return nullptr;
+    }
+    static void SetGlobal(const char* key, const std::string& value) {
+        ZuTest::RunCommand("mkdir -p \"$(dirname " + ZuTest::ShellQuote(Utf8(ZuGlobalConfiguration::GetFileName())) +
+                           ")\"");
+        ZuXMLItem root("Configuration");
+        try {
+            ZuGlobalConfiguration::Load(root);
+        } catch (const ZuException&) {
+        }
+        root.SetAttribute(key, ZuTest::FromUtf8(value));
+        ZuGlobalConfiguration::Save(root);
+    }
+    static std::string RequestLine(const std::string& request) { return request.substr(0, request.find('\n')); }
+    // The form fields of a request's body, decoded: name=value, one a line.
+    static std::string Fields(const std::string& request) {
+        const std::string body = request.substr(request.find("\n\n") + 2);
+        std::string out;
+        for (size_t i = 0; i < body.size(); ++i) {
+            const char c = body[i];
+            if (c == '%' && i + 2 < body.size()) {
+                out += static_cast<char>(std::stoi(body.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += c == '+' ? ' ' : c == '&' ? '\n' : c;
+            }
+        }
+        return out + "\n";
+    }
+};
+
+// An exchange reply: the document's bytes as hexadecimal text.
+std::string Hex(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+TEST_F(MakerServices, ExchangeNowRunsThePresetExchangeOverTheSettingsWindow) {
+    auto* w = Frame()->OpenSettingsWindow();
+    ASSERT_EQ(w->ExchangeBox()->GetState(), ZuCheckBoxOff) << "the button runs whatever the switch says";
+    const std::string offer = Hex("<x><preset name=\"a\" ExchangeIndex=\"1\"/>"
+                                  "<Directory Name=\"d\"><preset name=\"b\" ExchangeIndex=\"1\"/></Directory></x>");
+    const struct {
+        const char* name;
+        std::string body;
+        const char* message;
+        bool overWindow; // else without an owner
+    } cases[] = {
+        {"two new", offer, "2 presets have been added.", false},
+        // The file kept the index the first exchange reached.
+        {"the same again", offer,
+         "There are no new presets available. Note that presets are managed by our administrators and this is "
+         "done usually once a week.",
+         true},
+        {"no reply", "", "Could not access the preset exchange server.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZuNetTest::RecordingHttpServer server({Reply(c.body)});
+        ZuMakerAddresses::Get().exchange = ZuTest::FromUtf8("http://127.0.0.1:" + std::to_string(server.Port()));
+        Box box;
+        AnswerNextBox(&box);
+        Click(w->ExchangeNowButton());
+        ws.PumpMessages(w);
+        Pump();
+        EXPECT_EQ(box.message, c.message);
+        EXPECT_EQ(box.owner, c.overWindow ? static_cast<ZuControl*>(w) : nullptr);
+        const std::vector<std::string> requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(RequestLine(requests[0]), "POST /zuonlinepresetexchange.php HTTP/1.0");
+        EXPECT_EQ(Fields(requests[0]), "id=Product\ncmd=receive\n");
+    }
+    ZuMakerExchange::SetRun(nullptr);
+    Box box;
+    AnswerNextBox(&box);
+    w->OnExchangeNow(nullptr);
+    EXPECT_EQ(box.message, "The online preset exchange is not available.");
+    EXPECT_EQ(box.owner, w);
+}
+
+TEST_F(MakerServices, ContactSupportPostsTheNoteOfItsDialog) {
+    const struct {
+        const char* name;
+        std::string reply;
+        const char* message;
+        bool overNote; // else over the editor
+    } cases[] = {
+        {"posted", "", "Your note has successfully been posted.", true},
+        {"refused", "Busy", "Busy", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZuNetTest::RecordingHttpServer server({Reply(c.reply)});
+        SetGlobal("SubmissionServer", "127.0.0.1:" + std::to_string(server.Port()));
+        ZuMakerEditorFrame* frame = Frame();
+        ZuControl* note = nullptr;
+        ws.AddScriptStep([&] {
+            auto* n = Newest<ZuNoteWindow>();
+            ASSERT_NE(n, nullptr);
+            note = n;
+            EXPECT_EQ(n->owner, window.get());
+            n->email->SetText(ZuTest::FromUtf8("me@x.example"));
+            n->text->SetText(ZuTest::FromUtf8("Hello & bye"));
+            Click(n->buttons.okButton);
+        });
+        Box box;
+        AnswerNextBox(&box);
+        frame->RunCommand(ZuMakerEditorFrame::ContactSupport);
+        EXPECT_EQ(box.message, c.message);
+        EXPECT_EQ(box.owner, c.overNote ? note : window.get());
+        const std::vector<std::string> requests = server.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(RequestLine(requests[0]), "POST /submitnoteprog.php HTTP/1.0");
+        const std::string hash =
+            Utf8(ZuNoteSubmission::MakeHash(MakeSubmissionCheckCode(), "BRISCA (PROG)", "me@x.example"));
+        EXPECT_EQ(Fields(requests[0]), "email=me@x.example\ntext=Hello & bye\nsubject=BRISCA (PROG)\nhash=" + hash + "\n");
+    }
 }
 
 // --- Default skin --------------------------------------------------------------------------------

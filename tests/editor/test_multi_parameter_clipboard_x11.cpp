@@ -1,11 +1,9 @@
 // The multi-parameter clipboard on a real X server: xclip as the other client that reads and
 // offers "QuillstoneMultiParameter", and a second process of this binary that pastes what
 // the first one copied.
-#include "EditorTestSupport.h"
-#include "editor/ZuMultiParameterEditor.h"
+#include "MultiParameterTestSupport.h"
 #include "core/system/ZuClipboard.h"
 #include "gui/widgets/edit/ZuEdit.h"
-#include "io/ZuMemoryStream.h"
 #include "tests/gui/support/X11WidgetTest.h"
 
 #include <cstdlib>
@@ -18,17 +16,6 @@ using ZuTest::Utf8;
 namespace {
 
 using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
-
-std::string Stored(ZuMultiParameter& m) {
-    ZuXMLItem item;
-    item.SetName("MultiParameter");
-    m.Store(ZuStorageContext{true, &item});
-    ZuMemoryStream text;
-    item.SaveToStream(text, false, "utf-8");
-    const size_t size = static_cast<size_t>(text.GetSize());
-    text.Seek(0, ZuStream::FromStart);
-    return std::string(reinterpret_cast<const char*>(text.GetData()), size);
-}
 
 void Fill(ZuAudioEffectPluginToAudioPluginAdapter& a, ZuMultiParameter& m) {
     m.name = "Sweep";

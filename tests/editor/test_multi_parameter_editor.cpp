@@ -12,7 +12,6 @@
 #include "gui/widgets/value/ZuSwitcher.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "graphs/gui/ZuEnvelopeEditor.h"
-#include "io/ZuMemoryStream.h"
 #include "tests/support/ZuTestSupport.h"
 
 using namespace ZuEditorTest;
@@ -43,16 +42,6 @@ protected:
         ZuSharedBuffer bytes = ZuSharedBuffer::Allocate(static_cast<int32_t>(text.size()));
         std::memcpy(bytes.Data(), text.data(), text.size());
         ZuClipboard::SetData(ZuClipboard::RegisterFormat(ZuString("QuillstoneMultiParameter")), std::move(bytes));
-    }
-    static std::string Stored(ZuMultiParameter& m) {
-        ZuXMLItem item;
-        item.SetName("MultiParameter");
-        m.Store(ZuStorageContext{true, &item});
-        ZuMemoryStream text;
-        item.SaveToStream(text, false, "utf-8");
-        const size_t size = static_cast<size_t>(text.GetSize());
-        text.Seek(0, ZuStream::FromStart);
-        return std::string(reinterpret_cast<const char*>(text.GetData()), size);
     }
     static int32_t Selector(ZuAudioPlugin&, ZuControl*, int32_t) { return chosen; }
     static inline int32_t chosen = -1;

@@ -3,12 +3,10 @@
 // asked for a paste. The audio thread makes no heap call, waits on the parameter lock no
 // longer than an apply takes, and goes on through the unanswered paste, which fails by itself.
 // Preloaded with zualloc (the test runs itself so) the audio thread's calls are counted.
-#include "EditorTestSupport.h"
-#include "editor/ZuMultiParameterEditor.h"
+#include "MultiParameterTestSupport.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/value/ZuTracker.h"
-#include "io/ZuMemoryStream.h"
 #include "tests/gui/support/X11WidgetTest.h"
 #include "tests/support/ZuZuallocSupport.h"
 
@@ -23,17 +21,6 @@ namespace {
 
 using Controls = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls;
 using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
-
-std::string Stored(ZuMultiParameter& m) {
-    ZuXMLItem item;
-    item.SetName("MultiParameter");
-    m.Store(ZuStorageContext{true, &item});
-    ZuMemoryStream text;
-    item.SaveToStream(text, false, "utf-8");
-    const size_t size = static_cast<size_t>(text.GetSize());
-    text.Seek(0, ZuStream::FromStart);
-    return std::string(reinterpret_cast<const char*>(text.GetData()), size);
-}
 
 class ThreadsX11Base : public ZuGuiTest::X11WidgetTest {
 protected:

@@ -216,7 +216,8 @@ TEST_F(Vst2Module, ArdourScannerListsThePlugin) {
                                      std::to_string(m.midiOutputs) + "\" is_instrument=\"0\"";
             EXPECT_NE(cache.find(midi), std::string::npos) << cache;
         }
-        EXPECT_NE(cache.find("can_process_replace=\"1\" has_editor=\"0\""), std::string::npos) << cache;
+        // Both files carry the editor.
+        EXPECT_NE(cache.find("can_process_replace=\"1\" has_editor=\"1\""), std::string::npos) << cache;
     }
 }
 #endif

@@ -194,7 +194,7 @@ TEST_F(Vst3Adapter, InterfacesComeFromOneObject) {
         {IMidiMapping::iid, static_cast<IMidiMapping*>(a)},
         {IEditController2::iid, nullptr},
         {IUnitInfo::iid, nullptr},
-        {IPlugViewId::iid, nullptr},
+        {IPlugView::iid, nullptr},
     };
     for (const Row& r : rows) {
         void* obj = reinterpret_cast<void*>(1);

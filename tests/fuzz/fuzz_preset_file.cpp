@@ -16,7 +16,13 @@ struct Before {
     int32_t attributes;
     bool packed;
     bool unique; // no attribute name twice (the loader keeps repeated ones, in either order)
+    bool writable; // its name survives being written as UTF-8 (a decoded lone surrogate does not)
 };
+
+bool SurvivesUTF8(const ZuString& text) {
+    const ZuSharedBuffer utf8 = text.ToUTF8(false);
+    return ZuString::FromUTF8(reinterpret_cast<const char*>(utf8.Data()), utf8.Size()) == text;
+}
 
 bool UniqueNames(const ZuXMLItem& item) {
     const ZuAttributeList& list = item.GetAttributes();
@@ -49,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Before> before;
     for (int32_t i = 0; i < presets.Count(); ++i)
         before.push_back({presets[i], presets[i]->GetAttributes().Count(), presets[i]->HasAttribute("compressed"),
-                          UniqueNames(*presets[i])});
+                          UniqueNames(*presets[i]), SurvivesUTF8(presets[i]->GetAttributeOrEmpty("name"))});
     bool complete = true;
     int32_t packed;
     try {
@@ -72,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (settings.Name().CompareNoCase(b.preset->Name()) != 0) __builtin_trap();
         if (settings.GetAttributes().Count() != b.attributes) __builtin_trap();
-        if (b.unique && settings.GetAttributeOrEmpty("name") != b.preset->GetAttributeOrEmpty("name")) __builtin_trap();
+        if (b.unique && b.writable && settings.GetAttributeOrEmpty("name") != b.preset->GetAttributeOrEmpty("name")) __builtin_trap();
     }
     if (ZuPresetManagerBase::PackPresets(root, &complete) != 0 || !complete) __builtin_trap();
     return 0;

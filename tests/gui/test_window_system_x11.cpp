@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 
 // Xlib last: its macros (None, Status, Bool) would break the project's headers.
@@ -931,7 +932,11 @@ TEST_F(X11, CursorsAreMadeOncePerCursorTimersTickAndShapesCut) {
     int after = ticks;
     Settle(w);
     EXPECT_EQ(ticks, after);
-    EXPECT_THROW(ws->EmbedInWindow(w, 42, 0), ZuException);
+    // An id that names no window: recorded, the window stays where it was.
+    const size_t errors = ws->Errors().size();
+    ws->EmbedInWindow(w, 42, 0);
+    EXPECT_GT(ws->Errors().size(), errors);
+    EXPECT_EQ(ws->HostWindowOf(w), 0u);
 
     // The shape keeps the pixels of coverage 100 and up: here the left 40 columns.
     ZuAlphaMask mask;
@@ -944,3 +949,105 @@ TEST_F(X11, CursorsAreMadeOncePerCursorTimersTickAndShapesCut) {
 }
 
 } // namespace
+
+namespace {
+
+// The parent and children of an X window, asked on a connection of the test's own.
+struct Tree {
+    unsigned long parent = 0;
+    std::vector<unsigned long> children;
+};
+Tree TreeOf(Display* d, unsigned long w) {
+    Tree t;
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, w, &root, &parent, &kids, &n)) {
+        t.parent = parent;
+        t.children.assign(kids, kids + n);
+        if (kids) XFree(kids);
+    }
+    return t;
+}
+
+bool Readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
+} // namespace
+
+// A host's window on another connection: the editor becomes its child at the origin and shows
+// there; detached, it leaves the host's window empty; a host that destroys its window with the
+// editor inside gets a new child at the next attach.
+TEST_F(X11, EmbeddedWindowIsAChildOfTheHostsWindowAndLeavesItCleanWhenDetached) {
+    Display* host = XOpenDisplay(server->Display().c_str());
+    ASSERT_NE(host, nullptr);
+    auto hostWindow = [&] {
+        Window w = XCreateSimpleWindow(host, DefaultRootWindow(host), 200, 150, 500, 400, 0, 0, 0);
+        XMapWindow(host, w);
+        XSync(host, False);
+        return w;
+    };
+    Window frame = hostWindow();
+    Probe* w = NewWindow("editor", 30, 40, 320, 240);
+    ws->EmbedInWindow(w, frame, 0);
+    EXPECT_EQ(ws->HostWindowOf(w), frame);
+    Show(w);
+    unsigned long id = static_cast<unsigned long>(ws->GetNativeHandle(w));
+    EXPECT_EQ(TreeOf(host, id).parent, frame);
+    EXPECT_EQ(TreeOf(host, frame).children, std::vector<unsigned long>{id});
+    std::string info = server->Run("xwininfo -id " + Id(w));
+    EXPECT_EQ(WinInfo(info, "Absolute upper-left X:"), 200) << info;
+    EXPECT_EQ(WinInfo(info, "Absolute upper-left Y:"), 150) << info;
+    EXPECT_EQ(WinInfo(info, "Width:"), 320) << info;
+    // The editor resizes itself inside the host's window.
+    ws->SetSize(w, 360, 260);
+    ASSERT_TRUE(Pump([&] { return WinInfo(server->Run("xwininfo -id " + Id(w)), "Width:") == 360; }));
+
+    // Closing: unmapped and back at the root; the host's window has no child of ours.
+    ws->HideWindow(w);
+    ws->EmbedInWindow(w, 0, 0);
+    ws->Sync();
+    EXPECT_EQ(ws->HostWindowOf(w), 0u);
+    EXPECT_EQ(TreeOf(host, id).parent, DefaultRootWindow(host));
+    EXPECT_TRUE(TreeOf(host, frame).children.empty());
+    EXPECT_FALSE(ws->IsMapped(w));
+
+    // Reopened in a new host window; then the host destroys that window with ours inside.
+    Window second = hostWindow();
+    ws->EmbedInWindow(w, second, 0);
+    Show(w);
+    EXPECT_EQ(TreeOf(host, id).parent, second);
+    XDestroyWindow(host, second);
+    XSync(host, False);
+    ASSERT_TRUE(Pump([&] { return ws->GetNativeHandle(w) == 0; })) << "the server's notice of the destruction";
+    ws->EmbedInWindow(w, frame, 0);
+    const unsigned long again = static_cast<unsigned long>(ws->GetNativeHandle(w));
+    ASSERT_NE(again, 0u);
+    EXPECT_EQ(TreeOf(host, again).parent, frame);
+    Show(w);
+    // An id that names no window leaves the editor where it was.
+    const size_t before = ws->Errors().size();
+    ws->EmbedInWindow(w, 0x7FFFFFF, 0);
+    EXPECT_GT(ws->Errors().size(), before);
+    EXPECT_EQ(ws->HostWindowOf(w), frame);
+    XDestroyWindow(host, frame);
+    XCloseDisplay(host);
+}
+
+// A host's loop watches the descriptors: a post makes the eventfd readable, a pump takes it
+// back, so a level-triggered loop does not spin.
+TEST_F(X11, EventDescriptorsAreTheEventfdAndTheConnectionAndAPumpDrainsTheWakeups) {
+    int fds[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(ws->GetEventDescriptors(fds, 4), 2);
+    EXPECT_EQ(ws->GetEventDescriptors(fds, 1), 1);
+    EXPECT_NE(fds[0], fds[1]);
+    Probe* w = NewWindow("w", 10, 10, 100, 80);
+    Settle(w);
+    EXPECT_FALSE(Readable(fds[0]));
+    std::thread([&] { ws->Wake(); }).join();
+    EXPECT_TRUE(Readable(fds[0]));
+    ws->PumpMessages(w);
+    EXPECT_FALSE(Readable(fds[0]));
+    EXPECT_EQ(ws->GetEventDescriptors(nullptr, 4), 0);
+}

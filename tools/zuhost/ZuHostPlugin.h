@@ -4,6 +4,7 @@
 // parameter lookup, rendering and state files are written once against this.
 
 #include <string>
+#include <vector>
 
 namespace ZuHost {
 
@@ -76,6 +77,20 @@ public:
     virtual void SetState(const std::string& data) = 0;
 
     virtual void PrintInfo() = 0;
+
+    // The editor in a host window (an X window id); without one: false and nothing.
+    virtual bool EditorSize(int&, int&) { return false; }
+    virtual bool OpenEditor(unsigned long) { return false; }
+    virtual void CloseEditor() {}
+    // The host's idle call while the editor is open.
+    virtual void IdleEditor() {}
 };
+
+// The editor mode: the plug-in's editor in an X window of the host's own on $DISPLAY, idled
+// for ms milliseconds, closed and reopened cycles times, optionally grabbed with ImageMagick's
+// import into shot; answers an exit code.
+int RunEditor(Plugin& plugin, int ms, int cycles, const std::string& shot);
+// The threads of this process whose name starts with "zu".
+std::vector<std::string> FrameworkThreads();
 
 }  // namespace ZuHost

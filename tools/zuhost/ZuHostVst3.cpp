@@ -1,4 +1,5 @@
 #include "tools/zuhost/ZuHostVst3.h"
+#include "tools/zuhost/ZuHostVst3Editor.h"
 
 #include <dlfcn.h>
 
@@ -390,6 +391,8 @@ public:
             component_->setActive(false);
             running_ = false;
         }
+        // The view goes before its controller.
+        editor_.reset();
         if (controller_) {
             controller_->setComponentHandler(nullptr);
             if (separateController_) controller_->terminate();
@@ -483,6 +486,23 @@ public:
         changed_.Clear();
         t.midiEvents += outEvents_.getEventCount();
         outEvents_.Clear();
+    }
+
+    bool EditorSize(int& width, int& height) override {
+        if (!controller_) return false;
+        if (!editor_) editor_ = std::make_unique<Vst3Editor>(controller_);
+        return editor_->Size(width, height);
+    }
+    bool OpenEditor(unsigned long window) override {
+        if (!controller_) return false;
+        if (!editor_) editor_ = std::make_unique<Vst3Editor>(controller_);
+        return editor_->Open(window);
+    }
+    void CloseEditor() override {
+        if (editor_) editor_->Close();
+    }
+    void IdleEditor() override {
+        if (editor_) editor_->Idle();
     }
 
     int ParamCount() override { return controller_ ? controller_->getParameterCount() : 0; }
@@ -591,6 +611,7 @@ private:
     IComponent* component_ = nullptr;
     IAudioProcessor* processor_ = nullptr;
     IEditController* controller_ = nullptr;
+    std::unique_ptr<Vst3Editor> editor_;
     bool initialized_ = false, separateController_ = false, running_ = false, sidechain_ = false;
     HostApplication app_;
     ComponentHandler handler_;

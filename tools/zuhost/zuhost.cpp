@@ -54,6 +54,11 @@ const char kUsage[] =
     "  --save-state FILE      write the plug-in's state chunk after the settings are applied\n"
     "  --load-state FILE      give the plug-in this state chunk before the settings\n"
     "  --host-version N       the VST 2 version the host reports (default 2400)\n"
+    "  --editor MS            open the editor in an X window on $DISPLAY and idle it MS ms;\n"
+    "                         after the unload, print the \"zu\" threads left and linger\n"
+    "  --editor-cycles N      close and reopen the editor N times (default 0)\n"
+    "  --editor-shot FILE     grab the editor's window into FILE (ImageMagick import)\n"
+    "  --editor-linger MS     stay this long after the unload (default 0)\n"
     "  --verbose              log automation, MIDI and every host call\n"
     "  --quiet                no progress line\n"
     "  --help                 this text\n"
@@ -73,6 +78,9 @@ Transport& g = transport();
 
 VstIntPtr HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     switch (opcode) {
+    case audioMasterSizeWindow:
+        if (g.verbose) fprintf(stderr, "zuhost: the editor asks for %d x %d\n", index, static_cast<int>(value));
+        return 1;
     case audioMasterVersion: return vst2.version;
     case audioMasterAutomate:
         ++g.automations;
@@ -143,6 +151,8 @@ struct Options {
     int channels = 0;
     int rate = 0;
     int block = 512;
+    int editor = -1, editorCycles = 0, editorLinger = 0;
+    std::string editorShot;
 };
 
 bool ParseInt(const char* s, long lo, long hi, long& out) {
@@ -271,6 +281,20 @@ public:
     }
 
     void PrintInfo() override;
+
+    bool EditorSize(int& width, int& height) override {
+        if (!(effect_->flags & effFlagsHasEditor)) return false;
+        ERect* rect = nullptr;
+        if (!Dispatch(effEditGetRect, 0, 0, &rect) || !rect) return false;
+        width = rect->right - rect->left;
+        height = rect->bottom - rect->top;
+        return true;
+    }
+    bool OpenEditor(unsigned long window) override {
+        return Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(window))) != 0;
+    }
+    void CloseEditor() override { Dispatch(effEditClose); }
+    void IdleEditor() override { Dispatch(effEditIdle); }
 
 private:
     void* module_ = nullptr;
@@ -473,7 +497,8 @@ int Run(int argc, char** argv) {
         else if (a == "--verbose") g.verbose = true;
         else if (a == "--set" || a == "--input" || a == "--signal" || a == "--sidechain" || a == "--output" ||
                  a == "--save-state" || a == "--load-state" || a == "--length" || a == "--channels" ||
-                 a == "--rate" || a == "--block" || a == "--host-version") {
+                 a == "--rate" || a == "--block" || a == "--host-version" || a == "--editor" ||
+                 a == "--editor-cycles" || a == "--editor-shot" || a == "--editor-linger") {
             const char* v = next(a.c_str());
             if (!v) return Fail(kExitUsage, a + " needs a value (see --help)");
             if (a == "--set") o.sets.push_back(v);
@@ -483,6 +508,12 @@ int Run(int argc, char** argv) {
             else if (a == "--output") o.output = v;
             else if (a == "--save-state") o.saveState = v;
             else if (a == "--load-state") o.loadState = v;
+            else if (a == "--editor-shot") o.editorShot = v;
+            else if (a == "--editor" || a == "--editor-cycles" || a == "--editor-linger") {
+                if (!ParseInt(v, 0, 600000, n)) return Fail(kExitUsage, a + " takes 0 to 600000");
+                (a == "--editor" ? o.editor : a == "--editor-cycles" ? o.editorCycles : o.editorLinger) =
+                    static_cast<int>(n);
+            }
             else if (a == "--length") {
                 if (!ParseDouble(v, o.length) || o.length <= 0.0 || o.length > 3600.0)
                     return Fail(kExitUsage, "--length takes seconds from above 0 to 3600");
@@ -558,6 +589,16 @@ int Run(int argc, char** argv) {
     }
     if (!o.input.empty() || !o.signal.empty())
         if (int rc = Render(p, o, main, o.sidechain.empty() ? nullptr : &side, rate)) return rc;
+    if (o.editor >= 0) {
+        if (int rc = ZuHost::RunEditor(p, o.editor, o.editorCycles, o.editorShot)) return rc;
+        p.Close();
+        std::string left;
+        for (const std::string& t : ZuHost::FrameworkThreads()) left += " " + t;
+        printf("zuhost: zu threads after unload:%s\n", left.empty() ? " none" : left.c_str());
+        fflush(stdout);
+        if (o.editorLinger > 0) usleep(static_cast<useconds_t>(o.editorLinger) * 1000);
+        return kExitOk;
+    }
     p.Close();
     return kExitOk;
 }

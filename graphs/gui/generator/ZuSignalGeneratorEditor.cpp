@@ -516,6 +516,6 @@ void ZuSignalGeneratorEditor::Choose(int32_t value) {
     } else if (value == MenuPresets) {
         if (presetWindow) presetWindow(*this);
     } else if (value == MenuRandomize) {
-        g.Presets.LoadRandomPreset(this);
+        g.Presets.GenerateRandomSettingsFromPresets();
     }
 }

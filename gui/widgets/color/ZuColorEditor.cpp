@@ -8,6 +8,7 @@
 #include "gui/layouts/ZuLayoutGrid.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/widgets/ZuCaptionButton.h"
+#include "gui/widgets/ZuPresetButtons.h"
 #include "gui/widgets/color/ZuColorEditorField.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "gui/widgets/value/ZuTracker.h"
@@ -70,6 +71,8 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
     presets.SetName(ZuString("zucolor"));
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuColorEditor::OnPresetChanged);
+    ZuCreateRandomButton(presets, this);
+    ZuCreatePresetButtons(presets, this);
 
     auto* palette = new ZuLayoutGrid(this, 8, 0);
     for (int32_t i = 0; i < 16; ++i) {

@@ -10,6 +10,7 @@
 #include "graphs/gui/ZuGraphEditor.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
+#include "presets/gui/ZuPresetWindow.h"
 
 #include <string>
 #include <vector>
@@ -167,6 +168,31 @@ TEST_F(EnvelopeEditors, PresetButtonsLoadZuenvelopePresetsAndCancelStillRestores
     PressCaptionButton(CaptionButton(*control, "presetnext"));
     ASSERT_EQ(envelope.Points.Count(), 2);
     EXPECT_EQ(envelope.Points[1]->y, 1);
+}
+
+// Add in the envelope's preset window stores the points at once, asks no name and closes the
+// window.
+TEST_F(EnvelopeEditors, AddInThePresetWindowStoresAtOnceWithoutAName) {
+    using namespace ZuGraphTest;
+    PresetFolder folder;
+    ZuEnvelope envelope;
+    envelope.AppendPoint(0.25, 0.75, 0);
+    auto* control = new ZuEnvelopeEditorControl(window.get(), ZuString("Env"), &envelope);
+    const std::string file = Utf8(control->presets.GetPresetsFilePath());
+    ZuPresetWindow presets(control->presets, window.get());
+    presets.SetFlag(ZuControlFlag::AutoSaveState, false);
+    presets.ShowModalNoWait(window.get());
+    presets.OnAddPreset(nullptr);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(presets.modalResult, 2);
+    ZuXMLItem saved;
+    saved.LoadFromFile(ZuString::FromUTF8(file.c_str()));
+    ASSERT_EQ(saved.GetChildCount(), 1);
+    EXPECT_FALSE(saved.GetChild(0)->HasAttribute("name"));
+    ZuXMLItem data;
+    ZuPresetManagerBase::GetPresetData(*saved.GetChild(0), data);
+    EXPECT_EQ(data.GetAttributeOrEmpty("maxy").ToDouble(), 1.0);
+    EXPECT_EQ(control->presets.GetCurrentPresetIndex(), 0);
 }
 
 } // namespace

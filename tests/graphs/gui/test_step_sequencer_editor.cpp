@@ -87,7 +87,8 @@ TEST_F(StepEditor, CountsOutsideTheRangeAreClampedInTheTarget) {
 TEST_F(StepEditor, PresetsStoreEveryStepAndLoadClampsTheCount) {
     ZuStepSequencerEditor editor(ZuString("Steps"), ZuString("Step sequencer"), &count, steps);
     ZuXMLItem preset(ZuString("preset"), nullptr);
-    ASSERT_TRUE(editor.SavePreset(&preset));
+    // Replacing: no name is asked.
+    ASSERT_TRUE(editor.SavePreset(&preset, 0, nullptr, true));
     EXPECT_EQ(preset.GetAttributeOrEmpty(ZuString("Count")).ToInteger(), 8);
     EXPECT_EQ(static_cast<float>(preset.GetAttributeOrEmpty(ZuString("Item31")).ToDouble()), steps[31]);
     Follower follower;

@@ -233,6 +233,28 @@ TEST(XmlReading, RoundTripsInEveryForm) {
     EXPECT_EQ(Dump(back), expected);
 }
 
+// A file may hold an encoded lone surrogate; it is dropped on writing, and must take nothing
+// of the element's syntax with it (a value ending in one once lost its closing quote).
+TEST(XmlReading, LoneSurrogatesLeaveTheSavedFileLoadable) {
+    for (const char* text : {"<s><p name=\"\xED\xA2\xA2\" b=\"x\"/></s>", "<s><p name=\"a\xED\xA2\xA2\"/></s>",
+                             "<s><p name=\"\xED\xB3\xB3\"/></s>",
+                             "<s><p name=\"\xED\xA2\xA2\xED\xA2\xA2\"/></s>"}) {
+        ZuXMLItem root;
+        ASSERT_TRUE(Load(root, text)) << text;
+        for (bool compact : {false, true}) {
+            ZuXMLItem back;
+            ASSERT_TRUE(Load(back, Saved(root, compact))) << text;
+            ASSERT_EQ(back.GetChildCount(), 1) << text;
+            EXPECT_EQ(back.GetChild(0)->GetAttributes().Count(), root.GetChild(0)->GetAttributes().Count()) << text;
+        }
+    }
+    // An element named by a lone surrogate alone would be written nameless: refused as such.
+    ZuXMLItem root;
+    ASSERT_TRUE(Load(root, "<s><\xED\xB3\xB3/></s>"));
+    ZuMemoryStream stream;
+    EXPECT_EQ(Raised([&] { root.SaveToStream(stream, false, "utf-8"); }).first, "XML entity cannot have empty name.");
+}
+
 TEST(XmlReading, TextsComeBackCollapsedAndTrimmed) {
     ZuXMLItem root("r");
     root.GetOrAddSubItem("blanks")->SetText("  two   spaces \t and  tabs  ");

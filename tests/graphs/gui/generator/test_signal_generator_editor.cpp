@@ -8,6 +8,7 @@
 #include "ZuStringTestSupport.h"
 #include "ZuTemporaryHome.h"
 #include "ZuTestSupport.h"
+#include "dialogs/ZuEditTextDialog.h"
 #include "graphs/gui/ZuEnvelopeEditor.h"
 #include "graphs/gui/ZuGraphEditor.h"
 #include "graphs/gui/ZuStepSequencerEditor.h"
@@ -18,9 +19,11 @@
 #include "gui/render/ZuDrawerUsingStyle.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/widgets/buttons/ZuButton.h"
+#include "gui/widgets/edit/ZuEdit.h"
 #include "gui/widgets/value/ZuTracker.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
+#include "presets/gui/ZuPresetWindow.h"
 #include "tests/gui/support/ParseXml.h"
 #include "values/number/ZuValueNumber.h"
 
@@ -275,16 +278,22 @@ void PressCaption(ZuControl* holder, ZuCaptionButton* descriptor) {
     ZuEventProcessor::Global().Process();
 }
 
-TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndLoadARandomPreset) {
+TEST_F(GeneratorEditor, ThePresetRowsOpenThePresetWindowAndMixPresets) {
     ZuSignalGeneratorEditor* editor = MakeEditor();
     int opened = 0;
     editor->presetWindow = [&](ZuSignalGeneratorEditor& e) { opened += &e == editor; };
     editor->Choose(100);
     EXPECT_EQ(opened, 1);
-    // One preset: the randomiser can only pick that one.
+    // One preset makes no mix (a random preset would be that one); two of one shape mix to it.
     WritePresets(*editor, {13});
+    const double before = editor->Generator().ShapePosition;
     Follower follower;
     editor->changeEvent.Connect(&follower, &Follower::OnChange);
+    editor->Choose(101);
+    ZuEventProcessor::Global().Process();
+    EXPECT_EQ(editor->Generator().ShapePosition, before);
+    EXPECT_EQ(follower.changes, 0);
+    WritePresets(*editor, {13, 13});
     editor->Choose(101);
     ZuEventProcessor::Global().Process();
     EXPECT_EQ(editor->Generator().ShapePosition, 13.0);
@@ -356,3 +365,32 @@ TEST_F(GeneratorEditor, TheCompactLayoutPutsTheTrackersInTwoRowsOfFiveCells) {
 }
 
 } // namespace
+
+// A new preset of the generator is named first: cancelled, nothing is stored; confirmed, the
+// preset holds the name and the generator's settings. A replaced one keeps its name.
+TEST_F(GeneratorEditor, ANewPresetAsksItsNameBeforeTheSettingsAreStored) {
+    ZuSignalGeneratorEditor* editor = MakeEditor();
+    ZuPresetWindow::Install();
+    ZuSignalGenerator& g = editor->Generator();
+    g.ShapePosition = 9;
+    std::string initial;
+    for (const bool ok : {false, true}) {
+        Step([&, ok] {
+            auto* prompt = dynamic_cast<ZuEditTextDialog*>(windows.Windows()[windows.Windows().Count() - 1]);
+            ASSERT_NE(prompt, nullptr);
+            initial = Text(prompt->editor->GetText());
+            prompt->editor->SetText(ZuString("mine"));
+            prompt->CloseWithResult(ok ? 1 : 2);
+        });
+        ZuXMLItem preset(ZuString("preset"));
+        EXPECT_EQ(g.SavePreset(&preset, 4, editor, false), ok);
+        EXPECT_EQ(initial, "Preset 5");
+        EXPECT_EQ(Text(preset.GetAttributeOrEmpty("name")), ok ? "mine" : "");
+        EXPECT_EQ(preset.HasAttribute("value"), ok);
+        EXPECT_EQ(preset.GetAttribute(ZuString("value"), ZuString("-1")).ToDouble(), ok ? 9.0 : -1.0);
+    }
+    ZuXMLItem kept(ZuString("preset"));
+    kept.SetAttribute(ZuString("name"), ZuString("old"));
+    EXPECT_TRUE(g.SavePreset(&kept, 4, editor, true));
+    EXPECT_EQ(Text(kept.GetAttributeOrEmpty("name")), "old");
+}

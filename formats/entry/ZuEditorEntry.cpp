@@ -1,0 +1,22 @@
+#include "formats/entry/ZuEditorEntry.h"
+
+#include "core/ZuException.h"
+#ifndef ZU_PLUGIN_FILE_NO_EDITOR
+#include "editor/ZuPluginEditor.h"
+#endif
+
+#include <mutex>
+
+__attribute__((weak)) void ZuInstallProductEditor() {}
+
+void ZuPluginFileInstallEditor() {
+#ifndef ZU_PLUGIN_FILE_NO_EDITOR
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ZuGuardedVoid("ZuPluginFileInstallEditor", [] {
+            ZuInstallPluginEditor();
+            ZuInstallProductEditor();
+        });
+    });
+#endif
+}

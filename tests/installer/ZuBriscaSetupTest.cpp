@@ -18,6 +18,10 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 TEST(BriscaSetup, InstallsForTheUserThroughTheWizard) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Ardour's scanners cannot load sanitized plug-ins, and the sanitized payload takes minutes.
+    GTEST_SKIP() << "runs in the default build only";
+#endif
     ZuInstallerTest::ScopedHome home;
     ZuTest::TempDir outputs;
     const std::string main = home.Home() + "/.config/Quillstone/Brisca";

@@ -36,7 +36,7 @@ int32_t ZuThreadProc(void* parameter) {
 ZuThread::ZuThread() = default;
 
 void ZuThread::SetName(const char* name) noexcept {
-    if (!name) return;
+    if (!name || handle_) return;
     size_t i = 0;
     for (; name[i] && i + 1 < sizeof name_; ++i) name_[i] = name[i];
     name_[i] = 0;

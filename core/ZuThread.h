@@ -67,6 +67,7 @@ public:
     void SetConsumeWakeUps(int32_t consume) noexcept { consumeWakeUps_ = consume; }
     ZuEvent<ZuOnThreadNotifyParams, ZuHandlerNoAdditionals>& FinishEvent() noexcept { return finish_; }
     // The system thread's name: "zu" and the purpose, at most 15 bytes ("zuthread" unless set).
+    // Set before the system thread exists; later calls change nothing (it may be running).
     void SetName(const char* name) noexcept;
     const char* GetName() const noexcept { return name_; }
 

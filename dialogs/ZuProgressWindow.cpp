@@ -166,6 +166,29 @@ void ZuProgressWindow::SetStatistics(const ZuContent& content, int32_t row) {
     ProcessMessages();
 }
 
+void ZuProgressWindow::SetRange(double minimum, double maximum, int32_t row) {
+    CheckCancelled();
+    if (row < 0 || row >= kMaxRows || !std::isfinite(minimum) || !std::isfinite(maximum)) return;
+    if (row == 0 && statisticsEnabled) startTime = Now();
+    ZuProgressBar* bar = progress[row];
+    {
+        ZuScopedAccess access(WindowLock(), W);
+        values[row] = std::clamp(values[row], std::min(minimum, maximum), std::max(minimum, maximum));
+        bar->minimum = minimum;
+        bar->maximum = maximum;
+        // Drawn again whole: the same position is another fraction of the new range.
+        bar->position = values[row];
+        bar->Invalidate();
+    }
+    UpdateProgress();
+}
+
+void ZuProgressWindow::SetCancelVisible(bool visible) {
+    ZuScopedAccess access(WindowLock(), W);
+    cancelButton->SetVisible(visible);
+    InvalidateMinimalSize();
+}
+
 void ZuProgressWindow::UpdatePlacement() {
     ZuWindow::UpdatePlacement();
     if (statisticsEnabled) {

@@ -33,6 +33,9 @@ public:
     void SetProgress(double value, int32_t row = 0);
     void AddProgress(double delta, int32_t row = 0);
     void SetStatistics(const ZuContent& content, int32_t row = 0);
+    // The row's range; its position is kept inside it. Row 0 restarts the time estimate.
+    void SetRange(double minimum, double maximum, int32_t row = 0);
+    void SetCancelVisible(bool visible);
     void CheckCancelled();
 
     void UpdatePlacement() override;

@@ -17,6 +17,7 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
         slowMeters_[k] = PeakMeter{0, 1 - c, c};
         outputHolds_[k] = 0;
         gainReductionHolds_[k] = 1.0;
+        shownOutputHolds_[k] = shownReductionHolds_[k] = -1; // no label shown yet
         // The output meter's first range: style colour 7, the upper split at 0.9.
         outputRangesA_[k].colorIndex[0] = 7;
         outputRangesA_[k].split2 = 0.9;
@@ -80,6 +81,35 @@ void BriscaAudioEffectPlugin::PrepareProcessor(int32_t channels) {
     lastReleaseMode_ = -1;
 }
 
+namespace {
+
+std::atomic<BriscaAudioEffectPlugin::EditorContentsMaker> gEditorContentsMaker{nullptr};
+
+} // namespace
+
+void BriscaAudioEffectPlugin::SetEditorContentsMaker(EditorContentsMaker maker) noexcept {
+    gEditorContentsMaker.store(maker);
+}
+
+void BriscaAudioEffectPlugin::OpenEditor(void* parts) {
+    if (EditorContentsMaker maker = gEditorContentsMaker.load())
+        ZuGuardedVoid("BriscaAudioEffectPlugin::CreateEditorContents", [&] { maker(*this, parts); });
+}
+
+void BriscaAudioEffectPlugin::SetMeterBars(int32_t c, BriscaMeterBar* output, BriscaMeterBar* gainReduction) {
+    if (c < 0 || c >= kMeterChannels) return;
+    outputMeters_[c] = output;
+    gainReductionMeters_[c] = gainReduction;
+    // A new bar shows its label at the next refresh.
+    shownOutputHolds_[c] = shownReductionHolds_[c] = -1;
+}
+
+void BriscaAudioEffectPlugin::SetMetersControl(void* control, BriscaMetersInvalidator::Function invalidate) {
+    metersInvalidator_.SetControl(control, invalidate);
+}
+
+void BriscaAudioEffectPlugin::ResetMeterHolds() noexcept { ZuRelaxedStore(holdsReset_, true); }
+
 void BriscaAudioEffectPlugin::SetEditorShapeControl(ZuGraphEditorLink* editor) {
     ZuScopedLock hold(GetLock());
     editorShapeControl_ = editor;
@@ -90,11 +120,13 @@ void BriscaAudioEffectPlugin::CloseEditor(void*) {
     if (editorWindowsCloser) editorWindowsCloser(*this);
     ZuScopedLock hold(GetLock());
     editorShapeControl_ = nullptr;
+    // The bars and the meters' control are the GUI thread's alone: the audio thread never
+    // reaches them.
     metersInvalidator_.SetControl(nullptr);
-    for (int32_t c = 0; c < kMeterChannels; ++c) {
-        outputMeters_[c] = nullptr;
-        gainReductionMeters_[c] = nullptr;
-    }
+    for (int32_t c = 0; c < kMeterChannels; ++c) SetMeterBars(c, nullptr, nullptr);
+    // The group records name the panels the parameter panel built; those go with the editor,
+    // and a later editor that hides a group must not find the old one.
+    for (ZuPluginParameter& r : parameters_) r.control = nullptr;
 }
 
 void BriscaAudioEffectPlugin::ResetLevelShape() {

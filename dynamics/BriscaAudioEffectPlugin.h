@@ -193,10 +193,22 @@ public:
     // SetProcessing, PrepareProcessing, then the parameter history: code 100.
     int32_t StartProcessing(int32_t channels, int32_t sampleRate);
 
-    // -- Editor (the panels come with the GUI)
+    // -- Editor
+    // Code 5: the parameter panel hands its two containers {user, right}; the editor side
+    // (dynamics/editor/, installed with SetEditorContentsMaker) builds the effect's panels
+    // into them. Without it the effect adds nothing.
+    void OpenEditor(void* parts) override;
+    using EditorContentsMaker = void (*)(BriscaAudioEffectPlugin& effect, void* parts);
+    static void SetEditorContentsMaker(EditorContentsMaker maker) noexcept;
     void CloseEditor(void* editor) override;
     // The editor's level-shape graph editor while it is open; null closes.
     void SetEditorShapeControl(ZuGraphEditorLink* editor);
+    // The editor's meter bars: output and gain reduction of channel c (null unbinds).
+    void SetMeterBars(int32_t c, BriscaMeterBar* output, BriscaMeterBar* gainReduction);
+    // The control the meters' refresh repaints, and how (null control: none).
+    void SetMetersControl(void* control, BriscaMetersInvalidator::Function invalidate);
+    // A meter click: every hold starts again at the next refresh.
+    void ResetMeterHolds() noexcept;
     // Ends the modal windows open over the editor (dynamics/editor/ sets it when it opens
     // one); CloseEditor calls it first, before the editor's window goes.
     using EditorWindowsCloser = void (*)(BriscaAudioEffectPlugin& effect);
@@ -252,12 +264,20 @@ public:
     ZuGraphEditorLink* GetEditorShapeControl() const noexcept { return editorShapeControl_; }
     const PeakMeter& FastMeter(int32_t c) const noexcept { return fastMeters_[c]; }
     const PeakMeter& SlowMeter(int32_t c) const noexcept { return slowMeters_[c]; }
+    // The holds belong to the GUI thread's refresh; a prepare or a click only asks for a reset.
     double GetOutputHold(int32_t c) const noexcept { return outputHolds_[c]; }
     double GetGainReductionHold(int32_t c) const noexcept { return gainReductionHolds_[c]; }
+    BriscaMeterBar* GetOutputBar(int32_t c) const noexcept { return outputMeters_[c]; }
+    BriscaMeterBar* GetGainReductionBar(int32_t c) const noexcept { return gainReductionMeters_[c]; }
+    void* GetMetersControl() const noexcept { return metersInvalidator_.GetControl(); }
     const ZuMovingAverage& LoudnessWindow(int32_t c) const noexcept { return loudness_[c]; }
     const ZuBarMeterRanges::Range3Colors& OutputRangeA(int32_t c) const noexcept { return outputRangesA_[c]; }
     const ZuBarMeterRanges::Range2Colors& OutputRangeB(int32_t c) const noexcept { return outputRangesB_[c]; }
     const ZuBarMeterRanges::RangeColor& GainReductionRange(int32_t c) const noexcept { return gainReductionRanges_[c]; }
+    // The editor's meters paint these.
+    ZuBarMeterRanges::Range3Colors& OutputRangeA(int32_t c) noexcept { return outputRangesA_[c]; }
+    ZuBarMeterRanges::Range2Colors& OutputRangeB(int32_t c) noexcept { return outputRangesB_[c]; }
+    ZuBarMeterRanges::RangeColor& GainReductionRange(int32_t c) noexcept { return gainReductionRanges_[c]; }
 
     // Switches and settings the editor binds directly.
     bool doNotLimitAbove0dB = false;
@@ -289,6 +309,7 @@ private:
     void UpdateMeters();
     void UpdateGainReductionMeters();
     void FeedPeakMeters(double peak, int32_t n, int32_t channel);
+    void FeedMeters(float** outputs, int32_t count, int32_t n, bool inactive);
     // Host threads write the records and group switches while a prepare on the audio thread
     // reads them.
     double P(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].f.current); }
@@ -326,11 +347,20 @@ private:
     BriscaFollower::ChannelState channelStates_[8];
     ZuPluginParameter parameters_[ParameterCount];
     ZuGraphEditorLink* editorShapeControl_ = nullptr;
+    // An editor shows the meters: the full product's shape editor, or the limiter's meters
+    // block (it has no shape editor). Read under the effect lock or on the GUI thread.
+    bool MetersShown() const noexcept {
+#ifdef BRISCA_EDITION_LIMITER
+        return metersInvalidator_.GetControl() != nullptr;
+#else
+        return editorShapeControl_ != nullptr;
+#endif
+    }
     PeakMeter fastMeters_[kMeterChannels];
     PeakMeter slowMeters_[kMeterChannels];
     ZuMovingAverage loudness_[kMeterChannels];
     ZuBarMeterRanges::RangeColor gainReductionRanges_[kMeterChannels];
-    ZuBarMeterRanges::Range3Colors outputRangesA_[kMeterChannels];
+    BriscaOutputLevelRange outputRangesA_[kMeterChannels];
     ZuBarMeterRanges::Range2Colors outputRangesB_[kMeterChannels];
     double outputHolds_[kMeterChannels];
     double gainReductionHolds_[kMeterChannels];
@@ -342,6 +372,17 @@ private:
     // Follower outputs and the link as the level graph reads them while blocks run.
     double shownLevels_[8] = {};
     double shownLink_ = 1.0;
+    // What the audio thread leaves for the meters' refresh on the GUI thread, which reads them
+    // without the effect lock: the channels' gains, the loudness windows' mean squares and
+    // whether the processor was inactive (relaxed atomics, like the peak values).
+    double shownGains_[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    double shownLoudness_[kMeterChannels] = {};
+    bool shownInactive_ = false;
+    // Raised by a prepare (any thread) or a meter click; the refresh takes it down and resets.
+    bool holdsReset_ = true;
+    // The holds the labels last showed (GUI thread), so a steady hold is not formatted again.
+    double shownOutputHolds_[kMeterChannels];
+    double shownReductionHolds_[kMeterChannels];
 
 #ifdef BRISCA_EDITION_LIMITER
 public:
@@ -349,10 +390,6 @@ public:
     // to it after down-sampling.
     double GetOutputLimit() override { return ZuRelaxedLoad(ceilingGain_); }
     const BriscaSaturationCurve& SaturationCurve() const noexcept { return saturation_; }
-    // The editor's meter bars: output and gain reduction of channel c (null unbinds).
-    void SetMeterBars(int32_t c, BriscaMeterBar* output, BriscaMeterBar* gainReduction);
-    // The editor's meter click: the holds start again.
-    void ResetMeterHolds();
 
 private:
     // The stage after the processor: the curve and its blend (set per block), then the ceiling.

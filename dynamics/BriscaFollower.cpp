@@ -366,7 +366,7 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
     }
 
     bool filtered = false;
-    if (SideChain.AnyStageOn() || Listening) {
+    if (SideChain.AnyStageOn() || ZuRelaxedLoad(Listening)) {
         filtered = true;
         for (int32_t c = 0; c < count; ++c) {
             ChannelState& s = *states[c];
@@ -397,7 +397,7 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
 
     ComputeGain(side, outputs, n, count, states, Link);
 
-    if (filtered && ZuRelaxedLoad(SideChain.Enabled) && Listening) {
+    if (filtered && ZuRelaxedLoad(SideChain.Enabled) && ZuRelaxedLoad(Listening)) {
         for (int32_t c = 0; c < count; ++c)
             if (side[c] != outputs[c]) VecCopy32(side[c], outputs[c], n);
     }

@@ -41,9 +41,10 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
     ZuRelaxedStore(sampleRate_, rate);
     const double w = std::trunc(0.4 * rate);
     for (int32_t c = 0; c < kMeterChannels; ++c) {
-        fastMeters_[c].value = 0;
-        slowMeters_[c].value = 0;
+        ZuRelaxedStore(fastMeters_[c].value, 0.0);
+        ZuRelaxedStore(slowMeters_[c].value, 0.0);
         loudness_[c].SetLength(std::max(w, 1.0));
+        ZuRelaxedStore(shownLoudness_[c], 0.0);
     }
     PrepareProcessor(channelCount_);
     processor_.AttackRelease.Lock = GetLock();
@@ -74,10 +75,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     UpdateProcessingParameters(sampleRate_);
     // The prepare rewrites the shown level shape; host threads read the copy published here.
     levelShapeEnvelope_.PublishShown();
-    for (int32_t c = 0; c < 8; ++c) {
-        gainReductionHolds_[c] = 1.0;
-        outputHolds_[c] = 0;
-    }
+    // The holds are the meters' refresh's: it resets them when it runs next.
+    ResetMeterHolds();
 #ifdef BRISCA_EDITION_MINI
     // No side-chain input: a loaded secondary-channel choice never asks for a second group.
     description_.inputBusLimit = 1;
@@ -91,8 +90,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
 
 void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
     const double values[kCurveKeyLength] = {
-        On(processor1On) ? 1.0 : 0.0, On(processor2On) ? 1.0 : 0.0, On(gateOn) ? 1.0 : 0.0, expander1 ? 1.0 : 0.0,
-        expander2 ? 1.0 : 0.0, doNotLimitAbove0dB ? 1.0 : 0.0,
+        On(processor1On) ? 1.0 : 0.0, On(processor2On) ? 1.0 : 0.0, On(gateOn) ? 1.0 : 0.0, On(expander1) ? 1.0 : 0.0,
+        On(expander2) ? 1.0 : 0.0, doNotLimitAbove0dB ? 1.0 : 0.0,
         Switch(Maximize) ? 1.0 : 0.0, static_cast<double>(Choice(ShapeMode)),
         P(Threshold1), P(Ratio1), P(KneeSize1), P(Range1), P(Threshold2), P(Ratio2), P(KneeSize2), P(Range2),
         P(GateThreshold), P(GateBottom), P(GateKnee), P(GateSize)};
@@ -103,12 +102,14 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     BriscaFollower::Settings& s = settings_;
     // The switches once: a host thread may flip one while this runs.
     const bool processor1 = On(processor1On), processor2 = On(processor2On), gate = On(gateOn);
-    const bool active = processor1 || processor2 || customShapeOn || gate;
+    // The editor's caption buttons write the custom-shape and expander bytes directly.
+    const bool customShape = On(customShapeOn);
+    const bool active = processor1 || processor2 || customShape || gate;
     // A change that leaves the automatic level shape as it is (a gain, a time, the detector)
     // keeps the curves the last prepare built, with the same bits: the key is compared bitwise.
     double key[kCurveKeyLength];
     CurveKey(key);
-    const bool keepCurves = active && !customShapeOn && !alwaysPrepareFully && validCurve_ &&
+    const bool keepCurves = active && !customShape && !alwaysPrepareFully && validCurve_ &&
                             std::memcmp(key, curveKey_, sizeof key) == 0;
     if (keepCurves) static_cast<BriscaFollower::SettingsValues&>(s) = BriscaFollower::SettingsValues();
     else s.Reset();
@@ -123,7 +124,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
 
     if (active) {
         processor_.Inactive = false;
-        if (customShapeOn) {
+        if (customShape) {
             validCurve_ = false;
             s.ReleaseThreshold = BriscaFollower::SetCustomShape(levelShapeEnvelope_, s.Curve1);
         } else if (keepCurves) {
@@ -133,7 +134,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
             BriscaFollower::Stage stages[2];
             int32_t count = 0;
             const bool on[2] = {processor1, processor2};
-            const bool expander[2] = {expander1, expander2};
+            const bool expander[2] = {On(expander1), On(expander2)};
             const int32_t first[2] = {Threshold1, Threshold2};
             for (int32_t k = 0; k < 2; ++k) {
                 if (!on[k]) continue;
@@ -204,19 +205,25 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     processor_.ProcessBlock(inputs, outputs, inputs + 8, n, count, channelPointers_);
 #endif
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
-    if (editorShapeControl_) {
-        for (int32_t c = 0; c < 8 && processor_.Inactive; ++c) gainReductionRanges_[c].startSource.Write(2.0);
-        for (int32_t c = 0; c < count; ++c) {
-            const float peak = VectorMaxAbs(outputs[c], n);
-            loudness_[c].AddSquares(outputs[c], n);
-            FeedPeakMeters(peak, n, c);
-        }
-        if (processor_.Inactive) UpdateMeters();
-    }
+    if (editorShapeControl_) FeedMeters(outputs, count, n, processor_.Inactive);
     PublishChannelGains(count);
 }
 
 #endif
+
+// Both editions, while an editor is open: the block's values for the meters, as atomics only.
+// Labels, holds and ranges are the GUI thread's (ProcessUpdate), so a block formats nothing.
+void BriscaAudioEffectPlugin::FeedMeters(float** outputs, int32_t count, int32_t n, bool inactive) {
+    ZuRelaxedStore(shownInactive_, inactive);
+    // An inactive processor reduces nothing: its gain-reduction bars stay empty.
+    for (int32_t c = 0; c < kMeterChannels && inactive; ++c) gainReductionRanges_[c].startSource.Write(2.0);
+    for (int32_t c = 0; c < count && c < kMeterChannels; ++c) {
+        const float peak = VectorMaxAbs(outputs[c], n);
+        loudness_[c].AddSquares(outputs[c], n);
+        ZuRelaxedStore(shownLoudness_[c], loudness_[c].Sum() * loudness_[c].ReciprocalLength());
+        FeedPeakMeters(peak, n, c);
+    }
+}
 
 // Both editions, after a block: the channels' gains for the host's meters, and the lowest
 // gain of each channel into the meter block it reads.
@@ -224,6 +231,7 @@ void BriscaAudioEffectPlugin::PublishChannelGains(int32_t count) {
     processor_.UpdateChannelGains(count, channelPointers_);
     ZuMeterBlock* minimum = description_.meterTarget;
     for (int32_t c = 0; c < count; ++c) {
+        ZuRelaxedStore(shownGains_[c], channelStates_[c].Gain);
         const double v = std::min(1.0, channelStates_[c].Gain);
         description_.channelValues[c] = v;
         if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
@@ -264,39 +272,55 @@ void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings&
 }
 
 void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {
+    // The audio thread is the only writer; the GUI thread's refresh reads the values.
     for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]})
-        m->value = std::max(peak * peak, m->value * std::pow(m->coefficient, n)) + 1e-15;
+        ZuRelaxedStore(m->value, std::max(peak * peak, m->value * std::pow(m->coefficient, n)) + 1e-15);
 }
 
+// GUI thread, without the effect lock: ranges and labels from what the blocks left.
 void BriscaAudioEffectPlugin::UpdateMeters() {
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
     for (int32_t c = 0; c < kMeterChannels; ++c) {
-        const double fast = std::sqrt(fastMeters_[c].value);
+        const double fast = std::sqrt(ZuRelaxedLoad(fastMeters_[c].value));
         outputHolds_[c] = std::max(outputHolds_[c], fast);
         outputRangesA_[c].startSource.Write(MeterPosition(fast));
-        outputRangesA_[c].endSource.Write(MeterPosition(std::sqrt(loudness_[c].Sum() * loudness_[c].ReciprocalLength())));
-        const double slow = MeterPosition(std::sqrt(slowMeters_[c].value));
+        outputRangesA_[c].endSource.Write(MeterPosition(std::sqrt(std::max(ZuRelaxedLoad(shownLoudness_[c]), 0.0))));
+        const double slow = MeterPosition(std::sqrt(ZuRelaxedLoad(slowMeters_[c].value)));
         outputRangesB_[c].startSource.Write(slow);
         outputRangesB_[c].endSource.Write(slow);
-        if (outputMeters_[c]) outputMeters_[c]->label = ZuFormatDecibelNumber(outputHolds_[c]);
+        if (outputMeters_[c] && outputHolds_[c] != shownOutputHolds_[c]) {
+            shownOutputHolds_[c] = outputHolds_[c];
+            outputMeters_[c]->SetLabelText(ZuFormatDecibelNumber(outputHolds_[c]));
+        }
     }
 }
 
 void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
+    if (__atomic_exchange_n(&holdsReset_, false, __ATOMIC_RELAXED)) {
+        for (int32_t c = 0; c < kMeterChannels; ++c) {
+            gainReductionHolds_[c] = 1.0;
+            outputHolds_[c] = 0;
+        }
+    }
+    const bool inactive = ZuRelaxedLoad(shownInactive_);
     for (int32_t c = 0; c < kMeterChannels; ++c) {
-        const double g = channelStates_[c].Gain;
-        gainReductionRanges_[c].startSource.Write(std::sqrt(std::max(g, 0.0)) + 1e-7);
+        const double g = ZuRelaxedLoad(shownGains_[c]);
+        if (!inactive) gainReductionRanges_[c].startSource.Write(std::sqrt(std::max(g, 0.0)) + 1e-7);
         gainReductionHolds_[c] = std::min(gainReductionHolds_[c], g);
-        if (gainReductionMeters_[c]) gainReductionMeters_[c]->label = ZuFormatDecibelNumber(gainReductionHolds_[c]);
+        if (gainReductionMeters_[c] && gainReductionHolds_[c] != shownReductionHolds_[c]) {
+            shownReductionHolds_[c] = gainReductionHolds_[c];
+            gainReductionMeters_[c]->SetLabelText(ZuFormatDecibelNumber(gainReductionHolds_[c]));
+        }
     }
     UpdateMeters();
 }
 
 #ifndef BRISCA_EDITION_LIMITER
+// GUI thread, every editor tick: no effect lock, so a tick never waits for a block and a block
+// never waits for a tick.
 void BriscaAudioEffectPlugin::ProcessUpdate() {
     ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
-        ZuScopedLock hold(GetLock());
         UpdateGainReductionMeters();
         if (editorShapeControl_) {
             editorShapeControl_->SetGraph(&levelGraph_);
@@ -308,11 +332,11 @@ void BriscaAudioEffectPlugin::ProcessUpdate() {
 }
 
 void BriscaAudioEffectPlugin::UpdateChannelMeters() {
-    ZuScopedLock hold(GetLock());
     if (!editorShapeControl_) return;
+    const int32_t count = ZuRelaxedLoad(channelCount_);
     for (int32_t c = 0; c < 8; ++c) {
-        if (outputMeters_[c]) outputMeters_[c]->visible = c < channelCount_;
-        if (gainReductionMeters_[c]) gainReductionMeters_[c]->visible = c < channelCount_;
+        if (outputMeters_[c]) outputMeters_[c]->ShowBar(c < count);
+        if (gainReductionMeters_[c]) gainReductionMeters_[c]->ShowBar(c < count);
     }
     editorShapeControl_->RelayoutEditor();
 }

@@ -92,9 +92,10 @@ void BriscaAudioEffectPlugin::LoadSettings(const ZuStoreContext& context) {
     processor_.Store(context);
     // The stored look-ahead is the latency until the next preparation.
     latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
-    customShapeOn = ReadFlag(item, "EnabledCustomShape");
-    expander1 = ReadFlag(item, "Expander1");
-    expander2 = ReadFlag(item, "Expander2");
+    // The editor's paint reads the custom-shape switch without the lock.
+    ZuRelaxedStore(customShapeOn, ReadFlag(item, "EnabledCustomShape"));
+    ZuRelaxedStore(expander1, ReadFlag(item, "Expander1"));
+    ZuRelaxedStore(expander2, ReadFlag(item, "Expander2"));
     attackShapeMode = item.HasAttribute("AttackMode") ? ParseShapeName(item.GetAttributeOrEmpty("AttackMode"))
                                                       : static_cast<int32_t>(ARP::Fast);
     releaseShapeMode = item.HasAttribute("ReleaseMode") ? ParseShapeName(item.GetAttributeOrEmpty("ReleaseMode"))

@@ -47,6 +47,15 @@ void ZuStdFileStream::Open(const ZuString& path, int32_t mode) {
     sizeAtOpen_ = GetSize();
 }
 
+void ZuStdFileStream::OpenForAppend(const ZuString& path) {
+    try {
+        Open(path, ModeWrite);
+    } catch (const ZuException&) {
+        Open(path, ModeWrite | ModeCreate);
+    }
+    Seek(0, FromEnd);
+}
+
 void ZuStdFileStream::CheckOpen() const {
     if (!read_ && !write_) ZuRaise(ZuException::StreamNotOpen, "File stream is not initialized.");
 }

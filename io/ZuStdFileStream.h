@@ -16,6 +16,8 @@ public:
 
     // Closes, then opens path (an empty path reopens the stored name).
     void Open(const ZuString& path, int32_t mode);
+    // Opens an existing file for reading and writing at its end, else creates it.
+    void OpenForAppend(const ZuString& path);
     const ZuString& GetName() const noexcept { return name_; }
     int64_t GetSizeAtOpen() const noexcept { return sizeAtOpen_; }
 

@@ -82,12 +82,17 @@ uint64_t ZuDateTime::ToMicroseconds() const noexcept {
 }
 
 void ZuDateTime::FromSeconds(int64_t seconds) noexcept {
-    int64_t r = seconds % 86400;
+    // Floored, so a count before year one still gives a time of day.
+    int64_t days = seconds / 86400, r = seconds % 86400;
+    if (r < 0) {
+        r += 86400;
+        --days;
+    }
     hour = static_cast<uint8_t>(r / 3600);
     minute = static_cast<uint8_t>(r / 60 % 60);
     second = static_cast<uint8_t>(r % 60);
     microsecond = 0;
-    date.SetDayNumber(seconds / 86400);
+    date.SetDayNumber(days);
 }
 
 ZuString ZuDateTime::TimeToText(bool withFraction) const {
@@ -99,6 +104,21 @@ ZuString ZuDateTime::ToText() const {
     ZuString text = date.ToText();
     text.AppendChar(' ');
     text.Append(TimeToText(false));
+    return text;
+}
+
+ZuString ZuDateTime::DateToTextDotted(const ZuDate& d) {
+    return ZuFormat(ZuString("{2}.{1}.{0}"), d.year, d.month, d.day);
+}
+
+ZuString ZuDateTime::TimeToText(int32_t h, int32_t m, int32_t s) {
+    return ZuFormat(ZuString("{0}:{1:02}:{2:02}"), h, m, s);
+}
+
+ZuString ZuDateTime::ToTextDotted() const {
+    ZuString text = DateToTextDotted(date);
+    text.AppendChar(' ');
+    text.Append(TimeToText(hour, minute, second));
     return text;
 }
 

@@ -46,6 +46,10 @@ struct ZuDateTime {
     ZuString TimeToText(bool withFraction) const;
     // "2012-08-29 14:05:09"
     ZuString ToText() const;
+    // The day-first forms of the installer's lists: "5.3.2012", "9:05:07", "5.3.2012 9:05:07".
+    static ZuString DateToTextDotted(const ZuDate& date);
+    static ZuString TimeToText(int32_t hour, int32_t minute, int32_t second);
+    ZuString ToTextDotted() const;
     // Fields the text does not give keep 00:00:00.0.
     void ParseTime(const ZuString& text);
     // Date, one space, time; throws "Invalid datetime format." without the space.

@@ -83,10 +83,12 @@ BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::ZuAdvancedSettingsWindow(Bris
         int8_t* state;
         ZuCheckBox** out;
     };
-    const Box list[4] = {
+    const Box list[] = {
+#ifndef BRISCA_EDITION_LIMITER
         {"TrueRMS", "True RMS",
          "Enables true RMS calculation instead of simplified approximation with a little different response.",
          &trueRMS_, &trueRMSBox},
+#endif
         {"DynamicsPsychoAcousticPrefiltering", "Psycho-acoustic prefiltering",
          "Enables simulation of human hearing system and makes the processor use an approximated loudness as input "
          "level.",
@@ -94,10 +96,12 @@ BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::ZuAdvancedSettingsWindow(Bris
         {"ThreePhaseFiltering", "Spectral smoothing",
          "Enables special pre processing, which can further reduce distortion, especiall with low attack values.",
          &threePhase_, &threePhaseBox},
+#ifndef BRISCA_EDITION_LIMITER
         {"NotLimitAbove0db", "Do not limit above 0dB",
          "If enabled and the level gets above 0dB, then it won't be limited back to 0dB the way analog devices do "
          "that.",
          &notLimit_, &notLimitBox},
+#endif
     };
     for (const Box& b : list) {
         auto* box = new ZuCheckBoxWithInfo(rms, ZuString(b.name), ZuString(b.title), ZuString(b.info),
@@ -159,10 +163,11 @@ void BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::OnShapeModeChange(ZuOnNo
 
 void BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::Commit() {
     // A box may keep its state apart from the binding it was given (a toggle rebinds it).
-    trueRMS_ = static_cast<int8_t>(trueRMSBox->GetState());
+    // The limiter shows neither "True RMS" nor "Do not limit above 0dB": those keep their values.
+    if (trueRMSBox) trueRMS_ = static_cast<int8_t>(trueRMSBox->GetState());
     prefiltering_ = static_cast<int8_t>(prefilteringBox->GetState());
     threePhase_ = static_cast<int8_t>(threePhaseBox->GetState());
-    notLimit_ = static_cast<int8_t>(notLimitBox->GetState());
+    if (notLimitBox) notLimit_ = static_cast<int8_t>(notLimitBox->GetState());
     {
         ZuScopedLock hold(effect->GetLock());
         BriscaFollower& f = effect->Follower();

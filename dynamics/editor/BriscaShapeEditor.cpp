@@ -7,12 +7,10 @@
 #include <algorithm>
 
 void BriscaSyncShapeEditable(BriscaAudioEffectPlugin& effect) {
-    bool custom;
-    {
-        // A state load on a host thread writes the switch under the lock.
-        ZuScopedLock hold(effect.GetLock());
-        custom = effect.customShapeOn;
-    }
+    // One relaxed read, no lock: the level lines paint after every block, and a paint that
+    // waited for the processing lock would make the next block wait for the paint. A state load
+    // on a host thread stores the switch atomically.
+    const bool custom = ZuRelaxedLoad(effect.customShapeOn);
     ZuEnvelopeGraph& shape = effect.LevelShapeGraph();
     if (custom) shape.SetFlags(ZuGraph::Editable);
     else shape.ClearFlags(ZuGraph::Editable);

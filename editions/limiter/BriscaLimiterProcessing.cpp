@@ -48,10 +48,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
         slowMeters_[c].complement = 1 - meterSlow_;
     }
     UpdateProcessingParameters(sampleRate_);
-    for (int32_t c = 0; c < kMeterChannels; ++c) {
-        gainReductionHolds_[c] = 1.0;
-        outputHolds_[c] = 0;
-    }
+    // The holds are the meters' refresh's: it resets them when it runs next.
+    ResetMeterHolds();
 }
 
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
@@ -126,48 +124,24 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     const bool active = !processor_.Inactive;
     if (active) Saturate(outputs, count, n);
-    if (editorShapeControl_) {
-        if (!active)
-            for (int32_t c = 0; c < kMeterChannels; ++c) gainReductionRanges_[c].startSource.Write(2.0);
-        for (int32_t c = 0; c < count && c < kMeterChannels; ++c) {
-            const float peak = VectorMaxAbs(outputs[c], n);
-            loudness_[c].AddSquares(outputs[c], n);
-            FeedPeakMeters(peak, n, c);
-        }
-        if (!active) UpdateMeters();
-    }
+    if (MetersShown()) FeedMeters(outputs, count, n, !active);
     PublishChannelGains(count);
 }
 
+// GUI thread, without the effect lock (the blocks leave atomics).
 void BriscaAudioEffectPlugin::ProcessUpdate() {
     ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
-        ZuScopedLock hold(GetLock());
         UpdateGainReductionMeters();
-        if (editorShapeControl_) metersInvalidator_.Trigger();
+        metersInvalidator_.Trigger();
     });
 }
 
 void BriscaAudioEffectPlugin::UpdateChannelMeters() {
-    ZuScopedLock hold(GetLock());
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
+    const int32_t count = ZuRelaxedLoad(channelCount_);
     for (int32_t c = 0; c < kMeterChannels; ++c) {
-        if (outputMeters_[c]) outputMeters_[c]->visible = c < channelCount_;
-        if (gainReductionMeters_[c]) gainReductionMeters_[c]->visible = c < channelCount_;
-    }
-}
-
-void BriscaAudioEffectPlugin::SetMeterBars(int32_t c, BriscaMeterBar* output, BriscaMeterBar* gainReduction) {
-    if (c < 0 || c >= kMeterChannels) return;
-    ZuScopedLock hold(GetLock());
-    outputMeters_[c] = output;
-    gainReductionMeters_[c] = gainReduction;
-}
-
-void BriscaAudioEffectPlugin::ResetMeterHolds() {
-    ZuScopedLock hold(GetLock());
-    for (int32_t c = 0; c < kMeterChannels; ++c) {
-        gainReductionHolds_[c] = 1.0;
-        outputHolds_[c] = 0;
+        if (outputMeters_[c]) outputMeters_[c]->ShowBar(c < count);
+        if (gainReductionMeters_[c]) gainReductionMeters_[c]->ShowBar(c < count);
     }
 }
 

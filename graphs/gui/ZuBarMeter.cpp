@@ -44,6 +44,18 @@ ZuBarMeter::ZuBarMeter(ZuControl* parent, const ZuString& name, bool withButton,
 
 ZuBarMeter::~ZuBarMeter() = default;
 
+namespace {
+
+constexpr uint32_t kLabelLayout = ZuTextLayout::CenterH | ZuTextLayout::Bottom | ZuTextLayout::SingleLine;
+
+} // namespace
+
+int32_t ZuBarMeter::GetLabelWidth() const noexcept { return button ? button->minimalClientWidth : 0; }
+
+void ZuBarMeter::SetLabelText(const ZuString& text) {
+    if (button) button->SetContent(ZuContent::FromString(text, kLabelLayout));
+}
+
 void ZuBarMeter::OnButtonClick(ZuOnClickParams*) { notifyEvent.Send(ZuOnNotifyParams{nullptr, this}); }
 
 void ZuBarMeter::GetContentSize(int32_t& width, int32_t& height) { width = height = 10; }

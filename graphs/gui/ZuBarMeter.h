@@ -21,6 +21,11 @@ public:
     void GetPlasticity(uint32_t& bits) override;
     void PaintContent(ZuDrawer* drawer) override;
 
+    // The value label's width, or 0 for a meter without a label.
+    int32_t GetLabelWidth() const noexcept;
+    // A new content for the value label (GUI thread); nothing without a label.
+    void SetLabelText(const ZuString& text);
+
     // The bar's painter of every range. Non-finite ends or an empty scale paint nothing.
     void PaintSegmentSpan(ZuDrawer* drawer, double from, double to, ZuColor color) override;
 

@@ -72,7 +72,11 @@ void ZuControlInvalidator::OnInvalidateHandler(ZuOnNotifyParams*) {
 
 ZuControlInvalidatorThread& ZuControlInvalidatorThread::Instance() {
     // Never destroyed: invalidators may outlive any static of the module.
-    static ZuControlInvalidatorThread* instance = new ZuControlInvalidatorThread();
+    static ZuControlInvalidatorThread* instance = [] {
+        auto* made = new ZuControlInvalidatorThread();
+        made->SetName("zuinvalidator");
+        return made;
+    }();
     return *instance;
 }
 

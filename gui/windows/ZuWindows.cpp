@@ -44,7 +44,6 @@ ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* wi
     }
     defaultStyle_ = style;
     ZuControlInvalidatorThread& invalidator = ZuControlInvalidatorThread::Instance();
-    invalidator.SetName("zuinvalidator");
     invalidator.SetPriority(ZuThread::Idle);
     invalidator.Start();
     forceThread_.owner = this;

@@ -2,7 +2,13 @@
 // appended to the file and from what lies beside it.
 #include "ZuSetupToolkitInterface.h"
 #include "installer/ZuSetupApplication.h"
+#include "core/ZuException.h"
 #include "installer/gui/ZuSetupWindow.h"
+#include "installer/uninstall/gui/ZuUninstallWindow.h"
+#include "installer/update/ZuInstallEngines.h"
+#include "installer/update/gui/ZuDownloaderWindow.h"
+#include "installer/update/gui/ZuUpdateInstallerWindow.h"
+#include "installer/update/ZuSignature.h"
 
 #include <cstdlib>
 
@@ -25,9 +31,45 @@ public:
         window.ShowModal();
         return window.setupProgramPath;
     }
+    void RunUpdateManager(ZuSetupApplication& application) override {
+        if (!ui_.HasWindows()) return ZuSetupModes::RunUpdateManager(application);
+        ZuRunUpdateManager(updateSettings_, ZuInstallationPackageEngine());
+    }
+    void RunUpdatePackage(ZuSetupApplication& application, ZuXMLItem& information, ZuStream& source) override {
+        if (!ui_.HasWindows()) return ZuSetupModes::RunUpdatePackage(application, information, source);
+        // The update program as a whole is what is signed: "<program>.minisig" beside it.
+        ZuString signature;
+        try {
+            signature = ZuSignature::ReadSignatureFile(application.GetProgramPath().Concat(ZuString(".minisig")));
+        } catch (const ZuException&) {
+        }
+        ZuStdFileStream program(application.GetProgramPath(), ZuStdFileStream::ModeRead);
+        ZuRunUpdatePackage(updateSettings_, ZuInstallationPackageEngine(), information, source, signature, &program);
+    }
+    void RunUninstaller(ZuSetupApplication& application) override {
+        if (!ui_.HasWindows()) return ZuSetupModes::RunUninstaller(application);
+        ZuRunUninstaller(ZuInstallationUninstallSteps(), ZuMakerNoteSender(), [&] {
+            try {
+                RunUpdateManager(application);
+            } catch (const ZuException& e) {
+                application.GetInterface().ShowError(e.Message());
+            }
+        });
+    }
+    // On the X server under a progress window; without one, the console's lines.
+    void RunDownloader(ZuSetupApplication& application, ZuStream& source) override {
+        if (ui_.HasWindows()) {
+            ZuDownloaderWindow view;
+            ZuRunDownloader(source, application.GetProgramPath(), view);
+            return;
+        }
+        ZuDownloaderConsoleView view(application.GetInterface());
+        ZuRunDownloader(source, application.GetProgramPath(), view);
+    }
 
 private:
     const ZuSetupToolkitInterface& ui_;
+    ZuUpdateSettings updateSettings_;
 };
 } // namespace
 

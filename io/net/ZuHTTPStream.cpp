@@ -138,6 +138,23 @@ void ZuHTTPStream::PrepareGet(const ZuString& host, const ZuString& path, const 
         query_ = JoinPairs(*parameters, [](const ZuString& n) { return n; }, [](const ZuString& v) { return EncodeValue(v); });
 }
 
+void ZuHTTPStream::OpenURL(const ZuString& url) {
+    const int32_t scheme = url.FindString("://");
+    if (scheme >= 0 && !StartsWithNoCase(url, "http://"))
+        ZuRaise(ZuException::HttpError, "The address \"{0}\" does not use plain HTTP.", url);
+    ZuString host, path;
+    uint16_t port = 80;
+    SplitURL(url, host, path, port);
+    const int32_t question = path.Find('?');
+    ZuString query;
+    if (question >= 0) {
+        query = path.Mid(question + 1);
+        path = path.Left(question);
+    }
+    Prepare(Get, host, path, port);
+    query_ = query;
+}
+
 void ZuHTTPStream::PreparePost(const ZuString& host, const ZuString& path, const ZuAttributeList* parameters,
                                uint16_t port) {
     Prepare(Post, host, path, port);

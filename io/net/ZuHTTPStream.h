@@ -28,6 +28,10 @@ public:
     void PrepareGet(const ZuString& host, const ZuString& path, const ZuAttributeList* parameters, uint16_t port);
     // Parameters (or null) go into the form body, names and values percent-encoded.
     void PreparePost(const ZuString& host, const ZuString& path, const ZuAttributeList* parameters, uint16_t port);
+    // A GET of an address "http://host:port/path?query" (scheme and port optional): connects
+    // and keeps the query. Another scheme is refused (code 513) before anything is sent, so
+    // an address meant to be private is never fetched in clear.
+    void OpenURL(const ZuString& url);
     // Sends the request and reads the reply header, following at most redirects redirections
     // to plain-HTTP or relative locations. True for a final status of 200 to 299.
     bool SendRequest(int32_t redirects);

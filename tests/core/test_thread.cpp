@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using ZuTest::Eventually;
@@ -269,4 +271,47 @@ TEST(Thread, WhileUnloadingWaitStopsWithABoundedWait) {
     EXPECT_FALSE(t.HasSystemThread());
     EXPECT_EQ(t.GetResult(), -2);
     EXPECT_FALSE(t.IsStopping());
+}
+
+namespace {
+
+// The names the system shows for this process's threads.
+std::vector<std::string> ThreadNames() {
+    std::vector<std::string> names;
+    const std::string listing = ZuTest::RunCommand("cat /proc/" + std::to_string(getpid()) + "/task/*/comm");
+    size_t at = 0;
+    while (at < listing.size()) {
+        size_t end = listing.find('\n', at);
+        if (end == std::string::npos) end = listing.size();
+        names.push_back(listing.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+bool Named(const std::string& name) {
+    for (const std::string& n : ThreadNames())
+        if (n == name) return true;
+    return false;
+}
+
+} // namespace
+
+// Tools that list a host's threads see "zu" and the purpose; unnamed ones are "zuthread"; a
+// name is cut to the system's 15 bytes and stays what it was once the thread exists.
+TEST(Thread, SystemThreadsCarryTheirNames) {
+    TestThread named(Body::Loop), plain(Body::Loop);
+    named.SetName("zupurposetoolong");
+    EXPECT_STREQ(named.GetName(), "zupurposetoolon");
+    named.Start();
+    plain.Start();
+    EXPECT_TRUE(Eventually([&] { return named.bodyRuns.load() == 1 && plain.bodyRuns.load() == 1; }));
+    EXPECT_TRUE(Named("zupurposetoolon"));
+    EXPECT_TRUE(Named("zuthread"));
+    named.SetName("zuother");
+    EXPECT_STREQ(named.GetName(), "zupurposetoolon");
+    named.Stop();
+    plain.Stop();
+    EXPECT_TRUE(named.Wait(5000));
+    EXPECT_TRUE(plain.Wait(5000));
 }

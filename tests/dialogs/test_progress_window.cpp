@@ -223,3 +223,31 @@ TEST_F(ProgressWindow, AValueThatIsNotFiniteChangesNothing) {
 }
 
 } // namespace
+
+TEST_F(ProgressWindow, ANewRangeKeepsThePositionInsideRestartsTheEstimateAndChecksCancelling) {
+    auto w = Open(0, 10);
+    w->SetProgress(8);
+    fakeSeconds += 40;
+    ws.AdvanceTime(500);
+    const int repaints = Repaints(w.get());
+    // Narrower than the value: lowered to the new maximum; row 0's clock starts again.
+    w->SetRange(0, 5);
+    EXPECT_EQ(w->progress[0]->minimum, 0);
+    EXPECT_EQ(w->progress[0]->maximum, 5);
+    EXPECT_EQ(w->values[0], 5);
+    EXPECT_EQ(w->startTime, fakeSeconds);
+    EXPECT_GT(Repaints(w.get()), repaints);
+    // Above the value: raised to the new minimum.
+    w->SetRange(100, 200);
+    EXPECT_EQ(w->values[0], 100);
+    w->SetProgress(150);
+    EXPECT_DOUBLE_EQ(w->progress[0]->GetPosition(), 0.5);
+    // The Cancel button comes and goes; a cancelled window refuses the next range.
+    w->SetCancelVisible(false);
+    EXPECT_FALSE(w->cancelButton->IsFlagSet(ZuControlFlag::Visible));
+    w->SetCancelVisible(true);
+    EXPECT_TRUE(w->cancelButton->IsFlagSet(ZuControlFlag::Visible));
+    *w->cancelled.current = true;
+    EXPECT_EQ(ZuTest::Raised([&] { w->SetRange(0, 1); }).first, "Processing has been cancelled.");
+    EXPECT_EQ(w->progress[0]->maximum, 200);
+}

@@ -195,12 +195,13 @@ TEST_F(LimiterTest, APreparationWithoutARateChangesNothing) {
 }
 
 TEST_F(LimiterTest, OneChannelHidesTheSecondPairOfMeters) {
-    ZuGraphEditorLink editor;
+    // The meters' control marks the editor open (the limiter has no shape editor).
+    int metersControl = 0;
     BriscaMeterBar output[2], reduction[2];
     for (int32_t channels : {1, 2}) {
         SCOPED_TRACE(channels);
         Effect fx;
-        fx.SetEditorShapeControl(&editor);
+        fx.SetMetersControl(&metersControl, nullptr);
         for (int32_t c = 0; c < 2; ++c) fx.SetMeterBars(c, &output[c], &reduction[c]);
         fx.StartProcessing(channels, 48000);
         fx.UpdateChannelMeters();

@@ -195,6 +195,32 @@ TEST_F(FileStreamTest, CreateWriteReopenRead) {
     EXPECT_EQ(first, data[0]);
 }
 
+TEST_F(FileStreamTest, OpenForAppendKeepsTheBytesCreatesAMissingFileAndCutsWhereTold) {
+    const ZuString path = ZuString::FromUTF8(dir.Path("resumed.bin").c_str());
+    ZuStdFileStream f(path, ZuStdFileStream::ModeRead | ZuStdFileStream::ModeWrite | ZuStdFileStream::ModeCreate);
+    f.Close();
+    std::remove(dir.Path("resumed.bin").c_str());
+    // Missing: created empty.
+    f.OpenForAppend(path);
+    EXPECT_EQ(f.GetPosition(), 0);
+    f.Write("abcdef", 6);
+    f.Close();
+    // Existing: at its end, nothing lost.
+    f.OpenForAppend(path);
+    EXPECT_EQ(f.GetPosition(), 6);
+    f.Write("gh", 2);
+    // A resume point: cut back, and a shorter file is extended to the point.
+    f.Seek(3, ZuStream::FromStart);
+    f.Truncate();
+    EXPECT_EQ(f.GetSize(), 3);
+    f.Seek(5, ZuStream::FromStart);
+    f.Truncate();
+    EXPECT_EQ(f.GetSize(), 5);
+    f.Write("Z", 1);
+    f.Close();
+    EXPECT_EQ(ReadFile(dir.Path("resumed.bin")), (Bytes{'a', 'b', 'c', 0, 0, 'Z'}));
+}
+
 TEST_F(FileStreamTest, SeekTellAndSizeAreSixtyFourBit) {
     std::string path = dir.Path("sparse");
     ZuStdFileStream f(ZuString::FromUTF8(path.c_str()), 6);

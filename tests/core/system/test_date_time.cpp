@@ -119,6 +119,24 @@ TEST(DateTime, TextForms) {
     }
 }
 
+TEST(DateTime, DottedFormsHaveNoLeadingZerosButInTheMinutesAndSeconds) {
+    struct Case {
+        ZuDateTime t;
+        const char* text;
+    } cases[] = {
+        {Make(2012, 3, 5, 9, 5, 7), "5.3.2012 9:05:07"},
+        {Make(1999, 12, 31, 23, 59, 59), "31.12.1999 23:59:59"},
+        {Make(1, 1, 1, 0, 0, 0), "1.1.1 0:00:00"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8(c.t.ToTextDotted()), c.text);
+    // From a count of seconds: the time of day, and day 0 of the count for the zero time.
+    ZuDateTime t;
+    t.FromSeconds(3661);
+    EXPECT_EQ(Utf8(t.ToTextDotted()), "1.1.1 1:01:01");
+    t.FromSeconds(-1);
+    EXPECT_EQ(Utf8(ZuDateTime::TimeToText(t.hour, t.minute, t.second)), "23:59:59");
+}
+
 TEST(DateTime, ParsingLooseTexts) {
     ZuDateTime t = ZuDateTime::Parse(Z("2012-08-29 14:05:09.25 \r\n"));
     EXPECT_EQ(t, Make(2012, 8, 29, 14, 5, 9, 25));

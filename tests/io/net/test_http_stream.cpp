@@ -61,6 +61,40 @@ TEST(HttpStream, GetSendsTheExactRequestAndReadsTheBody) {
                                     "\n");
 }
 
+TEST(HttpStream, OpenURLSplitsHostPortPathAndQueryAndRefusesOtherSchemes) {
+    struct Case {
+        std::string url, request;
+    };
+    RecordingHttpServer server({kOk}, 3);
+    const std::string at = "127.0.0.1:" + Port(server);
+    const Case cases[] = {
+        {"http://" + at + "/mirror/ID/INDEX.ZIP", "GET /mirror/ID/INDEX.ZIP HTTP/1.0\n"},
+        {at + "/d/?name=x&op=getindex", "GET /d/?name=x&op=getindex HTTP/1.0\n"},
+        {"HTTP://" + at, "GET / HTTP/1.0\n"},
+    };
+    for (const Case& c : cases) {
+        ZuHTTPStream http;
+        http.OpenURL(FromUtf8(c.url.c_str()));
+        EXPECT_TRUE(http.SendRequest(0)) << c.url;
+        EXPECT_EQ(ReadBody(http), "hello");
+    }
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(requests[i].substr(0, requests[i].find('\n') + 1), cases[i].request);
+    // Another scheme is never spoken in clear: refused before any connection.
+    for (const char* url : {"https://127.0.0.1:1/x", "ftp://127.0.0.1/x"}) {
+        ZuHTTPStream http;
+        try {
+            http.OpenURL(url);
+            ADD_FAILURE() << url;
+        } catch (const ZuException& e) {
+            EXPECT_EQ(e.Code(), 513);
+            EXPECT_NE(Utf8(e.Message()).find("does not use plain HTTP"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(server.Accepted(), 3);
+}
+
 TEST(HttpStream, PostBodyIsAFormWhoseSpecialCharactersAreEncoded) {
     RecordingHttpServer server({kOk});
     ZuHTTPStream http;

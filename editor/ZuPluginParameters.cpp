@@ -228,6 +228,11 @@ bool ZuPluginParameters::DetachPlugin() {
     host->CloseEditor(nullptr);
     ZuControl* area = TargetArea();
     const bool focusRemoved = area->DeleteChildren(0);
+    // The group records named the panels just deleted.
+    if (ZuPluginDescription* d = host->GetDescription())
+        for (int32_t i = 0; i < d->GetParameterCount(); ++i)
+            if (ZuPluginParameter* r = d->GetParameter(i))
+                if (r->type == P::TypeGroup) r->control = nullptr;
     parameterContainer_ = userContainer_ = rightContainer_ = nullptr;
     host_ = nullptr;
     return focusRemoved;
@@ -369,7 +374,12 @@ void ZuPluginParameters::BuildControls(ZuList<ZuPluginParameter*, 2>& records, i
     for (int32_t i = 0; i < n; ++i) {
         const int32_t p = order[static_cast<size_t>(i)];
         P* r = records[p];
-        if (!r || r->HasFlag(P::FlagHidden)) continue;
+        if (!r) continue;
+        if (r->HasFlag(P::FlagHidden)) {
+            // A group hidden since the last build names no panel of it.
+            if (r->type == P::TypeGroup) r->control = nullptr;
+            continue;
+        }
         const int32_t columns = ColumnsOf(*r, variant);
         if (r->type == P::TypeGroup) {
             // 8. A group.
@@ -386,8 +396,12 @@ void ZuPluginParameters::BuildControls(ZuList<ZuPluginParameter*, 2>& records, i
             if (framed) captionHolder = group;
             if (join && previous != parameterContainer_) {
                 previous->SetFlag(ZuControlFlag::Collapsable, false);
-                // A ring: either one's collapse reaches the other, and destroying one unlinks it.
-                group->collapseGroup = previous;
+                // One ring per row: a collapse reaches every group of it, and destroying one
+                // unlinks it. previous may be in a ring already (a row of three or more, or a
+                // hidden group between two rows): the new group goes in behind it, since
+                // pointing the two at each other left the older members on a loop without them,
+                // which the unlinking walk never leaves.
+                group->collapseGroup = previous->collapseGroup ? previous->collapseGroup : previous;
                 previous->collapseGroup = group;
             }
             group->minimalClientWidth = 195;

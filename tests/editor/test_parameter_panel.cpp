@@ -12,6 +12,7 @@
 #include "gui/widgets/value/ZuTracker.h"
 #include "gui/widgets/scroll/ZuScroller.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 using namespace ZuEditorTest;
@@ -212,6 +213,75 @@ TEST_F(ParameterPanel, JoinedAndIndependentGroupsCollapse) {
     EXPECT_EQ(Find(panel, "x")->parent, container);
     EXPECT_EQ(container->holdingLayout, Find(panel, "Group1")->holdingLayout);
     delete panel;
+}
+
+// Walks the collapse links from g: true when they come back to g through every group of row
+// and nothing else. On a broken ring the links are cut, so taking the panel down cannot spin.
+bool FormsRing(ZuControl* g, const std::vector<ZuControl*>& row) {
+    std::vector<ZuControl*> seen;
+    ZuControl* c = g;
+    for (size_t step = 0; step <= row.size() && c; ++step) {
+        seen.push_back(c);
+        c = c->collapseGroup;
+        if (c == g) break;
+    }
+    bool ok = c == g && seen.size() == row.size();
+    for (ZuControl* r : row) ok = ok && std::find(seen.begin(), seen.end(), r) != seen.end();
+    if (!ok)
+        for (ZuControl* r : row) r->collapseGroup = nullptr;
+    return ok;
+}
+
+TEST_F(ParameterPanel, AGroupHiddenBetweenJoinedOnesLeavesOneRingAndThePanelGoes) {
+    // A | B joined, then C starting a row with D joined; hiding C puts D beside B.
+    enum { A, X, B, Y, C, Z, D, Count };
+    EffectHost e([](ZuTestTableEffect& t) {
+        for (int32_t i : {A, B, C, D}) {
+            T::Group(t.Record(i), "G", "g", nullptr);
+            t.Record(i).SetFlag(P::FlagCollapsible, true);
+        }
+        T::Float(t.Record(X), "X", "x", "", 0, 1, 0);
+        T::Float(t.Record(Y), "Y", "y", "", 0, 1, 0);
+        T::Float(t.Record(Z), "Z", "z", "", 0, 1, 0);
+        for (int32_t i : {B, D}) t.Record(i).SetFlag(P::FlagBesidePrevious, true);
+        t.Publish(Count);
+    });
+    // Goes before the effect's host, whichever assertion ends the test.
+    std::unique_ptr<ZuPluginParameters> panel(MakePanel(e));
+    auto group = [&](int32_t i) { return Find(panel.get(), ("Group" + std::to_string(i)).c_str()); };
+    ZuControl* c = group(C);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(e.effect->Record(C).control, c);
+    EXPECT_TRUE(FormsRing(group(A), {group(A), group(B)}));
+    EXPECT_TRUE(FormsRing(c, {c, group(D)}));
+
+    // Hidden and built again, as a host does after the effect hid a group.
+    e.effect->Record(C).SetFlag(P::FlagHidden, true);
+    panel->SetPlugin(nullptr);
+    EXPECT_EQ(e.effect->Record(C).control, nullptr) << "no pointer to a deleted panel";
+    panel->SetPlugin(&e.host);
+    EXPECT_EQ(group(C), nullptr);
+    EXPECT_EQ(e.effect->Record(C).control, nullptr);
+    std::vector<ZuControl*> row = {group(A), group(B), group(D)};
+    ASSERT_TRUE(row[0] && row[1] && row[2]);
+    ZuControl* z = Find(panel.get(), "z");
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->parent, row[1]) << "the hidden group's records stay with B";
+    for (ZuControl* g : row) EXPECT_EQ(g->holdingLayout, row[0]->holdingLayout);
+    for (ZuControl* g : row) ASSERT_TRUE(FormsRing(g, row));
+    // Collapsing any member reaches the whole row.
+    for (ZuControl* g : row) {
+        g->SetCollapsed(true);
+        for (ZuControl* o : row) EXPECT_TRUE(o->GetFlag(ZuControlFlag::Collapsed));
+        g->SetCollapsed(false);
+        for (ZuControl* o : row) EXPECT_FALSE(o->GetFlag(ZuControlFlag::Collapsed));
+    }
+    // One member going leaves the other two linked to each other.
+    delete row[1];
+    EXPECT_TRUE(FormsRing(row[0], {row[0], row[2]}));
+    panel->SetPlugin(nullptr);
+    panel->SetPlugin(&e.host);
+    panel.reset();
 }
 
 TEST_F(ParameterPanel, ShiftsMoveARecordOnce) {

@@ -207,6 +207,7 @@ def gui_round(module, work, check):
     x = X(display)
     env["DISPLAY"] = display
     log = open(os.path.join(work, "ardour.log"), "w")
+    failures = check.failures
     gui = subprocess.Popen(["ardour", "-n", "-a", os.path.join(env["ZU_SESSION_DIR"], "rh.ardour")],
                            env=env, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     try:
@@ -276,6 +277,9 @@ def gui_round(module, work, check):
         xvfb.kill()
         xvfb.wait()
         log.close()
+        if check.failures > failures:
+            with open(os.path.join(work, "ardour.log"), errors="replace") as f:
+                print("Ardour's output (end):\n" + "".join(f.readlines()[-40:]))
 
 
 def main():

@@ -3,6 +3,7 @@
 #include "core/ZuException.h"
 #include "core/ZuStringFormatter.h"
 #include "core/system/ZuFileSystem.h"
+#include "installer/ZuSetupSystemPaths.h"
 
 void ZuPathMacros::Clear() {
     names_.RemoveAll();
@@ -21,7 +22,7 @@ void ZuPathMacros::Create(bool x64) {
     Clear();
     for (int32_t kind = 0; kind < ZuFileSystem::SystemPathKindCount; ++kind) {
         ZuGuardedVoid("Creating path macros", [&] {
-            ZuString value = ZuFileSystem::GetSystemPath(kind);
+            ZuString value = ZuSetupSystemPaths::Get(kind);
             if (x64) value.Replace(ZuString(" (x86)"), ZuString());
             Add(ZuString(ZuFileSystem::kSystemPathKindNames[kind]), value);
         });

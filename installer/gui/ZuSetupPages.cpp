@@ -1,6 +1,13 @@
 #include "installer/gui/ZuSetupPages.h"
 
+#include "installer/gui/ZuSetupChoicePages.h"
+
+#include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
+#include "core/system/ZuPath.h"
+#include "installer/ZuSetupOperations.h"
+#include "installer/ZuSetupSystemPaths.h"
+#include "installer/ZuShellLink.h"
 #include "core/ZuScopedAccess.h"
 #include "core/system/ZuFileSystem.h"
 #include "dialogs/ZuMessageDialogWindow.h"
@@ -101,10 +108,139 @@ void ZuInfoSetupPage::OnClose() {
     }
 }
 
-// ---- the installing page's end
+// ---- the installing page
+
+namespace {
+
+// The engine's texts and bars on the page, written from the install thread under the
+// window's lock.
+class PageProgress : public ZuSetupProgress {
+public:
+    explicit PageProgress(ZuProcessingSetupPage& page) : page_(page) {}
+    void SetStatus(const ZuString& text) override { page_.info->SetContent(ZuContent::FromString(text, 0)); }
+    void SetFileText(const ZuString& text) override { page_.fileInfo->SetContent(ZuContent::FromString(text, 0)); }
+    void SetFileProgress(int64_t position, int64_t range) override { Set(page_.fileProgress, position, range); }
+    void SetTotalProgress(int64_t position, int64_t range) override { Set(page_.totalProgress, position, range); }
+
+private:
+    void Set(ZuProgressBar* bar, int64_t position, int64_t range) {
+        ZuScopedAccess access(bar->root ? bar->root->lock : nullptr, ZuSynchronizationObject::kExclusive);
+        bar->minimum = 0;
+        bar->maximum = static_cast<double>(range);
+        bar->SetPosition(static_cast<double>(position));
+    }
+    ZuProcessingSetupPage& page_;
+};
+
+} // namespace
+
+ZuProcessingSetupPage::ZuProcessingSetupPage(ZuSetupWindow* window) : ZuSetupPage(window, ZuString("processing")) {
+    auto* header =
+        new ZuStaticHeader(this, ZuString("header"), ZuTranslate(ZuString("Setup is now installing the software, please wait.")));
+    (new ZuLayoutTop(this))->Add(header);
+    info = new ZuStatic(this, ZuString("Info"), ZuContent(), false);
+    info->SetFont(1);
+    AddLabeledControl(ZuTranslate(ZuString("Actually performing")), info);
+    fileInfo = new ZuStatic(this, ZuString("FileInfo"), ZuContent(), false);
+    AddLabeledControl(ZuString(), fileInfo);
+    auto* space = new ZuContainer(this, ZuString("space"));
+    space->layoutRatioX = space->layoutRatioY = 0;
+    space->minimalClientHeight = 24;
+    AddLabeledControl(ZuString(), space);
+    totalProgress = new ZuProgressBar(this, ZuString("TotalProgess"), 0, 100);
+    AddLabeledControl(ZuTranslate(ZuString("Total progress")), totalProgress);
+    fileProgress = new ZuProgressBar(this, ZuString("OpProgress"), 0, 100);
+    AddLabeledControl(ZuTranslate(ZuString("File progress")), fileProgress);
+    thread.SetProcessor(&ZuEventProcessor::Global());
+    thread.FinishEvent().Connect(this, &ZuProcessingSetupPage::OnInstallFinished);
+    mainPath = ZuSetupSystemPaths::Get(ZuFileSystem::PathData);
+}
+
+ZuProcessingSetupPage::~ZuProcessingSetupPage() {
+    thread.FinishEvent().Disconnect(this);
+    thread.Wait(-1);
+}
+
+ZuProcessingSetupPage::InstallThread::~InstallThread() { Wait(-1); }
+
+bool ZuProcessingSetupPage::IsSkipped(int32_t) {
+    ZuSetupWindow* w = Window();
+    bool first = true;
+    for (int32_t i = 0; i < w->definition->GetChildCount(); ++i) {
+        ZuXMLItem* directory = w->definition->GetChild(i);
+        if (!directory->Name().EqualsNoCase(ZuString("directory"))) continue;
+        const ZuString path = directory->GetRequiredAttribute("path");
+        const ZuString id = directory->GetRequiredAttribute("id");
+        w->AddPathMacro(id, path);
+        // The main folder, and the folders the chosen components install into: a folder for
+        // a setup type not chosen (the machine's, for one) is not made.
+        if (first || ZuDirectorySetupPage::IsUsed(*w->definition, id)) ZuFileSystem::CreatePath(path);
+        if (first) mainPath = path;
+        first = false;
+    }
+    thread.page = this;
+    thread.Start();
+    return false;
+}
+
+int32_t ZuProcessingSetupPage::InstallThread::Thread() {
+    ZuSetupWindow* w = page->Window();
+    ZuXMLItem& root = *w->definition;
+    adminRights = w->adminRights;
+    try {
+        const auto expand = [w](const ZuString& text) { return w->ExpandPathMacros(text); };
+        ZuSetupOperations::ResolveDestinations(root, expand);
+        PageProgress progress(*page);
+        {
+            ZuSetupOperations operations;
+            operations.settings = w->replaceSettings;
+            operations.Plan(root, &w->Library(), &progress, false);
+        }
+        // Without a chosen directory the main folder is the machine's data folder, made when missing.
+        ZuFileSystem::CreatePath(page->mainPath);
+        const ZuString program = ZuPath::Join(page->mainPath, ZuString("setup.exe"));
+        {
+            std::unique_ptr<ZuStream> image(ZuSetupWindow::OpenProgramImage());
+            ZuSetupReplaceFile(*image, program, 0755, w->replaceSettings);
+        }
+        w->setupProgramPath = program;
+        ZuUninstallRegistration::Write(root, program);
+        progress.SetStatus(ZuTranslate(ZuString("Creating shortcuts...")));
+        ZuShortcuts::Context context;
+        context.adminRights = adminRights != 0;
+        context.mainDirectory = page->mainPath;
+        context.expandPathMacros = expand;
+        const ZuString shortcuts = ZuShortcuts::ProgramsFolder(context.adminRights);
+        ZuFileSystem::CreatePath(shortcuts);
+        ZuShortcuts::CreateAll(context, shortcuts, root);
+        root.SetAttribute("mainpath", page->mainPath);
+        root.SetAttributeInt("adminrights", adminRights != 0 ? 1 : 0);
+        root.SaveToFile(ZuPath::Join(page->mainPath, ZuString("setup.state")), true, ZuString("utf-8"));
+    } catch (const ZuException& e) {
+        errorMessage = e.Message();
+        failed = true;
+    }
+    return 0;
+}
+
+void ZuProcessingSetupPage::OnClose() {
+    thread.FinishEvent().Disconnect(this);
+    thread.Stop();
+    thread.Wait(-1);
+}
+
+void ZuProcessingSetupPage::OnInstallFinished(ZuOnThreadNotifyParams*) {
+    thread.Wait(-1);
+    if (thread.failed) {
+        ZuMessageDialogWindow::ShowError(thread.errorMessage, this);
+        Finished(false);
+        return;
+    }
+    Finished(true);
+}
 
 void ZuProcessingSetupPage::Finished(bool succeeded) {
-    Hide();
+    HidePage();
     ZuSetupPage* target = succeeded ? nextPage : static_cast<ZuSetupPage*>(Window()->errorPage);
     if (target) target->Show(Forward);
     else Window()->CloseWithResult(1);

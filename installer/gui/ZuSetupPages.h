@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ZuThread.h"
 #include "installer/gui/ZuSetupWindow.h"
 
 class ZuCheckBox;
@@ -47,13 +48,41 @@ public:
     ZuMultiLineEdit* edit = nullptr;
 };
 
-// The installing page: no button leads away from it; the end of the installation does.
+// The installing page: it makes the chosen directories, runs the installation on its thread
+// and shows its progress; no button leads away from it, the end of the installation does.
 class ZuProcessingSetupPage : public ZuSetupPage {
 public:
-    explicit ZuProcessingSetupPage(ZuSetupWindow* window) : ZuSetupPage(window, ZuString("processing")) {}
-    // The installation has ended: on to the success page, or to the error page.
-    void Finished(bool succeeded);
+    // The installation's body: files, setup.exe, the uninstall entry, shortcuts, setup.state.
+    class InstallThread : public ZuThread {
+    public:
+        ~InstallThread() override;
+        int32_t Thread() override;
+
+        ZuProcessingSetupPage* page = nullptr;
+        int32_t adminRights = 1;
+        // Empty until a failure ends the installation.
+        ZuString errorMessage;
+        bool failed = false;
+    };
+
+    explicit ZuProcessingSetupPage(ZuSetupWindow* window);
+    ~ZuProcessingSetupPage() override;
+
+    // Adds the directories' macros, makes them and starts the installation; never skipped.
+    bool IsSkipped(int32_t direction) override;
     bool CanGoNext() override { return false; }
     bool CanGoBack() override { return false; }
     bool CanExit() override { return false; }
+    void OnClose() override;
+    // The installation has ended (GUI thread): the error box and page, or the next page.
+    void OnInstallFinished(ZuOnThreadNotifyParams* params);
+    // On to the success page, or to the error page.
+    void Finished(bool succeeded);
+
+    ZuStatic* info = nullptr;
+    ZuStatic* fileInfo = nullptr;
+    ZuProgressBar* totalProgress = nullptr;
+    ZuProgressBar* fileProgress = nullptr;
+    ZuString mainPath;
+    InstallThread thread;
 };

@@ -13,7 +13,9 @@
 #include "gui/widgets/buttons/ZuButton.h"
 #include "installer/ZuLargeResourceLibrary.h"
 #include "installer/ZuSetupDefinition.h"
+#include "installer/ZuSfx.h"
 #include "installer/ZuUninstallRegistration.h"
+#include "installer/gui/ZuSetupChoicePages.h"
 #include "installer/gui/ZuSetupPages.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -25,6 +27,11 @@ constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 
 ZuSetupWindow::ExecuteHook& Hook() {
     static ZuSetupWindow::ExecuteHook hook;
+    return hook;
+}
+
+ZuSetupWindow::ProgramImageHook& ImageHook() {
+    static ZuSetupWindow::ProgramImageHook hook;
     return hook;
 }
 
@@ -107,7 +114,7 @@ void ZuSetupPage::Show(int32_t direction) {
                 return;
             }
             OnNext();
-            Hide();
+            HidePage();
             target->Show(direction);
             return;
         }
@@ -120,7 +127,7 @@ void ZuSetupPage::Show(int32_t direction) {
 }
 
 void ZuSetupPage::OnShowFailed(const ZuString& message) {
-    Hide();
+    HidePage();
     ZuSetupPage* error = static_cast<ZuSetupPage*>(window_->errorPage);
     // The error page failing in turn ends on its box alone.
     if (error && error != this) error->Show(Forward);
@@ -134,14 +141,14 @@ void ZuSetupPage::OnNextButton() {
         window_->CloseWithResult(1);
         return;
     }
-    Hide();
+    HidePage();
     nextPage->Show(Forward);
 }
 
 void ZuSetupPage::OnPreviousButton() {
     if (IsFirstPage() || !CanGoBack()) return;
     if (!OnPrevious() || !previousPage) return;
-    Hide();
+    HidePage();
     previousPage->Show(Back);
 }
 
@@ -155,7 +162,7 @@ void ZuSetupPage::OnExitButton() {
         "exitconfirm", ZuTranslate(ZuString("Are you sure you want to exit the installation.")));
     if (!ZuMessageDialogWindow::AskQuestion(ZuContent::FromString(question, 0), this, true)) return;
     OnClose();
-    Hide();
+    HidePage();
     static_cast<ZuSetupPage*>(window_->abortPage)->Show(Forward);
 }
 
@@ -169,6 +176,14 @@ int32_t ZuSetupWindow::Execute(const ZuString& file, const ZuStringList* argumen
                                bool wait) {
     if (Hook()) return Hook()(file, arguments, workingFolder, wait);
     return ZuFileSystem::Execute(file, arguments, workingFolder, wait);
+}
+
+void ZuSetupWindow::SetProgramImageHook(ProgramImageHook hook) { ImageHook() = std::move(hook); }
+
+ZuStream* ZuSetupWindow::OpenProgramImage() {
+    if (ImageHook()) return ImageHook()();
+    ZuSfx self(ZuSfx::ProgramPath());
+    return self.OpenWithoutPayload();
 }
 
 ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
@@ -210,7 +225,9 @@ ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
     if (ZuXMLItem* start = library.FindSubItem("onstart")) AddPage(new ZuInfoSetupPage(this, ZuString("onstart"), start, false));
     if (ZuXMLItem* licence = library.FindSubItem("licence"))
         AddPage(new ZuLicenceSetupPage(this, ZuString("licence"), licence));
-    // The setup-type, component and directory pages come with their own parts.
+    if (library.FindSubItem("configuration")) AddPage(new ZuConfigurationSetupPage(this, ZuString("configuration")));
+    if (library.FindSubItem("files")) AddPage(new ZuComponentSetupPage(this, ZuString("components")));
+    if (library.FindSubItem("directory")) AddPage(new ZuDirectorySetupPage(this, ZuString("directories")));
     AddPage(new ZuProcessingSetupPage(this));
     const bool update = ZuSetupDefinition::OffersUpdateSearch(library);
     auto* success = new ZuInfoSetupPage(this, ZuString("onsuccess"), library.GetOrAddSubItem("onsuccess"), update);
@@ -258,7 +275,12 @@ ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
     if (!pages.IsEmpty()) pages[0]->Show(ZuSetupPage::Forward);
 }
 
-ZuSetupWindow::~ZuSetupWindow() = default;
+ZuSetupWindow::~ZuSetupWindow() {
+    // The installation writes the page's controls under the window's lock, which the
+    // controls' destruction holds: it ends first.
+    for (ZuSetupPage* page : pages)
+        if (auto* processing = dynamic_cast<ZuProcessingSetupPage*>(page)) processing->OnClose();
+}
 
 void ZuSetupWindow::AddPage(ZuSetupPage* page) { pages.Append(page); }
 

@@ -8,6 +8,7 @@
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/windows/ZuWindow.h"
 #include "installer/ZuPathMacros.h"
+#include "installer/ZuSetupOperations.h"
 
 #include <functional>
 
@@ -16,6 +17,7 @@ class ZuInfoSetupPage;
 class ZuLargeResourceLibrary;
 class ZuLayoutSwitch;
 class ZuSetupWindow;
+class ZuStream;
 class ZuXMLItem;
 
 // The title line of a page: "<left><l1><cred>title</left><p>" as markup; empty for "".
@@ -66,6 +68,8 @@ public:
 
     ZuString ExpandPathMacros(const ZuString& path) const;
     ZuSetupWindow* Window() const noexcept { return window_; }
+    // Takes the page out of view; the window stays (a control's Hide hides its window).
+    void HidePage() { SetVisible(false); }
 
     ZuSetupPage* nextPage = nullptr;
     ZuSetupPage* previousPage = nullptr;
@@ -86,6 +90,11 @@ public:
     static void SetExecuteHook(ExecuteHook hook);
     static int32_t Execute(const ZuString& file, const ZuStringList* arguments, const ZuString& workingFolder,
                            bool wait);
+    // The program image that becomes setup.exe (owned by the caller); the running program's
+    // without its payload unless set (the setup application sets its own, tests a small one).
+    using ProgramImageHook = std::function<ZuStream*()>;
+    static void SetProgramImageHook(ProgramImageHook hook);
+    static ZuStream* OpenProgramImage();
 
     explicit ZuSetupWindow(ZuLargeResourceLibrary& definition);
     ~ZuSetupWindow() override;
@@ -117,6 +126,8 @@ public:
     ZuPathMacros macros;
     ZuString configurationId;
     ZuString setupProgramPath;
+    // How often a file that cannot be put in place is tried again (and the tests' fault hook).
+    ZuSetupReplaceSettings replaceSettings;
     int32_t componentChoice = 1;
     int32_t adminRights = 1;
     int32_t x64 = 0;

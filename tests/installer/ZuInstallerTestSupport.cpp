@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <random>
 #include <sys/stat.h>
 
@@ -67,6 +68,57 @@ std::string RawLibrary(const std::string& data, const std::string& index, const 
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(indexLength >> (8 * i)));
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(flags >> (8 * i)));
     return out;
+}
+
+} // namespace ZuInstallerTest
+
+namespace ZuInstallerTest {
+
+ScopedHome::ScopedHome() {
+    const std::string home = dir_.Path("home");
+    mkdir(home.c_str(), 0700);
+    mkdir(dir_.Path("system").c_str(), 0755);
+    const std::pair<const char*, std::string> values[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/.config"},
+        {"XDG_DATA_HOME", home + "/.local/share"},
+        {"XDG_CACHE_HOME", home + "/.cache"},
+        {"XDG_DESKTOP_DIR", home + "/Desktop"},
+        {"ZU_REGISTRY_ROOT", dir_.Path("store")},
+        {"ZU_SETUP_SYSTEM_ROOT", dir_.Path("system")},
+    };
+    for (const auto& [name, value] : values) {
+        const char* old = std::getenv(name);
+        if (old) saved_.emplace_back(name, old);
+        else unset_.push_back(name);
+        setenv(name, value.c_str(), 1);
+    }
+}
+
+ScopedHome::~ScopedHome() {
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    for (const auto& name : unset_) unsetenv(name.c_str());
+}
+
+} // namespace ZuInstallerTest
+
+namespace ZuInstallerTest {
+
+MemoryLibrary::MemoryLibrary(std::string index, const std::map<std::string, std::string>& entries,
+                             const std::string& target) {
+    std::string data;
+    for (const auto& [name, bytes] : entries) {
+        const std::string marker = "@" + name + "@";
+        const std::string where =
+            "filestart=\"" + std::to_string(data.size()) + "\" filesize=\"" + std::to_string(bytes.size()) + "\"";
+        for (size_t at = index.find(marker); at != std::string::npos; at = index.find(marker))
+            index.replace(at, marker.size(), where);
+        data += bytes;
+    }
+    for (size_t at = index.find("{t}"); at != std::string::npos; at = index.find("{t}")) index.replace(at, 3, target);
+    bytes_ = RawLibrary(data, index, Md5Bytes(index), index.size(), 0);
+    stream_.AttachBuffer(reinterpret_cast<const uint8_t*>(bytes_.data()), static_cast<int32_t>(bytes_.size()));
+    library.Load(stream_);
 }
 
 } // namespace ZuInstallerTest

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZuInstallerTest {
@@ -33,5 +34,48 @@ void WriteBytes(const std::string& path, const std::string& data);
 std::string RawLibrary(const std::string& data, const std::string& index, const std::string& digest,
                        uint64_t indexLength, uint32_t flags);
 std::string Md5Bytes(const std::string& data);
+
+} // namespace ZuInstallerTest
+
+namespace ZuInstallerTest {
+
+// HOME, the XDG folders, the registry store and the machine-wide folders' root in a fresh
+// temporary folder for one test; the old values come back afterwards.
+class ScopedHome {
+public:
+    ScopedHome();
+    ~ScopedHome();
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+    std::string Home() const { return dir_.Path("home"); }
+    std::string System() const { return dir_.Path("system"); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
+
+private:
+    ZuTest::TempDir dir_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+    std::vector<std::string> unset_;
+};
+
+} // namespace ZuInstallerTest
+
+#include "installer/ZuLargeResourceLibrary.h"
+#include "io/ZuMemoryStream.h"
+
+#include <map>
+
+namespace ZuInstallerTest {
+
+// A loaded library over bytes in memory: "@name@" in the index becomes the entry's place and
+// size (and its digest), "{t}" the text given as target.
+class MemoryLibrary {
+public:
+    MemoryLibrary(std::string index, const std::map<std::string, std::string>& entries, const std::string& target = "");
+    ZuLargeResourceLibrary library;
+
+private:
+    std::string bytes_;
+    ZuMemoryStream stream_;
+};
 
 } // namespace ZuInstallerTest

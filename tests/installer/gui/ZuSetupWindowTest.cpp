@@ -3,6 +3,7 @@
 
 #include "ZuInstallerTestSupport.h"
 
+#include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
 #include "dialogs/ZuMessageDialogWindow.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,9 +74,21 @@ protected:
             return 0;
         });
         ::setenv("ZU_REGISTRY_ROOT", store_.Path("store").c_str(), 1);
+        ZuSetupWindow::SetProgramImageHook([this] {
+            {
+                // A test may hold the installation until it has looked at the page.
+                std::unique_lock<std::mutex> hold(gateMutex_);
+                gateChanged_.wait(hold, [this] { return gateOpen_; });
+            }
+            auto* image = new ZuMemoryStream();
+            image->Write("#!/bin/sh\n", 10);
+            image->Seek(0, ZuStream::FromStart);
+            return static_cast<ZuStream*>(image);
+        });
     }
     ~SetupWindow() override {
         ZuSetupWindow::SetExecuteHook(nullptr);
+        ZuSetupWindow::SetProgramImageHook(nullptr);
         ::unsetenv("ZU_REGISTRY_ROOT");
     }
     static std::string PageName(ZuSetupWindow& w) { return w.currentPage ? U8(w.currentPage->GetName()) : ""; }
@@ -88,6 +103,27 @@ protected:
     static std::string InfoText(ZuInfoSetupPage* page) { return U8(page->screen); }
     static std::string Header(ZuInfoSetupPage* page) { return U8(page->header->Markup()); }
 
+    void SetGate(bool open) {
+        {
+            std::lock_guard<std::mutex> hold(gateMutex_);
+            gateOpen_ = open;
+        }
+        gateChanged_.notify_all();
+    }
+    // The installing page's thread has ended and its end was handled.
+    void FinishInstall(ZuSetupWindow& w) {
+        auto* page = dynamic_cast<ZuProcessingSetupPage*>(w.currentPage);
+        ASSERT_NE(page, nullptr);
+        SetGate(true);
+        page->thread.Wait(-1);
+        ASSERT_FALSE(page->thread.failed) << U8(page->thread.errorMessage);
+        ZuEventProcessor::Global().Process();
+    }
+
+    std::mutex gateMutex_;
+    std::condition_variable gateChanged_;
+    bool gateOpen_ = true;
+    ZuInstallerTest::ScopedHome home_;
     ZuTest::TempDir store_;
     std::vector<Started> started;
 };
@@ -106,7 +142,7 @@ TEST_F(SetupWindow, WalksThePagesWithTheirButtons) {
     w.OnNextClicked(nullptr);
     EXPECT_EQ(PageName(w), "processing");
     EXPECT_EQ(Buttons(w), "oo-");
-    static_cast<ZuProcessingSetupPage*>(w.currentPage)->Finished(true);
+    FinishInstall(w);
     EXPECT_EQ(PageName(w), "onsuccess");
     EXPECT_EQ(Buttons(w), "--x");
     EXPECT_EQ(InfoText(static_cast<ZuInfoSetupPage*>(w.currentPage)),
@@ -133,6 +169,7 @@ TEST_F(SetupWindow, DefinitionsWalkThroughThePagesTheyHave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.children);
         Payload p(std::string("<install name=\"Brisca\">") + c.children + "</install>", {{"lic", "terms"}});
+        SetGate(false);
         ZuSetupWindow w(p.library);
         std::string walk;
         Step([&] {
@@ -147,9 +184,9 @@ TEST_F(SetupWindow, DefinitionsWalkThroughThePagesTheyHave) {
                     if (!licence->agree->GetState()) licence->agree->Toggle();
                 ZuEventProcessor::Global().Process();
                 ZuSetupPage* before = w.currentPage;
-                if (auto* processing = dynamic_cast<ZuProcessingSetupPage*>(before)) {
+                if (dynamic_cast<ZuProcessingSetupPage*>(before)) {
                     walk += '|';
-                    processing->Finished(true);
+                    FinishInstall(w);
                     // A success page with nothing to show closed the window.
                     if (w.currentPage == before) return;
                 } else if (before->finalPage) {
@@ -292,7 +329,7 @@ TEST_F(SetupWindow, PageProgramsRunTheirSteps) {
     EXPECT_EQ(Header(start), "<left><l1><cred>Welcome to {0}</left><p>");
     EXPECT_EQ(InfoText(start), "Hello");
     w.OnNextClicked(nullptr);
-    static_cast<ZuProcessingSetupPage*>(w.currentPage)->Finished(true);
+    FinishInstall(w);
     ASSERT_EQ(PageName(w), "onsuccess");
     // Steps after the screen wait for Exit.
     EXPECT_TRUE(started.empty());
@@ -328,7 +365,7 @@ TEST_F(SetupWindow, ProgramsWithoutScreensAreWalkedPast) {
               R"(<onsuccess/></install>)");
     ZuSetupWindow w(p.library);
     EXPECT_EQ(PageName(w), "processing");
-    Step([&] { static_cast<ZuProcessingSetupPage*>(w.currentPage)->Finished(true); });
+    Step([&] { FinishInstall(w); });
     EXPECT_EQ(w.ShowModal(), 1);
 }
 

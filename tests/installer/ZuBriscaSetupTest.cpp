@@ -1,0 +1,76 @@
+// BriscaSetup as a user runs it: the wizard on an X server of its own, Next pressed through it,
+// into a temporary home; then the installed files are the build's, Ardour's scanners find
+// the three plug-ins in both formats, the store holds the uninstall entry and the desktop
+// entries pass desktop-file-validate.
+
+#include "ZuInstallerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string Q(const std::string& s) { return "'" + s + "'"; }
+
+TEST(BriscaSetup, InstallsForTheUserThroughTheWizard) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Ardour's scanners cannot load sanitized plug-ins, and the sanitized payload takes minutes.
+    GTEST_SKIP() << "runs in the default build only";
+#endif
+    ZuInstallerTest::ScopedHome home;
+    ZuTest::TempDir outputs;
+    const std::string main = home.Home() + "/.config/Quillstone/Brisca";
+    const std::string state = main + "/setup.state";
+    ZuTest::ShellResult r =
+        ZuTest::RunShell(std::string(ZU_PYTHON) + " " + ZU_SOURCE_DIR + "/tests/installer/setup_wizard_x11.py " +
+                             Q(state) + " " + Q(ZU_BRISCA_SETUP),
+                         outputs);
+    if (r.code == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    ASSERT_EQ(r.out.substr(0, 10), "installed\n") << r.out << r.err;
+
+    const std::string build = ZU_BUILD_DIR;
+    struct Product {
+        const char* name;
+        const char* folder;
+    } products[] = {{"Brisca", "dynamics"}, {"BriscaLimiter", "editions/limiter"}, {"BriscaMini", "editions/mini"}};
+    for (const auto& p : products) {
+        SCOPED_TRACE(p.name);
+        const std::string so = std::string(p.name) + ".so";
+        const std::string vst = home.Home() + "/.vst/" + so;
+        const std::string bundle = home.Home() + "/.vst3/" + p.name + ".vst3";
+        EXPECT_EQ(ZuInstallerTest::ReadBytes(vst), ZuInstallerTest::ReadBytes(build + "/" + p.folder + "/" + so));
+        EXPECT_EQ(ZuInstallerTest::ReadBytes(bundle + "/Contents/x86_64-linux/" + so),
+                  ZuInstallerTest::ReadBytes(build + "/" + p.folder + "/" + p.name + ".vst3/Contents/x86_64-linux/" + so));
+        const std::string env = "HOME=" + Q(home.Home()) + " LD_LIBRARY_PATH=/usr/lib/ardour7 ";
+        if (Exists("/usr/lib/ardour7/ardour-vst-scanner")) {
+            const std::string out = ZuTest::RunCommand(env + "/usr/lib/ardour7/ardour-vst-scanner -f " + Q(vst) + " 2>&1");
+            EXPECT_NE(out.find("Found Plugin"), std::string::npos) << out;
+            const std::string out3 =
+                ZuTest::RunCommand(env + "/usr/lib/ardour7/ardour-vst3-scanner -f -v " + Q(bundle) + " 2>&1; echo status=$?");
+            EXPECT_NE(out3.find("status=0"), std::string::npos) << out3;
+        }
+    }
+    // The state, the entry in the store, the setup program and the shortcuts.
+    EXPECT_TRUE(Exists(main + "/setup.exe"));
+    EXPECT_EQ(access((main + "/setup.exe").c_str(), X_OK), 0);
+    EXPECT_EQ(ZuTest::RunCommand("xmllint --xpath 'string(/install/@adminrights)' " + Q(state)), "0\n");
+    EXPECT_EQ(ZuTest::RunCommand("xmllint --xpath 'string(/install/@mainpath)' " + Q(state)), main + "\n");
+    EXPECT_EQ(ZuTest::RunCommand("xmllint --xpath 'string(/install/files[1]/@currentpath)' " + Q(state)),
+              home.Home() + "/.vst\n");
+    const std::string values = ZuInstallerTest::ReadBytes(
+        home.Path("store") + "/software/microsoft/windows/currentversion/uninstall/brisca/values.xml");
+    EXPECT_NE(values.find("UninstallString"), std::string::npos) << values;
+    for (const char* name : {"Uninstall Brisca", "Update Brisca"}) {
+        const std::string entry = home.Home() + "/.local/share/applications/Brisca/" + name + ".desktop";
+        EXPECT_EQ(ZuTest::RunCommand("desktop-file-validate " + Q(entry) + " 2>&1; echo status=$?"), "status=0\n") << name;
+    }
+    // Nothing went to the machine's folders.
+    EXPECT_FALSE(Exists(home.System() + "/usr/lib/vst"));
+}
+
+} // namespace

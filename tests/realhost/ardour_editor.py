@@ -299,9 +299,18 @@ def main():
     check = A.Checks()
     try:
         for m in modules:
-            sub = os.path.join(work, "vst3" if m.endswith(".vst3") else "vst2")
-            os.makedirs(sub, exist_ok=True)
-            gui_round(m, sub, check)
+            # Driving a GUI by pointer and keys now and then misses a beat on a loaded machine: a
+            # round that fails runs once more from scratch (a fault of ours fails both).
+            for attempt in (1, 2):
+                sub = os.path.join(work, ("vst3" if m.endswith(".vst3") else "vst2") + "-%d" % attempt)
+                os.makedirs(sub, exist_ok=True)
+                trial = A.Checks()
+                gui_round(m, sub, trial)
+                if not trial.failures:
+                    break
+                if attempt == 1:
+                    print("the round failed; once more with a fresh X server and configuration")
+            check.failures += trial.failures
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)

@@ -1,7 +1,7 @@
 // BriscaSetup as a user runs it: the wizard on an X server of its own, Next pressed through it,
 // into a temporary home; then the installed files are the build's, Ardour's scanners find
 // the three plug-ins in both formats, the store holds the uninstall entry and the desktop
-// entries pass desktop-file-validate.
+// entries pass desktop-file-validate; the installed setup program then removes them again.
 
 #include "ZuInstallerTestSupport.h"
 
@@ -17,21 +17,27 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
-TEST(BriscaSetup, InstallsForTheUserThroughTheWizard) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // Ardour's scanners cannot load sanitized plug-ins, and the sanitized payload takes minutes.
-    GTEST_SKIP() << "runs in the default build only";
-#endif
-    ZuInstallerTest::ScopedHome home;
+// Runs BriscaSetup's wizard on an X server of its own until the state file is written.
+void InstallThroughTheWizard(const std::string& state) {
     ZuTest::TempDir outputs;
-    const std::string main = home.Home() + "/.config/Quillstone/Brisca";
-    const std::string state = main + "/setup.state";
     ZuTest::ShellResult r =
         ZuTest::RunShell(std::string(ZU_PYTHON) + " " + ZU_SOURCE_DIR + "/tests/installer/setup_wizard_x11.py " +
                              Q(state) + " " + Q(ZU_BRISCA_SETUP),
                          outputs);
     if (r.code == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
     ASSERT_EQ(r.out.substr(0, 10), "installed\n") << r.out << r.err;
+}
+
+TEST(BriscaSetup, InstallsForTheUserThroughTheWizard) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Ardour's scanners cannot load sanitized plug-ins, and the sanitized payload takes minutes.
+    GTEST_SKIP() << "runs in the default build only";
+#endif
+    ZuInstallerTest::ScopedHome home;
+    const std::string main = home.Home() + "/.config/Quillstone/Brisca";
+    const std::string state = main + "/setup.state";
+    InstallThroughTheWizard(state);
+    if (IsSkipped() || HasFatalFailure()) return;
 
     const std::string build = ZU_BUILD_DIR;
     struct Product {
@@ -71,6 +77,42 @@ TEST(BriscaSetup, InstallsForTheUserThroughTheWizard) {
     }
     // Nothing went to the machine's folders.
     EXPECT_FALSE(Exists(home.System() + "/usr/lib/vst"));
+}
+
+// The installed setup program, run without an argument beside setup.state, is the uninstaller:
+// Uninstall pressed with no reason and no comment (no note goes out), the closing box answered.
+TEST(BriscaSetup, TheInstalledSetupProgramRemovesTheProducts) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "runs in the default build only";
+#endif
+    ZuInstallerTest::ScopedHome home;
+    const std::string main = home.Home() + "/.config/Quillstone/Brisca";
+    const std::string state = main + "/setup.state";
+    InstallThroughTheWizard(state);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string entry = home.Path("store") + "/software/microsoft/windows/currentversion/uninstall/brisca";
+    const std::string shortcuts = home.Home() + "/.local/share/applications/Brisca";
+    ASSERT_TRUE(Exists(entry + "/values.xml"));
+    ASSERT_TRUE(Exists(shortcuts + "/Uninstall Brisca.desktop"));
+
+    ZuTest::TempDir outputs;
+    ZuTest::ShellResult r = ZuTest::RunShell(
+        std::string(ZU_PYTHON) + " " + ZU_SOURCE_DIR + "/tests/installer/uninstall_x11.py " + Q(main + "/setup.exe"),
+        outputs);
+    if (r.code == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    EXPECT_NE(r.out.find("closing: "), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("exit: 0"), std::string::npos) << r.out << r.err;
+
+    for (const char* name : {"Brisca", "BriscaLimiter", "BriscaMini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Exists(home.Home() + "/.vst/" + name + ".so"));
+        EXPECT_FALSE(Exists(home.Home() + "/.vst3/" + name + ".vst3"));
+    }
+    for (const char* name : {"Uninstall Brisca", "Update Brisca"})
+        EXPECT_FALSE(Exists(shortcuts + "/" + name + ".desktop")) << name;
+    EXPECT_FALSE(Exists(entry + "/values.xml"));
+    EXPECT_FALSE(Exists(state));
+    EXPECT_TRUE(Exists(main + "/setup.exe"));
 }
 
 } // namespace

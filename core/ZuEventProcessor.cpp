@@ -2,6 +2,12 @@
 
 #include "core/ZuModuleLock.h"
 
+#include <atomic>
+
+namespace {
+std::atomic<void (*)()> gWakeHook{nullptr};
+}
+
 ZuEventProcessor::~ZuEventProcessor() = default;
 
 void ZuEventProcessor::Post(ZuEventBase* event) {
@@ -39,7 +45,11 @@ void ZuEventProcessor::Process() {
     }
 }
 
-void ZuEventProcessor::WakeUp() {}
+void ZuEventProcessor::WakeUp() {
+    if (void (*hook)() = gWakeHook.load(std::memory_order_acquire)) hook();
+}
+
+void ZuEventProcessor::SetWakeHook(void (*hook)()) noexcept { gWakeHook.store(hook, std::memory_order_release); }
 
 int32_t ZuEventProcessor::QueuedCount() const {
     ZuGlobalLockScope scope;

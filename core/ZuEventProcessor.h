@@ -37,8 +37,11 @@ public:
     // Runs queued events until the queue is empty. An exception from a handler leaves the
     // remaining entries queued for the next call.
     void Process();
-    // Called after a worker thread has posted.
+    // Called after a worker thread has posted; runs the wake hook, if one is set.
     virtual void WakeUp();
+    // The GUI object sets its loop's wake here, so that a worker's post reaches a loop asleep
+    // on its window system (null: none).
+    static void SetWakeHook(void (*hook)()) noexcept;
 
     int32_t QueuedCount() const;
 

@@ -1,5 +1,6 @@
 #include "gui/windows/ZuWindows.h"
 
+#include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/system/ZuClipboard.h"
 #include "gui/control/ZuControl.h"
@@ -24,6 +25,12 @@ void StopThread(ZuThread& thread, const char* place) {
 }
 
 void DestroyWindows(ZuWindows* windows) { delete windows; }
+
+// A worker's post to the global processor: the loop, maybe asleep on the window system with
+// nothing else to stir it, is asked to process events.
+void WakeForPostedEvents() {
+    if (ZuWindows* windows = ZuWindows::Get()) windows->RequestEventProcessing();
+}
 } // namespace
 
 ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) : module_(module) {
@@ -51,9 +58,11 @@ ZuWindows::ZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* wi
     forceThread_.SetPriority(ZuThread::Low);
     forceThread_.Start();
     quietUntil_.store(0);
+    ZuEventProcessor::SetWakeHook(&WakeForPostedEvents);
 }
 
 ZuWindows::~ZuWindows() {
+    ZuEventProcessor::SetWakeHook(nullptr);
     StopThread(ZuControlInvalidatorThread::Instance(), "Destroying invalidator thread");
     StopThread(forceThread_, "Destroying force execute thread");
     ZuWindows* self = this;

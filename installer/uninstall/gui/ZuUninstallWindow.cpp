@@ -12,7 +12,6 @@
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/edit/ZuEdit.h"
-#include "gui/windows/ZuWindows.h"
 #include "installer/gui/ZuSetupWindow.h"
 #include "presets/exchange/ZuExchangeSettings.h"
 #include "presets/exchange/ZuNoteSubmission.h"
@@ -50,12 +49,6 @@ int32_t ZuUninstallWindow::UninstallThread::Thread() {
     StatusSteps steps(*window, window->steps_);
     result = ZuUninstall::Remove(window->state, window->mainPath, steps);
     return 0;
-}
-
-// The global processor's own wake-up does not reach a modal loop asleep on the X server, and
-// nothing else stirs it once the buttons are disabled: the finish would wait for the next input.
-void ZuUninstallWindow::UninstallThread::OnFinished() {
-    if (ZuWindows* windows = ZuWindows::Get()) windows->RequestEventProcessing();
 }
 
 ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sender, UpdateRunner updater)

@@ -30,7 +30,6 @@ public:
 
     protected:
         int32_t Thread() override;
-        void OnFinished() override;
     };
 
     // Reads setup.state from the current directory; when it cannot, shows the box and the

@@ -21,6 +21,13 @@ constexpr int32_t kSmallFont = 3;
 constexpr int32_t kLabelWidth = 32;
 constexpr int32_t kLabelHeight = 16;
 
+const char* const kMetersHelp =
+    "<name>Meters</name> display information about the output signal and and performed gain reduction. Gain "
+    "reduction meters are present on the top. The output meters show the output RMS as the <value>blue</value> "
+    "bottom part, the peak in <value>black</value>, and levels above about -1dB in <value>red</value>.";
+
+void InvalidateControl(void* control) { static_cast<ZuControl*>(control)->Invalidate(); }
+
 #ifndef BRISCA_EDITION_LIMITER
 constexpr uint32_t kTextContent = 0x18;
 constexpr int32_t kIconPlay = 39;
@@ -45,10 +52,6 @@ const char* const kShapeHelp =
 const char* const kCustomShapeHelp =
     "<name><img icon=pencil> button</name> enables or disables custom level shape. When enabled, it inherits the "
     "automatic settings and you can draw any processing shape you want.";
-const char* const kMetersHelp =
-    "<name>Meters</name> display information about the output signal and and performed gain reduction. Gain "
-    "reduction meters are present on the top. The output meters show the output RMS as the <value>blue</value> "
-    "bottom part, the peak in <value>black</value>, and levels above about -1dB in <value>red</value>.";
 
 ZuCaptionButton* NewCaptionButton(const char* name, const ZuContent& content, const char* help) {
     auto* button = new ZuCaptionButton();
@@ -74,8 +77,6 @@ ZuCaptionButton* TextButton(const char* name, const char* text, const char* help
 ZuControl* GroupPanel(Effect& effect, int32_t record) {
     return static_cast<ZuControl*>(effect.Record(record).control);
 }
-
-void InvalidateControl(void* control) { static_cast<ZuControl*>(control)->Invalidate(); }
 #endif
 
 } // namespace
@@ -97,6 +98,56 @@ void BriscaPanelMeter::SetLabelText(const ZuString& text) {
 
 void BriscaPanelMeter::OnClick(ZuOnNotifyParams*) { effect_.ResetMeterHolds(); }
 
+void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter** outputs,
+                       BriscaPanelMeter** gainReductions) {
+    meters->SetControlType(ZuControlType::NoBackground);
+    meters->SetHelp(ZuTranslate(ZuString(kMetersHelp)));
+    // The axis row at the bottom: the axis under the bars, the filler under their labels.
+    auto* row = new ZuContainer(meters, ZuString("axisrow"));
+    row->SetControlType(ZuControlType::NoBackground);
+    (new ZuLayoutBottom(meters))->Add(row);
+    auto* axis = new ZuStaticAxis(row, ZuString("dBaxis"), &effect.AxisRenderer());
+    auto* filler = new ZuContainer(row, ZuString("axisfiller"));
+    filler->SetControlType(ZuControlType::NoBackground);
+    filler->layoutRatioX = 0;
+    (new ZuLayoutRight(row))->Add(filler);
+    row->SetClientControl(axis);
+
+    const int32_t channels = effect.GetChannelCount();
+    // The last channel first at the bottom: channel 0 ends up highest; the output bars, then
+    // the gain-reduction bars above them.
+    for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
+        auto* m = new BriscaPanelMeter(meters, ZuString("output"), effect);
+        m->SetVisible(c < channels);
+        m->ranges.Append(&effect.OutputRangeA(c));
+        m->ranges.Append(&effect.OutputRangeB(c));
+        (new ZuLayoutBottom(meters))->Add(m);
+        outputs[c] = m;
+        filler->minimalClientWidth = m->GetLabelWidth();
+    }
+    for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
+        auto* m = new BriscaPanelMeter(meters, ZuString("gainreduction"), effect);
+        m->SetVisible(c < channels);
+        ZuBarMeterRanges::RangeColor& range = effect.GainReductionRange(c);
+        m->ranges.Append(&range);
+        range.endSource.Write(1.0);
+        effect.OutputRangeA(c).startSource.Write(0.0);
+        (new ZuLayoutBottom(meters))->Add(m);
+        gainReductions[c] = m;
+    }
+
+    ZuScopedLock hold(effect.GetLock());
+    for (int32_t c = 0; c < Effect::kMeterChannels; ++c) effect.SetMeterBars(c, outputs[c], gainReductions[c]);
+    effect.SetMetersControl(meters, &InvalidateControl);
+}
+
+void BriscaUnbindMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter* const* outputs) {
+    ZuScopedLock hold(effect.GetLock());
+    if (effect.GetMetersControl() == meters) effect.SetMetersControl(nullptr, nullptr);
+    for (int32_t c = 0; c < Effect::kMeterChannels; ++c)
+        if (effect.GetOutputBar(c) == outputs[c]) effect.SetMeterBars(c, nullptr, nullptr);
+}
+
 // The limiter has no shape editor: its panels are its own (editions/limiter/editor/).
 #ifndef BRISCA_EDITION_LIMITER
 BriscaShapeGraphEditor::BriscaShapeGraphEditor(ZuControl* parent, BriscaAudioEffectPlugin& effect)
@@ -104,12 +155,7 @@ BriscaShapeGraphEditor::BriscaShapeGraphEditor(ZuControl* parent, BriscaAudioEff
 
 BriscaShapeGraphEditor::~BriscaShapeGraphEditor() {
     // The meters are still here: the effect forgets them (and this editor) first.
-    {
-        ZuScopedLock hold(effect_.GetLock());
-        if (effect_.GetMetersControl() == meters) effect_.SetMetersControl(nullptr, nullptr);
-        for (int32_t c = 0; c < Effect::kMeterChannels; ++c)
-            if (effect_.GetOutputBar(c) == outputMeters[c]) effect_.SetMeterBars(c, nullptr, nullptr);
-    }
+    BriscaUnbindMeters(effect_, meters, outputMeters);
     BriscaReleaseShapeEditor(effect_, *this);
 }
 
@@ -188,51 +234,9 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     g->minimalClientWidth = 300;
 
     auto* meters = new ZuContainer(g, ZuString("meters"));
-    meters->SetControlType(ZuControlType::NoBackground);
-    meters->SetHelp(ZuTranslate(ZuString(kMetersHelp)));
     (new ZuLayoutBottom(g))->Add(meters);
     g->meters = meters;
-
-    // The axis row at the bottom: the axis under the bars, the filler under their labels.
-    auto* row = new ZuContainer(meters, ZuString("axisrow"));
-    row->SetControlType(ZuControlType::NoBackground);
-    (new ZuLayoutBottom(meters))->Add(row);
-    auto* axis = new ZuStaticAxis(row, ZuString("dBaxis"), &effect.AxisRenderer());
-    auto* filler = new ZuContainer(row, ZuString("axisfiller"));
-    filler->SetControlType(ZuControlType::NoBackground);
-    filler->layoutRatioX = 0;
-    (new ZuLayoutRight(row))->Add(filler);
-    row->SetClientControl(axis);
-
-    const int32_t channels = effect.GetChannelCount();
-    // Channel 7 first at the bottom: channel 0 ends up highest; the output bars, then the
-    // gain-reduction bars above them.
-    for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
-        auto* m = new BriscaPanelMeter(meters, ZuString("output"), effect);
-        m->SetVisible(c < channels);
-        m->ranges.Append(&effect.OutputRangeA(c));
-        m->ranges.Append(&effect.OutputRangeB(c));
-        (new ZuLayoutBottom(meters))->Add(m);
-        g->outputMeters[c] = m;
-        filler->minimalClientWidth = m->GetLabelWidth();
-    }
-    for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
-        auto* m = new BriscaPanelMeter(meters, ZuString("gainreduction"), effect);
-        m->SetVisible(c < channels);
-        ZuBarMeterRanges::RangeColor& range = effect.GainReductionRange(c);
-        m->ranges.Append(&range);
-        range.endSource.Write(1.0);
-        effect.OutputRangeA(c).startSource.Write(0.0);
-        (new ZuLayoutBottom(meters))->Add(m);
-        g->gainReductionMeters[c] = m;
-    }
-
-    {
-        ZuScopedLock hold(effect.GetLock());
-        for (int32_t c = 0; c < Effect::kMeterChannels; ++c)
-            effect.SetMeterBars(c, g->outputMeters[c], g->gainReductionMeters[c]);
-        effect.SetMetersControl(meters, &InvalidateControl);
-    }
+    BriscaBuildMeters(effect, meters, g->outputMeters, g->gainReductionMeters);
     effect.SetEditorShapeControl(g);
     effect.ProcessUpdate();
     effect.PrepareProcessing();

@@ -24,6 +24,14 @@ private:
     BriscaAudioEffectPlugin& effect_;
 };
 
+// The meters block's contents in meters (help, the dB axis row at the bottom, per channel an
+// output and a gain-reduction bar, the channels past the effect's count hidden), bound to the
+// effect under its lock; the bars land in outputs and gainReductions (kMeterChannels each).
+void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter** outputs,
+                       BriscaPanelMeter** gainReductions);
+// Before the bars go: the effect forgets them and the meters control (if they are still its).
+void BriscaUnbindMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter* const* outputs);
+
 // "shapeeditor": the graph editor that also handles the effect's caption buttons. It goes
 // with the editor's control tree; before its meters go it takes itself out of the effect.
 class BriscaShapeGraphEditor : public ZuGraphEditor {

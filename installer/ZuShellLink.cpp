@@ -7,6 +7,7 @@
 #include "core/system/ZuSystem.h"
 #include "installer/ZuSetupDefinition.h"
 #include "installer/ZuSetupSystemPaths.h"
+#include "installer/update/ZuContainedNames.h"
 #include "io/xml/ZuXMLItem.h"
 #include "platform/ZuPlatformFileSystem.h"
 
@@ -56,14 +57,7 @@ bool IsWebAddress(const ZuString& target) { return target.FindString(ZuString(":
 
 } // namespace
 
-bool ZuShellLink::IsSafeName(const ZuString& name) {
-    if (name.IsEmpty() || name.At(0) == '/') return false;
-    ZuStringList parts;
-    name.Split('/', parts);
-    for (const ZuString& part : parts)
-        if (part == ZuString("..")) return false;
-    return true;
-}
+bool ZuShellLink::IsSafeName(const ZuString& name) { return ZuContainedNames::IsContained(name); }
 
 ZuString ZuShellLink::FileOf(const ZuString& link) { return link.Concat(ZuString(".desktop")); }
 

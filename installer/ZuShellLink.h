@@ -22,7 +22,7 @@ ZuString FileOf(const ZuString& link);
 std::string EntryText(const ZuString& target, const ZuString& name, const ZuString& arguments,
                       const ZuString& description);
 // A name of the definition that may be joined below a folder: not empty, not absolute, no
-// ".." part.
+// ".." part (the downloaded documents' one rule, ZuContainedNames).
 bool IsSafeName(const ZuString& name);
 
 } // namespace ZuShellLink

@@ -51,8 +51,8 @@ public:
     void Execute(const ZuString& directory, ZuXMLItem& element, bool checkRewritable, WalkContext& context);
 
     // Step 2 of the installation: "currentpath" of every enabled group and copy target is its
-    // "destination" expanded. A destination that names no macro, or whose expansion leaves
-    // the folder of its first macro, is refused as a corrupt installer.
+    // "destination" expanded. A destination that does not start with a macro naming an
+    // absolute folder, or whose expansion leaves that folder, is refused as a corrupt installer.
     static void ResolveDestinations(ZuXMLItem& root, const std::function<ZuString(const ZuString&)>& expand);
     // Uninstalling: the recorded "currentpath" lies in the absolute folder of the macro its
     // "destination" starts with (the same bound as the installation's), normalised.

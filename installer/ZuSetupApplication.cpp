@@ -246,6 +246,13 @@ int32_t ZuSetupApplication::Run() {
         } catch (const ZuException&) {
         }
         if (!loaded) {
+            // Nor a document the downloader could read (a damaged library, say): the installer
+            // is corrupt, which the failure below says, not the XML reader's own words.
+            {
+                librarySource_->Seek(0, ZuStream::FromStart);
+                ZuXMLItem definition;
+                definition.LoadAutoCompressed(*librarySource_);
+            }
             librarySource_->Seek(0, ZuStream::FromStart);
             modes_.RunDownloader(*this, *librarySource_);
             return 0;

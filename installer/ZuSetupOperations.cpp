@@ -6,6 +6,7 @@
 #include "core/system/ZuPath.h"
 #include "core/system/ZuSystem.h"
 #include "installer/ZuLargeResourceLibrary.h"
+#include "installer/ZuPathMacros.h"
 #include "installer/ZuSetupDefinition.h"
 #include "installer/ZuShellLink.h"
 #include "io/ZuStdFileStream.h"
@@ -91,23 +92,40 @@ void ZuSetupOperations::Validate(const ZuXMLItem& root) {
     if (!SafeShortcuts(root)) Corrupt();
 }
 
+namespace {
+
+// The folder a destination may name: the absolute expansion of the macro it starts with.
+// Text before the macro, or a relative expansion, would land below the working folder.
+bool DestinationBase(const ZuString& destination, const std::function<ZuString(const ZuString&)>& expand,
+                     ZuString& base) {
+    const int32_t close = destination.Find('}');
+    if (destination.IsEmpty() || destination.At(0) != '{' || close < 0) return false;
+    const ZuString expanded = expand(destination.Mid(0, close + 1));
+    if (expanded.IsEmpty() || expanded.At(0) != '/' || expanded.Find('{') >= 0) return false;
+    base = ZuPath::Normalize(expanded);
+    return true;
+}
+
+// The path is base or below it, and holds no ".." part.
+bool InsideBase(const ZuString& path, const ZuString& base) {
+    ZuStringList parts;
+    path.Split('/', parts);
+    for (const ZuString& part : parts)
+        if (part == ZuString("..")) return false;
+    ZuString prefix = base;
+    if (prefix.At(prefix.Length() - 1) != '/') prefix.AppendChar('/');
+    return path == base || ZuString::Compare(path, 0, prefix, 0, prefix.Length()) == 0;
+}
+
+} // namespace
+
 void ZuSetupOperations::ResolveDestinations(ZuXMLItem& root, const std::function<ZuString(const ZuString&)>& expand) {
     auto resolve = [&](ZuXMLItem& element) {
         const ZuString destination = element.GetRequiredAttribute("destination");
-        // The folder of the first macro bounds what the destination may name.
-        const int32_t open = destination.Find('{');
-        const int32_t close = open < 0 ? -1 : destination.Find('}', open);
-        if (open < 0 || close < 0) Corrupt();
-        const ZuString base = ZuPath::Normalize(expand(destination.Mid(0, close + 1)));
+        ZuString base;
+        if (!DestinationBase(destination, expand, base)) Corrupt();
         const ZuString path = ZuPath::Normalize(expand(destination));
-        ZuString prefix = base;
-        if (prefix.At(prefix.Length() - 1) != '/') prefix.AppendChar('/');
-        const bool inside = path == base || ZuString::Compare(path, 0, prefix, 0, prefix.Length()) == 0;
-        ZuStringList parts;
-        path.Split('/', parts);
-        for (const ZuString& part : parts)
-            if (part == ZuString("..")) Corrupt();
-        if (!inside || base.FindString(ZuString("{")) >= 0) Corrupt();
+        if (!InsideBase(path, base)) Corrupt();
         element.SetAttribute("currentpath", path);
     };
     for (int32_t i = 0; i < root.GetChildCount(); ++i) {
@@ -119,6 +137,32 @@ void ZuSetupOperations::ResolveDestinations(ZuXMLItem& root, const std::function
             if (Is(copy, "copy") && Flag(copy, "enabled", false)) resolve(copy);
         }
     }
+}
+
+bool ZuSetupOperations::IsRecordedPathInside(const ZuXMLItem& element,
+                                             const std::function<ZuString(const ZuString&)>& expand) {
+    ZuString base;
+    if (!DestinationBase(element.GetAttributeOrEmpty("destination"), expand, base)) return false;
+    const ZuString path = element.GetAttributeOrEmpty("currentpath");
+    if (path.IsEmpty() || path.At(0) != '/' || !(ZuPath::Normalize(path) == path)) return false;
+    return InsideBase(path, base);
+}
+
+std::function<ZuString(const ZuString&)> ZuSetupOperations::RecordedMacros(const ZuXMLItem& state) {
+    auto macros = std::make_shared<ZuPathMacros>();
+    macros->Create();
+    for (int32_t i = 0; i < state.GetChildCount(); ++i) {
+        const ZuXMLItem& directory = *state.GetChild(i);
+        const ZuString id = directory.GetAttributeOrEmpty("id");
+        if (Is(directory, "directory") && !id.IsEmpty()) macros->Add(id, directory.GetAttributeOrEmpty("path"));
+    }
+    return [macros](const ZuString& text) {
+        try {
+            return macros->Expand(text);
+        } catch (const ZuException&) {
+            return text;
+        }
+    };
 }
 
 ZuSetupOperations::ZuSetupOperations() : buffer_(kBlock) {}
@@ -138,6 +182,7 @@ void ZuSetupOperations::Plan(ZuXMLItem& root, ZuLargeResourceLibrary* library, Z
     progress_ = progress;
     totalBytes = bytesDone = fileSize = fileDone = 0;
     operationCount = operationIndex = errorCount = 0;
+    refused.RemoveAll();
     // Nothing is written for a definition that could write outside its folders.
     if (!uninstall) Validate(root);
     if (progress_) progress_->SetStatus(ZuTranslate(ZuString("Checking installation...")));
@@ -177,6 +222,16 @@ void ZuSetupOperations::Plan(ZuXMLItem& root, ZuLargeResourceLibrary* library, Z
     }
 
     if (progress_) progress_->SetStatus(ZuTranslate(ZuString("Copying files...")));
+    // Uninstalling, the record decides nothing by itself: a folder that is not where its
+    // destination's macro folder lies is not touched, and is named.
+    const std::function<ZuString(const ZuString&)> recorded =
+        uninstall ? (recordedMacros ? recordedMacros : RecordedMacros(root)) : nullptr;
+    auto refuse = [&](const ZuXMLItem& element) {
+        if (!uninstall || IsRecordedPathInside(element, recorded)) return false;
+        ++errorCount;
+        refused.Append(element.GetAttributeOrEmpty("currentpath"));
+        return true;
+    };
     auto removeFolder = [&](const ZuString& path) {
         try {
             ZuFileSystem::RemoveDirectory(path);
@@ -188,7 +243,7 @@ void ZuSetupOperations::Plan(ZuXMLItem& root, ZuLargeResourceLibrary* library, Z
         ZuXMLItem& group = *root.GetChild(i);
         if (!Is(group, "files")) continue;
         if (uninstall && !Flag(group, "uninstall", true)) continue;
-        if (Flag(group, "enabled", false)) {
+        if (Flag(group, "enabled", false) && !refuse(group)) {
             const ZuString path = group.GetRequiredAttribute("currentpath");
             WalkContext context;
             context.uninstall = uninstall;
@@ -199,6 +254,7 @@ void ZuSetupOperations::Plan(ZuXMLItem& root, ZuLargeResourceLibrary* library, Z
         for (int32_t j = 0; j < group.GetChildCount(); ++j) {
             ZuXMLItem& copy = *group.GetChild(j);
             if (!Is(copy, "copy") || !Flag(copy, "enabled", false) || !Flag(copy, "windows", true)) continue;
+            if (refuse(copy)) continue;
             const ZuString path = copy.GetRequiredAttribute("currentpath");
             WalkContext context;
             context.uninstall = uninstall;
@@ -232,6 +288,7 @@ void ZuSetupOperations::Execute(const ZuString& directory, ZuXMLItem& element, b
         if (!SafeEntry(child)) {
             // An uninstall state changed since: what it names is not touched.
             ++errorCount;
+            refused.Append(ZuPath::Join(directory, child.GetAttributeOrEmpty("name")));
             continue;
         }
         ZuString name = ZuSetupDefinition::EntryName(child);

@@ -51,9 +51,14 @@ public:
     void Execute(const ZuString& directory, ZuXMLItem& element, bool checkRewritable, WalkContext& context);
 
     // Step 2 of the installation: "currentpath" of every enabled group and copy target is its
-    // "destination" expanded. A destination that names no macro, or whose expansion leaves
-    // the folder of its first macro, is refused as a corrupt installer.
+    // "destination" expanded. A destination that does not start with a macro naming an
+    // absolute folder, or whose expansion leaves that folder, is refused as a corrupt installer.
     static void ResolveDestinations(ZuXMLItem& root, const std::function<ZuString(const ZuString&)>& expand);
+    // Uninstalling: the recorded "currentpath" lies in the absolute folder of the macro its
+    // "destination" starts with (the same bound as the installation's), normalised.
+    static bool IsRecordedPathInside(const ZuXMLItem& element, const std::function<ZuString(const ZuString&)>& expand);
+    // The macros an uninstall record expands with: the system folders and its "directory" paths.
+    static std::function<ZuString(const ZuString&)> RecordedMacros(const ZuXMLItem& state);
     // The whole definition's names: throws as a corrupt installer on the first unsafe one.
     static void Validate(const ZuXMLItem& root);
     // A "name" joined below a folder: not absolute, no ".." part. An empty name is safe (it
@@ -71,6 +76,11 @@ public:
     int32_t operationCount = 0;
     int32_t operationIndex = 0;
     int32_t errorCount = 0;
+    // Uninstalling: the folders and entries of the record not touched because they lie outside
+    // the installation's folders (each also an error).
+    ZuStringList refused;
+    // Uninstalling: the macros the record's destinations expand with; RecordedMacros when empty.
+    std::function<ZuString(const ZuString&)> recordedMacros;
 
 private:
     void WriteEntry(const ZuString& target, ZuXMLItem& entry, bool rewritable);

@@ -46,7 +46,9 @@ ZuUninstall::Result ZuUninstall::Remove(ZuXMLItem& state, const ZuString& mainPa
     try {
         const bool forAllUsers = state.GetRequiredAttribute("adminrights").ToInteger(10) != 0;
         steps.SetStatus(ZuTranslate("Removing files..."));
+        steps.refused.RemoveAll();
         result.errors += steps.RemoveFiles(state, steps);
+        result.refused = steps.refused;
         try {
             steps.RemoveShortcuts(state, forAllUsers, true);
         } catch (const ZuException&) {
@@ -76,6 +78,19 @@ ZuString ZuUninstall::ClosingMessage(const Result& result, bool& markup) {
     }
     if (result.errors < 1) return ZuTranslate("Uninstallation has been completed.");
     markup = true;
-    return ZuTranslate("<b>Uninstallation has been completed.</b><p><p>Some of the files could not be deleted. You may "
-                       "delete them manually, but they are completely harmless.");
+    ZuString message = ZuTranslate("<b>Uninstallation has been completed.</b><p><p>Some of the files could not be "
+                                   "deleted. You may delete them manually, but they are completely harmless.");
+    if (result.refused.Count() > 0) {
+        message.Append(ZuString("<p><p>"));
+        message.Append(ZuTranslate("These were not removed, as the record places them outside the installation's folders:"));
+        for (int32_t i = 0; i < result.refused.Count(); ++i) {
+            // The markup has no escape: a name's brackets are shown as look-alikes.
+            ZuString name = result.refused[i];
+            name.Replace(ZuString("<"), ZuString(u"\u2039"));
+            name.Replace(ZuString(">"), ZuString(u"\u203A"));
+            message.Append(ZuString("<p>"));
+            message.Append(name);
+        }
+    }
+    return message;
 }

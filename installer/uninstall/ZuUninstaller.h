@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZuString.h"
+#include "core/ZuStringList.h"
 
 #include <cstdint>
 
@@ -36,6 +37,10 @@ public:
     virtual void RemoveShortcuts(ZuXMLItem& state, bool forAllUsers, bool programsFolder) = 0;
     // The uninstall entry; throws when it cannot be removed.
     virtual void RemoveEntry(const ZuXMLItem& state);
+
+    // What RemoveFiles did not touch because the record placed it outside the installation's
+    // folders (RemoveFiles appends; each is also counted as not removed).
+    ZuStringList refused;
 };
 
 struct Result {
@@ -43,13 +48,16 @@ struct Result {
     int32_t errors = 0;
     // The failure that ended the removal early (the entry, setup.state, a missing value).
     ZuString failure;
+    // The record's folders and entries left alone as outside the installation's folders.
+    ZuStringList refused;
 };
 
 // Files, shortcuts, the uninstall entry, then setup.state in the main path.
 Result Remove(ZuXMLItem& state, const ZuString& mainPath, Steps& steps);
 
 // The closing box: "Uninstallation has been completed." only when everything went; with
-// files left the note that they are harmless; an early end names its failure.
+// files left the note that they are harmless, and the refused ones named; an early end names
+// its failure.
 ZuString ClosingMessage(const Result& result, bool& markup);
 
 } // namespace ZuUninstall

@@ -13,9 +13,17 @@
 #include "io/ZuStdFileStream.h"
 #include "io/net/ZuHTTPStream.h"
 #include "io/xml/ZuXMLItem.h"
+#include "core/system/ZuSystem.h"
+#include "platform/ZuPlatformFileSystem.h"
 #include "platform/ZuPlatformSync.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #ifndef ZU_DOWNLOAD_FILE_ATTEMPTS
@@ -33,10 +41,81 @@ int64_t Monotonic() { return ZuPlatform::MonotonicMilliseconds(); }
 
 [[noreturn]] void Raise(const char* message) { ZuRaise(0, message); }
 
-// A file stream opened later, for appending.
-class AppendedFile : public ZuStdFileStream {
+const char kNotCreated[] = "File \"{0}\" could not be created. Make sure there is no write-protected file already existing.";
+
+// A downloaded file being written: a fresh temporary beside its name, made exclusively and
+// never through a link, holding the bytes kept from the file already there; Commit renames
+// it over the name, so a link planted at the name is replaced, never written through.
+class LocalFile {
 public:
-    AppendedFile() = default;
+    LocalFile(const ZuString& path, int64_t keep) : path_(path), to_(ZuSystem::ToPlatformPath(path)) {
+        ZuPlatform::RemoveStaleTemporaries(to_.c_str());
+        temporary_ = ZuPlatform::TemporaryBeside(to_.c_str());
+        fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd_ < 0) ZuSystem::RaiseErrorAs(ZuException::OpenError, errno, kNotCreated, path_);
+        // Only a real file's bytes are kept; a link or anything else counts as nothing.
+        const int old = keep > 0 ? ::open(to_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        struct stat st;
+        if (old >= 0 && ::fstat(old, &st) == 0 && S_ISREG(st.st_mode)) {
+            std::vector<uint8_t> block(65536);
+            int64_t copied = 0;
+            while (copied < keep) {
+                const ssize_t got = ::read(old, block.data(), static_cast<size_t>(std::min<int64_t>(keep - copied, 65536)));
+                if (got < 0 && errno == EINTR) continue;
+                if (got <= 0) break;
+                Write(block.data(), static_cast<size_t>(got));
+                copied += got;
+            }
+        }
+        if (old >= 0) ::close(old);
+        // A shorter file is extended: its digest then fails and it is fetched again.
+        if (::ftruncate(fd_, static_cast<off_t>(keep)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0) Fail(errno);
+    }
+    ~LocalFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    }
+    LocalFile(const LocalFile&) = delete;
+    LocalFile& operator=(const LocalFile&) = delete;
+
+    void Write(const uint8_t* data, size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
+            data += n;
+            size -= static_cast<size_t>(n);
+        }
+    }
+    ZuString HexDigest() {
+        if (::lseek(fd_, 0, SEEK_SET) < 0) Fail(errno);
+        ZuMD5Stream md5;
+        std::vector<uint8_t> block(65536);
+        for (;;) {
+            const ssize_t got = ::read(fd_, block.data(), block.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) Fail(errno);
+            if (got == 0) break;
+            md5.Write(block.data(), static_cast<int32_t>(got));
+        }
+        md5.Finish();
+        return md5.GetDigestHex();
+    }
+    // The bytes so far take the name.
+    void Commit() {
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) Fail(errno);
+        if (::rename(temporary_.c_str(), to_.c_str()) != 0) Fail(errno);
+        temporary_.clear();
+    }
+
+private:
+    [[noreturn]] void Fail(int error) { ZuSystem::RaiseErrorAs(ZuException::OpenError, error, kNotCreated, path_); }
+
+    ZuString path_;
+    std::string to_, temporary_;
+    int fd_ = -1;
 };
 
 // One GET of a whole address; the body into out. False for a reply outside 2xx.
@@ -161,15 +240,12 @@ bool Download::DownloadFile(ZuXMLItem& file) {
     const ZuString path = ZuPath::Join(folder_, file.GetText());
     const ZuString id = file.GetRequiredAttribute("ID");
     for (int32_t round = 1;; ++round) {
-        AppendedFile local;
-        local.OpenForAppend(path);
         int64_t nextPartSize = file.GetAttribute("NextPartSize", "0").ToInteger(10);
         int64_t nextPartIndex = file.GetAttribute("NextPartIndex", "0").ToInteger(10);
         if (nextPartSize < 0) nextPartSize = 0;
         if (nextPartIndex < 0) nextPartIndex = 0;
         // Whatever was written after the last save goes: it was never checked.
-        local.Seek(nextPartSize, ZuStream::FromStart);
-        local.Truncate();
+        LocalFile local(path, nextPartSize);
         int64_t partIndex = 0;
         ZuMemoryStream part;
         for (int32_t i = 0; i < file.GetChildCount(); ++i) {
@@ -189,10 +265,11 @@ bool Download::DownloadFile(ZuXMLItem& file) {
                 if (!fetched) mirror_ = (mirror_ + 1) % mirrors_.size();
             }
             if (!fetched) {
+                local.Commit();
                 SaveResume(file, nextPartIndex, nextPartSize);
                 Raise(kNoMirrors);
             }
-            local.Write(part.GetData(), static_cast<int32_t>(part.GetSize()));
+            local.Write(part.GetData(), static_cast<size_t>(part.GetSize()));
             nextPartSize += part.GetSize();
             ++nextPartIndex;
             view_.SetProgress(static_cast<double>(downloaded_ + nextPartSize));
@@ -206,19 +283,14 @@ bool Download::DownloadFile(ZuXMLItem& file) {
                                                    ZuFileSizeText(downloaded_ + nextPartSize), ZuFileSizeText(size_)));
             }
             if (view_.IsCancelled()) {
-                local.Close();
+                local.Commit();
                 SaveResume(file, nextPartIndex, nextPartSize);
                 return false;
             }
         }
         view_.SetStatistics(ZuTranslate("Checking file integrity..."));
-        local.Flush();
-        local.Seek(0, ZuStream::FromStart);
-        ZuMD5Stream md5;
-        local.CopyToStream(md5);
-        md5.Finish();
-        local.Close();
-        if (md5.GetDigestHex().EqualsNoCase(file.GetRequiredAttribute("md5"))) {
+        if (local.HexDigest().EqualsNoCase(file.GetRequiredAttribute("md5"))) {
+            local.Commit();
             view_.SetStatistics(ZuTranslate("Downloading..."));
             file.SetAttribute("Finished", "1");
             downloaded_ += nextPartSize;

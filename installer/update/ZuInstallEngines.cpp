@@ -50,6 +50,7 @@ public:
         ZuSetupOperations operations;
         UninstallProgress progress(shown);
         operations.Plan(state, nullptr, &progress, true);
+        for (int32_t i = 0; i < operations.refused.Count(); ++i) shown.refused.Append(operations.refused[i]);
         return operations.errorCount;
     }
     void RemoveShortcuts(ZuXMLItem& state, bool forAllUsers, bool programsFolder) override {

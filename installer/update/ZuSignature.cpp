@@ -140,6 +140,29 @@ bool ZuSignature::VerifyStream(ZuStream& stream, const ZuString& signatureText, 
     return crypto_sign_verify_detached(s.signature, digest, sizeof digest, key.key) == 0;
 }
 
+bool ZuSignature::TrustedComment(const ZuString& signatureText, const ZuString& publicKey, ZuString& comment) {
+    Signature s;
+    PublicKey key;
+    if (!Prepare(signatureText, publicKey, s, key)) return false;
+    comment = ZuString::FromUTF8(s.trustedComment.data(), static_cast<int32_t>(s.trustedComment.size()));
+    return true;
+}
+
+bool ZuSignature::CommentField(const ZuString& comment, const char* name, ZuString& value) {
+    const ZuString prefix = ZuString(name).Concat(ZuString(":"));
+    int32_t start = 0;
+    while (start <= comment.Length()) {
+        int32_t end = comment.Find('\t', start);
+        if (end < 0) end = comment.Length();
+        if (end - start >= prefix.Length() && ZuString::Compare(comment, start, prefix, 0, prefix.Length()) == 0) {
+            value = comment.Mid(start + prefix.Length(), end - start - prefix.Length());
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 ZuString ZuSignature::ReadSignatureFile(const ZuString& path) {
     ZuStdFileStream file(path, ZuStdFileStream::ModeRead);
     std::string bytes(static_cast<size_t>(kMaxSignatureBytes) + 1, '\0');

@@ -27,6 +27,12 @@ bool Verify(const uint8_t* data, size_t size, const ZuString& signatureText, con
 // up to maxBytes, prehashed data is streamed.
 bool VerifyStream(ZuStream& stream, const ZuString& signatureText, const ZuString& publicKey,
                   int64_t maxBytes = int64_t(256) << 20);
+// The trusted comment of a signature whose comment our key signed (the data is not checked
+// here); false, comment untouched, otherwise.
+bool TrustedComment(const ZuString& signatureText, const ZuString& publicKey, ZuString& comment);
+// The value of the field "name:" in a trusted comment of tab-separated "name:value" fields;
+// false when there is none.
+bool CommentField(const ZuString& comment, const char* name, ZuString& value);
 // path against signaturePath (path + ".minisig" when empty); false when either is missing.
 bool VerifyFile(const ZuString& path, const ZuString& publicKey, const ZuString& signaturePath = ZuString());
 // The text of a signature file, bounded; throws the file system's failure.

@@ -25,6 +25,7 @@
 namespace {
 
 const char kNotDownloaded[] = "The update has not been downloaded correctly. Please try again.";
+const char kUnusableIndex[] = "Could not connect the server. Please try again later.";
 
 [[noreturn]] void Raise(const char* message) { ZuRaise(0, message); }
 
@@ -190,12 +191,21 @@ void ZuUpdateSession::DownloadFile(const ZuString& query, ZuStream& out,
     }
 }
 
-void ZuUpdateSession::TakeIndex(ZuStream& reply) {
+void ZuUpdateSession::TakeIndex(ZuStream& reply, const ZuString& signatureText) {
+    // The index came in clear: what it offers, its times and the boxes and programs of its
+    // entries count only when our key signed these bytes.
+    bool trusted = false;
+    try {
+        reply.Seek(0, ZuStream::FromStart);
+        trusted = ZuSignature::VerifyStream(reply, signatureText, settings_.publicKey, settings_.maxBodyBytes);
+    } catch (const ZuException&) {
+    }
+    if (!trusted) Raise(kUnusableIndex);
     try {
         reply.Seek(0, ZuStream::FromStart);
         index_.LoadFromStream(reply);
     } catch (const ZuException&) {
-        Raise("Could not connect the server. Please try again later.");
+        Raise(kUnusableIndex);
     }
     updates_.clear();
     packages_.clear();
@@ -227,7 +237,7 @@ bool ZuUpdateSession::FetchIndex(ZuString& message) {
     }
     ZuMemoryStream reply;
     DownloadFile("op=getindex", reply);
-    TakeIndex(reply);
+    TakeIndex(reply, FetchSignature("op=getindex"));
     if (updates_.empty() && packages_.empty()) {
         message = ZuTranslate("No updates or packages are available at the moment.");
         return false;
@@ -244,18 +254,40 @@ bool ZuUpdateSession::DownloadAndInstall(ZuXMLItem& entry, ZuUpdateView& view, b
     DownloadFile(query, package, [&](int64_t read, int64_t length) {
         view.SetFileProgress(static_cast<double>(read), static_cast<double>(length));
     });
-    // The package's signature beside it on the server: without it nothing is installed.
-    ZuString signature;
+    // The package's signature beside it on the server: without it nothing is installed. Its
+    // trusted comment names the entry's time and file, so signed bytes of another (an older
+    // package offered again) are refused.
+    const ZuString signature = FetchSignature(query);
+    if (!SignedFor(entry, signature)) Raise(kNotDownloaded);
+    return InstallPackage(entry, package, signature, view, updateManagerMode);
+}
+
+ZuString ZuUpdateSession::FetchSignature(const ZuString& query) {
     try {
         ZuMemoryStream signatureBytes;
         DownloadFile(query.Concat(ZuString(".minisig")), signatureBytes);
+        // The data from the stream's position on.
         signatureBytes.Seek(0, ZuStream::FromStart);
         if (signatureBytes.GetSize() <= ZuSignature::kMaxSignatureBytes)
-            signature = ZuString::FromUTF8(reinterpret_cast<const char*>(signatureBytes.GetData()),
-                                           static_cast<int32_t>(signatureBytes.GetSize()));
+            return ZuString::FromUTF8(reinterpret_cast<const char*>(signatureBytes.GetData()),
+                                      static_cast<int32_t>(signatureBytes.GetSize()));
     } catch (const ZuException&) {
     }
-    return InstallPackage(entry, package, signature, view, updateManagerMode);
+    return ZuString();
+}
+
+bool ZuUpdateSession::SignedFor(const ZuXMLItem& entry, const ZuString& signatureText) const {
+    ZuString comment, time, file;
+    if (!ZuSignature::TrustedComment(signatureText, settings_.publicKey, comment)) return false;
+    if (!ZuSignature::CommentField(comment, "time", time) || !ZuSignature::CommentField(comment, "file", file))
+        return false;
+    const ZuString fileName = entry.GetRequiredAttribute("filename");
+    try {
+        return ParseTime(time).ToMicroseconds() == ParseTime(entry.GetRequiredAttribute("time")).ToMicroseconds() &&
+               file == fileName.Mid(LastSeparator(fileName) + 1);
+    } catch (const ZuException&) {
+        return false;
+    }
 }
 
 void ZuUpdateSession::MergeGroups(ZuXMLItem& state, const ZuXMLItem& package, std::vector<ZuXMLItem*>& unpaired) {
@@ -301,8 +333,16 @@ bool ZuUpdateSession::InstallPackage(ZuXMLItem& entry, ZuStream& stream, const Z
                                      ZuUpdateView& view, bool updateManagerMode, ZuStream* signedBytes) {
     const bool isPackage = Flag(entry, "package");
     if (!isPackage) {
+        // Against the later of the time read at the start and the one recorded since: the
+        // installed time never goes back.
         const ZuDateTime time = ParseTime(entry.GetRequiredAttribute("time"));
-        if (time.ToMicroseconds() <= installedTime_.ToMicroseconds()) Raise("This update is already installed.");
+        uint64_t installed = installedTime_.ToMicroseconds();
+        try {
+            const uint64_t recorded = ParseTime(state_.GetRequiredAttribute("time")).ToMicroseconds();
+            if (recorded > installed) installed = recorded;
+        } catch (const ZuException&) {
+        }
+        if (time.ToMicroseconds() <= installed) Raise("This update is already installed.");
     }
     const ZuString name = entry.GetRequiredAttribute("name");
     view.SetProcessingText(ZuFormat(ZuString("<b>Installing <i>{0}</i>..."), name));

@@ -73,8 +73,10 @@ public:
     // False (the box's text in message) when the state names no server; else the offered
     // updates and packages. The index request's failures pass out.
     bool FetchIndex(ZuString& message);
-    // Takes an index document as the server's reply would give it.
-    void TakeIndex(ZuStream& reply);
+    // Takes an index document as the server's reply would give it, once it verifies against
+    // signatureText ("op=getindex.minisig" on the server); else, as for a reply that is not
+    // XML, "Could not connect the server. Please try again later.".
+    void TakeIndex(ZuStream& reply, const ZuString& signatureText);
     const std::vector<ZuXMLItem*>& Updates() const noexcept { return updates_; }
     const std::vector<ZuXMLItem*>& Packages() const noexcept { return packages_; }
     const ZuUpdateServer& Server() const noexcept { return server_; }
@@ -82,7 +84,10 @@ public:
     // One GET of request path + query, the body appended to out; progress through report.
     void DownloadFile(const ZuString& query, ZuStream& out,
                       const std::function<void(int64_t read, int64_t length)>& report = nullptr);
-    // Downloads the entry and its signature and installs it; the entry's restart request.
+    // Downloads the entry and its signature and installs it; the entry's restart request. The
+    // signature's trusted comment must hold "time:<the entry's time>" and "file:<the file name
+    // of its "filename">" (tab-separated fields), else "The update has not been downloaded
+    // correctly. Please try again.".
     bool DownloadAndInstall(ZuXMLItem& entry, ZuUpdateView& view, bool updateManagerMode);
     // Installs the package in stream once signed verifies against signatureText (signed is
     // stream itself when null); the entry's restart request.
@@ -102,6 +107,10 @@ public:
     static ZuString FileTitle(const ZuString& fileName);
 
 private:
+    // The text of query + ".minisig" on the server, empty when there is none.
+    ZuString FetchSignature(const ZuString& query);
+    bool SignedFor(const ZuXMLItem& entry, const ZuString& signatureText) const;
+
     const ZuUpdateSettings& settings_;
     ZuPackageEngine& engine_;
     ZuXMLItem state_;

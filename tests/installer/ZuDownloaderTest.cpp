@@ -377,3 +377,25 @@ TEST_F(Downloader, WithoutASetupProgramOnlyTheNoticeAndWithoutMirrorsAnError) {
               "error Could not connect to any download server. Please check your internet connection.");
     EXPECT_EQ(mirror.Count("/m/DL/INDEX.ZIP"), 1) << "an https mirror is never asked in clear";
 }
+
+TEST_F(Downloader, ALinkPlantedAtADownloadNameIsReplacedNotWrittenThrough) {
+    FileServer mirror;
+    Serve(mirror, "/m");
+    mirror.Set("/m/DL/INDEX.ZIP", Index());
+    const std::string outside = dir.Path("outside.txt");
+    WriteBytes(outside, "not yours");
+    ASSERT_EQ(ZuTest::RunCommand("mkdir -p " + folder + "/data && ln -s " + outside + " " + folder +
+                                 "/BriscaSetup.exe && ln -s " + outside + " " + folder + "/data/presets.bin && echo ok"),
+              "ok\n");
+    // A resume that claims the link's bytes as saved parts keeps none of them.
+    WriteBytes(folder + "/downloader.dat",
+               Zlib(Index().replace(Index().find("<File ID=\"setup\""), 16, "<File ID=\"setup\" NextPartIndex=\"0\" NextPartSize=\"4\"")));
+    Run(Definition({mirror.Base() + "/m"}));
+    EXPECT_EQ(ReadBytes(outside), "not yours");
+    for (const RemoteFile& f : files) {
+        EXPECT_EQ(ReadBytes(folder + "/" + f.name), f.Whole()) << f.name;
+        EXPECT_EQ(ZuTest::RunCommand("test -L " + folder + "/" + f.name + " && echo link || echo file"), "file\n") << f.name;
+    }
+    // No temporary is left beside the downloads.
+    EXPECT_EQ(ZuTest::RunCommand("ls -A " + folder), "BriscaSetup.exe\ndata\ndownloader.dat\n");
+}

@@ -167,13 +167,14 @@ TEST_F(Operations, PresetFilesAreMergedAndKeptAsACopy) {
 }
 
 TEST_F(Operations, UninstallingRemovesWhatTheGroupsList) {
-    const std::string index = R"(<install name="B">)"
-                              R"(<files enabled="1" currentpath="{t}/a"><file name="leave.txt" op="leave" @x@/>)"
-                              R"(<dir name="d" op="create"><file name="f" op="create" @x@/></dir></files>)"
-                              R"(<files enabled="1" currentpath="{t}/b" rewritable="0"><file name="keep" op="create" @x@/></files>)"
-                              R"(<files enabled="1" currentpath="{t}/c" uninstall="0"><file name="stay" op="create" @x@/></files>)"
-                              R"(<files enabled="1" currentpath="{t}/e"><file name="gone" op="create" @x@/></files>)"
-                              R"(</install>)";
+    const std::string index =
+        R"(<install name="B"><directory id="main" path="{t}"/>)"
+        R"(<files enabled="1" destination="{main}/a" currentpath="{t}/a"><file name="leave.txt" op="leave" @x@/>)"
+        R"(<dir name="d" op="create"><file name="f" op="create" @x@/></dir></files>)"
+        R"(<files enabled="1" destination="{main}/b" currentpath="{t}/b" rewritable="0"><file name="keep" op="create" @x@/></files>)"
+        R"(<files enabled="1" destination="{main}/c" currentpath="{t}/c" uninstall="0"><file name="stay" op="create" @x@/></files>)"
+        R"(<files enabled="1" destination="{main}/e" currentpath="{t}/e"><file name="gone" op="create" @x@/></files>)"
+        R"(</install>)";
     Library l(index, {{"x", "x"}}, target);
     Install(l);
     ZuInstallerTest::WriteBytes(target + "/a/leave.txt", "user made");
@@ -186,6 +187,54 @@ TEST_F(Operations, UninstallingRemovesWhatTheGroupsList) {
     EXPECT_FALSE(Exists(target + "/e/gone"));
     // "b" keeps its file and "e" a stranger's: their folders stay, two errors.
     EXPECT_EQ(remove.errorCount, 2);
+}
+
+TEST_F(Operations, AnUninstallRecordRemovesOnlyBelowTheFoldersOfItsDestinations) {
+    // What a changed record could point at: a folder outside the installation's.
+    const std::string outside = dir.Path("outside");
+    mkdir(outside.c_str(), 0755);
+    mkdir(target.c_str(), 0755);
+    mkdir((target + "/a").c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::string group;
+    } cases[] = {
+        {"a path outside its folder", R"(<files enabled="1" destination="{main}/a" currentpath="{out}">)"},
+        {"a climbing path", R"(<files enabled="1" destination="{main}/a" currentpath="{t}/a/../../outside">)"},
+        {"text before the macro", R"(<files enabled="1" destination="x{main}/a" currentpath="{out}">)"},
+        {"no macro", R"(<files enabled="1" destination="{out}" currentpath="{out}">)"},
+        {"a relative folder", R"(<files enabled="1" destination="{rel}/a" currentpath="{out}">)"},
+        {"a copy outside", R"(<files enabled="1" destination="{main}/a" currentpath="{t}/a"><copy enabled="1" )"
+                           R"(destination="{main}/a" currentpath="{out}"/>)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZuInstallerTest::WriteBytes(outside + "/f", "not the installation's");
+        mkdir((outside + "/d").c_str(), 0755);
+        ZuInstallerTest::WriteBytes(target + "/a/mine", "installed");
+        std::string record = R"(<install name="B"><directory id="main" path="{t}"/><directory id="rel" path="r"/>)" +
+                             c.group + R"(<file name="f" op="create"/><dir name="d" op="create"/></files>)" +
+                             R"(<files enabled="1" destination="{main}/a" currentpath="{t}/a"><file name="mine" op="create"/>)" +
+                             R"(</files></install>)";
+        for (size_t at = record.find("{t}"); at != std::string::npos; at = record.find("{t}")) record.replace(at, 3, target);
+        for (size_t at = record.find("{out}"); at != std::string::npos; at = record.find("{out}"))
+            record.replace(at, 5, outside);
+        ZuXMLItem state;
+        ZuMemoryStream stream;
+        stream.Write(record.data(), static_cast<int32_t>(record.size()));
+        stream.Seek(0, ZuStream::FromStart);
+        state.LoadFromStream(stream);
+        ZuSetupOperations remove;
+        remove.Plan(state, nullptr, nullptr, true);
+        EXPECT_EQ(ZuInstallerTest::ReadBytes(outside + "/f"), "not the installation's");
+        EXPECT_TRUE(Exists(outside + "/d"));
+        // The sound group of the same record still goes.
+        EXPECT_FALSE(Exists(target + "/a/mine"));
+        ASSERT_GE(remove.refused.Count(), 1);
+        EXPECT_GE(remove.errorCount, 1);
+        const std::string named = U8(remove.refused[0]);
+        EXPECT_TRUE(named == outside || named == target + "/a/../../outside") << named;
+    }
 }
 
 TEST_F(Operations, NamesLeavingTheirFolderAreRefusedBeforeAnythingIsWritten) {
@@ -218,13 +267,16 @@ TEST_F(Operations, NamesLeavingTheirFolderAreRefusedBeforeAnythingIsWritten) {
     auto expand = [&](const ZuString& s) {
         ZuString out = s;
         out.Replace(ZuString("{vst}"), Z(target + "/vst"));
+        out.Replace(ZuString("{rel}"), ZuString("relative/vst"));
+        out.Replace(ZuString("{empty}"), ZuString());
         return out;
     };
     struct Case {
         const char* destination;
         bool refused;
-    } cases[] = {{"{vst}", false}, {"{vst}/Brisca", false}, {"{vst}/../etc", true}, {"/tmp/x", true},
-                 {"{vst}x", true},  {"{nomacro}/x", true}};
+    } cases[] = {{"{vst}", false},       {"{vst}/Brisca", false}, {"{vst}/../etc", true}, {"/tmp/x", true},
+                 {"{vst}x", true},        {"{nomacro}/x", true},   {"x{vst}/d", true},     {"\\v{vst}/d", true},
+                 {"/abs{vst}", true},     {"{rel}/d", true},       {"{empty}/d", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.destination);
         ZuXMLItem root("install");

@@ -179,6 +179,21 @@ TEST_F(SetupProgram, TheDownloaderGetsOnlyWhatIsNoLibrary) {
     r = Run(probe, "");
     EXPECT_EQ(r.out, "role downloader position=0 size=" + std::to_string(definition.size()) + "\n") << r.err;
 
+    // A library whose index was damaged is no downloader definition either: the installer is
+    // corrupt, in the installer's words.
+    WriteSources(sources);
+    Install(ZU_SETUP_PROBE, "setup.exe");
+    SetupData("--flags 0");
+    std::string damaged = ReadBytes(dir.Path("setup.dat"));
+    const size_t at = damaged.rfind("<");
+    ASSERT_NE(at, std::string::npos);
+    damaged[at] = 'X';
+    WriteBytes(dir.Path("setup.dat"), damaged);
+    r = Run(probe, "");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, kCorrupt + "\n");
+    EXPECT_EQ(r.out, "");
+
     // A library whose root has no name: the setup's own error, and no downloader.
     WriteSources(sources, "id=\"x\"");
     Install(ZU_SETUP_PROBE, "setup.exe");

@@ -4,6 +4,7 @@
 
 #include "core/ZuException.h"
 #include "installer/ZuUninstallRegistration.h"
+#include "installer/update/ZuInstallEngines.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 
@@ -155,4 +156,44 @@ TEST_F(Uninstaller, AnEntryOrStateThatStaysIsToldNotCompleted) {
         // The state stays, so the uninstaller can be run again.
         EXPECT_TRUE(StateExists()) << c.what;
     }
+}
+
+namespace {
+class QuietSteps : public ZuUninstall::Steps {
+public:
+    int32_t RemoveFiles(ZuXMLItem&, ZuUninstall::Steps&) override { return 0; }
+    void RemoveShortcuts(ZuXMLItem&, bool, bool) override {}
+};
+} // namespace
+
+TEST(UninstallRecord, FoldersOutsideTheInstallationsAreLeftAndNamedInTheClosingMessage) {
+    ZuTest::TempDir dir;
+    const std::string main = dir.Path("main"), outside = dir.Path("out<side>");
+    ASSERT_EQ(ZuTest::RunCommand("mkdir -p '" + main + "/d' '" + outside + "' && echo ok"), "ok\n");
+    WriteBytes(main + "/d/f", "installed");
+    WriteBytes(outside + "/f", "someone else's");
+    const std::string record = "<install name=\"B\"><directory id=\"main\" path=\"" + main + "\"/>"
+                               "<files enabled=\"1\" destination=\"{main}/d\" currentpath=\"" + main +
+                               "/d\"><file name=\"f\" op=\"create\"/></files>"
+                               "<files enabled=\"1\" destination=\"{main}/e\" currentpath=\"" + outside +
+                               "\"><file name=\"f\" op=\"create\"/></files></install>";
+    ZuMemoryStream stream;
+    stream.Write(record.data(), static_cast<int32_t>(record.size()));
+    stream.Seek(0, ZuStream::FromStart);
+    ZuXMLItem state;
+    state.LoadFromStream(stream);
+    QuietSteps shown;
+    ZuUninstall::Result result;
+    result.errors = ZuInstallationUninstallSteps().RemoveFiles(state, shown);
+    result.refused = shown.refused;
+    EXPECT_EQ(ReadBytes(outside + "/f"), "someone else's");
+    EXPECT_EQ(ZuTest::RunCommand("test -e '" + main + "/d' && echo y || echo n"), "n\n");
+    EXPECT_EQ(result.errors, 1);
+    bool markup = false;
+    const std::string message = Utf8(ZuUninstall::ClosingMessage(result, markup));
+    EXPECT_TRUE(markup);
+    EXPECT_NE(message.find("These were not removed, as the record places them outside the installation's folders:<p>" +
+                           dir.Path("out\u2039side\u203A")),
+              std::string::npos)
+        << message;
 }

@@ -120,11 +120,17 @@ protected:
         if (sign) signer.Sign(out);
         return out;
     }
-    // The package on the server under the file title of its entry.
-    void Serve(const std::string& title, const std::string& library) {
+    // The package on the server under the file title of its entry, signed for the entry's time
+    // and file name (the title with ".lrl" unless told).
+    void Serve(const std::string& title, const std::string& library, const std::string& time, std::string file = "") {
+        if (file.empty()) file = title + ".lrl";
+        signer.Sign(library, Signer::EntryComment(time, file));
         server.Set("/upd/?op=getupdate&updatename=" + title, ReadBytes(library));
-        const std::string signature = ReadBytes(library + ".minisig");
-        if (!signature.empty()) server.Set("/upd/?op=getupdate&updatename=" + title + ".minisig", signature);
+        server.Set("/upd/?op=getupdate&updatename=" + title + ".minisig", ReadBytes(library + ".minisig"));
+    }
+    // The index, signed, below the request path (ending in '?' or '&').
+    void ServeIndex(const std::string& index, const std::string& requestPath = "/upd/?") {
+        signer.ServeSigned(server, requestPath + "op=getindex", index);
     }
 
     ZuTest::TempDir dir;
@@ -179,8 +185,8 @@ TEST_F(UpdateSession, TheIndexOffersNewerUpdatesAndPackagesNotInstalled) {
                               "<update name=\"had\" package=\"1\" time=\"2012-01-01 10:00:00\" size=\"1\" filename=\"d\"/>"
                               "<update name=\"new\" package=\"1\" time=\"2012-01-02 10:00:00\" size=\"1\" filename=\"e\"/>"
                               "</index>";
-    server.Set("/upd/?op=getindex", index);
-    server.Set("/downloadupdate/?name=BRISCA&op=getindex", index);
+    ServeIndex(index);
+    ServeIndex(index, "/downloadupdate/?name=BRISCA&");
     const std::string installed = "<package time=\"2012-01-01 10:00:00\"/>";
     struct Case {
         std::string attributes;
@@ -201,8 +207,11 @@ TEST_F(UpdateSession, TheIndexOffersNewerUpdatesAndPackagesNotInstalled) {
         EXPECT_EQ(Titles(session.Packages()), "new") << c.attributes;
     }
     const std::vector<std::string> requests = server.Requests();
+    // Each index with its signature beside it.
+    ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(requests[0], "/upd/?op=getindex");
-    EXPECT_EQ(requests[2], "/downloadupdate/?name=BRISCA&op=getindex");
+    EXPECT_EQ(requests[1], "/upd/?op=getindex.minisig");
+    EXPECT_EQ(requests[4], "/downloadupdate/?name=BRISCA&op=getindex");
 }
 
 TEST_F(UpdateSession, IndexFailuresSayWhatWentWrong) {
@@ -225,7 +234,12 @@ TEST_F(UpdateSession, IndexFailuresSayWhatWentWrong) {
     for (const Case& c : cases) {
         // The state without "id" here: only the address names a server.
         WriteBytes(main + "/setup.state", "<install name=\"B\" mainpath=\"" + main + "\" " + c.attributes + "/>");
-        server.Set("/upd/?op=getindex", c.reply, c.status);
+        if (c.status == 200) {
+            ServeIndex(c.reply);
+        } else {
+            server.Set("/upd/?op=getindex", c.reply, c.status);
+            server.Remove("/upd/?op=getindex.minisig");
+        }
         ZuUpdateSession session(settings, engine);
         session.LoadState();
         ZuString message;
@@ -248,15 +262,16 @@ TEST_F(UpdateSession, IndexFailuresSayWhatWentWrong) {
 
 TEST_F(UpdateSession, TwoUpdatesInIndexOrderThenARestartStopsAndTheStateKeepsTheLastTime) {
     WriteState("time=\"2012-01-01 00:00:00\" updateaddress=\"" + Address() + "\"");
-    server.Set("/upd/?op=getindex",
-               "<index>"
+    ServeIndex("<index>"
                "<update name=\"one\" time=\"2012-02-01 00:00:00\" size=\"10\" filename=\"dist/one.lrl\"/>"
                "<update name=\"two\" time=\"2012-03-01 00:00:00\" size=\"10\" filename=\"two.lrl\" restart=\"1\"/>"
                "<update name=\"three\" time=\"2012-04-01 00:00:00\" size=\"10\" filename=\"three.lrl\"/>"
                "</index>");
-    Serve("one", Package("one", {{{"Brisca.so", "version one"}}, {{"factory.xml", "presets one"}}}));
-    Serve("two", Package("two", {{{"Brisca.so", "version two"}}, {}}));
-    Serve("three", Package("three", {{{"Brisca.so", "version three"}}}));
+    const std::string one = Package("one", {{{"Brisca.so", "version one"}}, {{"factory.xml", "presets one"}}});
+    const std::string three = Package("three", {{{"Brisca.so", "version three"}}});
+    Serve("one", one, "2012-02-01 00:00:00");
+    Serve("two", Package("two", {{{"Brisca.so", "version two"}}, {}}), "2012-03-01 00:00:00");
+    Serve("three", three, "2012-04-01 00:00:00");
     ZuUpdateSession session(settings, engine);
     session.LoadState();
     ZuString message;
@@ -279,9 +294,10 @@ TEST_F(UpdateSession, TwoUpdatesInIndexOrderThenARestartStopsAndTheStateKeepsThe
     EXPECT_EQ(server.Count("/upd/?op=getupdate&updatename=three"), 0);
     // One asked while an entry installs lets it finish and record itself, and no later entry starts.
     WriteState("time=\"2012-01-01 00:00:00\" updateaddress=\"" + Address() + "\"");
-    server.Set("/upd/?op=getindex",
-               "<index><update name=\"one\" time=\"2012-02-01 00:00:00\" size=\"1\" filename=\"one\"/>"
+    ServeIndex("<index><update name=\"one\" time=\"2012-02-01 00:00:00\" size=\"1\" filename=\"one\"/>"
                "<update name=\"three\" time=\"2012-04-01 00:00:00\" size=\"1\" filename=\"three\"/></index>");
+    Serve("one", one, "2012-02-01 00:00:00", "one");
+    Serve("three", three, "2012-04-01 00:00:00", "three");
     bool stop = false;
     engine.during = [&] { stop = true; };
     ZuUpdateSession stopped(settings, engine);
@@ -394,4 +410,93 @@ TEST_F(UpdateSession, GroupsPairInOrderUnpairedOnesAreSkippedAndFileNamesLeaveTh
         << state;
     EXPECT_NE(state.find("currentpath=\"" + main + "/presets\" enabled=\"1\"/>"), std::string::npos) << state;
     EXPECT_NE(state.find("currentpath=\"" + main + "/plugins\" enabled=\"1\""), std::string::npos) << state;
+}
+
+TEST_F(UpdateSession, AnIndexOrAPackageNotSignedForItsEntryIsRefusedAndTheTimeNeverGoesBack) {
+    WriteState("time=\"2012-01-01 00:00:00\" updateaddress=\"" + Address() + "\"");
+    const std::string before = ReadBytes(main + "/setup.state");
+    WriteBytes(main + "/plugins/Brisca.so", "installed");
+    const std::string index = "<index><update name=\"new\" time=\"2012-05-01 00:00:00\" size=\"1\" filename=\"new.lrl\" "
+                              "showinfo=\"Signed\"/></index>";
+    Signer stranger;
+    const std::string file = dir.Path("index.xml");
+    WriteBytes(file, index);
+    signer.Sign(file);
+    const std::string signature = ReadBytes(file + ".minisig");
+    stranger.Sign(file);
+    const std::string strangers = ReadBytes(file + ".minisig");
+    std::string later = index;
+    later.replace(later.find("2012-05-01"), 10, "2999-05-01");
+    std::string shown = index;
+    shown.replace(shown.find("Signed"), 6, "Forged");
+    struct Case {
+        const char* what;
+        std::string body, signature;
+    } cases[] = {
+        {"unsigned", index, ""},
+        {"another key", index, strangers},
+        {"a time changed after signing", later, signature},
+        {"a box changed after signing", shown, signature},
+        {"a cut signature", index, signature.substr(0, signature.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        server.Set("/upd/?op=getindex", c.body);
+        if (c.signature.empty()) server.Remove("/upd/?op=getindex.minisig");
+        else server.Set("/upd/?op=getindex.minisig", c.signature);
+        ZuUpdateSession session(settings, engine);
+        session.LoadState();
+        ZuString message;
+        try {
+            session.FetchIndex(message);
+            ADD_FAILURE() << c.what;
+        } catch (const ZuException& e) {
+            EXPECT_EQ(Utf8(e.Message()), "Could not connect the server. Please try again later.") << c.what;
+        }
+        EXPECT_TRUE(session.Updates().empty()) << c.what;
+    }
+
+    // A signed index whose package is an older one's signed bytes, offered again: refused, as is
+    // one signed for the right time but another file.
+    ServeIndex(index);
+    const std::string old = Package("old", {{{"Brisca.so", "old version"}}});
+    const std::string other = Package("other", {{{"Brisca.so", "other version"}}});
+    struct Replay {
+        const char* what;
+        std::string library, comment;
+    } replays[] = {
+        {"an older package", old, Signer::EntryComment("2012-02-01 00:00:00", "new.lrl")},
+        {"another file", other, Signer::EntryComment("2012-05-01 00:00:00", "other.lrl")},
+        {"the default comment", other, ""},
+    };
+    for (const Replay& r : replays) {
+        if (r.comment.empty()) signer.Sign(r.library);
+        else signer.Sign(r.library, r.comment);
+        server.Set("/upd/?op=getupdate&updatename=new", ReadBytes(r.library));
+        server.Set("/upd/?op=getupdate&updatename=new.minisig", ReadBytes(r.library + ".minisig"));
+        ZuUpdateSession session(settings, engine);
+        session.LoadState();
+        ZuString message;
+        ASSERT_TRUE(session.FetchIndex(message)) << Utf8(message);
+        ASSERT_EQ(Titles(session.Updates()), "new");
+        EXPECT_EQ(Utf8(session.ProcessEntries(session.Updates(), nullptr, view)),
+                  "The update has not been downloaded correctly. Please try again.")
+            << r.what;
+    }
+    EXPECT_EQ(engine.runs, 0);
+    EXPECT_EQ(ReadBytes(main + "/plugins/Brisca.so"), "installed");
+    EXPECT_EQ(ReadBytes(main + "/setup.state"), before);
+
+    // A newer update then an older one in the same run: the older is not installed over it
+    // and the recorded time stays the newer one.
+    ServeIndex("<index><update name=\"may\" time=\"2012-05-01 00:00:00\" size=\"1\" filename=\"may.lrl\"/>"
+               "<update name=\"march\" time=\"2012-03-01 00:00:00\" size=\"1\" filename=\"march.lrl\"/></index>");
+    Serve("may", Package("may", {{{"Brisca.so", "may"}}}), "2012-05-01 00:00:00");
+    Serve("march", Package("march", {{{"Brisca.so", "march"}}}), "2012-03-01 00:00:00");
+    ZuUpdateSession session(settings, engine);
+    session.LoadState();
+    ZuString message;
+    ASSERT_TRUE(session.FetchIndex(message));
+    EXPECT_EQ(Utf8(session.ProcessEntries(session.Updates(), nullptr, view)), "This update is already installed.");
+    EXPECT_EQ(ReadBytes(main + "/plugins/Brisca.so"), "may");
+    EXPECT_NE(ReadBytes(main + "/setup.state").find("time=\"2012-05-01 00:00:00\""), std::string::npos);
 }

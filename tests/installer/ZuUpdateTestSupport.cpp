@@ -94,6 +94,20 @@ void Signer::Sign(const std::string& file, bool prehashed) const {
                        file + " </dev/null >/dev/null 2>&1");
 }
 
+void Signer::Sign(const std::string& file, const std::string& trustedComment) const {
+    ZuTest::RunCommand("minisign -S -s " + dir_.Path("k.sec") + " -m " + file + " -t '" + trustedComment +
+                       "' </dev/null >/dev/null 2>&1");
+}
+
+void Signer::ServeSigned(FileServer& server, const std::string& target, const std::string& body) const {
+    ZuTest::TempDir scratch;
+    const std::string file = scratch.Path("served");
+    ZuInstallerTest::WriteBytes(file, body);
+    Sign(file);
+    server.Set(target, body);
+    server.Set(target + ".minisig", ZuInstallerTest::ReadBytes(file + ".minisig"));
+}
+
 std::string Zlib(const std::string& data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');

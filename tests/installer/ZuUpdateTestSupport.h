@@ -51,6 +51,12 @@ public:
     // The base64 line of the public key.
     const std::string& PublicKey() const { return publicKey_; }
     void Sign(const std::string& file, bool prehashed = true) const;
+    // With the trusted comment given (no quote in it).
+    void Sign(const std::string& file, const std::string& trustedComment) const;
+    // The trusted comment naming an update entry's time and package file.
+    static std::string EntryComment(const std::string& time, const std::string& file) { return "time:" + time + "\tfile:" + file; }
+    // Serves body at target, and its signature at target + ".minisig".
+    void ServeSigned(FileServer& server, const std::string& target, const std::string& body) const;
 
 private:
     ZuTest::TempDir dir_;

@@ -77,14 +77,17 @@ protected:
                                               "><files name=\"P\" enabled=\"1\" currentpath=\"" + main +
                                               "/plugins\"/></install>");
     }
-    std::string Package(const std::string& name, const std::string& content) {
+    // Served for the index entry of that time and file name.
+    std::string Package(const std::string& name, const std::string& content, const std::string& time = "",
+                        const std::string& file = "") {
         const std::string folder = dir.Path("pkg-" + name);
         mkdir(folder.c_str(), 0755);
         WriteBytes(folder + "/s", content);
         WriteBytes(folder + "/def.xml", "<package><files><file name=\"Brisca.so\" op=\"create\" source=\"s\"/></files></package>");
         const std::string out = folder + "/" + name + ".lrl";
         ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + ZU_MAKE_LRL + " build " + folder + "/def.xml " + out);
-        signer.Sign(out);
+        if (time.empty()) signer.Sign(out);
+        else signer.Sign(out, Signer::EntryComment(time, file));
         server.Set("/u/?op=getupdate&updatename=" + name, ReadBytes(out));
         server.Set("/u/?op=getupdate&updatename=" + name + ".minisig", ReadBytes(out + ".minisig"));
         return out;
@@ -109,12 +112,12 @@ protected:
 
 TEST_F(InstallationWindows, TheUpdateManagerListsSumsAndInstallsOnItsWorker) {
     WriteState("time=\"2012-01-01 00:00:00\" updateaddress=\"" + Address() + "\"");
-    server.Set("/u/?op=getindex",
+    signer.ServeSigned(server, "/u/?op=getindex",
                "<index><update name=\"Fix\" time=\"2012-03-05 09:05:07\" size=\"10239\" filename=\"fix.exe\" "
                "showinfo=\"&lt;b&gt;Restart your host\" restart=\"1\">Better</update>"
                "<update name=\"Pack\" package=\"1\" time=\"2012-02-01 00:00:00\" size=\"10240\" filename=\"pack\"/>"
                "<update name=\"Other\" package=\"1\" time=\"2012-02-02 00:00:00\" size=\"5\" filename=\"other\"/></index>");
-    Package("fix", "fixed plug-in");
+    Package("fix", "fixed plug-in", "2012-03-05 09:05:07", "fix.exe");
     ZuUpdateInstallerWindow w(settings, engine);
     EXPECT_EQ(ZuTest::Utf8(w.GetCaption()), "Update installer");
     w.Show();
@@ -152,7 +155,7 @@ TEST_F(InstallationWindows, TheUpdateManagerListsSumsAndInstallsOnItsWorker) {
 
 TEST_F(InstallationWindows, ExitAsksAndAFailedEntryIsTheErrorBox) {
     WriteState("updateaddress=\"" + Address() + "\"");
-    server.Set("/u/?op=getindex", "<index><update name=\"Pack\" package=\"1\" time=\"2012-02-01 00:00:00\" size=\"1\" "
+    signer.ServeSigned(server, "/u/?op=getindex", "<index><update name=\"Pack\" package=\"1\" time=\"2012-02-01 00:00:00\" size=\"1\" "
                                   "filename=\"missing\"/></index>");
     {
         ZuUpdateInstallerWindow w(settings, engine);

@@ -340,6 +340,7 @@ void ZuLayoutChecker::PaintAndCheckTexts(Walk& walk, ZuControl* c) {
     }
     b.ResetClipRect();
     const ZuRect own(0, 0, w - 1, h - 1);
+    std::vector<std::pair<ZuRect, std::string>> placed;
     for (const DrawnText& t : drawer.texts) {
         const std::string quoted = "\"" + Utf8(t.text) + "\"";
         const TextExtent e = Measure(t);
@@ -365,8 +366,29 @@ void ZuLayoutChecker::PaintAndCheckTexts(Walk& walk, ZuControl* c) {
             else if (inSight && !Inside(e.rect, c->visibleRect))
                 Add(walk.window, c, "text clipped by its parent",
                     quoted + " at " + RectText(e.rect) + ", visible " + RectText(c->visibleRect));
+            // What the control's own children draw over goes unseen: a caption under a list.
+            if (inSight && !c->GetFlag(ZuControlFlag::Collapsed))
+                for (int32_t i = 0; i < c->ChildCount(); ++i) {
+                    ZuControl* child = c->Child(i);
+                    if (!Showing(child) || child->GetFlag(ZuControlFlag::Overlay)) continue;
+                    ZuRect o;
+                    o.Intersection(e.rect, child->GetRectInParent());
+                    if (!o.IsEmpty())
+                        Add(walk.window, c, "text covered by a child",
+                            quoted + " at " + RectText(e.rect) + " under " + PathOf(child));
+                }
+            for (const auto& [r, other] : placed) {
+                ZuRect o;
+                o.Intersection(e.rect, r);
+                // Lines of one text block touch; two texts crossing each other are a fault.
+                if (o.IsEmpty() || (o.y2 - o.y1 < 2 && o.x2 - o.x1 >= 0 && (e.rect.y1 >= r.y2 - 1 || r.y1 >= e.rect.y2 - 1)))
+                    continue;
+                Add(walk.window, c, "texts over each other", quoted + " at " + RectText(e.rect) + " over " + other);
+            }
+            placed.emplace_back(e.rect, quoted);
         }
-        if ((rules & Contrast) && t.groundKnown) {
+        // Inactive controls are exempt from the ratio, as the guideline has it.
+        if ((rules & Contrast) && t.groundKnown && c->IsEnabled()) {
             const uint32_t a = t.color.A;
             const uint32_t fg = Rgb(t.color);
             auto mix = [&](int shift) {

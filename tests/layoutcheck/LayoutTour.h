@@ -11,6 +11,8 @@
 #include "editor/ZuPluginEditor.h"
 #include "gui/control/ZuControl.h"
 #include "gui/widgets/ZuCaptionButton.h"
+#include "gui/widgets/buttons/ZuButton.h"
+#include "core/ZuException.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindows.h"
 #include "module/ZuModule.h"
@@ -91,9 +93,10 @@ protected:
         }
     }
     // Repaints the whole window, checks it and files its picture.
-    void Shot(ZuControl* window, const std::string& what) {
+    void Shot(ZuControl* window, const std::string& what, bool opened = false) {
         const std::string name = edition_ + " " + what;
         if (!window) return;
+        if (opened && anchor_) checker.CheckAnchor(window, name, ZuLayoutChecker::ScreenRect(anchor_));
         window->InvalidateWhole();
         Settle(window);
         const size_t before = checker.faults.size();
@@ -147,13 +150,14 @@ protected:
             for (int round = 0; round < (b->switchedValue ? 2 : 1); ++round) {
                 for (ZuControl* w : ZuWindows::Get()->Windows()) seen_.insert(w);
                 pressing_ = name;
+                anchor_ = holder;
                 Headless().AddScriptStep([this] { EndModal(pressing_); });
                 if (b->switchedValue) *b->switchedValue = !*b->switchedValue;
                 b->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, b, b});
                 Settle(editor);
                 for (ZuControl* w : NewWindows()) {
                     std::string title = Name(w->captionText);
-                    Shot(w, name + " -> " + (title.empty() ? Name(w->name) : title));
+                    Shot(w, name + " -> " + (title.empty() ? Name(w->name) : title), true);
                     ++opened;
                     w->Hide();
                 }
@@ -161,16 +165,52 @@ protected:
             }
         }
     }
-    // The modal loop's idle step: the newest modal window is checked and ended.
+    // Clicks each shown button of that name below the root as a press releases it, and checks
+    // what it opens as PressEveryButton does.
+    void ClickButtons(ZuControl* root, const char* name) {
+        std::vector<ZuButton*> buttons;
+        FindButtons(root, name, buttons);
+        for (ZuButton* b : buttons) {
+            std::string label = Name(b->parent ? b->parent->name : ZuString()) + " / " + Name(b->name);
+            for (ZuControl* w : ZuWindows::Get()->Windows()) seen_.insert(w);
+            pressing_ = label;
+            anchor_ = b;
+            Headless().AddScriptStep([this] { EndModal(pressing_); });
+            try {
+                ZuOnClickParams p{nullptr, b, 1, 1};
+                b->clickEvent.Send(p);
+            } catch (const ZuException&) {
+                ADD_FAILURE() << label << ": a window it opened did not end";
+            }
+            Settle(editor);
+            for (ZuControl* w : NewWindows()) {
+                std::string title = Name(w->captionText);
+                Shot(w, label + " -> " + (title.empty() ? Name(w->name) : title), true);
+                ++opened;
+                w->Hide();
+            }
+        }
+    }
+    static void FindButtons(ZuControl* c, const char* name, std::vector<ZuButton*>& out) {
+        if (auto* b = dynamic_cast<ZuButton*>(c); b && Name(c->name) == name && c->IsShowing()) out.push_back(b);
+        for (int32_t i = 0; i < c->ChildCount(); ++i) FindButtons(c->Child(i), name, out);
+    }
+    // The modal loop's idle step: the newest modal window (or, without one, the newest shown
+    // window besides the editor: a menu) is checked and ended.
     void EndModal(const std::string& from) {
         ZuControl* modal = nullptr;
-        for (ZuControl* w : ZuWindows::Get()->Windows())
-            if (w != editor && w->GetFlag(ZuControlFlag::Modal) && w->IsShowing()) modal = w;
+        ZuControl* newest = nullptr;
+        for (ZuControl* w : ZuWindows::Get()->Windows()) {
+            if (w == editor || !w->IsShowing()) continue;
+            newest = w;
+            if (w->GetFlag(ZuControlFlag::Modal)) modal = w;
+        }
+        if (!modal) modal = newest;
         if (!modal) return;
         Settle(modal);
         std::string title = Name(modal->captionText);
         if (seen_.insert(modal).second) {
-            Shot(modal, from + " -> " + (title.empty() ? Name(modal->name) : title));
+            Shot(modal, from + " -> " + (title.empty() ? Name(modal->name) : title), true);
             ++opened;
         }
         modal->CloseWithResult(0);
@@ -201,6 +241,8 @@ protected:
     std::set<ZuControl*> seen_;
     // The button being pressed: a modal loop's idle step may be one an earlier press left.
     std::string pressing_;
+    // What the window being opened belongs beside: the pressed button, or its caption's owner.
+    ZuControl* anchor_ = nullptr;
 };
 
 } // namespace LayoutTour

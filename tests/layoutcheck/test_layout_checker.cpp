@@ -162,6 +162,39 @@ TEST_F(LayoutChecker, AGroupExpectedToShowItsCaptionWithoutOne) {
     EXPECT_FALSE(Has(faults, "group without its caption", "Fixture/framed"));
 }
 
+TEST_F(LayoutChecker, ACaptionUnderTheGroupsFirstRow) {
+    Make();
+    auto* group = new ZuPanel(window.get(), ZuString("group"), true);
+    group->SetCaption(ZuString("Detection"), ZuCaptionType::Small);
+    auto* row = new ZuPanel(group, ZuString("row"));
+    Settle();
+    Place(group, 10, 10, 200, 100);
+    Place(row, 0, 40, 180, 30);
+    row->SetFlag(ZuControlFlag::InLayout, true);
+    EXPECT_FALSE(Has(Faults(ZuLayoutChecker::TextFits), "text covered by a child", "Fixture/group"));
+    row->posy = 0;
+    row->UpdateWindowOrigin();
+    row->UpdateVisibleRect();
+    const auto faults = Faults(ZuLayoutChecker::TextFits);
+    EXPECT_TRUE(Has(faults, "text covered by a child", "Fixture/group")) << testing::PrintToString(faults);
+}
+
+TEST_F(LayoutChecker, APopupFurtherFromItsAnchorThanItsOwnSize) {
+    Make();  // (100, 50)-(399, 249)
+    struct Case {
+        ZuRect anchor;
+        bool fault;
+    } cases[] = {{ZuRect(100, 250, 150, 270), false}, {ZuRect(100, 449, 150, 470), false},
+                 {ZuRect(100, 450, 150, 470), true},  {ZuRect(699, 50, 720, 70), false},
+                 {ZuRect(700, 50, 720, 70), true},    {ZuRect(0, 0, 20, 20), false}};
+    for (const Case& c : cases) {
+        ZuLayoutChecker checker;
+        EXPECT_EQ(!checker.CheckAnchor(window.get(), "Fixture", c.anchor), c.fault)
+            << c.anchor.x1 << "," << c.anchor.y1;
+        EXPECT_EQ(checker.faults.size(), c.fault ? 1u : 0u);
+    }
+}
+
 TEST(LayoutContrast, TheRatioOfRelativeLuminances) {
     struct Case {
         uint32_t a, b;

@@ -19,6 +19,8 @@ TEST_F(LimiterWindows, EveryWindowPassesTheLayoutCheck) {
     Open();
     Shot(editor, "editor");
     PressEveryButton({});
+    // The multi-parameter boxes' menus and the bottom bar's tools.
+    ClickButtons(editor, "Menu");
     Collapse(editor, true);
     Settle(editor);
     Shot(editor, "editor, groups collapsed");

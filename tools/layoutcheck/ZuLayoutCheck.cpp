@@ -423,6 +423,29 @@ bool ZuLayoutChecker::WritePicture(ZuControl* window, const std::string& path) {
     return true;
 }
 
+ZuRect ZuLayoutChecker::ScreenRect(ZuControl* control) {
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    ZuControl* window = control->root ? control->root : control;
+    const ZuRect w = ws ? ws->GetWindowRect(window) : ZuRect();
+    const int32_t x = w.x1 + (control == window ? 0 : control->windowOriginX);
+    const int32_t y = w.y1 + (control == window ? 0 : control->windowOriginY);
+    return ZuRect(x, y, x + control->GetEffectiveWidth() - 1, y + control->GetEffectiveHeight() - 1);
+}
+
+bool ZuLayoutChecker::CheckAnchor(ZuControl* window, const std::string& name, const ZuRect& anchor) {
+    if (!(rules & Anchor) || !window) return true;
+    ZuWindowSystem* ws = ZuGetWindowSystem();
+    const ZuRect r = ws ? ws->GetWindowRect(window) : ZuRect();
+    if (r.IsEmpty()) return true;
+    const int32_t gapX = std::max({0, anchor.x1 - r.x2, r.x1 - anchor.x2});
+    const int32_t gapY = std::max({0, anchor.y1 - r.y2, r.y1 - anchor.y2});
+    if (gapX <= r.x2 - r.x1 + 1 && gapY <= r.y2 - r.y1 + 1) return true;
+    Add(name, window, "away from its anchor",
+        "window " + RectText(r) + " opened from " + RectText(anchor) + ", " + std::to_string(gapX) + " x " +
+            std::to_string(gapY) + " px apart");
+    return false;
+}
+
 std::string ZuLayoutChecker::Report() const {
     std::map<std::string, std::vector<const ZuLayoutFault*>> byRule;
     for (const ZuLayoutFault& f : faults) byRule[f.rule].push_back(&f);

@@ -32,6 +32,7 @@ public:
         WorkArea = 1u << 3,     // a window, or one of its caption buttons, beyond the work area
         Captions = 1u << 4,     // a caption text with no caption shown; a caption button hidden
         Contrast = 1u << 5,     // a text below 4.5 : 1 against the ground beneath it
+        Anchor = 1u << 6,       // a popup or child window further from its anchor than its own size
         AllRules = 0xffffffffu,
     };
 
@@ -40,6 +41,11 @@ public:
     // Checks the window (a root control, shown and painted) under the name given; true when
     // it added no fault.
     bool Check(ZuControl* window, const std::string& name);
+    // The window opened from the anchor (screen coordinates, inclusive): a fault when the gap
+    // between them exceeds the window's own width or height.
+    bool CheckAnchor(ZuControl* window, const std::string& name, const ZuRect& anchor);
+    // A control's rectangle on the screen (its window's place plus its origin in it).
+    static ZuRect ScreenRect(ZuControl* control);
     // A control the caller knows should show its caption (a framed group of the records).
     void ExpectCaption(ZuControl* control) { captionsExpected_.push_back(control); }
     // The window's frame buffer as a PNG; false when there is none to write.

@@ -74,6 +74,8 @@ protected:
         plugin->OpenEditor();
         editor = plugin->GetEditor();
         ASSERT_NE(editor, nullptr);
+        // Away from the screen's corner, so a popup placed by window coordinates shows it.
+        editor->SetWindowPosition(ZuPoint{24, 16});
         // Every group of the records shows its caption (the framed default).
         ZuPluginDescription& d = plugin->GetEffect()->GetDescription();
         for (int32_t i = 0; i < d.GetParameterCount(); ++i) {
@@ -176,6 +178,9 @@ protected:
             pressing_ = label;
             anchor_ = b;
             Headless().AddScriptStep([this] { EndModal(pressing_); });
+            // The pointer rests on the button as a user's would.
+            const ZuRect at = ZuLayoutChecker::ScreenRect(b);
+            Headless().MovePointer(ZuPoint{(at.x1 + at.x2) / 2, (at.y1 + at.y2) / 2});
             try {
                 ZuOnClickParams p{nullptr, b, 1, 1};
                 b->clickEvent.Send(p);

@@ -179,6 +179,23 @@ TEST_F(LayoutChecker, ACaptionUnderTheGroupsFirstRow) {
     EXPECT_TRUE(Has(faults, "text covered by a child", "Fixture/group")) << testing::PrintToString(faults);
 }
 
+TEST_F(LayoutChecker, AnEmptyAreaOverAFifthOfTheWindow) {
+    Make();
+    auto* left = new ZuStatic(window.get(), ZuString("left"), ZuContent::FromString(ZuString("Gain"), 0x18), false);
+    auto* right = new ZuStatic(window.get(), ZuString("right"), ZuContent::FromString(ZuString("Ratio"), 0x18), false);
+    Settle();
+    // Two columns filling the client: nothing free.
+    const ZuRect client = window->clientRect;
+    const int32_t cw = client.x2 - client.x1 + 1, ch = client.y2 - client.y1 + 1;
+    Place(left, 0, 0, cw / 2, ch);
+    Place(right, cw / 2, 0, cw - cw / 2, ch);
+    EXPECT_FALSE(Has(Faults(ZuLayoutChecker::EmptyArea), "empty area", "Fixture"));
+    // Both in the top row: the rest of the window is a free rectangle.
+    Place(left, 0, 0, cw / 2, 24);
+    Place(right, cw / 2, 0, cw - cw / 2, 24);
+    EXPECT_TRUE(Has(Faults(ZuLayoutChecker::EmptyArea), "empty area", "Fixture"));
+}
+
 TEST_F(LayoutChecker, APopupFurtherFromItsAnchorThanItsOwnSize) {
     Make();  // (100, 50)-(399, 249)
     struct Case {

@@ -173,6 +173,9 @@ std::string ZuLayoutFault::Text() const { return window + ": " + path + ": " + r
 struct ZuLayoutChecker::Walk {
     std::string window;
     ZuControl* root = nullptr;
+    // What shows something of its own, in window coordinates: controls without shown
+    // children, and every text drawn.
+    std::vector<ZuRect> filled;
 };
 
 double ZuLayoutChecker::ContrastRatio(uint32_t a, uint32_t b) noexcept {
@@ -201,7 +204,7 @@ bool ZuLayoutChecker::Check(ZuControl* window, const std::string& name) {
     if (!window) return false;
     const size_t before = faults.size();
     ++windowsChecked;
-    Walk walk{name, window};
+    Walk walk{name, window, {}};
     if (rules & WorkArea) {
         ZuWindowSystem* ws = ZuGetWindowSystem();
         const ZuRect r = ws ? ws->GetWindowRect(window) : ZuRect();
@@ -211,6 +214,8 @@ bool ZuLayoutChecker::Check(ZuControl* window, const std::string& name) {
                 "window " + RectText(onScreen) + " beyond the work area " + RectText(workArea_));
     }
     CheckTree(walk, window);
+    // A menu is its rows, drawn by the window itself.
+    if ((rules & EmptyArea) && !window->GetFlag(ZuControlFlag::PopupMenu)) CheckEmptyArea(walk);
     for (ZuControl* c : captionsExpected_)
         if (c && window->Contains(c)) {
             bool shown = Showing(c);
@@ -227,7 +232,19 @@ bool ZuLayoutChecker::Check(ZuControl* window, const std::string& name) {
 void ZuLayoutChecker::CheckTree(Walk& walk, ZuControl* c) {
     if (!Showing(c)) return;
     ++controlsChecked;
-    if (rules & (TextFits | Contrast)) PaintAndCheckTexts(walk, c);
+    if (rules & (TextFits | Contrast | EmptyArea)) PaintAndCheckTexts(walk, c);
+    bool leaf = true;
+    for (int32_t i = 0; i < c->ChildCount() && leaf; ++i) leaf = !Showing(c->Child(i));
+    // Lists, trees, edits and drawn controls show their own area whatever their children.
+    const int32_t t = c->controlType;
+    const bool drawn = t == ZuControlType::ListBox || t == ZuControlType::TreeControl || t == ZuControlType::Edit ||
+                       t == ZuControlType::Control;
+    if ((leaf || drawn) && c != walk.root) {
+        ZuRect r(0, 0, c->GetEffectiveWidth() - 1, c->GetEffectiveHeight() - 1);
+        r.Intersection(r, c->visibleRect);
+        walk.filled.push_back(ZuRect(r.x1 + c->windowOriginX, r.y1 + c->windowOriginY, r.x2 + c->windowOriginX,
+                                     r.y2 + c->windowOriginY));
+    }
     if (rules & Captions) CheckCaption(walk, c);
     CheckChildren(walk, c);
     // A collapsed control shows only its caption panel.
@@ -344,6 +361,8 @@ void ZuLayoutChecker::PaintAndCheckTexts(Walk& walk, ZuControl* c) {
     for (const DrawnText& t : drawer.texts) {
         const std::string quoted = "\"" + Utf8(t.text) + "\"";
         const TextExtent e = Measure(t);
+        walk.filled.push_back(ZuRect(e.rect.x1 + c->windowOriginX, e.rect.y1 + c->windowOriginY,
+                                     e.rect.x2 + c->windowOriginX, e.rect.y2 + c->windowOriginY));
         const int32_t bw = t.box.x2 - t.box.x1 + 1, bh = t.box.y2 - t.box.y1 + 1;
         if (rules & TextFits) {
             ZuRect shown;
@@ -421,6 +440,49 @@ bool ZuLayoutChecker::WritePicture(ZuControl* window, const std::string& path) {
         return false;
     }
     return true;
+}
+
+void ZuLayoutChecker::CheckEmptyArea(Walk& walk) {
+    // The window in cells of 8 pixels; the largest rectangle of cells nothing touches, by the
+    // histogram of free cells above each row.
+    constexpr int32_t kCell = 8;
+    const int32_t w = walk.root->GetEffectiveWidth(), h = walk.root->GetEffectiveHeight();
+    const int32_t cols = w / kCell, rows = h / kCell;
+    if (cols <= 0 || rows <= 0) return;
+    std::vector<uint8_t> used(static_cast<size_t>(cols) * rows, 0);
+    for (const ZuRect& r : walk.filled) {
+        const int32_t x1 = std::max(0, r.x1 / kCell), x2 = std::min(cols - 1, r.x2 / kCell);
+        const int32_t y1 = std::max(0, r.y1 / kCell), y2 = std::min(rows - 1, r.y2 / kCell);
+        for (int32_t y = y1; y <= y2; ++y)
+            for (int32_t x = x1; x <= x2; ++x) used[static_cast<size_t>(y) * cols + x] = 1;
+    }
+    std::vector<int32_t> height(static_cast<size_t>(cols), 0);
+    int64_t best = 0;
+    ZuRect bestRect;
+    for (int32_t y = 0; y < rows; ++y) {
+        for (int32_t x = 0; x < cols; ++x) height[x] = used[static_cast<size_t>(y) * cols + x] ? 0 : height[x] + 1;
+        std::vector<int32_t> stack;
+        for (int32_t x = 0; x <= cols; ++x) {
+            const int32_t hx = x < cols ? height[x] : 0;
+            while (!stack.empty() && height[stack.back()] >= hx) {
+                const int32_t top = height[stack.back()];
+                stack.pop_back();
+                const int32_t left = stack.empty() ? 0 : stack.back() + 1;
+                const int64_t area = int64_t{top} * (x - left);
+                if (area > best) {
+                    best = area;
+                    bestRect = ZuRect(left * kCell, (y - top + 1) * kCell, x * kCell - 1, (y + 1) * kCell - 1);
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    const int64_t cells = int64_t{cols} * rows;
+    if (best * 5 > cells) {
+        char share[32];
+        std::snprintf(share, sizeof share, "%.0f%%", 100.0 * static_cast<double>(best) / static_cast<double>(cells));
+        Add(walk.window, walk.root, "empty area", RectText(bestRect) + " holds nothing: " + share + " of the window");
+    }
 }
 
 ZuRect ZuLayoutChecker::ScreenRect(ZuControl* control) {

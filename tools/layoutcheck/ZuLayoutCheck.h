@@ -33,6 +33,7 @@ public:
         Captions = 1u << 4,     // a caption text with no caption shown; a caption button hidden
         Contrast = 1u << 5,     // a text below 4.5 : 1 against the ground beneath it
         Anchor = 1u << 6,       // a popup or child window further from its anchor than its own size
+        EmptyArea = 1u << 7,    // a free rectangle over a fifth of the window, nothing in it
         AllRules = 0xffffffffu,
     };
 
@@ -70,6 +71,7 @@ private:
     void CheckChildren(Walk& walk, ZuControl* c);
     void PaintAndCheckTexts(Walk& walk, ZuControl* c);
     void CheckCaption(Walk& walk, ZuControl* c);
+    void CheckEmptyArea(Walk& walk);
 
     ZuRect workArea_;
     std::vector<ZuControl*> captionsExpected_;

@@ -8,6 +8,8 @@
 
 #include "ZuStringTestSupport.h"
 #include "core/ZuEventProcessor.h"
+#include "editor/ZuMakerEditor.h"
+#include "editor/ZuMakerSettingsWindow.h"
 #include "editor/ZuPluginEditor.h"
 #include "gui/control/ZuControl.h"
 #include "gui/widgets/ZuCaptionButton.h"
@@ -224,6 +226,18 @@ protected:
         if (c->GetFlag(ZuControlFlag::Collapsable) && c->GetFlag(ZuControlFlag::Collapsed) != collapsed)
             c->SetCollapsed(collapsed);
         for (int32_t i = 0; i < c->ChildCount(); ++i) Collapse(c->Child(i), collapsed);
+    }
+    // The maker's settings window, as its menu row opens it.
+    void SettingsWindow() {
+        auto* frame = dynamic_cast<ZuMakerEditorFrame*>(plugin->GetEditorFrame());
+        ASSERT_NE(frame, nullptr);
+        ZuControl* w = frame->OpenSettingsWindow();
+        ASSERT_NE(w, nullptr);
+        seen_.insert(w);
+        Settle(w);
+        Shot(w, "settings window");
+        ++opened;
+        w->Hide();
     }
     // The editor at the smallest size it allows.
     void Smallest() {

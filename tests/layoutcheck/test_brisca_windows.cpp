@@ -20,6 +20,7 @@ TEST_F(BriscaWindows, EveryWindowPassesTheLayoutCheck) {
     PressEveryButton({});
     // The multi-parameter boxes' menus and the bottom bar's tools.
     ClickButtons(editor, "Menu");
+    SettingsWindow();
     Collapse(editor, true);
     Settle(editor);
     Shot(editor, "editor, groups collapsed");

@@ -21,6 +21,7 @@ TEST_F(LimiterWindows, EveryWindowPassesTheLayoutCheck) {
     PressEveryButton({});
     // The multi-parameter boxes' menus and the bottom bar's tools.
     ClickButtons(editor, "Menu");
+    SettingsWindow();
     Collapse(editor, true);
     Settle(editor);
     Shot(editor, "editor, groups collapsed");

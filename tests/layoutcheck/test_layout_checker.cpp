@@ -5,6 +5,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuStringList.h"
 #include "graphics/fonts/ZuFont.h"
+#include "graphics/draw/ZuDrawer.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
@@ -194,6 +195,32 @@ TEST_F(LayoutChecker, AnEmptyAreaOverAFifthOfTheWindow) {
     Place(left, 0, 0, cw / 2, 24);
     Place(right, cw / 2, 0, cw - cw / 2, 24);
     EXPECT_TRUE(Has(Faults(ZuLayoutChecker::EmptyArea), "empty area", "Fixture"));
+}
+
+// A round mark at a chosen centre, as a radio button draws its circle.
+class Mark : public ZuPanel {
+public:
+    Mark(ZuControl* parent, int32_t cx) : ZuPanel(parent, ZuString("mark")), cx_(cx) {}
+    void PaintContent(ZuDrawer* drawer) override { drawer->FillCircle(cx_, 10, 6, ZuColor(0, 0, 0, 255), ZuColorOp::Copy); }
+
+private:
+    int32_t cx_;
+};
+
+TEST_F(LayoutChecker, ACircleCutByTheEdgeOfItsControl) {
+    struct Case {
+        int32_t cx;
+        bool fault;
+    } cases[] = {{10, false}, {6, false}, {5, true}, {-2, true}, {93, false}, {94, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cx);
+        Make();
+        auto* mark = new Mark(window.get(), c.cx);
+        Settle();
+        Place(mark, 10, 10, 100, 24);
+        EXPECT_EQ(Has(Faults(ZuLayoutChecker::DrawnInside), "drawn outside its box", "Fixture/mark"), c.fault);
+        window.reset();
+    }
 }
 
 TEST_F(LayoutChecker, APopupFurtherFromItsAnchorThanItsOwnSize) {

@@ -124,7 +124,27 @@ public:
         }
         ZuDrawerUsingStyle::AlignedTextOut(font, x1, y1, x2, y2, text, flags, color, op);
     }
+    // Pictures and round shapes, whose cut edge shows (a radio circle cut on one side).
+    void BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZuBitmap& source, int32_t sx, int32_t sy,
+                ZuColor color, ZuColorOp op) override {
+        shapes.push_back(ZuRect(x1, y1, x2, y2));
+        ZuDrawerUsingStyle::BitBlt(x1, y1, x2, y2, source, sx, sy, color, op);
+    }
+    void DrawAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZuAlphaMask& mask, int32_t sx,
+                       int32_t sy, ZuColor color, ZuColorOp op) override {
+        shapes.push_back(ZuRect(x1, y1, x2, y2));
+        ZuDrawerUsingStyle::DrawAlphaMask(x1, y1, x2, y2, mask, sx, sy, color, op);
+    }
+    void Circle(int32_t x, int32_t y, int32_t radius, ZuColor color, ZuColorOp op) override {
+        shapes.push_back(ZuRect(x - radius, y - radius, x + radius, y + radius));
+        ZuDrawerUsingStyle::Circle(x, y, radius, color, op);
+    }
+    void FillCircle(int32_t x, int32_t y, int32_t radius, ZuColor color, ZuColorOp op) override {
+        shapes.push_back(ZuRect(x - radius, y - radius, x + radius, y + radius));
+        ZuDrawerUsingStyle::FillCircle(x, y, radius, color, op);
+    }
     std::vector<DrawnText> texts;
+    std::vector<ZuRect> shapes;
 };
 
 // Where the text's glyphs go (the layout's own placement rule), and the longest run it
@@ -232,7 +252,7 @@ bool ZuLayoutChecker::Check(ZuControl* window, const std::string& name) {
 void ZuLayoutChecker::CheckTree(Walk& walk, ZuControl* c) {
     if (!Showing(c)) return;
     ++controlsChecked;
-    if (rules & (TextFits | Contrast | EmptyArea)) PaintAndCheckTexts(walk, c);
+    if (rules & (TextFits | Contrast | EmptyArea | DrawnInside)) PaintAndCheckTexts(walk, c);
     bool leaf = true;
     for (int32_t i = 0; i < c->ChildCount() && leaf; ++i) leaf = !Showing(c->Child(i));
     // Lists, trees, edits and drawn controls show their own area whatever their children.
@@ -357,6 +377,16 @@ void ZuLayoutChecker::PaintAndCheckTexts(Walk& walk, ZuControl* c) {
     }
     b.ResetClipRect();
     const ZuRect own(0, 0, w - 1, h - 1);
+    if ((rules & DrawnInside) && c != walk.root)
+        for (const ZuRect& r : drawer.shapes) {
+            ZuRect o;
+            o.Intersection(r, own);
+            if (!o.IsEmpty() && !Inside(r, own)) {
+                Add(walk.window, c, "drawn outside its box",
+                    "a picture at " + RectText(r) + " in a control of " + std::to_string(w) + " x " + std::to_string(h));
+                break;
+            }
+        }
     std::vector<std::pair<ZuRect, std::string>> placed;
     for (const DrawnText& t : drawer.texts) {
         const std::string quoted = "\"" + Utf8(t.text) + "\"";

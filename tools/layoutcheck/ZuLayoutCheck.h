@@ -34,6 +34,7 @@ public:
         Contrast = 1u << 5,     // a text below 4.5 : 1 against the ground beneath it
         Anchor = 1u << 6,       // a popup or child window further from its anchor than its own size
         EmptyArea = 1u << 7,    // a free rectangle over a fifth of the window, nothing in it
+        DrawnInside = 1u << 8,  // a picture or circle a control draws partly beyond its own box
         AllRules = 0xffffffffu,
     };
 

@@ -199,7 +199,11 @@ void ZuTexturedStyle::PaintCaptionText(ZuControl* c, ZuDrawer& drawer) {
     ControlCaptionInstance* instance = GetCaptionInstance(c);
     if (!caption || !instance || !instance->panel) return;
     const ZuPanel* p = instance->panel;
-    const int32_t dx = p->posx, dy = p->posy + caption->textoffset;
+    // The text's offset moves it down only as far as the caption reaches: below it the
+    // control's first row would cover the text's lower half.
+    const int32_t bottom = GetCaptionHeight(c->controlType, c->captionType, c->GetFlag(ZuControlFlag::WindowBorder)) - 1;
+    const int32_t room = std::max(0, bottom - (p->posy + p->clientRect.y2));
+    const int32_t dx = p->posx, dy = p->posy + std::min(caption->textoffset, room);
     const ZuRect free = Moved(p->clientRect, dx, dy);
     const ZuRect full = Moved(p->fullClientRect, dx, dy);
 

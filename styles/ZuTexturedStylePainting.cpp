@@ -214,7 +214,11 @@ void ZuTexturedStyle::PaintControl(ZuControl* c, ZuDrawer* drawer) {
         const int32_t s = check ? check->GetState() : 0;
         uint8_t alpha = 255;
         ZuBitmap* custom = check ? check->GetStateImage(s, alpha) : nullptr;
-        const ZuRect box(0, 0, d.GetStdSize(kCheckBoxIconSize), h);
+        // The mark keeps its square at the icon size, centred on the box's height: stretched
+        // to a tall box an unticked square reads as an empty bar and a radio ring as a pill.
+        const int32_t side = std::max(1, std::min(d.GetStdSize(kCheckBoxIconSize), h + 1));
+        const int32_t top = (h + 1 - side) / 2;
+        const ZuRect box(0, top, side - 1, top + side - 1);
         if (custom) {
             const ZuRect source(0, 0, custom->GetWidth() - 1, custom->GetHeight() - 1);
             d.DrawBitmapFitted(&box, *custom, &source, 0, ZuColor(255, 255, 255, alpha), ZuColorOp::Alphablend);

@@ -27,7 +27,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           kInputGainHelp,
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
     SetFlag(r[InputGain], Rec::FlagRandomized, false);
-    r[InputGain].columns[0] = 4;
+    r[InputGain].columns[0] = 2;
     Float(r[Ceiling], "Ceiling", "ceiling",
           "<name>Ceiling</name> defines gain applied on the output signal after the saturation. Therefore this "
           "defines the maximum level the output can reach.",

@@ -148,6 +148,20 @@ TEST_F(LimiterEditor, TheTablesPanelsTheSettingsButtonAndTheMetersAtTheMinimumWi
     for (size_t k = 1; k < std::size(ys); ++k) EXPECT_LT(ys[k - 1], ys[k]) << k;
 }
 
+TEST_F(LimiterEditor, TheFirstFourSlidersStandTwoARowWideEnoughToDrag) {
+    Open();
+    Settle();
+    ZuControl* gain = Find(editor, "gain");
+    ZuControl* ceiling = Find(editor, "ceiling");
+    ZuControl* threshold = Find(editor, "threshold1");
+    ZuControl* knee = Find(editor, "kneesize1");
+    ASSERT_TRUE(gain && ceiling && threshold && knee);
+    EXPECT_EQ(WindowY(gain), WindowY(ceiling));
+    EXPECT_EQ(WindowY(threshold), WindowY(knee));
+    EXPECT_LT(WindowY(gain), WindowY(threshold));
+    for (ZuControl* c : {gain, ceiling, threshold, knee}) EXPECT_GE(c->sizex, 150) << ZuTest::Utf8(c->name);
+}
+
 TEST_F(LimiterEditor, OneChannelHidesTheSecondPairOfMetersAndTwoShowItAgain) {
     Open();
     for (int32_t channels : {1, 2, 1}) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -300,7 +302,13 @@ TEST_F(TexturedPainting, CheckBoxMarks) {
     c.style = &style;
     c.sizex = 60;
     c.sizey = 16;
-    const std::string size = std::to_string(style.GetStdSize(18));
+    const int32_t icon = style.GetStdSize(18);
+    // The mark is a square of the icon size (no taller than the box), centred on the height.
+    auto markRect = [&](int32_t height) {
+        const int32_t side = std::max(1, std::min(icon, height));
+        const int32_t top = (height - side) / 2;
+        return "0," + std::to_string(top) + "," + std::to_string(side - 1) + "," + std::to_string(top + side - 1);
+    };
     ZuCheckBoxGroup group;
     struct Case {
         int8_t state;
@@ -313,13 +321,19 @@ TEST_F(TexturedPainting, CheckBoxMarks) {
         if (k.radio) group.Add(&c);
         c.ownState = k.state;
         EXPECT_EQ(Paint(&c), (Lines{std::string("fill ") + k.image + " 0,0,59,15 clip 0,0,59,15",
-                                    std::string("fill ") + k.mark + " 0,0," + size + ",15 clip 0,0,59,15"}));
+                                    std::string("fill ") + k.mark + " " + markRect(16) + " clip 0,0,59,15"}));
     }
     group.Clear();
+    // A box of two lines keeps a square mark in its middle, not a bar down its side.
+    c.sizey = 40;
+    c.ownState = 0;
+    EXPECT_EQ(Paint(&c), (Lines{"fill 808080FF 0,0,59,39 clip 0,0,59,39", "fill 828282FF " + markRect(40) + " clip 0,0,59,39"}));
+    c.sizey = 16;
+    c.ownState = 2;
     ZuBitmap custom = ZuTest::Filled(7, 7, ZuTest::White);
     c.thirdStateImage = &custom;
     c.thirdStateAlpha = 99;
-    EXPECT_EQ(Paint(&c, "fitted"), Lines{"fitted 7x7 0,0," + size + ",15 alpha 99"});
+    EXPECT_EQ(Paint(&c, "fitted"), Lines{"fitted 7x7 " + markRect(16) + " alpha 99"});
 }
 
 TEST_F(TexturedPainting, ItemRowsTabsMenuBarsSplitters) {

@@ -1,0 +1,34 @@
+// Brisca's windows under the layout check: the editor at its default size, with its groups
+// collapsed and at its smallest size, and the windows its caption buttons open.
+
+#include "LayoutTour.h"
+#include "dynamics/editor/BriscaEditorPanels.h"
+
+namespace {
+
+class BriscaWindows : public LayoutTour::Tour {
+protected:
+    BriscaWindows() : Tour("Brisca") {
+        BriscaInstallEditorPanels();
+        Make();
+    }
+};
+
+TEST_F(BriscaWindows, EveryWindowPassesTheLayoutCheck) {
+    Open();
+    Shot(editor, "editor");
+    PressEveryButton({});
+    // The multi-parameter boxes' menus and the bottom bar's tools.
+    ClickButtons(editor, "Menu");
+    SettingsWindow();
+    Collapse(editor, true);
+    Settle(editor);
+    Shot(editor, "editor, groups collapsed");
+    Collapse(editor, false);
+    Smallest();
+    Shot(editor, "editor, smallest");
+    EXPECT_GT(opened, 0);
+    Report();
+}
+
+} // namespace

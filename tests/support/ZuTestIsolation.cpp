@@ -23,7 +23,8 @@ namespace {
 // Given back at the end of every suite; the first five point into the suite's home.
 const char* const kSaved[] = {"HOME",          "XDG_CONFIG_HOME",   "XDG_DATA_HOME",    "XDG_CACHE_HOME",
                               "XDG_STATE_HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR",  "XDG_DATA_DIRS",
-                              "XDG_CONFIG_DIRS", "ZU_REGISTRY_ROOT", "PATH",             "TMPDIR"};
+                              "XDG_CONFIG_DIRS", "ZU_REGISTRY_ROOT", "PATH",             "TMPDIR",
+                              "PYTHONDONTWRITEBYTECODE"};
 
 struct Snapshot {
     std::vector<std::pair<const char*, std::optional<std::string>>> vars;
@@ -89,6 +90,8 @@ public:
         }
         root_ = name.data();
         program_ = Snapshot::Take();
+        // Python's caches would land beside the scripts, in the checkout.
+        ::setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
         // Tests that run before any suite starts (none in practice) and global environments
         // already see a temporary home.
         EnterHome(root_ + "/program");

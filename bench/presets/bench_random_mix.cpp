@@ -13,9 +13,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
+
+// A folder of this process's own below TMPDIR (or /tmp), removed when the process exits, so
+// two runs on one machine never share one.
+std::string OwnTemporaryFolder(const char* stem) {
+    static std::string folder;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return folder;
+}
 
 struct Target {
     bool LoadPreset(ZuXMLItem*, void*) { return true; }
@@ -41,7 +58,7 @@ std::string Settings(int32_t i) {
 
 ZuPresetManagerT<Target>& Manager() {
     static ZuPresetManagerT<Target>* m = [] {
-        const std::string dir = "/tmp/zu-bench-random-mix";
+        const std::string dir = OwnTemporaryFolder("zu-bench-random-mix");
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
         ZuEnsureModule();
         auto* manager = new ZuPresetManagerT<Target>();

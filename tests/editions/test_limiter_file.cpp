@@ -43,7 +43,8 @@ std::string HomeEnv(const ZuTest::TempDir& dir) {
 TEST(LimiterFile, StaticCurveFormatsAgreeAndLatency) {
     if (!kOwnModules) GTEST_SKIP() << "a sanitizer build's plug-in file needs its runtime in the host";
     ZuTest::TempDir dir;
-    Result r = Shell("timeout 600 " + std::string(ZU_PYTHON) + " " +
+    ZuTest::RunCommand("mkdir -p " + Quote(dir.Path("home/.config")) + " " + Quote(dir.Path("home/.cache")));
+    Result r = Shell(HomeEnv(dir) + " timeout 600 " + std::string(ZU_PYTHON) + " " +
                          Quote(std::string(ZU_EDITIONS_DIR) + "/measure_limiter.py") + " --zuhost " + Quote(ZU_ZUHOST) +
                          " --vst2 " + Quote(ZU_LIMITER_VST2) + " --vst3 " + Quote(ZU_LIMITER_VST3) + " --work " +
                          Quote(dir.Path("work")),

@@ -274,7 +274,8 @@ TEST(ArdourScanner, FindsAndRunsOnPlugins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         if (c.path == kGain && !kScanOwnModule) continue;
-        Result r = RunShell("HOME=" + Quote(dir.Path("")) + " LD_LIBRARY_PATH=" + Quote(kArdourLib) + " " + c.env +
+        Result r = RunShell("HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path(".config")) +
+                           " XDG_CACHE_HOME=" + Quote(dir.Path(".cache")) + " LD_LIBRARY_PATH=" + Quote(kArdourLib) + " " + c.env +
                            " timeout 60 " + Quote(scanner) + " -f " + Quote(c.path), dir);
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_NE((r.out + r.err).find(c.found), std::string::npos) << r.out << r.err;

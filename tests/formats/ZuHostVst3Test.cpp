@@ -140,7 +140,8 @@ TEST(ArdourScanner, IndexesTheVst3Bundle) {
     ZuTest::TempDir dir;
     std::string scanner = kArdourLib + "/ardour-vst3-scanner";
     ASSERT_TRUE(ZuTest::ReadFile(scanner).size() > 0) << "scripts/deps installs ardour";
-    Result r = RunShell("HOME=" + Quote(dir.Path("")) + " LD_LIBRARY_PATH=" + Quote(kArdourLib) + " timeout 60 " +
+    Result r = RunShell("HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir.Path(".config")) +
+                            " XDG_CACHE_HOME=" + Quote(dir.Path(".cache")) + " LD_LIBRARY_PATH=" + Quote(kArdourLib) + " timeout 60 " +
                             Quote(scanner) + " -f -v " + Quote(kGain3),
                         dir);
     EXPECT_EQ(r.code, 0) << r.err;

@@ -199,6 +199,7 @@ TEST_F(Vst2Module, ArdourScannerListsThePlugin) {
         SCOPED_TRACE(m.path);
         ZuTest::TempDir home;
         Result r = RunShell("HOME=" + Quote(home.Path("")) + " XDG_CONFIG_HOME=" + Quote(home.Path("config")) +
+                           " XDG_CACHE_HOME=" + Quote(home.Path(".cache")) +
                            " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " + Quote(scanner) + " -f " + Quote(m.path),
                        home);
         EXPECT_EQ(r.code, 0) << r.err;

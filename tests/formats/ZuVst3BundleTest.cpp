@@ -348,7 +348,8 @@ TEST_P(Vst3Bundle, ArdoursScannerIndexesTheClass) {
     const Bundle& b = GetParam();
     const std::string lib = "/usr/lib/ardour7";
     ASSERT_FALSE(ZuTest::ReadFile(lib + "/ardour-vst3-scanner").empty()) << "scripts/deps installs ardour";
-    const std::string scan = "HOME=" + Quote(dir_.Path("")) + " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " +
+    const std::string scan = "HOME=" + Quote(dir_.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir_.Path(".config")) +
+                             " XDG_CACHE_HOME=" + Quote(dir_.Path(".cache")) + " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " +
                              Quote(lib + "/ardour-vst3-scanner") + " -f -v " + Quote(b.bundle);
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the thread sanitizer's runtime cannot be loaded into a host built elsewhere";

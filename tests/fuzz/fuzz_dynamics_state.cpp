@@ -16,10 +16,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
+
+// A folder of this process's own below TMPDIR (or /tmp), removed when the process exits, so
+// two runs on one machine never share one.
+std::string OwnTemporaryFolder(const char* stem) {
+    static std::string folder;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return folder;
+}
 
 ZuQuillstoneAudioEffectPlugin* NewPlugin() {
     auto* p = static_cast<ZuQuillstoneAudioEffectPlugin*>(CreatePluginInstance());
@@ -33,7 +50,7 @@ ZuQuillstoneAudioEffectPlugin* NewPlugin() {
 // A document with every stage, the side chain, look-ahead and custom shapes in use.
 const ZuXMLItem& Seed() {
     static ZuXMLItem* doc = [] {
-        setenv("XDG_CONFIG_HOME", "/tmp/zu-fuzz-dynamics-config", 1);
+        setenv("XDG_CONFIG_HOME", OwnTemporaryFolder("zu-fuzz-dynamics-config").c_str(), 1);
         ZuEnsureModule();
         ZuQuillstoneAudioEffectPlugin* p = NewPlugin();
         auto* fx = dynamic_cast<BriscaAudioEffectPlugin*>(p->GetEffect());

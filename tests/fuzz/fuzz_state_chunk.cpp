@@ -16,13 +16,30 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
+// A folder of this process's own below TMPDIR (or /tmp), removed when the process exits, so
+// two runs on one machine never share one.
+std::string OwnTemporaryFolder(const char* stem) {
+    static std::string folder;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+    return folder;
+}
+
 ZuQuillstoneAudioEffectPlugin* Plugin() {
     static ZuQuillstoneAudioEffectPlugin* plugin = [] {
-        setenv("XDG_CONFIG_HOME", "/tmp/zu-fuzz-state-chunk-config", 1);
+        setenv("XDG_CONFIG_HOME", OwnTemporaryFolder("zu-fuzz-state-chunk-config").c_str(), 1);
         ZuEnsureModule();
         auto* p = static_cast<ZuQuillstoneAudioEffectPlugin*>(CreatePluginInstance());
         if (!p || !p->IsCreated()) __builtin_trap();

@@ -25,6 +25,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # no cache of ardour_session beside it
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ardour_session as A  # noqa: E402
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// HOME and the XDG folders in a temporary folder for a whole test binary, so no test can reach
-// the real home of whoever runs them. A binary registers it once:
-//   ::testing::AddGlobalTestEnvironment(new ZuTest::TemporaryHome);
+// HOME and the XDG folders in a temporary folder for the global environments of a binary.
+// Every binary linking zu_test_support already gives each test suite a fresh home of its own
+// (ZuTestIsolation.cpp); this is only for code that runs before the first suite starts.
 
 #include "ZuTestSupport.h"
 

@@ -73,11 +73,15 @@ TEST(Execute, ArgumentsArriveUnsplit) {
 }
 
 TEST(Execute, NoWaitReturnsWhileTheProgramRuns) {
-    ZuStringList args = Args({"-c", "sleep 60"});
+    // exec: the shell becomes the sleeper, so killing the pid leaves no orphan holding the
+    // test runner's output open.
+    ZuStringList args = Args({"-c", "exec sleep 60"});
     int32_t pid = ZuFileSystem::Execute("/bin/sh", &args, ZuString(), false);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(::kill(pid, 0), 0); // still running: the call did not wait for it
     ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
 }
 
 TEST(Execute, WorkingFolderReachesOnlyTheChild) {

@@ -253,8 +253,9 @@ ZuDirectorySetupPage::ZuDirectorySetupPage(ZuSetupWindow* window, const ZuString
         grid->Add(edit);
         grid->Add(browse);
         grid->SkipCells(1);
-        grid->SetSpan(hint, 2, false);
+        // Adding a cell resets its span: the span follows, and skips the cell it covers.
         grid->Add(hint);
+        grid->SetSpan(hint, 2, true);
         edits.push_back(edit);
         browseButtons.push_back(browse);
         directories.push_back(directory);

@@ -66,6 +66,7 @@ ZuConfigurationSetupPage::ZuConfigurationSetupPage(ZuSetupWindow* window, const 
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         box->changeEvent.Connect(static_cast<ZuSetupPage*>(this), &ZuSetupPage::OnChoiceClicked);
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+        box->aspectFactor = kZuSetupTextAspect;
         box->minimalClientWidth = 400;
         box->minimalClientHeight = 0;
         box->layoutRatioY = 100;
@@ -146,6 +147,7 @@ ZuComponentSetupPage::ZuComponentSetupPage(ZuSetupWindow* window, const ZuString
                                    ZuContentFromMarkup(item->CreateContent(list, false)));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+        box->aspectFactor = kZuSetupTextAspect;
         box->minimalClientWidth = 400;
         box->minimalClientHeight = 0;
         box->layoutRatioY = 100;

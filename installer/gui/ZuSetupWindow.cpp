@@ -47,6 +47,7 @@ bool Usable(const ZuControl* button) {
 ZuStaticHeader::ZuStaticHeader(ZuControl* page, const ZuString& name, const ZuString& title)
     : ZuStaticMultiLine(page, name, ZuString(), 0) {
     SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+    aspectFactor = kZuSetupTextAspect;
     SetText(title);
 }
 

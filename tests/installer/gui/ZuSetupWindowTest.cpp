@@ -432,19 +432,25 @@ TEST_F(SetupWindow, OlderProductsStillPresentAreRemovedFirst) {
 } // namespace
 
 namespace {
-// The shipped setup's shape: two setup types, three components in two folders each, five
+// The shipped setup's shape: two setup types, each with three components in two folders, five
 // directories, the built-in texts.
 std::string ShippedShape() {
     std::string index = R"(<install name="Brisca"><onstart><info type="introduction"/></onstart>)"
                         R"(<configuration id="user" name="For me" setup="0">The plug-ins for you alone: VST 2 files in ~/.vst, VST 3 bundles in ~/.vst3.</configuration>)"
                         R"(<configuration id="system" name="For all users" setup="0">The plug-ins for everyone on this computer: VST 2 files in /usr/lib/vst, VST 3 bundles in /usr/lib/vst3. Needs administrator rights.</configuration>)";
-    for (const char* product : {"Brisca", "BriscaLimiter", "BriscaMini"})
-        for (const char* folder : {"vst", "vst3"})
-            index += std::string("<files name=\"") + product + "\" destination=\"{" + folder +
-                     "}\" configurations=\"user\" createpath=\"0\">The " + product + " plug-in.</files>";
+    for (const char* setup : {"user", "system"})
+        for (const char* product : {"Brisca", "BriscaLimiter", "BriscaMini"})
+            for (const char* folder : {"vst", "vst3"}) {
+                const bool user = std::string(setup) == "user";
+                index += std::string("<files name=\"") + product + (user ? "" : " (all users)") + "\" destination=\"{" +
+                         (user ? "" : "system") + folder + "}\" configurations=\"" + setup +
+                         "\" createpath=\"0\">The " + product + " plug-in.</files>";
+            }
     index += R"(<directory id="main" name="Setup folder" default="{userdata}/Quillstone/Brisca">Where the uninstaller and the update manager are kept.</directory>)"
              R"(<directory id="vst" name="VST 2 plug-ins" default="{user}/.vst" StoreSystemDefaults="1">Where hosts look for your VST 2 plug-ins.</directory>)"
              R"(<directory id="vst3" name="VST 3 plug-ins" default="{user}/.vst3" StoreSystemDefaults="1">Where hosts look for your VST 3 plug-ins.</directory>)"
+             R"(<directory id="systemvst" name="VST 2 plug-ins" default="{system}/lib/vst">Where hosts look for everyone's VST 2 plug-ins.</directory>)"
+             R"(<directory id="systemvst3" name="VST 3 plug-ins" default="{system}/lib/vst3">Where hosts look for everyone's VST 3 plug-ins.</directory>)"
              R"(<onsuccess><info type="success"/></onsuccess><onabort><info type="abort"/></onabort>)"
              R"(<onerror><info type="error"/></onerror></install>)";
     return index;
@@ -482,7 +488,7 @@ TEST_F(SetupWindow, ReturnWalksTheShippedShapeOnASmallScreen) {
     Step([&] {
         ASSERT_EQ(PageName(w), "directories");
         auto* page = static_cast<ZuDirectorySetupPage*>(w.currentPage);
-        ASSERT_EQ(page->edits.size(), 3u);
+        ASSERT_EQ(page->edits.size(), 5u);
         ZuControl* previousHint = nullptr;
         for (size_t r = 0; r < page->edits.size(); ++r) {
             SCOPED_TRACE(r);

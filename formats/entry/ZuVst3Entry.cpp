@@ -2,6 +2,7 @@
 // class's create function and the module hooks.
 
 #include "core/ZuException.h"
+#include "editor/ZuPluginEditor.h"
 #include "formats/entry/ZuEditorEntry.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3Support.h"
@@ -91,4 +92,9 @@ ZU_VST3_EXPORT Vst3::IPluginFactory* GetPluginFactory() {
 }
 
 ZU_VST3_EXPORT bool ModuleEntry(void*) { return true; }
-ZU_VST3_EXPORT bool ModuleExit() { return true; }
+ZU_VST3_EXPORT bool ModuleExit() {
+    // A host that keeps the file loaded (or whose unloading does not unmap it) still gets the
+    // connection back.
+    ZuGuardedVoid("ModuleExit", [] { ZuReleaseEditorConnection(); });
+    return true;
+}

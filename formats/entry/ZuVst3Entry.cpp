@@ -2,7 +2,6 @@
 // class's create function and the module hooks.
 
 #include "core/ZuException.h"
-#include "editor/ZuPluginEditor.h"
 #include "formats/entry/ZuEditorEntry.h"
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "formats/vst3/ZuVst3Support.h"
@@ -95,6 +94,6 @@ ZU_VST3_EXPORT bool ModuleEntry(void*) { return true; }
 ZU_VST3_EXPORT bool ModuleExit() {
     // A host that keeps the file loaded (or whose unloading does not unmap it) still gets the
     // connection back.
-    ZuGuardedVoid("ModuleExit", [] { ZuReleaseEditorConnection(); });
+    ZuPluginFileReleaseConnection();
     return true;
 }

@@ -122,8 +122,6 @@ void ZuAudioPluginVST3Adapter::ZuEditor::Detach() {
     if (ZuAudioPlugin* plugin = Plugin(); plugin && plugin->GetEditor()) {
         plugin->CloseEditor();
         plugin->DetachEditor();
-        // As a VST 2 editor at its close: the module's last one gives its X connection back.
-        plugin->DestroyEditor();
     }
 }
 

@@ -60,7 +60,6 @@ const char kUsage[] =
     "  --editor-shot FILE     grab the editor's window into FILE (ImageMagick import)\n"
     "  --editor-linger MS     stay this long after the unload (default 0)\n"
     "  --editor-rounds N      load, open the editor, close and unload N times (default 1)\n"
-    "  --editor-hold MS       after the last round's last close, keep the plug-in loaded this long\n"
     "  --verbose              log automation, MIDI and every host call\n"
     "  --quiet                no progress line\n"
     "  --help                 this text\n"
@@ -153,7 +152,7 @@ struct Options {
     int channels = 0;
     int rate = 0;
     int block = 512;
-    int editor = -1, editorCycles = 0, editorLinger = 0, editorRounds = 1, editorHold = 0;
+    int editor = -1, editorCycles = 0, editorLinger = 0, editorRounds = 1;
     std::string editorShot;
 };
 
@@ -500,8 +499,7 @@ int Run(int argc, char** argv) {
         else if (a == "--set" || a == "--input" || a == "--signal" || a == "--sidechain" || a == "--output" ||
                  a == "--save-state" || a == "--load-state" || a == "--length" || a == "--channels" ||
                  a == "--rate" || a == "--block" || a == "--host-version" || a == "--editor" ||
-                 a == "--editor-cycles" || a == "--editor-shot" || a == "--editor-linger" || a == "--editor-rounds" ||
-                 a == "--editor-hold") {
+                 a == "--editor-cycles" || a == "--editor-shot" || a == "--editor-linger" || a == "--editor-rounds") {
             const char* v = next(a.c_str());
             if (!v) return Fail(kExitUsage, a + " needs a value (see --help)");
             if (a == "--set") o.sets.push_back(v);
@@ -512,12 +510,10 @@ int Run(int argc, char** argv) {
             else if (a == "--save-state") o.saveState = v;
             else if (a == "--load-state") o.loadState = v;
             else if (a == "--editor-shot") o.editorShot = v;
-            else if (a == "--editor" || a == "--editor-cycles" || a == "--editor-linger" || a == "--editor-hold") {
+            else if (a == "--editor" || a == "--editor-cycles" || a == "--editor-linger") {
                 if (!ParseInt(v, 0, 600000, n)) return Fail(kExitUsage, a + " takes 0 to 600000");
-                (a == "--editor"          ? o.editor
-                 : a == "--editor-cycles" ? o.editorCycles
-                 : a == "--editor-hold"   ? o.editorHold
-                                          : o.editorLinger) = static_cast<int>(n);
+                (a == "--editor" ? o.editor : a == "--editor-cycles" ? o.editorCycles : o.editorLinger) =
+                    static_cast<int>(n);
             } else if (a == "--editor-rounds") {
                 if (!ParseInt(v, 1, 1000, n)) return Fail(kExitUsage, "--editor-rounds takes 1 to 1000");
                 o.editorRounds = static_cast<int>(n);
@@ -597,16 +593,8 @@ int Run(int argc, char** argv) {
     }
     if (!o.input.empty() || !o.signal.empty())
         if (int rc = Render(p, o, main, o.sidechain.empty() ? nullptr : &side, rate)) return rc;
-    // Between the editor's last close and the unload, as a host that keeps the plug-in.
-    const auto hold = [&o](int round) {
-        if (o.editorHold <= 0 || round + 1 < o.editorRounds) return;
-        printf("zuhost: editor closed, plug-in loaded\n");
-        fflush(stdout);
-        usleep(static_cast<useconds_t>(o.editorHold) * 1000);
-    };
     if (o.editor >= 0) {
         if (int rc = ZuHost::RunEditor(p, o.editor, o.editorCycles, o.editorShot)) return rc;
-        hold(0);
         p.Close();
         // As a host that drops the plug-in and takes it again: a fresh load each round.
         for (int round = 1; round < o.editorRounds; ++round) {
@@ -616,7 +604,6 @@ int Run(int argc, char** argv) {
             if (int rc = plugin->Load(o.plugin)) return rc;
             plugin->Start(rate, o.block);
             if (int rc = ZuHost::RunEditor(*plugin, o.editor, o.editorCycles, std::string())) return rc;
-            hold(round);
             plugin->Close();
         }
         std::string left;

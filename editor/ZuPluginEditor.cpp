@@ -29,6 +29,9 @@
 namespace {
 
 std::atomic<bool> gDesktopWindows{false};
+// The X connection was given back when the module's last editor closed; the next editor
+// opens one again.
+bool gConnectionReleased = false;
 
 ZuAudioEffectPluginToAudioPluginAdapter* AdapterOf(ZuAudioPlugin& plugin) {
     return dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter*>(&plugin);
@@ -175,6 +178,10 @@ bool ZuPluginEditorSupport::CreateEditor(ZuAudioPlugin& plugin) {
     ZuScopedLock hold(plugin.GetEditorLock());
     if (plugin.GetEditor()) return false;
     if (!ZuWindows::Get() && !plugin.InitializeZuWindows()) return false;
+    if (gConnectionReleased) {
+        gConnectionReleased = false;
+        if (ZuWindowSystem* system = ZuMakeEditorWindowSystem()) ZuWindows::Get()->SetWindowSystem(system);
+    }
     InstallEditorSeams(ZuWindows::Get());
     ZuModule* module = ZuGetModule();
     ZuAudioPlugin::ZuEditor* editor = plugin.NewEditor(module ? module->GetName() : ZuString("editor"));
@@ -228,6 +235,17 @@ void ZuPluginEditorSupport::DestroyEditor(ZuAudioPlugin& plugin) {
     plugin.SetEditor(nullptr);
     plugin.SetEditorOpen(false);
     delete editor;
+    ZuReleaseEditorConnection();
+}
+
+void ZuReleaseEditorConnection() {
+    ZuWindows* windows = ZuWindows::Get();
+    // Only the connection this module opened, and only when none of its windows is left.
+    auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
+    if (!windows || !module || !module->OwnsWindows() || !windows->Windows().IsEmpty()) return;
+    if (!dynamic_cast<ZuWindowSystemX11*>(windows->GetWindowSystem())) return;
+    windows->SetWindowSystem(nullptr);
+    gConnectionReleased = true;
 }
 
 void ZuReadDefaultEditorSize(const ZuString& product, int32_t minimalWidth, int32_t minimalHeight,

@@ -86,6 +86,9 @@ class ZuWindowSystem;
 // The window system a plug-in's GUI object is made with: the X server's when a host asked for
 // embedded editors and the display opens, else null (the GUI object then makes a headless one).
 ZuWindowSystem* ZuMakeEditorWindowSystem();
+// Every plug-in file holds a connection of its own: it closes when the file's last window has
+// gone (the editor closed, the module left) and the next editor opens it again. GUI thread.
+void ZuReleaseEditorConnection();
 
 // The stored default size of the product's editor, clamped: at least the minimal size, at
 // most the work area; (0, 0) when none is stored or its width is not positive.

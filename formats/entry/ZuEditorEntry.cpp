@@ -20,3 +20,9 @@ void ZuPluginFileInstallEditor() {
     });
 #endif
 }
+
+void ZuPluginFileReleaseConnection() {
+#ifndef ZU_PLUGIN_FILE_NO_EDITOR
+    ZuGuardedVoid("ZuPluginFileReleaseConnection", [] { ZuReleaseEditorConnection(); });
+#endif
+}

@@ -7,3 +7,6 @@ void ZuPluginFileInstallEditor();
 // The product's editor side (its panels' hooks); a product with one defines it, the weak
 // default installs nothing.
 void ZuInstallProductEditor();
+
+// The file's X connection goes when no window of it is left (nothing without an editor).
+void ZuPluginFileReleaseConnection();

@@ -91,4 +91,9 @@ ZU_VST3_EXPORT Vst3::IPluginFactory* GetPluginFactory() {
 }
 
 ZU_VST3_EXPORT bool ModuleEntry(void*) { return true; }
-ZU_VST3_EXPORT bool ModuleExit() { return true; }
+ZU_VST3_EXPORT bool ModuleExit() {
+    // A host that keeps the file loaded (or whose unloading does not unmap it) still gets the
+    // connection back.
+    ZuPluginFileReleaseConnection();
+    return true;
+}

@@ -66,6 +66,7 @@ ZuConfigurationSetupPage::ZuConfigurationSetupPage(ZuSetupWindow* window, const 
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         box->changeEvent.Connect(static_cast<ZuSetupPage*>(this), &ZuSetupPage::OnChoiceClicked);
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+        box->aspectFactor = kZuSetupTextAspect;
         box->minimalClientWidth = 400;
         box->minimalClientHeight = 0;
         box->layoutRatioY = 100;
@@ -146,6 +147,7 @@ ZuComponentSetupPage::ZuComponentSetupPage(ZuSetupWindow* window, const ZuString
                                    ZuContentFromMarkup(item->CreateContent(list, false)));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+        box->aspectFactor = kZuSetupTextAspect;
         box->minimalClientWidth = 400;
         box->minimalClientHeight = 0;
         box->layoutRatioY = 100;
@@ -253,8 +255,9 @@ ZuDirectorySetupPage::ZuDirectorySetupPage(ZuSetupWindow* window, const ZuString
         grid->Add(edit);
         grid->Add(browse);
         grid->SkipCells(1);
-        grid->SetSpan(hint, 2, false);
+        // Adding a cell resets its span: the span follows, and skips the cell it covers.
         grid->Add(hint);
+        grid->SetSpan(hint, 2, true);
         edits.push_back(edit);
         browseButtons.push_back(browse);
         directories.push_back(directory);

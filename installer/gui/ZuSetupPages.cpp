@@ -59,6 +59,7 @@ ZuInfoSetupPage::ZuInfoSetupPage(ZuSetupWindow* window, const ZuString& name, Zu
         (new ZuLayoutBottom(this))->Add(box);
         box->changeEvent.Connect(this, &ZuInfoSetupPage::OnExecuteClicked);
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+        box->aspectFactor = kZuSetupTextAspect;
         box->layoutRatioY = 0;
     }
     if (!boxes.IsEmpty()) new ZuLayoutOccupyBorder(this, 0, 0, 0, 64);

@@ -35,6 +35,11 @@ ZuSetupWindow::ProgramImageHook& ImageHook() {
     return hook;
 }
 
+// Return reaches the focused button even when it is hidden or disabled.
+bool Usable(const ZuControl* button) {
+    return button->GetFlag(ZuControlFlag::Visible) && button->GetFlag(ZuControlFlag::Enabled);
+}
+
 } // namespace
 
 // ---- header controls
@@ -42,6 +47,7 @@ ZuSetupWindow::ProgramImageHook& ImageHook() {
 ZuStaticHeader::ZuStaticHeader(ZuControl* page, const ZuString& name, const ZuString& title)
     : ZuStaticMultiLine(page, name, ZuString(), 0) {
     SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+    aspectFactor = kZuSetupTextAspect;
     SetText(title);
 }
 
@@ -153,6 +159,8 @@ void ZuSetupPage::OnPreviousButton() {
 }
 
 void ZuSetupPage::OnExitButton() {
+    // A key can reach a hidden button: only the shown page, and only where it offers Exit.
+    if (window_->currentPage != this || !CanExit()) return;
     if (finalPage) {
         OnClose();
         window_->CloseWithResult(2);
@@ -319,11 +327,11 @@ void ZuSetupWindow::RemoveOlderProducts() {
 }
 
 void ZuSetupWindow::OnPreviousClicked(ZuOnClickParams*) {
-    if (currentPage) currentPage->OnPreviousButton();
+    if (currentPage && Usable(previousButton)) currentPage->OnPreviousButton();
 }
 void ZuSetupWindow::OnNextClicked(ZuOnClickParams*) {
-    if (currentPage) currentPage->OnNextButton();
+    if (currentPage && Usable(nextButton)) currentPage->OnNextButton();
 }
 void ZuSetupWindow::OnExitClicked(ZuOnClickParams*) {
-    if (currentPage) currentPage->OnExitButton();
+    if (currentPage && exitButton->GetFlag(ZuControlFlag::Visible)) currentPage->OnExitButton();
 }

@@ -21,6 +21,10 @@ class ZuStream;
 class ZuXMLItem;
 
 // The title line of a page: "<left><l1><cred>title</left><p>" as markup; empty for "".
+// The wizard's texts that adapt their shape take lines this many times wider than the
+// screen's own shape: shaped like a tall screen, a page of them outgrew a 1024 x 768 one.
+inline constexpr float kZuSetupTextAspect = 4.0f;
+
 class ZuStaticHeader : public ZuStaticMultiLine {
 public:
     ZuStaticHeader(ZuControl* page, const ZuString& name, const ZuString& title);

@@ -121,6 +121,37 @@ TEST(ZuhostEditor, TheEditorPaintsInTheHostWindowCyclesAndTheUnloadLeavesNothing
     if (!haveXrestop) GTEST_SKIP() << "xrestop is not installed: the X clients were not listed";
 }
 
+// Every plug-in file opens an X connection of its own: 20 rounds of loading the VST 3 module,
+// opening and closing its editor and unloading it, in one process, leave none behind.
+TEST(ZuhostEditor, TwentyVst3RoundsLeaveNoConnectionOfOurs) {
+    std::string why;
+    std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);
+    if (!server) GTEST_SKIP() << "zuhost editor test skipped: " << why;
+    if (ZuTest::RunCommand("command -v xrestop").empty()) GTEST_SKIP() << "xrestop is not installed";
+    ZuTest::TempDir dir;
+    const std::string out = dir.Path("rounds.txt");
+    const pid_t zuhost = server->Spawn("env HOME=" + Quote(dir.Path("")) + " XDG_CONFIG_HOME=" +
+                                       Quote(dir.Path("config")) + " " + Quote(ZU_ZUHOST) + " " + Quote(BRISCA_BUNDLE) +
+                                       " --editor 50 --editor-cycles 1 --editor-rounds 20 --editor-linger 120000 > " +
+                                       Quote(out) + " 2>&1");
+    ASSERT_GT(zuhost, 0);
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+    } reap{zuhost};
+    ASSERT_TRUE(WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 240))
+        << ZuTest::ReadFile(out);
+    EXPECT_EQ(Count(ZuTest::ReadFile(out), "editor window 0x"), 20) << ZuTest::ReadFile(out);
+    // While zuhost lingers: the server's own entry and xrestop itself, nothing else.
+    const std::vector<std::string> clients = XClients(*server);
+    ASSERT_FALSE(clients.empty());
+    for (size_t i = 1; i < clients.size(); ++i) EXPECT_EQ(clients[i], "xrestop");
+}
+
 TEST(ZuhostEditor, TheVst3ViewWatchesOurConnectionInTheHostsLoop) {
     std::string why;
     std::unique_ptr<ZuGuiTest::XServer> server = ZuGuiTest::XServer::Start(false, why);

@@ -18,6 +18,9 @@
 #include "formats/vst3/ZuAudioPluginVST3Adapter.h"
 #include "io/ZuMemoryStream.h"
 #include "module/ZuModuleEntry.h"
+#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "plugin/adapter/ZuMeterGroup.h"
+#include "core/ZuScopedLock.h"
 #include "plugin/host/ZuAudioPlugin.h"
 #include "ZuStringTestSupport.h"
 
@@ -710,6 +713,107 @@ TEST_F(Vst3Adapter, TheOutputQueueIsBounded) {
     a->GenerateMIDIEvent(0, other);
     EXPECT_EQ(a->GetQueuedEventCount(), 0);
     EXPECT_EQ(out.events.size(), static_cast<size_t>(ZuAudioPluginVST3Adapter::kMaxQueuedEvents));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor's meters
+
+// Meters standing in for the editor's: what the block road feeds them.
+struct FedMeter : ZuAudioMeter {
+    void ClearPeaks() override {}
+    void SetSampleRate(const double* r) override { rate = *r; }
+    void SetChannelCount(int32_t count) override { channels = count; }
+    void UpdateBarVisibility() override {}
+    ZuString GetValueText(const double*) override { return ZuString(); }
+    void FeedLevel(int32_t, double v, int32_t) override {
+        peak = std::max(peak, static_cast<float>(v));
+        ++blocks;
+    }
+    void FeedBlock(int32_t, const float* buffer, int32_t count) override {
+        for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(buffer[i]));
+        ++blocks;
+    }
+    void FeedAuxLevel(int32_t, double, int32_t) override {}
+    void FeedAuxBlock(int32_t, const float*, int32_t) override {}
+    void Refresh() override {}
+    void Reset() override {}
+    void SetMeterSet(ZuMeterChannels*) override {}
+    int32_t channels = 0, blocks = 0;
+    double rate = 0;
+    float peak = 0;
+};
+struct NoPanel : ZuMeterPanel {
+    void Invalidate() override {}
+    void Relayout() override {}
+};
+bool GuiThere() { return true; }
+void NoRaise() {}
+
+// Each road by which a host reaches a block after the editor opened leaves the meters fed, at
+// the host's rate and with the host's channels: the editor opened before any set-up, a bus
+// arrangement changed under it, a reactivation, a second set-up at another rate.
+TEST_F(Vst3Adapter, TheMetersAreFedAfterEveryRoadToABlock) {
+    ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(&GuiThere, &NoRaise);
+    struct Hooks {
+        ~Hooks() { ZuAudioPlugin::AutomationUpdateRequestThread::SetGuiHooks(nullptr, nullptr); }
+    } hooks;
+    ZuAudioPluginVST3Adapter* x = Make();
+    auto* effect = dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter*>(x->GetPlugin());
+    ASSERT_NE(effect, nullptr);
+    FedMeter meters[ZuMeterGroup::Count];
+    NoPanel panel;
+    ZuMeterGroup& group = effect->GetMeterGroup();
+    {
+        ZuScopedLock processing(effect->GetProcessingLock());
+        for (int32_t k = 0; k < ZuMeterGroup::Count; ++k) group.meters[k] = &meters[k];
+        group.panel = &panel;
+        group.SetOpen(true);
+    }
+    struct Unbind {
+        ZuMeterGroup& g;
+        ~Unbind() {
+            for (ZuAudioMeter*& m : g.meters) m = nullptr;
+            g.panel = nullptr;
+        }
+    } unbind{group};
+
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    const auto fedAfter = [&](const char* road, double rate, int32_t channels) {
+        SCOPED_TRACE(road);
+        for (FedMeter& m : meters) m.peak = 0, m.blocks = 0;
+        Block b(256);
+        if (channels == 1) b.buses[0].numChannels = b.outBus.numChannels = 1;
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(x->process(b.data), kResultOk);
+        EXPECT_GT(meters[ZuMeterGroup::Input].blocks, 0);
+        EXPECT_GT(meters[ZuMeterGroup::Input].peak, 0.5f);
+        EXPECT_GT(meters[ZuMeterGroup::Output].peak, 0.0f);
+        EXPECT_EQ(meters[ZuMeterGroup::Input].rate, rate);
+        EXPECT_EQ(meters[ZuMeterGroup::Input].channels, channels);
+    };
+    // Open before the set-up: the first blocks come at the set-up's rate.
+    ASSERT_EQ(x->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(x->setActive(true), kResultOk);
+    fedAfter("opened before the set-up", 48000.0, 2);
+
+    ASSERT_EQ(x->setActive(false), kResultOk);
+    SpeakerArrangement mono = kMono;
+    ASSERT_EQ(x->setBusArrangements(&mono, 1, &mono, 1), kResultOk);
+    ASSERT_EQ(x->setActive(true), kResultOk);
+    fedAfter("mono buses", 48000.0, 1);
+
+    ASSERT_EQ(x->setActive(false), kResultOk);
+    SpeakerArrangement stereo = kStereo;
+    ASSERT_EQ(x->setBusArrangements(&stereo, 1, &stereo, 1), kResultOk);
+    ASSERT_EQ(x->setActive(true), kResultOk);
+    fedAfter("back to stereo", 48000.0, 2);
+
+    ASSERT_EQ(x->setActive(false), kResultOk);
+    ASSERT_EQ(x->setActive(true), kResultOk);
+    fedAfter("reactivated", 48000.0, 2);
+
+    setup.sampleRate = 96000.0;
+    ASSERT_EQ(x->setupProcessing(setup), kResultOk);
+    fedAfter("set up again", 96000.0, 2);
 }
 
 // ---------------------------------------------------------------------------------------------

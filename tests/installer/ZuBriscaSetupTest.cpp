@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -113,6 +114,44 @@ TEST(BriscaSetup, TheInstalledSetupProgramRemovesTheProducts) {
     EXPECT_FALSE(Exists(entry + "/values.xml"));
     EXPECT_FALSE(Exists(state));
     EXPECT_TRUE(Exists(main + "/setup.exe"));
+}
+
+// On a 1024 x 768 screen, Return alone walks the wizard to its end: the wizard stays on the
+// screen with its buttons, and no box comes up, though Return is pressed on the installing
+// page too, where Exit is hidden.
+TEST(BriscaSetup, ReturnAloneWalksItOnASmallScreen) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "runs in the default build only";
+#endif
+    ZuInstallerTest::ScopedHome home;
+    ZuTest::TempDir outputs;
+    const ZuTest::ShellResult r = ZuTest::RunShell(
+        std::string(ZU_PYTHON) + " " + ZU_SOURCE_DIR + "/tests/installer/setup_small_screen_x11.py " +
+            Q(home.Home() + "/.config/Quillstone/Brisca/setup.state") + " " + Q(ZU_BRISCA_SETUP),
+        outputs);
+    if (r.code == 77) GTEST_SKIP() << "Xvfb or xdotool is missing";
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    int windows = 0;
+    bool installed = false, ended = false;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "window") {
+            int x = -1, y = -1, w = 0, h = 0;
+            words >> x >> y >> w >> h;
+            ++windows;
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768) << line;
+        }
+        EXPECT_NE(word, "box") << line;
+        installed = installed || word == "installed";
+        ended = ended || word == "ended";
+    }
+    EXPECT_GT(windows, 0) << r.out;
+    EXPECT_TRUE(installed) << r.out;
+    // Return on the success page is its Exit.
+    EXPECT_TRUE(ended) << r.out;
 }
 
 } // namespace

@@ -59,6 +59,7 @@ const char kUsage[] =
     "  --editor-cycles N      close and reopen the editor N times (default 0)\n"
     "  --editor-shot FILE     grab the editor's window into FILE (ImageMagick import)\n"
     "  --editor-linger MS     stay this long after the unload (default 0)\n"
+    "  --editor-rounds N      load, open the editor, close and unload N times (default 1)\n"
     "  --verbose              log automation, MIDI and every host call\n"
     "  --quiet                no progress line\n"
     "  --help                 this text\n"
@@ -151,7 +152,7 @@ struct Options {
     int channels = 0;
     int rate = 0;
     int block = 512;
-    int editor = -1, editorCycles = 0, editorLinger = 0;
+    int editor = -1, editorCycles = 0, editorLinger = 0, editorRounds = 1;
     std::string editorShot;
 };
 
@@ -498,7 +499,7 @@ int Run(int argc, char** argv) {
         else if (a == "--set" || a == "--input" || a == "--signal" || a == "--sidechain" || a == "--output" ||
                  a == "--save-state" || a == "--load-state" || a == "--length" || a == "--channels" ||
                  a == "--rate" || a == "--block" || a == "--host-version" || a == "--editor" ||
-                 a == "--editor-cycles" || a == "--editor-shot" || a == "--editor-linger") {
+                 a == "--editor-cycles" || a == "--editor-shot" || a == "--editor-linger" || a == "--editor-rounds") {
             const char* v = next(a.c_str());
             if (!v) return Fail(kExitUsage, a + " needs a value (see --help)");
             if (a == "--set") o.sets.push_back(v);
@@ -513,6 +514,9 @@ int Run(int argc, char** argv) {
                 if (!ParseInt(v, 0, 600000, n)) return Fail(kExitUsage, a + " takes 0 to 600000");
                 (a == "--editor" ? o.editor : a == "--editor-cycles" ? o.editorCycles : o.editorLinger) =
                     static_cast<int>(n);
+            } else if (a == "--editor-rounds") {
+                if (!ParseInt(v, 1, 1000, n)) return Fail(kExitUsage, "--editor-rounds takes 1 to 1000");
+                o.editorRounds = static_cast<int>(n);
             }
             else if (a == "--length") {
                 if (!ParseDouble(v, o.length) || o.length <= 0.0 || o.length > 3600.0)
@@ -592,6 +596,16 @@ int Run(int argc, char** argv) {
     if (o.editor >= 0) {
         if (int rc = ZuHost::RunEditor(p, o.editor, o.editorCycles, o.editorShot)) return rc;
         p.Close();
+        // As a host that drops the plug-in and takes it again: a fresh load each round.
+        for (int round = 1; round < o.editorRounds; ++round) {
+            plugin.reset();
+            if (IsDirectory(o.plugin)) plugin = MakeVst3Plugin();
+            else plugin = std::make_unique<Vst2Plugin>();
+            if (int rc = plugin->Load(o.plugin)) return rc;
+            plugin->Start(rate, o.block);
+            if (int rc = ZuHost::RunEditor(*plugin, o.editor, o.editorCycles, std::string())) return rc;
+            plugin->Close();
+        }
         std::string left;
         for (const std::string& t : ZuHost::FrameworkThreads()) left += " " + t;
         printf("zuhost: zu threads after unload:%s\n", left.empty() ? " none" : left.c_str());

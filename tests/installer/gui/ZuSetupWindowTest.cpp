@@ -12,6 +12,7 @@
 #include "gui/widgets/edit/ZuEdit.h"
 #include "installer/ZuLargeResourceLibrary.h"
 #include "installer/ZuUninstallRegistration.h"
+#include "installer/gui/ZuSetupChoicePages.h"
 #include "installer/gui/ZuSetupPages.h"
 #include "installer/gui/ZuSetupWindow.h"
 #include "io/ZuMemoryStream.h"
@@ -426,6 +427,108 @@ TEST_F(SetupWindow, OlderProductsStillPresentAreRemovedFirst) {
     EXPECT_EQ(started[0].arguments, "uninstall");
     EXPECT_TRUE(started[0].wait);
     EXPECT_EQ(started[0].folder, "");
+}
+
+} // namespace
+
+namespace {
+// The shipped setup's shape: two setup types, each with three components in two folders, five
+// directories, the built-in texts.
+std::string ShippedShape() {
+    std::string index = R"(<install name="Brisca"><onstart><info type="introduction"/></onstart>)"
+                        R"(<configuration id="user" name="For me" setup="0">The plug-ins for you alone: VST 2 files in ~/.vst, VST 3 bundles in ~/.vst3.</configuration>)"
+                        R"(<configuration id="system" name="For all users" setup="0">The plug-ins for everyone on this computer: VST 2 files in /usr/lib/vst, VST 3 bundles in /usr/lib/vst3. Needs administrator rights.</configuration>)";
+    for (const char* setup : {"user", "system"})
+        for (const char* product : {"Brisca", "BriscaLimiter", "BriscaMini"})
+            for (const char* folder : {"vst", "vst3"}) {
+                const bool user = std::string(setup) == "user";
+                index += std::string("<files name=\"") + product + (user ? "" : " (all users)") + "\" destination=\"{" +
+                         (user ? "" : "system") + folder + "}\" configurations=\"" + setup +
+                         "\" createpath=\"0\">The " + product + " plug-in.</files>";
+            }
+    index += R"(<directory id="main" name="Setup folder" default="{userdata}/Quillstone/Brisca">Where the uninstaller and the update manager are kept.</directory>)"
+             R"(<directory id="vst" name="VST 2 plug-ins" default="{user}/.vst" StoreSystemDefaults="1">Where hosts look for your VST 2 plug-ins.</directory>)"
+             R"(<directory id="vst3" name="VST 3 plug-ins" default="{user}/.vst3" StoreSystemDefaults="1">Where hosts look for your VST 3 plug-ins.</directory>)"
+             R"(<directory id="systemvst" name="VST 2 plug-ins" default="{system}/lib/vst">Where hosts look for everyone's VST 2 plug-ins.</directory>)"
+             R"(<directory id="systemvst3" name="VST 3 plug-ins" default="{system}/lib/vst3">Where hosts look for everyone's VST 3 plug-ins.</directory>)"
+             R"(<onsuccess><info type="success"/></onsuccess><onabort><info type="abort"/></onabort>)"
+             R"(<onerror><info type="error"/></onerror></install>)";
+    return index;
+}
+
+// On a 1024 x 768 screen the wizard and its buttons are on the screen on every page, the
+// directory rows stand in their columns, and Return walks it to the end: on the installing
+// page, where Exit is hidden, it asks nothing.
+TEST_F(SetupWindow, ReturnWalksTheShippedShapeOnASmallScreen) {
+    ws.SetMonitors({{ZuRect(0, 0, 1023, 767), ZuRect(0, 0, 1023, 767)}});
+    Payload p(ShippedShape());
+    ZuSetupWindow w(p.library);
+    SetGate(false);
+    std::vector<std::string> walked;
+    const auto onScreen = [&] {
+        SCOPED_TRACE(PageName(w));
+        EXPECT_GE(w.posx, 0);
+        EXPECT_GE(w.posy, 0);
+        EXPECT_LE(w.posx + w.sizex, 1024) << w.sizex;
+        EXPECT_LE(w.posy + w.sizey, 768) << w.sizey;
+        for (ZuButton* b : {w.previousButton, w.nextButton, w.exitButton}) {
+            if (!b->GetFlag(ZuControlFlag::Visible)) continue;
+            EXPECT_GE(b->windowOriginX, 0);
+            EXPECT_LE(b->windowOriginX + b->sizex, w.sizex);
+            EXPECT_LE(b->windowOriginY + b->sizey, w.sizey);
+        }
+    };
+    const auto pressReturn = [&] {
+        walked.push_back(PageName(w));
+        onScreen();
+        Key(&w, 0x0D);
+    };
+    Step(pressReturn); // introduction
+    Step(pressReturn); // setup type; it chooses the components
+    Step([&] {
+        ASSERT_EQ(PageName(w), "directories");
+        auto* page = static_cast<ZuDirectorySetupPage*>(w.currentPage);
+        ASSERT_EQ(page->edits.size(), 5u);
+        ZuControl* previousHint = nullptr;
+        for (size_t r = 0; r < page->edits.size(); ++r) {
+            SCOPED_TRACE(r);
+            ZuControl* label = Find(page, ("label" + U8(page->edits[r]->GetName())).c_str());
+            ZuControl* hint = Find(page, ("info" + U8(page->edits[r]->GetName())).c_str());
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(hint, nullptr);
+            // One row per directory: label, edit and Browse side by side in their columns,
+            // the hint under the edit.
+            EXPECT_EQ(label->windowOriginX, Find(page, "labelmain")->windowOriginX);
+            EXPECT_EQ(page->edits[r]->windowOriginX, page->edits[0]->windowOriginX);
+            EXPECT_EQ(page->browseButtons[r]->windowOriginX, page->browseButtons[0]->windowOriginX);
+            EXPECT_LT(label->windowOriginX, page->edits[r]->windowOriginX);
+            EXPECT_LT(page->edits[r]->windowOriginX, page->browseButtons[r]->windowOriginX);
+            EXPECT_EQ(hint->windowOriginX, page->edits[r]->windowOriginX);
+            EXPECT_GT(hint->windowOriginY, page->edits[r]->windowOriginY);
+            if (r > 0) {
+                EXPECT_GT(label->windowOriginY, previousHint->windowOriginY);
+            }
+            previousHint = hint;
+        }
+        pressReturn();
+    });
+    Step([&] {
+        ASSERT_EQ(PageName(w), "processing");
+        EXPECT_EQ(Buttons(w), "oo-");
+        pressReturn();
+    });
+    Step([&] {
+        // No question: the installation goes on, and ends on the success page.
+        EXPECT_EQ(Box(), nullptr);
+        ASSERT_EQ(PageName(w), "processing");
+        FinishInstall(w);
+        ASSERT_EQ(PageName(w), "onsuccess");
+        pressReturn();
+    });
+    Step([&] { w.CloseWithResult(7); });
+    EXPECT_EQ(w.ShowModal(), 2);
+    EXPECT_EQ(walked, (std::vector<std::string>{"onstart", "configuration", "directories", "processing",
+                                                "onsuccess"}));
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 [[noreturn]] void RaiseTooMany() { ZuMLParser::RaiseSyntax("The document has too many elements."); }
 
 // Passes at most limit bytes of its source on; one more readable byte marks it exceeded and
-// reads as the end, so the text reader stops there. It counts the '<' bytes too (in the
-// encodings the loader reads, every '<' character and no other is one): a document within
+// reads as the end, so the text reader stops there. It counts the '<' bytes too (in UTF-8 and
+// the code pages every '<' character is one and no other character holds one): a document within
 // the node bound holds at most two per element besides a few declarations, so more marks it
 // crowded as soon as they arrive, before the text reader has taken the line they stand in.
 class LimitedSource : public ZuStream {

@@ -55,7 +55,7 @@ void ZuPresetManagerBase::DecodePackedText(const ZuString& packed, ZuXMLItem& ou
     }
     raw.Seek(0, 0);
     // No markup at all would load as an empty settings document and reset everything.
-    if (!out.LoadAutoCompressed(raw)) ZuRaise(ZuException::Failure, "The XML does not contain any elements.");
+    if (!out.LoadAutoCompressed(raw, ZuPresetLimits::PackedPreset)) ZuRaise(ZuException::Failure, "The XML does not contain any elements.");
 }
 
 bool ZuPresetManagerBase::ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const {

@@ -24,6 +24,14 @@ class ZuExchangeProgress;
 class ZuStream;
 struct ZuExchangeSettings;
 
+// What one packed preset and one exchange reply may cost before they are refused. A preset
+// holds one plug-in's settings (tens of kilobytes, some hundred elements); a reply holds at
+// most some ten thousand packed presets, each an element with a few attributes and its text.
+namespace ZuPresetLimits {
+constexpr ZuXMLLimits::Bounds PackedPreset{ZuXMLLimits::MaxDepth, int64_t(1) << 16, ZuXMLLimits::MaxDocumentBytes / 8};
+constexpr ZuXMLLimits::Bounds ExchangeReply{ZuXMLLimits::MaxDepth, int64_t(1) << 17, ZuXMLLimits::MaxDocumentBytes / 4};
+} // namespace ZuPresetLimits
+
 class ZuPresetManagerBase : public ZuEventTarget {
 public:
     ZuPresetManagerBase() = default;
@@ -39,7 +47,8 @@ public:
     // The settings element of a preset: decoded when packed ("compressed": hex of zlib or of
     // plain XML), a copy otherwise.
     static void GetPresetData(const ZuXMLItem& preset, ZuXMLItem& out);
-    // Hexadecimal text (either case) of a zlib-compressed or plain XML document into out.
+    // Hexadecimal text (either case) of a zlib-compressed or plain XML document into out,
+    // within ZuPresetLimits::PackedPreset.
     static void DecodePackedText(const ZuString& text, ZuXMLItem& out);
     // Reads the preset file into document; false when it is missing or unreadable.
     bool ReadPresets(ZuXMLItem& document, ZuList<ZuXMLItem*>& presets) const;
@@ -86,7 +95,8 @@ public:
     // presets never offered. Answers the number of presets added. progress may be null.
     int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress);
     int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress, const ZuExchangeSettings& settings);
-    // The reply body: hexadecimal text of a zlib-compressed or plain XML document.
+    // The reply body: hexadecimal text of a zlib-compressed or plain XML document, within
+    // ZuPresetLimits::ExchangeReply.
     static void ParseExchangeReply(ZuStream& body, ZuXMLItem& received);
     // Drops the received presets below the local root's "ExchangeIndex" and merges the rest
     // with the next index (one past the highest received, saturated), which it gives back.

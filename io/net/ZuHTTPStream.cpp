@@ -31,6 +31,19 @@ ZuString JoinPairs(const ZuAttributeList& pairs, EncodeName name, EncodeValue va
     return out;
 }
 
+// A Content-Length: decimal digits only, within 64 bits; anything else is no length.
+int64_t ParseLength(const ZuString& value) {
+    const int32_t n = value.Length();
+    if (n == 0 || n > 18) ZuRaise(ZuException::HttpError, "Invalid HTTP reply header.");
+    int64_t length = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const char16_t c = value.At(i);
+        if (c < '0' || c > '9') ZuRaise(ZuException::HttpError, "Invalid HTTP reply header.");
+        length = length * 10 + (c - '0');
+    }
+    return length;
+}
+
 bool StartsWithNoCase(const ZuString& text, const char* prefix) {
     ZuString start(prefix);
     return text.Length() >= start.Length() && ZuString::CompareNoCase(text, 0, start, 0, start.Length()) == 0;
@@ -179,8 +192,10 @@ int32_t ZuHTTPStream::Read(void* buffer, int32_t count) {
         return n;
     }
     if (n > 0 && (bodyRead_ += n) > maxBodyBytes_) ZuRaise(ZuException::HttpError, "The HTTP reply is too large.");
-    // A body cut by the deadline is no whole body.
-    if (DeadlinePassed()) RaiseLate();
+    // A body cut by the deadline or a stalled transfer is no whole body.
+    if (TimedOut()) RaiseLate();
+    if (count > 0 && n <= 0 && lengthGiven_ && bodyRead_ < contentLength_)
+        ZuRaise(ZuException::HttpError, "The HTTP reply ended before its announced length.");
     return n;
 }
 
@@ -188,8 +203,8 @@ bool ZuHTTPStream::SendRequest(int32_t redirects) {
     try {
         return SendRequestWithin(redirects);
     } catch (const ZuException&) {
-        // Whatever step the deadline cut, the request as a whole came too late.
-        if (DeadlinePassed()) RaiseLate();
+        // Whatever step the deadline or a stalled wait cut, the request came too late.
+        if (TimedOut()) RaiseLate();
         throw;
     }
 }
@@ -273,6 +288,7 @@ void ZuHTTPStream::ReadReplyHeader() {
     status_ = static_cast<int32_t>(line.Mid(space + 1, 3).ToInteger(10));
     reason_ = line.Mid(space + 4).Trimmed();
     contentLength_ = 0;
+    lengthGiven_ = false;
     for (;;) {
         const bool read = reader_->ReadLine(line);
         if (DeadlinePassed()) RaiseLate();
@@ -284,7 +300,10 @@ void ZuHTTPStream::ReadReplyHeader() {
         ZuString name = line.Left(colon).Trimmed();
         ZuString value = line.Mid(colon + 1).Trimmed();
         AddHeader(name, value);
-        if (name.EqualsNoCase("Content-length")) contentLength_ = value.ToInteger(10);
+        if (name.EqualsNoCase("Content-length")) {
+            contentLength_ = ParseLength(value);
+            lengthGiven_ = true;
+        }
     }
     replyHeaders_.Sort();
 }

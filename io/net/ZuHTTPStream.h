@@ -44,7 +44,9 @@ public:
     // reply is too large." (code 513).
     void SetMaxBodySize(int64_t bytes) noexcept { maxBodyBytes_ = bytes; }
 
-    // The reply body, within the bounds above.
+    // The reply body, within the bounds above. A body that ends before the length its reply
+    // announced raises "The HTTP reply ended before its announced length." (code 513); a wait
+    // that ran out (the request's bound or a transfer's) the time-out's error above.
     int32_t Read(void* buffer, int32_t count) override;
 
     // The reply's Content-Length, 0 when it gave none.
@@ -89,6 +91,7 @@ private:
     uint16_t requestPort_ = 0;
     ZuMemoryStream body_;
     int64_t contentLength_ = 0;
+    bool lengthGiven_ = false;
     int32_t status_ = -1;
     ZuString reason_;
     int32_t method_ = Get;

@@ -62,6 +62,7 @@ ZuSocketStream::ZuSocketStream() = default;
 void ZuSocketStream::SetDeadline(int32_t fromNowMs) noexcept {
     deadline_ = fromNowMs < 0 ? -1 : SteadyMs() + fromNowMs;
     deadlinePassed_ = false;
+    timedOut_ = false;
 }
 
 int32_t ZuSocketStream::WaitBound(int32_t bound) noexcept {
@@ -125,6 +126,7 @@ int32_t ZuSocketStream::Read(void* buffer, int32_t count) {
         if (n == ZuPlatform::kSocketWouldBlock) return total;
         // A wait the deadline had shortened ran out: the deadline is the cause.
         if (n == ZuPlatform::kSocketTimedOut && wait != transferTimeoutMs_) deadlinePassed_ = true;
+        if (n == ZuPlatform::kSocketTimedOut) timedOut_ = true;
         // Closed by the peer, failed or timed out.
         atEnd_ = 1;
         return total > 0 ? total : -1;
@@ -151,6 +153,7 @@ void ZuSocketStream::Write(const void* data, int32_t count) {
         }
         if (n == ZuPlatform::kSocketWouldBlock) break;
         if (n == ZuPlatform::kSocketTimedOut && wait != transferTimeoutMs_) deadlinePassed_ = true;
+        if (n == ZuPlatform::kSocketTimedOut) timedOut_ = true;
         atEnd_ = 1;
         if (sent == 0)
             ZuRaise(ZuException::NetworkError, "All data were not sent before target disconnected.");

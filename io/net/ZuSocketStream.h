@@ -78,6 +78,8 @@ public:
     void SetDeadline(int32_t fromNowMs) noexcept;
     // True once a wait was cut because the deadline passed.
     bool DeadlinePassed() const noexcept { return deadlinePassed_; }
+    // True once a wait ran out, by the deadline or by its own bound (cleared with the deadline).
+    bool TimedOut() const noexcept { return timedOut_ || deadlinePassed_; }
 
     // Datagrams (IPv4 UDP). A new datagram socket in place of any previous one; datagram mode
     // stays as it was.
@@ -108,6 +110,7 @@ protected:
     // Milliseconds of the steady clock; negative: none.
     int64_t deadline_ = -1;
     bool deadlinePassed_ = false;
+    bool timedOut_ = false;
 };
 
 // A TCP client: the server's entity and port, and the connection set-up.

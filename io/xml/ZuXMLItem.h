@@ -120,7 +120,8 @@ public:
     bool LoadFromStream(ZuStream& stream);
     bool LoadFromStream(ZuStream& stream, const ZuXMLLimits::Bounds& bounds);
     void LoadFromFile(const ZuString& path);
-    // A zlib-compressed document, or a plain one when the data is not compressed.
+    // A zlib-compressed document, or a plain one when the data is not compressed. A
+    // compressed document refused by the bounds stays refused: it is not read again as plain.
     bool LoadAutoCompressed(ZuStream& stream);
     bool LoadAutoCompressed(ZuStream& stream, const ZuXMLLimits::Bounds& bounds);
     // Decodes this item's binary value (compressed or not) and loads target from it.
@@ -156,6 +157,8 @@ public:
 private:
     friend class ZuXMLItemList;
     void ClearContent();
+    // LoadFromStream; bound is set when a bound refused the document.
+    bool LoadBounded(ZuStream& stream, const ZuXMLLimits::Bounds& bounds, bool& bound);
     void SetDepthTree(int32_t depth);
     void LinkChildren() noexcept;
     int32_t FindChildIndex(const ZuString& name, int32_t from) const;

@@ -21,6 +21,11 @@ public:
 
     // The element still open (null once the root was closed or before it opened).
     ZuXMLItem* GetCurrent() const noexcept { return current_; }
+    // Whether the depth or node bound stopped the document.
+    bool Bounded() const noexcept { return bounded_; }
+    // A flag the source raises once it has seen more markup than the node bound allows: from
+    // then on no element is built.
+    void WatchCrowding(const bool* crowded) noexcept { crowded_ = crowded; }
 
 private:
     ZuXMLItem* root_;
@@ -28,6 +33,8 @@ private:
     ZuXMLItem* current_ = nullptr;
     int32_t depth_ = 0;
     int64_t nodes_ = 0;
+    bool bounded_ = false;
+    const bool* crowded_ = nullptr;
 };
 
 } // namespace ZuLibraryInternals

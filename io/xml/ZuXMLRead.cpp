@@ -8,18 +8,27 @@
 #include "io/xml/ZuXMLItem.h"
 #include "io/xml/ZuXMLParser.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 [[noreturn]] void RaiseTooLarge() { ZuMLParser::RaiseSyntax("The document is too large."); }
+[[noreturn]] void RaiseTooMany() { ZuMLParser::RaiseSyntax("The document has too many elements."); }
 
 // Passes at most limit bytes of its source on; one more readable byte marks it exceeded and
-// reads as the end, so the text reader stops there.
+// reads as the end, so the text reader stops there. It counts the '<' bytes too (in UTF-8 and
+// the code pages every '<' character is one and no other character holds one): a document within
+// the node bound holds at most two per element besides a few declarations, so more marks it
+// crowded as soon as they arrive, before the text reader has taken the line they stand in.
 class LimitedSource : public ZuStream {
 public:
-    LimitedSource(ZuStream* source, int64_t limit) noexcept : source_(source), remaining_(limit) {}
+    LimitedSource(ZuStream* source, const ZuXMLLimits::Bounds& bounds) noexcept
+        : source_(source), remaining_(bounds.maxDocumentBytes),
+          marksLeft_(bounds.maxNodes > (INT64_MAX - 64) / 2 ? INT64_MAX : 2 * bounds.maxNodes + 64) {}
 
     int32_t Read(void* buffer, int32_t count) override {
-        if (count <= 0) return 0;
+        if (count <= 0 || crowded) return 0;
         if (remaining_ <= 0) {
             uint8_t probe;
             if (!exceeded && source_->Read(&probe, 1) > 0) exceeded = true;
@@ -27,16 +36,25 @@ public:
         }
         if (count > remaining_) count = static_cast<int32_t>(remaining_);
         int32_t got = source_->Read(buffer, count);
-        if (got > 0) remaining_ -= got;
+        if (got <= 0) return got;
+        remaining_ -= got;
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        marksLeft_ -= std::count(bytes, bytes + got, static_cast<uint8_t>('<'));
+        if (marksLeft_ < 0) {
+            crowded = true;
+            return 0;
+        }
         return got;
     }
     bool IsOpen() override { return true; }
 
     bool exceeded = false;
+    bool crowded = false;
 
 private:
     ZuStream* source_;
     int64_t remaining_;
+    int64_t marksLeft_;
 };
 
 // The character span of text without the codes up to 32 at both ends.
@@ -99,6 +117,10 @@ void DecodeBinary(const ZuString& text, ZuStream& target, bool compressed, int64
 namespace ZuLibraryInternals {
 
 bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, bool closing) {
+    if (crowded_ && *crowded_) {
+        bounded_ = true;
+        RaiseTooMany();
+    }
     if (closing) {
         if (!current_ || ZuAttributes::CompareNames(current_->Name(), name) != 0)
             RaiseSyntax("Invalid closing element name.");
@@ -108,7 +130,10 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
         return current_ == nullptr;
     }
     if (current_) {
-        if (depth_ >= bounds_.maxDepth) RaiseSyntax("The elements are nested too deeply.");
+        if (depth_ >= bounds_.maxDepth) {
+            bounded_ = true;
+            RaiseSyntax("The elements are nested too deeply.");
+        }
         current_ = current_->AppendChild(new ZuXMLItem(name));
         ++depth_;
     } else {
@@ -117,7 +142,10 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
         depth_ = 0;
     }
     nodes_ += 1 + attributes.Count();
-    if (nodes_ > bounds_.maxNodes) RaiseSyntax("The document has too many elements.");
+    if (nodes_ > bounds_.maxNodes) {
+        bounded_ = true;
+        RaiseTooMany();
+    }
     attributes.MoveAllTo(current_->GetAttributes());
     return false;
 }
@@ -140,20 +168,30 @@ bool ZuXMLParser::OnText(const ZuString& text) {
 bool ZuXMLItem::LoadFromStream(ZuStream& stream) { return LoadFromStream(stream, ZuXMLLimits::Bounds{}); }
 
 bool ZuXMLItem::LoadFromStream(ZuStream& stream, const ZuXMLLimits::Bounds& bounds) {
+    bool bound = false;
+    return LoadBounded(stream, bounds, bound);
+}
+
+bool ZuXMLItem::LoadBounded(ZuStream& stream, const ZuXMLLimits::Bounds& bounds, bool& bound) {
     ClearContent();
-    LimitedSource source(&stream, bounds.maxDocumentBytes);
+    LimitedSource source(&stream, bounds);
     ZuStreamTextReader reader(&source, "utf-8", 1024);
     ZuLibraryInternals::ZuXMLParser handler(this, bounds);
+    handler.WatchCrowding(&source.crowded);
     ZuMLParser::Input input(&reader);
     bool found;
     try {
         found = handler.Parse(input);
     } catch (const ZuException&) {
-        // A document cut at the limit fails wherever the cut falls; the limit is the cause.
+        bound = source.exceeded || source.crowded || handler.Bounded();
+        // A document cut at a limit fails wherever the cut falls; the limit is the cause.
         if (source.exceeded) RaiseTooLarge();
+        if (source.crowded) RaiseTooMany();
         throw;
     }
+    bound = source.exceeded || source.crowded;
     if (source.exceeded) RaiseTooLarge();
+    if (source.crowded) RaiseTooMany();
     if (!found) return false;
     // The data ended inside an element: a cut or damaged document, not a complete one.
     if (handler.GetCurrent()) ZuMLParser::RaiseSyntax("The document ends inside an element.");
@@ -171,10 +209,13 @@ bool ZuXMLItem::LoadAutoCompressed(ZuStream& stream) { return LoadAutoCompressed
 
 bool ZuXMLItem::LoadAutoCompressed(ZuStream& stream, const ZuXMLLimits::Bounds& bounds) {
     const int64_t start = stream.GetPosition();
+    bool bound = false;
     try {
         ZuZLibStream inflate(&stream, false, 100);
-        if (LoadFromStream(inflate, bounds)) return true;
+        if (LoadBounded(inflate, bounds, bound)) return true;
     } catch (const ZuException&) {
+        // Data that inflated past a bound is compressed and hostile: no second reading.
+        if (bound) throw;
         // Not compressed (or not loadable as such): the plain form follows.
     }
     stream.Seek(start, ZuStream::FromStart);

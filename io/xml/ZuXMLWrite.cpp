@@ -1,5 +1,6 @@
 #include "core/ZuException.h"
 #include "io/ZuClipboardStreams.h"
+#include "io/ZuEncoding.h"
 #include "io/ZuHexaStream.h"
 #include "io/ZuMemoryStream.h"
 #include "io/ZuStdFileStream.h"
@@ -36,7 +37,9 @@ const ZuXMLEntities& WriterEntities() {
 
 class TreeWriter {
 public:
-    TreeWriter(ZuStreamTextWriter& writer) : writer_(writer), entities_(WriterEntities()) {}
+    TreeWriter(ZuStreamTextWriter& writer)
+        : writer_(writer), entities_(WriterEntities()), codec_(writer.GetCodec()),
+          utf8_(codec_ && codec_->GetName() == ZuString("utf8")) {}
 
     void Pretty(const ZuXMLItem& item, int32_t level) {
         CheckName(item);
@@ -51,7 +54,7 @@ public:
         EndLine();
         if (!item.Text().IsEmpty()) {
             // Lines of at least 60 characters, broken at a space, which is dropped.
-            ZuString text = entities_.Encode(item.Text());
+            ZuString text = EncodedText(item.Text());
             ZuString inner = Tabs(level + 1);
             int32_t start = 0;
             while (start < text.Length()) {
@@ -85,7 +88,7 @@ public:
             return;
         }
         Put(">");
-        if (!item.Text().IsEmpty()) Put(entities_.Encode(item.Text()));
+        if (!item.Text().IsEmpty()) Put(EncodedText(item.Text()));
         for (const ZuXMLItem* child : item.GetChildren()) Compact(*child, level + 1);
         Put("</");
         Put(item.Name());
@@ -97,9 +100,104 @@ private:
     void Put(const ZuString& text) { writer_.WriteText(text); }
     void EndLine() { writer_.WriteText("\n"); }
 
-    static void CheckName(const ZuXMLItem& item) {
-        // A name of unpaired surrogates only is written empty too.
-        if (Encodable(item.Name()).IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+    // Whatever is written must read back as it was: names the tokenizer would split or take
+    // for markup, and characters the reader drops or the codec cannot carry, are refused.
+    void CheckName(const ZuXMLItem& item) const {
+        const ZuString& name = item.Name();
+        if (name.IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+        // An element name starting with '?' reads as a processing instruction.
+        if (name.At(0) == '?' || !NameKept(name)) RaiseName();
+    }
+
+    void CheckAttributeName(const ZuString& name) const {
+        if (name.IsEmpty()) ZuRaise(ZuException::Failure, "XML entity cannot have empty name.");
+        // A lone '?' ends a processing instruction.
+        if ((name.Length() == 1 && name.At(0) == '?') || !NameKept(name)) RaiseName();
+    }
+
+    [[noreturn]] static void RaiseName() {
+        ZuRaise(ZuException::Failure, "XML entity name contains characters that cannot be written.");
+    }
+
+    // The units a name may hold: no blank or control code (they end it) and none of the
+    // tokenizer's special characters.
+    static bool NameUnit(char16_t c) noexcept {
+        return c > 32 && c != '<' && c != '>' && c != '"' && c != '/' && c != '!' && c != '=';
+    }
+
+    bool NameKept(const ZuString& name) const {
+        const int32_t n = name.Length();
+        int32_t wide = -1;
+        for (int32_t i = 0; i < n; ++i) {
+            const char16_t c = name.At(i);
+            if (!NameUnit(c)) return false;
+            if (c >= 0x80 && wide < 0) wide = i;
+        }
+        return wide < 0 || CodecKeeps(name, wide);
+    }
+
+    // A text's blanks collapse when it is read; a carriage return, which the reader's lines
+    // drop, is written as the blank it stands for.
+    ZuString EncodedText(const ZuString& text) const {
+        ZuString encoded = entities_.Encode(text);
+        if (CheckText(text, false)) encoded.ReplaceChar(13, ZuString(" "));
+        return encoded;
+    }
+
+    // A value keeps every unit but the zero and the carriage return, which end or vanish from
+    // the reader's lines (the line feed is an entity). True when a text holds a carriage return.
+    bool CheckText(const ZuString& text, bool value) const {
+        const int32_t n = text.Length();
+        int32_t wide = -1;
+        bool cr = false;
+        if (const char16_t* units = text.WideText()) {
+            for (int32_t i = 0; i < n; ++i) {
+                const char16_t c = units[i];
+                if (c >= 0x80) {
+                    if (wide < 0) wide = i;
+                } else if (c == 13) {
+                    cr = true;
+                }
+                if (value && (c == 0 || c == 13)) RaiseValue();
+            }
+        } else {
+            const char* bytes = text.LiteralText();
+            for (int32_t i = 0; i < n; ++i) {
+                const auto c = static_cast<unsigned char>(bytes[i]);
+                if (c >= 0x80) {
+                    if (wide < 0) wide = i;
+                } else if (c == 13) {
+                    cr = true;
+                }
+                if (value && (c == 0 || c == 13)) RaiseValue();
+            }
+        }
+        if (wide >= 0 && !CodecKeeps(text, wide)) RaiseValue();
+        return cr;
+    }
+
+    [[noreturn]] static void RaiseValue() {
+        ZuRaise(ZuException::Failure, "XML value contains characters that cannot be written.");
+    }
+
+    // Whether the codec writes text, from its first unit outside ASCII on, so that reading
+    // gives it back: an unpaired surrogate never does (the encoder joins it to what follows);
+    // UTF-8 reading drops the byte-order mark; another codec is asked by a trial.
+    bool CodecKeeps(const ZuString& text, int32_t from) const {
+        const int32_t n = text.Length();
+        for (int32_t i = from; i < n; ++i) {
+            const char16_t c = text.At(i);
+            if (c >= 0xD800 && c < 0xDC00) {
+                if (i + 1 >= n || text.At(i + 1) < 0xDC00 || text.At(i + 1) >= 0xE000) return false;
+                ++i;
+            } else if (c >= 0xDC00 && c < 0xE000) {
+                return false;
+            } else if (c == 0xFEFF && utf8_) {
+                return false;
+            }
+        }
+        if (utf8_ || !codec_) return true;
+        return codec_->Decode(codec_->Encode(text, false)) == text;
     }
 
     // "<" + name and the attributes, each as ` name="escaped value"`.
@@ -108,47 +206,24 @@ private:
         // Its block stays for the next element.
         if (!head_.IsEmpty()) head_.SetLength(0);
         head_.AppendChar('<');
-        AppendPiece(item.Name());
+        head_.Append(item.Name());
         for (const ZuAttribute* pair : item.GetAttributes()) {
+            CheckAttributeName(pair->name);
+            CheckText(pair->value, true);
             head_.AppendChar(' ');
-            AppendPiece(pair->name);
+            head_.Append(pair->name);
             head_.AppendChar('=');
             head_.AppendChar('"');
-            AppendPiece(entities_.Encode(pair->value));
+            head_.Append(entities_.Encode(pair->value));
             head_.AppendChar('"');
         }
         Put(head_);
     }
 
-    void AppendPiece(const ZuString& piece) { head_.Append(Encodable(piece)); }
-
-    // What encoding the text alone keeps: in the joined head an unpaired high surrogate would
-    // take the quote or separator after it along, and the file would not load.
-    static ZuString Encodable(const ZuString& text) {
-        const int32_t n = text.Length();
-        int32_t i = 0;
-        while (i < n && (text.At(i) < 0xD800 || text.At(i) >= 0xE000)) ++i;
-        if (i == n) return text;
-        ZuString out = text.Left(i);
-        while (i < n) {
-            const char16_t c = text.At(i);
-            if (c >= 0xD800 && c < 0xDC00) {
-                // With its low half it stays; else it goes with the unit after it, as encoding does.
-                if (i + 1 < n && text.At(i + 1) >= 0xDC00 && text.At(i + 1) < 0xE000) {
-                    out.AppendChar(c);
-                    out.AppendChar(text.At(i + 1));
-                }
-                i += 2;
-            } else {
-                if (c < 0xDC00 || c >= 0xE000) out.AppendChar(c);
-                ++i;
-            }
-        }
-        return out;
-    }
-
     ZuStreamTextWriter& writer_;
     const ZuXMLEntities& entities_;
+    const ZuEncoding::Codec* codec_;
+    bool utf8_;
     ZuString head_;
 };
 

@@ -72,7 +72,7 @@ void ZuPresetManagerBase::ParseExchangeReply(ZuStream& body, ZuXMLItem& received
         raw.Write(block, n);
     }
     raw.Seek(0, ZuStream::FromStart);
-    received.LoadAutoCompressed(raw);
+    received.LoadAutoCompressed(raw, ZuPresetLimits::ExchangeReply);
 }
 
 namespace {

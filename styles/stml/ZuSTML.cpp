@@ -1,5 +1,6 @@
 #include "styles/stml/ZuSTML.h"
 
+#include "core/ZuException.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "styles/stml/ZuSTMLParagraph.h"
 
@@ -273,9 +274,18 @@ void ZuSTML::Clear() {
     ClearTagSets();
     replaying.RemoveAll();
     replayedTags = 0;
+    nodes = 0;
+}
+
+void ZuSTML::RaiseMarkup(const char* specific) {
+    ZuString message = ZuTranslate("Invalid markup text. ");
+    message.Append(ZuTranslate(specific));
+    throw ZuException(ZuString(), message, ZuException::StreamError);
 }
 
 void ZuSTML::SetText(const ZuString& text) {
+    // Refused before anything is read: the tokenizer would copy a long paragraph whole.
+    if (text.Length() > MaxTextLength) RaiseMarkup("The text is too long.");
     Clear();
     // The input lives on this frame, so it is released on every way out.
     Input input;
@@ -285,6 +295,7 @@ void ZuSTML::SetText(const ZuString& text) {
 }
 
 bool ZuSTML::OnElement(const ZuString& name, ZuAttributeList& attributes, bool closing) {
+    if (!closing && (nodes += 1 + attributes.Count()) > MaxNodes) RaiseMarkup("The text has too many elements.");
     return HandleTag(name, attributes, closing);
 }
 

@@ -178,9 +178,16 @@ public:
     static constexpr int32_t MaxReplayedTags = 100000;
     // Tag sets replaying inside one another; deeper ones are dropped.
     static constexpr int32_t MaxReplayDepth = 64;
-    // Rows (and list items) open inside one another; deeper ones are not opened, so measuring,
-    // painting and deleting never recurse without bound.
+    // Rows (and list items) open inside one another: a deeper one refuses the text, so
+    // measuring, painting and deleting never recurse without bound.
     static constexpr int32_t MaxRowDepth = 64;
+    // What one text may hold, as the XML loader bounds its documents: its length in units and
+    // its elements and attributes together. Help texts and labels are a few kilobytes.
+    static constexpr int32_t MaxTextLength = 1 << 20;
+    static constexpr int64_t MaxNodes = int64_t(1) << 17;
+
+    // Raises "Invalid markup text. " followed by the specific text (each translated), code 256.
+    [[noreturn]] static void RaiseMarkup(const char* specific);
 
     // A new current paragraph in the document's alignment and single-line default, its first
     // run in the current formatting; none without a current container.
@@ -210,6 +217,8 @@ public:
     // The sets being replayed, innermost last, and the tags replayed since Clear.
     ZuList<const TagSet*> replaying;
     int32_t replayedTags = 0;
+    // Elements and attributes of the text since Clear.
+    int64_t nodes = 0;
 
 protected:
     ZuSTML* Document() noexcept override { return this; }

@@ -218,7 +218,8 @@ void ZuSTML::HandleRow(const ZuAttributeList& attributes, bool closing) {
         EndRow();
         return;
     }
-    if (!currentContainer || rowStack.Count() >= MaxRowDepth) return;
+    if (!currentContainer) return;
+    if (rowStack.Count() >= MaxRowDepth) RaiseMarkup("The rows are nested too deeply.");
     auto* row = static_cast<ZuSTMLTableRow*>(currentContainer->AddChild(new ZuSTMLTableRow()));
     rowStack.Append(row);
     row->ReadAttributes(attributes);
@@ -248,7 +249,8 @@ void ZuSTML::HandleListItem(const ZuAttributeList& attributes, bool closing) {
         EndRow();
         return;
     }
-    if (!currentContainer || rowStack.Count() >= MaxRowDepth) return;
+    if (!currentContainer) return;
+    if (rowStack.Count() >= MaxRowDepth) RaiseMarkup("The rows are nested too deeply.");
     int32_t size = 2;
     ZuSTMLAttributes::ForEach(attributes, [&size](const ZuString& n, const ZuString& v) {
         if (Is(n, "size")) size = ZuSTMLAttributes::Decimal(v);

@@ -20,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,3 +266,114 @@ TEST_F(PresetFile, UnfinishedSavesLeaveTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+void LoadFrom(ZuXMLItem& item, const std::string& bytes) {
+    ZuMemoryStream stream;
+    stream.AttachBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    item.LoadFromStream(stream);
+}
+
+std::string Unhex(const std::string& hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+std::string RaisedBy(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const ZuException& e) {
+        return Utf8(e.Message());
+    }
+    return "";
+}
+
+} // namespace
+
+// Two inputs that once passed every check and were written as files that no longer load: a
+// folder file holding an attribute named by a lone surrogate, and a preset whose packed text
+// then unpacked to nothing. Both are refused before the file is touched now.
+TEST_F(PresetFile, DataThatCannotBeReadBackIsRefusedBeforeTheFile) {
+    const std::string refused = "XML entity name contains characters that cannot be written.";
+    ZuXMLItem old;
+    Fill(old, 2);
+    manager_.SavePresetsFile(old);
+    const std::string before = ReadFile(path_);
+
+    // The import: the trial write of the folder check refuses it.
+    ZuXMLItem folder;
+    LoadFrom(folder, Unhex("3c723e3c3502edaab33d3d2f3e3c2f723e"));
+    ASSERT_EQ(folder.GetChildCount(), 1);
+    EXPECT_EQ(RaisedBy([&] { ZuPresetManagerBase::CheckFolderFile(folder); }), refused);
+
+    // The preset: packing refuses it, and it stays as it was, unpacked.
+    ZuXMLItem file;
+    LoadFrom(file, Unhex("3c733e3c70726573657400eda2a23d72206e616d653d3e2f3e3c2f733e"));
+    ASSERT_EQ(file.GetChildCount(), 1);
+    ZuXMLItem* preset = file.GetChild(0);
+    const int32_t attributes = preset->GetAttributes().Count();
+    EXPECT_EQ(RaisedBy([&] { ZuPresetManagerBase::PackPresets(file); }), refused);
+    EXPECT_FALSE(preset->HasAttribute("compressed"));
+    EXPECT_EQ(preset->GetAttributes().Count(), attributes);
+    EXPECT_EQ(RaisedBy([&] { manager_.PackAndSavePresetsFile(file); }), refused);
+    EXPECT_EQ(ReadFile(path_), before);
+    EXPECT_EQ(Folder(), (std::vector<std::string>{"Packpresets.xml"}));
+
+    // Without the surrogate it packs, is saved, and unpacks to the preset it was.
+    preset->GetAttributes().RemoveAt(preset->GetAttributes().Count() - 1);
+    ZuXMLItem plain;
+    plain.CopyFrom(*preset);
+    ASSERT_EQ(Utf8(plain.GetAttributeOrEmpty("name")), "/");
+    ASSERT_TRUE(manager_.PackAndSavePresetsFile(file));
+    ZuXMLItem reread;
+    reread.LoadFromFile(manager_.GetPresetsFilePath());
+    ZuXMLItem settings;
+    ZuPresetManagerBase::GetPresetData(*reread.GetChild(0), settings);
+    EXPECT_EQ(Utf8(settings.Name()), "preset");
+    EXPECT_EQ(settings.GetAttributes().Count(), plain.GetAttributes().Count());
+    EXPECT_EQ(Utf8(settings.GetAttributeOrEmpty("name")), "/");
+}
+
+// A packed preset is one plug-in's settings: one that inflates past its bounds is refused at
+// the bound, whatever follows (millions of empty elements are not built first), and one just
+// within them unpacks.
+TEST_F(PresetFile, HostilePackedPresetsAreRefusedAtTheirBounds) {
+    const ZuXMLLimits::Bounds& bounds = ZuPresetLimits::PackedPreset;
+    const auto packed = [](const std::string& python) {
+        auto preset = std::make_unique<ZuXMLItem>("preset");
+        preset->SetAttribute("name", "p");
+        preset->SetAttribute("compressed", "1");
+        preset->SetText(FromUtf8(RunPython("import sys, zlib\n" + python +
+                                           "\nsys.stdout.write(zlib.compress(doc, 9).hex().upper())")));
+        return preset;
+    };
+    const std::string many = "The document has too many elements.";
+    struct Case {
+        std::string what, python, message;
+    } cases[] = {
+        {"five million empty elements on one line", "doc = b'<s>' + b'<a/>' * 5000000 + b'</s>'", many},
+        {"five million lines of one element", "doc = b'<s>' + b'<a/>\\n' * 5000000 + b'</s>'", many},
+        {"one node past the bound", "doc = b'<s>' + b'<a/>' * " + std::to_string(bounds.maxNodes) + " + b'</s>'",
+         many},
+        {"one element nested too deep",
+         "doc = b'<a>' * " + std::to_string(bounds.maxDepth + 2) + " + b'</a>' * " +
+             std::to_string(bounds.maxDepth + 2),
+         "The elements are nested too deeply."},
+        {"a text past the size bound",
+         "doc = b'<s>' + b'x' * " + std::to_string(bounds.maxDocumentBytes) + " + b'</s>'",
+         "The document is too large."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto preset = packed(c.python);
+        ZuXMLItem out;
+        EXPECT_EQ(RaisedBy([&] { ZuPresetManagerBase::GetPresetData(*preset, out); }),
+                  "Invalid file contents. " + c.message);
+    }
+    const auto within = packed("doc = b'<s>' + b'<a/>' * " + std::to_string(bounds.maxNodes - 1) + " + b'</s>'");
+    ZuXMLItem out;
+    ZuPresetManagerBase::GetPresetData(*within, out);
+    EXPECT_EQ(out.GetChildCount(), bounds.maxNodes - 1);
+}

@@ -394,6 +394,68 @@ TEST(HttpStream, SlowStalledAndEndlessServersEndWithTheClientsErrorInTime) {
     }
 }
 
+// A body shorter than its Content-Length is an error, not a short success; a length that is
+// no decimal number is an invalid header; a server that never answers ends with the time-out's
+// error when a transfer's own wait ran out, as when the request's bound did.
+TEST(HttpStream, ShortBodiesBadLengthsAndSilentServersNameTheirCause) {
+    struct Length {
+        const char* value;
+        bool valid;
+    } lengths[] = {{"-5", false}, {"+5", false}, {"5x", false}, {"", false}, {"0x5", false},
+                   {"99999999999999999999", false}, {"5", true}, {"005", true}};
+    for (const Length& l : lengths) {
+        SCOPED_TRACE(l.value);
+        RecordingHttpServer server({std::string("HTTP/1.0 200 OK\nContent-Length: ") + l.value + "\n\nhello"});
+        ZuHTTPStream http;
+        http.PrepareGet("127.0.0.1", "/", nullptr, server.Port());
+        try {
+            EXPECT_TRUE(http.SendRequest(1));
+            EXPECT_TRUE(l.valid);
+            EXPECT_EQ(ReadBody(http), "hello");
+            EXPECT_EQ(http.GetSize(), 5);
+        } catch (const ZuException& e) {
+            EXPECT_FALSE(l.valid);
+            EXPECT_EQ(e.Code(), ZuException::HttpError);
+            EXPECT_EQ(Utf8(e.Message()), "Invalid HTTP reply header.");
+        }
+    }
+
+    const std::vector<std::string> shortReplies = {"HTTP/1.0 200 OK\nContent-Length: 10\n\nhello",
+                                                   "HTTP/1.0 200 OK\nContent-Length: 1\n\n"};
+    for (const std::string& reply : shortReplies) {
+        RecordingHttpServer server({reply});
+        ZuHTTPStream http;
+        http.PrepareGet("127.0.0.1", "/", nullptr, server.Port());
+        ASSERT_TRUE(http.SendRequest(1));
+        std::string got;
+        try {
+            char block[3];
+            int32_t n;
+            while ((n = http.Read(block, sizeof block)) > 0) got.append(block, static_cast<size_t>(n));
+            ADD_FAILURE() << "read as whole: " << got;
+        } catch (const ZuException& e) {
+            EXPECT_EQ(e.Code(), ZuException::HttpError);
+            EXPECT_EQ(Utf8(e.Message()), "The HTTP reply ended before its announced length.");
+        }
+        EXPECT_EQ(got, reply.substr(reply.find("\n\n") + 2));
+    }
+
+    // Silent after the request: the transfer's wait runs out long before the request's bound.
+    ZuNetTest::LoopbackServer server([](int fd, int) { ZuNetTest::Stall(fd); });
+    ZuHTTPStream http;
+    http.SetRequestTimeout(60000);
+    http.PrepareGet("127.0.0.1", "/", nullptr, server.Port());
+    http.SetTimeouts(http.GetConnectTimeout(), 300);
+    try {
+        http.SendRequest(1);
+        ADD_FAILURE() << "answered";
+    } catch (const ZuException& e) {
+        EXPECT_EQ(e.Code(), ZuException::HttpError);
+        EXPECT_EQ(Utf8(e.Message()), "The HTTP request did not complete in time.");
+    }
+    server.Stop();
+}
+
 TEST(HttpStream, ABodyWithinItsBoundsIsReadWhole) {
     const std::string body(300000, 'b');
     RecordingHttpServer server({"HTTP/1.0 200 OK\nContent-Length: 300000\n\n" + body});

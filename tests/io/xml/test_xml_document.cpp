@@ -233,26 +233,182 @@ TEST(XmlReading, RoundTripsInEveryForm) {
     EXPECT_EQ(Dump(back), expected);
 }
 
-// A file may hold an encoded lone surrogate; it is dropped on writing, and must take nothing
-// of the element's syntax with it (a value ending in one once lost its closing quote).
-TEST(XmlReading, LoneSurrogatesLeaveTheSavedFileLoadable) {
-    for (const char* text : {"<s><p name=\"\xED\xA2\xA2\" b=\"x\"/></s>", "<s><p name=\"a\xED\xA2\xA2\"/></s>",
-                             "<s><p name=\"\xED\xB3\xB3\"/></s>",
-                             "<s><p name=\"\xED\xA2\xA2\xED\xA2\xA2\"/></s>"}) {
-        ZuXMLItem root;
-        ASSERT_TRUE(Load(root, text)) << text;
+// What the writer cannot write so that it reads back is refused, in both forms: names the
+// tokenizer would split or take for markup, units the reader drops from values (zero, carriage
+// return) and what the codec cannot carry (unpaired surrogates, UTF-8's byte-order mark,
+// characters outside a code page).
+TEST(XmlWriting, WhatCannotReadBackIsRefused) {
+    const std::string name = "XML entity name contains characters that cannot be written.";
+    const std::string value = "XML value contains characters that cannot be written.";
+    const std::string empty = "XML entity cannot have empty name.";
+    const auto U = [](std::u16string s) { return ZuString(s.data(), static_cast<int32_t>(s.size())); };
+    enum Where { Element, AttributeName, AttributeValue, Text };
+    struct Case {
+        Where where;
+        ZuString piece;
+        const std::string& message;
+        const char* encoding;
+    } cases[] = {
+        {Element, U(u"a b"), name, "utf-8"},       {Element, U(u"a<b"), name, "utf-8"},
+        {Element, U(u"a>"), name, "utf-8"},        {Element, U(u"a\"b"), name, "utf-8"},
+        {Element, U(u"a/b"), name, "utf-8"},       {Element, U(u"!a"), name, "utf-8"},
+        {Element, U(u"a=b"), name, "utf-8"},       {Element, U(u"?pi"), name, "utf-8"},
+        {Element, U(u"a\x01"), name, "utf-8"},     {Element, U(u"\xDAB3"), name, "utf-8"},
+        {Element, U(u"x\xDC00"), name, "utf-8"},   {Element, U(u"\xFEFF"), name, "utf-8"},
+        {Element, U(u"\x20AC"), name, "ISO-8859-2"},
+        {AttributeName, U(u""), empty, "utf-8"},   {AttributeName, U(u"?"), name, "utf-8"},
+        {AttributeName, U(u"a b"), name, "utf-8"}, {AttributeName, U(u"="), name, "utf-8"},
+        {AttributeName, U(u"\xD8A2"), name, "utf-8"},
+        {AttributeValue, U(u"a\rb"), value, "utf-8"},
+        {AttributeValue, U(std::u16string(u"a\0b", 3)), value, "utf-8"},
+        {AttributeValue, U(u"\xDAB3"), value, "utf-8"},
+        {AttributeValue, U(u"x\xDC01y"), value, "utf-8"},
+        {AttributeValue, U(u"\xD83D\"\x22"), value, "utf-8"},
+        {AttributeValue, U(u"\xFEFF"), value, "utf-8"},
+        {AttributeValue, U(u"\x20AC"), value, "ISO-8859-2"},
+        {Text, U(u"text \xDAB3"), value, "utf-8"},
+        {Text, U(u"\xFEFF"), value, "utf-8"},
+    };
+    for (const Case& c : cases) {
+        std::string what = std::to_string(c.where);
+        for (char16_t u : Units(c.piece)) what += " " + std::to_string(u);
+        ZuXMLItem root("r");
+        ZuXMLItem* child = root.GetOrAddSubItem("c");
+        switch (c.where) {
+        case Element: child->SetName(c.piece); break;
+        case AttributeName: child->GetAttributes().Append(new ZuAttribute(c.piece, ZuString("1"))); break;
+        case AttributeValue: child->SetAttribute("v", c.piece); break;
+        case Text: child->SetText(c.piece); break;
+        }
         for (bool compact : {false, true}) {
-            ZuXMLItem back;
-            ASSERT_TRUE(Load(back, Saved(root, compact))) << text;
-            ASSERT_EQ(back.GetChildCount(), 1) << text;
-            EXPECT_EQ(back.GetChild(0)->GetAttributes().Count(), root.GetChild(0)->GetAttributes().Count()) << text;
+            ZuMemoryStream stream;
+            EXPECT_EQ(Raised([&] { root.SaveToStream(stream, compact, c.encoding); }).first, c.message) << what;
         }
     }
-    // An element named by a lone surrogate alone would be written nameless: refused as such.
-    ZuXMLItem root;
-    ASSERT_TRUE(Load(root, "<s><\xED\xB3\xB3/></s>"));
-    ZuMemoryStream stream;
-    EXPECT_EQ(Raised([&] { root.SaveToStream(stream, false, "utf-8"); }).first, "XML entity cannot have empty name.");
+    // Every other unit of the basic plane (and a pair) is written in UTF-8 and read back.
+    ZuXMLItem plane("plane");
+    std::u16string units;
+    for (char32_t c = 1; c < 0x10000; ++c)
+        if (c != 13 && c != 0xFEFF && (c < 0xD800 || c >= 0xE000)) units += static_cast<char16_t>(c);
+    units += u"\xD83D\xDE00";
+    for (size_t at = 0, k = 0; at < units.size(); at += 256, ++k)
+        plane.SetAttribute(ZuString::FromInteger(static_cast<int64_t>(k)), U(units.substr(at, 256)));
+    ZuXMLItem planeBack;
+    ASSERT_TRUE(Load(planeBack, Saved(plane, true)));
+    EXPECT_TRUE(Dump(planeBack) == Dump(plane));
+
+    // What those code pages hold passes, and what the tokenizer reads as plain name units.
+    ZuXMLItem fine(U(u"n\x0119&'?x"));
+    fine.SetAttribute(U(u"a?"), U(u"\x0119 \t\x01&\n'\""));
+    fine.SetText(U(u"\x0119 \xD83D\xDE00"));
+    for (const char* encoding : {"utf-8", "ISO-8859-2"}) {
+        ZuXMLItem back;
+        ZuXMLItem copy;
+        copy.CopyFrom(fine);
+        if (std::string(encoding) != "utf-8") copy.SetText(U(u"\x0119"));
+        ASSERT_TRUE(Load(back, Saved(copy, false, encoding))) << encoding;
+        EXPECT_EQ(Dump(back), Dump(copy)) << encoding;
+    }
+}
+
+namespace {
+
+// The text as the loader gives it back: runs of blanks other than the line feed (written as
+// an entity) collapse to one space, then blanks of any kind go from both ends.
+ZuString Collapsed(const ZuString& text) {
+    std::u16string out;
+    bool blank = false;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const char16_t c = text.At(i);
+        if (c <= 32 && c != '\n') {
+            blank = true;
+            continue;
+        }
+        if (blank) out += u' ';
+        blank = false;
+        out += c;
+    }
+    if (blank) out += u' ';
+    size_t a = 0, b = out.size();
+    while (a < b && out[a] <= 32) ++a;
+    while (b > a && out[b - 1] <= 32) --b;
+    out = out.substr(a, b - a);
+    return ZuString(out.data(), static_cast<int32_t>(out.size()));
+}
+
+std::string Normalized(const ZuXMLItem& item) {
+    ZuXMLItem copy;
+    copy.CopyFrom(item);
+    copy.SetText(Collapsed(copy.Text()));
+    ZuTreeItemIterator walk;
+    walk.Start(&copy);
+    while (ZuXMLItem* each = walk.Next()) each->SetText(Collapsed(each->Text()));
+    return Dump(copy);
+}
+
+// Random trees: names of 1 to 4 units, values and texts of 0 to 12, each unit from the plain
+// alphabet or, one time in eight when there is one, from the hostile one.
+struct TreeMaker {
+    std::u16string plain, hostile;
+    uint32_t state;
+    uint32_t Next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    ZuString Piece(int32_t least, int32_t most) {
+        std::u16string s;
+        const int32_t n = least + static_cast<int32_t>(Next() % static_cast<uint32_t>(most - least + 1));
+        for (int32_t i = 0; i < n; ++i) {
+            const std::u16string& from = !hostile.empty() && Next() % 8 == 0 ? hostile : plain;
+            s += from[Next() % from.size()];
+        }
+        return ZuString(s.data(), static_cast<int32_t>(s.size()));
+    }
+    void Fill(ZuXMLItem& item, int32_t depth) {
+        item.SetName(Piece(1, 4));
+        for (uint32_t k = Next() % 4; k > 0; --k) item.SetAttribute(Piece(1, 4), Piece(0, 12));
+        if (Next() % 2) item.SetText(Piece(0, 12));
+        if (depth < 3)
+            for (uint32_t k = Next() % 3; k > 0; --k) Fill(*item.AppendChild(new ZuXMLItem()), depth + 1);
+    }
+};
+
+} // namespace
+
+// Whatever tree the writer is handed, what it writes loads to the same tree (texts as the
+// loader collapses them), or it is refused with one of its errors. Trees of plain name units
+// and of characters every form carries are never refused.
+TEST(XmlWriting, WrittenTreesLoadBackTheSame) {
+    const std::u16string plain = u"aZ9_-.:\x00E9\x4E2D";
+    std::u16string hostile = u"<>\"/!=?&;' \t\n\r\x01\x7F\x20AC\xD83D\xDE00\xD800\xDC00\xFEFF";
+    hostile += char16_t(0);
+    for (bool safe : {true, false}) {
+        TreeMaker maker{plain, safe ? std::u16string() : hostile, safe ? 7u : 11u};
+        int32_t refused = 0, kept = 0;
+        for (int round = 0; round < 3000; ++round) {
+            ZuXMLItem root;
+            maker.Fill(root, 0);
+            for (bool compact : {false, true}) {
+                std::string saved;
+                const auto [message, code] = Raised([&] { saved = Saved(root, compact); });
+                if (!message.empty()) {
+                    EXPECT_FALSE(safe) << message;
+                    EXPECT_TRUE(message == "XML entity name contains characters that cannot be written." ||
+                                message == "XML value contains characters that cannot be written.")
+                        << message;
+                    ++refused;
+                    continue;
+                }
+                ZuXMLItem back;
+                const auto [error, unused] = Raised([&] { ASSERT_TRUE(Load(back, saved)); });
+                ASSERT_EQ(error, "") << Escaped(saved);
+                ASSERT_EQ(Dump(back), Normalized(root)) << Escaped(saved);
+                ++kept;
+            }
+        }
+        EXPECT_GT(kept, 1000);
+        EXPECT_EQ(refused > 1000, !safe);
+    }
 }
 
 TEST(XmlReading, TextsComeBackCollapsedAndTrimmed) {

@@ -10,6 +10,7 @@
 
 #include "core/ZuException.h"
 #include "core/system/ZuDateTime.h"
+#include "io/ZuMemoryStream.h"
 #include "module/ZuModuleEntry.h"
 #include "tests/support/ZuStringTestSupport.h"
 #include "tests/support/ZuStandInServer.h"
@@ -310,6 +311,38 @@ TEST(ExchangeDue, IntervalBoundary) {
     EXPECT_TRUE(manager.IsExchangeDue(root, now));
     root.SetAttribute("LastOnlineExchange", "garbage");
     EXPECT_TRUE(manager.IsExchangeDue(root, now));
+}
+
+// A reply's document is refused at its bounds, however much more it would inflate to: five
+// million empty elements (on one line, or one a line) are not built first.
+TEST(ExchangeReply, HostileRepliesAreRefusedAtTheirBounds) {
+    const ZuXMLLimits::Bounds& bounds = ZuPresetLimits::ExchangeReply;
+    struct Case {
+        std::string what, python, message;
+    } cases[] = {
+        {"five million on one line", "doc = b'<presets>' + b'<a/>' * 5000000 + b'</presets>'",
+         "The document has too many elements."},
+        {"five million lines", "doc = b'<presets>' + b'<a/>\\n' * 5000000 + b'</presets>'",
+         "The document has too many elements."},
+        {"past the size bound",
+         "doc = b'<presets a=\"' + b' ' * " + std::to_string(bounds.maxDocumentBytes) + " + b'\"/>'",
+         "The document is too large."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body =
+            RunPython("import sys, zlib\n" + c.python + "\nsys.stdout.write(zlib.compress(doc, 9).hex().upper())");
+        ZuMemoryStream stream;
+        stream.AttachBuffer(reinterpret_cast<const uint8_t*>(body.data()), static_cast<int32_t>(body.size()));
+        ZuXMLItem received("presets");
+        try {
+            ZuPresetManagerBase::ParseExchangeReply(stream, received);
+            ADD_FAILURE() << "taken";
+        } catch (const ZuException& e) {
+            EXPECT_EQ(Utf8(e.Message()), "Invalid file contents. " + c.message);
+        }
+        EXPECT_LE(received.GetChildCount(), bounds.maxNodes);
+    }
 }
 
 } // namespace

@@ -624,7 +624,7 @@ TEST_F(PresetCommands, ImportRefusesBadFilesAndStopsWhenAsked) {
          "Could not find required attribute (Name)."},
         // A name the writer refuses would leave a document that no save can write.
         {"a name no save can write", "<x><preset name=\"a\"><\xED\xB3\xB3/></preset></x>", false, true,
-         "XML entity cannot have empty name."},
+         "XML entity name contains characters that cannot be written."},
         {"answered no", "<x><preset name=\"a\"/></x>", false, false, ""},
         {"dialog cancelled", "<x><preset name=\"a\"/></x>", true, true, ""},
     };

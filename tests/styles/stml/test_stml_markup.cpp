@@ -197,6 +197,43 @@ TEST(StmlMarkup, StrayClosingListItemRaisesAndKeepsWhatWasBuilt) {
     EXPECT_EQ(Tree(doc), "Pj{['c']}");
 }
 
+// The markup's bounds: a text longer than its bound is refused before the tokenizer copies
+// any of it, one with more elements than its bound stops at that element; what was built
+// stays, and a text within the bounds reads whole.
+TEST(StmlMarkup, TextsPastTheBoundsAreRefused) {
+    const auto raised = [](ZuSTML& doc, const ZuString& text) {
+        try {
+            doc.SetText(text);
+        } catch (const ZuException& e) {
+            EXPECT_EQ(e.Code(), ZuException::StreamError);
+            return ZuTest::Utf8(e.Message());
+        }
+        return std::string();
+    };
+    ZuSTML doc;
+    doc.SetText(ZuString("kept"));
+    std::u16string paragraph(50 << 20, u'a');
+    for (size_t i = 7; i < paragraph.size(); i += 8) paragraph[i] = u' ';
+    EXPECT_EQ(raised(doc, ZuString(paragraph.data(), static_cast<int32_t>(paragraph.size()))),
+              "Invalid markup text. The text is too long.");
+    EXPECT_EQ(Tree(doc), "Pj{['kept']}");
+
+    std::string many;
+    for (int64_t i = 0; i <= ZuSTML::MaxNodes; ++i) many += "<b>";
+    many += "x";
+    ZuSTML crowded;
+    EXPECT_EQ(raised(crowded, ZuString(many.c_str())), "Invalid markup text. The text has too many elements.");
+    EXPECT_EQ(crowded.fontStack.Count(), ZuSTML::MaxNodes + 1) << "the base entry and one per element taken";
+
+    // Within both bounds: a text of the longest length, and as many elements as allowed.
+    std::string longest(ZuSTML::MaxTextLength - 3, 'w');
+    ZuSTML whole;
+    EXPECT_EQ(raised(whole, ZuString(("<b>" + longest).c_str())), "");
+    ZuSTML full;
+    EXPECT_EQ(raised(full, ZuString((many.substr(3)).c_str())), "");
+    EXPECT_EQ(full.fontStack.Count(), ZuSTML::MaxNodes + 1);
+}
+
 TEST(StmlMarkup, TagSetsThatUseThemselvesEnd) {
     // Directly and through another set.
     EXPECT_EQ(Parsed("<tagset name=x><b><x></tagset><x>a</x>b"), "Pj{['a':f1]['b']}");

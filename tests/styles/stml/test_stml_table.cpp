@@ -1,3 +1,4 @@
+#include "core/ZuException.h"
 #include "styles/ZuStyleNames.h"
 #include "tests/styles/stml/StmlTree.h"
 #include "tests/styles/stml/support/StmlTestDrawer.h"
@@ -197,25 +198,50 @@ TEST(StmlTable, ClonedRowsAreIndependent) {
     EXPECT_EQ(ItemText(row), "TR{TD{Pj{['a']}}}");
 }
 
-TEST(StmlTable, NestingStopsAtTheRowDepthBound) {
+// Rows nested past the bound refuse the text with the markup's error: what was built stays a
+// row per level, each with its own cell, never a deeper row's cells piled into the last one.
+TEST(StmlTable, NestingPastTheRowDepthBoundIsRefused) {
+    for (const char* level : {"<tr><td>", "<li>", "<tr><td><li>"}) {
+        SCOPED_TRACE(level);
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += level;
+        text += "deep";
+        ZuSTML doc;
+        try {
+            doc.SetText(ZuString(text.c_str()));
+            ADD_FAILURE() << "laid out";
+        } catch (const ZuException& e) {
+            EXPECT_EQ(e.Code(), ZuException::StreamError);
+            EXPECT_EQ(ZuTest::Utf8(e.Message()), "Invalid markup text. The rows are nested too deeply.");
+        }
+        int32_t depth = 0;
+        const ZuSTMLContainer* c = &doc;
+        while (c->GetChildCount() > 0) {
+            ASSERT_EQ(c->GetChildCount(), 1);
+            auto* row = dynamic_cast<const ZuSTMLTableRow*>(c->GetChild(0));
+            ASSERT_TRUE(row);
+            ++depth;
+            ASSERT_LE(row->cells.Count(), 2) << "row " << depth;
+            c = row->cells[row->cells.Count() - 1];
+        }
+        EXPECT_EQ(depth, ZuSTML::MaxRowDepth);
+        Drawer d(64, 64);
+        int32_t widest = 0;
+        doc.GetHeightForWidth(d, 64, &widest, -1);
+        doc.PaintInRect(d, 0, 0, 63, 63, false, -1, ZuColor());
+    }
+    // At the bound the text is laid out whole: a row per level, the text in the innermost cell.
     std::string text;
-    for (int i = 0; i < 10000; ++i) text += (i & 1) ? "<li>" : "<tr><td>";
-    text += "deep";
+    for (int i = 0; i < ZuSTML::MaxRowDepth; ++i) text += "<tr><td>";
     ZuSTML doc;
-    doc.SetText(ZuString(text.c_str()));
-    int32_t depth = 0;
+    doc.SetText(ZuString((text + "deep").c_str()));
     const ZuSTMLContainer* c = &doc;
-    while (c->GetChildCount() > 0) {
-        auto* row = dynamic_cast<const ZuSTMLTableRow*>(c->GetChild(0));
-        if (!row) break;
+    int32_t depth = 0;
+    while (auto* row = c->GetChildCount() ? dynamic_cast<const ZuSTMLTableRow*>(c->GetChild(0)) : nullptr) {
+        ASSERT_EQ(row->cells.Count(), 1);
+        c = row->cells[0];
         ++depth;
-        c = row->cells[row->cells.Count() - 1];
     }
     EXPECT_EQ(depth, ZuSTML::MaxRowDepth);
-    EXPECT_EQ(ItemText(c->GetChild(0)), "Pj{['deep']}") << "text goes into the innermost cell";
-    Drawer d(64, 64);
-    int32_t widest = 0;
-    doc.GetHeightForWidth(d, 64, &widest, -1);
-    doc.GetWidthForHeight(d, 10, -1);
-    doc.PaintInRect(d, 0, 0, 63, 63, false, -1, ZuColor());
+    EXPECT_EQ(ItemText(c->GetChild(0)), "Pj{['deep']}");
 }

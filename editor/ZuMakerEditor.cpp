@@ -275,6 +275,9 @@ void Frame::BuildBottomBar() {
 
     upsampling_ = new ZuSwitcher(bar_, ZuString("upsampling"), &plugin_->GetUpsamplingValue(), false);
     upsampling_->SetCaption(T("Upsampling"), ZuCaptionType::Small);
+    // A switcher's caption lies over its own face: a help button there would hide the right
+    // arrow, and the help is the control's own anyway.
+    upsampling_->SetCaptionFlags(upsampling_->captionFlags & ~uint8_t{8});
     upsampling_->minimalClientWidth = 60;
     upsampling_->SetHelp(T(
         "<name>Upsampling</name> can potentially improve sound quality by performing processing at a higher sample "

@@ -108,14 +108,15 @@ TEST_F(AsSeen, EveryGroupShowsItsCaptionButtonsInsideTheWindow) {
             EXPECT_LE(r.y2, panel->windowOriginY + panel->clientRect.y1);
         }
     }
-    // Every group with a switch shows it too.
-    for (int32_t group : {Effect::GateGroup, Effect::Processor2Group}) {
+    // Every group with a switch shows it, and it can be pressed while the group is off.
+    for (int32_t group : {Effect::SideChainGroup, Effect::GateGroup, Effect::Processor2Group}) {
         ZuControl* panel = Group(group);
         if (!panel || !ShownInTree(panel)) continue;
         ASSERT_GE(panel->captionButtons.Count(), 1);
         ZuControl* shown = panel->FindCaptionButtonControl(panel->captionButtons[0]);
         ASSERT_NE(shown, nullptr) << group;
         EXPECT_TRUE(ShownInTree(shown)) << group;
+        EXPECT_TRUE(shown->IsEnabled()) << group;
     }
 }
 

@@ -247,9 +247,8 @@ void ZuDirectoryTreeControl::ShowDrivesMenu(ZuOnClickParams*) {
         entry->ChosenEvent.Connect(this, &ZuDirectoryTreeControl::OnDriveChosen);
         menu->AddItem(entry);
     }
-    const int32_t x = (root && root != this ? root->posx : 0) + windowOriginX;
-    const int32_t y = (root && root != this ? root->posy : 0) + windowOriginY + sizey;
-    ZuOpenDropDownMenu(*menu, this, x, y);
+    const ZuPoint at = ToScreen(ZuPoint{0, sizey});
+    ZuOpenDropDownMenu(*menu, this, at.x, at.y);
 }
 
 void ZuDirectoryTreeControl::OnDriveChosen(ZuOnNotifyParams*) {

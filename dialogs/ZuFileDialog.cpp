@@ -223,9 +223,8 @@ void ZuFileDialog::OnFilterButton(ZuOnClickParams*) {
         entry->ChosenEvent.Connect(this, &ZuFileDialog::OnFilterChosen);
         menu->AddItem(entry);
     }
-    const int32_t x = posx + (filterButton ? filterButton->windowOriginX : 0);
-    const int32_t y = posy + (filterButton ? filterButton->windowOriginY + filterButton->sizey : 0);
-    ZuOpenDropDownMenu(*menu, this, x, y);
+    const ZuPoint at = filterButton ? filterButton->ToScreen(ZuPoint{0, filterButton->sizey}) : ToScreen(ZuPoint{0, 0});
+    ZuOpenDropDownMenu(*menu, this, at.x, at.y);
 }
 
 void ZuFileDialog::OnFilterChosen(ZuOnNotifyParams*) {

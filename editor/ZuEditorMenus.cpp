@@ -36,13 +36,8 @@ Menus::~EditorMenus() {
 
 ZuString Menus::ChannelModeCaption(int32_t mode) { return ZuAudioPlugin::GetChannelModeText(2 * kModes + mode); }
 
-void Menus::OpenMenu(ZuMenu* menu, ZuControl* over) {
-    int32_t x = 0, y = 0;
-    if (over) {
-        x = over->GetWindowX();
-        y = over->GetWindowY();
-    }
-    menu->PopupAt(x, y, over, nullptr);
+void Menus::OpenMenu(ZuMenu* menu, ZuControl* over, ZuControl* anchor) {
+    menu->PopupAtControl(anchor ? anchor : over, over, nullptr);
     menu->OpenWindow(over);
     if (menu->GetFlag(ZuControlFlag::NativeWindow)) menu->ShowModalNoWait(over ? over : ZuControl::KeepOwner());
 }
@@ -60,7 +55,7 @@ void Menus::ShowChannelModeMenu() {
         item->ChosenEvent.Connect(this, &Menus::OnChannelModeChosen);
         menu->AddItem(item);
     }
-    OpenMenu(menu, editor_);
+    OpenMenu(menu, editor_, editor_ ? editor_->FindCaptionButtonControl(modeButton_) : nullptr);
 }
 
 void Menus::OnChannelModeChosen(ZuOnNotifyParams*) {

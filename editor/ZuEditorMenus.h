@@ -52,7 +52,8 @@ public:
     static ZuString ChannelModeCaption(int32_t mode);
 
 private:
-    void OpenMenu(ZuMenu* menu, ZuControl* over);
+    // Opens under anchor (null: over) on the screen, without blocking, over the window of over.
+    void OpenMenu(ZuMenu* menu, ZuControl* over, ZuControl* anchor = nullptr);
 
     ZuAudioEffectPluginToAudioPluginAdapter* owner_;
     ZuControl* editor_;

@@ -270,10 +270,14 @@ void Frame::BuildBottomBar() {
     // Placed before the effect's panels take the room.
     const int32_t at = editor_->layouts.Find(static_cast<ZuLayout*>(bottom));
     if (at > 0) editor_->layouts.Move(at, 0);
-    auto* row = new ZuLayoutLeft(bar_);
+    // One row along the bar.
+    auto* row = new ZuLayoutTop(bar_);
 
     upsampling_ = new ZuSwitcher(bar_, ZuString("upsampling"), &plugin_->GetUpsamplingValue(), false);
     upsampling_->SetCaption(T("Upsampling"), ZuCaptionType::Small);
+    // A switcher's caption lies over its own face: a help button there would hide the right
+    // arrow, and the help is the control's own anyway.
+    upsampling_->SetCaptionFlags(upsampling_->captionFlags & ~uint8_t{8});
     upsampling_->minimalClientWidth = 60;
     upsampling_->SetHelp(T(
         "<name>Upsampling</name> can potentially improve sound quality by performing processing at a higher sample "
@@ -369,41 +373,51 @@ void Frame::OnSettingsButton(ZuOnItemParams<ZuCaptionButton*>*) { ShowMainMenu()
 ZuMenu* Frame::BuildMainMenu() {
     auto* menu = new ZuMenu(nullptr, ZuString("MixerModeMenu"));
     plugin_->ReplaceMainMenu(menu);
-    auto add = [&](const ZuString& caption, int32_t icon, int32_t command) {
+    auto add = [&](const ZuString& caption, const ZuString& help, int32_t icon, int32_t command) {
         auto* item = new ZuMenuItem(caption, icon, command);
+        item->help = help;
         item->ChosenEvent.Connect(this, &Frame::OnMenuChoice);
         menu->AddItem(item);
     };
+    const ZuMakerAddresses& addresses = ZuMakerAddresses::Get();
     const int32_t process = Icon("process");
-    add(T("Settings"), process, Settings);
-    add(T("MIDI settings"), process, MidiSettings);
-    add(T("Style"), Icon("eye"), Style);
+    add(T("Settings"), T("Displays plugin processing settings defining mostly audio quality and performance."),
+        process, Settings);
+    add(T("MIDI settings"), T("Displays a setup for external MIDI controllers."), process, MidiSettings);
+    add(T("Style"), T("Shows a style configuration, which defines appearance and size of the plugin."),
+        Icon("eye"), Style);
     menu->AddSeparator();
     if (editor_ && (editor_->GetFlag(ZuControlFlag::ResizableX) || editor_->GetFlag(ZuControlFlag::ResizableY)))
-        add(T("Set default editor size"), process, DefaultSize);
-    add(T("Set default settings"), process, DefaultSettings);
+        add(T("Set default editor size"),
+            T("Sets current size of the GUI as default for all new instances of this plugin."), process, DefaultSize);
+    add(T("Set default settings"),
+        T("Sets current settings as defaults which will be used everytime the plugin is open."), process,
+        DefaultSettings);
     menu->AddSeparator();
+    const ZuString modeHelp =
+        T("Changes the editor mode for all instances of the plugin, the change may need restart of your host.");
     for (int32_t mode = 0; mode < 2; ++mode)
-        add(T(kEditorModes[mode]), Icon(plugin_->GetEditorMode() == mode ? "checkboxon" : "checkboxoff"),
-            ModeSliders + mode);
+        add(T(kEditorModes[mode]), modeHelp,
+            Icon(plugin_->GetEditorMode() == mode ? "checkboxon" : "checkboxoff"), ModeSliders + mode);
     menu->AddSeparator();
-    add(T("Check for updates"), process, CheckUpdates);
-    add(T("Home"), Icon("www"), Home);
-    add(T("Audio tutorials"), Icon("www"), Tutorials);
-    add(T("Contact support"), Icon("pencil"), ContactSupport);
-    add(T("Mail support"), Icon("mail"), MailSupport);
+    add(T("Check for updates"), T("Checks Quillstone server for potential updates."), process, CheckUpdates);
+    ZuString home = T("Opens ");
+    home += addresses.web;
+    add(T("Home"), home, Icon("www"), Home);
+    add(T("Audio tutorials"), T("Opens Quillstone audio processing tutorials page."), Icon("www"), Tutorials);
+    add(T("Contact support"), T("Lets you write a message to Quillstone."), Icon("pencil"), ContactSupport);
+    ZuString mail = T("Opens ");
+    mail += addresses.mail;
+    mail += T(" in your mail client.");
+    add(T("Mail support"), mail, Icon("mail"), MailSupport);
     return menu;
 }
 
 void Frame::ShowMainMenu() {
     try {
         ZuMenu* menu = BuildMainMenu();
-        int32_t x = 0, y = 0;
-        if (editor_) {
-            x = editor_->GetWindowX();
-            y = editor_->GetWindowY();
-        }
-        menu->PopupAt(x, y, editor_, nullptr);
+        ZuControl* anchor = editor_ ? editor_->FindCaptionButtonControl(settingsButton_) : nullptr;
+        menu->PopupAtControl(anchor ? anchor : editor_, editor_, nullptr);
         menu->OpenWindow(editor_);
         if (menu->GetFlag(ZuControlFlag::NativeWindow)) menu->ShowModalNoWait(editor_ ? editor_ : ZuControl::KeepOwner());
     } catch (const ZuException& e) {

@@ -13,6 +13,10 @@
 #include "values/number/ZuValueNumber.h"
 #include "values/scale/ZuValueScale.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr uint32_t kTextContent = 0x18;
@@ -47,6 +51,41 @@ ZuControl* NumberControl(ZuPluginParameter& r, ZuControl* parent, ZuValue* value
         return knob;
     }
     return new ZuTracker(parent, r.identifier, value, true, nullptr, false);
+}
+
+// The longest texts a number record shows over its range (ends, default and samples between),
+// worked out on a copy: the live record stays as it is.
+std::vector<ZuString> WidestTexts(const ZuPluginParameter& record) {
+    ZuPluginParameter copy;
+    copy.CopyForConverter(record);
+    std::vector<ZuString> texts;
+    constexpr int32_t kSamples = 64;
+    const bool isFloat = copy.type == ZuPluginParameter::TypeFloat;
+    const double lo = isFloat ? copy.f.minimum : copy.i.minimum, hi = isFloat ? copy.f.maximum : copy.i.maximum;
+    auto add = [&](double v) {
+        if (isFloat) copy.f.current = v;
+        else copy.i.current = static_cast<int32_t>(std::lround(v));
+        texts.push_back(NumberText(copy));
+    };
+    add(isFloat ? copy.f.defaultValue : copy.i.defaultValue);
+    for (int32_t k = 0; k <= kSamples; ++k) {
+        const double t = double(k) / kSamples;
+        add(lo + (hi - lo) * t);
+        // The square and fourth-power scales crowd the small values: their texts differ most.
+        add(lo + (hi - lo) * t * t);
+    }
+    add(isFloat ? ZuRelaxedLoad(record.f.current) : ZuRelaxedLoad(record.i.current));
+    // Only the longest few need measuring, each once.
+    int32_t longest = 0;
+    for (const ZuString& t : texts) longest = std::max(longest, t.Length());
+    std::vector<ZuString> kept;
+    for (const ZuString& t : texts) {
+        if (t.Length() + 1 < longest) continue;
+        bool seen = false;
+        for (const ZuString& k : kept) seen = seen || ZuString::Compare(k, t) == 0;
+        if (!seen) kept.push_back(t);
+    }
+    return kept;
 }
 
 void SetNumberHelp(ZuControl* control, const ZuPluginParameter& r) {
@@ -146,6 +185,7 @@ ZuControl* CreateParameterControl(ZuPluginParameter& r, ZuControl* parent, ZuVal
         value->Attached().Set(ZuOwnedObject::Owned, new RecordLink(&r));
         value->customTextCallback = &ZuParameterValueTextCallback;
     }
+    if (auto* tracker = dynamic_cast<ZuTracker*>(control)) tracker->SetValueTexts(WidestTexts(r));
     if (valueOut) *valueOut = value;
     return control;
 }

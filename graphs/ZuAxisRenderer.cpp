@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,8 +59,11 @@ void ZuAxisRenderer::LayoutLabels(const CaptionMeasure& measure, const ZuRect& r
     const double spanStart = vertical ? 0.0 : rect.x1;
     const double span = vertical ? double(rect.y2 - rect.y1) : double(rect.x2 - rect.x1);
     const int32_t gap = settings.minimumGap;
-    int32_t lower = Pixel(spanStart);
-    int32_t upper = Pixel(spanStart + span);
+    // Only the pinned end labels and the labels placed before bound a caption: one centred
+    // near an end may hang over it. A centre off the axis (a zoomed range) places nothing.
+    const int32_t axisStart = Pixel(spanStart), axisEnd = Pixel(spanStart + span);
+    int32_t lower = std::numeric_limits<int32_t>::min();
+    int32_t upper = std::numeric_limits<int32_t>::max();
 
     std::vector<Label*> placed;
     std::vector<Label*> skipped;
@@ -89,7 +93,7 @@ void ZuAxisRenderer::LayoutLabels(const CaptionMeasure& measure, const ZuRect& r
         const int32_t c = Pixel(l->position);
         const int32_t s = c - l->extent / 2;
         const int32_t e = s + l->extent - 1;
-        if (s >= lower && e <= upper) {
+        if (c >= axisStart && c <= axisEnd && s >= lower && e <= upper) {
             l->rect = ZuRect(s, 0, e, 0);
             placed.push_back(l);
             upper = s - gap - 1;

@@ -52,7 +52,8 @@ public:
         FlagCollapsible = 0x00020000,  // groups: the panel can be collapsed
         FlagSwitcherStyle = 0x00040000, // integers: a switcher instead of a knob or tracker
         FlagCaptionButton = 0x00080000, // bools: a caption button of the last framed group
-        DefaultFlags = 0x0561,
+        // Groups are framed unless their record says otherwise.
+        DefaultFlags = 0x0561 | FlagFramed,
     };
 
     enum Scale : int32_t { ScaleLinear = 0, ScaleSquare = 1, ScaleFourth = 2 };

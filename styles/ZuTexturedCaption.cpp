@@ -56,6 +56,9 @@ ZuTexturedStyle::ControlCaptionInstance::ControlCaptionInstance(ZuControl* contr
     panel->SetFlag(ZuControlFlag::InLayout, false);
     // Presses no button takes go on to the window, which moves by its caption.
     panel->SetFlag(ZuControlFlag::AcceptsInput, true);
+    // Part of the control's frame: a control that disables its children (a group switched off)
+    // keeps its caption buttons, its own switch among them, usable.
+    panel->SetFlag(ZuControlFlag::FramePart, true);
     panel->leftDoubleClickEvent.Connect(control, &ZuControl::OnCaptionDoubleClick);
 }
 

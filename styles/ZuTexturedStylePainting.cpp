@@ -296,7 +296,7 @@ int32_t ZuTexturedStyle::ValueButtonWidth(ZuStyleValueElement& e, ZuControl* c) 
     if (!t) return -1;
     int32_t bw = 0, bh = 0;
     e.valuebutton.images[0].GetMinimalSize(bw, bh);
-    return ZuTracker::ShowsValueButton(t, e.enablevaluebutton != 0, bw) ? bw : -1;
+    return ZuTracker::ShowsValueButton(t, e.enablevaluebutton != 0, bw) ? std::max(bw, t->GetValueTextWidth()) : -1;
 }
 
 void ZuTexturedStyle::DrawValueElement(ZuStyleValueElement& e, ZuDrawer& d, ZuControl* c, double from, double to,

@@ -75,7 +75,8 @@ BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::ZuAdvancedSettingsWindow(Bris
     auto* rms = new ZuPanel(this, ZuString("RMS"));
     rms->SetCaption(ZuString("Signal level detector"), 2);
     (new ZuLayoutSide(this, ZuLayoutSide::Top))->Add(rms);
-    auto* boxes = new ZuLayoutSide(rms, ZuLayoutSide::Top);
+    // One box under the other.
+    auto* boxes = new ZuLayoutSide(rms, ZuLayoutSide::Left);
     struct Box {
         const char* name;
         const char* title;
@@ -107,6 +108,9 @@ BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::ZuAdvancedSettingsWindow(Bris
         auto* box = new ZuCheckBoxWithInfo(rms, ZuString(b.name), ZuString(b.title), ZuString(b.info),
                                            ZuValueBinding<int8_t>::External(*b.state));
         box->changeEvent.Connect(this, &ZuAdvancedSettingsWindow::OnSwitchChange);
+        // The info wraps into a few lines rather than making the window as wide as it.
+        box->SetFlag(ZuControlFlag::Plastic, true);
+        box->minimalClientWidth = 640;
         boxes->Add(box);
         *b.out = box;
     }

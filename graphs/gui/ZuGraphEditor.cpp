@@ -9,6 +9,7 @@
 #include "gui/control/ZuControlTypes.h"
 #include "gui/layouts/ZuLayoutCorner.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
 #include "gui/widgets/scroll/ZuZoomer.h"
 #include "gui/windows/ZuControlInvalidator.h"
@@ -243,11 +244,32 @@ double ZuGraphEditor::SnapToGridX(double value) { return Snap(xGrid, value); }
 double ZuGraphEditor::SnapToGridY(double value) { return Snap(yGrid, value); }
 
 ZuGraphEditor::Margins ZuGraphEditor::GetMargins() const noexcept {
-    return Margins{TestEditorFlags(LabelsLeft) ? 41 : 5, 5, TestEditorFlags(LabelsRight) ? 41 : 5,
+    // A caption gets the margin less the 3 pixels between it and the frame.
+    constexpr int32_t kSideGap = 3;
+    return Margins{TestEditorFlags(LabelsLeft) ? std::max(41, leftCaptionWidth + kSideGap) : 5, 5,
+                   TestEditorFlags(LabelsRight) ? std::max(41, rightCaptionWidth + kSideGap) : 5,
                    TestEditorFlags(LabelsX) ? 17 : 5};
 }
 
+void ZuGraphEditor::MeasureAxisCaptions() {
+    ZuMeasuringDrawer drawer(this);
+    if (!drawer.Get()) return;
+    auto widest = [&](const ZuAxisRenderer* r) {
+        int32_t most = 0;
+        if (r)
+            for (const ZuAxisRenderer::Label* l : r->labels) {
+                int32_t w = 0, h = 0;
+                ZuContentMeasure::MeasureSize(l->caption, *drawer.Get(), w, h);
+                most = std::max(most, w);
+            }
+        return most;
+    };
+    leftCaptionWidth = widest(leftRenderer);
+    rightCaptionWidth = widest(rightRenderer);
+}
+
 void ZuGraphEditor::GetContentSize(int32_t& width, int32_t& height) {
+    MeasureAxisCaptions();
     const Margins m = GetMargins();
     width = xLabelSpacing + m.left + m.right;
     height = 30 + m.top + m.bottom;
@@ -267,6 +289,7 @@ void ZuGraphEditor::UpdatePlacement() {
     zoomerX->SetFlag(ZuControlFlag::Visible, TestEditorFlags(ZoomX));
     zoomerY->SetFlag(ZuControlFlag::Visible, TestEditorFlags(ZoomY));
     ZuControl::UpdatePlacement();
+    MeasureAxisCaptions();
     const Margins m = GetMargins();
     left = clientRect.x1 + m.left;
     top = clientRect.y1 + m.top;

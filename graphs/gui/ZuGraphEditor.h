@@ -85,6 +85,9 @@ public:
     double SnapToGridY(double value);
     void ShowInfo(ZuDrawer& drawer, const ZuString& text, ZuColor color);
     Margins GetMargins() const noexcept;
+    // The side margins widen to the widest caption of the left and right renderers in the
+    // editor's font; measured at each placement.
+    void MeasureAxisCaptions();
     // False for an area under two pixels either way or a view span below 1e-50: such an
     // editor paints nothing and offers no input to its graphs.
     bool IsUsable() const noexcept;
@@ -133,6 +136,7 @@ public:
     // The pointer as the last mouse event over the editor left it (own coordinates).
     int32_t mouseX = 0, mouseY = 0;
     bool mouseInside = false;
+    int32_t leftCaptionWidth = 0, rightCaptionWidth = 0;
 
 private:
     void OnZoomerChange(ZuOnNotifyParams* params);

@@ -304,6 +304,11 @@ public:
     bool EndTracking(int32_t x, int32_t y);
     void ComputeResizeRect(int32_t x, int32_t y);
     void MoveWindowOnScreen(ZuPoint point);
+    // A point of the control's own coordinates on the screen. The window's corner comes from
+    // the window system, since an embedded window's stored position is its host's business.
+    ZuPoint ToScreen(ZuPoint point);
+    // The style's control made for one of this control's caption buttons, or null.
+    ZuControl* FindCaptionButtonControl(const ZuCaptionButton* button);
     void Maximize();
     void Restore();
     void Minimize();

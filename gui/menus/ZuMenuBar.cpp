@@ -206,13 +206,12 @@ void ZuMenuBarT<M>::OpenEntryMenu(int32_t index) {
         menu = entry->menu;
         r = GetEntryRect(index);
     }
-    const int32_t wx = root && root != this ? root->posx : 0, wy = root && root != this ? root->posy : 0;
     {
         // While its menu is open (and has the focus), the mouse still reaches the bar.
         ZuScopedAccess access(WindowLock(), W);
         SetFlag(ZuControlFlag::HoldsOpenPopup, true);
     }
-    menu->PopupAt(wx + windowOriginX + r.x1, wy + windowOriginY + GetEffectiveHeight(), this, this);
+    menu->PopupAtControl(this, ZuPoint{r.x1, GetEffectiveHeight()}, this, this);
 }
 
 template <typename M>

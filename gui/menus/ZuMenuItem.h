@@ -59,6 +59,8 @@ public:
     ZuMenu* submenu = nullptr;
     bool ownsSubmenu = false;
     ZuContent content;
+    // What the menu gives as its help while the row is current (empty: the menu's own).
+    ZuString help;
     NotifyEvent ChosenEvent;
     ZuListItemAttachment attachment;
 };

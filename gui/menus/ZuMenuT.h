@@ -47,6 +47,8 @@ public:
     void OnItemClick(const ZuSystemEvent& event, int32_t index) override;
     // Window state only; the rows' check and selection bits are cleared.
     void LoadState(ZuXMLItem* state) override;
+    // The current row's help text, else the menu's own.
+    void GetHelp(ZuXMLItem* help) override;
 
     // Convenience: appends a text-and-icon row.
     T* AddMenuItem(const ZuString& text, int32_t icon, int32_t value);
@@ -54,6 +56,10 @@ public:
     // Shows the menu at a screen point for owner; the forward target hears its closing. For an
     // owner in a window the menu shows in its own window, with the focus.
     void PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forward);
+    // PopupAt a point of anchor's own coordinates (under its bottom-left corner by default),
+    // placed on the screen through the window system.
+    void PopupAtControl(ZuControl* anchor, ZuControl* owner, ZuControl* forward);
+    void PopupAtControl(ZuControl* anchor, ZuPoint point, ZuControl* owner, ZuControl* forward);
     // The menu's own top-level window with its lock, a popup that closes when it loses the
     // activation; sized to the rows. Does nothing once there is one or without a window system.
     void OpenWindow(ZuControl* owner);

@@ -7,6 +7,7 @@
 #include "core/ZuScopedAccess.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "graphics/images/ZuBitmap.h"
+#include "io/xml/ZuXMLItem.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/lists/ZuListBoxT.inl"
@@ -117,6 +118,19 @@ void ZuMenuT<T>::PopupAt(int32_t x, int32_t y, ZuControl* owner, ZuControl* forw
     this->Show();
     FocusInChain();
     this->UpdateWindow();
+}
+
+template <typename T>
+void ZuMenuT<T>::PopupAtControl(ZuControl* anchor, ZuControl* owner, ZuControl* forward) {
+    ZuPoint below{0, 0};
+    if (anchor) below.y = anchor->GetEffectiveHeight();
+    PopupAtControl(anchor, below, owner, forward);
+}
+
+template <typename T>
+void ZuMenuT<T>::PopupAtControl(ZuControl* anchor, ZuPoint point, ZuControl* owner, ZuControl* forward) {
+    const ZuPoint at = anchor ? anchor->ToScreen(point) : point;
+    PopupAt(at.x, at.y, owner, forward);
 }
 
 template <typename T>
@@ -425,6 +439,16 @@ template <typename T>
 ZuMenuT<T>* ZuMenuT<T>::SubmenuOf(const T* item) {
     ZuControl* sub = item ? item->submenu : nullptr;
     return sub ? dynamic_cast<ZuMenuT*>(sub) : nullptr;
+}
+
+template <typename T>
+void ZuMenuT<T>::GetHelp(ZuXMLItem* help) {
+    ZuControl::GetHelp(help);
+    if (!help) return;
+    ZuScopedAccess access(this->WindowLock(), ZuSynchronizationObject::kShared);
+    if (!IsValidIndex(current)) return;
+    const T* item = GetItem(current);
+    if (item && !item->help.IsEmpty()) help->SetAttribute(ZuString("info"), item->help);
 }
 
 template <typename T>

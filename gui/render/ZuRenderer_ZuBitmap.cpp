@@ -169,6 +169,9 @@ bool ZuRenderer_ZuBitmap::PaintIntoWindow(ZuControl* control, const ZuRect& rect
 void ZuRenderer_ZuBitmap::PaintControl(ZuControl* control, const ZuRect& rect) {
     if (!control || !HasBackBuffer(control)) return;
     if (PaintIntoWindow(control, rect)) return;
+    const ZuBitmap* had = GetBackBuffer(control);
+    const bool fresh = !had || had->GetWidth() != control->GetEffectiveWidth() ||
+                       had->GetHeight() != control->GetEffectiveHeight();
     ZuBitmap* b = EnsureBackBuffer(control);
     b->SetClipRect(rect);
 
@@ -188,7 +191,7 @@ void ZuRenderer_ZuBitmap::PaintControl(ZuControl* control, const ZuRect& rect) {
         b->FillRect(rect, kOpaqueBlack);
     }
 
-    {
+    auto paint = [&](const ZuRect& area) {
         ZuDrawerUsingStyle drawer(control, StyleOf(control));
         drawer.SetTarget(b);
         drawer.SetSystemDrawing(systemDrawing);
@@ -197,10 +200,16 @@ void ZuRenderer_ZuBitmap::PaintControl(ZuControl* control, const ZuRect& rect) {
             ZuBitmap* bitmap;
             ~ClipReset() { bitmap->ResetClipRect(); }
         } reset{b};
-        b->SetClipRect(rect);
+        b->SetClipRect(area);
         control->Paint(&drawer);
         if (!control->GetFlag(ZuControlFlag::Collapsed)) control->PaintContent(&drawer);
-    }
+    };
+    // A window's buffer is never cleared: each paint blends over the one before, and a
+    // background that is not quite opaque settles one paint later. A new buffer is painted
+    // once ahead, so that the first frame shown is the one every repaint gives.
+    if (fresh && !control->parent && control->controlType == ZuControlType::Window)
+        paint(ZuRect(0, 0, b->GetWidth() - 1, b->GetHeight() - 1));
+    paint(rect);
 
     if (ZuDrawer* window = WindowDrawer(control))
         window->BitBlt(rect.x1 + control->windowOriginX, rect.y1 + control->windowOriginY,

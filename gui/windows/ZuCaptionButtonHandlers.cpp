@@ -1,14 +1,31 @@
 // What the buttons of a window's caption do; the style's caption connects them.
 
+#include "core/ZuScopedAccess.h"
 #include "gui/control/ZuControl.h"
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/windows/ZuWindows.h"
 
+#include <vector>
+
 namespace {
 // "CCBI": the descriptor a caption button control was made for (borrowed).
 constexpr uint32_t kCaptionButtonItemTag = 0x49424343u;
 } // namespace
+
+ZuControl* ZuControl::FindCaptionButtonControl(const ZuCaptionButton* button) {
+    if (!button) return nullptr;
+    ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kShared);
+    // The style keeps them in its caption panel, below the control.
+    std::vector<ZuControl*> pending{this};
+    while (!pending.empty()) {
+        ZuControl* c = pending.back();
+        pending.pop_back();
+        if (c != this && c->attachments.Find(kCaptionButtonItemTag) == button) return c;
+        for (int32_t i = 0; i < c->ChildCount(); ++i) pending.push_back(c->Child(i));
+    }
+    return nullptr;
+}
 
 void ZuControl::OnCloseButton(ZuOnClickParams*) { CloseIfConfirmed(); }
 

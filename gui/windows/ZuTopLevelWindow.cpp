@@ -311,6 +311,13 @@ void ZuControl::MoveWindowOnScreen(ZuPoint point) {
     SetWindowPosition(ZuPoint{static_cast<int32_t>(x), static_cast<int32_t>(y)});
 }
 
+ZuPoint ZuControl::ToScreen(ZuPoint point) {
+    ZuControl* top = root ? root : this;
+    int32_t x = point.x + windowOriginX, y = point.y + windowOriginY;
+    if (ZuWindowSystem* ws = WindowSystemOf(top)) return ws->ClientToScreen(top, ZuPoint{x, y});
+    return ZuPoint{x + top->posx, y + top->posy};
+}
+
 void ZuControl::Maximize() {
     ZuScopedAccess access(WindowLock(), W);
     if (!GetFlag(ZuControlFlag::ResizableX) && !GetFlag(ZuControlFlag::ResizableY)) return;

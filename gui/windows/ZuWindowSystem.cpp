@@ -10,3 +10,8 @@ uint32_t ZuWindowSystem::GetTime() {
 void ZuWindowSystem::ForgetControl(ZuControl*) {}
 
 ZuClipboardBackend* ZuWindowSystem::GetClipboardBackend() { return nullptr; }
+
+ZuPoint ZuWindowSystem::ClientToScreen(ZuControl* window, ZuPoint point) {
+    const ZuRect r = GetWindowRect(window);
+    return ZuPoint{r.x1 + point.x, r.y1 + point.y};
+}

@@ -87,6 +87,9 @@ public:
     virtual void SetCursor(ZuCursor* cursor) = 0;
     virtual ZuPoint GetScreenCursorPos() = 0;
     virtual ZuPoint GetClientCursorPos(ZuControl* window) = 0;
+    // A point of the window's client area on the screen; the base adds the window rectangle's
+    // corner, which for an embedded window a system may only know from its server.
+    virtual ZuPoint ClientToScreen(ZuControl* window, ZuPoint point);
     virtual bool SetCursorPos(ZuControl* window, ZuPoint point) = 0;
     virtual void TrackMouseLeave(ZuControl* window, bool on) = 0;
     // Bit 0 left, 1 middle, 2 right button, 4 Ctrl, 5 Alt, 6 Shift.

@@ -1766,6 +1766,18 @@ ZuPoint ZuWindowSystemX11::GetClientCursorPos(ZuControl* window) {
     return ZuPoint{wx, wy};
 }
 
+ZuPoint ZuWindowSystemX11::ClientToScreen(ZuControl* window, ZuPoint point) {
+    Descriptor* d = Find(window);
+    if (!d) return point;
+    MessageLoopCounter counted(*this, false);
+    // Reparented into a host's window, only the server knows where the window is.
+    int x = 0, y = 0;
+    Window child = 0;
+    if (Live() && d->xid && XTranslateCoordinates(display_, d->xid, root_, point.x, point.y, &x, &y, &child))
+        return ZuPoint{x, y};
+    return ZuPoint{d->rect.x1 + point.x, d->rect.y1 + point.y};
+}
+
 bool ZuWindowSystemX11::SetCursorPos(ZuControl* window, ZuPoint point) {
     Descriptor* d = Find(window);
     if (!d || !Live()) return false;

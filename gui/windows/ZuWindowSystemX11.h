@@ -68,6 +68,7 @@ public:
     void SetCursor(ZuCursor* cursor) override;
     ZuPoint GetScreenCursorPos() override;
     ZuPoint GetClientCursorPos(ZuControl* window) override;
+    ZuPoint ClientToScreen(ZuControl* window, ZuPoint point) override;
     bool SetCursorPos(ZuControl* window, ZuPoint point) override;
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     void ForgetControl(ZuControl* control) override;

@@ -23,7 +23,8 @@ def layout(c):
     vert = o == 2
     span_start = 0.0 if vert else float(rx1)
     span = float(ry2 - ry1) if vert else float(rx2 - rx1)
-    lower, upper = int(span_start), int(span_start + span)
+    axis_start, axis_end = int(span_start), int(span_start + span)
+    lower, upper = -(2 ** 31), 2 ** 31 - 1
     pos = {}
     rects = {}
     placed, skipped = [], []
@@ -47,9 +48,10 @@ def layout(c):
     for i in range(hi - 1, lo - 1, -1):
         v, ext = labels[i][0], labels[i][1]
         pos[i] = mapv(v) * span + span_start
-        s = int(pos[i]) - ext // 2
+        c = int(pos[i])
+        s = c - ext // 2
         e = s + ext - 1
-        if s >= lower and e <= upper:
+        if axis_start <= c <= axis_end and s >= lower and e <= upper:
             rects[i] = (s, e)
             placed.append(i)
             upper = s - gap - 1

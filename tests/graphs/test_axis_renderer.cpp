@@ -164,8 +164,41 @@ TEST(AxisRendererLayout, DegenerateInputsLayOutNothingOrOneCentredLabel) {
     ZuAxisRendererPercents one(0, 0, 1);
     one.AddLabel(0.0, ZuContent::FromText("0%", 0));
     one.LayoutLabels(FixedMeasure(), ZuRect(10, 0, 209, 15), ZuAxisRenderer::Horizontal, result, {}, 0.0, 1.0);
-    EXPECT_TRUE(result.labels.empty()); // off the start it does not fit
+    // Centred on the start, hanging over it by half its width.
+    ASSERT_EQ(result.labels.size(), 1u);
+    EXPECT_EQ(result.labels[0]->rect, ZuRect(3, 0, 16, 15));
     one.LayoutLabels(FixedMeasure(), ZuRect(10, 0, 209, 15), ZuAxisRenderer::Horizontal, result, {}, -0.5, 0.5);
     ASSERT_EQ(result.labels.size(), 1u);
     EXPECT_EQ(result.labels[0]->rect, ZuRect(102, 0, 115, 15));
+}
+
+TEST(AxisRendererLayout, ALoneLabelNearAnEndShowsAndOneOffTheAxisDoesNot) {
+    struct Case {
+        double value, start, end;
+        int32_t orientation;
+        bool shown;
+        ZuRect rect;
+    } cases[] = {
+        // At 0 on a vertical axis 100 rows high: centred on the bottom row, half of it below.
+        {0.0, 0.0, 1.0, ZuAxisRenderer::Vertical, true, ZuRect(0, 95, 39, 106)},
+        // Near the top end, not pinned (only a value of exactly 1 is).
+        {0.99, 0.0, 1.0, ZuAxisRenderer::Vertical, true, ZuRect(0, -4, 39, 7)},
+        // Near the right end of a horizontal axis: hangs over it.
+        {0.995, 0.0, 1.0, ZuAxisRenderer::Horizontal, true, ZuRect(191, 0, 204, 15)},
+        // A zoomed range that leaves the label's centre off the axis.
+        {0.1, 0.3, 0.6, ZuAxisRenderer::Horizontal, false, ZuRect()},
+        {0.9, 0.3, 0.6, ZuAxisRenderer::Vertical, false, ZuRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ZuAxisRendererPercents one(0, 0, 1);
+        one.AddLabel(c.value, ZuContent::FromText("0%", 0));
+        ZuAxisRenderer::Result result;
+        const ZuRect rect = c.orientation == ZuAxisRenderer::Vertical ? ZuRect(0, 0, 39, 100) : ZuRect(0, 0, 199, 15);
+        one.LayoutLabels(FixedMeasure(), rect, c.orientation, result, {}, c.start, c.end);
+        ASSERT_EQ(result.labels.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(result.labels[0]->rect, c.rect);
+        }
+    }
 }

@@ -12,7 +12,7 @@ using ZuTest::Utf8;
 
 TEST(ParameterRecord, NewRecordAndFloatInitialisation) {
     ZuPluginParameter p;
-    EXPECT_EQ(p.flags, 0x0561u);
+    EXPECT_EQ(p.flags, 0x0561u | ZuPluginParameter::FlagFramed);
     EXPECT_EQ(p.type, ZuPluginParameter::TypeNone);
     EXPECT_EQ(p.tag, 0);
     EXPECT_EQ(p.scale, 0);
@@ -20,7 +20,7 @@ TEST(ParameterRecord, NewRecordAndFloatInitialisation) {
     EXPECT_EQ(p.control, nullptr);
     EXPECT_TRUE(p.HasFlag(ZuPluginParameter::FlagAutomated) && p.HasFlag(ZuPluginParameter::FlagNeedsPrepare) &&
                 p.HasFlag(ZuPluginParameter::FlagRandomized) && p.HasFlag(ZuPluginParameter::FlagGroupContains) &&
-                p.HasFlag(ZuPluginParameter::FlagEnabled));
+                p.HasFlag(ZuPluginParameter::FlagEnabled) && p.HasFlag(ZuPluginParameter::FlagFramed));
     p.f.alternate = 9;
     p.InitFloat("Ratio", "ratio", "help", 1, 20, 4, "{0}:1", nullptr);
     EXPECT_EQ(p.type, ZuPluginParameter::TypeFloat);

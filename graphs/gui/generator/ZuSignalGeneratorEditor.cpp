@@ -491,9 +491,8 @@ void ZuSignalGeneratorEditor::ShowSignalTypeMenu() {
             menuRows[ZuSignalGenerator::ShapeCount + r] = menu->GetItem(ZuSignalGenerator::ShapeCount + 2 + r)->content;
         menuRowsMade = true;
     }
-    const ZuPoint pointer = GetCursorPos();
-    const int32_t x = root ? root->posx + pointer.x : pointer.x, y = root ? root->posy + pointer.y : pointer.y;
-    menu->PopupAt(x, y, this, nullptr);
+    // The pointer is in the window's coordinates.
+    menu->PopupAtControl(root ? root : this, GetCursorPos(), this, nullptr);
     menu->OpenWindow(this);
     if (menu->GetFlag(ZuControlFlag::NativeWindow) && !menu->IsShown()) menu->ShowModalNoWait(this);
 }

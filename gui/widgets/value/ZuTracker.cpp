@@ -3,6 +3,8 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "gui/control/ZuStyle.h"
+#include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
 #include "io/xml/ZuXMLItem.h"
 #include "values/ZuValue.h"
 
@@ -32,7 +34,50 @@ ZuTracker::ZuTracker(ZuControl* parent, const ZuString& name, ZuValue* value, bo
     minimalWidth = minimalHeight = 0;
 }
 
+namespace {
+// The style's button, widened for the tracker's texts.
+int32_t ButtonWidth(const ZuTracker* tracker, int32_t styleWidth) noexcept {
+    return tracker && styleWidth >= 0 ? std::max(styleWidth, tracker->GetValueTextWidth()) : styleWidth;
+}
+// Room beside the text inside the button, so that its frame never touches a glyph.
+constexpr int32_t kValueTextMargin = 8;
+} // namespace
+
+void ZuTracker::SetValueTexts(std::vector<ZuString> texts) {
+    ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
+    valueTexts_ = std::move(texts);
+    textsMeasured_ = false;
+}
+
+void ZuTracker::UpdatePlacement() {
+    if (!textsMeasured_) {
+        ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
+        ZuMeasuringDrawer drawer(this);
+        if (drawer.Get()) {
+            std::vector<ZuString> texts = valueTexts_;
+            // Told nothing: the value's own texts over its range, and the one it shows now.
+            if (texts.empty())
+                if (ZuValue* v = GetValue()) {
+                    constexpr int32_t kSamples = 16;
+                    for (int32_t k = 0; k <= kSamples; ++k)
+                        texts.push_back(v->FormatNormalized(double(k) / kSamples).GetText());
+                    texts.push_back(v->GetValueText());
+                }
+            int32_t widest = 0;
+            for (const ZuString& text : texts) {
+                int32_t w = 0, h = 0;
+                ZuContentMeasure::MeasureSize(ZuContent::FromString(text, 25), *drawer.Get(), w, h);
+                widest = std::max(widest, w);
+            }
+            valueTextWidth_ = widest > 0 ? widest + kValueTextMargin : 0;
+            textsMeasured_ = true;
+        }
+    }
+    ZuControlValue::UpdatePlacement();
+}
+
 bool ZuTracker::ShowsValueButton(const ZuTracker* tracker, bool styleShowsButton, int32_t buttonWidth) noexcept {
+    buttonWidth = ButtonWidth(tracker, buttonWidth);
     if (!tracker || !styleShowsButton || buttonWidth < 0 || !tracker->ClassBit(ValueButtonAllowed)) return false;
     const int32_t w = tracker->sizex;
     return w >= 1 && static_cast<double>(w) >= 1.3 * buttonWidth;
@@ -43,7 +88,7 @@ double ZuTracker::PositionAt(const ZuTracker* tracker, int32_t x, int32_t margin
     if (!tracker) return 0.0;
     // Wide enough not to overflow with any margin or button a definition gives.
     int64_t track = tracker->sizex;
-    if (ShowsValueButton(tracker, styleShowsButton, buttonWidth)) track = track - buttonWidth - 1;
+    if (ShowsValueButton(tracker, styleShowsButton, buttonWidth)) track = track - ButtonWidth(tracker, buttonWidth) - 1;
     const int64_t span = track - 2 * int64_t{margin};
     if (span <= 0) return 0.0;
     return static_cast<double>(int64_t{x} - margin) / static_cast<double>(span);
@@ -51,6 +96,7 @@ double ZuTracker::PositionAt(const ZuTracker* tracker, int32_t x, int32_t margin
 
 ZuRect ZuTracker::ValueButtonRect(const ZuTracker* tracker, bool styleShowsButton, int32_t buttonWidth) noexcept {
     if (!ShowsValueButton(tracker, styleShowsButton, buttonWidth)) return ZuRect();
+    buttonWidth = ButtonWidth(tracker, buttonWidth);
     const int64_t w = tracker->sizex;
     return ZuRect(static_cast<int32_t>(std::max<int64_t>(w - buttonWidth, 0)), 0, static_cast<int32_t>(w - 1),
                   tracker->sizey - 1);

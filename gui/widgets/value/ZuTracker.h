@@ -2,6 +2,8 @@
 
 #include "gui/widgets/value/ZuControlValue.h"
 
+#include <vector>
+
 // A slider; with a second value an interval tracker whose two values are the bottom and the
 // top limit. Left drags position the value, right drags the top limit (a single tracker
 // resets on a right click), Ctrl or the middle button drag relatively.
@@ -24,6 +26,13 @@ public:
     bool OnEvent(ZuSystemEvent& event) override;
     int32_t GetCursor(int32_t x, int32_t y, ZuCursor*& custom) override;
     bool HasValueButton() override { return ClassBit(ValueButtonAllowed); }
+    void UpdatePlacement() override;
+
+    // Texts the value can show, as its owner knows them: the value button is made wide enough
+    // for the widest of them in the control's font (measured when the tracker is next placed).
+    void SetValueTexts(std::vector<ZuString> texts);
+    // The button width the texts ask for (0: none measured).
+    int32_t GetValueTextWidth() const noexcept { return valueTextWidth_; }
 
     // The mapping a style gives trackers, with the style's selector margin and value-button
     // width. The track is w, less the button and one pixel when the button shows; a track too
@@ -41,6 +50,9 @@ private:
     void EndDragState() noexcept;
 
     // The press that began the drag saved a position (a left press); which value it was.
+    std::vector<ZuString> valueTexts_;
+    int32_t valueTextWidth_ = 0;
+    bool textsMeasured_ = false;
     bool positionSaved_ = false;
     bool savedOnSecond_ = false;
 };

@@ -230,6 +230,7 @@ void ZuTestTableEffect::BuildFixture() {
     Integer(r[Taps], "Taps", "taps", "", 1, 8, 4);
     Group(r[Side], "Side", "side", nullptr);
     r[Side].SetFlag(P::FlagBesidePrevious, true);
+    r[Side].SetFlag(P::FlagFramed, false);
     r[Side].SetFlag(P::FlagCollapsible, true);
     Text(r[Label], "Label", "label");
     Button(r[Reset], "Reset", "reset");

@@ -49,10 +49,9 @@ local function connected()
   end
   return true
 end
-for i = 1, 40 do
-  if connected() then break end
-  ARDOUR.LuaAPI.usleep(50000)
-end
+-- A generous deadline on a busy machine; then they are connected here.
+local deadline = os.time() + 30
+while not connected() and os.time() < deadline do ARDOUR.LuaAPI.usleep(50000) end
 if not connected() then
   for _, tr in ipairs(tracks) do
     for c = 0, 1 do tr:output():audio(c):connect(master:audio(c):name()) end

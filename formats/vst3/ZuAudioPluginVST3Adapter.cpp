@@ -103,7 +103,6 @@ double ControllerValue(ParamID id, const ZuString& text) {
 ZuAudioPluginVST3Adapter::ZuAudioPluginVST3Adapter(ZuAudioPlugin* plugin) : plugin_(plugin) {}
 
 ZuAudioPluginVST3Adapter::~ZuAudioPluginVST3Adapter() {
-    StopLatencyWatch();
     // A host unloading with the editor open: it leaves the host's window before it goes with the
     // plug-in, and views the host still holds answer nothing more.
     const std::vector<ZuEditor*> views = views_;
@@ -184,7 +183,6 @@ tresult ZuAudioPluginVST3Adapter::initialize(FUnknown* context) {
 }
 
 tresult ZuAudioPluginVST3Adapter::terminate() {
-    StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::terminate", [&] {
         initialized_ = false;
         buses_ = BusList();
@@ -229,44 +227,14 @@ tresult ZuAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, 
 }
 
 tresult ZuAudioPluginVST3Adapter::setActive(TBool state) {
-    if (!state) StopLatencyWatch();
     ZuGuardedVoid("ZuAudioPluginVST3Adapter::setActive", [&] {
         if (state) {
             plugin_->InitProcessing();
             KeepRoomForChanges();
         }
-        AnnounceLatency();
     });
-    if (state) StartLatencyWatch();
+    TellLatency();
     return kResultOk;
-}
-
-void ZuAudioPluginVST3Adapter::StartLatencyWatch() {
-    ZuGuardedVoid("ZuAudioPluginVST3Adapter::StartLatencyWatch", [&] {
-        if (latencyWatch_) return;
-        latencyWatch_ = new LatencyWatch(*this);
-        latencyWatch_->SetPriority(ZuThread::Low);
-        latencyWatch_->Start();
-    });
-}
-
-void ZuAudioPluginVST3Adapter::StopLatencyWatch() {
-    ZuGuardedVoid("ZuAudioPluginVST3Adapter::StopLatencyWatch", [&] {
-        LatencyWatch* watch = latencyWatch_;
-        if (!watch) return;
-        latencyWatch_ = nullptr;
-        watch->Stop();
-        watch->Wait(-1);
-        delete watch;
-    });
-}
-
-int32_t ZuAudioPluginVST3Adapter::LatencyWatch::Thread() {
-    while (!IsStopping()) {
-        if (adapter_.blockNoticed_.exchange(false)) adapter_.AnnounceLatency();
-        Sleep(5);
-    }
-    return 0;
 }
 
 tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -292,7 +260,7 @@ tresult ZuAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs,
         }
         return kResultFalse;
     });
-    AnnounceLatencyIfNoticed();
+    TellLatencyIfNoticed();
     return result;
 }
 
@@ -336,7 +304,7 @@ tresult ZuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
             }
         });
     }
-    AnnounceLatency();
+    TellLatency();
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultTrue) return kResultFalse;
     setup_ = setup;
     return kResultOk;
@@ -359,7 +327,7 @@ tresult ZuAudioPluginVST3Adapter::getState(IBStream* state) {
         if (state->write(stream.GetData(), static_cast<int32>(size), &written) != kResultOk) return kResultFalse;
         return written == static_cast<int32>(size) ? kResultOk : kResultFalse;
     });
-    AnnounceLatencyIfNoticed();
+    TellLatencyIfNoticed();
     return result;
 }
 
@@ -382,11 +350,16 @@ tresult ZuAudioPluginVST3Adapter::setState(IBStream* state) {
                                 [&] { return ZuReadPluginState(*plugin_, stream); });
         return loaded ? kResultOk : kResultFalse;
     });
-    AnnounceLatency();
+    TellLatency();
     return result;
 }
 
-tresult ZuAudioPluginVST3Adapter::setComponentState(IBStream*) { return kNotImplemented; }
+// Component and controller are one object: the component's setState has loaded the state
+// already, so the controller has nothing to read; a latency it brought is told here as well.
+tresult ZuAudioPluginVST3Adapter::setComponentState(IBStream* state) {
+    TellLatency();
+    return state ? kResultOk : kInvalidArgument;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Connection point
@@ -488,7 +461,10 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
 
         if (data.outputEvents) HandOverEvents(*data.outputEvents);
         const int32_t reported = reportedLatency_.load(std::memory_order_relaxed);
-        if (reported >= 0 && plugin_->GetHostLatency() != reported) blockNoticed_.store(true);
+        // Told by the host's next call from outside process (a host handing changes to process
+        // only calls the controller on its own threads too).
+        if (reported >= 0 && plugin_->GetHostLatency() != reported)
+            latencyNoticed_.store(true, std::memory_order_relaxed);
     });
     return kResultOk;
 }
@@ -672,7 +648,7 @@ tresult ZuAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue v
         else CopyText(plugin_->GetParameterValueNameFrom01(static_cast<int32_t>(id), value), string);
         return kResultOk;
     });
-    AnnounceLatencyIfNoticed();
+    TellLatencyIfNoticed();
     return result;
 }
 
@@ -706,7 +682,7 @@ ParamValue ZuAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
         if (id >= kControllerBase || !IsRegistered(id)) return 0.0;
         return plugin_->GetParameter(static_cast<int32_t>(id));
     });
-    AnnounceLatencyIfNoticed();
+    TellLatencyIfNoticed();
     return value;
 }
 
@@ -717,7 +693,7 @@ tresult ZuAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue valu
         ApplyHostParameter(id, parameters_.Get(id));
         return kResultOk;
     });
-    AnnounceLatency();
+    TellLatency();
     return result;
 }
 
@@ -749,15 +725,11 @@ void ZuAudioPluginVST3Adapter::MapControllerParameter(ParamID id, double value) 
 }
 
 tresult ZuAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
-    // The watch calls the handler: it pauses while the handler changes.
-    const bool watching = latencyWatch_ != nullptr;
-    StopLatencyWatch();
     // Held with a reference, so a host that drops it without telling us leaves nothing dangling.
     // A preset step on the plug-in's worker tells the handler under the editor lock.
     ZuScopedLock editor(plugin_->GetEditorLock());
     handlerRef_.Reset(handler);
     handler_ = handler;
-    if (watching) StartLatencyWatch();
     return kResultOk;
 }
 
@@ -824,15 +796,21 @@ void ZuAudioPluginVST3Adapter::PrepareProcessing() {
 }
 
 void ZuAudioPluginVST3Adapter::AnnounceLatency() {
+    // The plug-in's threads and the editor may ask too: the host is called only from its own
+    // call into the adapter.
+    latencyNoticed_.store(true);
+}
+
+void ZuAudioPluginVST3Adapter::TellLatency() {
     if (OnAudioThread()) return;
-    ZuGuardedVoid("ZuAudioPluginVST3Adapter::AnnounceLatency", [&] {
+    ZuGuardedVoid("ZuAudioPluginVST3Adapter::TellLatency", [&] {
         latencyNoticed_.store(false);
         int32_t last = reportedLatency_.load();
         IComponentHandler* handler = handler_;
         if (last < 0 || !handler) return;
         const int32_t now = std::max(plugin_->GetHostLatency(), 0);
-        // Stored first (the host asks for the latency from inside the call); of a host thread
-        // and the watch finding it at once, one tells it.
+        // Stored first (the host asks for the latency from inside the call); of two host
+        // threads finding it at once, one tells it.
         if (now == last || !reportedLatency_.compare_exchange_strong(last, now)) return;
         handler->restartComponent(kLatencyChanged);
     });

@@ -4,7 +4,6 @@
 
 #include "core/ZuList.h"
 #include "core/ZuLock.h"
-#include "core/ZuThread.h"
 #include "formats/vst3/ZuVst3ABI.h"
 #include "formats/vst3/ZuVst3Support.h"
 #include "plugin/host/ZuAudioPluginAdapter.h"
@@ -104,12 +103,11 @@ public:
     void SendAutomation(int32_t index, double value) override;
     void SendBypassAutomation(bool on) override;
     void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
-    // Re-initialised processing may bring a new latency: told to the host when this is not
-    // the audio thread, else at the next host call from another thread.
+    // Re-initialised processing, or the plug-in's own change (a slot switch), may bring a new
+    // latency: noted here on whatever thread, told when the host call under way ends, or at the
+    // next host call outside process.
     void PrepareProcessing() override;
     bool ResizeEditor(int32_t width, int32_t height) override;
-    // Tells the host a latency that differs from the one it last read, with
-    // restartComponent(kLatencyChanged); nothing from inside process.
     void AnnounceLatency() override;
 
     // -- What the tests look at
@@ -138,22 +136,6 @@ private:
     void ForgetView(ZuEditor* view) noexcept;
     bool ViewAttachedBesides(const ZuEditor* view) const noexcept;
 
-    // Hosts may hand parameter changes to process only (automation, and Ardour for every
-    // change): a latency a block took up is told from this thread of the adapter's own within
-    // a few milliseconds, never from the audio thread. Runs while the component is active.
-    class LatencyWatch : public ZuThread {
-    public:
-        explicit LatencyWatch(ZuAudioPluginVST3Adapter& adapter) : adapter_(adapter) {}
-
-    protected:
-        int32_t Thread() override;
-
-    private:
-        ZuAudioPluginVST3Adapter& adapter_;
-    };
-
-    void StartLatencyWatch();
-    void StopLatencyWatch();
     void SetUpBuses();
     void RegisterParameters();
     void ApplyHostParameter(Vst3::ParamID id, double value);
@@ -183,8 +165,12 @@ private:
     // Channels the silent input may have to stand in for: every channel of every input bus.
     int32_t StandInChannels() const;
     bool OnAudioThread() const noexcept;
-    void AnnounceLatencyIfNoticed() {
-        if (latencyNoticed_.load(std::memory_order_relaxed) || blockNoticed_.exchange(false)) AnnounceLatency();
+    // Tells the host a latency that differs from the one it last read, with
+    // restartComponent(kLatencyChanged), on the thread of the host call that ends; nothing
+    // from inside process, and no thread of the adapter's own calls the host.
+    void TellLatency();
+    void TellLatencyIfNoticed() {
+        if (latencyNoticed_.load(std::memory_order_relaxed)) TellLatency();
     }
 
     ZuAudioPlugin* plugin_;
@@ -221,11 +207,9 @@ private:
 
     // -1 until the host first asks for the latency.
     std::atomic<int32_t> reportedLatency_{-1};
-    // Noticed in a host call (told when it ends) or in a block (told by the watch, or by the
-    // next host call outside process when the component is not active).
+    // Noticed in a host call (told when it ends), by the plug-in or in a block (a host that
+    // hands changes to process only): told by the next host call outside process.
     std::atomic<bool> latencyNoticed_{false};
-    std::atomic<bool> blockNoticed_{false};
-    LatencyWatch* latencyWatch_ = nullptr;
 
     // Views the host holds (each told when the adapter goes) and the one made last.
     std::vector<ZuEditor*> views_;

@@ -241,6 +241,8 @@ void ZuAudioPluginVST3Adapter::ZuEditor::Pump() {
         if (!attached_ || !plugin || !plugin->GetEditor()) return;
         // Our connection, the editor's timers (its own runs the effect's updates) and the posts.
         plugin->PumpEditor();
+        // The host's UI thread: a latency the editor's changes brought is told here.
+        if (adapter_) adapter_->TellLatency();
     });
 }
 

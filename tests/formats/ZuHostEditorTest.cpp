@@ -69,7 +69,8 @@ EditorRun RunEditor(const ZuGuiTest::XServer& server, const ZuTest::TempDir& dir
         " --editor-linger 20000 > " + Quote(out) + " 2>&1");
     EditorRun run;
     if (zuhost <= 0) return run;
-    run.unloaded = WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 120);
+    // Twenty cycles take minutes in a sanitizer build on a busy machine.
+    run.unloaded = WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 900);
     run.report = ZuTest::ReadFile(out);
     // While zuhost lingers, its host window and connection are gone, and so must ours be.
     if (run.unloaded && haveXrestop) run.clients = XClients(server);

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "ZuTestProduct3.h"
 #include "ZuTestSupport.h"
@@ -995,51 +1001,83 @@ TEST_F(Vst3Adapter, UnregisteredIdsChangeNothing) {
     EXPECT_EQ(State(a), before);
 }
 
-TEST_F(Vst3Adapter, LatencyChangesAreAnnouncedOffTheAudioThread) {
+// The ids of this process's threads.
+std::set<std::string> ThreadIds() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename());
+    return ids;
+}
+
+// An offline renderer: the controller and process driven from one thread, no UI thread. A
+// latency changed through the controller is told before setParamNormalized returns, on that
+// thread, and reads the new value there; one a block took up (a host that hands changes to
+// process only) waits for the host's next call from outside process: no thread of the adapter's
+// own calls the host, and it starts none.
+TEST_F(Vst3Adapter, LatencyIsToldOnTheThreadOfTheHostCallThatChangedIt) {
     Vst3Handler handler;
-    a->setComponentHandler(&handler);
-    a->setActive(true);
     const ParamID frozen = Id(a, "Frozen");
-    std::vector<uint32> told;
-    handler.onRestart = [&](int32 flags) {
-        if (flags & kLatencyChanged) told.push_back(a->getLatencySamples());
-    };
-    // Not asked yet: nothing to correct.
-    a->setParamNormalized(frozen, 0.6);
-    EXPECT_TRUE(handler.restarts.empty());
-    EXPECT_EQ(a->getLatencySamples(), 6u * kZuTestProduct3LatencyStep);
+    const std::set<std::string> before = ThreadIds();
+    std::thread([&] {
+        const std::thread::id host = std::this_thread::get_id();
+        const std::string own = std::to_string(static_cast<long>(syscall(SYS_gettid)));
+        ASSERT_EQ(a->setComponentHandler(&handler), kResultOk);
+        struct Unset {
+            ZuAudioPluginVST3Adapter* a;
+            ~Unset() { a->setComponentHandler(nullptr); }
+        } unset{a};
+        ProcessSetup setup{kOffline, kSample32, 64, 48000.0};
+        ASSERT_EQ(a->setupProcessing(setup), kResultOk);
+        ASSERT_EQ(a->setActive(true), kResultOk);
+        // Not asked yet: nothing to correct.
+        a->setParamNormalized(frozen, 0.6);
+        EXPECT_TRUE(handler.restarts.empty());
+        EXPECT_EQ(a->getLatencySamples(), 6u * kZuTestProduct3LatencyStep);
+        Block first(64);
+        ASSERT_EQ(a->process(first.data), kResultOk);
 
-    a->setParamNormalized(frozen, 0.8);
-    ASSERT_EQ(handler.restarts, std::vector<int32>{kLatencyChanged});
-    EXPECT_EQ(told, std::vector<uint32>{8u * kZuTestProduct3LatencyStep});
-    a->setParamNormalized(frozen, 0.8);  // the same again
-    EXPECT_EQ(handler.restarts.size(), 1u);
-
-    // A change the block brings (a host that hands changes to process only) is told by the
-    // adapter's own thread soon after, never from inside process.
-    Vst3Changes changes;
-    changes.Add(frozen, {0.2});
-    Block b(64);
-    b.data.inputParameterChanges = &changes;
-    const std::thread::id audio = std::this_thread::get_id();
-    std::thread::id teller;
-    {
-        std::lock_guard<std::recursive_mutex> hold(handler.restartLock);
-        handler.onRestart = [&](int32) {
-            teller = std::this_thread::get_id();
-            told.push_back(a->getLatencySamples());
+        struct Told {
+            std::thread::id thread;
+            uint32 latency;
+            bool inCall;
         };
-    }
-    a->process(b.data);
-    EXPECT_TRUE(ZuTest::Eventually([&] { return handler.RestartCount() == 2u; }));
-    {
-        std::lock_guard<std::recursive_mutex> hold(handler.restartLock);
-        EXPECT_NE(teller, audio);
-        EXPECT_EQ(told.back(), 2u * kZuTestProduct3LatencyStep);
-    }
-    a->getParamNormalized(0);  // nothing left to tell
-    EXPECT_EQ(handler.RestartCount(), 2u);
-    a->setComponentHandler(nullptr);
+        std::vector<Told> told;
+        bool inCall = false;
+        handler.onRestart = [&](int32 flags) {
+            if (flags & kLatencyChanged) told.push_back({std::this_thread::get_id(), a->getLatencySamples(), inCall});
+        };
+        inCall = true;
+        EXPECT_EQ(a->setParamNormalized(frozen, 0.8), kResultOk);
+        inCall = false;
+        ASSERT_EQ(handler.restarts, std::vector<int32>{kLatencyChanged});
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].thread, host);
+        EXPECT_TRUE(told[0].inCall);
+        EXPECT_EQ(told[0].latency, 8u * kZuTestProduct3LatencyStep);
+        a->setParamNormalized(frozen, 0.8);  // the same again
+        EXPECT_EQ(handler.restarts.size(), 1u);
+
+        Vst3Changes changes;
+        changes.Add(frozen, {0.2});
+        Block b(64);
+        b.data.inputParameterChanges = &changes;
+        ASSERT_EQ(a->process(b.data), kResultOk);
+        EXPECT_EQ(handler.restarts.size(), 1u);  // never from inside process
+        std::set<std::string> allowed = before;
+        allowed.insert(own);
+        const std::set<std::string> now = ThreadIds();
+        EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), now.begin(), now.end()))
+            << "the adapter started a thread";
+        inCall = true;
+        a->getParamNormalized(frozen);
+        inCall = false;
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[1].thread, host);
+        EXPECT_TRUE(told[1].inCall);
+        EXPECT_EQ(told[1].latency, 2u * kZuTestProduct3LatencyStep);
+        a->getParamNormalized(frozen);  // nothing left to tell
+        EXPECT_EQ(handler.restarts.size(), 2u);
+        a->setActive(false);
+    }).join();
 }
 
 // A state load and a slot switch that move the latency are each told once, with the new value,
@@ -1068,20 +1106,25 @@ TEST_F(Vst3Adapter, AStateLoadAndASlotSwitchAnnounceTheirLatencyOnce) {
     EXPECT_EQ(told[0].first, 8u * kZuTestProduct3LatencyStep);
     EXPECT_EQ(told[0].second, loader);
 
-    // Slot B still holds the settings the plug-in started with.
+    // Slot B still holds the settings the plug-in started with. A switch made outside a host
+    // call (the plug-in's own threads may make one) is told by the host's next call.
     auto& p = static_cast<ZuTestProduct3&>(*a->GetPlugin());
     p.SetSelectedSlot(1);
     p.OnChangePreset();
+    EXPECT_EQ(told.size(), 1u);
+    a->getParamNormalized(frozen);
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[1].first, start);
     EXPECT_EQ(a->getLatencySamples(), start);
     p.SetSelectedSlot(0);
     p.OnChangePreset();
+    a->getParamNormalized(frozen);
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[2].first, 8u * kZuTestProduct3LatencyStep);
     // A slot that keeps the latency tells nothing.
     p.SetSelectedSlot(0);
     p.OnChangePreset();
+    a->getParamNormalized(frozen);
     EXPECT_EQ(told.size(), 3u);
     a->setComponentHandler(nullptr);
 }

@@ -358,8 +358,12 @@ TEST_P(Vst3Bundle, ArdoursScannerIndexesTheClass) {
     // A module of this build runs in the host with the sanitizer runtimes preloaded. That
     // runtime keeps the scanner from exiting whatever it scanned (a foreign plug-in too), so
     // the scanner is stopped once it has written its cache.
+#ifdef ZU_THREAD_SANITIZER_BUILD
+    const std::string runtimes = ZuTest::RunCommand("echo $(gcc -print-file-name=libtsan.so)");
+#else
     const std::string runtimes = ZuTest::RunCommand("echo $(gcc -print-file-name=libasan.so) "
                                                     "$(gcc -print-file-name=libubsan.so)");
+#endif
     const std::string log = Quote(dir_.Path("scan.log"));
     Result r = ZuTest::RunShell("{ LD_PRELOAD='" + runtimes.substr(0, runtimes.size() - 1) +
                                     "' ASAN_OPTIONS=detect_leaks=0 " + scan + " > " + log + " 2>&1 & p=$!; "

@@ -6,12 +6,18 @@ Usage: ardour_editor.py --module PLUGIN.so|BUNDLE.vst3 [--work DIR]
 A session is prepared headless (ardour7-lua): a track with the plug-in inserted. Ardour's GUI
 opens it on a private Xvfb screen with the dummy engine started by itself (its saved engine
 state is written into the user config). The plug-in window is opened by double-clicking the
-plug-in in the track's mixer strip; its grab is read with tesseract. The window is closed the
-way a window manager would (WM_DELETE_WINDOW), reopened, closed again and the plug-in removed
-from the track; then no "zu..." thread may be left in Ardour's process and the server may hold
-no more clients than before the editor first opened.
+plug-in in the track's mixer strip; its pixels (xwd) must show the editor's panels and slider
+bars, and tesseract must read the shape graph's caption. The window is closed the way a window
+manager would (WM_DELETE_WINDOW), reopened, closed again and the plug-in removed from the track;
+then no "zu..." thread may be left in Ardour's process and the server may hold no more clients
+than before the editor first opened.
+Every step waits for its condition with a deadline sized for a busy machine; a slow outside
+tool that times out is run again (printed) until the step's deadline. A round whose failures are
+all the host's or the X server's hiccups (a window that did not come, a click the GUI missed) is
+run once more from scratch, printed; failing again fails with both rounds' causes. Any other
+failure counts at once.
 Prints one line per check ("ok ..." or "FAIL ..."); exits 0 when all passed, 77 with a reason
-when a tool is missing.
+when a tool is missing, or 1 for that when ZU_REQUIRE_DISPLAY=1 (scripts/test).
 """
 
 import argparse
@@ -20,17 +26,26 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+import numpy as np
 
 sys.dont_write_bytecode = True  # no cache of ardour_session beside it
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ardour_session as A  # noqa: E402
 
 SKIP = 77
-TOOLS = ("ardour", "ardour7-lua", "Xvfb", "xdotool", "import", "convert", "tesseract", "xrestop")
+TOOLS = ("ardour", "ardour7-lua", "Xvfb", "xdotool", "xwd", "convert", "tesseract", "xrestop")
+# One run of an outside tool; one that takes longer is run again while its step's deadline lasts.
+TOOL_TIMEOUT = 120
+# The GUI's steps on a busy machine: the session opening, a window mapping, text read from it.
+OPEN_DEADLINE = 240
+WINDOW_DEADLINE = 120
+READ_DEADLINE = 300
 
 CONFIG = '''<?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
@@ -67,6 +82,7 @@ STRIP_PLUGIN = (323, 215)
 
 
 def wait_for(what, timeout, step=0.25):
+    """Polls the condition until it answers or the deadline passes (then None)."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         r = what()
@@ -76,31 +92,113 @@ def wait_for(what, timeout, step=0.25):
     return None
 
 
+class Round(A.Checks):
+    """The checks of one round; each failure remembers whether the host or the X server may have
+    missed a beat (hiccup) and what it was."""
+
+    def __init__(self):
+        super().__init__()
+        self.causes = []
+
+    def __call__(self, ok, what, detail="", hiccup=False):
+        if not ok:
+            self.causes.append((what + (": " + detail if detail else ""), hiccup))
+        return super().__call__(ok, what, detail)
+
+    def only_hiccups(self):
+        return bool(self.causes) and all(h for _, h in self.causes)
+
+    def summary(self):
+        return "; ".join(c for c, _ in self.causes)
+
+
+def read_xwd(path):
+    """An xwd dump (ZPixmap, 24 or 32 bits a pixel, true colour) as rows x columns x RGB."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (header_size, _version, pixmap_format, _depth, width, height, _xoffset, byte_order, _unit, _bit_order, _pad,
+     bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_rgb, _entries,
+     ncolors) = struct.unpack(">20I", data[:80])
+    if pixmap_format != 2 or bits_per_pixel not in (24, 32):
+        raise ValueError("xwd: format %d, %d bits a pixel" % (pixmap_format, bits_per_pixel))
+    start = header_size + 12 * ncolors
+    rows = np.frombuffer(data, np.uint8, bytes_per_line * height, start).reshape(height, bytes_per_line)
+    step = bits_per_pixel // 8
+    px = rows[:, :width * step].reshape(height, width, step).astype(np.uint32)
+    order = range(step) if byte_order == 0 else range(step - 1, -1, -1)
+    value = sum(px[:, :, i] << (8 * k) for k, i in enumerate(order))
+
+    def channel(mask):
+        shift = (mask & -mask).bit_length() - 1
+        return ((value & mask) >> shift).astype(np.uint8)
+    return np.stack([channel(red_mask), channel(green_mask), channel(blue_mask)], axis=2)
+
+
+def editor_painted(rgb):
+    """The editor's colours and layout below the host's own bar: its pale blue-grey panels as
+    most of the area, its blue slider bars, and both over the whole width (panels side by side).
+    Answers (ok, what was measured)."""
+    area = rgb[rgb.shape[0] // 10:].astype(int)
+    r, g, b = area[:, :, 0], area[:, :, 1], area[:, :, 2]
+    lum = (r + g + b) / 3
+    pale = (lum > 160) & (lum < 250) & (b >= r + 5)
+    bars = (b > 150) & (r < 110) & (g > 70) & (g < 150)
+    thirds = [bars[:, k * area.shape[1] // 3:(k + 1) * area.shape[1] // 3].mean() for k in range(3)]
+    ok = pale.mean() > 0.4 and bars.mean() > 0.03 and min(thirds[:2]) > 0.02
+    return ok, "panels %.0f %%, bars %.1f %% (by thirds %s)" % (
+        100 * pale.mean(), 100 * bars.mean(), " ".join("%.1f" % (100 * t) for t in thirds))
+
+
 class X:
     def __init__(self, display):
         self.env = dict(os.environ, DISPLAY=display)
         self.display = display
 
-    def run(self, *cmd, timeout=30):
-        r = subprocess.run(cmd, env=self.env, capture_output=True, text=True, timeout=timeout)
+    def run(self, *cmd, timeout=TOOL_TIMEOUT, env=None):
+        """The tool's output, or None when it ran out of time (printed: the caller's wait runs it
+        again while its deadline lasts)."""
+        try:
+            r = subprocess.run(cmd, env=env or self.env, capture_output=True, text=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            print("note: %s timed out after %d s; the step is tried again" % (cmd[0], timeout))
+            return None
         return r.stdout
 
     def windows(self, name):
-        return [w for w in self.run("xdotool", "search", "--onlyvisible", "--name", name).split() if w]
+        return [w for w in (self.run("xdotool", "search", "--onlyvisible", "--name", name) or "").split() if w]
 
     def clients(self):
         out = self.run("xrestop", "-b", "-m", "1")
-        return len(re.findall(r"^\s*res_base\s*:", out, re.M))
+        return None if out is None else len(re.findall(r"^\s*res_base\s*:", out, re.M))
+
+    def grab(self, window, work, tag):
+        """The window's pixels, or None when the dump failed or timed out."""
+        shot = os.path.join(work, tag + ".xwd")
+        if self.run("xwd", "-silent", "-id", str(window), "-out", shot) is None or not os.path.exists(shot):
+            return None
+        try:
+            return read_xwd(shot)
+        except (ValueError, struct.error):
+            return None
 
     def ocr(self, window, work, tag):
-        shot = os.path.join(work, tag + ".png")
-        self.run("import", "-window", window, shot)
-        # The caption is white text on a pale background: keep only the brightest pixels.
+        """Text in the shape graph's corner of the window (its top right), or None on a timeout."""
+        shot = os.path.join(work, tag + ".xwd")
+        if self.run("xwd", "-silent", "-id", str(window), "-out", shot) is None:
+            return None
+        # The caption is white text on a pale background: keep only the brightest pixels. One
+        # thread: on a busy machine tesseract's own threads only wait for each other.
+        env = dict(self.env, OMP_THREAD_LIMIT="1")
         text = ""
         for t in ("94%", "97%"):
             bw = os.path.join(work, tag + "-bw.png")
-            self.run("convert", shot, "-colorspace", "Gray", "-threshold", t, "-negate", "-resize", "200%", bw)
-            text += self.run("tesseract", bw, "-", timeout=60)
+            if self.run("convert", "xwd:" + shot, "-gravity", "NorthEast", "-crop", "40%x20%+0+0", "+repage",
+                        "-colorspace", "Gray", "-threshold", t, "-negate", "-resize", "200%", bw) is None:
+                return None
+            read = self.run("tesseract", bw, "-", env=env)
+            if read is None:
+                return None
+            text += read
         return text
 
     def delete_window(self, window):
@@ -203,7 +301,7 @@ def gui_round(module, work, check):
         f.write(CONFIG)
 
     xvfb, display = start_xvfb()
-    if not check(xvfb is not None, "Xvfb started"):
+    if not check(xvfb is not None, "Xvfb started", hiccup=True):
         return
     x = X(display)
     env["DISPLAY"] = display
@@ -223,52 +321,87 @@ def gui_round(module, work, check):
                 x.run("xdotool", "key", "--window", d, "Return")
             return None
 
-        main = wait_for(main_window, 120, 0.5)
-        if not check(main not in (None, "gone"), "the session opens in the GUI"):
+        main = wait_for(main_window, OPEN_DEADLINE, 0.5)
+        if not check(main not in (None, "gone"), "the session opens in the GUI", hiccup=main is None):
             return
-        pid = wait_for(lambda: ardour_pid(gui.pid), 10)
-        if not check(pid is not None, "Ardour's process found"):
+        pid = wait_for(lambda: ardour_pid(gui.pid), WINDOW_DEADLINE)
+        if not check(pid is not None, "Ardour's process found", hiccup=True):
             return
-        clients_before = x.clients()
+        clients_before = wait_for(x.clients, WINDOW_DEADLINE)
+        if not check(clients_before is not None, "xrestop counts the X clients", hiccup=True):
+            return
         x.run("xdotool", "windowraise", main, "windowfocus", main)
         x.run("xdotool", "key", "--window", main, "alt+m")
 
         def open_editor():
             # The mixer may not have mapped yet on a loaded machine: double-click again while
             # no window came (a second double-click on an open one would close it).
-            for _ in range(4):
+            end = time.monotonic() + WINDOW_DEADLINE
+            tries = 0
+            while time.monotonic() < end:
+                if tries:
+                    print("note: no plug-in window after the double-click; clicking again")
+                tries += 1
                 x.run("xdotool", "windowraise", main)
                 x.run("xdotool", "mousemove", str(STRIP_PLUGIN[0]), str(STRIP_PLUGIN[1]),
                       "click", "--repeat", "2", "--delay", "80", "1")
-                w = wait_for(lambda: (x.windows("^t1: Brisca") or [None])[0], 10)
+                w = wait_for(lambda: (x.windows("^t1: Brisca") or [None])[0], 15)
                 if w:
                     return w
             return None
 
         for round_ in ("first", "reopened"):
             w = open_editor()
-            if not check(w is not None, "plug-in window opens (%s)" % round_):
+            if not check(w is not None, "plug-in window opens (%s)" % round_, hiccup=True):
                 return
-            text = wait_for(lambda: (lambda t: t if "Processing shape" in t else None)(
-                x.ocr(w, work, round_)), 30, 1.0)
-            check(text is not None, "editor paints \"Processing shape\" (%s)" % round_)
+            measured = []
+
+            def painted():
+                rgb = x.grab(w, work, round_)
+                if rgb is None:
+                    return None
+                ok, what = editor_painted(rgb)
+                measured.append(what)
+                return ok
+            ok = wait_for(painted, WINDOW_DEADLINE, 0.5)
+            check(ok, "editor paints its panels and bars (%s)" % round_,
+                  measured[-1] if measured else "no dump of the window", hiccup=not measured)
+            answers = []
+
+            def caption():
+                t = x.ocr(w, work, round_)
+                if t is None:
+                    return None
+                answers.append(t)
+                return "Processing shape" in t
+            text = wait_for(caption, READ_DEADLINE, 1.0)
+            # Read but never with the caption is ours; a tool that only ran out of time is not.
+            check(text, "editor paints \"Processing shape\" (%s)" % round_,
+                  repr(answers[-1][:200]) if answers else "tesseract never answered in time", hiccup=not answers)
             if round_ == "first":
                 # Otherwise the check after removal would say nothing.
                 check(zu_threads(pid), "the plug-in's zu threads run in Ardour")
-                print("note: X clients %d before the editor, %d with it open" % (clients_before, x.clients()))
+                print("note: X clients %d before the editor, %s with it open" % (clients_before, x.clients()))
             x.delete_window(w)
-            gone = wait_for(lambda: not x.windows("^t1: Brisca"), 20)
+            gone = wait_for(lambda: not x.windows("^t1: Brisca"), WINDOW_DEADLINE)
             check(gone, "host closes the window (%s)" % round_)
 
-        # Select the plug-in in the strip and delete it.
-        x.run("xdotool", "windowraise", main)
-        x.run("xdotool", "mousemove", str(STRIP_PLUGIN[0]), str(STRIP_PLUGIN[1]), "click", "1")
-        time.sleep(0.5)
-        x.run("xdotool", "key", "Delete")
-        threads = wait_for(lambda: not zu_threads(pid), 30)
+        # Select the plug-in in the strip and delete it; a click the GUI missed is made again
+        # while the plug-in's threads stay.
+        end = time.monotonic() + WINDOW_DEADLINE
+        tries = 0
+        while zu_threads(pid) and time.monotonic() < end:
+            if tries:
+                print("note: the plug-in is still there; selecting and deleting it again")
+            tries += 1
+            x.run("xdotool", "windowraise", main)
+            x.run("xdotool", "mousemove", str(STRIP_PLUGIN[0]), str(STRIP_PLUGIN[1]), "click", "1")
+            x.run("xdotool", "key", "Delete")
+            wait_for(lambda: not zu_threads(pid), 20)
+        threads = not zu_threads(pid)
         check(threads, "no zu thread after removal", " ".join(zu_threads(pid)))
-        clients = wait_for(lambda: x.clients() <= clients_before, 20)
-        check(clients, "no X client left of ours", "%d before, %d after" % (clients_before, x.clients()))
+        clients = wait_for(lambda: (lambda n: n is not None and n <= clients_before)(x.clients()), WINDOW_DEADLINE)
+        check(clients, "no X client left of ours", "%d before, %s after" % (clients_before, x.clients()))
     finally:
         try:
             os.killpg(gui.pid, signal.SIGKILL)
@@ -288,34 +421,45 @@ def main():
     ap.add_argument("--module", required=True, action="append")
     ap.add_argument("--work")
     a = ap.parse_args()
+    # Under scripts/test a missing tool or plug-in file is a failure, not a skip.
+    missing_code = 1 if os.environ.get("ZU_REQUIRE_DISPLAY") == "1" else SKIP
     missing = [t for t in TOOLS if not shutil.which(t)]
     if missing:
-        print("skip: not installed: " + " ".join(missing))
-        return SKIP
+        print(("FAIL" if missing_code == 1 else "skip") + ": not installed: " + " ".join(missing))
+        return missing_code
     modules = [os.path.abspath(m.rstrip("/")) for m in a.module if m]
     if not modules or not all(os.path.exists(m) for m in modules):
-        print("skip: Brisca's plug-in files are not built")
-        return SKIP
+        print(("FAIL" if missing_code == 1 else "skip") + ": Brisca's plug-in files are not built")
+        return missing_code
     work = a.work or tempfile.mkdtemp(prefix="zu-ardour-editor-")
-    check = A.Checks()
+    failures = 0
     try:
         for m in modules:
-            # Driving a GUI by pointer and keys now and then misses a beat on a loaded machine: a
-            # round that fails runs once more from scratch (a fault of ours fails both).
+            kind = "vst3" if m.endswith(".vst3") else "vst2"
+            rounds = []
             for attempt in (1, 2):
-                sub = os.path.join(work, ("vst3" if m.endswith(".vst3") else "vst2") + "-%d" % attempt)
+                sub = os.path.join(work, kind + "-%d" % attempt)
                 os.makedirs(sub, exist_ok=True)
-                trial = A.Checks()
+                trial = Round()
                 gui_round(m, sub, trial)
+                rounds.append(trial)
                 if not trial.failures:
                     break
+                if attempt == 1 and not trial.only_hiccups():
+                    print("FAIL %s: the round failed on a fault that is not the host's: %s" % (kind, trial.summary()))
+                    break
                 if attempt == 1:
-                    print("the round failed; once more with a fresh X server and configuration")
-            check.failures += trial.failures
+                    print("note: %s round 1 failed on a host or X server hiccup (%s); once more with a fresh X "
+                          "server and configuration" % (kind, trial.summary()))
+                else:
+                    print("FAIL %s: both rounds failed; round 1: %s; round 2: %s" %
+                          (kind, rounds[0].summary(), trial.summary()))
+            if rounds[-1].failures:
+                failures += 1
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)
-    return 1 if check.failures else 0
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

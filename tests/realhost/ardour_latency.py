@@ -49,10 +49,9 @@ local function connected()
   end
   return true
 end
-for i = 1, 40 do
-  if connected() then break end
-  ARDOUR.LuaAPI.usleep(50000)
-end
+-- A generous deadline on a busy machine; then they are connected here.
+local deadline = os.time() + 30
+while not connected() and os.time() < deadline do ARDOUR.LuaAPI.usleep(50000) end
 if not connected() then
   for _, tr in ipairs(tracks) do
     for c = 0, 1 do tr:output():audio(c):connect(master:audio(c):name()) end
@@ -81,13 +80,24 @@ local function latency()
   return -1
 end
 local la = tonumber(os.getenv("ZU_LOOKAHEAD_INDEX"))
+local want = tonumber(os.getenv("ZU_LATENCY"))
 assert(ARDOUR.LuaAPI.set_processor_param(p, la, 0), "look-ahead not set")
-ARDOUR.LuaAPI.usleep(200000)
 print(string.format("ZU latency before %d", latency()))
 assert(ARDOUR.LuaAPI.set_processor_param(p, la, tonumber(os.getenv("ZU_LOOKAHEAD_VALUE"))), "look-ahead not set")
 print(string.format("ZU latency after %d", latency()))
-ARDOUR.LuaAPI.usleep(500000)
+-- A plug-in may tell its latency once a block took the change up: wait for Ardour to hold it,
+-- generously on a busy machine. Headless, Ardour hands a VST 3 change to the processor only and
+-- makes no further call from its own thread (its GUI would, at every idle); saving the session
+-- is such a call (it asks the plug-in for its state), made meanwhile.
+local deadline = os.time() + tonumber(os.getenv("ZU_DEADLINE"))
+local saves = 0
+while latency() ~= want and os.time() < deadline do
+  ARDOUR.LuaAPI.usleep(50000)
+  s:save_state("", false, false, false, false, false)
+  saves = saves + 1
+end
 print(string.format("ZU latency later %d", latency()))
+print(string.format("ZU saves %d", saves))
 export(s, "both", tonumber(os.getenv("ZU_FRAMES")))
 pl, p, tr = nil, nil, nil
 collectgarbage()
@@ -168,6 +178,8 @@ def main():
             "ZU_LOOKAHEAD_INDEX": index,
             "ZU_LOOKAHEAD_VALUE": value,
             "ZU_FRAMES": str(signal.shape[1]),
+            "ZU_LATENCY": str(a.latency),
+            "ZU_DEADLINE": "60",
         })
         os.makedirs(session_env["ZU_EXPORT_DIR"], exist_ok=True)
         ok, out, _ = lua(LUA_CREATE, session_env, work, "create")
@@ -177,7 +189,7 @@ def main():
         ok, out, _ = lua(LUA_EXPORT, session_env, work, "both")
         if not check(ok, "plug-in on the first track, look-ahead 0 then 10 ms, exported", out[-3000:]):
             return 1
-        print("".join(line + "\n" for line in out.splitlines() if line.startswith("ZU latency")), end="")
+        print("".join(line + "\n" for line in out.splitlines() if line.startswith(("ZU latency", "ZU saves"))), end="")
 
         def told(when):
             return [int(line.split()[-1]) for line in out.splitlines() if line.startswith("ZU latency " + when)]

@@ -71,8 +71,15 @@ def env_for(home):
     return env
 
 
-def run(cmd, env, timeout=180, input_text=None):
-    r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout, input=input_text)
+def run(cmd, env, timeout=300, input_text=None):
+    """(exit code, standard output and error); a program that outlives the timeout is killed and
+    answers -9 with what it printed and a line that says so."""
+    try:
+        r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout, input=input_text)
+    except subprocess.TimeoutExpired as e:
+        def text(b):
+            return (b.decode(errors="replace") if isinstance(b, bytes) else b) or ""
+        return -9, text(e.stdout) + text(e.stderr) + "\n%s timed out after %d s\n" % (os.path.basename(cmd[0]), timeout)
     return r.returncode, r.stdout + r.stderr
 
 
@@ -112,10 +119,9 @@ local function connected()
   end
   return true
 end
-for i = 1, 40 do
-  if connected() then break end
-  ARDOUR.LuaAPI.usleep(50000)
-end
+-- A generous deadline on a busy machine; then they are connected here.
+local deadline = os.time() + 30
+while not connected() and os.time() < deadline do ARDOUR.LuaAPI.usleep(50000) end
 if not connected() then
   for c = 0, 1 do tr:output():audio(c):connect(master:audio(c):name()) end
 end
@@ -215,7 +221,7 @@ def lua(script, env, work, tag):
         shutil.rmtree(saved, ignore_errors=True)
         shutil.copytree(session, saved, symlinks=True)
     for attempt in range(3):
-        code, out = run(["ardour7-lua", path], env, timeout=300)
+        code, out = run(["ardour7-lua", path], env, timeout=600)
         if code == 0 or not HOST_HEAP_ABORT.search(out) or not os.path.isdir(saved):
             break
         print("note: ardour7-lua aborted in its own heap check (%s); running %s again" %
@@ -229,6 +235,8 @@ def lua(script, env, work, tag):
                     os.remove(os.path.join(exports, name))
     values = re.findall(r"^ZU value (\S+)$", out, re.M)
     ok = code == 0 and ("ZU created" in out or "ZU exported" in out)
+    if not ok:
+        out += "\n(ardour7-lua exit code %d)" % code
     return ok, out, values
 
 

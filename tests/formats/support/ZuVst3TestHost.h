@@ -158,7 +158,7 @@ public:
         return Vst3::kResultOk;
     }
     Vst3::tresult endEdit(Vst3::ParamID) override { return Vst3::kResultOk; }
-    // The adapter's latency watch may call from a thread of its own.
+    // A test may drive the adapter from more than one thread.
     Vst3::tresult restartComponent(Vst3::int32 flags) override {
         std::lock_guard<std::recursive_mutex> hold(restartLock);
         restarts.push_back(flags);

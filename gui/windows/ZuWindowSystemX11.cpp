@@ -9,6 +9,7 @@
 #include "gui/control/ZuControl.h"
 #include "gui/windows/ZuWindowDescriptor.h"
 #include "gui/windows/ZuWindowSystemX11Clipboard.h"
+#include "gui/windows/ZuWindowSystemX11Warning.h"
 #include "gui/windows/ZuWindows.h"
 
 #include <X11/XKBlib.h>
@@ -423,6 +424,7 @@ ZuWindowSystemX11::ZuWindowSystemX11(const char* displayName) {
 
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     clipboard_ = std::make_unique<ZuX11Clipboard>(*this);
+    warningBox_ = std::make_unique<ZuX11WarningBox>(DisplayString(display_));
     XSync(display_, False);
 }
 
@@ -431,6 +433,10 @@ ZuWindowSystemX11::~ZuWindowSystemX11() {
     ZuClipboardBackend* serving = ZuClipboard::SetBackend(nullptr);
     if (serving != clipboard_.get()) ZuClipboard::SetBackend(serving);
     clipboard_.reset();
+    // Likewise the warning box.
+    ZuWarningBox* box = ZuSystem::SetWarningBox(nullptr);
+    if (box != warningBox_.get()) ZuSystem::SetWarningBox(box);
+    warningBox_.reset();
     {
         // Windows that outlive the connection free only their own memory.
         std::lock_guard<std::recursive_mutex> hold(queueLock_);
@@ -461,6 +467,8 @@ ZuWindowSystemDescription ZuWindowSystemX11::GetDescription() {
 void ZuWindowSystemX11::Initialize(ZuWindows* windows) { ZuWindowSystemCommon::Initialize(windows); }
 
 ZuClipboardBackend* ZuWindowSystemX11::GetClipboardBackend() { return clipboard_.get(); }
+
+ZuWarningBox* ZuWindowSystemX11::GetWarningBox() { return warningBox_.get(); }
 
 ZuWindowSystemX11::Descriptor* ZuWindowSystemX11::Find(ZuControl* window) noexcept {
     return static_cast<Descriptor*>(FindRecord(window));

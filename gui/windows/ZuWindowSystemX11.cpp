@@ -148,6 +148,17 @@ std::vector<std::pair<Display*, ZuWindowSystemX11*>>& Registry() {
 XErrorHandler previousError = nullptr;
 XIOErrorHandler previousIOError = nullptr;
 
+// Connections of this file's own helpers (the warning box): their errors and a lost server are
+// theirs to notice, never the process's end.
+std::vector<Display*>& Quiet() {
+    static std::vector<Display*> quiet;
+    return quiet;
+}
+bool IsQuiet(Display* d) {
+    std::lock_guard<std::mutex> hold(registryLock);
+    return std::find(Quiet().begin(), Quiet().end(), d) != Quiet().end();
+}
+
 ZuWindowSystemX11* Owner(Display* d) {
     std::lock_guard<std::mutex> hold(registryLock);
     for (auto& entry : Registry())
@@ -156,6 +167,7 @@ ZuWindowSystemX11* Owner(Display* d) {
 }
 
 int OnError(Display* d, XErrorEvent* e) {
+    if (IsQuiet(d)) return 0;
     if (ZuWindowSystemX11* system = Owner(d)) {
         ZuX11RecordError(system, ZuWindowSystemX11::ErrorRecord{e->error_code, e->request_code, e->minor_code,
                                                                 e->resourceid});
@@ -165,7 +177,7 @@ int OnError(Display* d, XErrorEvent* e) {
 }
 
 int OnIOError(Display* d) {
-    if (Owner(d)) return 0;
+    if (Owner(d) || IsQuiet(d)) return 0;
     return previousIOError ? previousIOError(d) : 0;
 }
 
@@ -377,6 +389,14 @@ std::vector<std::string> FilesOfUriList(const std::string& list) {
     return files;
 }
 } // namespace
+
+void ZuX11SetQuietConnection(_XDisplay* display, bool quiet) {
+    InstallHandlers();
+    std::lock_guard<std::mutex> hold(registryLock);
+    auto& q = Quiet();
+    q.erase(std::remove(q.begin(), q.end(), display), q.end());
+    if (quiet) q.push_back(display);
+}
 
 void ZuX11RecordError(ZuWindowSystemX11* system, const ZuWindowSystemX11::ErrorRecord& record) {
     std::lock_guard<std::mutex> hold(system->errorLock_);

@@ -48,6 +48,7 @@ unsigned long Pixel(Display* d, int screen, const char* name, unsigned long othe
 bool ZuX11WarningBox::Show(const ZuString& text) {
     Display* d = XOpenDisplay(displayName_.empty() ? nullptr : displayName_.c_str());
     if (!d) return false;
+    ZuX11SetQuietConnection(d, true);
     // A lost server ends the box instead of the process.
     std::atomic<bool> alive{true};
     XSetIOErrorExitHandler(d, [](Display*, void* flag) { static_cast<std::atomic<bool>*>(flag)->store(false); },
@@ -172,5 +173,6 @@ bool ZuX11WarningBox::Show(const ZuString& text) {
         else if (metrics) XFreeFontInfo(nullptr, metrics, 1);
     }
     XCloseDisplay(d);
+    ZuX11SetQuietConnection(d, false);
     return true;
 }

@@ -4,6 +4,11 @@
 
 #include <string>
 
+struct _XDisplay;
+
+// A connection whose X errors and loss the process-wide handlers pass over (on), or no longer.
+void ZuX11SetQuietConnection(_XDisplay* display, bool quiet);
+
 // The warning box on an X server: a window of its own on a connection of its own (so that any
 // thread may show it while the GUI thread's loop runs on), a warning sign, the text and an OK
 // button. Return, Escape, space, a click on OK or the window manager's close end it.

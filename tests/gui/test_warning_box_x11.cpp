@@ -3,11 +3,15 @@
 #include "gui/windows/ZuWindowSystemX11Warning.h"
 #include "gui/windows/ZuWindows.h"
 #include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -59,6 +63,31 @@ bool ShowsSign(Display* d, Window w) {
     return yellow;
 }
 
+// What tesseract reads in the window, enlarged three times; empty without tesseract.
+std::string ReadText(Display* d, Window w, const ZuTest::TempDir& temp) {
+    if (ZuTest::RunCommand("command -v tesseract").empty()) return std::string();
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return std::string();
+    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                              ZPixmap);
+    if (!image) return std::string();
+    const int k = 3;
+    const std::string file = temp.Path("box.pgm");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "P5\n" << a.width * k << " " << a.height * k << "\n255\n";
+        for (int y = 0; y < a.height * k; ++y)
+            for (int x = 0; x < a.width * k; ++x) {
+                unsigned long p = XGetPixel(image, x / k, y / k);
+                out.put(static_cast<char>((((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3));
+            }
+    }
+    XDestroyImage(image);
+    std::string text = ZuTest::RunCommand("tesseract " + file + " - 2>/dev/null");
+    std::replace_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); }, ' ');
+    return text;
+}
+
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
     auto end = std::chrono::steady_clock::now() + limit;
@@ -69,6 +98,22 @@ bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seco
     return true;
 }
 
+// Standard error captured for the scope (released also when an assertion ends the test early).
+class StderrCapture {
+public:
+    StderrCapture() { testing::internal::CaptureStderr(); }
+    ~StderrCapture() {
+        if (!taken_) testing::internal::GetCapturedStderr();
+    }
+    std::string Take() {
+        taken_ = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool taken_ = false;
+};
+
 class WarningBoxX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,9 +122,14 @@ protected:
         if (!server) GTEST_SKIP() << "X11 warning box tests skipped: " << why;
         display = XOpenDisplay(server->Display().c_str());
         ASSERT_NE(display, nullptr);
+        // A server killed to end a box left up must not end the process too.
+        XSetIOErrorExitHandler(display, [](Display*, void*) {}, nullptr);
+        ZuX11SetQuietConnection(display, true);
     }
     void TearDown() override {
-        if (display) XCloseDisplay(display);
+        if (!display) return;
+        XCloseDisplay(display);
+        ZuX11SetQuietConnection(display, false);
     }
     // The box shown on a thread of its own, found on the server; 0 when it never came.
     Window ShowOnThread(const char* text) {
@@ -90,9 +140,10 @@ protected:
     }
     bool Closed() { return shown.wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
 
+public:
+    std::future<void> shown;
     std::unique_ptr<XServer> server;
     Display* display = nullptr;
-    std::future<void> shown;
 };
 
 } // namespace
@@ -100,8 +151,16 @@ protected:
 TEST_F(WarningBoxX11, TheGuiObjectShowsItsDisplaysBoxWhileItLives) {
     auto* ws = new ZuWindowSystemX11(server->Display().c_str());
     auto windows = std::make_unique<ZuWindows>(nullptr, nullptr, ws);
+    // Should a check end the test with the box still up, the server goes, which ends the box.
+    struct EndBox {
+        WarningBoxX11& test;
+        ~EndBox() {
+            if (test.shown.valid() && test.shown.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                test.server->Kill();
+        }
+    } endBox{*this};
 
-    testing::internal::CaptureStderr();
+    StderrCapture during;
     Window box = ShowOnThread("Fatal exception occured. Please contact the developer.");
     ASSERT_NE(box, 0u) << "no warning box on the display";
     // No caption; the warning sign painted.
@@ -111,6 +170,11 @@ TEST_F(WarningBoxX11, TheGuiObjectShowsItsDisplaysBoxWhileItLives) {
         XFree(name);
     }
     EXPECT_TRUE(WaitFor([&] { return ShowsSign(display, box); })) << "no warning sign";
+    ZuTest::TempDir temp;
+    const std::string read = ReadText(display, box, temp);
+    if (!read.empty()) {
+        EXPECT_NE(read.find("Please contact the developer"), std::string::npos) << read;
+    }
     EXPECT_NE(shown.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "the box is not modal";
 
     // Return closes it.
@@ -126,7 +190,7 @@ TEST_F(WarningBoxX11, TheGuiObjectShowsItsDisplaysBoxWhileItLives) {
     XSendEvent(display, box, False, KeyPressMask, &event);
     XFlush(display);
     ASSERT_TRUE(Closed()) << "Return did not close the box";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(during.Take(), "");
     EXPECT_TRUE(WaitFor([&] { return FindBox(display) == 0; }));
 
     // A click on OK closes it too.
@@ -142,7 +206,7 @@ TEST_F(WarningBoxX11, TheGuiObjectShowsItsDisplaysBoxWhileItLives) {
 
     // Without the GUI object the text goes to standard error.
     windows.reset();
-    testing::internal::CaptureStderr();
+    StderrCapture after;
     ZuSystem::ShowWarning(ZuString("after"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "after\n");
+    EXPECT_EQ(after.Take(), "after\n");
 }

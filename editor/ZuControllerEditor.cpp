@@ -464,7 +464,7 @@ void Editor::Update() {
     b.noteMaxValue->Bind(n.maxValue.f.current);
 
     // The value controls refresh their texts; the switchers too, since their bindings moved.
-    for (ZuControl* control : refreshList_) control->Update();
+    refreshList_.UpdateAll();
     struct Walk {
         static void Run(ZuControl* c) {
             if (auto* s = dynamic_cast<ZuSwitcher*>(c)) s->Update();
@@ -487,7 +487,7 @@ void Editor::FireNotify() {
 void Editor::Refresh() {
     controllerList_->Invalidate();
     noteList_->Invalidate();
-    for (ZuControl* control : refreshList_) control->Update();
+    refreshList_.UpdateAll();
 }
 
 void Editor::SetPanelsEnabled() {

@@ -119,7 +119,7 @@ private:
     bool noteLearnShown_ = false;
     ZuPresetManagerT<ControllerEditor> presets_;
     ZuStringList sourceNames_;
-    ZuList<ZuControl*> refreshList_;
+    ZuControlList refreshList_;
     ZuPanel* presetSwitchPanel_ = nullptr;
     ZuPanel* controllersPanel_ = nullptr;
     ZuPanel* notesPanel_ = nullptr;

@@ -91,7 +91,13 @@ __attribute__((constructor)) void Attach() {
         // everything registered before it.
         __cxa_atexit(Detach, nullptr, &__dso_handle);
     } catch (...) {
-        std::fputs("Fatal exception occured. Please contact the developer.\n", stderr);
+        static const char fatal[] = "Fatal exception occured. Please contact the developer.";
+        try {
+            ZuSystem::ShowWarning(ZuString(fatal));
+        } catch (...) {
+            std::fputs(fatal, stderr);
+            std::fputc('\n', stderr);
+        }
     }
 }
 

@@ -3,7 +3,33 @@
 #include "core/ZuUTF8.h"
 #include "platform/ZuPlatformError.h"
 
+#include <cstdio>
+#include <mutex>
+
+namespace {
+std::mutex warningLock;
+ZuWarningBox* warningBox = nullptr;
+} // namespace
+
 ZuString ZuSystem::GetLastErrorText() { return ZuSystemErrorText(); }
+
+void ZuSystem::ShowWarning(const ZuString& text) {
+    {
+        std::lock_guard<std::mutex> hold(warningLock);
+        if (warningBox && warningBox->Show(text)) return;
+    }
+    std::string line = ToPlatform(text);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+ZuWarningBox* ZuSystem::SetWarningBox(ZuWarningBox* box) {
+    std::lock_guard<std::mutex> hold(warningLock);
+    ZuWarningBox* previous = warningBox;
+    warningBox = box;
+    return previous;
+}
 
 ZuString ZuSystem::ErrorText(int code) {
     char text[512];

@@ -5,12 +5,28 @@
 
 #include <string>
 
+// Where the warning box appears: a desktop installs one while it can show windows; without
+// one the text goes to standard error.
+class ZuWarningBox {
+public:
+    virtual ~ZuWarningBox() = default;
+    // Modal: returns when the box was closed; false when it could not be shown.
+    virtual bool Show(const ZuString& text) = 0;
+};
+
 // Texts between the framework and the operating system, and the system's error texts.
 namespace ZuSystem {
 
 // The system's description of the calling thread's last error;
 // "No error description available." when it has none.
 ZuString GetLastErrorText();
+// The warning box with the text: no owner, no caption, the warning icon; standard error (the
+// text and a line feed) when no box is installed or it could not be shown.
+void ShowWarning(const ZuString& text);
+// Installs the box (null: standard error only); returns the previous one. Waits for a box
+// being shown, so the previous one may go once this returns.
+ZuWarningBox* SetWarningBox(ZuWarningBox* box);
+
 // The description of one error number; empty when the system has none.
 ZuString ErrorText(int code);
 

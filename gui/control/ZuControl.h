@@ -116,6 +116,14 @@ enum : int32_t {
 };
 } // namespace ZuControlFlag
 
+// What a change asks to repaint: the target control when the target flag is set, else the
+// control that received the record.
+struct ZuControlUpdate {
+    static constexpr uint32_t kTarget = 4;
+    uint32_t flags = 0;
+    ZuControl* target = nullptr;
+};
+
 // The base of every element of the user interface. Controls form a tree: the root (no
 // parent) holds the style, the focus, the window lock and, for a window, the native window;
 // every other control is a windowless rectangle inside it. A control owns its children,
@@ -299,6 +307,8 @@ public:
     // Top-level windows (gui/windows/ZuTopLevelWindow.cpp).
     static ZuControl* KeepOwner() noexcept { return reinterpret_cast<ZuControl*>(~uintptr_t{0}); }
     void CloseWithResult(int32_t result);
+    // CloseWithResult(1): the handler that accepts a window.
+    void CloseWithOk() { CloseWithResult(1); }
     // Mouse moves and the left release while a move or resize runs; false when none runs.
     bool TrackMove(int32_t x, int32_t y);
     bool EndTracking(int32_t x, int32_t y);
@@ -415,6 +425,8 @@ public:
     void InvalidateRect(const ZuRect& rect);
     bool InvalidateArea(const ZuRect& rect);
     void InvalidateWhole();
+    // Invalidates the record's target when its target flag is set, else this control.
+    void InvalidateTarget(const ZuControlUpdate& update);
     void Redraw();
     void UpdateWindow();
     void CollectPaintRegion(const ZuRect* area);
@@ -539,4 +551,13 @@ private:
     bool ShowsInShowingParent() const noexcept;
     // The collapsed-changed and hidden events the control sends itself.
     void DispatchOwnEvent(ZuSystemEvent& event);
+};
+
+// A list of controls refreshed together (the value controls of a panel bound anew).
+class ZuControlList : public ZuList<ZuControl*> {
+public:
+    // Update on every control, in order.
+    void UpdateAll() {
+        for (ZuControl* control : *this) control->Update();
+    }
 };

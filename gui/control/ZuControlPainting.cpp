@@ -60,6 +60,14 @@ void ZuControl::InvalidateRect(const ZuRect& rect) {
 
 void ZuControl::Invalidate() { InvalidateRect(visibleRect); }
 
+void ZuControl::InvalidateTarget(const ZuControlUpdate& update) {
+    if (update.flags & ZuControlUpdate::kTarget) {
+        if (update.target) update.target->Invalidate();
+    } else {
+        Invalidate();
+    }
+}
+
 void ZuControl::InvalidateWhole() {
     ZuScopedAccess access(WindowLock(), R);
     InvalidateArea(ZuRect(0, 0, GetEffectiveWidth() - 1, GetEffectiveHeight() - 1));

@@ -8,6 +8,7 @@
 
 class ZuAlphaMask;
 class ZuClipboardBackend;
+class ZuWarningBox;
 class ZuBitmap;
 class ZuControl;
 class ZuCursor;
@@ -104,6 +105,9 @@ public:
     virtual void ForgetControl(ZuControl* control);
     // The desktop's clipboard where the system has one (the GUI object installs it), or null.
     virtual ZuClipboardBackend* GetClipboardBackend();
+    // The desktop's warning box where the system can show one (the GUI object installs it for
+    // ZuSystem::ShowWarning), or null.
+    virtual ZuWarningBox* GetWarningBox() { return nullptr; }
     // For a host's own loop (a plug-in editor has no loop of its own): the descriptors to watch,
     // at most capacity of them; when one is readable, or on the host's timer, the host calls
     // PumpMessages, which never blocks. A system without any answers 0.

@@ -9,6 +9,7 @@
 #include "gui/control/ZuControl.h"
 #include "gui/windows/ZuWindowDescriptor.h"
 #include "gui/windows/ZuWindowSystemX11Clipboard.h"
+#include "gui/windows/ZuWindowSystemX11Warning.h"
 #include "gui/windows/ZuWindows.h"
 
 #include <X11/XKBlib.h>
@@ -147,6 +148,17 @@ std::vector<std::pair<Display*, ZuWindowSystemX11*>>& Registry() {
 XErrorHandler previousError = nullptr;
 XIOErrorHandler previousIOError = nullptr;
 
+// Connections of this file's own helpers (the warning box): their errors and a lost server are
+// theirs to notice, never the process's end.
+std::vector<Display*>& Quiet() {
+    static std::vector<Display*> quiet;
+    return quiet;
+}
+bool IsQuiet(Display* d) {
+    std::lock_guard<std::mutex> hold(registryLock);
+    return std::find(Quiet().begin(), Quiet().end(), d) != Quiet().end();
+}
+
 ZuWindowSystemX11* Owner(Display* d) {
     std::lock_guard<std::mutex> hold(registryLock);
     for (auto& entry : Registry())
@@ -155,6 +167,7 @@ ZuWindowSystemX11* Owner(Display* d) {
 }
 
 int OnError(Display* d, XErrorEvent* e) {
+    if (IsQuiet(d)) return 0;
     if (ZuWindowSystemX11* system = Owner(d)) {
         ZuX11RecordError(system, ZuWindowSystemX11::ErrorRecord{e->error_code, e->request_code, e->minor_code,
                                                                 e->resourceid});
@@ -164,7 +177,7 @@ int OnError(Display* d, XErrorEvent* e) {
 }
 
 int OnIOError(Display* d) {
-    if (Owner(d)) return 0;
+    if (Owner(d) || IsQuiet(d)) return 0;
     return previousIOError ? previousIOError(d) : 0;
 }
 
@@ -377,6 +390,14 @@ std::vector<std::string> FilesOfUriList(const std::string& list) {
 }
 } // namespace
 
+void ZuX11SetQuietConnection(_XDisplay* display, bool quiet) {
+    InstallHandlers();
+    std::lock_guard<std::mutex> hold(registryLock);
+    auto& q = Quiet();
+    q.erase(std::remove(q.begin(), q.end(), display), q.end());
+    if (quiet) q.push_back(display);
+}
+
 void ZuX11RecordError(ZuWindowSystemX11* system, const ZuWindowSystemX11::ErrorRecord& record) {
     std::lock_guard<std::mutex> hold(system->errorLock_);
     // A bound, so a flood of failing requests cannot grow without end.
@@ -423,6 +444,7 @@ ZuWindowSystemX11::ZuWindowSystemX11(const char* displayName) {
 
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     clipboard_ = std::make_unique<ZuX11Clipboard>(*this);
+    warningBox_ = std::make_unique<ZuX11WarningBox>(DisplayString(display_));
     XSync(display_, False);
 }
 
@@ -431,6 +453,10 @@ ZuWindowSystemX11::~ZuWindowSystemX11() {
     ZuClipboardBackend* serving = ZuClipboard::SetBackend(nullptr);
     if (serving != clipboard_.get()) ZuClipboard::SetBackend(serving);
     clipboard_.reset();
+    // Likewise the warning box.
+    ZuWarningBox* box = ZuSystem::SetWarningBox(nullptr);
+    if (box != warningBox_.get()) ZuSystem::SetWarningBox(box);
+    warningBox_.reset();
     {
         // Windows that outlive the connection free only their own memory.
         std::lock_guard<std::recursive_mutex> hold(queueLock_);
@@ -461,6 +487,8 @@ ZuWindowSystemDescription ZuWindowSystemX11::GetDescription() {
 void ZuWindowSystemX11::Initialize(ZuWindows* windows) { ZuWindowSystemCommon::Initialize(windows); }
 
 ZuClipboardBackend* ZuWindowSystemX11::GetClipboardBackend() { return clipboard_.get(); }
+
+ZuWarningBox* ZuWindowSystemX11::GetWarningBox() { return warningBox_.get(); }
 
 ZuWindowSystemX11::Descriptor* ZuWindowSystemX11::Find(ZuControl* window) noexcept {
     return static_cast<Descriptor*>(FindRecord(window));

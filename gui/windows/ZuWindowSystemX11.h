@@ -14,6 +14,7 @@
 
 struct _XDisplay;
 class ZuX11Clipboard;
+class ZuX11WarningBox;
 
 // The window system on an X server through Xlib: one undecorated top-level X window per
 // native window, painted from its screen buffer with XPutImage (MIT-SHM when the server is
@@ -73,6 +74,7 @@ public:
     bool SetControlTimer(ZuControl* control, int32_t milliseconds) override;
     void ForgetControl(ZuControl* control) override;
     ZuClipboardBackend* GetClipboardBackend() override;
+    ZuWarningBox* GetWarningBox() override;
     // The eventfd of other threads' posts and the connection.
     int32_t GetEventDescriptors(int* descriptors, int32_t capacity) override;
     // Never blocks: what is waiting on the connection, the eventfd and the timers.
@@ -194,4 +196,5 @@ private:
     unsigned long warpSerial_ = 0;
 
     std::unique_ptr<ZuX11Clipboard> clipboard_;
+    std::unique_ptr<ZuX11WarningBox> warningBox_;
 };

@@ -3,6 +3,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/system/ZuClipboard.h"
+#include "core/system/ZuSystem.h"
 #include "gui/control/ZuControl.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/widgets/ZuCaptionButton.h"
@@ -108,9 +109,18 @@ void ZuWindows::SetWindowSystem(ZuWindowSystem* windowSystem) {
         clipboardPrevious_ = previous;
         clipboardInstalled_ = true;
     }
+    if (ZuWarningBox* box = windowSystem_->GetWarningBox()) {
+        warningBoxPrevious_ = ZuSystem::SetWarningBox(box);
+        warningBoxInstalled_ = true;
+    }
 }
 
 void ZuWindows::ReleaseClipboard() noexcept {
+    if (warningBoxInstalled_) {
+        ZuSystem::SetWarningBox(warningBoxPrevious_);
+        warningBoxInstalled_ = false;
+        warningBoxPrevious_ = nullptr;
+    }
     if (!clipboardInstalled_) return;
     ZuClipboard::SetBackend(clipboardPrevious_);
     clipboardInstalled_ = false;

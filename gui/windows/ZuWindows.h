@@ -11,6 +11,7 @@
 #include <functional>
 
 class ZuClipboardBackend;
+class ZuWarningBox;
 class ZuContent;
 class ZuControl;
 class ZuStyle;
@@ -99,12 +100,15 @@ private:
         int32_t Thread() override;
     };
 
-    // Gives the clipboard back to what it had before this object's window system served it.
+    // Gives the clipboard and the warning box back to what they had before this object's window
+    // system served them.
     void ReleaseClipboard() noexcept;
 
     ZuWindowsModule* module_ = nullptr;
     ZuClipboardBackend* clipboardPrevious_ = nullptr;
     bool clipboardInstalled_ = false;
+    ZuWarningBox* warningBoxPrevious_ = nullptr;
+    bool warningBoxInstalled_ = false;
     ZuStyle* defaultStyle_ = nullptr;
     ZuWindowSystem* windowSystem_ = nullptr;
     ZuList<ZuControl*, 2> windows_;

@@ -181,6 +181,9 @@ public:
 
     // -- Processing frame
     int32_t SetProcessing(int32_t channels, int32_t sampleRate) override;
+    void SetMaximumBlockLength(int32_t frames) override;
+    // The block the scratch is sized for until a host tells its longest.
+    static constexpr int32_t kDefaultBlockLength = 1024;
     void PrepareProcessing() override;
     void UpdateProcessingParameters(int32_t rate);
     void Process(const ZuAudioTimeInfo* context, float** inputs, float** outputs, int32_t frames) override;
@@ -319,6 +322,7 @@ private:
 
     int32_t channelCount_ = 0;
     int32_t sampleRate_ = 0;
+    int32_t maximumBlockLength_ = 0; // the host's longest block; 0 unknown
     // Read by host threads without the effect lock.
     std::atomic<int32_t> latency_{0};
     ZuEnvelope levelShapeEnvelope_;

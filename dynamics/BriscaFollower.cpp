@@ -195,8 +195,12 @@ void BriscaFollower::SideChainFilter::GrowScratch(int32_t n) {
     BriscaGrowBlock(Combined, n);
 }
 
-void BriscaFollower::GrowScratch(int32_t n, ChannelState* const* states) {
+void BriscaFollower::ReserveScratch(int32_t n, ChannelState* const* states) {
     if (n <= ScratchLength) return;
+    // Every block grows together, so a stage that starts later finds its block sized.
+    n = static_cast<int32_t>(std::min<int64_t>((static_cast<int64_t>(n) + kScratchGranule - 1) / kScratchGranule *
+                                                   kScratchGranule,
+                                               int64_t{1} << 30));
     BriscaGrowBlock(Mixed, n);
     BriscaGrowBlock(MixedPair, n);
     BriscaGrowBlock(Conversion1, n);
@@ -334,7 +338,39 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
                                   int32_t count, ChannelState* const* states) {
     if (count > 8) count = 8;
     if (count <= 0 || n <= 0) return;
-    GrowScratch(n, states);
+    if (ScratchLength == 0) ReserveScratch(n, states);
+    if (n <= ScratchLength) {
+        ProcessPiece(inputs, outputs, sideChain, n, count, states);
+        return;
+    }
+    // The host's block is longer than it said at set-up: pieces, never a heap call. The meters
+    // read the block's maxima, so they are gathered over the pieces.
+    float* in[8];
+    float* out[8];
+    float* side[8];
+    double maxima[8];
+    for (int32_t c = 0; c < count; ++c) {
+        in[c] = inputs[c];
+        out[c] = outputs[c];
+        side[c] = sideChain ? sideChain[c] : nullptr;
+        maxima[c] = 0;
+    }
+    for (int32_t done = 0; done < n;) {
+        const int32_t piece = std::min(ScratchLength, n - done);
+        ProcessPiece(in, out, sideChain ? side : nullptr, piece, count, states);
+        for (int32_t c = 0; c < count; ++c) {
+            maxima[c] = std::max(maxima[c], states[c]->BlockMaximum);
+            in[c] += piece;
+            out[c] += piece;
+            if (side[c]) side[c] += piece;
+        }
+        done += piece;
+    }
+    for (int32_t c = 0; c < count; ++c) states[c]->BlockMaximum = maxima[c];
+}
+
+void BriscaFollower::ProcessPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,
+                                  int32_t count, ChannelState* const* states) {
     if (Inactive) {
         // The active path's result for a 1 : 1 curve, dry part included.
         const float gain = static_cast<float>(WetGain + DryGain);

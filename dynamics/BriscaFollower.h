@@ -294,9 +294,14 @@ public:
     // The children "CustomAttackShape" and "CustomReleaseShape"; a missing child keeps its shape.
     void StoreCustomShapes(const ZuStorageContext& context);
 
+    // Sizes every scratch block (the processor's and each channel's) for blocks of up to n, rounded
+    // up to whole vectors; a host thread's set-up. Storage only grows.
+    void ReserveScratch(int32_t n, ChannelState* const* states);
     // Arrays of up to 8 block pointers; the side chain is read only when the secondary input
     // is in use. Filtered side chains get the 1e-15 guard in their own copy, never in the
-    // host's input or side-chain buffers.
+    // host's input or side-chain buffers. A block longer than the reserved scratch runs in
+    // pieces of the scratch length, with the samples and block maxima of one long block; a
+    // processor nobody reserved for sizes its scratch at the first block.
     void ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
                       ChannelState* const* states);
     // The largest side-chain sample the detector and the filters take (300 dB above full scale;
@@ -367,10 +372,14 @@ public:
     bool LookAheadActive = false;
     int32_t ScratchLength = 0; // every scratch block holds this many samples
 
+    // The piece length: whole vectors of 16 floats, so the pieces' vector loops and tails fall
+    // on the samples one long block's do.
+    static constexpr int32_t kScratchGranule = 64;
+
 private:
-    // Every scratch block (the processor's and each channel's) grows together for blocks of n, so
-    // a stage that starts later finds its block sized.
-    void GrowScratch(int32_t n, ChannelState* const* states);
+    // One block of at most ScratchLength samples.
+    void ProcessPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
+                      ChannelState* const* states);
 };
 
 // Grows a float list to at least n elements; it never shrinks, so blocks of a known size

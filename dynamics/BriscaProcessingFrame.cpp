@@ -47,10 +47,18 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
         ZuRelaxedStore(shownLoudness_[c], 0.0);
     }
     PrepareProcessor(channelCount_);
+    processor_.ReserveScratch(std::max(maximumBlockLength_, kDefaultBlockLength), channelPointers_);
     processor_.AttackRelease.Lock = GetLock();
     validReserve_ = false;
     ReserveCurves();
     return 0;
+}
+
+// A host thread's set-up, never during a block: a longer block than this still runs, in pieces.
+void BriscaAudioEffectPlugin::SetMaximumBlockLength(int32_t frames) {
+    ZuScopedLock hold(GetLock());
+    maximumBlockLength_ = std::max(frames, 0);
+    processor_.ReserveScratch(std::max(maximumBlockLength_, kDefaultBlockLength), channelPointers_);
 }
 
 #ifndef BRISCA_EDITION_LIMITER

@@ -4,6 +4,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -92,4 +93,7 @@ public:
     ZuString prefix;
     ZuString section;
     int32_t tag = 0; // the sort key of the plug-in's adapter list
+    // Raised (any thread, the audio thread too) when the editor should show a change; the GUI
+    // thread lowers it as it updates the adapter.
+    std::atomic<bool> editorUpdatePending{false};
 };

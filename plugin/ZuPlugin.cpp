@@ -251,6 +251,7 @@ intptr_t ZuAudioEffectPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
 }
 
 int32_t ZuAudioEffectPlugin::SetProcessing(int32_t, int32_t) { return 0; }
+void ZuAudioEffectPlugin::SetMaximumBlockLength(int32_t) {}
 void ZuAudioEffectPlugin::UpdateChannelMeters() {}
 void ZuAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float**, float**, int32_t) {}
 void ZuAudioEffectPlugin::ProcessUpdate() {}

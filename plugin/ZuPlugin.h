@@ -141,6 +141,10 @@ public:
     intptr_t Dispatch(int32_t code, ZuVariant& arguments) override;
 
     virtual int32_t SetProcessing(int32_t channels, int32_t sampleRate);
+    // The longest block Process will be handed (after SetProcessing, on a host thread, never
+    // during a block): the effect sizes its block storage here, so no block makes a heap call.
+    // The host side calls it directly; it has no code of the numbered interface.
+    virtual void SetMaximumBlockLength(int32_t frames);
     virtual void UpdateChannelMeters();
     // Runs one block; the effect takes its lock (through GetLock) around its work.
     virtual void Process(const ZuAudioTimeInfo* context, float** inputs, float** outputs, int32_t frames);

@@ -47,6 +47,13 @@ void ZuAudioPluginVSTAdapter::setSampleRate(float rate) {
     });
 }
 
+void ZuAudioPluginVSTAdapter::setBlockSize(VstInt32 size) {
+    ZuGuardedVoid("ZuAudioPluginVSTAdapter::setBlockSize", [&] {
+        AudioEffectX::setBlockSize(size);
+        plugin_->SetMaximumBlockLength(size);
+    });
+}
+
 void ZuAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, VstInt32 frames) {
     ZuGuardedVoid("ZuAudioPluginVSTAdapter::processReplacing", [&] { PerformProcessing(inputs, outputs, frames, true); });
 }

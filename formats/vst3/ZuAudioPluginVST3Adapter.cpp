@@ -295,6 +295,7 @@ tresult ZuAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
             const double whole = std::floor(setup.sampleRate);
             const double rate = setup.sampleRate - whole >= 0.5 ? whole + 1.0 : whole;
             plugin_->SetSampleRate(static_cast<int32_t>(std::min(rate, 2147483647.0)));
+            plugin_->SetMaximumBlockLength(setup.maxSamplesPerBlock);
             plugin_->InitProcessing();
             KeepRoomForChanges();
             // The stand-in buffers are sized here so the audio thread does not grow them.

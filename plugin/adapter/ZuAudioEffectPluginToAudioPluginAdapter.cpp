@@ -319,8 +319,14 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
 #endif
     if (!effect_) return;
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
+    ReserveBlockLength(GetMaximumProcessingBlockLength());
     effect_->PrepareProcessing();
     effect_->CommitValues();
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::ReserveBlockLength(int32_t frames) {
+    // The sub-blocks never exceed the effect's own maximum.
+    if (effect_ && frames > 0) effect_->SetMaximumBlockLength(std::min(frames, maxEffectBlock_));
 }
 
 // ---------------------------------------------------------------------------------------------

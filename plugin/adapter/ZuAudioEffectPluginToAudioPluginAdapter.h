@@ -91,6 +91,7 @@ public:
     virtual void InitProcessing_LockedPart();
     virtual void AfterInitProcessing() {}
     virtual void ReadMaximumBlockLength();
+    void ReserveBlockLength(int32_t frames) override;
     virtual void AfterProcess(float**, int32_t) {}
     // On the GUI thread after a re-initialisation: the effect's channel meters, then the meters.
     virtual void InitProcessingGUI();

@@ -39,7 +39,6 @@ ZuAudioPlugin::~ZuAudioPlugin() {
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     ClearIdTable();
-    pendingUpdates_.RemoveAll();
     for (int32_t i = adapters_.Count() - 1; i >= 0; --i)
         if (adapters_[i] && adapters_[i]->owned) delete adapters_[i];
     adapters_.RemoveAll();

@@ -21,6 +21,7 @@
 #include "plugin/ZuMIDIProcessor.h"
 #include "plugin/host/ZuAudioPluginAdapter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -247,6 +248,16 @@ public:
 
     // -- Set-up
     void SetSampleRate(int32_t rate);
+    // The longest block the host will hand over (host samples; 0 unknown, at most 2^20): the
+    // frame's and the effect's block storage is sized for it here, on the host's thread, so
+    // no block makes a heap call. A longer block is processed all the same.
+    void SetMaximumBlockLength(int32_t frames);
+    int32_t GetMaximumBlockLength() const noexcept { return maxBlockLength_; }
+    // The same in processing-rate samples.
+    int32_t GetMaximumProcessingBlockLength() const noexcept {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{maxBlockLength_} * oversampling_, 0x7FFFFFFF));
+    }
+    static constexpr int32_t kLongestBlock = 1 << 20;
     // Re-initialises when the larger count changes the host channel count.
     void SetChannelCounts(int32_t inputs, int32_t outputs);
     void SetOversamplingFactor(int32_t factor);
@@ -272,7 +283,7 @@ public:
     void SendAllParametersToHost();
     // The adapter owning a host index, and the index within it; null without adapters.
     AutomationAdapter* FindAutomationAdapter(int32_t index, int32_t* local);
-    // Queues an adapter for an editor update (once). Any thread.
+    // Marks an adapter for an editor update (once until it runs). Any thread; no lock, no heap.
     void NeedUpdateEditor(AutomationAdapter* adapter);
     // Takes the pending list over and updates each adapter (GUI thread).
     void RunEditorUpdates();
@@ -401,6 +412,13 @@ protected:
     void PassThrough(const float* in, float* out, int32_t count);
     void ProcessAudioLocked(float** inputs, float** outputs, int32_t count, bool replacing);
     void InitProcessingLocked();
+    // Under the update lock: no adapter waits for an editor update.
+    void LowerEditorMarks();
+    // Under the processing lock: the frame's buffers for the longest block.
+    void ReserveFrameBuffers();
+    // Under the processing lock, no block running: the effect's storage for blocks of up to
+    // frames processing-rate samples.
+    virtual void ReserveBlockLength(int32_t) {}
     int32_t HostChannelsOrWidth() const noexcept { return hostChannels_ < 0 ? groupWidth_ : hostChannels_; }
     static float* Grow(ZuList<float>& buffer, int32_t count);
 
@@ -464,6 +482,7 @@ protected:
     // processing
     int32_t hostSampleRate_ = 44100;
     int32_t oversampling_ = 1;
+    int32_t maxBlockLength_ = 0;
     bool highQuality_ = true;
     bool gainCompensationWanted_ = false;
     bool gainCompensationActive_ = false;
@@ -494,7 +513,6 @@ protected:
     ZuList<AutomationAdapter*> adapters_;
     int32_t allParameters_ = 0;
     int32_t hostParameters_ = 0;
-    ZuList<AutomationAdapter*> pendingUpdates_;
     std::atomic<int32_t> pendingCount_{0};
     ZuList<InterpolationRecord> interpolation_;
     ZuList<int32_t> smoothed_;

@@ -16,13 +16,19 @@ constexpr int32_t S = ZuAudioPlugin::kGroupStride;
 int32_t ClampGroups(int32_t groups) noexcept { return std::clamp(groups, 0, ZuAudioPlugin::kSlots / S); }
 int32_t ClampPer(int32_t per) noexcept { return std::clamp(per, 0, S); }
 
-// Flush to zero for the block; the caller's mode comes back on return (the result is the
-// same either way, and the host's own code keeps the mode it chose).
+// Flush to zero for the block, and denormal operands read as zero: a denormal input (a host's
+// fade tail, a side chain's silence) then costs no more than a normal one on any road, the
+// main signal's as much as the detector's. The caller's mode comes back on return (the host's
+// own code keeps the mode it chose).
 class FlushToZeroScope {
 public:
-    FlushToZeroScope() : saved_(VecGetMxcsr()) { ok_ = VecSetFlushToZero(1, nullptr) == 0; }
+    static constexpr uint32_t kBits = VecMxcsrFlushToZero | VecMxcsrDaz | VecMxcsrUnderflowMask;
+    FlushToZeroScope() : saved_(VecGetMxcsr()) {
+        ok_ = VecSetFlushToZero(1, nullptr) == 0;
+        if (ok_) VecSetMxcsr(VecMxcsrDaz, VecMxcsrDaz);
+    }
     ~FlushToZeroScope() {
-        if (ok_) VecSetMxcsr(saved_, VecMxcsrFlushToZero | VecMxcsrUnderflowMask);
+        if (ok_) VecSetMxcsr(saved_, kBits);
     }
     FlushToZeroScope(const FlushToZeroScope&) = delete;
     FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;

@@ -155,6 +155,7 @@ void ZuAudioPlugin::SendAllParametersToHost() {
 
 void ZuAudioPlugin::AddAutomationAdapter(AutomationAdapter* adapter) {
     if (!adapter) return;
+    ZuScopedLock update(updateLock_);
     adapters_.Append(adapter);
     idTableBuilt_ = false;
 }
@@ -162,6 +163,7 @@ void ZuAudioPlugin::AddAutomationAdapter(AutomationAdapter* adapter) {
 void ZuAudioPlugin::BuildInterpolationTable() {
     ZuScopedLock processing(processingLock_);
     if (sortAdapters_) {
+        ZuScopedLock update(updateLock_);
         // Insertion sort: stable, and the list is short.
         for (int32_t i = 1; i < adapters_.Count(); ++i) {
             int32_t j = i;
@@ -226,13 +228,10 @@ void ZuAudioPlugin::BuildInterpolationTable() {
 void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
     ZuGuardedVoid("ZuAudioPlugin::DestroyTemporaryAutomationAdapters", [&] {
         updateThread_.CancelPending();
-        {
-            ZuScopedLock update(updateLock_);
-            pendingUpdates_.RemoveAll();
-            pendingCount_.store(0, std::memory_order_relaxed);
-        }
         idTableBuilt_ = false;
         ZuScopedLock processing(processingLock_);
+        ZuScopedLock update(updateLock_);
+        LowerEditorMarks();
         // The records name adapters by position: none survive until the table is rebuilt.
         interpolation_.RemoveAll();
         smoothed_.RemoveAll();
@@ -252,12 +251,9 @@ void ZuAudioPlugin::DestroyTemporaryAutomationAdapters() {
 
 void ZuAudioPlugin::ClearAutomationAdapters() {
     ZuGuardedVoid("ClearAutomationAdapters", [&] { updateThread_.StopAndWait(); });
-    {
-        ZuScopedLock update(updateLock_);
-        pendingUpdates_.RemoveAll();
-        pendingCount_.store(0, std::memory_order_relaxed);
-    }
     ZuScopedLock processing(processingLock_);
+    ZuScopedLock update(updateLock_);
+    LowerEditorMarks();
     interpolation_.RemoveAll();
     smoothed_.RemoveAll();
     watch_.RemoveAll();
@@ -501,23 +497,28 @@ void ZuAudioPlugin::InterpolationFinish() {
 // ---------------------------------------------------------------------------------------------
 // Editor updates
 
+// Automation on the audio thread lands here: a mark and a count, no lock and no list to grow.
 void ZuAudioPlugin::NeedUpdateEditor(AutomationAdapter* adapter) {
-    ZuGuardedVoid("ZuAudioPlugin::NeedUpdateEditor", [&] {
-        if (!adapter) return;
-        ZuScopedLock update(updateLock_);
-        for (AutomationAdapter* a : pendingUpdates_)
-            if (a == adapter) return;
-        pendingUpdates_.Append(adapter);
-        pendingCount_.store(pendingUpdates_.Count(), std::memory_order_relaxed);
-    });
+    if (!adapter) return;
+    if (!adapter->editorUpdatePending.exchange(true, std::memory_order_acq_rel))
+        pendingCount_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ZuAudioPlugin::LowerEditorMarks() {
+    for (AutomationAdapter* a : adapters_)
+        if (a) a->editorUpdatePending.store(false, std::memory_order_relaxed);
+    pendingCount_.store(0, std::memory_order_relaxed);
 }
 
 void ZuAudioPlugin::RunEditorUpdates() {
+    // The count goes first: a mark raised during the scan counts again and is taken next time.
+    // The adapter list changes only under the update lock, which no block takes.
     ZuList<AutomationAdapter*> taken;
     {
         ZuScopedLock update(updateLock_);
-        pendingUpdates_.MoveAllTo(taken);
-        pendingCount_.store(0, std::memory_order_relaxed);
+        if (pendingCount_.exchange(0, std::memory_order_acq_rel) == 0) return;
+        for (AutomationAdapter* a : adapters_)
+            if (a && a->editorUpdatePending.exchange(false, std::memory_order_acq_rel)) taken.Append(a);
     }
     for (AutomationAdapter* a : taken) a->UpdateEditor();
 }

@@ -56,6 +56,30 @@ void ZuAudioPlugin::SetSampleRate(int32_t rate) {
     sampleRate = rate * oversampling_;
 }
 
+void ZuAudioPlugin::SetMaximumBlockLength(int32_t frames) {
+    ZuGuardedVoid("ZuAudioPlugin::SetMaximumBlockLength", [&] {
+        frames = std::clamp(frames, 0, kLongestBlock);
+        // Storage only grows: a shorter length changes nothing, so it silences no block.
+        if (frames <= maxBlockLength_) return;
+        SuspendedScope quiet(*this);
+        ZuScopedLock processing(processingLock_);
+        maxBlockLength_ = frames;
+        ReserveFrameBuffers();
+        ReserveBlockLength(GetMaximumProcessingBlockLength());
+    });
+}
+
+void ZuAudioPlugin::ReserveFrameBuffers() {
+    const int32_t n = maxBlockLength_;
+    if (n <= 0) return;
+    const int32_t per = std::clamp(std::max(GetHostOutputChannels(), GetHostInputChannels()), 0, kGroupStride);
+    const int32_t groups = std::max(ClampGroups(GetInputGroupCount()), ClampGroups(GetOutputGroupCount()));
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t c = 0; c < per; ++c) Grow(scratch_[g * kGroupStride + c], n);
+    Grow(discard_, n);
+    if (oversampling_ >= 2) Grow(silence_, n);
+}
+
 void ZuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {
     hostInputs_ = inputs;
     hostOutputs_ = outputs;
@@ -131,6 +155,7 @@ void ZuAudioPlugin::InitProcessingLocked() {
     const int32_t groups = std::max(inGroups, outGroups);
     for (int32_t g = 0; g < groups; ++g)
         for (int32_t c = 0; c < ch; ++c) GetOversampler(g * kGroupStride + c, true)->Setup();
+    ReserveFrameBuffers();
     PrepareProcessing();
     ResetPassThroughDelay();
     bypassLatency_ = GetHostLatency();

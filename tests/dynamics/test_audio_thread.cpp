@@ -4,6 +4,7 @@
 
 #include "EffectTestSupport.h"
 #include "tests/dsp/AllocationCounter.h"
+#include "vecprim/ZuFloatVector.h"
 
 #include <gtest/gtest.h>
 
@@ -186,3 +187,68 @@ TEST_F(AudioThread, StoredSmoothingOutsideItsRangeIsClampedOnLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+using DynTest::PluginTest;
+
+class AudioThreadBlockLength : public PluginTest {};
+
+// The host tells its longest block at set-up and starts with shorter ones: the first block at
+// the longest length, and one longer than the host said, make no heap call and are processed.
+TEST_F(AudioThreadBlockLength, TheFirstBlockAtTheHostsLongestMakesNoHeapCall) {
+    auto p = Make(48000);
+    p->SetMaximumBlockLength(4096);
+    Blocks small(64);
+    for (int b = 0; b < 20; ++b) small.Run(*p);
+    for (const int32_t n : {4096, 6000}) {
+        Blocks large(n);
+        int64_t calls = 0;
+        {
+            ZuTest::ThreadAllocationScope scope;
+            large.Run(*p);
+            calls = scope.Allocations();
+        }
+        EXPECT_EQ(calls, 0) << "block of " << n;
+        EXPECT_GT(VectorMaxAbs(large.data[4].data(), n), 0.1f) << "block of " << n;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using DynTest::PluginTest;
+
+class AudioThreadAutomation : public PluginTest {};
+
+// A VST 3 host hands automation inside the block call: every parameter changed once there, as
+// its process() does, marks editor updates without a heap call, and the marks are taken once.
+TEST_F(AudioThreadAutomation, EveryParameterChangedInsideTheBlockCallMakesNoHeapCall) {
+    auto p = Make(48000);
+    Blocks blocks(64);
+    for (int b = 0; b < 20; ++b) blocks.Run(*p);
+    const int32_t count = p->GetParameterCount();
+    ASSERT_GT(count, 300);
+    std::string report;
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t i = 0; i < count; ++i) {
+            const double x = p->GetParameter(i) < 0.5 ? 0.83 : 0.17;
+            int64_t calls = 0;
+            {
+                ZuTest::ThreadAllocationScope scope;
+                p->SetParameterIfChanged(i, x, false);
+                blocks.Run(*p);
+                calls = scope.Allocations();
+            }
+            if (calls != 0) report += ZuTest::Utf8(p->GetParameterName(i)) + ": " + std::to_string(calls) + "\n";
+        }
+        // Some changes ask for an editor update; the GUI thread takes each mark once.
+        EXPECT_GT(p->GetPendingEditorUpdateCount(), 0);
+        p->RunEditorUpdates();
+        EXPECT_EQ(p->GetPendingEditorUpdateCount(), 0);
+    }
+    EXPECT_TRUE(report.empty()) << report;
+}
+
+} // namespace

@@ -188,3 +188,96 @@ TEST(DynamicsUpdates, UpdatesKeepTheDetectorHistory) {
 }
 
 } // namespace
+
+namespace {
+
+// A block longer than the reserved scratch runs in pieces; the pieces must give the samples and
+// the block maxima (the host's meters) of one long block, on every road that uses the scratch.
+struct SplitCase {
+    const char* name;
+    double link;
+    int32_t lookAhead;
+    bool threePhase;
+    bool secondary;
+    int32_t shapeMode;
+};
+
+struct SplitRender {
+    std::vector<float> out[2];
+    double maxima[2] = {0, 0};
+};
+
+SplitRender RenderSplit(const SplitCase& k, int32_t reserve, const std::vector<int32_t>& blocks) {
+    const int32_t total = 4096;
+    DynTest::Rig rig;
+    BriscaFollower::Settings s;
+    s.SampleRate = 48000;
+    s.Attack = 0.002;
+    s.Release = 0.04;
+    s.RMSLength = 0.003;
+    s.ReleaseMode = 1;
+    s.ShapeMode = k.shapeMode;
+    DynTest::Compressor(s, 0.05, 4);
+    rig.follower.Inactive = false;
+    rig.follower.Link = k.link;
+    rig.follower.LookAheadLength = k.lookAhead;
+    rig.follower.SecondaryInputRequested = k.secondary;
+    rig.follower.SetSampleRate(48000);
+    rig.follower.SideChain.ThreePhase = k.threePhase;
+    rig.Apply(s);
+    rig.follower.ReserveScratch(reserve, rig.states);
+
+    std::vector<float> in[2] = {DynTest::Bursts(total, 3), DynTest::Bursts(total, 4, 0.7)};
+    std::vector<float> side[2] = {DynTest::Bursts(total, 5), DynTest::Bursts(total, 6)};
+    SplitRender r;
+    for (auto& o : r.out) o.assign(static_cast<size_t>(total), 0.0f);
+    int32_t at = 0;
+    for (size_t b = 0; at < total; ++b) {
+        const int32_t n = std::min(blocks[std::min(b, blocks.size() - 1)], total - at);
+        float* ip[8] = {in[0].data() + at, in[1].data() + at};
+        float* op[8] = {r.out[0].data() + at, r.out[1].data() + at};
+        float* sp[8] = {side[0].data() + at, side[1].data() + at};
+        rig.follower.ProcessBlock(ip, op, sp, n, 2, rig.states);
+        at += n;
+    }
+    for (int c = 0; c < 2; ++c) r.maxima[c] = rig.states[c]->BlockMaximum;
+    return r;
+}
+
+TEST(DynamicsBlockSplitting, PiecesOfTheScratchGiveTheSamplesOfOneLongBlock) {
+    const SplitCase cases[] = {
+        {"linked", 1.0, 0, false, false, 0},
+        {"unlinked pair, three-phase side chain", 0.0, 0, true, false, 1},
+        {"half link, look-ahead, secondary input", 0.5, 100, false, true, 2},
+        {"unlinked, look-ahead, three-phase secondary input", 0.0, 37, true, true, 0},
+    };
+    for (const SplitCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        const SplitRender whole = RenderSplit(k, 4096, {4096});
+        ASSERT_GT(whole.maxima[0], 0);
+        // One host block in 64-sample pieces, blocks of 64, and short blocks before one longer
+        // than the scratch (the first long block after a set-up at a short length).
+        for (const std::vector<int32_t>& blocks :
+             {std::vector<int32_t>{4096}, std::vector<int32_t>{64}, std::vector<int32_t>{64, 64, 3968}}) {
+            const SplitRender pieces = RenderSplit(k, 64, blocks);
+            for (int c = 0; c < 2; ++c) {
+                EXPECT_EQ(pieces.out[c], whole.out[c]) << "channel " << c << ", first block " << blocks[0];
+                if (blocks.size() == 1 && blocks[0] == 4096) {
+                    EXPECT_EQ(pieces.maxima[c], whole.maxima[c]) << "block maximum of channel " << c;
+                }
+            }
+        }
+    }
+}
+
+// The scratch is sized in whole vectors and only grows.
+TEST(DynamicsBlockSplitting, TheScratchGrowsInWholeVectorsOnly) {
+    DynTest::Rig rig;
+    rig.follower.ReserveScratch(100, rig.states);
+    EXPECT_EQ(rig.follower.ScratchLength, 128);
+    EXPECT_GE(rig.states[7]->FilteredSideChain.Count(), 128);
+    rig.follower.ReserveScratch(64, rig.states);
+    EXPECT_EQ(rig.follower.ScratchLength, 128);
+}
+
+} // namespace

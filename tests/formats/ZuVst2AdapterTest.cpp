@@ -356,6 +356,21 @@ TEST_F(Vst2Adapter, SampleRateIsRoundedAndChecked) {
     }
 }
 
+// The host's block size is the plug-in's longest block: it only grows (a shorter one re-sizes
+// nothing and silences no block) and stays within 2^20.
+TEST_F(Vst2Adapter, BlockSizeIsTheLongestBlockTheHostHandsOver) {
+    AEffect* e = Open();
+    struct Case {
+        VstIntPtr size;
+        int32_t expected;
+    } cases[] = {{256, 256}, {4096, 4096}, {64, 4096}, {-5, 4096}, {VstIntPtr{1} << 30, 1 << 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        Dispatch(e, effSetBlockSize, 0, c.size);
+        EXPECT_EQ(Plugin(e).GetMaximumBlockLength(), c.expected);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Audio
 

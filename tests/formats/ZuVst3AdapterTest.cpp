@@ -268,6 +268,11 @@ TEST_F(Vst3Adapter, SetupRoundsTheRateAndRefusesDoubles) {
         EXPECT_EQ(a->setupProcessing(setup), r.result);
         EXPECT_EQ(a->GetPlugin()->GetHostSampleRate(), r.hostRate);
     }
+    // The set-up's longest block reaches the plug-in.
+    EXPECT_EQ(a->GetPlugin()->GetMaximumBlockLength(), 512);
+    ProcessSetup longer{kRealtime, kSample32, 3000, 48000.0};
+    EXPECT_EQ(a->setupProcessing(longer), kResultOk);
+    EXPECT_EQ(a->GetPlugin()->GetMaximumBlockLength(), 3000);
     EXPECT_EQ(a->canProcessSampleSize(kSample32), kResultTrue);
     EXPECT_EQ(a->canProcessSampleSize(kSample64), kResultFalse);
     EXPECT_EQ(a->setProcessing(true), kNotImplemented);

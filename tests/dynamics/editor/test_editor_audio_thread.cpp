@@ -9,6 +9,7 @@
 #include "tests/dsp/AllocationCounter.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 using namespace DynPanelTest;
@@ -62,7 +63,51 @@ TEST_F(EditorAudioThread, MovingMetersCostTheBlocksNoHeapCallAndNoLockWait) {
     zualloc.ExpectNothingOn("the audio thread");
 }
 
+// Automation inside the block call (a VST 3 host's process()) with the editor open: every
+// parameter once, the editor's ticks taking the update marks between blocks, again and again.
+TEST_F(EditorAudioThread, EveryParameterChangedInsideTheBlockCallMakesNoHeapCallOrLockWait) {
+    const ZuTest::Zualloc zualloc;
+    Open();
+    Blocks(0.5f, 8, 64);
+    constexpr int32_t n = 64;
+    std::vector<float> l(n, 0.3f), r(n, -0.3f), ol(n), orr(n);
+    float* ins[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
+    float* outs[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
+    const int32_t count = plugin->GetParameterCount();
+    ASSERT_GT(count, 300);
+    std::string report;
+    int64_t marked = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (int32_t i = 0; i < count; ++i) {
+            const double x = plugin->GetParameter(i) < 0.5 ? 0.83 : 0.17;
+            int64_t calls = 0;
+            {
+                ZuTest::ThreadAllocationScope scope;
+                zualloc.Arm();
+                plugin->SetParameterIfChanged(i, x, false);
+                plugin->ProcessAudio(ins, outs, n, true);
+                zualloc.Disarm();
+                calls = scope.Allocations();
+            }
+            if (calls != 0) report += std::to_string(i) + ": " + std::to_string(calls) + "\n";
+            if (i % 16 == 0) {
+                marked += plugin->GetPendingEditorUpdateCount();
+                plugin->RunEditorUpdates();
+                Settle();
+            }
+        }
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_TRUE(report.empty()) << report;
+    zualloc.ExpectNothingOn("the audio thread");
+}
+
 #if !defined(ZU_SANITIZER_BUILD)
+TEST(EditorAudioThreadCounted, AutomationRunsUnderZualloc) {
+    ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_DYN_EDITOR_CHILD",
+                                     "EditorAudioThread.EveryParameterChangedInsideTheBlockCallMakesNoHeapCallOrLockWait");
+}
+
 TEST(EditorAudioThreadCounted, TheBlocksRunUnderZualloc) {
     ZuTest::ExpectPassesUnderZualloc(ZU_ZUALLOC, "ZU_DYN_EDITOR_CHILD",
                                      "EditorAudioThread.MovingMetersCostTheBlocksNoHeapCallAndNoLockWait");

@@ -376,12 +376,14 @@ TEST(ProcessingFrame, FlushToZeroIsOnDuringTheBlockAndRestoredAfter) {
     p.SetChannelCounts(2, 2);
     uint32_t during = 0;
     p.hook = [&] { during = VecGetMxcsr(); };
-    const uint32_t before = VecSetMxcsr(0, VecMxcsrFlushToZero);
+    const uint32_t before = VecSetMxcsr(0, VecMxcsrFlushToZero | VecMxcsrDaz);
     Channels in(1, 2, 4, 1.0f), out(1, 2, 4);
     p.ProcessAudio(in.p, out.p, 4, true);
     EXPECT_NE(during & VecMxcsrFlushToZero, 0u);
+    EXPECT_NE(during & VecMxcsrDaz, 0u);
     EXPECT_EQ(VecGetMxcsr() & VecMxcsrFlushToZero, 0u);
-    VecSetMxcsr(before, VecMxcsrFlushToZero);
+    EXPECT_EQ(VecGetMxcsr() & VecMxcsrDaz, 0u);
+    VecSetMxcsr(before, VecMxcsrFlushToZero | VecMxcsrDaz);
 }
 
 TEST(ProcessingFrame, GainCompensationBringsTheOutputBackToTheInputLevel) {

@@ -456,6 +456,53 @@ std::string ShippedShape() {
     return index;
 }
 
+// The buttons keep their own width at the right end of the row, also when Exit stands alone.
+TEST_F(SetupWindow, TheButtonsKeepTheirWidthAtTheRightOfTheRow) {
+    Payload p(R"(<install name="Brisca"><onstart><info type="introduction"/></onstart>)"
+              R"(<onsuccess><info type="success"/></onsuccess></install>)");
+    ZuSetupWindow w(p.library);
+    ZuControl* row = Find(&w, "Buttons");
+    ASSERT_NE(row, nullptr);
+    int32_t exitWidth = 0;
+    const auto check = [&](std::vector<ZuButton*> shown) {
+        SCOPED_TRACE(PageName(w));
+        ZuButton* previous = nullptr;
+        for (ZuButton* b : shown) {
+            ASSERT_TRUE(b->GetFlag(ZuControlFlag::Visible));
+            EXPECT_LT(b->sizex, row->sizex / 4) << U8(b->GetName());
+            if (previous) {
+                const int32_t gap = b->windowOriginX - (previous->windowOriginX + previous->sizex);
+                EXPECT_GE(gap, 4) << U8(b->GetName());
+                EXPECT_LE(gap, 16) << U8(b->GetName());
+            }
+            previous = b;
+        }
+        // Flush with the row's right end, within its border.
+        EXPECT_GE(previous->windowOriginX + previous->sizex, row->windowOriginX + row->sizex - 12);
+        EXPECT_LE(previous->windowOriginX + previous->sizex, row->windowOriginX + row->sizex);
+        if (exitWidth) {
+            EXPECT_EQ(w.exitButton->sizex, exitWidth);
+        }
+        exitWidth = w.exitButton->sizex;
+    };
+    Step([&] {
+        ASSERT_EQ(PageName(w), "onstart");
+        check({w.previousButton, w.nextButton, w.exitButton});
+        w.OnNextClicked(nullptr);
+    });
+    Step([&] {
+        ASSERT_EQ(PageName(w), "processing");
+        FinishInstall(w);
+    });
+    Step([&] {
+        ASSERT_EQ(PageName(w), "onsuccess");
+        EXPECT_FALSE(w.nextButton->GetFlag(ZuControlFlag::Visible));
+        check({w.exitButton});
+        w.CloseWithResult(7);
+    });
+    w.ShowModal();
+}
+
 // On a 1024 x 768 screen the wizard and its buttons are on the screen on every page, the
 // directory rows stand in their columns, and Return walks it to the end: on the installing
 // page, where Exit is hidden, it asks nothing.

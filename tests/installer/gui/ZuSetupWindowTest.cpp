@@ -552,8 +552,8 @@ TEST_F(SetupWindow, TheButtonsKeepTheirWidthAtTheRightOfTheRow) {
 }
 
 // On a 1024 x 768 screen the wizard and its buttons are on the screen on every page, the
-// directory rows stand in their columns, and Return walks it to the end: on the installing
-// page, where Exit is hidden, it asks nothing.
+// directory rows stand in their columns with Browse at its own width, and Return walks it to
+// the end: on the installing page, where Exit is hidden, it asks nothing.
 TEST_F(SetupWindow, ReturnWalksTheShippedShapeOnASmallScreen) {
     ws.SetMonitors({{ZuRect(0, 0, 1023, 767), ZuRect(0, 0, 1023, 767)}});
     Payload p(ShippedShape());
@@ -600,6 +600,9 @@ TEST_F(SetupWindow, ReturnWalksTheShippedShapeOnASmallScreen) {
             EXPECT_LT(page->edits[r]->windowOriginX, page->browseButtons[r]->windowOriginX);
             EXPECT_EQ(hint->windowOriginX, page->edits[r]->windowOriginX);
             EXPECT_GT(hint->windowOriginY, page->edits[r]->windowOriginY);
+            // Browse keeps its own width; the edit has the rest of the row.
+            EXPECT_LT(page->browseButtons[r]->sizex, page->sizex / 5);
+            EXPECT_GT(page->edits[r]->sizex, 2 * page->browseButtons[r]->sizex);
             if (r > 0) {
                 EXPECT_GT(label->windowOriginY, previousHint->windowOriginY);
             }

@@ -248,6 +248,8 @@ ZuDirectorySetupPage::ZuDirectorySetupPage(ZuSetupWindow* window, const ZuString
         auto* browse = new ZuButton(this, ZuString("browse").Concat(id),
                                     ZuContent::FromString(ZuTranslate(ZuString("Browse")), 0), this,
                                     &ZuDirectorySetupPage::OnBrowse);
+        // Browse keeps its own width; the edit takes what the row has left.
+        browse->layoutRatioX = 0;
         auto* hint = new ZuStaticMultiLine(this, ZuString("info").Concat(id), ZuString(), 0);
         hint->SetContent(ZuContentFromMarkup(ZuString("<i>").Concat(directory->Text())));
         directory->GetRequiredAttribute("default");

@@ -266,6 +266,10 @@ ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
     bottom->Add(row);
     auto* buttons = new ZuLayoutHorizontal(row);
     buttons->layoutSpace = 4;
+    // The buttons keep their own width at the right end of the row; the filler takes the rest.
+    auto* filler = new ZuContainer(row, ZuString("ButtonsFiller"));
+    filler->layoutRatioY = 0;
+    buttons->Add(filler);
     previousButton = new ZuButton(row, ZuString("Prev"), ZuContent::FromText("< Previous", 0), this,
                                   &ZuSetupWindow::OnPreviousClicked);
     nextButton = new ZuButton(row, ZuString("Next"), ZuContent::FromText("Next >", 0), this,
@@ -274,6 +278,7 @@ ZuSetupWindow::ZuSetupWindow(ZuLargeResourceLibrary& library)
                               &ZuSetupWindow::OnExitClicked);
     for (ZuButton* b : {previousButton, nextButton, exitButton}) {
         b->SetFont(4);
+        b->layoutRatioX = 0;
         buttons->Add(b);
     }
     nextButton->SetFocus();

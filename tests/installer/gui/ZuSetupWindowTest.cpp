@@ -6,6 +6,7 @@
 #include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
+#include "graphics/images/ZuBitmap.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
@@ -21,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <map>
 #include <memory>
@@ -434,8 +438,17 @@ TEST_F(SetupWindow, OlderProductsStillPresentAreRemovedFirst) {
 namespace {
 // The shipped setup's shape: two setup types, each with three components in two folders, five
 // directories, the built-in texts.
+// The welcome program of the shipped definition, as it stands in the source tree.
+std::string ShippedOnstart() {
+    std::ifstream in(std::string(ZU_SOURCE_DIR) + "/installer/setup/BriscaSetup.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t from = text.find("<onstart>"), to = text.find("</onstart>");
+    if (from == std::string::npos || to == std::string::npos) return std::string();
+    return text.substr(from, to + 10 - from);
+}
+
 std::string ShippedShape() {
-    std::string index = R"(<install name="Brisca"><onstart><info type="introduction"/></onstart>)"
+    std::string index = R"(<install name="Brisca">)" + ShippedOnstart() +
                         R"(<configuration id="user" name="For me" setup="0">The plug-ins for you alone: VST 2 files in ~/.vst, VST 3 bundles in ~/.vst3.</configuration>)"
                         R"(<configuration id="system" name="For all users" setup="0">The plug-ins for everyone on this computer: VST 2 files in /usr/lib/vst, VST 3 bundles in /usr/lib/vst3. Needs administrator rights.</configuration>)";
     for (const char* setup : {"user", "system"})
@@ -456,9 +469,91 @@ std::string ShippedShape() {
     return index;
 }
 
+// The shipped welcome page shows a title and a text from its first frame: each of their
+// boxes holds ink that stands out from the ground.
+TEST_F(SetupWindow, TheFirstFrameShowsTheShippedWelcomeTexts) {
+    const std::string onstart = ShippedOnstart();
+    ASSERT_FALSE(onstart.empty());
+    Payload p("<install name=\"Brisca\">" + onstart + R"(<onsuccess><info type="success"/></onsuccess></install>)");
+    ZuSetupWindow w(p.library);
+    w.Show();
+    for (int k = 0; k < 3; ++k) {
+        ZuEventProcessor::Global().Process();
+        ws.PumpMessages(&w);
+    }
+    const ZuBitmap* frame = ws.GetFrameBuffer(&w);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->Pixels(), nullptr);
+    for (const char* name : {"title", "info"}) {
+        SCOPED_TRACE(name);
+        ZuControl* c = Find(w.currentPage, name);
+        ASSERT_NE(c, nullptr);
+        ASSERT_GT(c->sizex, 0);
+        ASSERT_GT(c->sizey, 0);
+        int32_t inked = 0;
+        const int32_t x2 = std::min(c->windowOriginX + c->sizex, frame->GetWidth());
+        const int32_t y2 = std::min(c->windowOriginY + c->sizey, frame->GetHeight());
+        const ZuColor ground = frame->Pixels()[int64_t{c->windowOriginY} * frame->GetWidth() + c->windowOriginX];
+        for (int32_t y = std::max(0, c->windowOriginY); y < y2; ++y)
+            for (int32_t x = std::max(0, c->windowOriginX); x < x2; ++x) {
+                const ZuColor& px = frame->Pixels()[int64_t{y} * frame->GetWidth() + x];
+                if (std::abs(px.R - ground.R) + std::abs(px.G - ground.G) + std::abs(px.B - ground.B) > 96) ++inked;
+            }
+        EXPECT_GT(inked, 20);
+    }
+    w.Hide();
+}
+
+// The buttons keep their own width at the right end of the row, also when Exit stands alone.
+TEST_F(SetupWindow, TheButtonsKeepTheirWidthAtTheRightOfTheRow) {
+    Payload p(R"(<install name="Brisca"><onstart><info type="introduction"/></onstart>)"
+              R"(<onsuccess><info type="success"/></onsuccess></install>)");
+    ZuSetupWindow w(p.library);
+    ZuControl* row = Find(&w, "Buttons");
+    ASSERT_NE(row, nullptr);
+    int32_t exitWidth = 0;
+    const auto check = [&](std::vector<ZuButton*> shown) {
+        SCOPED_TRACE(PageName(w));
+        ZuButton* previous = nullptr;
+        for (ZuButton* b : shown) {
+            ASSERT_TRUE(b->GetFlag(ZuControlFlag::Visible));
+            EXPECT_LT(b->sizex, row->sizex / 4) << U8(b->GetName());
+            if (previous) {
+                const int32_t gap = b->windowOriginX - (previous->windowOriginX + previous->sizex);
+                EXPECT_GE(gap, 4) << U8(b->GetName());
+                EXPECT_LE(gap, 16) << U8(b->GetName());
+            }
+            previous = b;
+        }
+        // Flush with the row's right end, within its border.
+        EXPECT_GE(previous->windowOriginX + previous->sizex, row->windowOriginX + row->sizex - 12);
+        EXPECT_LE(previous->windowOriginX + previous->sizex, row->windowOriginX + row->sizex);
+        if (exitWidth) {
+            EXPECT_EQ(w.exitButton->sizex, exitWidth);
+        }
+        exitWidth = w.exitButton->sizex;
+    };
+    Step([&] {
+        ASSERT_EQ(PageName(w), "onstart");
+        check({w.previousButton, w.nextButton, w.exitButton});
+        w.OnNextClicked(nullptr);
+    });
+    Step([&] {
+        ASSERT_EQ(PageName(w), "processing");
+        FinishInstall(w);
+    });
+    Step([&] {
+        ASSERT_EQ(PageName(w), "onsuccess");
+        EXPECT_FALSE(w.nextButton->GetFlag(ZuControlFlag::Visible));
+        check({w.exitButton});
+        w.CloseWithResult(7);
+    });
+    w.ShowModal();
+}
+
 // On a 1024 x 768 screen the wizard and its buttons are on the screen on every page, the
-// directory rows stand in their columns, and Return walks it to the end: on the installing
-// page, where Exit is hidden, it asks nothing.
+// directory rows stand in their columns with Browse at its own width, and Return walks it to
+// the end: on the installing page, where Exit is hidden, it asks nothing.
 TEST_F(SetupWindow, ReturnWalksTheShippedShapeOnASmallScreen) {
     ws.SetMonitors({{ZuRect(0, 0, 1023, 767), ZuRect(0, 0, 1023, 767)}});
     Payload p(ShippedShape());
@@ -505,6 +600,9 @@ TEST_F(SetupWindow, ReturnWalksTheShippedShapeOnASmallScreen) {
             EXPECT_LT(page->edits[r]->windowOriginX, page->browseButtons[r]->windowOriginX);
             EXPECT_EQ(hint->windowOriginX, page->edits[r]->windowOriginX);
             EXPECT_GT(hint->windowOriginY, page->edits[r]->windowOriginY);
+            // Browse keeps its own width; the edit has the rest of the row.
+            EXPECT_LT(page->browseButtons[r]->sizex, page->sizex / 5);
+            EXPECT_GT(page->edits[r]->sizex, 2 * page->browseButtons[r]->sizex);
             if (r > 0) {
                 EXPECT_GT(label->windowOriginY, previousHint->windowOriginY);
             }

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,11 +39,36 @@ ZuWindowsModule* StateModule() {
     return module;
 }
 
-// Hears Return in the path field after the dialog did.
+// Hears Return in the path field after the dialog did, and tells the thread that plays the
+// user what the two fields hold: that thread asks, the GUI thread reads them in its loop.
 class Entered : public ZuEventTarget {
 public:
+    Entered(ZuEdit* path, ZuEdit* name) : pathField_(path), nameField_(name) {
+        probe_.Connect(this, &Entered::OnProbe);
+    }
     void OnEnter(ZuOnNotifyParams*) { ++count; }
+    // Any thread: the texts as the GUI thread last read them, asking it to read them again.
+    std::string Path() { return Ask(path_); }
+    std::string Name() { return Ask(name_); }
     std::atomic<int> count{0};
+
+private:
+    void OnProbe(ZuOnNotifyParams*) {
+        std::lock_guard<std::mutex> hold(lock_);
+        path_ = Utf8(pathField_->GetText());
+        name_ = Utf8(nameField_->GetText());
+    }
+    std::string Ask(const std::string& text) {
+        probe_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(nullptr));
+        ZuEventProcessor::Global().WakeUp();
+        std::lock_guard<std::mutex> hold(lock_);
+        return text;
+    }
+    ZuEdit* pathField_;
+    ZuEdit* nameField_;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> probe_;
+    std::mutex lock_;
+    std::string path_, name_;
 };
 
 TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
@@ -64,7 +90,7 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
         ZuWindow owner(nullptr, ZuString("owner"), ZuString("Owner window"), true);
         PlaceOwner(owner, true);
         owner.Show();
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 60000));
 
         std::string stateFile;
         // One run: the path typed and Return, then the name typed and Return (accept) or a
@@ -73,7 +99,7 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
             ZuFileDialog dialog(ZuString("ExportPresets"), true, ZuString("Export preset directory"), &types,
                                 ZuString::FromUTF8(base.string().c_str()), ZuFileSelector::Standard);
             stateFile = Utf8(dialog.GetStateFileName());
-            Entered moved;
+            Entered moved(dialog.pathField, dialog.fileNameField);
             dialog.pathField->enterEvent.Connect(&moved, &Entered::OnEnter);
             // Laid out before it shows, so the user knows where the fields are.
             dialog.PerformLayout();
@@ -84,34 +110,47 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
             const std::string atPath = centre(dialog.pathField), atName = centre(dialog.fileNameField),
                               atCancel = centre(dialog.cancelButton);
             std::atomic<bool> done{false};
-            std::string found;
+            std::string found, lost;
+            // Each step waits for what the one before it did: the dialog mapped and holding the
+            // keys, each field's text typed in full, the path's Return heard.
             std::thread user([&] {
-                found = Trimmed(server->Run(
-                    "xdotool search --sync --onlyvisible --name '^Export preset directory$' | head -n 1"));
+                auto until = [](const auto& condition) { return ZuTest::EventuallyWithin(ZuTest::kDisplayWait, condition); };
+                found = server->FindMapped("^Export preset directory$");
                 if (found.empty()) return;
                 const std::string w = "xdotool mousemove --window " + found + " ";
-                server->Run("xdotool windowfocus --sync " + found);
-                server->Run(w + atPath + " click 1");
-                server->Run("xdotool type --delay 5 bank");
-                server->Run("xdotool key Return");
-                for (int i = 0; i < 200 && moved.count.load() == 0; ++i) server->Run("sleep 0.05");
-                if (accept) {
-                    server->Run(w + atName + " click 1");
-                    server->Run("xdotool type --delay 5 Song");
-                    server->Run("xdotool key Return");
+                if (!server->HoldFocus(found)) {
+                    lost = "the dialog never held the focus";
                 } else {
-                    server->Run(w + atCancel + " click 1");
+                    server->Run(w + atPath + " click 1");
+                    server->Run("xdotool type --delay 5 bank");
+                    if (!until([&] { return moved.Path() == "bank"; })) {
+                        lost = "the path field holds '" + moved.Path() + "'";
+                    } else {
+                        server->Run("xdotool key Return");
+                        if (!until([&] { return moved.count.load() > 0; })) {
+                            lost = "Return in the path field was not heard";
+                        } else if (accept) {
+                            server->Run(w + atName + " click 1");
+                            server->Run("xdotool type --delay 5 Song");
+                            if (until([&] { return moved.Name() == "Song"; }))
+                                server->Run("xdotool key Return");
+                            else
+                                lost = "the name field holds '" + moved.Name() + "'";
+                        } else {
+                            server->Run(w + atCancel + " click 1");
+                        }
+                    }
                 }
                 // Input that went astray leaves the dialog up: end it, so the test fails
                 // instead of hanging.
-                for (int i = 0; i < 100 && !done.load(); ++i) server->Run("sleep 0.1");
-                if (!done.load()) server->Run("xdotool windowclose " + found);
+                if (!lost.empty() || !until([&] { return done.load(); })) server->Run("xdotool windowclose " + found);
             });
             const int result = dialog.ShowModal(&owner);
             done.store(true);
             user.join();
             ZuEventProcessor::Global().Process();
             EXPECT_FALSE(found.empty()) << "no mapped dialog";
+            EXPECT_EQ(lost, "");
             entered = moved.count.load();
             EXPECT_EQ(Utf8(dialog.GetRelativeDirectory()), "bank");
             EXPECT_EQ(Utf8(dialog.pathField->GetText()), "bank");

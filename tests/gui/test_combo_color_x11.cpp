@@ -83,7 +83,7 @@ TEST_F(ComboColorX11, TheColourFormatCrossesToOtherClients) {
 
     server->Run("printf '<?xml version=\"1.0\" encoding=\"utf-8\"?><ZuColor>00FF0040</ZuColor>' | "
                 "xclip -selection clipboard -t 'Quillstone Color' -i -l 1");
-    EXPECT_TRUE(ZuTest::Eventually([&] {
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
         editor->PasteFromClipboard();
         return Hex(editor->GetColor()) == "00FF0040";
     })) << Hex(editor->GetColor());

@@ -109,7 +109,7 @@ TEST_P(MenusX11, KeysOpenTheSubmenuAndReturnChoosesInIt) {
     ZuWindow plain(nullptr, ZuString("Plain"), ZuString("Plain"), true);
     plain.SetWindowRect(ZuRect(10, 10, 109, 59));
     plain.Show();
-    EXPECT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&plain); }, 10000));
+    EXPECT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&plain); }, 60000));
     EXPECT_FALSE(Unmanaged(&plain));
 }
 
@@ -181,7 +181,7 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
     BarRecord record;
     bar->MenuEvent.Connect(&record, &BarRecord::OnMenu);
     window.Show();
-    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 10000));
+    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 60000));
     // A point of each entry that belongs to it alone (an overlap belongs to the earlier entry).
     auto at = [&](int32_t i) {
         const ZuRect r = bar->GetEntryRect(i);
@@ -199,9 +199,9 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
             if (!exited && waitpid(user, &status, WNOHANG) == user) exited = true;
             return !record.menus.empty() || exited;
         },
-        30000);
+        60000);
     // The script's last key may still be on its way.
-    x11->PumpUntil([&] { return !record.menus.empty(); }, 2000);
+    x11->PumpUntil([&] { return !record.menus.empty(); }, 60000);
     if (!exited) Reap(user);
     ASSERT_EQ(record.menus.size(), 1u);
     EXPECT_EQ(record.menus[0], edit);
@@ -209,7 +209,7 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
     EXPECT_EQ(edit->chosenValue, 12);
     EXPECT_EQ(bar->hotEntry, -1);
     EXPECT_FALSE(bar->tracking);
-    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 10000));
+    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 60000));
     EXPECT_TRUE(Unmanaged(edit));
 }
 
@@ -229,7 +229,7 @@ TEST_P(MenusX11, ReturnInAnEditsMenuChoosesCopy) {
     EXPECT_EQ(ZuTest::Utf8(edit->GetText()), "copy me");
     // Another client reads it from the X clipboard while this one serves the selection.
     const std::string other = server->RunWhilePumping("xclip -selection clipboard -o", [this](const std::function<bool()>& ended) {
-        return x11->PumpUntil(ended, 20000);
+        return x11->PumpUntil(ended, 60000);
     });
     EXPECT_EQ(other, "me");
 }

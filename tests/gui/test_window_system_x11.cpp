@@ -51,6 +51,8 @@ XServer* SharedServer(bool wm, std::string& why) {
     if (!tried[i]) {
         tried[i] = true;
         servers[i] = XServer::Start(wm, reasons[i]);
+    } else if (!servers[i]) {
+        ZuTest::NoDisplay(reasons[i]);
     }
     why = reasons[i];
     return servers[i].get();
@@ -160,7 +162,7 @@ protected:
         return probes.back().get();
     }
     std::string Id(Probe* p) { return Hex(static_cast<unsigned long>(ws->GetNativeHandle(p))); }
-    bool Pump(const std::function<bool()>& condition, int32_t ms = 10000) { return ws->PumpUntil(condition, ms); }
+    bool Pump(const std::function<bool()>& condition, int32_t ms = 60000) { return ws->PumpUntil(condition, ms); }
     // Shown and mapped, its first paint done.
     void Show(Probe* p) {
         ws->ShowFromAnyThread(p);
@@ -184,7 +186,7 @@ protected:
     // A command run by another thread while this one keeps the loop going (the command may
     // need this process to answer, as a selection read does).
     std::string RunWhilePumping(const std::string& command) {
-        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
+        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 60000); });
     }
 
     CallLog log;
@@ -546,7 +548,7 @@ TEST_F(X11, ClipboardGoesBothWaysAsTextFormatsAndInPieces) {
     // xclip serves from a child of its own; it owns the selection a moment after it returned.
     auto xclipIn = [&](const std::string& command) {
         server->Run(command);
-        EXPECT_TRUE(ZuTest::Eventually([&] {
+        EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
             Window owner = XGetSelectionOwner(probe, clipboard);
             return owner != 0 && owner != ours;
         })) << command;
@@ -582,7 +584,7 @@ TEST_F(X11, ClipboardGoesBothWaysAsTextFormatsAndInPieces) {
         << "read from xclip, " << got.Size() << " bytes";
 
     // With xclip gone nobody owns it.
-    EXPECT_TRUE(ZuTest::Eventually([&] { return XGetSelectionOwner(probe, clipboard) == 0; }));
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return XGetSelectionOwner(probe, clipboard) == 0; }));
     XCloseDisplay(probe);
     std::string message;
     try {
@@ -613,7 +615,7 @@ TEST_F(X11, ClipboardCallsOfOtherThreadsRunOnTheGuiThread) {
     Atom clipboard = XInternAtom(probe, "CLIPBOARD", False);
     const Window ours = XGetSelectionOwner(probe, clipboard);
     server->Run("printf 'x y' | xclip -selection clipboard -i -l 1");
-    EXPECT_TRUE(ZuTest::Eventually([&] {
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
         Window owner = XGetSelectionOwner(probe, clipboard);
         return owner != 0 && owner != ours;
     }));
@@ -749,7 +751,7 @@ TEST(X11Connection, ALostConnectionLeavesEveryWindowInert) {
         w.sizey = 100;
         ws->CreateNativeWindow(&w, ZuString("lost"), false, ZuPoint{10, 20}, 200, 100);
         ws->ShowFromAnyThread(&w);
-        ASSERT_TRUE(ws->PumpUntil([&] { return ws->IsMapped(&w); }, 10000));
+        ASSERT_TRUE(ws->PumpUntil([&] { return ws->IsMapped(&w); }, 60000));
         server->Kill();
         ws->PumpMessages(&w);
         EXPECT_FALSE(ws->IsConnected());

@@ -98,7 +98,8 @@ bool DisplayRequired() {
 }
 
 void NoDisplay(const std::string& why) {
-    if (DisplayRequired()) ADD_FAILURE() << why << " (ZU_REQUIRE_DISPLAY=1: a display test must run)";
+    // Fatal: the caller's skip then ends the test before its body runs.
+    if (DisplayRequired()) FAIL() << why << " (ZU_REQUIRE_DISPLAY=1: a display test must run)";
 }
 
 void WriteFile(const std::string& path, const std::string& data) {

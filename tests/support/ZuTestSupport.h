@@ -95,8 +95,8 @@ constexpr std::chrono::seconds kDisplayWait{60};
 // True when ZU_REQUIRE_DISPLAY=1 (scripts/test sets it): a missing or slow X server, X tool or
 // font then fails the test instead of skipping it.
 bool DisplayRequired();
-// Records that a display test cannot run: a failure when the display is required, else
-// nothing (the caller skips).
+// Records that a display test cannot run: a fatal failure when the display is required, else
+// nothing; the caller skips (or returns) after it.
 void NoDisplay(const std::string& why);
 
 // Kills the child process once the condition holds (or the wait of Eventually ran out) and reaps

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -43,13 +45,20 @@ ZuWindowsModule* StateModule() {
 // user what the two fields hold: that thread asks, the GUI thread reads them in its loop.
 class Entered : public ZuEventTarget {
 public:
-    Entered(ZuEdit* path, ZuEdit* name) : pathField_(path), nameField_(name) {
+    Entered(ZuEdit* path, ZuEdit* name, std::function<void()> end)
+        : pathField_(path), nameField_(name), end_(std::move(end)) {
         probe_.Connect(this, &Entered::OnProbe);
+        ending_.Connect(this, &Entered::OnEnd);
     }
     void OnEnter(ZuOnNotifyParams*) { ++count; }
     // Any thread: the texts as the GUI thread last read them, asking it to read them again.
     std::string Path() { return Ask(path_); }
     std::string Name() { return Ask(name_); }
+    // Any thread: the GUI thread ends the dialog (input that went astray left it up).
+    void End() {
+        ending_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(nullptr));
+        ZuEventProcessor::Global().WakeUp();
+    }
     std::atomic<int> count{0};
 
 private:
@@ -58,6 +67,7 @@ private:
         path_ = Utf8(pathField_->GetText());
         name_ = Utf8(nameField_->GetText());
     }
+    void OnEnd(ZuOnNotifyParams*) { end_(); }
     std::string Ask(const std::string& text) {
         probe_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(nullptr));
         ZuEventProcessor::Global().WakeUp();
@@ -66,7 +76,8 @@ private:
     }
     ZuEdit* pathField_;
     ZuEdit* nameField_;
-    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> probe_;
+    std::function<void()> end_;
+    ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> probe_, ending_;
     std::mutex lock_;
     std::string path_, name_;
 };
@@ -99,7 +110,7 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
             ZuFileDialog dialog(ZuString("ExportPresets"), true, ZuString("Export preset directory"), &types,
                                 ZuString::FromUTF8(base.string().c_str()), ZuFileSelector::Standard);
             stateFile = Utf8(dialog.GetStateFileName());
-            Entered moved(dialog.pathField, dialog.fileNameField);
+            Entered moved(dialog.pathField, dialog.fileNameField, [&] { x11->EndModal(&dialog, 2); });
             dialog.pathField->enterEvent.Connect(&moved, &Entered::OnEnter);
             // Laid out before it shows, so the user knows where the fields are.
             dialog.PerformLayout();
@@ -116,7 +127,10 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
             std::thread user([&] {
                 auto until = [](const auto& condition) { return ZuTest::EventuallyWithin(ZuTest::kDisplayWait, condition); };
                 found = server->FindMapped("^Export preset directory$");
-                if (found.empty()) return;
+                if (found.empty()) {
+                    moved.End();
+                    return;
+                }
                 const std::string w = "xdotool mousemove --window " + found + " ";
                 if (!server->HoldFocus(found)) {
                     lost = "the dialog never held the focus";
@@ -143,7 +157,10 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
                 }
                 // Input that went astray leaves the dialog up: end it, so the test fails
                 // instead of hanging.
-                if (!lost.empty() || !until([&] { return done.load(); })) server->Run("xdotool windowclose " + found);
+                if (!lost.empty() || !until([&] { return done.load(); })) {
+                    std::fprintf(stderr, "the dialog is ended: %s\n", lost.empty() ? "it stayed up" : lost.c_str());
+                    moved.End();
+                }
             });
             const int result = dialog.ShowModal(&owner);
             done.store(true);

@@ -49,11 +49,12 @@ protected:
     // The closing Escape ends a run whose keys went astray, so a fault fails rather than hangs.
     pid_t Act(const std::string& script, bool escape = true) {
         // focused NAME: until the window of that name has the input focus (given by the toolkit).
-        const std::string focused = "focused() { for i in $(seq 1 3000); do "
+        // Both give up after a minute (a busy machine's pace), by the clock.
+        const std::string focused = "focused() { end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
                                     "[ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = \"$1\" ] && return 0; "
                                     "done; return 1; }; "
                                     // gone NAME: until no window of that name is mapped.
-                                    "gone() { for i in $(seq 1 3000); do "
+                                    "gone() { end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
                                     "xdotool search --onlyvisible --name \"$1\" >/dev/null || return 0; done; return 1; }; ";
         return server->Spawn("/bin/sh -c " + ZuTest::ShellQuote(focused + script + (escape ? "; xdotool key Escape" : "")));
     }
@@ -123,7 +124,7 @@ TEST_P(MenusX11, MouseMovesOpenTheSubmenuAndAClickInItChooses) {
     // Two rows each: the second row's middle is three quarters down the window.
     const std::string secondRow = "mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))";
     const pid_t user = Act("focused MenuRoot && eval $(xdotool search --onlyvisible --name MenuRoot getwindowgeometry "
-                           "--shell) && xdotool " + secondRow + " && eval $(xdotool search --sync --onlyvisible --name "
+                           "--shell) && xdotool " + secondRow + " && eval $(timeout 60 xdotool search --sync --onlyvisible --name "
                            "MenuSub getwindowgeometry --shell) && xdotool " + secondRow + " click 1");
     const int32_t answer = root.ShowModalAt(300, 200, nullptr);
     Reap(user);
@@ -140,7 +141,8 @@ TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
     // The popup takes the pointer once its window is mapped, which on a slow run can be a moment
     // after it has the focus: a click that came too early is made again, as a user would. A menu
     // still open after that is ended by Return, which chooses "Open": the answer then says so.
-    const pid_t user = Act("focused MenuRoot && for i in $(seq 1 20); do xdotool mousemove 1500 900 click 1; "
+    const pid_t user = Act("focused MenuRoot && end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
+                           "xdotool mousemove 1500 900 click 1; "
                            "xdotool search --onlyvisible --name '^MenuRoot$' >/dev/null || break; sleep 0.2; done; "
                            "gone MenuRoot || xdotool key Return",
                            false);

@@ -388,7 +388,8 @@ TEST_F(X11, ReleaseOutsideReachesTheCapturingWindowAndEndsTheGrab) {
 TEST_P(X11Managed, PopupDeactivatesOnAPressOutsideButNotOverAMixer) {
     pid_t mixer = server->Spawn("xmessage -title Mixer -geometry 200x80+1200+600 mixer");
     ASSERT_GT(mixer, 0);
-    server->Run("xdotool search --sync --name '^Mixer$' >/dev/null");
+    // Searched until found: a search meeting a window the manager drops meanwhile fails.
+    ASSERT_FALSE(server->FindMapped("^Mixer$").empty()) << "no mapped Mixer";
     Probe* p = NewWindow("p", 500, 300, 200, 100);
     p->SetFlag(ZuControlFlag::Modal, true);
     p->SetFlag(ZuControlFlag::CloseOnDeactivation, true);

@@ -24,6 +24,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -222,14 +223,20 @@ TEST(EnvelopeGraphX11, DragDoubleClickMenuCtrlAAndDeleteGiveTheHeadlessEnvelopes
             return false;
         };
         // Keys go to the envelope's window once the server says it holds the focus (not only
-        // once this process asked for it).
+        // once this process asked for it). Asked again each second: a closing context window
+        // may hand the focus on after an earlier request.
         auto holdFocus = [&] {
-            ws->FocusWindow(s.window.get());
+            auto asked = std::chrono::steady_clock::time_point{};
             const bool held = pump([&] {
                 Window focus = None;
                 int revert = 0;
                 XGetInputFocus(ws->GetDisplay(), &focus, &revert);
-                return focus == xid && s.window->GetFlag(ZuControlFlag::Active);
+                if (focus == xid && s.window->GetFlag(ZuControlFlag::Active)) return true;
+                if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)) {
+                    ws->FocusWindow(s.window.get());
+                    asked = std::chrono::steady_clock::now();
+                }
+                return false;
             });
             s.editor->SetFocus();
             return held;

@@ -209,11 +209,14 @@ ZuTest::ShellResult XServer::Try(const std::string& command) const {
 }
 
 std::string XServer::FindMapped(const std::string& namePattern) const {
-    const ZuTest::ShellResult r = Try("timeout " + std::to_string(ZuTest::kDisplayWait.count()) +
-                                      " xdotool search --sync --onlyvisible --name " + ZuTest::ShellQuote(namePattern) +
-                                      " | head -n 1");
-    std::string id = r.out;
-    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    // One search at a time: a search meeting a window that goes away meanwhile fails
+    // (BadWindow), and the next one is made.
+    std::string id;
+    ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+        id = Try("xdotool search --onlyvisible --name " + ZuTest::ShellQuote(namePattern) + " | head -n 1").out;
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return !id.empty();
+    });
     return id;
 }
 

@@ -51,9 +51,11 @@ public:
         ending_.Connect(this, &Entered::OnEnd);
     }
     void OnEnter(ZuOnNotifyParams*) { ++count; }
-    // Any thread: the texts as the GUI thread last read them, asking it to read them again.
+    // Any thread: the texts and which field has the keys as the GUI thread last read them,
+    // asking it to read them again.
     std::string Path() { return Ask(path_); }
     std::string Name() { return Ask(name_); }
+    std::string Focus() { return Ask(focus_); }
     // Any thread: the GUI thread ends the dialog (input that went astray left it up).
     void End() {
         ending_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(nullptr));
@@ -66,6 +68,8 @@ private:
         std::lock_guard<std::mutex> hold(lock_);
         path_ = Utf8(pathField_->GetText());
         name_ = Utf8(nameField_->GetText());
+        const bool active = pathField_->root && pathField_->root->GetFlag(ZuControlFlag::Active);
+        focus_ = !active ? "" : pathField_->HasFocus() ? "path" : nameField_->HasFocus() ? "name" : "other";
     }
     void OnEnd(ZuOnNotifyParams*) { end_(); }
     std::string Ask(const std::string& text) {
@@ -79,7 +83,7 @@ private:
     std::function<void()> end_;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> probe_, ending_;
     std::mutex lock_;
-    std::string path_, name_;
+    std::string path_, name_, focus_;
 };
 
 TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
@@ -132,10 +136,13 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
                     return;
                 }
                 const std::string w = "xdotool mousemove --window " + found + " ";
-                if (!server->HoldFocus(found)) {
-                    lost = "the dialog never held the focus";
+                // The dialog first puts the keys in the name field once it is active: the
+                // click on the path field comes after that, the typing after the click took.
+                if (!server->HoldFocus(found) || !until([&] { return moved.Focus() == "name"; })) {
+                    lost = "the dialog never held the focus (" + moved.Focus() + ")";
+                } else if (server->Run(w + atPath + " click 1"); !until([&] { return moved.Focus() == "path"; })) {
+                    lost = "the click left the keys in " + moved.Focus();
                 } else {
-                    server->Run(w + atPath + " click 1");
                     server->Run("xdotool type --delay 5 bank");
                     if (!until([&] { return moved.Path() == "bank"; })) {
                         lost = "the path field holds '" + moved.Path() + "'";
@@ -145,6 +152,7 @@ TEST(FileDialogX11, TypedPathAndReturnMoveTheDialogAndOnlyOkIsRemembered) {
                             lost = "Return in the path field was not heard";
                         } else if (accept) {
                             server->Run(w + atName + " click 1");
+                            if (!until([&] { return moved.Focus() == "name"; })) lost = "the name field took no click";
                             server->Run("xdotool type --delay 5 Song");
                             if (until([&] { return moved.Name() == "Song"; }))
                                 server->Run("xdotool key Return");

@@ -239,6 +239,15 @@ TEST(EnvelopeGraphX11, DragDoubleClickMenuCtrlAAndDeleteGiveTheHeadlessEnvelopes
                 return false;
             });
             s.editor->SetFocus();
+            if (!held) {
+                Window focus = None;
+                int revert = 0;
+                XGetInputFocus(ws->GetDisplay(), &focus, &revert);
+                XWindowAttributes a{};
+                XGetWindowAttributes(ws->GetDisplay(), xid, &a);
+                std::printf("focus 0x%lx, window 0x%lx map state %d, active %d\n", static_cast<unsigned long>(focus), xid,
+                            a.map_state, s.window->GetFlag(ZuControlFlag::Active) ? 1 : 0);
+            }
             return held;
         };
         server->Run("xdotool " + at(5, 5));

@@ -184,6 +184,11 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
     bar->MenuEvent.Connect(&record, &BarRecord::OnMenu);
     window.Show();
     ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 60000));
+    // The press on the bar goes to a window that holds the keys (a window manager may still be
+    // giving them to it).
+    window.Activate();
+    ASSERT_TRUE(server->HoldFocus(Id(&window))) << "the bar's window never held the focus";
+    ASSERT_TRUE(x11->PumpUntil([&] { return window.GetFlag(ZuControlFlag::Active); }, 60000));
     // A point of each entry that belongs to it alone (an overlap belongs to the earlier entry).
     auto at = [&](int32_t i) {
         const ZuRect r = bar->GetEntryRect(i);

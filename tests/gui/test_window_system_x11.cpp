@@ -225,11 +225,12 @@ TEST_P(X11Managed, WindowHasItsGeometryNameAndStatesAndMaximizesOverTheWorkArea)
         ZuRect r = ws->GetWindowRect(w);
         return r.x1 == 100 && r.y1 == 50 && r.x2 == 399 && r.y2 == 249;
     })) << "GetWindowRect";
-    std::string info = server->Run("xwininfo -id " + Id(w));
-    EXPECT_EQ(WinInfo(info, "Absolute upper-left X:"), 100) << info;
-    EXPECT_EQ(WinInfo(info, "Absolute upper-left Y:"), 50) << info;
-    EXPECT_EQ(WinInfo(info, "Width:"), 300) << info;
-    EXPECT_EQ(WinInfo(info, "Height:"), 200) << info;
+    std::string info;
+    EXPECT_TRUE(Pump([&] {
+        info = server->Run("xwininfo -id " + Id(w));
+        return WinInfo(info, "Absolute upper-left X:") == 100 && WinInfo(info, "Absolute upper-left Y:") == 50 &&
+               WinInfo(info, "Width:") == 300 && WinInfo(info, "Height:") == 200;
+    })) << info;
     EXPECT_NE(server->Run("xprop -id " + Id(w) + " _NET_WM_NAME").find("\"Gain \xc3\xa4\""), std::string::npos);
     std::string states = server->Run("xprop -id " + Id(w) + " _NET_WM_STATE");
     EXPECT_NE(states.find("_NET_WM_STATE_ABOVE"), std::string::npos) << states;
@@ -248,15 +249,18 @@ TEST_P(X11Managed, WindowHasItsGeometryNameAndStatesAndMaximizesOverTheWorkArea)
     ws->MaximizeWindow(w);
     EXPECT_TRUE(ws->IsMaximized(w));
     ASSERT_TRUE(Pump([&] { return ws->GetWindowRect(w) == area; })) << "maximized";
-    info = server->Run("xwininfo -id " + Id(w));
-    EXPECT_EQ(WinInfo(info, "Width:"), area.x2 - area.x1 + 1);
-    EXPECT_EQ(WinInfo(info, "Height:"), area.y2 - area.y1 + 1);
+    // The server's geometry follows once the window manager has done it.
+    EXPECT_TRUE(Pump([&] {
+        info = server->Run("xwininfo -id " + Id(w));
+        return WinInfo(info, "Width:") == area.x2 - area.x1 + 1 && WinInfo(info, "Height:") == area.y2 - area.y1 + 1;
+    })) << info;
     ws->RestoreWindow(w);
     EXPECT_FALSE(ws->IsMaximized(w));
     ASSERT_TRUE(Pump([&] { return ws->GetWindowRect(w) == ZuRect(100, 50, 399, 249); })) << "restored";
-    info = server->Run("xwininfo -id " + Id(w));
-    EXPECT_EQ(WinInfo(info, "Absolute upper-left X:"), 100);
-    EXPECT_EQ(WinInfo(info, "Width:"), 300);
+    EXPECT_TRUE(Pump([&] {
+        info = server->Run("xwininfo -id " + Id(w));
+        return WinInfo(info, "Absolute upper-left X:") == 100 && WinInfo(info, "Width:") == 300;
+    })) << info;
 
     // A task-bar window keeps off the skip-taskbar state.
     Probe* t = NewWindow("t", 10, 10, 50, 40, "task", true);

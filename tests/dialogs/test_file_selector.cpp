@@ -141,6 +141,17 @@ TEST_F(FileSelector, ButtonRowsFollowTheRootPath) {
     }
     // "Documents" roots the tree at the user's documents, "Root" goes back to the drives.
     const std::string home = ::getenv("HOME");
+    // The documents folder goes again with the test when the test made it: a later test
+    // finds the home it had.
+    struct Made {
+        std::string path;
+        bool existed;
+        ~Made() {
+            std::error_code ec;
+            if (existed) fs::remove_all(path + "/letters", ec);
+            else fs::remove_all(path, ec);
+        }
+    } made{home + "/Documents", fs::exists(home + "/Documents")};
     fs::create_directories(home + "/Documents/letters");
     Make("");
     auto* documents = dynamic_cast<ZuButton*>(Find(selector->tree, "1"));

@@ -52,9 +52,9 @@ TEST_F(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
         auto* probe = new HelpProbe(&owner, "probe", "<name>Probe</name> answers F1.");
         probe->At(20, 60, 120, 40);
         owner.Show();
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 60000));
         owner.Activate();
-        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 60000));
         const std::string ownerId = XId(x11->GetNativeHandle(&owner));
 
         std::atomic<bool> done{false}, closed{false};
@@ -72,12 +72,12 @@ TEST_F(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
             server->Run("xdotool mousemove --window " + ownerId + " " + std::to_string(probe->windowOriginX + 30) +
                         " " + std::to_string(probe->windowOriginY + 20));
             // The key goes to the focused window; the window under the pointer is the owner.
-            server->Run("xdotool windowfocus --sync " + ownerId + " key F1");
-            found = Trimmed(server->Run("timeout 20 xdotool search --sync --onlyvisible --name '^Information$' | head -n 1"));
+            if (server->HoldFocus(ownerId)) server->Run("xdotool key F1");
+            found = server->FindMapped("^Information$");
             if (!found.empty()) {
                 info = server->Run("xwininfo -id " + found);
-                server->Run("xdotool windowfocus --sync " + found + " key Return");
-                for (int i = 0; i < 100 && !closed.load(); ++i) server->Run("sleep 0.1");
+                if (server->HoldFocus(found)) server->Run("xdotool key Return");
+                ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return closed.load(); });
                 // A Return that went astray leaves the window up: close it, so the test fails
                 // instead of hanging.
                 if (!closed.load()) server->Run("xdotool key --window " + found + " Escape");
@@ -128,9 +128,9 @@ TEST_F(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
         PlaceOwner(owner);
         owner.SetHelp(ZuString("Owner."));
         owner.Show();
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 60000));
         owner.Activate();
-        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 60000));
         ZuControl* help = Find(&owner, "Help");
         ASSERT_NE(help, nullptr) << "the caption has no Help button";
         const std::string at = "xdotool mousemove --window " + XId(x11->GetNativeHandle(&owner)) + " " +
@@ -145,7 +145,7 @@ TEST_F(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
                 server->Run(at);
                 if (held) server->Run("xdotool keydown ctrl keydown alt keydown shift");
                 server->Run("xdotool click 1");
-                for (int i = 0; i < 100 && !done.load(); ++i) server->Run("sleep 0.05");
+                ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return done.load(); });
                 if (held) server->Run("xdotool keyup shift keyup alt keyup ctrl");
             });
             x11->PumpUntil(
@@ -154,7 +154,7 @@ TEST_F(HelpWindowX11, CtrlAltShiftClickOnHelpAsksForTheManual) {
                     if (asked.load() > before || helps > helpsBefore) done.store(true);
                     return done.load();
                 },
-                20000);
+                60000);
             done.store(true);
             user.join();
             EXPECT_EQ(asked.load() - before, held ? 1 : 0) << held;

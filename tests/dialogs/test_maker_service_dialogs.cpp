@@ -30,12 +30,20 @@ class MakerServiceDialogs : public DialogGui {
 protected:
     static void SetUpTestSuite() {
         home_ = new TempDir();
+        const char* was = std::getenv("XDG_CONFIG_HOME");
+        hadConfigHome_ = was != nullptr;
+        configHome_ = was ? was : "";
         setenv("XDG_CONFIG_HOME", home_->Path("config").c_str(), 1);
     }
+    // The suites after this one see the configuration folder they had before it.
     static void TearDownTestSuite() {
+        if (hadConfigHome_) setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        else unsetenv("XDG_CONFIG_HOME");
         delete home_;
         home_ = nullptr;
     }
+    static inline bool hadConfigHome_ = false;
+    static inline std::string configHome_;
     // The fields of request i, through parse_qsl.
     static std::string Fields(const StandInServer& server) {
         return RunPython(R"PY(

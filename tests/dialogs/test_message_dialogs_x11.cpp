@@ -11,6 +11,7 @@
 #include "tests/dialogs/support/DialogGui.h"
 #include "tests/dialogs/support/DialogX11.h"
 #include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,52 +50,56 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
         button->sizey = 40;
         ClickCounter counter;
         button->clickEvent.Connect(&counter, &ClickCounter::OnClick);
+        const int32_t waitMs = static_cast<int32_t>(ZuTest::kDisplayWait.count() * 1000);
         owner.Show();
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&owner); }, waitMs));
         // A window manager places a new window itself: put it back where the test wants it.
         const ZuRect place(100, 100, 499, 399);
         owner.SetWindowRect(place);
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->GetWindowRect(&owner) == place; }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->GetWindowRect(&owner) == place; }, waitMs));
         const std::string ownerId = XId(x11->GetNativeHandle(&owner));
-        // Input reaches an active window only.
+        // Input reaches an active window only: the server's focus and this process's view agree.
+        ASSERT_FALSE(server->FindMapped("^Owner window$").empty());
         owner.Activate();
-        ASSERT_TRUE(x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 10000));
+        ASSERT_TRUE(server->HoldFocus(ownerId)) << "the owner never held the focus";
+        ASSERT_TRUE(x11->PumpUntil(
+            [&] {
+                ZuEventProcessor::Global().Process();
+                return owner.GetFlag(ZuControlFlag::Active) && x11->GetWindowRect(&owner) == place;
+            },
+            waitMs));
 
         // Without the question the press reaches the button: the check below means something.
         const std::string press = "xdotool mousemove --window " + ownerId + " " +
                                   std::to_string(button->windowOriginX + 10) + " " +
                                   std::to_string(button->windowOriginY + 10) + " click 1";
-        // A window manager may still be placing the window: a press that missed is made again.
-        for (int attempt = 0; attempt < 5 && counter.clicks == 0; ++attempt) {
-            server->Run("xdotool search --sync --onlyvisible --name '^Owner window$' >/dev/null");
-            owner.Activate();
-            x11->PumpUntil([&] { return owner.GetFlag(ZuControlFlag::Active); }, 2000);
-            server->Run(press);
-            x11->PumpUntil(
-                [&] {
-                    ZuEventProcessor::Global().Process();
-                    return counter.clicks > 0;
-                },
-                2000);
-        }
-        ASSERT_EQ(counter.clicks, 1) << "the owner's button took no press";
+        server->Run(press);
+        ASSERT_TRUE(x11->PumpUntil(
+            [&] {
+                ZuEventProcessor::Global().Process();
+                return counter.clicks > 0;
+            },
+            waitMs))
+            << "the owner's button took no press";
+        ASSERT_EQ(counter.clicks, 1);
         ZuEventProcessor::Global().Process();
 
         std::atomic<bool> answered{false};
         std::string transientFor, found;
+        bool focused = false;
         std::thread user([&] {
             // Waits for the question's window to be mapped, by its title.
-            found = server->Run("xdotool search --sync --onlyvisible --name '^Sure[?]$' | head -n 1");
-            while (!found.empty() && (found.back() == '\n' || found.back() == ' ')) found.pop_back();
+            found = server->FindMapped("^Sure[?]$");
             if (found.empty()) return;
             transientFor = server->Run("xprop -id " + found + " WM_TRANSIENT_FOR");
             server->Run(press);
-            server->Run("xdotool windowfocus --sync " + found + " key Escape");
+            focused = server->HoldFocus(found);
+            server->Run("xdotool key Escape");
             server->Run("xdotool key Return");
             // A Return that went astray leaves the question up: end it, so the test fails
             // instead of hanging.
-            for (int i = 0; i < 100 && !answered.load(); ++i) server->Run("sleep 0.1");
-            if (!answered.load()) server->Run("xdotool key --window " + found + " Return");
+            if (!ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return answered.load(); }))
+                server->Run("xdotool key --window " + found + " Return");
         });
         const bool yes = ZuMessageDialogWindow::AskQuestion(ZuContent::FromText("Overwrite the preset?", 24), &owner,
                                                             true, ZuString("Sure?"));
@@ -102,6 +107,7 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
         user.join();
         ZuEventProcessor::Global().Process();
         ASSERT_FALSE(found.empty()) << "no mapped window titled Sure?";
+        EXPECT_TRUE(focused) << "the question never held the focus";
         EXPECT_NE(transientFor.find(ownerId), std::string::npos) << transientFor;
         EXPECT_TRUE(yes) << "Return did not answer the default, or Escape closed the question";
         EXPECT_EQ(counter.clicks, 1) << "the owner took a click while the question was up";

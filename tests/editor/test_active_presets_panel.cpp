@@ -307,8 +307,12 @@ TEST_F(MeterFeed, LearnEventsWaitForTheGuiThread) {
     audio.join();
     ZuEventProcessor::Global().Process();
     EXPECT_TRUE(listener.controllers.empty()) << "nothing posted from the audio thread";
-    Tick(50);
-    ZuEventProcessor::Global().Process();
+    // The editor's timer hands them on; the plug-in's own thread may be late on a busy machine.
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+        Tick(50);
+        ZuEventProcessor::Global().Process();
+        return !listener.controllers.empty();
+    }));
     EXPECT_EQ(listener.controllers, (std::vector<std::pair<int32_t, int32_t>>{{3, 7}}));
     a.GetMIDIControllerEvent().Disconnect(&listener);
 }

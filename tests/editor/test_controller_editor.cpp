@@ -14,6 +14,7 @@
 #include "values/number/ZuValueNumber.h"
 #include "values/unit/ZuValueUnits.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,17 @@ protected:
         editor = new Editor(&plugin);
         return editor;
     }
+    // A missing control ends the test as failed (the exception), never with a null dereference.
     ZuControl* In(ZuControl* panel, const char* name) {
-        ZuControl* c = Find(panel, name);
-        EXPECT_NE(c, nullptr) << name;
+        ZuControl* c = panel ? Find(panel, name) : nullptr;
+        if (!c) throw std::runtime_error(std::string("no control ") + name);
         return c;
     }
-    std::string Text(ZuControl* c) { return Utf8(dynamic_cast<ZuControlContent*>(c)->GetContent().GetText()); }
+    std::string Text(ZuControl* c) {
+        auto* content = dynamic_cast<ZuControlContent*>(c);
+        if (!content) throw std::runtime_error("the control shows no content");
+        return Utf8(content->GetContent().GetText());
+    }
     ZuControl* ControllerValues() { return In(editor->GetControllersPanel(), "Values"); }
     ZuControl* ControllerMidi() { return In(editor->GetControllersPanel(), "MIDI"); }
     // A caption button pressed: its bound flag toggles, then its event.

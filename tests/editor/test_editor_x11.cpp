@@ -5,6 +5,7 @@
 #include "gui/windows/ZuWindowSystemHeadless.h"
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <regex>
 
@@ -46,7 +47,7 @@ TEST_F(EditorX11, AnXWindowOfItsOwnThatHidesAndComesBackTheSame) {
             a.OpenEditor();
             ZuAudioPlugin::ZuEditor* editor = a.GetEditor();
             editor->Show();
-            ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(editor); }, 10000));
+            ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(editor); }, 60000));
             const ZuNativeHandle handle = x11->GetNativeHandle(editor);
             ASSERT_NE(handle, 0u);
             EXPECT_EQ(Geometry(*server, handle), std::make_pair(editor->sizex, editor->sizey));
@@ -55,16 +56,16 @@ TEST_F(EditorX11, AnXWindowOfItsOwnThatHidesAndComesBackTheSame) {
             a.SetHostAdapter(&host);
             const int32_t width = editor->sizex + 60, height = editor->sizey + 40;
             ASSERT_TRUE(a.ResizeEditor(width, height));
-            EXPECT_TRUE(x11->PumpUntil([&] { return Geometry(*server, handle) == std::make_pair(width, height); }, 10000));
+            EXPECT_TRUE(x11->PumpUntil([&] { return Geometry(*server, handle) == std::make_pair(width, height); }, 60000));
             EXPECT_EQ(host.resized.size(), 1u);
 
             a.CloseEditor();
             editor->Hide();
-            ASSERT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(editor); }, 10000));
+            ASSERT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(editor); }, 60000));
             a.PrepareEditorSize();
             a.OpenEditor();
             editor->Show();
-            ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(editor); }, 10000));
+            ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(editor); }, 60000));
             EXPECT_EQ(a.GetEditor(), editor);
             EXPECT_EQ(x11->GetNativeHandle(editor), handle) << "the same X window";
             EXPECT_EQ(a.contentsBuilt, 1);
@@ -107,8 +108,11 @@ TEST_F(EditorX11, EmbeddedInAHostWindowItShowsTheHeadlessFrame) {
         ASSERT_TRUE(a.AttachEditor(0x1234));
         ZuAudioPlugin::ZuEditor* editor = a.GetEditor();
         headless->InvalidateWindowRect(editor, ZuRect(0, 0, width, height), true);
-        for (int i = 0; i < 20 && headless->GetFrameBuffer(editor)->IsEmpty(); ++i) a.PumpEditor();
-        ASSERT_FALSE(headless->GetFrameBuffer(editor)->IsEmpty());
+        ASSERT_NE(headless->GetFrameBuffer(editor), nullptr);
+        ASSERT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+            a.PumpEditor();
+            return !headless->GetFrameBuffer(editor)->IsEmpty();
+        })) << "the editor presented no frame";
         ZuBitmap frame(*headless->GetFrameBuffer(editor));
         frame.SetAlpha(255);
         frame.SavePNGFile(ZuTest::FromUtf8(framePng));
@@ -130,7 +134,7 @@ TEST_F(EditorX11, EmbeddedInAHostWindowItShowsTheHeadlessFrame) {
         b.PrepareEditorSize();
         ASSERT_TRUE(b.AttachEditor(frame));
         ZuAudioPlugin::ZuEditor* editor = b.GetEditor();
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(editor) && x11->TreePaints(editor) > 0; }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(editor) && x11->TreePaints(editor) > 0; }, 60000));
         x11->Sync();
         b.PumpEditor();
         x11->Sync();

@@ -80,7 +80,7 @@ TEST_F(MultiParameterX11, AnotherClientReadsTheCopyAndOffersBytesThatPaste) {
                 " | xclip -selection clipboard -t QuillstoneMultiParameter -i -l 1");
     Editor* e = Open(2);
     ZuMultiParameter& m = adapter->GetMultiParameter(2);
-    EXPECT_TRUE(ZuTest::Eventually([&] {
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
         try {
             e->Paste();
         } catch (const ZuException&) {

@@ -96,11 +96,15 @@ TEST_F(MultiParameterThreads, BlocksGoOnWhileTheEditorDragsPastesAndWaitsForAMut
     const pid_t mute = server->Spawn("/bin/sh -c " + ZuTest::ShellQuote("exec xclip -selection clipboard -t "
                                                                           "QuillstoneMultiParameter -i -l 0 -quiet " +
                                                                           dir.Path("offer.xml")));
-    ASSERT_TRUE(ZuTest::Eventually([&] {
-        // Pumping, so this process hears that it lost the selection.
-        return RunWhilePumping("xclip -selection clipboard -t TARGETS -o 2>/dev/null").find("QuillstoneMultiParameter") !=
-               std::string::npos;
+    // xclip's own offer, not this process's copy (which offers the same type), is read back
+    // once xclip took the selection.
+    ASSERT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+        return RunWhilePumping("xclip -selection clipboard -t QuillstoneMultiParameter -o 2>/dev/null")
+                   .find("\"never\"") != std::string::npos;
     }));
+    // The server told this process it lost the selection before xclip answered; a round trip
+    // makes sure that news was read (else the paste serves this process's own offer).
+    ws->Sync();
     kill(mute, SIGSTOP);
     const std::string before = Stored(adapter.GetMultiParameter(2));
     const int32_t blocksBefore = blocks.load();

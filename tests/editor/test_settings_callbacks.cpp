@@ -209,7 +209,7 @@ protected:
         std::string why;
         server = ZuGuiTest::XServer::Start(false, why);
         if (!server) GTEST_SKIP() << "X11 settings clipboard skipped: " << why;
-        if (ZuTest::RunShell("command -v xclip", ZuTest::TempDir()).code != 0) GTEST_SKIP() << "X11 settings clipboard skipped: no xclip";
+        if (ZuTest::RunShell("command -v xclip", ZuTest::TempDir()).code != 0) ZU_SKIP_WITHOUT_DISPLAY("X11 settings clipboard skipped: no xclip");
         Install(server->Display().c_str());
     }
     void Install(const char* display) {
@@ -230,7 +230,7 @@ protected:
                     ZuEventProcessor::Global().Process();
                     return ended();
                 },
-                30000);
+                60000);
         });
     }
     ZuGuiTest::CallLog log;

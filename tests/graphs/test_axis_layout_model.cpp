@@ -5,6 +5,7 @@
 #include "graphics/fonts/ZuFont.h"
 #include "graphs/ZuAxisRenderer.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ private:
 } // namespace
 
 TEST(AxisLayoutModel, LayoutsMatchThePythonModel) {
-    if (!std::filesystem::exists(kFontPath)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    if (!std::filesystem::exists(kFontPath)) ZU_SKIP_WITHOUT_DISPLAY("DejaVu Sans is not installed");
     ZuFont font;
     ZuFontDescriptor fd;
     fd.SetPath(ZuString::FromUTF8(kFontPath));

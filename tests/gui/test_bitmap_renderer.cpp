@@ -12,6 +12,7 @@
 #include "gui/render/ZuRenderer_ZuBitmap.h"
 #include "gui/windows/ZuWindowDescriptor.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <cmath>
 #include <cstring>
@@ -553,7 +554,7 @@ std::filesystem::path OutputDir() {
 } // namespace
 
 TEST_F(BitmapRenderer, BackBufferedTreePaintsLikeOneStraightDrawing) {
-    if (!std::filesystem::exists(kFontPath)) GTEST_SKIP() << "no font at " << kFontPath;
+    if (!std::filesystem::exists(kFontPath)) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + kFontPath);
     ZuFont font;
     ZuFontDescriptor fd;
     fd.SetPath(ZuString::FromUTF8(kFontPath));

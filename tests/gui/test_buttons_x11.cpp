@@ -123,7 +123,7 @@ protected:
                 ZuEventProcessor::Global().Process();
                 return until();
             },
-            10000))
+            60000))
             << actions;
         Settle(w);
     }
@@ -164,7 +164,7 @@ TEST_F(ButtonsX11, TheWindowEqualsItsHeadlessFrameAndTakesRealInput) {
     {
         Panel panel("panel");
         ZuWindow* w = panel.window.get();
-        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(w); }, 10000));
+        ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(w); }, 60000));
         server->Run("xdotool mousemove 1900 1000");
         w->Invalidate();
         w->UpdateWindow();

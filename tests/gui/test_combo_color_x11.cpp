@@ -83,7 +83,7 @@ TEST_F(ComboColorX11, TheColourFormatCrossesToOtherClients) {
 
     server->Run("printf '<?xml version=\"1.0\" encoding=\"utf-8\"?><ZuColor>00FF0040</ZuColor>' | "
                 "xclip -selection clipboard -t 'Quillstone Color' -i -l 1");
-    EXPECT_TRUE(ZuTest::Eventually([&] {
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
         editor->PasteFromClipboard();
         return Hex(editor->GetColor()) == "00FF0040";
     })) << Hex(editor->GetColor());
@@ -108,7 +108,8 @@ TEST_F(ComboColorX11, TheSelectButtonsWindowCancelsOnEscape) {
     // focus went astray, so a fault fails rather than hangs.
     const pid_t user = server->Spawn(
         "/bin/sh -c " +
-        ZuTest::ShellQuote("for i in $(seq 1 3000); do [ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = "
+        ZuTest::ShellQuote("end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
+                           "[ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = "
                            "'Select a color' ] && { xdotool key Escape; exit 0; }; done; xdotool key Escape; exit 1"));
     server->Run("xdotool mousemove --window " + Id() + " " + std::to_string(button->windowOriginX + 10) + " " +
                 std::to_string(button->windowOriginY + 5) + " click 1");

@@ -3,6 +3,7 @@
 #include "graphics/fonts/ZuTextLayout.h"
 #include "graphics/images/ZuBitmap.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ public:
 class ContentMeasure : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(kFontPath)) GTEST_SKIP() << "no font at " << kFontPath;
+        if (!std::filesystem::exists(kFontPath)) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + kFontPath);
         drawer_ = std::make_unique<StyleDrawer>();
     }
     void Extent(const ZuString& text, int32_t& w, int32_t& h) {

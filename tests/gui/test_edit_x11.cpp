@@ -122,7 +122,7 @@ TEST_F(EditX11, TypedUnitsSelectionAndTheClipboardWithAnotherClient) {
     // Another client's "a\nb" pasted into the single-line edit: "a b" (served twice: the look
     // below and the paste).
     server->Run("printf 'a\\nb' | xclip -selection clipboard -i -l 2");
-    ASSERT_TRUE(ZuTest::Eventually([&] { return ClipboardText() == "a\nb"; }));
+    ASSERT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return ClipboardText() == "a\nb"; }));
     tree.edit->SetText(ZuString());
     server->Run("xdotool key ctrl+v");
     EXPECT_TRUE(Pump([&] { return Utf8(tree.edit->GetText()) == "a b"; })) << Utf8(tree.edit->GetText());

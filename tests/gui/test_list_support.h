@@ -11,6 +11,7 @@
 #include "graphics/images/ZuBitmap.h"
 #include "gui/lists/ZuListBox.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <memory>
 #include <string>
@@ -128,7 +129,7 @@ protected:
         ZuWindows::Install(previous);
     }
     void SetUp() override {
-        if (!style.HasFont()) GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
+        if (!style.HasFont()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + WidgetStyle::kFontPath);
     }
     void CloseWindow() {
         window.reset();

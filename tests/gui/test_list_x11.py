@@ -5,7 +5,7 @@ input gives (ListPainting.ScriptedInputThroughTheWindowMovesTheCurrentRowOnScree
 ListBox tests).
 
 usage: test_list_x11.py ZUXMLWINDOW STYLE_PACK WINDOW_XML
-Exits 77 (skipped) when Xvfb or xdotool is missing."""
+Exits 77 (skipped) when Xvfb or xdotool is missing, 1 when ZU_REQUIRE_DISPLAY=1."""
 import os
 import queue
 import subprocess
@@ -45,7 +45,7 @@ def main():
     events = []
     state = {}
 
-    def pump(until, what, seconds=20):
+    def pump(until, what, seconds=60):
         deadline = time.monotonic() + seconds
         block = []
         while time.monotonic() < deadline:

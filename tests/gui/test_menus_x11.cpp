@@ -49,11 +49,12 @@ protected:
     // The closing Escape ends a run whose keys went astray, so a fault fails rather than hangs.
     pid_t Act(const std::string& script, bool escape = true) {
         // focused NAME: until the window of that name has the input focus (given by the toolkit).
-        const std::string focused = "focused() { for i in $(seq 1 3000); do "
+        // Both give up after a minute (a busy machine's pace), by the clock.
+        const std::string focused = "focused() { end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
                                     "[ \"$(xdotool getwindowfocus getwindowname 2>/dev/null)\" = \"$1\" ] && return 0; "
                                     "done; return 1; }; "
                                     // gone NAME: until no window of that name is mapped.
-                                    "gone() { for i in $(seq 1 3000); do "
+                                    "gone() { end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
                                     "xdotool search --onlyvisible --name \"$1\" >/dev/null || return 0; done; return 1; }; ";
         return server->Spawn("/bin/sh -c " + ZuTest::ShellQuote(focused + script + (escape ? "; xdotool key Escape" : "")));
     }
@@ -109,7 +110,7 @@ TEST_P(MenusX11, KeysOpenTheSubmenuAndReturnChoosesInIt) {
     ZuWindow plain(nullptr, ZuString("Plain"), ZuString("Plain"), true);
     plain.SetWindowRect(ZuRect(10, 10, 109, 59));
     plain.Show();
-    EXPECT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&plain); }, 10000));
+    EXPECT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&plain); }, 60000));
     EXPECT_FALSE(Unmanaged(&plain));
 }
 
@@ -123,7 +124,7 @@ TEST_P(MenusX11, MouseMovesOpenTheSubmenuAndAClickInItChooses) {
     // Two rows each: the second row's middle is three quarters down the window.
     const std::string secondRow = "mousemove $((X + WIDTH / 2)) $((Y + HEIGHT * 3 / 4))";
     const pid_t user = Act("focused MenuRoot && eval $(xdotool search --onlyvisible --name MenuRoot getwindowgeometry "
-                           "--shell) && xdotool " + secondRow + " && eval $(xdotool search --sync --onlyvisible --name "
+                           "--shell) && xdotool " + secondRow + " && eval $(timeout 60 xdotool search --sync --onlyvisible --name "
                            "MenuSub getwindowgeometry --shell) && xdotool " + secondRow + " click 1");
     const int32_t answer = root.ShowModalAt(300, 200, nullptr);
     Reap(user);
@@ -140,7 +141,8 @@ TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
     // The popup takes the pointer once its window is mapped, which on a slow run can be a moment
     // after it has the focus: a click that came too early is made again, as a user would. A menu
     // still open after that is ended by Return, which chooses "Open": the answer then says so.
-    const pid_t user = Act("focused MenuRoot && for i in $(seq 1 20); do xdotool mousemove 1500 900 click 1; "
+    const pid_t user = Act("focused MenuRoot && end=$(($(date +%s) + 60)); while [ $(date +%s) -lt $end ]; do "
+                           "xdotool mousemove 1500 900 click 1; "
                            "xdotool search --onlyvisible --name '^MenuRoot$' >/dev/null || break; sleep 0.2; done; "
                            "gone MenuRoot || xdotool key Return",
                            false);
@@ -181,7 +183,12 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
     BarRecord record;
     bar->MenuEvent.Connect(&record, &BarRecord::OnMenu);
     window.Show();
-    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 10000));
+    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 60000));
+    // The press on the bar goes to a window that holds the keys (a window manager may still be
+    // giving them to it).
+    window.Activate();
+    ASSERT_TRUE(server->HoldFocus(Id(&window))) << "the bar's window never held the focus";
+    ASSERT_TRUE(x11->PumpUntil([&] { return window.GetFlag(ZuControlFlag::Active); }, 60000));
     // A point of each entry that belongs to it alone (an overlap belongs to the earlier entry).
     auto at = [&](int32_t i) {
         const ZuRect r = bar->GetEntryRect(i);
@@ -199,9 +206,9 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
             if (!exited && waitpid(user, &status, WNOHANG) == user) exited = true;
             return !record.menus.empty() || exited;
         },
-        30000);
+        60000);
     // The script's last key may still be on its way.
-    x11->PumpUntil([&] { return !record.menus.empty(); }, 2000);
+    x11->PumpUntil([&] { return !record.menus.empty(); }, 60000);
     if (!exited) Reap(user);
     ASSERT_EQ(record.menus.size(), 1u);
     EXPECT_EQ(record.menus[0], edit);
@@ -209,7 +216,7 @@ TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
     EXPECT_EQ(edit->chosenValue, 12);
     EXPECT_EQ(bar->hotEntry, -1);
     EXPECT_FALSE(bar->tracking);
-    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 10000));
+    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 60000));
     EXPECT_TRUE(Unmanaged(edit));
 }
 
@@ -229,7 +236,7 @@ TEST_P(MenusX11, ReturnInAnEditsMenuChoosesCopy) {
     EXPECT_EQ(ZuTest::Utf8(edit->GetText()), "copy me");
     // Another client reads it from the X clipboard while this one serves the selection.
     const std::string other = server->RunWhilePumping("xclip -selection clipboard -o", [this](const std::function<bool()>& ended) {
-        return x11->PumpUntil(ended, 20000);
+        return x11->PumpUntil(ended, 60000);
     });
     EXPECT_EQ(other, "me");
 }

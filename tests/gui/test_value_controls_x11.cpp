@@ -82,7 +82,7 @@ protected:
         server_ = nullptr;
     }
     void SetUp() override {
-        if (!server_) GTEST_SKIP() << "X11 tests skipped: " << why_;
+        if (!server_) ZU_SKIP_WITHOUT_DISPLAY("X11 tests skipped: " + why_);
         module.SetName(ZuString("ValueControlsX11"));
         ws = new ZuWindowSystemX11(server_->Display().c_str());
         windows = std::make_unique<ZuWindows>(&module, new FlatStyle(log), ws);
@@ -94,7 +94,7 @@ protected:
         windows.reset();
         ZuWindows::Install(previous);
     }
-    bool Pump(const std::function<bool()>& condition) { return ws->PumpUntil(condition, 10000); }
+    bool Pump(const std::function<bool()>& condition) { return ws->PumpUntil(condition, 60000); }
     void Settle() {
         do {
             ws->Sync();

@@ -51,6 +51,8 @@ XServer* SharedServer(bool wm, std::string& why) {
     if (!tried[i]) {
         tried[i] = true;
         servers[i] = XServer::Start(wm, reasons[i]);
+    } else if (!servers[i]) {
+        ZuTest::NoDisplay(reasons[i]);
     }
     why = reasons[i];
     return servers[i].get();
@@ -160,7 +162,7 @@ protected:
         return probes.back().get();
     }
     std::string Id(Probe* p) { return Hex(static_cast<unsigned long>(ws->GetNativeHandle(p))); }
-    bool Pump(const std::function<bool()>& condition, int32_t ms = 10000) { return ws->PumpUntil(condition, ms); }
+    bool Pump(const std::function<bool()>& condition, int32_t ms = 60000) { return ws->PumpUntil(condition, ms); }
     // Shown and mapped, its first paint done.
     void Show(Probe* p) {
         ws->ShowFromAnyThread(p);
@@ -184,7 +186,7 @@ protected:
     // A command run by another thread while this one keeps the loop going (the command may
     // need this process to answer, as a selection read does).
     std::string RunWhilePumping(const std::string& command) {
-        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
+        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 60000); });
     }
 
     CallLog log;
@@ -223,11 +225,12 @@ TEST_P(X11Managed, WindowHasItsGeometryNameAndStatesAndMaximizesOverTheWorkArea)
         ZuRect r = ws->GetWindowRect(w);
         return r.x1 == 100 && r.y1 == 50 && r.x2 == 399 && r.y2 == 249;
     })) << "GetWindowRect";
-    std::string info = server->Run("xwininfo -id " + Id(w));
-    EXPECT_EQ(WinInfo(info, "Absolute upper-left X:"), 100) << info;
-    EXPECT_EQ(WinInfo(info, "Absolute upper-left Y:"), 50) << info;
-    EXPECT_EQ(WinInfo(info, "Width:"), 300) << info;
-    EXPECT_EQ(WinInfo(info, "Height:"), 200) << info;
+    std::string info;
+    EXPECT_TRUE(Pump([&] {
+        info = server->Run("xwininfo -id " + Id(w));
+        return WinInfo(info, "Absolute upper-left X:") == 100 && WinInfo(info, "Absolute upper-left Y:") == 50 &&
+               WinInfo(info, "Width:") == 300 && WinInfo(info, "Height:") == 200;
+    })) << info;
     EXPECT_NE(server->Run("xprop -id " + Id(w) + " _NET_WM_NAME").find("\"Gain \xc3\xa4\""), std::string::npos);
     std::string states = server->Run("xprop -id " + Id(w) + " _NET_WM_STATE");
     EXPECT_NE(states.find("_NET_WM_STATE_ABOVE"), std::string::npos) << states;
@@ -246,15 +249,18 @@ TEST_P(X11Managed, WindowHasItsGeometryNameAndStatesAndMaximizesOverTheWorkArea)
     ws->MaximizeWindow(w);
     EXPECT_TRUE(ws->IsMaximized(w));
     ASSERT_TRUE(Pump([&] { return ws->GetWindowRect(w) == area; })) << "maximized";
-    info = server->Run("xwininfo -id " + Id(w));
-    EXPECT_EQ(WinInfo(info, "Width:"), area.x2 - area.x1 + 1);
-    EXPECT_EQ(WinInfo(info, "Height:"), area.y2 - area.y1 + 1);
+    // The server's geometry follows once the window manager has done it.
+    EXPECT_TRUE(Pump([&] {
+        info = server->Run("xwininfo -id " + Id(w));
+        return WinInfo(info, "Width:") == area.x2 - area.x1 + 1 && WinInfo(info, "Height:") == area.y2 - area.y1 + 1;
+    })) << info;
     ws->RestoreWindow(w);
     EXPECT_FALSE(ws->IsMaximized(w));
     ASSERT_TRUE(Pump([&] { return ws->GetWindowRect(w) == ZuRect(100, 50, 399, 249); })) << "restored";
-    info = server->Run("xwininfo -id " + Id(w));
-    EXPECT_EQ(WinInfo(info, "Absolute upper-left X:"), 100);
-    EXPECT_EQ(WinInfo(info, "Width:"), 300);
+    EXPECT_TRUE(Pump([&] {
+        info = server->Run("xwininfo -id " + Id(w));
+        return WinInfo(info, "Absolute upper-left X:") == 100 && WinInfo(info, "Width:") == 300;
+    })) << info;
 
     // A task-bar window keeps off the skip-taskbar state.
     Probe* t = NewWindow("t", 10, 10, 50, 40, "task", true);
@@ -386,7 +392,8 @@ TEST_F(X11, ReleaseOutsideReachesTheCapturingWindowAndEndsTheGrab) {
 TEST_P(X11Managed, PopupDeactivatesOnAPressOutsideButNotOverAMixer) {
     pid_t mixer = server->Spawn("xmessage -title Mixer -geometry 200x80+1200+600 mixer");
     ASSERT_GT(mixer, 0);
-    server->Run("xdotool search --sync --name '^Mixer$' >/dev/null");
+    // Searched until found: a search meeting a window the manager drops meanwhile fails.
+    ASSERT_FALSE(server->FindMapped("^Mixer$").empty()) << "no mapped Mixer";
     Probe* p = NewWindow("p", 500, 300, 200, 100);
     p->SetFlag(ZuControlFlag::Modal, true);
     p->SetFlag(ZuControlFlag::CloseOnDeactivation, true);
@@ -546,7 +553,7 @@ TEST_F(X11, ClipboardGoesBothWaysAsTextFormatsAndInPieces) {
     // xclip serves from a child of its own; it owns the selection a moment after it returned.
     auto xclipIn = [&](const std::string& command) {
         server->Run(command);
-        EXPECT_TRUE(ZuTest::Eventually([&] {
+        EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
             Window owner = XGetSelectionOwner(probe, clipboard);
             return owner != 0 && owner != ours;
         })) << command;
@@ -582,7 +589,7 @@ TEST_F(X11, ClipboardGoesBothWaysAsTextFormatsAndInPieces) {
         << "read from xclip, " << got.Size() << " bytes";
 
     // With xclip gone nobody owns it.
-    EXPECT_TRUE(ZuTest::Eventually([&] { return XGetSelectionOwner(probe, clipboard) == 0; }));
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return XGetSelectionOwner(probe, clipboard) == 0; }));
     XCloseDisplay(probe);
     std::string message;
     try {
@@ -613,7 +620,7 @@ TEST_F(X11, ClipboardCallsOfOtherThreadsRunOnTheGuiThread) {
     Atom clipboard = XInternAtom(probe, "CLIPBOARD", False);
     const Window ours = XGetSelectionOwner(probe, clipboard);
     server->Run("printf 'x y' | xclip -selection clipboard -i -l 1");
-    EXPECT_TRUE(ZuTest::Eventually([&] {
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
         Window owner = XGetSelectionOwner(probe, clipboard);
         return owner != 0 && owner != ours;
     }));
@@ -749,7 +756,7 @@ TEST(X11Connection, ALostConnectionLeavesEveryWindowInert) {
         w.sizey = 100;
         ws->CreateNativeWindow(&w, ZuString("lost"), false, ZuPoint{10, 20}, 200, 100);
         ws->ShowFromAnyThread(&w);
-        ASSERT_TRUE(ws->PumpUntil([&] { return ws->IsMapped(&w); }, 10000));
+        ASSERT_TRUE(ws->PumpUntil([&] { return ws->IsMapped(&w); }, 60000));
         server->Kill();
         ws->PumpMessages(&w);
         EXPECT_FALSE(ws->IsConnected());

@@ -4,7 +4,7 @@ and the window's geometry, as the server reports it, follows each click. A windo
 resizable first shows that it comes to rest.
 
 usage: x11_caption_clicks.py ZUXMLWINDOW STYLE_PACK WINDOW_XML
-Exits 77 (skipped) when Xvfb or xdotool is missing."""
+Exits 77 (skipped) when Xvfb or xdotool is missing, 1 when ZU_REQUIRE_DISPLAY=1."""
 import os
 import queue
 import subprocess
@@ -30,7 +30,7 @@ def main():
     reports = queue.Queue()
     threading.Thread(target=lambda: [reports.put(l.strip()) for l in fixed.stdout], daemon=True).start()
     try:
-        line = reports.get(timeout=20)
+        line = reports.get(timeout=60)
         if not line.startswith("geometry "):
             failures.append("the fixed-size window reported " + repr(line))
     except queue.Empty:
@@ -45,7 +45,7 @@ def main():
 
     def wait(predicate, what):
         # Reports come in blocks ending with "end"; waits for one the predicate accepts.
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + 60
         block = []
         while time.monotonic() < deadline:
             try:

@@ -92,6 +92,16 @@ int RunWithAddressLimit(uint64_t bytes, const std::function<int()>& body) {
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+bool DisplayRequired() {
+    const char* required = std::getenv("ZU_REQUIRE_DISPLAY");
+    return required && std::strcmp(required, "1") == 0;
+}
+
+void NoDisplay(const std::string& why) {
+    // Fatal: the caller's skip then ends the test before its body runs.
+    if (DisplayRequired()) FAIL() << why << " (ZU_REQUIRE_DISPLAY=1: a display test must run)";
+}
+
 void WriteFile(const std::string& path, const std::string& data) {
     std::ofstream f(path, std::ios::binary);
     f.write(data.data(), static_cast<std::streamsize>(data.size()));

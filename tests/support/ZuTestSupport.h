@@ -76,6 +76,29 @@ bool Eventually(F condition) {
     return false;
 }
 
+// Polls until the condition holds; false when the limit passed first (measured on the clock,
+// so a busy machine's late wake-ups do not stretch it).
+template <typename F>
+bool EventuallyWithin(std::chrono::milliseconds limit, F condition) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// What a test waiting on the X server, another client or a window gives it: a loaded machine
+// may take this long.
+constexpr std::chrono::seconds kDisplayWait{60};
+
+// True when ZU_REQUIRE_DISPLAY=1 (scripts/test sets it): a missing or slow X server, X tool or
+// font then fails the test instead of skipping it.
+bool DisplayRequired();
+// Records that a display test cannot run: a fatal failure when the display is required, else
+// nothing; the caller skips (or returns) after it.
+void NoDisplay(const std::string& why);
+
 // Kills the child process once the condition holds (or the wait of Eventually ran out) and reaps
 // it; tells whether the condition held.
 template <typename F>
@@ -88,3 +111,11 @@ bool KillWhen(pid_t child, F condition) {
 }
 
 } // namespace ZuTest
+
+// Skips the test for the reason, or fails it when the display is required.
+#define ZU_SKIP_WITHOUT_DISPLAY(why)                                                                 \
+    do {                                                                                             \
+        const std::string zuNoDisplayWhy_ = (why);                                                   \
+        ::ZuTest::NoDisplay(zuNoDisplayWhy_);                                                        \
+        GTEST_SKIP() << zuNoDisplayWhy_;                                                             \
+    } while (false)

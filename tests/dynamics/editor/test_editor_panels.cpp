@@ -11,8 +11,10 @@
 #include "tests/support/ZuTestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 using namespace DynPanelTest;
 
@@ -36,12 +38,21 @@ protected:
         plugin->ProcessUpdate();
         Settle();
     }
-    const ZuBitmap& Frame() {
+    // The frame the editor presents after it was invalidated; null, the test failed, when none
+    // came within a deadline a busy machine keeps.
+    const ZuBitmap* Frame() {
+        const size_t before = Headless().PresentedRects(editor).size();
         editor->Invalidate();
-        Settle();
-        const ZuBitmap* frame = Headless().GetFrameBuffer(editor);
-        EXPECT_NE(frame, nullptr);
-        return *frame;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            Settle();
+            const ZuBitmap* frame = Headless().GetFrameBuffer(editor);
+            if (frame && !frame->IsEmpty() && Headless().PresentedRects(editor).size() > before) return frame;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the editor presented no frame";
+        return nullptr;
     }
     // The middle row of a meter's bar as the frame shows it.
     std::vector<ZuColor> BarRow(const ZuBitmap& frame, BriscaPanelMeter* m) {
@@ -126,23 +137,28 @@ TEST_F(Panels, TheEffectsControlsSitOnTheirPanelsWithTheMetersOfTheActiveChannel
 TEST_F(Panels, ThePresentedFrameShowsTheShapeCaptionAndBarsThatFollowTheLevel) {
     const char* keep = std::getenv("BRISCA_EDITOR_PNG");
     Tick();
-    const std::vector<ZuColor> empty = BarRow(Frame(), shape->outputMeters[0]);
+    const ZuBitmap* first = Frame();
+    ASSERT_NE(first, nullptr);
+    const std::vector<ZuColor> empty = BarRow(*first, shape->outputMeters[0]);
     // Bars at about -20 dB and -1 dB of the meter's scale (its positions are square roots).
     double extents[2];
     const float levels[2] = {0.1f, 0.9f};
     for (int k = 0; k < 2; ++k) {
         Blocks(levels[k], 60);
         Tick();
-        const ZuBitmap& frame = Frame();
-        extents[k] = Extent(BarRow(frame, shape->outputMeters[0]), empty);
-        if (keep && k == 1) const_cast<ZuBitmap&>(frame).SavePNGFile(ZuString(keep));
+        const ZuBitmap* frame = Frame();
+        ASSERT_NE(frame, nullptr);
+        extents[k] = Extent(BarRow(*frame, shape->outputMeters[0]), empty);
+        if (keep && k == 1) const_cast<ZuBitmap*>(frame)->SavePNGFile(ZuString(keep));
     }
     EXPECT_NEAR(extents[0], std::sqrt(0.099), 0.08);
     EXPECT_GT(extents[1], 0.85);
     EXPECT_FALSE(shape->outputMeters[2]->GetFlag(ZuControlFlag::Visible));
 
     // The caption band of the shape editor carries text: dark pixels between light ones.
-    const ZuBitmap& frame = Frame();
+    const ZuBitmap* painted = Frame();
+    ASSERT_NE(painted, nullptr);
+    const ZuBitmap& frame = *painted;
     int32_t x0 = 0;
     for (ZuControl* c = shape; c && c->parent; c = c->parent) x0 += c->posx;
     const int32_t y0 = WindowY(shape);
@@ -221,7 +237,7 @@ TEST_F(Panels, SideChainPlayTakesTheNextBlockAloneWhileTheSettingsButtonsTellThe
     }
     // The custom shape's points are draggable once the editor painted after the prepare.
     Tick();
-    Frame();
+    ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(fx->LevelShapeGraph().TestFlags(ZuGraph::Editable));
 }
 

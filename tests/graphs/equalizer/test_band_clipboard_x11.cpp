@@ -46,7 +46,7 @@ TEST_F(BandClipboardX11, CopiedBandCrossesToOtherClientsAndBack) {
     server->Run("xclip -selection clipboard -t EqBand -i -l 1 " + file);
     ZuClipboardManagerT<ZuEqualizerBase::BandPoint> fourth(&eq.bands[3], ZuString("EqBand"));
     fourth.control = window.get();
-    EXPECT_TRUE(ZuTest::Eventually([&] {
+    EXPECT_TRUE(ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
         try {
             fourth.Paste();
         } catch (const ZuException&) {

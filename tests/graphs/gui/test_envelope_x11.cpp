@@ -16,10 +16,15 @@
 #include "gui/windows/ZuWindows.h"
 #include "tests/gui/support/WidgetTestSupport.h"
 #include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -178,7 +183,7 @@ TEST(EnvelopeGraphX11, DragDoubleClickMenuCtrlAAndDeleteGiveTheHeadlessEnvelopes
     auto* style = new WidgetStyle(log);
     if (!style->HasFont()) {
         delete style;
-        GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
+        ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + WidgetStyle::kFontPath);
     }
     const Headless expected = HeadlessRun();
     ASSERT_EQ(expected.snapshots.size(), 5u);
@@ -193,24 +198,60 @@ TEST(EnvelopeGraphX11, DragDoubleClickMenuCtrlAAndDeleteGiveTheHeadlessEnvelopes
     {
         Scene s;
         s.window->Show();
+        const int32_t waitMs = static_cast<int32_t>(ZuTest::kDisplayWait.count() * 1000);
         auto pump = [&](const std::function<bool()>& condition) {
             return ws->PumpUntil(
                 [&] {
                     ZuEventProcessor::Global().Process();
                     return condition();
                 },
-                30000);
+                waitMs);
         };
         ASSERT_TRUE(pump([&] { return ws->IsMapped(s.window.get()); }));
+        const unsigned long xid = static_cast<unsigned long>(ws->GetNativeHandle(s.window.get()));
         std::ostringstream id;
-        id << "0x" << std::hex << static_cast<unsigned long>(ws->GetNativeHandle(s.window.get()));
+        id << "0x" << std::hex << xid;
         auto at = [&](int32_t x, int32_t y) {
             return "mousemove --window " + id.str() + " " + std::to_string(x) + " " + std::to_string(y);
         };
+        // The context window, while it is up.
+        auto menuUp = [&] {
+            const auto& list = windows->Windows();
+            for (int32_t i = 0; i < list.Count(); ++i)
+                if (auto* menu = dynamic_cast<ZuEnvelopeGraphMenuWindow*>(list[i]); menu && ws->IsMapped(menu))
+                    return true;
+            return false;
+        };
+        // Keys go to the envelope's window once the server says it holds the focus (not only
+        // once this process asked for it). Asked again each second: a closing context window
+        // may hand the focus on after an earlier request.
+        auto holdFocus = [&] {
+            auto asked = std::chrono::steady_clock::time_point{};
+            const bool held = pump([&] {
+                Window focus = None;
+                int revert = 0;
+                XGetInputFocus(ws->GetDisplay(), &focus, &revert);
+                if (focus == xid && s.window->GetFlag(ZuControlFlag::Active)) return true;
+                if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)) {
+                    ws->FocusWindow(s.window.get());
+                    asked = std::chrono::steady_clock::now();
+                }
+                return false;
+            });
+            s.editor->SetFocus();
+            if (!held) {
+                Window focus = None;
+                int revert = 0;
+                XGetInputFocus(ws->GetDisplay(), &focus, &revert);
+                XWindowAttributes a{};
+                XGetWindowAttributes(ws->GetDisplay(), xid, &a);
+                std::printf("focus 0x%lx, window 0x%lx map state %d, active %d\n", static_cast<unsigned long>(focus), xid,
+                            a.map_state, s.window->GetFlag(ZuControlFlag::Active) ? 1 : 0);
+            }
+            return held;
+        };
         server->Run("xdotool " + at(5, 5));
-        ws->FocusWindow(s.window.get());
-        ASSERT_TRUE(pump([&] { return s.window->GetFlag(ZuControlFlag::Active); }));
-        s.editor->SetFocus();
+        ASSERT_TRUE(holdFocus()) << "the envelope's window did not get the focus";
         const Spots p = SpotsOf(s);
 
         std::vector<std::string> snapshots;
@@ -218,29 +259,42 @@ TEST(EnvelopeGraphX11, DragDoubleClickMenuCtrlAAndDeleteGiveTheHeadlessEnvelopes
         // One xdotool run per step; it may need this process to answer (the context window
         // runs modally inside it), so the events are turned while it runs.
         auto step = [&](const std::string& command) {
-            server->RunWhilePumping("xdotool " + command,
+            server->RunWhilePumping("timeout " + std::to_string(ZuTest::kDisplayWait.count()) + " xdotool " + command,
                                     [&](const std::function<bool()>& ended) { return pump(ended); });
             EXPECT_TRUE(pump([&] { return Snapshot(*s.graph.GetEnvelope()) != last; })) << command;
-            for (int i = 0; i < 20; ++i) {
+            // Whatever the server still holds for this process is handled before the next step.
+            EXPECT_TRUE(pump([&] {
                 ws->Sync();
-                if (ws->PumpMessages(s.window.get()) == 0) break;
-            }
+                return ws->PumpMessages(s.window.get()) == 0;
+            })) << command;
             ZuEventProcessor::Global().Process();
             last = Snapshot(*s.graph.GetEnvelope());
             snapshots.push_back(last);
         };
-        const std::string main = "windowfocus --sync " + id.str() + " ";
         step(at(p.fromX, p.fromY) + " mousedown 1 " + at(p.fromX + 5, p.fromY - 5) + " " + at(p.toX, p.toY) +
              " mouseup 1");
         step(at(p.doubleX, p.doubleY) + " click --repeat 2 --delay 60 1");
         ZuRandomSeed::Set(1);
+        // Escape is sent to the context window, which closes on the press (a release sent after
+        // it would name a window that is gone).
         step(at(p.menuX, p.menuY) + " click 3 search --sync --onlyvisible --name ropert mousemove --window %1 " +
              std::to_string(expected.randomizeX) + " " + std::to_string(expected.randomizeY) +
              " click 1 keydown Escape");
-        s.editor->SetFocus();
+        ASSERT_TRUE(pump([&] { return !menuUp(); })) << "the context window stayed up";
+        // No key is left down for the steps that type.
+        const KeyCode escape = XKeysymToKeycode(ws->GetDisplay(), XK_Escape);
+        auto escapeDown = [&] {
+            char keys[32] = {};
+            XQueryKeymap(ws->GetDisplay(), keys);
+            return (keys[escape / 8] & (1 << (escape % 8))) != 0;
+        };
+        if (escapeDown()) server->Run("xdotool keyup Escape");
+        ASSERT_TRUE(pump([&] { return !escapeDown(); })) << "Escape stayed down";
+        ASSERT_TRUE(holdFocus()) << "the envelope's window did not get the focus back";
         // Ctrl is let go after the A, whose release selects.
-        step(main + "keydown ctrl key a keyup ctrl");
-        step(main + "key Delete");
+        step("keydown ctrl key a keyup ctrl");
+        ASSERT_TRUE(holdFocus());
+        step("key Delete");
         ASSERT_EQ(snapshots.size(), expected.snapshots.size());
         for (size_t i = 0; i < snapshots.size(); ++i)
             EXPECT_EQ(snapshots[i], expected.snapshots[i]) << "step " << i;

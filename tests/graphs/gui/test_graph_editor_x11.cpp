@@ -11,6 +11,7 @@
 #include "gui/windows/ZuWindows.h"
 #include "tests/gui/support/WidgetTestSupport.h"
 #include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ TEST(GraphEditorX11, AltDragWheelAndDigitsGiveTheHeadlessViews) {
     auto* style = new WidgetStyle(log);
     if (!style->HasFont()) {
         delete style;
-        GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
+        ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + WidgetStyle::kFontPath);
     }
     const std::vector<View> expected = HeadlessViews();
     ASSERT_EQ(expected.size(), 12u);
@@ -128,7 +129,7 @@ TEST(GraphEditorX11, AltDragWheelAndDigitsGiveTheHeadlessViews) {
                     ZuEventProcessor::Global().Process();
                     return condition();
                 },
-                10000);
+                60000);
         };
         ASSERT_TRUE(pump([&] { return ws->IsMapped(window.get()); }));
         std::ostringstream id;

@@ -63,14 +63,14 @@ TEST_F(MeterThreads, FeederAllocatesNothingWhileTheGuiPaintsAndPicks) {
 
     std::atomic<bool> done{false};
     // A loaded machine may give the GUI thread few rounds in two seconds: the feeder goes on
-    // until the GUI has had enough of them to pick every mode (at most half a minute).
+    // until the GUI has had enough of them to pick every mode (at most two minutes).
     std::atomic<bool> guiHadItsRounds{false};
     std::thread feeder([&] {
         std::vector<float> block(512);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<float>(0.8 * std::sin(0.01 * double(i)));
         zualloc.Arm();
         const auto start = std::chrono::steady_clock::now();
-        const auto end = start + std::chrono::seconds(2), last = start + std::chrono::seconds(30);
+        const auto end = start + std::chrono::seconds(2), last = start + std::chrono::seconds(120);
         int32_t n = 32, step = 0;
         for (;;) {
             const auto now = std::chrono::steady_clock::now();

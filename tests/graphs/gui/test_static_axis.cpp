@@ -9,6 +9,7 @@
 #include "graphs/gui/ZuStaticAxis.h"
 #include "gui/control/ZuControlTypes.h"
 #include "tests/gui/support/GuiTestDoubles.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <string>
 
@@ -40,7 +41,7 @@ const ZuAxisRenderer::Label* Find(const ZuAxisRenderer& r, const char* caption) 
 } // namespace
 
 TEST_F(StaticAxis, VerticalScaleRightAlignsCaptionsWithTicksAtTheRightEdge) {
-    if (!style.HasFont()) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    if (!style.HasFont()) ZU_SKIP_WITHOUT_DISPLAY("DejaVu Sans Mono is not installed");
     Open();
     ZuAxisRendererVolumedB renderer(0);
     ZuStaticAxis* axis = MakeAxis(&renderer, 40, 60);
@@ -68,7 +69,7 @@ TEST_F(StaticAxis, VerticalScaleRightAlignsCaptionsWithTicksAtTheRightEdge) {
 }
 
 TEST_F(StaticAxis, FarSideMovesTicksToTheLeftAndHorizontalToTheTop) {
-    if (!style.HasFont()) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    if (!style.HasFont()) ZU_SKIP_WITHOUT_DISPLAY("DejaVu Sans Mono is not installed");
     Open();
     ZuAxisRendererPercents renderer(0, 100, 50);
     ZuStaticAxis* axis = MakeAxis(&renderer, 200, 20);
@@ -117,7 +118,7 @@ TEST_F(StaticAxis, MeterScalesHaveTheItemsStrips) {
 }
 
 TEST_F(StaticAxis, LevelScaleInAWindowPutsZeroAtTheTopAndSilenceAtTheBottom) {
-    if (!style.HasFont()) GTEST_SKIP() << "DejaVu Sans Mono is not installed";
+    if (!style.HasFont()) ZU_SKIP_WITHOUT_DISPLAY("DejaVu Sans Mono is not installed");
     auto* a = new ZuPeakMeter::AxisdB(window.get(), false, false);
     window->SetClientControl(a);
     Open();

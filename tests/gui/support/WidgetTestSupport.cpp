@@ -2,6 +2,7 @@
 
 #include "graphics/draw/ZuDrawer.h"
 #include "gui/widgets/scroll/ZuScrollBar.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -89,7 +90,7 @@ WidgetGui::~WidgetGui() {
 }
 
 void WidgetGui::SetUp() {
-    if (!style.HasFont()) GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
+    if (!style.HasFont()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + WidgetStyle::kFontPath);
     window = std::make_unique<ZuWindow>(nullptr, ZuString("w"), ZuString("w"), true);
     window->SetWindowRect(ZuRect(100, 50, 499, 349));
 }

@@ -2,7 +2,8 @@
 
 // A fixture for widgets in real X windows: one Xvfb for the whole binary (no window manager),
 // the X11 window system installed with the widget test style, and pumps that also turn the
-// event processor. The test skips when Xvfb or the style's font is missing.
+// event processor. The test skips when Xvfb or the style's font is missing (fails when the
+// display is required).
 
 #include "core/ZuEventProcessor.h"
 #include "gui/windows/ZuWindow.h"
@@ -10,6 +11,7 @@
 #include "gui/windows/ZuWindows.h"
 #include "tests/gui/support/WidgetTestSupport.h"
 #include "tests/gui/support/XServer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,7 @@ protected:
         style = new WidgetStyle(log);
         if (!style->HasFont()) {
             delete style;
-            GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
+            ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + WidgetStyle::kFontPath);
         }
         ws = new ZuWindowSystemX11(server->Display().c_str());
         windows = std::make_unique<ZuWindows>(nullptr, style, ws);
@@ -44,7 +46,7 @@ protected:
         windows.reset();
         ZuWindows::Install(previous);
     }
-    bool Pump(const std::function<bool()>& condition, int32_t ms = 10000) {
+    bool Pump(const std::function<bool()>& condition, int32_t ms = 60000) {
         return ws->PumpUntil(
             [&] {
                 ZuEventProcessor::Global().Process();
@@ -60,7 +62,7 @@ protected:
     }
     // A command of another client that may need this process to answer (a selection read).
     std::string RunWhilePumping(const std::string& command) {
-        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 30000); });
+        return server->RunWhilePumping(command, [this](const std::function<bool()>& ended) { return Pump(ended, 60000); });
     }
 
     CallLog log;
@@ -81,6 +83,8 @@ private:
         if (!tried) {
             tried = true;
             server = XServer::Start(false, reason);
+        } else if (!server) {
+            ZuTest::NoDisplay(reason);
         }
         why = reason;
         return server.get();

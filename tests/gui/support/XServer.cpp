@@ -88,6 +88,12 @@ bool OnPath(const char* program) {
 bool XServer::Installed() { return OnPath("Xvfb"); }
 
 std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
+    std::unique_ptr<XServer> server = TryStart(windowManager, why);
+    if (!server) ZuTest::NoDisplay(why);
+    return server;
+}
+
+std::unique_ptr<XServer> XServer::TryStart(bool windowManager, std::string& why) {
     if (!Installed()) {
         why = "Xvfb is not installed (scripts/deps installs it)";
         return nullptr;
@@ -104,7 +110,7 @@ std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
                                 "", fds[1]);
     close(fds[1]);
     std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + ZuTest::kDisplayWait;
     while (server->server_ > 0 && std::chrono::steady_clock::now() < deadline) {
         pollfd p{fds[0], POLLIN, 0};
         if (poll(&p, 1, 100) <= 0) continue;
@@ -116,7 +122,7 @@ std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
     }
     close(fds[0]);
     if (number.empty()) {
-        why = "Xvfb did not start";
+        why = "Xvfb did not start within " + std::to_string(ZuTest::kDisplayWait.count()) + " s";
         return nullptr;
     }
     server->display_ = ":" + number;
@@ -132,7 +138,7 @@ std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
     bool running = false;
     if (d) {
         Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-        running = ZuTest::Eventually([&] {
+        running = ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
             Atom type = None;
             int format = 0;
             unsigned long count = 0, after = 0;
@@ -149,19 +155,22 @@ std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
             a.event_mask = StructureNotifyMask;
             Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
                                      CopyFromParent, CWEventMask, &a);
+            // Asked again each second: a request made before it took them is lost.
             bool mapped = false;
-            for (int attempt = 0; attempt < 20 && !mapped; ++attempt) {
-                XMapWindow(d, w);
-                XFlush(d);
-                for (int i = 0; i < 1000 && !mapped; ++i) {
-                    while (XPending(d)) {
-                        XEvent e;
-                        XNextEvent(d, &e);
-                        mapped = mapped || e.type == MapNotify;
-                    }
-                    if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            auto asked = std::chrono::steady_clock::time_point{};
+            mapped = ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+                if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)) {
+                    XMapWindow(d, w);
+                    XFlush(d);
+                    asked = std::chrono::steady_clock::now();
                 }
-            }
+                while (XPending(d)) {
+                    XEvent e;
+                    XNextEvent(d, &e);
+                    mapped = mapped || e.type == MapNotify;
+                }
+                return mapped;
+            });
             XDestroyWindow(d, w);
             XCloseDisplay(d);
             running = mapped;
@@ -170,7 +179,7 @@ std::unique_ptr<XServer> XServer::Start(bool windowManager, std::string& why) {
         }
     }
     if (!running) {
-        why = "openbox did not start";
+        why = "openbox did not start within " + std::to_string(ZuTest::kDisplayWait.count()) + " s";
         return nullptr;
     }
     return server;
@@ -192,6 +201,38 @@ void XServer::Kill() {
 
 std::string XServer::Run(const std::string& command) const {
     return ZuTest::RunCommand("export DISPLAY=" + display_ + "; " + command);
+}
+
+ZuTest::ShellResult XServer::Try(const std::string& command) const {
+    ZuTest::TempDir dir;
+    return ZuTest::RunShell("export DISPLAY=" + display_ + "; " + command, dir);
+}
+
+std::string XServer::FindMapped(const std::string& namePattern) const {
+    // One search at a time: a search meeting a window that goes away meanwhile fails
+    // (BadWindow), and the next one is made.
+    std::string id;
+    ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+        id = Try("xdotool search --onlyvisible --name " + ZuTest::ShellQuote(namePattern) + " | head -n 1").out;
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        return !id.empty();
+    });
+    return id;
+}
+
+bool XServer::HoldFocus(const std::string& window) const {
+    const unsigned long wanted = std::strtoul(window.c_str(), nullptr, 0);
+    auto asked = std::chrono::steady_clock::time_point{};
+    return ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] {
+        const ZuTest::ShellResult r = Try("xdotool getwindowfocus");
+        if (r.code == 0 && std::strtoul(r.out.c_str(), nullptr, 10) == wanted) return true;
+        if (std::chrono::steady_clock::now() - asked >= std::chrono::seconds(1)) {
+            // Refused (BadMatch) while the window is not viewable yet: asked again later.
+            Try("xdotool windowfocus " + window);
+            asked = std::chrono::steady_clock::now();
+        }
+        return false;
+    });
 }
 
 pid_t XServer::Spawn(const std::string& command) const {

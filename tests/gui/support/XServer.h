@@ -1,7 +1,10 @@
 #pragma once
 
 // An X server of the test's own: Xvfb on a display number it picks itself (1920 × 1080 × 24),
-// optionally with openbox managing it. Tests skip when Xvfb is not installed.
+// optionally with openbox managing it. Tests skip when Xvfb is not installed, or fail when
+// the display is required.
+
+#include "tests/support/ZuTestSupport.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +16,9 @@ namespace ZuGuiTest {
 
 class XServer {
 public:
-    // Null, with the reason in why, when the server (or the window manager) could not start.
+    // Null, with the reason in why, when the server (or the window manager) could not start
+    // within a deadline a busy machine keeps; that fails the calling test when the display is
+    // required (ZU_REQUIRE_DISPLAY=1), else the caller skips.
     static std::unique_ptr<XServer> Start(bool windowManager, std::string& why);
     static bool Installed();
     ~XServer();
@@ -24,6 +29,14 @@ public:
     bool HasWindowManager() const noexcept { return wm_ > 0; }
     // A shell command line with DISPLAY set to this server; its standard output.
     std::string Run(const std::string& command) const;
+    // The same without judging it: the exit code and both outputs (a probe that may fail).
+    ZuTest::ShellResult Try(const std::string& command) const;
+    // Another client's view, as xdotool gives it: the first mapped window whose name matches
+    // the pattern (a decimal id), waiting until one is mapped; empty when none came in time.
+    std::string FindMapped(const std::string& namePattern) const;
+    // Waits until the window (an id as xdotool takes it) holds the input focus, asking for it
+    // again each second while the window may still be mapping; whether it came in time.
+    bool HoldFocus(const std::string& window) const;
     // The same for a command that may need this process to answer (a selection read): it runs
     // on a thread of its own while pump, given "the command has ended", turns this process's
     // events; a pump that gives up before that fails the test.
@@ -36,6 +49,7 @@ public:
 
 private:
     XServer() = default;
+    static std::unique_ptr<XServer> TryStart(bool windowManager, std::string& why);
     std::string display_;
     pid_t server_ = -1;
     pid_t wm_ = -1;

@@ -6,6 +6,7 @@
 #include "styles/stml/ZuSTMLParagraph.h"
 #include "tests/styles/stml/support/StmlTestDrawer.h"
 #include "tests/styles/support/StylePack.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class StmlDejaVu : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ZuStyleTest::UseTestFonts(); }
     void SetUp() override {
-        if (!HaveDejaVu()) GTEST_SKIP() << "no font at " << kDejaVuSans;
+        if (!HaveDejaVu()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + kDejaVuSans);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "styles/stml/ZuSTMLParagraph.h"
 #include "ZuStringTestSupport.h"
 #include "tests/styles/stml/support/StmlTestDrawer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ TEST(StmlDocument, WidthForHeightIsTheNarrowestFittingWidth) {
 // nothing overflows (the sanitizer builds check) and nothing lands outside the bitmap's rows
 // the rectangle covers.
 TEST(StmlDocument, ExtremeRectanglesAndWidths) {
-    if (!HaveDejaVu()) GTEST_SKIP() << "no font at " << kDejaVuSans;
+    if (!HaveDejaVu()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + kDejaVuSans);
     Drawer d(40, 40);
     ZuBitmap icon(3, 3);
     d.icons[0] = &icon;

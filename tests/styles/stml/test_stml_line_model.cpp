@@ -118,7 +118,7 @@ protected:
 } // namespace
 
 TEST_F(LineModel, BreaksLineFeedsWidestWordAndWidthForHeightAgreeWithTheModel) {
-    if (!HaveDejaVu()) GTEST_SKIP() << "no font at " << kDejaVuSans;
+    if (!HaveDejaVu()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + kDejaVuSans);
     const int32_t H = d.fonts[0]->GetPixelHeight();
     const std::vector<int32_t> fits = {H, 2 * H, 3 * H, 5 * H, H / 2};
     const std::vector<Case> cases = {

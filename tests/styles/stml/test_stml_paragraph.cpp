@@ -2,6 +2,7 @@
 #include "styles/stml/ZuSTMLObjects.h"
 #include "styles/stml/ZuSTMLParagraph.h"
 #include "tests/styles/stml/support/StmlTestDrawer.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         A = d.fonts[0]->GetAscender();
     }
     void SetUp() override {
-        if (!HaveDejaVu()) GTEST_SKIP() << "no font at " << kDejaVuSans;
+        if (!HaveDejaVu()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + kDejaVuSans);
     }
 
     ZuSTMLParagraph* Add(const char16_t* text, uint8_t flags, int32_t font = -1, int32_t colour = -1) {

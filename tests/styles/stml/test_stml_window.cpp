@@ -10,6 +10,7 @@
 #include "styles/stml/ZuSTMLParagraph.h"
 #include "tests/styles/stml/support/StmlTestDrawer.h"
 #include "tests/styles/support/StylePack.h"
+#include "tests/support/ZuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
 } // namespace
 
 TEST_F(StmlWindow, GradientsInverseBoxesGlyphsAndObjectsReachTheFrame) {
-    if (!ZuStmlTest::HaveDejaVu()) GTEST_SKIP() << "no font at " << ZuStmlTest::kDejaVuSans;
+    if (!ZuStmlTest::HaveDejaVu()) ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + ZuStmlTest::kDejaVuSans);
     ZuSTML& doc = markup->doc;
     // A 21-row band: a container filled red around a transparent rectangle that sizes it.
     auto* band = new ZuSTMLContainer();

@@ -42,7 +42,7 @@ TEST(GeneratorEditorX11, ClickingTheViewerAndPickingSawIsKeptInTheWindowState) {
     auto* style = new WidgetStyle(log);
     if (!style->HasFont()) {
         delete style;
-        GTEST_SKIP() << "no font at " << WidgetStyle::kFontPath;
+        ZU_SKIP_WITHOUT_DISPLAY(std::string("no font at ") + WidgetStyle::kFontPath);
     }
     // A module gives the windows a data folder (in the binary's temporary home); it is never
     // destroyed, as a module's end takes the font library with it.
@@ -72,7 +72,7 @@ TEST(GeneratorEditorX11, ClickingTheViewerAndPickingSawIsKeptInTheWindowState) {
                     ZuEventProcessor::Global().Process();
                     return condition();
                 },
-                10000);
+                60000);
         };
         ASSERT_TRUE(pump([&] { return ws->IsMapped(window.get()); }));
         const std::string id = Hex(ws->GetNativeHandle(window.get()));

@@ -239,6 +239,22 @@ TEST_F(LayoutChecker, APopupFurtherFromItsAnchorThanItsOwnSize) {
     }
 }
 
+// The built-in style's captions, on every caption size and on the window's own title bar.
+TEST_F(LayoutChecker, CaptionsOfTheBuiltInStyleReadAgainstTheirGround) {
+    Make();
+    const int32_t types[] = {ZuCaptionType::Small, ZuCaptionType::Normal, ZuCaptionType::Large};
+    int32_t y = 10;
+    for (int32_t type : types) {
+        auto* group = new ZuPanel(window.get(), ZuString("group").Concat(ZuString::FromInteger(type)), true);
+        group->SetCaption(ZuString("Processing shape"), type);
+        Settle();
+        Place(group, 10, y, 260, 50);
+        y += 55;
+    }
+    const auto faults = Faults(ZuLayoutChecker::Contrast);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
 TEST(LayoutContrast, TheRatioOfRelativeLuminances) {
     struct Case {
         uint32_t a, b;

@@ -90,9 +90,11 @@ std::string Captions(const char* fill, const char* text) {
     return out;
 }
 
+// The caption's ground is tinted toward the main colour, which leaves it pale: its text takes the
+// dark text colour, as legible there as on the window itself.
 std::string WindowLike(const std::string& name, const char* fill, const char* outline, const std::string& extra = "") {
     return "<" + name + ">" + Flat("image", "borderx=\"2\" bordery=\"2\" changecolortomain0=\"64\"", fill, outline) +
-           Captions("5C6F8AFF", "FFFFFFFF") + extra + "</" + name + ">";
+           Captions("5C6F8AFF", "1F232AFF") + extra + "</" + name + ">";
 }
 
 std::string Layer(const std::string& id, const std::string& attributes = "") {

@@ -6,6 +6,8 @@
 #include "core/ZuStringList.h"
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "gui/layouts/ZuLayoutSide.h"
+#include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
@@ -252,6 +254,25 @@ TEST_F(LayoutChecker, CaptionsOfTheBuiltInStyleReadAgainstTheirGround) {
         y += 55;
     }
     const auto faults = Faults(ZuLayoutChecker::Contrast);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+// A caption button with a word on it, as a group's "Settings", stays inside each caption size.
+TEST_F(LayoutChecker, ATextCaptionButtonFitsEveryCaptionOfTheBuiltInStyle) {
+    Make();
+    const int32_t types[] = {ZuCaptionType::Small, ZuCaptionType::Normal, ZuCaptionType::Large};
+    for (int32_t type : types) {
+        auto* group = new ZuPanel(window.get(), ZuString("group").Concat(ZuString::FromInteger(type)), true);
+        group->SetCaption(ZuString("Detection"), type);
+        auto* button = new ZuCaptionButton();
+        button->name = ZuString("Settings");
+        button->content = ZuContent::FromString(ZuString("Settings"), 0x18);
+        group->AddCaptionButton(button);
+        (new ZuLayoutSide(window.get(), ZuLayoutSide::Top))->Add(group);
+    }
+    window->Relayout();
+    Settle();
+    const auto faults = Faults(ZuLayoutChecker::TextFits);
     EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 

@@ -76,11 +76,12 @@ std::string Flat(const std::string& name, const std::string& attributes, const c
 
 std::string Captions(const char* fill, const char* text) {
     std::string out;
+    // A small caption as tall as a normal one: a caption button with a word on it needs the room.
     const struct {
         const char* name;
         int height;
         const char* font;
-    } rows[] = {{"smallcaption", 16, "small"}, {"normalcaption", 20, "bold"}, {"largecaption", 26, "large1"}};
+    } rows[] = {{"smallcaption", 20, "small"}, {"normalcaption", 20, "bold"}, {"largecaption", 26, "large1"}};
     for (const auto& r : rows)
         out += Set(r.name,
                    "captionheight=\"" + std::to_string(r.height) + "\" captionfont=\"" + r.font +

@@ -217,7 +217,8 @@ std::string Definition() {
 
     d += "<controlcheckbox iconon=\"iconcheckboxon\" iconoff=\"iconcheckboxoff\" icongrayed=\"iconcheckboxgrayed\" "
          "alpha=\"255\"/>";
-    d += "<listcontrol>" + Flat("selector", "", "3A6FC430", "3A6FC4FF") + Flat("selecteditem", "", "3A6FC4C0") +
+    // The rows' texts keep the dark text colour: the selection is light enough to read them on.
+    d += "<listcontrol>" + Flat("selector", "", "3A6FC430", "3A6FC4FF") + Flat("selecteditem", "", "3A6FC480") +
          "</listcontrol>";
     d += "<treecontrol linecolor=\"6B7583A0\" fillcolor=\"FFFFFFFF\" parentcrossoffset=\"3\"/>";
     d += "<splitter>" + Face("vimage", "width=\"6\"", "D5D9DFFF", "C0C6CFFF", "A0A7B1FF", "00000000") +

@@ -131,14 +131,17 @@ Window::SettingsWindow(ZuQuillstoneAudioEffectPlugin* plugin)
                        ZuPluginConfiguration::IsSurroundEnabled());
     surround_->changeEvent.Connect(this, &SettingsWindow::OnSurround);
 
+    // The modes in two columns of four: in one column the window is taller than a small screen.
     ZuPanel* channel = AddPanel(grid, this, "Channel", "Channel mode");
+    auto* modes = new ZuLayoutGrid(channel, 2, kModes / 2);
     const int32_t mode = plugin_->GetChannelMode();
     for (int32_t i = 0; i < kModes; ++i) {
         ZuString markup("<p><b>");
         markup += T(kChannelModes[i].name);
         markup += "</b><p>";
         markup += T(kChannelModes[i].explanation);
-        ZuCheckBox* box = AddBox(channel, "", markup, i == mode);
+        ZuCheckBox* box = AddBox(channel, "", markup, i == mode, false);
+        modes->SetCell(i / (kModes / 2), i % (kModes / 2), box);
         channelGroup_.Add(box);
         box->changeEvent.Connect(this, &SettingsWindow::OnChannelMode);
     }
@@ -160,10 +163,10 @@ Window::~SettingsWindow() {
     protectionGroup_.Clear();
 }
 
-ZuCheckBox* Window::AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked) {
+ZuCheckBox* Window::AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked, bool row) {
     auto* box = new ZuCheckBox(panel, ZuString(name), ZuContentFromMarkup(markup),
                                ZuValueBinding<int8_t>::Own(checked ? ZuCheckBoxOn : ZuCheckBoxOff));
-    (new ZuLayoutSide(panel, ZuLayoutSide::Top))->Add(box);
+    if (row) (new ZuLayoutSide(panel, ZuLayoutSide::Top))->Add(box);
     return box;
 }
 

@@ -62,7 +62,8 @@ public:
     void OnProtection(ZuOnNotifyParams* params);
 
 private:
-    ZuCheckBox* AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked);
+    // Without row, the caller places the box in a layout of its own.
+    ZuCheckBox* AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked, bool row = true);
 
     ZuQuillstoneAudioEffectPlugin* plugin_;
     ZuCheckBox* confirmations_ = nullptr;

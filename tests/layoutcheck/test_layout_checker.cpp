@@ -6,6 +6,8 @@
 #include "core/ZuStringList.h"
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "gui/layouts/ZuLayoutSide.h"
+#include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/windows/ZuWindow.h"
 #include "gui/windows/ZuWindowSystemHeadless.h"
@@ -237,6 +239,41 @@ TEST_F(LayoutChecker, APopupFurtherFromItsAnchorThanItsOwnSize) {
             << c.anchor.x1 << "," << c.anchor.y1;
         EXPECT_EQ(checker.faults.size(), c.fault ? 1u : 0u);
     }
+}
+
+// The built-in style's captions, on every caption size and on the window's own title bar.
+TEST_F(LayoutChecker, CaptionsOfTheBuiltInStyleReadAgainstTheirGround) {
+    Make();
+    const int32_t types[] = {ZuCaptionType::Small, ZuCaptionType::Normal, ZuCaptionType::Large};
+    int32_t y = 10;
+    for (int32_t type : types) {
+        auto* group = new ZuPanel(window.get(), ZuString("group").Concat(ZuString::FromInteger(type)), true);
+        group->SetCaption(ZuString("Processing shape"), type);
+        Settle();
+        Place(group, 10, y, 260, 50);
+        y += 55;
+    }
+    const auto faults = Faults(ZuLayoutChecker::Contrast);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
+}
+
+// A caption button with a word on it, as a group's "Settings", stays inside each caption size.
+TEST_F(LayoutChecker, ATextCaptionButtonFitsEveryCaptionOfTheBuiltInStyle) {
+    Make();
+    const int32_t types[] = {ZuCaptionType::Small, ZuCaptionType::Normal, ZuCaptionType::Large};
+    for (int32_t type : types) {
+        auto* group = new ZuPanel(window.get(), ZuString("group").Concat(ZuString::FromInteger(type)), true);
+        group->SetCaption(ZuString("Detection"), type);
+        auto* button = new ZuCaptionButton();
+        button->name = ZuString("Settings");
+        button->content = ZuContent::FromString(ZuString("Settings"), 0x18);
+        group->AddCaptionButton(button);
+        (new ZuLayoutSide(window.get(), ZuLayoutSide::Top))->Add(group);
+    }
+    window->Relayout();
+    Settle();
+    const auto faults = Faults(ZuLayoutChecker::TextFits);
+    EXPECT_TRUE(faults.empty()) << testing::PrintToString(faults);
 }
 
 TEST(LayoutContrast, TheRatioOfRelativeLuminances) {

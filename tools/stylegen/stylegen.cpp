@@ -76,11 +76,12 @@ std::string Flat(const std::string& name, const std::string& attributes, const c
 
 std::string Captions(const char* fill, const char* text) {
     std::string out;
+    // A small caption as tall as a normal one: a caption button with a word on it needs the room.
     const struct {
         const char* name;
         int height;
         const char* font;
-    } rows[] = {{"smallcaption", 16, "small"}, {"normalcaption", 20, "bold"}, {"largecaption", 26, "large1"}};
+    } rows[] = {{"smallcaption", 20, "small"}, {"normalcaption", 20, "bold"}, {"largecaption", 26, "large1"}};
     for (const auto& r : rows)
         out += Set(r.name,
                    "captionheight=\"" + std::to_string(r.height) + "\" captionfont=\"" + r.font +
@@ -90,9 +91,11 @@ std::string Captions(const char* fill, const char* text) {
     return out;
 }
 
+// The caption's ground is tinted toward the main colour, which leaves it pale: its text takes the
+// dark text colour, as legible there as on the window itself.
 std::string WindowLike(const std::string& name, const char* fill, const char* outline, const std::string& extra = "") {
     return "<" + name + ">" + Flat("image", "borderx=\"2\" bordery=\"2\" changecolortomain0=\"64\"", fill, outline) +
-           Captions("5C6F8AFF", "FFFFFFFF") + extra + "</" + name + ">";
+           Captions("5C6F8AFF", "1F232AFF") + extra + "</" + name + ">";
 }
 
 std::string Layer(const std::string& id, const std::string& attributes = "") {
@@ -214,7 +217,8 @@ std::string Definition() {
 
     d += "<controlcheckbox iconon=\"iconcheckboxon\" iconoff=\"iconcheckboxoff\" icongrayed=\"iconcheckboxgrayed\" "
          "alpha=\"255\"/>";
-    d += "<listcontrol>" + Flat("selector", "", "3A6FC430", "3A6FC4FF") + Flat("selecteditem", "", "3A6FC4C0") +
+    // The rows' texts keep the dark text colour: the selection is light enough to read them on.
+    d += "<listcontrol>" + Flat("selector", "", "3A6FC430", "3A6FC4FF") + Flat("selecteditem", "", "3A6FC480") +
          "</listcontrol>";
     d += "<treecontrol linecolor=\"6B7583A0\" fillcolor=\"FFFFFFFF\" parentcrossoffset=\"3\"/>";
     d += "<splitter>" + Face("vimage", "width=\"6\"", "D5D9DFFF", "C0C6CFFF", "A0A7B1FF", "00000000") +

@@ -351,9 +351,6 @@ TEST_P(Vst3Bundle, ArdoursScannerIndexesTheClass) {
     const std::string scan = "HOME=" + Quote(dir_.Path("")) + " XDG_CONFIG_HOME=" + Quote(dir_.Path(".config")) +
                              " XDG_CACHE_HOME=" + Quote(dir_.Path(".cache")) + " LD_LIBRARY_PATH=" + Quote(lib) + " timeout 60 " +
                              Quote(lib + "/ardour-vst3-scanner") + " -f -v " + Quote(b.bundle);
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread sanitizer's runtime cannot be loaded into a host built elsewhere";
-#endif
 #ifdef ZU_SANITIZER_BUILD
     // A module of this build runs in the host with the sanitizer runtimes preloaded. That
     // runtime keeps the scanner from exiting whatever it scanned (a foreign plug-in too), so

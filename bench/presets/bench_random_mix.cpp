@@ -8,6 +8,7 @@
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModuleEntry.h"
 #include "presets/ZuPresetManager.h"
+#include "tests/support/ZuOwnTemporaryFolder.h"
 
 #include <zlib.h>
 
@@ -17,22 +18,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+using ZuTest::OwnTemporaryFolder;
 
-// A folder of this process's own below TMPDIR (or /tmp), removed when the process exits, so
-// two runs on one machine never share one.
-std::string OwnTemporaryFolder(const char* stem) {
-    static std::string folder;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    return folder;
-}
+namespace {
 
 struct Target {
     bool LoadPreset(ZuXMLItem*, void*) { return true; }

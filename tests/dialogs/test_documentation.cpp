@@ -22,7 +22,6 @@
 #include "tests/dialogs/support/HelpProbe.h"
 
 #include "ZuStringTestSupport.h"
-#include "ZuTemporaryHome.h"
 #include "ZuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +43,6 @@ using ZuTest::Utf8;
 using namespace ZuDialogTest;
 
 namespace {
-
-// The module's data folder goes below a temporary home.
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new ZuTest::TemporaryHome);
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

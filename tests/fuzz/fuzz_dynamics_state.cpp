@@ -11,6 +11,7 @@
 #include "module/ZuModuleEntry.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+#include "tests/support/ZuOwnTemporaryFolder.h"
 
 #include <cmath>
 #include <cstddef>
@@ -21,22 +22,9 @@
 #include <vector>
 #include <unistd.h>
 
-namespace {
+using ZuTest::OwnTemporaryFolder;
 
-// A folder of this process's own below TMPDIR (or /tmp), removed when the process exits, so
-// two runs on one machine never share one.
-std::string OwnTemporaryFolder(const char* stem) {
-    static std::string folder;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + stem + "-XXXXXX";
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    });
-    return folder;
-}
+namespace {
 
 ZuQuillstoneAudioEffectPlugin* NewPlugin() {
     auto* p = static_cast<ZuQuillstoneAudioEffectPlugin*>(CreatePluginInstance());

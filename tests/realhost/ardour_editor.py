@@ -186,14 +186,14 @@ class X:
         shot = os.path.join(work, tag + ".xwd")
         if self.run("xwd", "-silent", "-id", str(window), "-out", shot) is None:
             return None
-        # The caption is white text on a pale background: keep only the brightest pixels. One
-        # thread: on a busy machine tesseract's own threads only wait for each other.
+        # The caption is dark text on a pale background: keep the dark pixels, black on white.
+        # One thread: on a busy machine tesseract's own threads only wait for each other.
         env = dict(self.env, OMP_THREAD_LIMIT="1")
         text = ""
-        for t in ("94%", "97%"):
+        for t in ("40%", "60%"):
             bw = os.path.join(work, tag + "-bw.png")
             if self.run("convert", "xwd:" + shot, "-gravity", "NorthEast", "-crop", "40%x20%+0+0", "+repage",
-                        "-colorspace", "Gray", "-threshold", t, "-negate", "-resize", "200%", bw) is None:
+                        "-colorspace", "Gray", "-threshold", t, "-resize", "200%", bw) is None:
                 return None
             read = self.run("tesseract", bw, "-", env=env)
             if read is None:

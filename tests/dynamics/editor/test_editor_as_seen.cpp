@@ -121,7 +121,7 @@ TEST_F(AsSeen, EveryGroupShowsItsCaptionButtonsInsideTheWindow) {
 }
 
 TEST_F(AsSeen, ValueTextsFitTheirBoxesOverEveryRecordsRange) {
-    // The texts the issue saw cut, among them a cut that read as a boost.
+    // Texts that were once cut, among them a cut that read as a boost.
     fx->Record(Effect::OutputGain).f.current = -15.7;
     Relayout();
     const std::vector<ZuTracker*> trackers = Trackers();

@@ -6,7 +6,6 @@
 
 #include "ZuExceptionTestSupport.h"
 #include "ZuStringTestSupport.h"
-#include "ZuTemporaryHome.h"
 #include "ZuTestSupport.h"
 #include "dialogs/ZuEditTextDialog.h"
 #include "graphs/gui/ZuEnvelopeEditor.h"
@@ -35,9 +34,6 @@
 using namespace ZuGeneratorTest;
 
 namespace {
-
-// The preset file the randomiser reads lives in the user's folder: a temporary one.
-const auto* const kHome = ::testing::AddGlobalTestEnvironment(new ZuTest::TemporaryHome);
 
 std::string Text(const ZuString& s) { return ZuTest::Utf8(s); }
 

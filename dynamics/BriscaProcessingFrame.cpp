@@ -280,9 +280,12 @@ void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings&
 }
 
 void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {
-    // The audio thread is the only writer; the GUI thread's refresh reads the values.
-    for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]})
-        ZuRelaxedStore(m->value, std::max(peak * peak, m->value * std::pow(m->coefficient, n)) + 1e-15);
+    // The audio thread is the only writer; the GUI thread's refresh reads the values. A decay
+    // below the denormal range is silence: an added floor would pile up to a level the labels show.
+    for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]}) {
+        const double v = std::max(peak * peak, m->value * std::pow(m->coefficient, n));
+        ZuRelaxedStore(m->value, v < 1e-15 ? 0.0 : v);
+    }
 }
 
 // GUI thread, without the effect lock: ranges and labels from what the blocks left.

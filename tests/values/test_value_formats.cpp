@@ -49,7 +49,7 @@ TEST(ValueFormats, Percent) {
 TEST(ValueFormats, Decibels) {
     ExpectTable(ZuFormatDecibels, {{1.0, "0.00 dB"}, {0.5, "-6.02 dB"}, {0.01, "-40.0 dB"}, {2.0, "6.02 dB"},
                                    {0.0, "silence"}, {1e-60, "silence"}, {10.0, "20.0 dB"}});
-    ExpectTable(ZuFormatDecibelNumber, {{0.5, "-6.02"}, {0.01, "-40.0"}, {0.0, "silence"}});
+    ExpectTable(ZuFormatDecibelNumber, {{0.5, "-6.02"}, {0.01, "-40.0"}, {0.0, "silence"}, {0.9999999, "0.00"}, {1.0000001, "0.00"}, {0.999, "-0.01"}});
 }
 
 TEST(ValueFormats, FrequencyBoundaries) {

@@ -32,6 +32,8 @@ int64_t TruncateToInteger(double v) noexcept {
 ZuString DecibelText(double gain, const char* twoDecimals, const char* oneDecimal) {
     if (std::fabs(gain) < 1e-50) return ZuString("silence");
     double d = 20.0 * std::log10(gain);
+    // A level that rounds to zero has no sign: "-0.00" would read as a cut.
+    if (std::fabs(d) < 0.005) d = 0.0;
     return ZuFormat(ZuString(std::fabs(d) < 10.0 ? twoDecimals : oneDecimal), d);
 }
 

@@ -201,6 +201,22 @@ TEST_F(Panels, AMeterClickResetsEveryHold) {
     }
 }
 
+TEST_F(Panels, DigitalSilenceReadsAsSilenceAndNoReductionAsZero) {
+    // Loud first, a click to forget the holds, then a host playing digital silence for a while.
+    Blocks(0.5f, 20);
+    Tick();
+    ZuButton* label = shape->gainReductionMeters[0]->button;
+    Blocks(0.0f, 400);
+    label->clickEvent.Send(ZuOnClickParams{nullptr, label, 1, 1});
+    Blocks(0.0f, 400);
+    Tick();
+    for (int32_t c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(ZuTest::Utf8(shape->outputMeters[c]->label), "silence");
+        EXPECT_EQ(ZuTest::Utf8(shape->gainReductionMeters[c]->label), "0.00");
+    }
+}
+
 TEST_F(Panels, SideChainPlayTakesTheNextBlockAloneWhileTheSettingsButtonsTellTheHost) {
     // A side chain that keeps nothing of a tone at half the rate.
     fx->Follower().SideChain.Enabled = true;

@@ -235,6 +235,9 @@ ZuString Frame::CaptionMarkup(const ZuString& product) {
 }
 
 ZuString Frame::ProductPage(const ZuString& product) {
+    // The editions live on the full product's pages.
+    if (product == ZuString("BriscaLimiter")) return ZuString("/brisca/briscalimiter.php");
+    if (product == ZuString("BriscaMini")) return ZuString("/brisca/");
     return ZuString("/").Concat(product.ToLower()).Concat(ZuString("/"));
 }
 

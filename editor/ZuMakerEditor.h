@@ -88,7 +88,8 @@ public:
 
     // The caption markup: the product, then the version in normal weight.
     static ZuString CaptionMarkup(const ZuString& product);
-    // The product's page below the web site ("/brisca/" for Brisca).
+    // The product's page below the web site ("/brisca/" for Brisca and its mini edition,
+    // "/brisca/briscalimiter.php" for the limiter).
     static ZuString ProductPage(const ZuString& product);
     // Reads "OnlinePresetExchange" of the plug-in configuration (adding "0" and saving when it
     // is missing) and gives the plug-in the exchange's address when it is not 0.

@@ -495,6 +495,13 @@ TEST_F(UpdateCheck, ShellCommandsHandTheOpenerExactlyOneArgument) {
     EXPECT_EQ(opener.Next(), "1\nmailto:support@quillstone.example?subject=A%20B%26C\n");
     EXPECT_EQ(Utf8(ZuUpdateRedirectAddress(ZuString("A B&C"))),
               "http://www.quillstone.example/updatecheck.php?cmd=redirect&product=A%20B%26C");
+    for (const auto& [product, page] : {std::pair<const char*, const char*>{"Brisca", "/brisca/"},
+                                        {"BriscaLimiter", "/brisca/briscalimiter.php"},
+                                        {"BriscaMini", "/brisca/"}}) {
+        plugin.SetProductName(ZuString(product));
+        frame->RunCommand(ZuMakerEditorFrame::Home);
+        EXPECT_EQ(opener.Next(), std::string("1\nhttps://quillstone.example") + page + "\n") << product;
+    }
 }
 
 // --- The maker's services ------------------------------------------------------------------------

@@ -511,6 +511,8 @@ TEST_F(SetupWindow, TheButtonsKeepTheirWidthAtTheRightOfTheRow) {
     ZuSetupWindow w(p.library);
     ZuControl* row = Find(&w, "Buttons");
     ASSERT_NE(row, nullptr);
+    // The installation waits until the installing page was looked at.
+    SetGate(false);
     int32_t exitWidth = 0;
     const auto check = [&](std::vector<ZuButton*> shown) {
         SCOPED_TRACE(PageName(w));

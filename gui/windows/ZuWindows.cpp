@@ -83,8 +83,10 @@ ZuWindows::ZuForceExecuteEventsThread::~ZuForceExecuteEventsThread() {
 int32_t ZuWindows::ZuForceExecuteEventsThread::Thread() {
     while (!IsStopping()) {
         // Taken before the wake: a flag raised meanwhile brings another one.
-        if (forceFlag.exchange(false, std::memory_order_acq_rel) && owner && owner->windowSystem_)
-            owner->windowSystem_->Wake();
+        if (forceFlag.exchange(false, std::memory_order_acq_rel) && owner) {
+            std::lock_guard<std::mutex> hold(owner->wakeLock_);
+            if (owner->windowSystem_) owner->windowSystem_->Wake();
+        }
         Sleep(10);
     }
     return 0;
@@ -100,9 +102,12 @@ ZuWindows* ZuWindows::Install(ZuWindows* windows) noexcept {
 
 void ZuWindows::SetWindowSystem(ZuWindowSystem* windowSystem) {
     ReleaseClipboard();
-    delete windowSystem_;
-    windowSystem_ = windowSystem ? windowSystem : new ZuWindowSystemHeadless();
-    windowSystem_->Initialize(this);
+    {
+        std::lock_guard<std::mutex> hold(wakeLock_);
+        delete windowSystem_;
+        windowSystem_ = windowSystem ? windowSystem : new ZuWindowSystemHeadless();
+        windowSystem_->Initialize(this);
+    }
     // A window system with a desktop clipboard serves it for as long as it is this object's.
     if (ZuClipboardBackend* clipboard = windowSystem_->GetClipboardBackend()) {
         ZuClipboardBackend* previous = ZuClipboard::SetBackend(clipboard);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class ZuClipboardBackend;
 class ZuWarningBox;
@@ -111,6 +112,9 @@ private:
     bool warningBoxInstalled_ = false;
     ZuStyle* defaultStyle_ = nullptr;
     ZuWindowSystem* windowSystem_ = nullptr;
+    // Held by the force thread while it wakes the window system, and by a swap of the window
+    // system: the old one is never woken while it goes.
+    std::mutex wakeLock_;
     ZuList<ZuControl*, 2> windows_;
     ZuString text1_;
     ZuString text2_;

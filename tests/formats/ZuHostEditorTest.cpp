@@ -69,14 +69,23 @@ EditorRun RunEditor(const ZuGuiTest::XServer& server, const ZuTest::TempDir& dir
         " --editor-linger 20000 > " + Quote(out) + " 2>&1");
     EditorRun run;
     if (zuhost <= 0) return run;
-    // Twenty cycles take minutes in a sanitizer build on a busy machine.
-    run.unloaded = WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 900);
+    // Twenty cycles take minutes in a sanitizer build on a busy machine; a zuhost that ended
+    // before its report (a crash, a sanitizer's report) ends the wait.
+    int status = 0;
+    bool ended = false;
+    run.unloaded = WaitFor([&] {
+        if (ZuTest::ReadFile(out).find("after unload") != std::string::npos) return true;
+        ended = ended || waitpid(zuhost, &status, WNOHANG) == zuhost;
+        return ended;
+    }, 900);
     run.report = ZuTest::ReadFile(out);
+    if (ended) run.unloaded = run.report.find("after unload") != std::string::npos;
     // While zuhost lingers, its host window and connection are gone, and so must ours be.
     if (run.unloaded && haveXrestop) run.clients = XClients(server);
-    kill(zuhost, SIGTERM);
-    int status = 0;
-    waitpid(zuhost, &status, 0);
+    if (!ended) {
+        kill(zuhost, SIGTERM);
+        waitpid(zuhost, &status, 0);
+    }
     return run;
 }
 

@@ -90,9 +90,10 @@ TEST_F(Pages, OneSetupTypeIsAppliedAndChoosesTheComponents) {
     EXPECT_EQ(Name(w), "processing");
     EXPECT_EQ(U8(w.configurationId), "b");
     EXPECT_EQ(w.componentChoice, 0);
+    // The definition is the installation's while it runs: read once it ended.
+    EXPECT_FALSE(WaitInstalled(w).failed) << U8(WaitInstalled(w).errorMessage);
     const std::vector<std::string> expected{"1", "0", "0", "1", "1", "0"};
     for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(Enabled(l.library, i), expected[static_cast<size_t>(i)]) << i;
-    EXPECT_FALSE(WaitInstalled(w).failed) << U8(WaitInstalled(w).errorMessage);
 }
 
 TEST_F(Pages, TwoSetupTypesAskAndTheComponentsFollowTheChoice) {
@@ -129,11 +130,11 @@ TEST_F(Pages, TwoSetupTypesAskAndTheComponentsFollowTheChoice) {
     EXPECT_EQ(components->State(1), 0);
     w.OnNextClicked(nullptr);
     EXPECT_EQ(Name(w), "processing");
+    EXPECT_FALSE(WaitInstalled(w).failed);
     EXPECT_EQ(Enabled(l.library, 0), "1");
     EXPECT_EQ(Enabled(l.library, 1), "1");
     EXPECT_EQ(U8(l.library.GetChild(3)->GetChild(0)->GetAttributeOrEmpty("enabled")), "1");
     EXPECT_EQ(Enabled(l.library, 2), "0");
-    EXPECT_FALSE(WaitInstalled(w).failed);
 }
 
 TEST_F(Pages, EightComponentsAreBoxesNineAList) {
@@ -161,8 +162,8 @@ TEST_F(Pages, EightComponentsAreBoxesNineAList) {
         ZuEventProcessor::Global().Process();
         w.OnNextClicked(nullptr);
         EXPECT_EQ(Name(w), "processing");
-        for (int32_t i = 0; i < count; ++i) EXPECT_EQ(Enabled(l.library, i), "0");
         WaitInstalled(w);
+        for (int32_t i = 0; i < count; ++i) EXPECT_EQ(Enabled(l.library, i), "0");
     }
 }
 

@@ -246,6 +246,23 @@ protected:
                                      r.y1 + std::max(1, editor->minimalHeight) - 1));
         Settle(editor);
     }
+    // An edition's whole tour: the editor, every caption button's window, the multi-parameter
+    // menus and the bar's tools, the settings window, collapsed groups and the smallest size.
+    void WalkEditor() {
+        Open();
+        Shot(editor, "editor");
+        PressEveryButton({});
+        ClickButtons(editor, "Menu");
+        SettingsWindow();
+        Collapse(editor, true);
+        Settle(editor);
+        Shot(editor, "editor, groups collapsed");
+        Collapse(editor, false);
+        Smallest();
+        Shot(editor, "editor, smallest");
+        EXPECT_GT(opened, 0);
+        Report();
+    }
     void Report() {
         std::printf("%s: %d windows, %d controls checked, %zu faults\n%s", edition_.c_str(), checker.windowsChecked,
                     checker.controlsChecked, checker.faults.size(), checker.Report().c_str());

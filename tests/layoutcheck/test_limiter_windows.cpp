@@ -16,20 +16,7 @@ protected:
 };
 
 TEST_F(LimiterWindows, EveryWindowPassesTheLayoutCheck) {
-    Open();
-    Shot(editor, "editor");
-    PressEveryButton({});
-    // The multi-parameter boxes' menus and the bottom bar's tools.
-    ClickButtons(editor, "Menu");
-    SettingsWindow();
-    Collapse(editor, true);
-    Settle(editor);
-    Shot(editor, "editor, groups collapsed");
-    Collapse(editor, false);
-    Smallest();
-    Shot(editor, "editor, smallest");
-    EXPECT_GT(opened, 0);
-    Report();
+    WalkEditor();
 }
 
 } // namespace

@@ -118,12 +118,16 @@ namespace {
 class PageProgress : public ZuSetupProgress {
 public:
     explicit PageProgress(ZuProcessingSetupPage& page) : page_(page) {}
-    void SetStatus(const ZuString& text) override { page_.info->SetContent(ZuContent::FromString(text, 0)); }
-    void SetFileText(const ZuString& text) override { page_.fileInfo->SetContent(ZuContent::FromString(text, 0)); }
+    void SetStatus(const ZuString& text) override { SetText(page_.info, text); }
+    void SetFileText(const ZuString& text) override { SetText(page_.fileInfo, text); }
     void SetFileProgress(int64_t position, int64_t range) override { Set(page_.fileProgress, position, range); }
     void SetTotalProgress(int64_t position, int64_t range) override { Set(page_.totalProgress, position, range); }
 
 private:
+    static void SetText(ZuStatic* text, const ZuString& value) {
+        ZuScopedAccess access(text->root ? text->root->lock : nullptr, ZuSynchronizationObject::kExclusive);
+        text->SetContent(ZuContent::FromString(value, 0));
+    }
     void Set(ZuProgressBar* bar, int64_t position, int64_t range) {
         ZuScopedAccess access(bar->root ? bar->root->lock : nullptr, ZuSynchronizationObject::kExclusive);
         bar->minimum = 0;
@@ -179,9 +183,12 @@ bool ZuProcessingSetupPage::IsSkipped(int32_t) {
         if (first) mainPath = path;
         first = false;
     }
+    return false;
+}
+
+void ZuProcessingSetupPage::OnShown() {
     thread.page = this;
     thread.Start();
-    return false;
 }
 
 int32_t ZuProcessingSetupPage::InstallThread::Thread() {

@@ -68,8 +68,10 @@ public:
     explicit ZuProcessingSetupPage(ZuSetupWindow* window);
     ~ZuProcessingSetupPage() override;
 
-    // Adds the directories' macros, makes them and starts the installation; never skipped.
+    // Adds the directories' macros and makes them; never skipped.
     bool IsSkipped(int32_t direction) override;
+    // Starts the installation.
+    void OnShown() override;
     bool CanGoNext() override { return false; }
     bool CanGoBack() override { return false; }
     bool CanExit() override { return false; }

@@ -127,6 +127,7 @@ void ZuSetupPage::Show(int32_t direction) {
         window_->currentPage = this;
         window_->PageSwitch()->ShowOnly(this, true);
         UpdateButtons();
+        OnShown();
     } catch (const ZuException& e) {
         OnShowFailed(e.Message());
     }

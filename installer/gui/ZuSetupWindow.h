@@ -58,6 +58,9 @@ public:
     virtual bool OnNext();
     virtual bool OnPrevious();
     virtual void OnClose();
+    // The page is in view with its buttons set; work that touches the page from another
+    // thread starts here, after the GUI thread is done changing it.
+    virtual void OnShown() {}
 
     bool IsFirstPage() const;
     bool IsLastPage() const;

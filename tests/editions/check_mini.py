@@ -18,9 +18,11 @@ Checks, one line each ("ok ..." or "FAIL ..."); exit 0 only when all passed:
 """
 
 import argparse
+import atexit
 import os
 import subprocess
 import sys
+import shutil
 import tempfile
 import xml.etree.ElementTree as ET
 import zlib
@@ -103,6 +105,8 @@ def main():
     ap.add_argument("--work")
     a = ap.parse_args()
     work = a.work or tempfile.mkdtemp()
+    if not a.work:
+        atexit.register(shutil.rmtree, work, True)
     os.makedirs(work, exist_ok=True)
 
     # The host's parameter list.

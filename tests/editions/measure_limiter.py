@@ -13,10 +13,12 @@ Checks, one line each ("ok ..." or "FAIL ..."); exit 0 only when all passed:
 """
 
 import argparse
+import atexit
 import os
 import re
 import subprocess
 import sys
+import shutil
 import tempfile
 
 import numpy as np
@@ -55,6 +57,8 @@ def main():
     ap.add_argument("--work")
     a = ap.parse_args()
     work = a.work or tempfile.mkdtemp()
+    if not a.work:
+        atexit.register(shutil.rmtree, work, True)
     os.makedirs(work, exist_ok=True)
 
     # Threshold -20 dB: the record holds the square root of the amplitude, 0.01 .. 1.

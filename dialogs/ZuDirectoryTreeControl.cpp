@@ -169,6 +169,15 @@ void ZuDirectoryTreeControl::SetRootPath(const ZuString& path) {
     Update();
 }
 
+void ZuDirectoryTreeControl::UpdatePlacement() {
+    ZuScopedAccess access(WindowLock(), W);
+    const bool first = !GetFlag(ZuControlFlag::Placed);
+    Tree::UpdatePlacement();
+    // A folder selected before the window was laid out (Browse's current folder, a file
+    // dialog's last one) comes into view with the rows' first size.
+    if (first) EnsureVisible(GetSelectedItem());
+}
+
 ZuString ZuDirectoryTreeControl::GetRootPath() {
     ZuScopedAccess access(WindowLock(), R);
     return root_ ? root_->GetPath() : ZuString();

@@ -37,6 +37,7 @@ public:
     ~ZuDirectoryTreeControl() override;
 
     ZuContent GetRootContent() const override { return rootContent_; }
+    void UpdatePlacement() override;
 
     // A new tree for path, with the list-files and icon options the control was made with.
     void SetRootPath(const ZuString& path);

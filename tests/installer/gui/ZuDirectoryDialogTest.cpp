@@ -160,6 +160,18 @@ TEST_F(DirectoryDialog, EachButtonActsOnTheTreeAndRefusesWhatTheFileSelectorRefu
     EXPECT_TRUE(fs::is_directory(scratch / "keep/taken"));
 }
 
+// Browse selects the current folder before the dialog is laid out: it is in view once shown.
+TEST_F(DirectoryDialog, ShownWithTheSelectedFolderInView) {
+    Step([&] {
+        ASSERT_EQ(Selected(), scratch.string());
+        const int32_t index = tree->GetItemIndex(tree->GetSelectedItem());
+        EXPECT_GE(index - tree->topIndex, 0);
+        EXPECT_LT(index - tree->topIndex, tree->visibleRows);
+        Press("buttoncancel");
+    });
+    dialog->ShowModal();
+}
+
 TEST_F(DirectoryDialog, DrivesListsTheMountPointsThenThePlaces) {
     ZuStringList drives;
     ZuGetLogicalDrives(drives);

@@ -1,15 +1,21 @@
 #include "dialogs/ZuDirectoryTreeControl.h"
 
+#include "core/ZuEventProcessor.h"
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "core/system/ZuFileSystem.h"
 #include "core/system/ZuPath.h"
 #include "core/system/ZuSystem.h"
 #include "dialogs/ZuDropDownMenu.h"
+#include "dialogs/ZuEditTextDialog.h"
+#include "dialogs/ZuFileListBox.h"
+#include "dialogs/ZuMessageDialogWindow.h"
 #include "graphics/images/ZuBitmap.h"
+#include "gui/layouts/ZuLayoutSide.h"
 #include "gui/menus/ZuMenu.h"
 #include "gui/trees/ZuPathIcon.h"
 #include "gui/xml/ZuXmlLoader.h"
+#include "io/ZuCharFilters.h"
 
 #include <algorithm>
 #include <fstream>
@@ -23,8 +29,49 @@ constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 constexpr uint32_t kRowText = 24;
 constexpr int32_t kRootFont = 2;
 constexpr int32_t kIconRowHeight = 18;
+constexpr int32_t kButtonType = 6;
 
 using Item = ZuDirectoryTreeDynamic;
+
+// The places a user keeps files in; kind below 0 is the whole file system.
+struct Place {
+    const char* id;
+    const char* caption;
+    int32_t kind;
+};
+constexpr Place kPlaces[] = {{"0", "Root", -1},
+                             {"1", "Documents", ZuFileSystem::PathUserDocuments},
+                             {"2", "Home", ZuFileSystem::PathUser},
+                             {"3", "Desktop", ZuFileSystem::PathUserDesktop}};
+
+ZuString PlacePath(int32_t kind) { return kind < 0 ? ZuString() : ZuFileSystem::GetSystemPath(kind); }
+
+ZuString Formatted(const char* format, const ZuString& argument) {
+    ZuStringFormatter f(ZuTranslate(ZuString(format)));
+    f.AddString(argument);
+    return f.GetText();
+}
+
+ZuContent Caption(const char* text) { return ZuContent::FromString(ZuTranslate(ZuString(text)), kRowText); }
+
+void Prepare(ZuButton* button, ZuLayout* layout) {
+    button->SetControlType(kButtonType);
+    button->SetFlag(ZuControlFlag::TabStop, false);
+    layout->Add(button);
+}
+
+// Asks for a folder name; false on Cancel. The name comes back trimmed.
+bool AskName(const ZuString& prompt, ZuString& name, ZuControl* owner) {
+    if (!ZuEditTextDialog::Run(ZuContent::FromString(prompt, kRowText), name, true, owner, ZuString(),
+                               &ZuCharFilter::AllFilter::Instance(), false))
+        return false;
+    name.Trim();
+    return true;
+}
+
+void RaiseIfNotPlain(const ZuString& name) {
+    if (!ZuFileListBox::IsPlainName(name)) ZuRaise(2, "Invalid name \"{0}\".", name);
+}
 
 // A mount point as /proc/self/mounts writes it: blanks, tabs, newlines and '\' as octal.
 std::string UnescapeMountPath(const std::string& text) {
@@ -120,6 +167,15 @@ void ZuDirectoryTreeControl::SetRootPath(const ZuString& path) {
         ResetRootContent();
     }
     Update();
+}
+
+void ZuDirectoryTreeControl::UpdatePlacement() {
+    ZuScopedAccess access(WindowLock(), W);
+    const bool first = !GetFlag(ZuControlFlag::Placed);
+    Tree::UpdatePlacement();
+    // A folder selected before the window was laid out (Browse's current folder, a file
+    // dialog's last one) comes into view with the rows' first size.
+    if (first) EnsureVisible(GetSelectedItem());
 }
 
 ZuString ZuDirectoryTreeControl::GetRootPath() {
@@ -228,7 +284,10 @@ void ZuDirectoryTreeControl::RemoveItem(Item* item, bool post) {
 void ZuDirectoryTreeControl::ShowDrivesMenu(ZuOnClickParams*) {
     drivePaths.RemoveAll();
     ZuGetLogicalDrives(drivePaths);
-    auto* menu = new ZuMenu(nullptr, ZuString());
+    const int32_t driveCount = drivePaths.Count();
+    if (placesInDrivesMenu)
+        for (const Place& place : kPlaces) drivePaths.Append(PlacePath(place.kind));
+    auto* menu = new ZuMenu(nullptr, ZuString("Drives"));
     if (ownsDrivesMenu) delete drivesMenu;
     drivesMenu = menu;
     DeleteDriveIcons();
@@ -240,8 +299,9 @@ void ZuDirectoryTreeControl::ShowDrivesMenu(ZuOnClickParams*) {
             delete icon;
             throw;
         }
-        ZuLoadPathIcon(drivePaths[i], *icon, 16);
-        ZuContent content = ZuContent::FromString(drivePaths[i], kRowText);
+        if (!drivePaths[i].IsEmpty()) ZuLoadPathIcon(drivePaths[i], *icon, 16);
+        ZuContent content = i < driveCount ? ZuContent::FromString(drivePaths[i], kRowText)
+                                           : Caption(kPlaces[i - driveCount].caption);
         if (!icon->IsEmpty()) content.MakePrivate().SetBorrowedBitmap(icon);
         auto* entry = new ZuMenuItem(content, i);
         entry->ChosenEvent.Connect(this, &ZuDirectoryTreeControl::OnDriveChosen);
@@ -265,8 +325,115 @@ void ZuDirectoryTreeControl::SetRootToSystemFolder(ZuOnClickParams* params) {
 
 void ZuDirectoryTreeControl::SetRootToSystemFolder(int32_t kind) {
     // A kind the system does not know throws before the root changes.
-    const ZuString path = kind < 0 ? ZuString() : ZuFileSystem::GetSystemPath(kind);
+    const ZuString path = PlacePath(kind);
     SetRootPath(path);
+}
+
+void ZuDirectoryTreeControl::AddDirectoryButtons(Buttons form) {
+    auto* actions = new ZuLayoutBottom(this);
+    Prepare(new ZuButton(this, ZuString("create"), Caption("Create"), this, &ZuDirectoryTreeControl::OnCreateFolder),
+            actions);
+    Prepare(new ZuButton(this, ZuString("rename"), Caption("Rename"), this, &ZuDirectoryTreeControl::OnRenameFolder),
+            actions);
+    Prepare(new ZuButton(this, ZuString("delete"), Caption("Delete"), this, &ZuDirectoryTreeControl::OnDeleteFolder),
+            actions);
+    auto addDrives = [this](ZuLayout* layout) {
+        Prepare(new ZuButton(this, ZuString("Drives"), Caption("Drives"), this, &ZuDirectoryTreeControl::ShowDrivesMenu),
+                layout);
+    };
+    if (form == Buttons::DrivesWithPlaces) {
+        placesInDrivesMenu = true;
+        addDrives(actions);
+        return;
+    }
+    if (!GetRootPath().IsEmpty()) return;
+    // The whole file system: ways to the places a user keeps files and to the drives.
+    auto* places = new ZuLayoutBottom(this);
+    for (const Place& place : kPlaces) {
+        auto* button = new ZuFolderKindButton(this, ZuString(place.id), Caption(place.caption), place.kind);
+        button->clickEvent.Connect(this, static_cast<void (ZuDirectoryTreeControl::*)(ZuOnClickParams*)>(
+                                             &ZuDirectoryTreeControl::SetRootToSystemFolder));
+        Prepare(button, places);
+    }
+    addDrives(places);
+}
+
+namespace {
+
+// The selected folder below the root, or null: the folder actions never touch the root's
+// tree, nor a whole drive.
+Item* ActionFolder(ZuDirectoryTreeControl* tree) {
+    Item* item = tree->GetSelectedItem();
+    if (!item || item == tree->GetRoot() || !item->parent) return nullptr;
+    if (item->GetPath() == ZuString("/")) return nullptr;
+    return item;
+}
+
+} // namespace
+
+void ZuDirectoryTreeControl::OnCreateFolder(ZuOnClickParams*) {
+    Item* folder = ActionFolder(this);
+    if (!folder) return;
+    ZuString name;
+    if (!AskName(ZuTranslate(ZuString("Enter new directory name")), name, this)) return;
+    ZuScopedAccess access(WindowLock(), W);
+    // The prompt ran its own loop: the folder may have gone meanwhile.
+    if (GetSelectedItem() != folder) return;
+    try {
+        RaiseIfNotPlain(name);
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+        return;
+    }
+    const ZuString path = ZuPath::Join(GetItemPath(folder), name);
+    try {
+        ZuFileSystem::CreatePath(path);
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+    // Read again whatever happened: the nearest existing folder gets the selection.
+    if (GetSelectedItem() != folder) return;
+    Reread(folder);
+    SelectFullPath(path, true);
+    Update();
+}
+
+void ZuDirectoryTreeControl::OnRenameFolder(ZuOnClickParams*) {
+    Item* folder = ActionFolder(this);
+    if (!folder) return;
+    ZuString name = folder->name;
+    if (!AskName(Formatted("Rename directory \"{0}\" to", folder->name), name, this)) return;
+    try {
+        RaiseIfNotPlain(name);
+        ZuScopedAccess access(WindowLock(), W);
+        if (GetSelectedItem() != folder) return;
+        const ZuString oldPath = GetItemPath(folder);
+        ZuFileSystem::Rename(oldPath, ZuPath::Join(ZuPath::ExtractDirectory(oldPath), name));
+        folder->name = name;
+        InvalidateItem(folder);
+        RenameEvent.Send(ZuOnNotifyParams{nullptr, this});
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+    }
+}
+
+void ZuDirectoryTreeControl::OnDeleteFolder(ZuOnClickParams*) {
+    Item* folder = ActionFolder(this);
+    if (!folder) return;
+    const ZuContent question = ZuContent::FromString(
+        Formatted("Are you sure you want to delete directory \"{0}\" and all subdirectories?", folder->name), kRowText);
+    if (!ZuMessageDialogWindow::AskQuestion(question, this, false)) return;
+    try {
+        ZuScopedAccess access(WindowLock(), W);
+        if (GetSelectedItem() != folder) return;
+        ZuFileSystem::DeleteTree(folder->GetPath());
+        RemoveItem(folder, false);
+        Update();
+    } catch (const ZuException& e) {
+        ZuMessageDialogWindow::ShowError(e.Message(), this);
+        return;
+    }
+    SelectionEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
 }
 
 void ZuDirectoryTreeControl::RegisterXmlCreator() {

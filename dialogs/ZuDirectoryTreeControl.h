@@ -37,6 +37,7 @@ public:
     ~ZuDirectoryTreeControl() override;
 
     ZuContent GetRootContent() const override { return rootContent_; }
+    void UpdatePlacement() override;
 
     // A new tree for path, with the list-files and icon options the control was made with.
     void SetRootPath(const ZuString& path);
@@ -60,6 +61,17 @@ public:
     // Drops a folder's listing so that it is read again the next time it is looked at.
     void Reread(ZuDirectoryTreeDynamic* item);
 
+    // Docks the folder buttons below the tree: "Create", "Rename" and "Delete" in one row. With
+    // PlaceRow and the whole file system as root a second row holds the places "Root",
+    // "Documents", "Home", "Desktop" and "Drives"; with DrivesWithPlaces "Drives" ends the
+    // first row and its menu lists the places after the drives.
+    enum class Buttons : uint8_t { PlaceRow, DrivesWithPlaces };
+    void AddDirectoryButtons(Buttons form);
+    // The actions of those buttons; each acts on a selected folder below the root only.
+    void OnCreateFolder(ZuOnClickParams* params = nullptr);
+    void OnRenameFolder(ZuOnClickParams* params = nullptr);
+    void OnDeleteFolder(ZuOnClickParams* params = nullptr);
+
     void ShowDrivesMenu(ZuOnClickParams* params = nullptr);
     void OnDriveChosen(ZuOnNotifyParams* params = nullptr);
     // The clicked ZuFolderKindButton's folder becomes the root.
@@ -72,11 +84,16 @@ public:
     bool ListsFiles() const noexcept { return listFiles_; }
     bool LoadsIcons() const noexcept { return loadIcons_; }
 
+    // Sent once a folder has its new name on the disk and in the tree.
+    NotifyEvent RenameEvent;
+
     ZuContent rootContent_;
     ZuMenu* drivesMenu = nullptr;
     bool ownsDrivesMenu = true;
     ZuStringList drivePaths;
     ZuList<ZuBitmap*, 2> driveIcons;
+    // The drives menu lists the places after the drives.
+    bool placesInDrivesMenu = false;
 
 private:
     void ResetRootContent();

@@ -4,18 +4,12 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "core/system/ZuFileSystem.h"
-#include "core/system/ZuPath.h"
 #include "core/system/ZuSystem.h"
 #include "dialogs/ZuDirectoryTreeControl.h"
-#include "dialogs/ZuEditTextDialog.h"
 #include "dialogs/ZuFileListBox.h"
 #include "dialogs/ZuFileTypeList.h"
-#include "dialogs/ZuMessageDialogWindow.h"
-#include "gui/layouts/ZuLayoutSide.h"
-#include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/tabs/ZuSplitter.h"
 #include "gui/xml/ZuXmlLoader.h"
-#include "io/ZuCharFilters.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <mutex>
@@ -23,35 +17,8 @@
 namespace {
 
 constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
-constexpr uint32_t kRowText = 24;
 constexpr int32_t kCaptionType = 1;
-constexpr int32_t kButtonType = 6;
 constexpr int32_t kMinVisibleRows = 4;
-
-using Item = ZuDirectoryTreeDynamic;
-
-ZuString Formatted(const char* format, const ZuString& argument) {
-    ZuStringFormatter f(ZuTranslate(ZuString(format)));
-    f.AddString(argument);
-    return f.GetText();
-}
-
-ZuContent Caption(const char* text) { return ZuContent::FromString(ZuTranslate(ZuString(text)), kRowText); }
-
-void Prepare(ZuButton* button, ZuLayout* layout) {
-    button->SetControlType(kButtonType);
-    button->SetFlag(ZuControlFlag::TabStop, false);
-    layout->Add(button);
-}
-
-// Asks for a folder name; false on Cancel. The name comes back trimmed.
-bool AskName(const ZuString& prompt, ZuString& name, ZuControl* owner) {
-    if (!ZuEditTextDialog::Run(ZuContent::FromString(prompt, kRowText), name, true, owner, ZuString(),
-                               &ZuCharFilter::AllFilter::Instance(), false))
-        return false;
-    name.Trim();
-    return true;
-}
 
 } // namespace
 
@@ -71,8 +38,9 @@ ZuFileSelector::ZuFileSelector(ZuControl* parent, const ZuString& name, const Zu
     if (flags & Captions) tree->SetCaption(ZuTranslate(ZuString("Directory tree")), kCaptionType);
     tree->SetFlag(ZuControlFlag::UseParentHelp, true);
     tree->minVisibleRows = kMinVisibleRows;
-    if (flags & FolderButtons) AddFolderButtons();
+    if (flags & FolderButtons) tree->AddDirectoryButtons(ZuDirectoryTreeControl::Buttons::PlaceRow);
     tree->SelectionEvent.Connect(this, &ZuFileSelector::OnTreeSelection);
+    tree->RenameEvent.Connect(this, &ZuFileSelector::OnFolderRenamed);
 
     bool icons = (flags & FileIcons) != 0;
     if ((flags & NoIconsForOneExtension) && types && types->GetExtensionCount() == 1) icons = false;
@@ -100,33 +68,6 @@ ZuFileSelector::ZuFileSelector(ZuControl* parent, const ZuString& name, const Zu
 }
 
 ZuFileSelector::~ZuFileSelector() = default;
-
-void ZuFileSelector::AddFolderButtons() {
-    auto* actions = new ZuLayoutBottom(tree);
-    Prepare(new ZuButton(tree, ZuString("create"), Caption("Create"), this, &ZuFileSelector::OnCreateFolder), actions);
-    Prepare(new ZuButton(tree, ZuString("rename"), Caption("Rename"), this, &ZuFileSelector::OnRenameFolder), actions);
-    Prepare(new ZuButton(tree, ZuString("delete"), Caption("Delete"), this, &ZuFileSelector::OnDeleteFolder), actions);
-    if (!tree->GetRootPath().IsEmpty()) return;
-    // The whole file system: ways to the places a user keeps files and to the drives.
-    auto* places = new ZuLayoutBottom(tree);
-    struct Place {
-        const char* id;
-        const char* caption;
-        int32_t kind;
-    };
-    static constexpr Place kPlaces[] = {{"0", "Root", -1},
-                                        {"1", "Documents", ZuFileSystem::PathUserDocuments},
-                                        {"2", "Home", ZuFileSystem::PathUser},
-                                        {"3", "Desktop", ZuFileSystem::PathUserDesktop}};
-    for (const Place& place : kPlaces) {
-        auto* button = new ZuFolderKindButton(tree, ZuString(place.id), Caption(place.caption), place.kind);
-        button->clickEvent.Connect(tree, static_cast<void (ZuDirectoryTreeControl::*)(ZuOnClickParams*)>(
-                                             &ZuDirectoryTreeControl::SetRootToSystemFolder));
-        Prepare(button, places);
-    }
-    Prepare(new ZuButton(tree, ZuString("Drives"), Caption("Drives"), tree, &ZuDirectoryTreeControl::ShowDrivesMenu),
-            places);
-}
 
 void ZuFileSelector::GetHelp(ZuXMLItem* help) {
     ZuPanel::GetHelp(help);
@@ -214,88 +155,10 @@ void ZuFileSelector::OnListDoubleClick(ZuOnClickParams*) {
     if (list->GetCurrentItem()) fileChoiceEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
 }
 
-namespace {
-
-// The selected folder below the root, or null: the folder actions never touch the root's
-// tree, nor a whole drive.
-Item* ActionFolder(ZuDirectoryTreeControl* tree) {
-    Item* item = tree->GetSelectedItem();
-    if (!item || item == tree->GetRoot() || !item->parent) return nullptr;
-    if (item->GetPath() == ZuString("/")) return nullptr;
-    return item;
-}
-
-void RaiseIfNotPlain(const ZuString& name) {
-    if (!ZuFileListBox::IsPlainName(name)) ZuRaise(2, "Invalid name \"{0}\".", name);
-}
-
-} // namespace
-
-void ZuFileSelector::OnCreateFolder(ZuOnClickParams*) {
-    Item* folder = ActionFolder(tree);
-    if (!folder) return;
-    ZuString name;
-    if (!AskName(ZuTranslate(ZuString("Enter new directory name")), name, tree)) return;
-    ZuScopedAccess access(WindowLock(), W);
-    // The prompt ran its own loop: the folder may have gone meanwhile.
-    if (tree->GetSelectedItem() != folder) return;
-    try {
-        RaiseIfNotPlain(name);
-    } catch (const ZuException& e) {
-        ZuMessageDialogWindow::ShowError(e.Message(), tree);
-        return;
-    }
-    const ZuString path = ZuPath::Join(tree->GetItemPath(folder), name);
-    try {
-        ZuFileSystem::CreatePath(path);
-    } catch (const ZuException& e) {
-        ZuMessageDialogWindow::ShowError(e.Message(), tree);
-    }
-    // Read again whatever happened: the nearest existing folder gets the selection.
-    if (tree->GetSelectedItem() != folder) return;
-    tree->Reread(folder);
-    tree->SelectFullPath(path, true);
-    tree->Update();
-}
-
-void ZuFileSelector::OnRenameFolder(ZuOnClickParams*) {
-    Item* folder = ActionFolder(tree);
-    if (!folder) return;
-    ZuString name = folder->name;
-    if (!AskName(Formatted("Rename directory \"{0}\" to", folder->name), name, tree)) return;
-    try {
-        RaiseIfNotPlain(name);
-        ZuScopedAccess access(WindowLock(), W);
-        if (tree->GetSelectedItem() != folder) return;
-        const ZuString oldPath = tree->GetItemPath(folder);
-        ZuFileSystem::Rename(oldPath, ZuPath::Join(ZuPath::ExtractDirectory(oldPath), name));
-        folder->name = name;
-        tree->InvalidateItem(folder);
-        // The list showed the folder under its old name: its file buttons would act on a
-        // path that is gone.
-        Refresh(GetSelectedFileName());
-    } catch (const ZuException& e) {
-        ZuMessageDialogWindow::ShowError(e.Message(), tree);
-    }
-}
-
-void ZuFileSelector::OnDeleteFolder(ZuOnClickParams*) {
-    Item* folder = ActionFolder(tree);
-    if (!folder) return;
-    const ZuContent question = ZuContent::FromString(
-        Formatted("Are you sure you want to delete directory \"{0}\" and all subdirectories?", folder->name), kRowText);
-    if (!ZuMessageDialogWindow::AskQuestion(question, tree, false)) return;
-    try {
-        ZuScopedAccess access(WindowLock(), W);
-        if (tree->GetSelectedItem() != folder) return;
-        ZuFileSystem::DeleteTree(folder->GetPath());
-        tree->RemoveItem(folder, false);
-        tree->Update();
-    } catch (const ZuException& e) {
-        ZuMessageDialogWindow::ShowError(e.Message(), tree);
-        return;
-    }
-    tree->SelectionEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(tree));
+void ZuFileSelector::OnFolderRenamed(ZuOnNotifyParams*) {
+    // The list showed the folder under its old name: its file buttons would act on a path
+    // that is gone.
+    Refresh(GetSelectedFileName());
 }
 
 void ZuFileSelector::LoadState(ZuXMLItem* state) {

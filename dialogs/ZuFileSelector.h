@@ -49,12 +49,6 @@ public:
     void SetFileTypes(const ZuFileTypeList* fileTypes);
     void SetMinVisibleRows(int32_t rows);
 
-    // Folder actions of the buttons under the tree; each acts on a selected folder below the
-    // root only.
-    void OnCreateFolder(ZuOnClickParams* params = nullptr);
-    void OnRenameFolder(ZuOnClickParams* params = nullptr);
-    void OnDeleteFolder(ZuOnClickParams* params = nullptr);
-
     // Adds the "fileselector" element to the XML loader (once).
     static void RegisterXmlCreator();
 
@@ -67,10 +61,9 @@ public:
     NotifyEvent fileChoiceEvent;
 
 private:
-    void AddFolderButtons();
     void OnTreeSelection(ZuOnNotifyParams* params);
     void OnListSelection(ZuOnNotifyParams* params);
     void OnListClick(ZuOnClickParams* params);
     void OnListDoubleClick(ZuOnClickParams* params);
-    void OnDrivesButton(ZuOnClickParams* params);
+    void OnFolderRenamed(ZuOnNotifyParams* params);
 };

@@ -397,6 +397,7 @@ ZuDirectoryDialog::ZuDirectoryDialog(const ZuString& name, const ZuString& title
     ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
     tree = new ZuDirectoryTreeControl(this, ZuString("tree"), root);
     tree->minimalClientWidth = tree->minimalClientHeight = 300;
+    tree->AddDirectoryButtons(ZuDirectoryTreeControl::Buttons::DrivesWithPlaces);
     SetClientControl(tree);
     custom = new ZuContainer(this, ZuString("custom"));
     if (withButtons) AddOkCancelButtons(false);

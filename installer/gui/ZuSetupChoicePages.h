@@ -91,7 +91,8 @@ private:
     ZuString Key(const ZuXMLItem& directory) const;
 };
 
-// The modal folder chooser: a tree over the root, the "custom" container, OK and Cancel.
+// The modal folder chooser: a tree over the root with its folder buttons below it, the
+// "custom" container, OK and Cancel.
 class ZuDirectoryDialog : public ZuWindow {
 public:
     ZuDirectoryDialog(const ZuString& name, const ZuString& title, const ZuString& root, bool withButtons);

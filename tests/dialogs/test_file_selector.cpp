@@ -79,10 +79,10 @@ protected:
         return out;
     }
     // Runs a folder action that prompts, typing text; the error box's text when one came.
-    std::string Answer(void (ZuFileSelector::*action)(ZuOnClickParams*), const std::u16string& text,
+    std::string Answer(void (ZuDirectoryTreeControl::*action)(ZuOnClickParams*), const std::u16string& text,
                        std::string* prompt = nullptr) {
-        ZuFileSelector* s = selector;
-        return AnswerPrompt([s, action] { (s->*action)(nullptr); }, text, prompt);
+        ZuDirectoryTreeControl* t = selector->tree;
+        return AnswerPrompt([t, action] { (t->*action)(nullptr); }, text, prompt);
     }
     std::string Selected() { return Utf8(selector->GetRelativeDirectory()); }
 
@@ -195,7 +195,7 @@ TEST_F(FileSelector, CreateTrimsChecksTheNameAndSelectsTheNewFolder) {
     selector->SetPath(ZuString("a"), ZuString());
     heard.Take();
     std::string prompt;
-    EXPECT_EQ(Answer(&ZuFileSelector::OnCreateFolder, u"  new one  ", &prompt), "");
+    EXPECT_EQ(Answer(&ZuDirectoryTreeControl::OnCreateFolder, u"  new one  ", &prompt), "");
     EXPECT_EQ(prompt, "Enter new directory name");
     EXPECT_TRUE(fs::is_directory(base / "a/new one"));
     EXPECT_EQ(Selected(), "a/new one");
@@ -205,7 +205,7 @@ TEST_F(FileSelector, CreateTrimsChecksTheNameAndSelectsTheNewFolder) {
     selector->SetPath(ZuString("a"), ZuString());
     for (const char16_t* name : {u"../x", u"b/c", u"", u"   ", u".", u".."}) {
         SCOPED_TRACE(Utf8(ZuString(name)));
-        const std::string error = Answer(&ZuFileSelector::OnCreateFolder, name);
+        const std::string error = Answer(&ZuDirectoryTreeControl::OnCreateFolder, name);
         EXPECT_EQ(error.rfind("Invalid name \"", 0), 0u) << error;
         EXPECT_EQ(Selected(), "a");
     }
@@ -216,7 +216,7 @@ TEST_F(FileSelector, CreateTrimsChecksTheNameAndSelectsTheNewFolder) {
     EXPECT_EQ(inA, (Strings{"new one"}));
     // A name that is already a file: the system's error, then the folder is read again.
     Touch("a/taken");
-    const std::string error = Answer(&ZuFileSelector::OnCreateFolder, u"taken");
+    const std::string error = Answer(&ZuDirectoryTreeControl::OnCreateFolder, u"taken");
     EXPECT_NE(error.find("taken"), std::string::npos) << error;
     EXPECT_EQ(Selected(), "a");
 }
@@ -226,9 +226,9 @@ TEST_F(FileSelector, FolderActionsNeedAFolderBelowTheRoot) {
     Make();
     // Nothing selected, then the root itself: no window opens and nothing changes.
     for (int pass = 0; pass < 2; ++pass) {
-        selector->OnCreateFolder();
-        selector->OnRenameFolder();
-        selector->OnDeleteFolder();
+        selector->tree->OnCreateFolder();
+        selector->tree->OnRenameFolder();
+        selector->tree->OnDeleteFolder();
         EXPECT_EQ(Top(), owner.get());
         EXPECT_TRUE(fs::is_directory(base));
         EXPECT_TRUE(fs::is_directory(base / "a"));
@@ -239,8 +239,8 @@ TEST_F(FileSelector, FolderActionsNeedAFolderBelowTheRoot) {
     Make("");
     selector->SetPath(ZuString("/"), ZuString());
     ASSERT_EQ(Utf8(selector->GetDirectory()), "/");
-    selector->OnDeleteFolder();
-    selector->OnRenameFolder();
+    selector->tree->OnDeleteFolder();
+    selector->tree->OnRenameFolder();
     EXPECT_EQ(Top(), owner.get());
 }
 
@@ -252,7 +252,7 @@ TEST_F(FileSelector, RenameFolder) {
     Make();
     selector->SetPath(ZuString("a/old"), ZuString("f2"));
     std::string prompt;
-    EXPECT_EQ(Answer(&ZuFileSelector::OnRenameFolder, u" fresh ", &prompt), "");
+    EXPECT_EQ(Answer(&ZuDirectoryTreeControl::OnRenameFolder, u" fresh ", &prompt), "");
     EXPECT_EQ(prompt, "Rename directory \"old\" to");
     EXPECT_TRUE(fs::is_directory(base / "a/fresh"));
     EXPECT_FALSE(fs::exists(base / "a/old"));
@@ -261,11 +261,11 @@ TEST_F(FileSelector, RenameFolder) {
     EXPECT_EQ(Utf8(selector->list->GetPath()), (base / "a/fresh").string());
     EXPECT_EQ(Utf8(selector->GetSelectedFileName()), "f2");
     // Onto an existing folder: the system's error, the name stays.
-    std::string error = Answer(&ZuFileSelector::OnRenameFolder, u"other");
+    std::string error = Answer(&ZuDirectoryTreeControl::OnRenameFolder, u"other");
     EXPECT_EQ(error.rfind("Could not rename", 0), 0u) << error;
     EXPECT_EQ(Selected(), "a/fresh");
     for (const char16_t* name : {u"../out", u"x/y", u""}) {
-        error = Answer(&ZuFileSelector::OnRenameFolder, name);
+        error = Answer(&ZuDirectoryTreeControl::OnRenameFolder, name);
         EXPECT_EQ(error.rfind("Invalid name \"", 0), 0u) << error;
     }
     EXPECT_TRUE(fs::is_directory(base / "a/fresh"));
@@ -284,7 +284,7 @@ TEST_F(FileSelector, DeleteAsksRemovesTheTreeButNotThroughLinks) {
     std::string question;
     for (bool yes : {false, true}) {
         StepAnswerBox(yes ? 0 : 1, &question);
-        selector->OnDeleteFolder();
+        selector->tree->OnDeleteFolder();
         EXPECT_EQ(fs::exists(base / "b"), !yes);
     }
     EXPECT_EQ(question, "Are you sure you want to delete directory \"b\" and all subdirectories?");

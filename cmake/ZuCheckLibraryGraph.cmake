@@ -7,7 +7,7 @@
 # Fails the configuration on an include upward: a file of library A (a source A compiles, or a
 # header beside A's sources) including "folder/..." of library B that A does not reach through
 # its links. The map of owners and links is written to ZU_LIBRARY_GRAPH_FILE, so that the check
-# can run again later in script mode (the ctest LibraryGraph.Includes) over edited sources.
+# can run again later in script mode (the ctest cmake.LibraryIncludes) over edited sources.
 # Each exception names one include line that is known to reach up; an exception that no longer
 # matches fails too, so the list only shrinks.
 
@@ -176,10 +176,10 @@ function(zu_check_library_includes)
     message(FATAL_ERROR "${errors}")
   endif()
   if(ZU_BUILD_TESTS)
-    add_test(NAME LibraryGraph.Includes
+    add_test(NAME cmake.LibraryIncludes
       COMMAND ${CMAKE_COMMAND} -DGRAPH=${graph} -DEXCEPTIONS=${exceptions}
               -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE})
-    set_tests_properties(LibraryGraph.Includes PROPERTIES LABELS cmake)
+    set_tests_properties(cmake.LibraryIncludes PROPERTIES LABELS cmake)
   endif()
 endfunction()
 

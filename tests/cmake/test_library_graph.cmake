@@ -19,7 +19,8 @@ file(MAKE_DIRECTORY ${work})
 set(failures "")
 
 # Writes the tree: every library one header and one source, each source including its header;
-# extra: pairs of <file> <text appended> (a new file when it does not exist yet).
+# high/ also a header of its own without a source, and one that stands alone. ARGN: the
+# check's STANDALONE headers.
 function(write_tree dir exceptions)
   file(REMOVE_RECURSE ${dir})
   foreach(lib low mid high side)
@@ -30,6 +31,8 @@ function(write_tree dir exceptions)
     file(WRITE ${dir}/${lib}/${name}.h "#pragma once\nint ${name}();\n")
     file(WRITE ${dir}/${lib}/${name}.cpp "#include \"${lib}/${name}.h\"\nint ${name}() { return 0; }\n")
   endforeach()
+  file(WRITE ${dir}/high/ZuHighInline.h "#pragma once\ninline int ZuHighInline() { return 1; }\n")
+  file(WRITE ${dir}/high/ZuHighABI.h "#pragma once\nstruct ZuHighABI { int size; };\n")
   file(WRITE ${dir}/copy/ZuCopy.cpp "#include \"low/ZuLow.h\"\n")
   # A plug-in file's own source: not a library's, so never checked.
   file(WRITE ${dir}/entry/ZuEntry.cpp "#include \"high/ZuHigh.h\"\n")
@@ -48,7 +51,7 @@ include_directories(\${PROJECT_SOURCE_DIR})
 foreach(folder low mid high side copy entry)
   add_subdirectory(\${folder})
 endforeach()
-zu_check_library_includes(EXCEPTIONS ${exceptions})
+zu_check_library_includes(STANDALONE ${ARGN} EXCEPTIONS ${exceptions})
 ")
 endfunction()
 
@@ -107,6 +110,20 @@ expect("upward from headers" fail
   "mid/ZuMid.h:3 (zu_mid) includes high/ZuHigh.h (zu_high)"
   "low/ZuLowT.inl:1 (zu_low) includes mid/ZuMid.h (zu_mid)"
   "mid/ZuMid.cpp:3 (zu_mid) includes side/ZuSide.h (zu_side)")
+
+# A header without a source of its own belongs to its folder's library; one listed as standalone
+# may be included anywhere, as long as it includes no project header itself.
+write_tree(${dir} "" high/ZuHighABI.h)
+append(${dir} side/ZuSide.cpp "#include \"high/ZuHighABI.h\"\n#include \"high/ZuHighInline.h\"\n")
+configure(${dir})
+expect("header without a source" fail "side/ZuSide.cpp:4 (zu_side) includes high/ZuHighInline.h (zu_high)")
+string(FIND "${out}" "ZuHighABI.h (zu_high)" at)
+if(at GREATER_EQUAL 0)
+  string(APPEND failures "standalone header: refused:\n${out}\n")
+endif()
+append(${dir} high/ZuHighABI.h "#include \"low/ZuLow.h\"\n")
+configure(${dir})
+expect("standalone header with an include" fail "high/ZuHighABI.h is listed as standalone but includes project headers")
 
 # A library compiling another's source uses its headers; nothing else of it comes along.
 write_tree(${dir} "")

@@ -6,11 +6,12 @@
 # zu_check_library_includes([STANDALONE <header>...] [EXCEPTIONS <file> <included header> <why>]...)
 # Fails the configuration on an include upward: a file of library A (a source A compiles, or a
 # header beside A's sources) including "folder/..." of library B that A does not reach through
-# its links. The map of owners and links is written to ZU_LIBRARY_GRAPH_FILE, so that the check
-# can run again later in script mode (the ctest cmake.LibraryIncludes) over edited sources.
-# A STANDALONE header includes no project header and needs no library (a binary interface):
-# any file may include it. Each exception names one include line that is known to reach up; an exception that no longer
-# matches fails too, so the list only shrinks.
+# its links. The map of owners and links is written to the build folder (ZuLibraryGraph.cmake), so
+# that the check runs again later in script mode (the ctest cmake.LibraryIncludes) over edited
+# sources.
+# A STANDALONE header includes no project header and needs no library (a binary interface): any
+# file may include it. Each exception names one include line known to reach up; an exception
+# that no longer matches fails too, so the list only shrinks.
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -162,6 +163,11 @@ endfunction()
 
 function(zu_check_library_includes)
   cmake_parse_arguments(Z "" "" "STANDALONE;EXCEPTIONS" ${ARGN})
+  list(LENGTH Z_EXCEPTIONS n)
+  math(EXPR rest "${n} % 3")
+  if(NOT rest EQUAL 0)
+    message(FATAL_ERROR "Each include exception is a file, the header it includes and why")
+  endif()
   set(graph ${PROJECT_BINARY_DIR}/ZuLibraryGraph.cmake)
   _zu_write_library_graph(${graph})
   set(exceptions ${PROJECT_BINARY_DIR}/ZuLibraryGraphExceptions.cmake)
@@ -172,7 +178,6 @@ function(zu_check_library_includes)
   endforeach()
   list(JOIN Z_STANDALONE ";" standalone)
   file(WRITE ${exceptions} "set(_zu_standalone \"${standalone}\")\nset(_zu_exceptions \"\")\n${text}")
-  set(ZU_LIBRARY_GRAPH_FILE ${graph} PARENT_SCOPE)
   _zu_scan_includes(${graph} ${exceptions} errors)
   if(errors)
     message(FATAL_ERROR "${errors}")

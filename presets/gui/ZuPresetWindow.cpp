@@ -561,10 +561,6 @@ void ZuPresetWindow::Install() {
     services.askText = [](const ZuString& prompt, ZuString& text, ZuControl* owner) {
         return ZuEditTextDialog::Run(ZuContent::FromString(prompt, kRowText), text, true, owner);
     };
-    // Every manager is a ZuPresetManagerT, so every one has the window side.
-    ZuSetPresetWindowOpener([](ZuPresetManagerBase& manager, ZuControl* owner) {
-        static_cast<ZuPresetManagerWindowSide&>(manager).OpenPresetWindow(owner);
-    });
 }
 
 bool ZuPresetWindow::ShowPresetMenu(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& editHelp,

@@ -9,6 +9,7 @@
 #include "dialogs/ZuNoteWindow.h"
 #include "presets/ZuPresetManager.h"
 #include "presets/exchange/ZuNoteSubmission.h"
+#include "presets/exchange/ZuOnlineExchange.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void ZuRunExchangeNow(ZuPresetManagerBase& manager, const ZuString& url, ZuContr
     int32_t added;
     try {
         ZuExchangeProgressWindow progress(settingsWindow);
-        added = manager.PerformOnlineExchange(url, &progress);
+        added = ZuPerformOnlineExchange(manager, url, &progress);
     } catch (const ZuException& e) {
         ZuMessageDialogWindow::ShowError(e.Message(), settingsWindow);
         return;
@@ -48,7 +49,7 @@ bool ZuRunDueExchange(ZuPresetManagerBase& manager, ZuControl* owner) {
     if (!manager.IsExchangeDue()) return false;
     try {
         ZuExchangeProgressWindow progress(owner);
-        return manager.PerformOnlineExchange(manager.exchangeAddress, &progress) > 0;
+        return ZuPerformOnlineExchange(manager, manager.exchangeAddress, &progress) > 0;
     } catch (const ZuException&) {
         return false;
     }

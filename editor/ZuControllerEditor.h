@@ -9,7 +9,7 @@
 #include "core/ZuObject.h"
 #include "core/ZuString.h"
 #include "core/ZuStringList.h"
-#include "gui/lists/ZuControllerListBox.h"
+#include "editor/ZuControllerListBox.h"
 #include "gui/widgets/buttons/ZuDialogButtons.h"
 #include "gui/windows/ZuWindow.h"
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"

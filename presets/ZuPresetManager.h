@@ -20,9 +20,7 @@ class ZuControl;
 class ZuPresetFolderItem;
 class ZuPresetWindow;
 
-class ZuExchangeProgress;
 class ZuStream;
-struct ZuExchangeSettings;
 
 // What one packed preset and one exchange reply may cost before they are refused. A preset
 // holds one plug-in's settings (tens of kilobytes, some hundred elements); a reply holds at
@@ -90,11 +88,8 @@ public:
     // replace answers true at once and keeps the name.
     static bool AskNewPresetName(ZuXMLItem* preset, int32_t count, ZuControl* owner, bool replace);
 
-    // -- Online exchange (presets/exchange/).
-    // One exchange of the preset file with the server at url: receive, merge, send the own
-    // presets never offered. Answers the number of presets added. progress may be null.
-    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress);
-    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress, const ZuExchangeSettings& settings);
+    // -- Online exchange: the document side (ZuPresetExchangeMerge.cpp); the server is reached
+    // by ZuPerformOnlineExchange (presets/exchange/ZuOnlineExchange.h).
     // The reply body: hexadecimal text of a zlib-compressed or plain XML document, within
     // ZuPresetLimits::ExchangeReply.
     static void ParseExchangeReply(ZuStream& body, ZuXMLItem& received);

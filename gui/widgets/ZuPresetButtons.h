@@ -4,6 +4,8 @@
 // editors "Random" before them. The handlers sit in a small target the first button of each
 // builder call owns, so the buttons work for as long as the control that carries them; the
 // manager, a member of that control's owner, goes first and is never reached afterwards.
+// The preset window is the manager's window side: presets/gui lends it through the manager's
+// window services, and until then the Presets button does nothing.
 
 #include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
@@ -14,12 +16,6 @@
 #include "presets/ZuPresetManager.h"
 
 #include <cstdint>
-
-// What the Presets button does without Ctrl: opens the preset window of the manager over the
-// control. None is set until the preset window exists; the button then does nothing.
-using ZuPresetWindowOpener = void (*)(ZuPresetManagerBase& manager, ZuControl* owner);
-void ZuSetPresetWindowOpener(ZuPresetWindowOpener opener) noexcept;
-ZuPresetWindowOpener ZuGetPresetWindowOpener() noexcept;
 
 namespace ZuPresetButtons {
 
@@ -39,8 +35,8 @@ public:
         ZuGuardedVoid("ZuPresetManagerT::OnPresetsButton", [&] {
             if (ZuControl::GetInputState() & kCtrl) {
                 manager_.LoadRandomPreset(control_);
-            } else if (ZuPresetWindowOpener open = ZuGetPresetWindowOpener()) {
-                open(manager_, control_);
+            } else {
+                manager_.OpenPresetWindow(control_);
             }
         });
     }

@@ -10,6 +10,7 @@
 #include "core/system/ZuFileSystem.h"
 #include "module/config/ZuConfiguration.h"
 #include "presets/exchange/ZuNoteSubmission.h"
+#include "presets/exchange/ZuOnlineExchange.h"
 
 #include <algorithm>
 
@@ -332,7 +333,7 @@ void ZuQuillstoneAudioEffectPlugin::OnOnlinePresetExchangeChange(bool checked) {
 
 int32_t ZuQuillstoneAudioEffectPlugin::ExchangePresetsNow(ZuExchangeProgress* progress) {
     const ZuExchangeSettings settings = ZuExchangeSettings::Load();
-    return GetPresetManager().PerformOnlineExchange(settings.ExchangeURL(), progress, settings);
+    return ZuPerformOnlineExchange(GetPresetManager(), settings.ExchangeURL(), progress, settings);
 }
 
 void ZuQuillstoneAudioEffectPlugin::PostNote(const ZuString& email, const ZuString& text) {

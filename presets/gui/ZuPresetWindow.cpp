@@ -23,6 +23,7 @@
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/tabs/ZuSplitter.h"
 #include "presets/ZuPresetManager.h"
+#include "presets/exchange/ZuOnlineExchange.h"
 #include "presets/gui/ZuPresetTree.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ void ZuPresetWindow::LoadDocument(ZuControl* parent) {
         const uint64_t now = ZuDateTime::Now().ToSeconds();
         if (!manager->IsExchangeDue(document, now)) return;
         ZuExchangeProgressWindow progress(parent);
-        if (manager->PerformOnlineExchange(ZuString(manager->exchangeAddress), &progress) > 0) document.LoadFromFile(path);
+        if (ZuPerformOnlineExchange(*manager, ZuString(manager->exchangeAddress), &progress) > 0) document.LoadFromFile(path);
     } catch (const ZuException&) {
         // The window opens with the document as it was loaded.
     }
@@ -560,10 +561,6 @@ void ZuPresetWindow::Install() {
     services.askText = [](const ZuString& prompt, ZuString& text, ZuControl* owner) {
         return ZuEditTextDialog::Run(ZuContent::FromString(prompt, kRowText), text, true, owner);
     };
-    // Every manager is a ZuPresetManagerT, so every one has the window side.
-    ZuSetPresetWindowOpener([](ZuPresetManagerBase& manager, ZuControl* owner) {
-        static_cast<ZuPresetManagerWindowSide&>(manager).OpenPresetWindow(owner);
-    });
 }
 
 bool ZuPresetWindow::ShowPresetMenu(ZuPresetManagerWindowSide& manager, ZuControl* control, const ZuString& editHelp,

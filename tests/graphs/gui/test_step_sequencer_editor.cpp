@@ -112,10 +112,12 @@ void StepPreset(ZuXMLItem& p, const char* count, const char* first) {
 }
 
 // Records what the Presets button asked the preset window for.
+// Stands in for the preset window the manager's window side would make.
 struct Opened {
-    static void Open(ZuPresetManagerBase& m, ZuControl* owner) {
+    static ZuObject* Create(ZuPresetManagerWindowSide& m, ZuControl* owner) {
         manager = &m;
         control = owner;
+        return nullptr;
     }
     static inline ZuPresetManagerBase* manager = nullptr;
     static inline ZuControl* control = nullptr;
@@ -153,9 +155,12 @@ TEST_F(StepEditor, CaptionButtonsStepThroughTheStepSequencePresets) {
     EXPECT_GE(follower.changes, 3);
 
     // The Presets button opens the preset window, or with Ctrl held loads a random preset.
-    ZuSetPresetWindowOpener(&Opened::Open);
+    ZuPresetWindowServices& services = ZuGetPresetWindowServices();
+    const ZuPresetWindowServices saved = services;
+    services.create = &Opened::Create;
+    services.show = nullptr;
     PressCaptionButton(CaptionButton(editor, "presetbutton"));
-    ZuSetPresetWindowOpener(nullptr);
+    services = saved;
     EXPECT_EQ(Opened::manager, &editor.presets);
     EXPECT_EQ(Opened::control, &editor);
     EXPECT_EQ(count, 6) << "opening the window loads nothing";

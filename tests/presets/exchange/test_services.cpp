@@ -7,6 +7,7 @@
 #include "presets/exchange/ZuExchangeProgress.h"
 #include "presets/exchange/ZuExchangeSettings.h"
 #include "presets/exchange/ZuNoteSubmission.h"
+#include "presets/exchange/ZuOnlineExchange.h"
 
 #include "core/ZuException.h"
 #include "core/system/ZuDateTime.h"
@@ -265,7 +266,7 @@ TEST_F(Services, Table) {
             if (c.service == Exchange) {
                 ZuExchangeSettings settings = ZuExchangeSettings::Defaults();
                 settings.maxReplyBytes = 4096;
-                outcome = std::to_string(manager.PerformOnlineExchange(
+                outcome = std::to_string(ZuPerformOnlineExchange(manager,
                     FromUtf8("http://" + host + "/zuonlinepresetexchange.php"), &progress, settings));
             } else if (c.service == Note) {
                 ZuNoteSubmission::SubmitNote(FromUtf8(host + "/submitnoteprog.php"), ZuString("Brisca (prog)").ToUpper(),

@@ -267,9 +267,11 @@ TEST_F(PresetWindow, PresetsButtonOpensOneWindowAndCtrlLoadsARandomPreset) {
     for (ZuObject* o : {manager.presetWindow}) windows += dynamic_cast<ZuPresetWindow*>(o) != nullptr;
     EXPECT_EQ(windows, 1);
     EXPECT_EQ(target.loaded.size(), 1u);
-    // The caption buttons' opener reaches the same window side.
+    // The caption buttons reach the same window side.
     ZuObject* second = manager.presetWindow;
-    ZuGetPresetWindowOpener()(manager, owner.get());
+    auto* presets = ZuCreatePresetButtons(manager, owner.get());
+    ASSERT_NE(presets, nullptr);
+    presets->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, presets, presets});
     EXPECT_NE(manager.presetWindow, second);
     EXPECT_NE(dynamic_cast<ZuPresetWindow*>(manager.presetWindow), nullptr);
 }

@@ -1,10 +1,10 @@
 // The controller editor's lists: rows that read and write the adapter's mappings directly,
 // and a saved state that never touches them.
 
-#include "test_list_support.h"
+#include "tests/gui/test_list_support.h"
 
 #include "ZuStringTestSupport.h"
-#include "gui/lists/ZuControllerListBox.h"
+#include "editor/ZuControllerListBox.h"
 #include "graphics/images/ZuBitmap.h"
 #include "module/ZuModuleEntry.h"
 #include "tests/plugin/support/ZuTestEffect.h"

@@ -1,4 +1,4 @@
-#include "gui/lists/ZuControllerListBox.h"
+#include "editor/ZuControllerListBox.h"
 
 #include "gui/lists/ZuListBoxT.inl"
 

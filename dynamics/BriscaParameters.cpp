@@ -213,8 +213,10 @@ void BriscaAudioEffectPlugin::DefineParameters() {
              "first channel is used as an audio input and its filtered version as side-chain.");
     }
 
+    // The gate sits beside the side chain. Without it, the gate would join the first row as a
+    // third column wider than a screen: it starts the second row, the first processor beside it.
     Group(r[GateGroup], "Gate", "Gate", ZuTranslate(kGateGroupHelp),
-          &gateOn, true);
+          &gateOn, sideChain_);
     Float(r[GateThreshold], "Threshold", "gatethreshold",
           kGateThresholdHelp, 0.01, 1, 0.2,
           Rec::ScaleLinear, nullptr, &Rec::ConvertSqrtDecibel);
@@ -245,7 +247,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     const double thresholds[2] = {0.5, 0.25};
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t g = groups[k];
-        Group(r[g], groupNames[k], groupIds[k], ZuString(groupHelps[k]), switches[k], k == 1);
+        Group(r[g], groupNames[k], groupIds[k], ZuString(groupHelps[k]), switches[k], k == 1 || !sideChain_);
         Float(r[g + 1], "Threshold", ids[k][0], kThresholdHelp, 0.01, 1, thresholds[k], Rec::ScaleLinear, nullptr,
               &Rec::ConvertSqrtDecibel);
         SetFlag(r[g + 1], Rec::FlagEmphasised, true);

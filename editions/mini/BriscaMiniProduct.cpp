@@ -33,7 +33,6 @@ const ZuEditionFeatures& ZuProductFeatures() noexcept {
         f.sideChain = false;
         f.secondProcessorPanel = false;
         f.metersPanel = false;
-        f.editor = false;
         return f;
     }();
     return mini;

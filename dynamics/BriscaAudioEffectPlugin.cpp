@@ -11,6 +11,7 @@
 #include <cmath>
 
 BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
+    processor_.FilterKeysStored = !sideChain_;
     const double c = std::exp(-1.0 / 256.0);
     for (int32_t k = 0; k < kMeterChannels; ++k) {
         fastMeters_[k] = PeakMeter{0, 1 - c, c};
@@ -29,9 +30,9 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
     levelGraph_.flags |= ZuGraph::OverlayPainter;
     doNotLimitAbove0dB = false;
     lastReleaseMode_ = -1;
-#if !defined(BRISCA_EDITION_LIMITER) && !defined(BRISCA_EDITION_MINI)
-    // The side-chain input is the second group; both editions have one group.
-    description_.inputBusCount = 2;
+#ifndef BRISCA_EDITION_LIMITER
+    // The side-chain input is the second group; the reduced editions have one group.
+    if (sideChain_) description_.inputBusCount = 2;
 #endif
     description_.flags |= ZuPluginDescription::FlagGainReduction;
     ReserveCurves();

@@ -12,6 +12,7 @@
 #include "editions/limiter/BriscaSaturationCurve.h"
 #endif
 #include "plugin/ZuPlugin.h"
+#include "plugin/ZuPluginProduct.h"
 
 #include <atomic>
 #include <cstdint>
@@ -67,46 +68,6 @@ public:
     };
     enum CharacterChoice : int32_t { Crisp = 0, Clean = 1 };
     static constexpr int32_t kMeterChannels = 2;
-#elif defined(BRISCA_EDITION_MINI)
-    // The full product's records without the side-chain group: from the gate on, each index is
-    // 5 lower.
-    enum Parameter : int32_t {
-        GeneralGroup = 0,
-        InputGain = 1,
-        OutputGain = 2,
-        TempGain = 3,
-        DryWet = 4,
-        ShapeMode = 5,
-        Maximize = 6,
-        LinkChannels = 7,
-        DetectionGroup = 8,
-        Attack = 9,
-        Release = 10,
-        ReleaseMode = 11,
-        AutoSpeed = 12,
-        PeakHold = 13,
-        RMSLength = 14,
-        Unused = 15,
-        LookAhead = 16,
-        GateGroup = 17,
-        GateThreshold = 18,
-        GateSize = 19,
-        GateKnee = 20,
-        GateBottom = 21,
-        Processor1Group = 22,
-        Threshold1 = 23,
-        Ratio1 = 24,
-        KneeSize1 = 25,
-        Range1 = 26,
-        Processor2Group = 27,
-        Threshold2 = 28,
-        Ratio2 = 29,
-        KneeSize2 = 30,
-        Range2 = 31,
-        ParameterCount = 32,
-        TableCount = 32,
-    };
-    static constexpr int32_t kMeterChannels = 8;
 #else
     enum Parameter : int32_t {
         GeneralGroup = 0,
@@ -255,7 +216,8 @@ public:
     static double MapRatio(double r) noexcept;
 
     // -- What tests and the editor read
-    ZuPluginParameter& Record(int32_t index) noexcept { return parameters_[index]; }
+    ZuPluginParameter& Record(int32_t index) noexcept { return parameters_[Slot(index)]; }
+    const ZuEditionFeatures& Features() const noexcept { return features_; }
     BriscaFollower& Follower() noexcept { return processor_; }
     BriscaFollower::ChannelState& Channel(int32_t c) noexcept { return channelStates_[c]; }
     ZuEnvelope& LevelShape() noexcept { return levelShapeEnvelope_; }
@@ -315,9 +277,22 @@ private:
     void FeedMeters(float** outputs, int32_t count, int32_t n, bool inactive);
     // Host threads write the records and group switches while a prepare on the audio thread
     // reads them.
-    double P(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].f.current); }
-    int32_t Choice(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].e.current); }
-    bool Switch(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[index].b.current) != 0; }
+    double P(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].f.current); }
+    int32_t Choice(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].e.current); }
+    bool Switch(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].b.current) != 0; }
+    // Where a record lives in the host's table. Without the side chain its group goes past the
+    // table's end, so the records from the gate on come 5 lower and the group is never listed.
+#ifdef BRISCA_EDITION_LIMITER
+    static constexpr int32_t Slot(int32_t index) noexcept { return index; }
+#else
+    int32_t Slot(int32_t index) const noexcept {
+        if (sideChain_ || index < SideChainGroup) return index;
+        return index < GateGroup ? index + (ParameterCount - GateGroup) : index - (GateGroup - SideChainGroup);
+    }
+#endif
+    // The plug-in file's edition, fixed at construction.
+    ZuEditionFeatures features_ = ZuProductFeatures();
+    bool sideChain_ = features_.sideChain;
     static bool On(const bool& groupSwitch) noexcept { return ZuRelaxedLoad(groupSwitch); }
 
     int32_t channelCount_ = 0;

@@ -58,14 +58,6 @@ void BriscaFollower::ReserveStorage(int32_t points, double rate, int32_t count, 
 
 BriscaFollower::SideChainFilter::SideChainFilter() { SetSampleRate(SampleRate); }
 
-// Without side-chain records (the mini edition) the filter's frequencies and quality live in
-// the state document alone.
-#ifdef BRISCA_EDITION_MINI
-constexpr bool kFilterKeysStored = true;
-#else
-constexpr bool kFilterKeysStored = false;
-#endif
-
 namespace {
 // At or above half the rate the RBJ formulas put the poles outside the unit circle.
 void DesignSection(ZuAudioFilters::Filter<double>& d, int32_t type, double gainDb, double f, double fs, double q) {
@@ -558,7 +550,7 @@ void BriscaFollower::Store(const ZuStorageContext& context) {
         }
     }
     flag("TrueRMS", TrueRMS);
-    SideChain.Store(context, kFilterKeysStored);
+    SideChain.Store(context, FilterKeysStored);
 }
 
 void BriscaFollower::Store(const ZuStorageContext& context, const PreparedValues& prepared) {
@@ -569,7 +561,7 @@ void BriscaFollower::Store(const ZuStorageContext& context, const PreparedValues
     flag("SideChainSecondaryChannel", prepared.SecondaryInputRequested);
     item.SetAttributeInt("LookAheadDelay", prepared.LookAheadLength);
     flag("TrueRMS", TrueRMS);
-    SideChain.Store(context, kFilterKeysStored);
+    SideChain.Store(context, FilterKeysStored);
 }
 
 void BriscaFollower::StoreCustomShapes(const ZuStorageContext& context) {

@@ -366,6 +366,9 @@ public:
     int32_t LookAheadLength = 0;
     bool TrueRMS = true;
     SideChainFilter SideChain;
+    // Without side-chain records the filter's frequencies and quality live in the state
+    // document alone.
+    bool FilterKeysStored = false;
     bool Listening = false;
     bool SecondaryInputRequested = false;
     bool SecondaryInputInUse = false;

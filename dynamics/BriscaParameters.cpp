@@ -14,10 +14,8 @@ using namespace BriscaRecords;
 
 #ifndef BRISCA_EDITION_LIMITER
 // The limiter edition defines its own records (editions/limiter/).
-#ifndef BRISCA_EDITION_MINI
 const double kLog20 = 1.3010299956639813;
 const double kLog20000 = 4.301029995663981;
-#endif
 
 // Every group has one grid column in the standard arrangement and two in arrangement 1.
 void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool* switchValue, bool newColumn) {
@@ -105,7 +103,11 @@ void BriscaAudioEffectPlugin::DefineParameters() {
 
     ResetLevelShape();
 
-    Rec* r = parameters_;
+    // Indexed through the table's slots, like Record.
+    struct Slots {
+        BriscaAudioEffectPlugin& fx;
+        Rec& operator[](int32_t index) const noexcept { return fx.Record(index); }
+    } r{*this};
     Group(r[GeneralGroup], "General parameters", "",
           ZuTranslate(kGeneralGroupHelp),
           nullptr, false);
@@ -187,32 +189,34 @@ void BriscaAudioEffectPlugin::DefineParameters() {
           0, 1, 0, Rec::ScaleFourth, nullptr, &BriscaAudioEffectPlugin::LookAheadValueText);
     SetFlag(r[LookAhead], Rec::FlagEmphasised, true);
 
-#ifndef BRISCA_EDITION_MINI
-    Group(r[SideChainGroup], "Side-chain", "SideChain",
-          "<name>Side-chain panel</name> filters the original signal for RMS detection.<p>For example a band around "
-          "2.5kHz makes the processor react to sibilants only, which turns it into a de-esser.<p>Do not use it "
-          "for volume maximization: the filtered level does not follow the loudness of the signal.",
-          &processor_.SideChain.Enabled, false);
-    Float(r[Minimal], "Minimal", "sidechainhighpass",
-          "<name>Minimal frequency</name> defines side-chain cutoff frequency for the high pass filter - minimal "
-          "frequency.",
-          kLog20, kLog20000, kLog20, Rec::ScaleLinear, nullptr, &Rec::ConvertLogFrequency);
-    Float(r[Maximal], "Maximal", "sidechainlowpass",
-          "<name>Maximal frequency</name> defines side-chain cutoff frequency for the low pass filter - maximal "
-          "frequency.",
-          kLog20, kLog20000, kLog20000, Rec::ScaleLinear, nullptr, &Rec::ConvertLogFrequency);
-    Float(r[Resonance], "Resonance", "resonance",
-          "<name>Resonance</name> defines resonance of side-chain lowpass filter. Higher resonance makes the filter "
-          "response steeper, therefore removes more of the frequency content outside of desired range. Resonance "
-          "of high-pass (bottom of the frequency range) filter is kept 0.5 for convenience.",
-          0, 1, 0.5, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
-    Bool(r[UseSecondary], "Use secondary input channel", "usesecondarychannel",
-         "<name>Use secondary channel</name> enables the secondary input channel as side-chain. If disabled the "
-         "first channel is used as an audio input and its filtered version as side-chain.");
-#endif
+    if (sideChain_) {
+        Group(r[SideChainGroup], "Side-chain", "SideChain",
+              "<name>Side-chain panel</name> filters the original signal for RMS detection.<p>For example a band around "
+              "2.5kHz makes the processor react to sibilants only, which turns it into a de-esser.<p>Do not use it "
+              "for volume maximization: the filtered level does not follow the loudness of the signal.",
+              &processor_.SideChain.Enabled, false);
+        Float(r[Minimal], "Minimal", "sidechainhighpass",
+              "<name>Minimal frequency</name> defines side-chain cutoff frequency for the high pass filter - minimal "
+              "frequency.",
+              kLog20, kLog20000, kLog20, Rec::ScaleLinear, nullptr, &Rec::ConvertLogFrequency);
+        Float(r[Maximal], "Maximal", "sidechainlowpass",
+              "<name>Maximal frequency</name> defines side-chain cutoff frequency for the low pass filter - maximal "
+              "frequency.",
+              kLog20, kLog20000, kLog20000, Rec::ScaleLinear, nullptr, &Rec::ConvertLogFrequency);
+        Float(r[Resonance], "Resonance", "resonance",
+              "<name>Resonance</name> defines resonance of side-chain lowpass filter. Higher resonance makes the filter "
+              "response steeper, therefore removes more of the frequency content outside of desired range. Resonance "
+              "of high-pass (bottom of the frequency range) filter is kept 0.5 for convenience.",
+              0, 1, 0.5, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
+        Bool(r[UseSecondary], "Use secondary input channel", "usesecondarychannel",
+             "<name>Use secondary channel</name> enables the secondary input channel as side-chain. If disabled the "
+             "first channel is used as an audio input and its filtered version as side-chain.");
+    }
 
+    // The gate sits beside the side chain. Without it, the gate would join the first row as a
+    // third column wider than a screen: it starts the second row, the first processor beside it.
     Group(r[GateGroup], "Gate", "Gate", ZuTranslate(kGateGroupHelp),
-          &gateOn, true);
+          &gateOn, sideChain_);
     Float(r[GateThreshold], "Threshold", "gatethreshold",
           kGateThresholdHelp, 0.01, 1, 0.2,
           Rec::ScaleLinear, nullptr, &Rec::ConvertSqrtDecibel);
@@ -243,7 +247,7 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     const double thresholds[2] = {0.5, 0.25};
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t g = groups[k];
-        Group(r[g], groupNames[k], groupIds[k], ZuString(groupHelps[k]), switches[k], k == 1);
+        Group(r[g], groupNames[k], groupIds[k], ZuString(groupHelps[k]), switches[k], k == 1 || !sideChain_);
         Float(r[g + 1], "Threshold", ids[k][0], kThresholdHelp, 0.01, 1, thresholds[k], Rec::ScaleLinear, nullptr,
               &Rec::ConvertSqrtDecibel);
         SetFlag(r[g + 1], Rec::FlagEmphasised, true);
@@ -253,13 +257,12 @@ void BriscaAudioEffectPlugin::DefineParameters() {
         Float(r[g + 3], "Knee size", ids[k][2], kKneeHelp, 0, 1, 0.25, Rec::ScaleLinear, nullptr, &Rec::ConvertPercent);
         Float(r[g + 4], "Range", ids[k][3], kRangeHelp, 1, 96, 96, Rec::ScaleFourth, kDecibelFormat, nullptr);
     }
-#ifdef BRISCA_EDITION_MINI
-    // The second processor has no panel in the mini; the host still lists and stores it.
-    for (int32_t i = Processor2Group; i <= Range2; ++i) SetFlag(r[i], Rec::FlagHidden, true);
-#endif
+    // Without its panel the host still lists and stores the second processor.
+    if (!features_.secondProcessorPanel)
+        for (int32_t i = Processor2Group; i <= Range2; ++i) SetFlag(r[i], Rec::FlagHidden, true);
 
     description_.parameters = parameters_;
-    description_.parameterCount = ParameterCount;
+    description_.parameterCount = sideChain_ ? ParameterCount : ParameterCount - (GateGroup - SideChainGroup);
     description_.flags |= 0x04 | 0x08;
 }
 #endif

@@ -85,12 +85,8 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     levelShapeEnvelope_.PublishShown();
     // The holds are the meters' refresh's: it resets them when it runs next.
     ResetMeterHolds();
-#ifdef BRISCA_EDITION_MINI
     // No side-chain input: a loaded secondary-channel choice never asks for a second group.
-    description_.inputBusLimit = 1;
-#else
-    description_.inputBusLimit = processor_.SecondaryInputRequested ? 2 : 1;
-#endif
+    description_.inputBusLimit = sideChain_ && processor_.SecondaryInputRequested ? 2 : 1;
     // The shape graph's flag word belongs to the GUI thread, which keeps its own bits in it:
     // the editor side makes the points draggable while the custom shape is on when it paints.
     if (editorShapeControl_) editorShapeControl_->InvalidateAsync();
@@ -175,18 +171,16 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
             validCurve_ = true;
         }
         s.ShapeMode = std::clamp(Choice(ShapeMode), 0, 2);
-#ifndef BRISCA_EDITION_MINI
-        // The mini has no side-chain records: the filter keeps what the state document loaded.
+        // Without side-chain records the filter keeps what the state document loaded.
         BriscaFollower::SideChainFilter& side = processor_.SideChain;
-        if (On(side.Enabled)) {
+        if (sideChain_ && On(side.Enabled)) {
             side.MinimalFrequency = std::pow(10.0, P(Minimal));
             side.MaximalFrequency = std::pow(10.0, P(Maximal));
             side.Resonance = BriscaFollower::SideChainFilter::QFromResonance(P(Resonance));
             processor_.SecondaryInputRequested = Switch(UseSecondary);
-        } else {
+        } else if (sideChain_) {
             processor_.SecondaryInputRequested = false;
         }
-#endif
     } else {
         processor_.Inactive = true;
         validCurve_ = false;
@@ -206,12 +200,8 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     ZuScopedLock hold(GetLock());
     if (!inputs || !outputs || n <= 0) return;
     const int32_t count = channelCount_;
-#ifdef BRISCA_EDITION_MINI
-    // The main input is also the side chain.
-    processor_.ProcessBlock(inputs, outputs, inputs, n, count, channelPointers_);
-#else
-    processor_.ProcessBlock(inputs, outputs, inputs + 8, n, count, channelPointers_);
-#endif
+    // Without a side-chain input the main input is also the side chain.
+    processor_.ProcessBlock(inputs, outputs, sideChain_ ? inputs + 8 : inputs, n, count, channelPointers_);
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     if (editorShapeControl_) FeedMeters(outputs, count, n, processor_.Inactive);
     PublishChannelGains(count);

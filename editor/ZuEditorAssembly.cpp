@@ -84,8 +84,10 @@ void Adapter::CreateAdapterEditor() {
         e.mainParameters = panel;
         panel->Attach();
 
-        e.multiParameters = DockedContainer(area, "MultiParameters", ZuLayoutSide::Bottom);
-        CreateMultiParameterPage(e.multiParameters, false);
+        if (features_.multiParameters) {
+            e.multiParameters = DockedContainer(area, "MultiParameters", ZuLayoutSide::Bottom);
+            CreateMultiParameterPage(e.multiParameters, false);
+        }
 
         for (int32_t i = 0; i < GetAdapterCount(); ++i)
             if (AutomationAdapter* a = GetAdapter(i)) a->ConnectEditor();
@@ -122,7 +124,7 @@ void Adapter::OnBypassClick(ZuOnItemParams<ZuCaptionButton*>*) {
 }
 
 ZuControl* Adapter::CreateActivePresetsPanel() {
-    if (activePresets_.Count() == 0) return nullptr;
+    if (!features_.activePresets || activePresets_.Count() == 0) return nullptr;
     ZuAudioPlugin::ZuEditor* editor = GetEditor();
     EditorControls& e = editorControls_;
 

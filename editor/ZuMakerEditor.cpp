@@ -276,23 +276,26 @@ void Frame::BuildBottomBar() {
     // One row along the bar.
     auto* row = new ZuLayoutTop(bar_);
 
-    upsampling_ = new ZuSwitcher(bar_, ZuString("upsampling"), &plugin_->GetUpsamplingValue(), false);
-    upsampling_->SetCaption(T("Upsampling"), ZuCaptionType::Small);
-    // A switcher's caption lies over its own face: a help button there would hide the right
-    // arrow, and the help is the control's own anyway.
-    upsampling_->SetCaptionFlags(upsampling_->captionFlags & ~uint8_t{8});
-    upsampling_->minimalClientWidth = 60;
-    upsampling_->SetHelp(T(
-        "<name>Upsampling</name> can potentially improve sound quality by performing processing at a higher sample "
-        "rate, which can avoid aliasing. However upsampling has a huge impact on the CPU requirements. Also since "
-        "upsampling is essentially filtering, it can add some artifacts on its own, and for some algorithms "
-        "processing at higher sampling rates can lower the audio quality, so you should use it only if you need it. "
-        "Note that high-quality upsampling mode induces latency, which usually cannot be reported to the host. As an "
-        "alternative you can simply work at higher sampling rates. Upsampling is usually useless when processing in "
-        "96 kHz or higher. We recommend recording and processing in 96 kHz, which is absolutely sufficient without "
-        "upsampling in most cases."));
-    upsampling_->changeEvent.Connect(&target_, &ZuSpecialEventTarget::OnUpsamplingChange);
-    row->Add(upsampling_);
+    // An edition without upsampling has no selector in the bar.
+    if (plugin_->GetFeatures().upsampling) {
+        upsampling_ = new ZuSwitcher(bar_, ZuString("upsampling"), &plugin_->GetUpsamplingValue(), false);
+        upsampling_->SetCaption(T("Upsampling"), ZuCaptionType::Small);
+        // A switcher's caption lies over its own face: a help button there would hide the right
+        // arrow, and the help is the control's own anyway.
+        upsampling_->SetCaptionFlags(upsampling_->captionFlags & ~uint8_t{8});
+        upsampling_->minimalClientWidth = 60;
+        upsampling_->SetHelp(T(
+            "<name>Upsampling</name> can potentially improve sound quality by performing processing at a higher "
+            "sample rate, which can avoid aliasing. However upsampling has a huge impact on the CPU requirements. "
+            "Also since upsampling is essentially filtering, it can add some artifacts on its own, and for some "
+            "algorithms processing at higher sampling rates can lower the audio quality, so you should use it only if "
+            "you need it. Note that high-quality upsampling mode induces latency, which usually cannot be reported to "
+            "the host. As an alternative you can simply work at higher sampling rates. Upsampling is usually useless "
+            "when processing in 96 kHz or higher. We recommend recording and processing in 96 kHz, which is "
+            "absolutely sufficient without upsampling in most cases."));
+        upsampling_->changeEvent.Connect(&target_, &ZuSpecialEventTarget::OnUpsamplingChange);
+        row->Add(upsampling_);
+    }
 
     agc_ = BarButton(bar_, row, "AGC", ZuContent::FromString(ZuString("AGC"), kTextContent),
                      "<name>AGC button</name> enables or disables the automatic gain control - automatic adjustment "

@@ -115,11 +115,13 @@ Window::SettingsWindow(ZuQuillstoneAudioEffectPlugin* plugin)
                               "be shown when reseting settings etc.?"),
                             ZuPluginConfiguration::IsConfirmationEnabled());
     confirmations_->changeEvent.Connect(this, &SettingsWindow::OnConfirmations);
-    upsampling_ = AddBox(general, "hqupsampling",
-                         T("<p><b>High-quality upsampling</b><p>Provides maximum quality when upsampling, but "
-                           "requires more CPU and induces latency."),
-                         plugin_->IsHighQuality());
-    upsampling_->changeEvent.Connect(this, &SettingsWindow::OnUpsampling);
+    if (plugin_->GetFeatures().upsampling) {
+        upsampling_ = AddBox(general, "hqupsampling",
+                             T("<p><b>High-quality upsampling</b><p>Provides maximum quality when upsampling, but "
+                               "requires more CPU and induces latency."),
+                             plugin_->IsHighQuality());
+        upsampling_->changeEvent.Connect(this, &SettingsWindow::OnUpsampling);
+    }
     tablet_ = AddBox(general, "TabletMode",
                      T("<p><b>Tablet mode</b><p>Enables better support for tablets at the expense of worse support "
                        "for mouse."),

@@ -38,6 +38,7 @@ public:
 
     ZuCheckBox* ConfirmationsBox() const noexcept { return confirmations_; }
     ZuCheckBox* ExchangeBox() const noexcept { return exchange_; }
+    // Null without the upsampling feature.
     ZuCheckBox* UpsamplingBox() const noexcept { return upsampling_; }
     ZuCheckBox* SurroundBox() const noexcept { return surround_; }
     ZuCheckBox* TabletBox() const noexcept { return tablet_; }

@@ -11,3 +11,20 @@ ZuAudioPlugin* CreatePluginInstance();
 
 // The edition's four-character VST 2 id ('ZAe$' unless the product defines its own).
 int32_t GetPluginUniqueID();
+
+// What an edition of a product has. A reduced edition leaves features out; what it keeps
+// behaves as in the full product.
+struct ZuEditionFeatures {
+    bool multiParameters = true;
+    bool activePresets = true;
+    bool upsampling = true;
+    // The side-chain records and the second input group.
+    bool sideChain = true;
+    bool secondProcessorPanel = true;
+    bool metersPanel = true;
+    bool editor = true;
+};
+
+// The plug-in file's edition, read at run time by the framework and the effect. The weak
+// default is the full product; a reduced edition's product file defines its own.
+const ZuEditionFeatures& ZuProductFeatures() noexcept;

@@ -1,5 +1,6 @@
 // The mini edition's identity: what both format entries of BriscaMini.so create. It shares the
-// full product's preset file.
+// full product's preset file, and leaves out the multi-parameters, active presets,
+// upsampling, the side chain, the second processor's panel and the meters panel.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "module/ZuModule.h"
@@ -22,6 +23,20 @@ constexpr int32_t FourCC(char a, char b, char c, char d) {
 int32_t GetPluginUniqueID() { return FourCC('Z', 'A', 'e', '@'); }
 
 const char* ZuProductModuleName() noexcept { return "Quillstone BriscaMini"; }
+
+const ZuEditionFeatures& ZuProductFeatures() noexcept {
+    static const ZuEditionFeatures mini = [] {
+        ZuEditionFeatures f;
+        f.multiParameters = false;
+        f.activePresets = false;
+        f.upsampling = false;
+        f.sideChain = false;
+        f.secondProcessorPanel = false;
+        f.metersPanel = false;
+        return f;
+    }();
+    return mini;
+}
 
 // No multi-parameters: only the MIDI chapter joins the documentation.
 const char* const* ZuProductDocumentationFiles() noexcept {

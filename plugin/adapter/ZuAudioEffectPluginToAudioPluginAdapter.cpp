@@ -50,7 +50,7 @@ private:
     ZuAudioEffectPluginToAudioPluginAdapter& owner_;
 };
 
-ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() {
+ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter() : features_(ZuProductFeatures()) {
     // Every road that writes this plug-in's records (host automation, texts, MIDI controllers,
     // multi-parameters, loads, presets, randomisation, the effect) stores through the relaxed
     // accessors or notes its change.
@@ -61,12 +61,10 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
         noteControllers_[k].SetPrefix(ZuFormat(ZuString("Note controller {0} "), k + 1));
         noteControllers_[k].plugin = this;
     }
-#ifndef ZU_EDITION_MINI
     for (int32_t n = 0; n < kMultiParameterCount; ++n) {
         multiParameters_[n].plugin = this;
         multiParameters_[n].number = n;
     }
-#endif
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     editorRefreshEvent_.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh);
@@ -77,9 +75,7 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
-#ifndef ZU_EDITION_MINI
         SetMultiParameterView(nullptr);
-#endif
         // The editor window reaches the mappings and events below while it goes.
         if (ZuObject* editor = controllerEditorSlot_) {
             controllerEditorSlot_ = nullptr;
@@ -137,19 +133,13 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         // An edition that shares another product's preset file names it before creation.
         if (presetManager_.prefix.IsEmpty()) presetManager_.prefix = productName;
         ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
-#ifndef ZU_EDITION_MINI
-        CreateMultiParameterParameters();
-#endif
+        if (features_.multiParameters) CreateMultiParameterParameters();
         RegisterOwnParameters();
         BuildInterpolationTable();
         editorMode_ = ReadEditorMode();
         const bool defaults = LoadDefaultSettings();
-#ifndef ZU_EDITION_MINI
-        LoadActivePresetList(!defaults);
-#else
-        // The mini edition has no active presets: "presets.active" is never read.
-        static_cast<void>(defaults);
-#endif
+        // Without active presets "presets.active" is never read.
+        if (features_.activePresets) LoadActivePresetList(!defaults);
         ReadMaximumBlockLength();
         if (!presetThread_) {
             presetThread_ = new PresetStepThread(*this);
@@ -225,9 +215,8 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnRebuildParameters(ZuPluginHost& 
     auto* a = FromHost(host);
     if (a && a->dynamicParameters_) {
         a->RebuildParameters();
-#ifndef ZU_EDITION_MINI
-        for (ZuMultiParameter& m : a->multiParameters_) m.ValidateTargets();
-#endif
+        if (a->features_.multiParameters)
+            for (ZuMultiParameter& m : a->multiParameters_) m.ValidateTargets();
         a->ResolveControllers();
     }
 }
@@ -314,9 +303,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     InitProcessingLocked();
     heldNotes_ = 0;
-#ifndef ZU_EDITION_MINI
     for (ZuMultiParameter& m : multiParameters_) m.sampleRate = sampleRate;
-#endif
     if (!effect_) return;
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     ReserveBlockLength(GetMaximumProcessingBlockLength());
@@ -344,9 +331,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnEditorRefresh(ZuOnNotifyParams*)
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingGUI() {
     if (effect_) effect_->UpdateChannelMeters();
-#ifndef ZU_EDITION_MINI
-    InitProcessingActivePresets();
-#endif
+    if (features_.activePresets) InitProcessingActivePresets();
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessingActivePresets() {
@@ -368,21 +353,15 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, f
             }
         }
     }
-#ifndef ZU_EDITION_MINI
-    modulationActive_ = ScanModulations();
+    // Without multi-parameters nothing modulates: the sub-blocks are as long as the effect
+    // takes them.
+    modulationActive_ = features_.multiParameters && ScanModulations();
     SetMaxSubBlock(std::min(maxEffectBlock_, modulationActive_ ? maxLFOBlockSize_ : 2147483647));
-#else
-    // Nothing modulates: the sub-blocks are as long as the effect takes them.
-    SetMaxSubBlock(maxEffectBlock_);
-#endif
     SetInterpolationBlockLimit(maxLFOBlockSize_);
 }
 
 
 bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
-#ifdef ZU_EDITION_MINI
-    return false;
-#else
     // Plain controls are passed on their atomic mode alone: a host reading a target's text holds
     // the global parameter lock, and the block road must not wait for it.
     bool any = false;
@@ -395,15 +374,11 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
         if (m.IsSwitching() && !m.IsLearning()) return true;
     }
     return false;
-#endif
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
-#ifndef ZU_EDITION_MINI
-    for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
-#else
-    static_cast<void>(count);
-#endif
+    if (features_.multiParameters)
+        for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
     if (!usesTransport_) return;
     ZuAudioPluginTimeInfo info;
     GetTimeInfo(info);
@@ -438,10 +413,8 @@ void ZuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
 void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
     // The panel detaches from the effect first; the controls die with the editor's tree.
     if (EditorSupport* s = GetEditorSupport()) s->ClearAdapterEditor(*this);
-#ifndef ZU_EDITION_MINI
     // The view's windows go on the GUI thread, without the processing lock.
     SetMultiParameterView(nullptr);
-#endif
     ZuScopedLock processing(GetProcessingLock());
     meterGroup_ = ZuMeterGroup();
     parameterPanel_ = nullptr;
@@ -731,7 +704,6 @@ void ZuAudioEffectPluginToAudioPluginAdapter::RegisterOwnParameters() {
     for (ZuPluginParameter& r : triggerRecords_) AddOwnParameter(r, ZuString());
 }
 
-#ifndef ZU_EDITION_MINI
 // ---------------------------------------------------------------------------------------------
 // Multi-parameters
 
@@ -828,12 +800,10 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyPa
     multiParameters_[n].Apply(false);
 }
 
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Active presets and the editor mode
 
-#ifndef ZU_EDITION_MINI
 ZuString ZuAudioEffectPluginToAudioPluginAdapter::GetActivePresetsFilePath() const {
     return ZuPath::Join(ZuFileSystem::GetSystemPath(1), ZuString(GetName()).Concat(ZuString("presets.active")));
 }
@@ -872,7 +842,6 @@ void ZuAudioEffectPluginToAudioPluginAdapter::LoadActivePreset(int32_t index) {
     });
 }
 
-#endif
 
 int32_t ZuAudioEffectPluginToAudioPluginAdapter::ReadEditorMode() {
     return ZuGuarded<int32_t>("ZuAudioPlugin::GetEditorMode", GetDefaultEditorMode(), [&] {
@@ -887,12 +856,10 @@ int32_t ZuAudioEffectPluginToAudioPluginAdapter::ReadEditorMode() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {
     ZuAudioPlugin::SendAutomation(index, value);
-#ifndef ZU_EDITION_MINI
-    for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
-#endif
+    if (features_.multiParameters)
+        for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
 }
 
-#ifndef ZU_EDITION_MINI
 void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
         ZuXMLItem* parent = context.item->GetOrAddSubItem("MultiParameters");
@@ -910,4 +877,3 @@ void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStore
         }
     });
 }
-#endif

@@ -10,11 +10,10 @@
 #include "core/ZuString.h"
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
+#include "plugin/ZuPluginProduct.h"
 #include "plugin/adapter/ZuMIDIControllers.h"
 #include "plugin/adapter/ZuMeterGroup.h"
-#ifndef ZU_EDITION_MINI
 #include "plugin/adapter/ZuMultiParameter.h"
-#endif
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
 #include "presets/ZuPresetManager.h"
@@ -48,6 +47,8 @@ public:
                     int32_t editorWidth, int32_t editorHeight);
     // True once Initialize ran through: a host and an effect exist.
     bool IsCreated() const noexcept { return created_; }
+    // The plug-in file's edition, taken at construction.
+    const ZuEditionFeatures& GetFeatures() const noexcept { return features_; }
 
     ZuAudioEffectPluginHost* GetHost() const noexcept { return host_; }
     ZuAudioEffectPlugin* GetEffect() const noexcept { return effect_; }
@@ -133,9 +134,8 @@ public:
     virtual bool SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window, bool replace);
     ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter>& GetPresetManager() noexcept { return presetManager_; }
 
-#ifndef ZU_EDITION_MINI
-    // -- Active presets: product name + "presets.active" in the user's folder, read once (the
-    // mini edition has none).
+    // -- Active presets: product name + "presets.active" in the user's folder, read once (an
+    // edition without them never reads it).
     struct ActivePreset {
         ZuString name;
         ZuString settings; // hexadecimal of the settings document, zlib-compressed or plain
@@ -148,7 +148,6 @@ public:
     // current active preset and the editor leaves edit mode. Guarded.
     void LoadActivePreset(int32_t index);
     const ZuOwnedList<ActivePreset>& GetActivePresets() const noexcept { return activePresets_; }
-#endif
 
     // Posted while the window system exists, for the controller editor's learning.
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& GetMIDIControllerEvent() noexcept { return midiControllerEvent_; }
@@ -159,8 +158,6 @@ public:
     int32_t GetEditorMode() const noexcept { return editorMode_; }
     void SetEditorMode(int32_t mode) noexcept { editorMode_ = mode; }
 
-#ifndef ZU_EDITION_MINI
-    // The mini edition is built without multi-parameters.
     static constexpr int32_t kMultiParameterCount = 4;
     // Sort keys of the multi-parameters' settings and of their further targets' records.
     static constexpr int32_t kMultiParameterSettingsTag = 3;
@@ -172,7 +169,6 @@ public:
     // the plug-in's list with prefix and tag.
     ZuParameterAdapters::ParameterBaseCustom* CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
                                                                      int32_t tag);
-#endif
 
     // Rows of the controller editor's lists, each standing for one mapping (defined with the
     // lists, gui/lists/ZuControllerListBox.h).
@@ -271,7 +267,6 @@ public:
     // the GUI's force flag; the GUI thread posts them in order (the editor's timer calls this).
     void DeliverLearnEvents();
 
-#ifndef ZU_EDITION_MINI
     // The editor's multi-parameter buttons, page and editor windows (editor/ZuMultiParameterPage.h,
     // editor/ZuMultiParameterEditor.h). The adapter reaches them only through the view; it
     // owns the view, which goes with the editor's contents or with the adapter.
@@ -291,7 +286,6 @@ public:
     // After an active preset was loaded: default MIDI controller entries for the named
     // multi-parameters (entry 0 for the first, then one entry each from entry 1 on).
     void AssignMultiParameterControllers();
-#endif
 
     // The controller editor window and the settings clipboard, defined by the editor library
     // (editor/ZuControllerEditor.cpp, editor/ZuSettingsCallbacks.cpp).
@@ -336,14 +330,12 @@ protected:
     friend class PresetStepThread;
     // The worker's turn: the kept step, under the editor lock.
     void RunPendingPresetStep();
-#ifndef ZU_EDITION_MINI
     void CreateMultiParameterParameters();
     void OnMultiParameterValue(ZuOnNotifyParams* params);
     // A multi-parameter's settings moved: the editor's controls of it refresh.
     void OnMultiParameterChange(ZuOnNotifyParams* params);
     // GUI thread: the host moved a multi-parameter's value.
     void OnMultiParameterAutomation(ZuOnNotifyParams* params);
-#endif
     void OnEditorRefresh(ZuOnNotifyParams* params);
     void ApplyNoteControllers(int32_t channel, int32_t note, bool on);
     void PostLearnEvent(ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals>& event, int32_t channel, int32_t number);
@@ -357,20 +349,17 @@ protected:
     static void OnRefreshParameters(ZuPluginHost& host, intptr_t);
     static void OnBlockLengthChanged(ZuPluginHost& host, intptr_t);
 
+    ZuEditionFeatures features_;
     ZuParameterIndexMap indexMap_;
     void* parameterPanel_ = nullptr; // the generic parameter panel while the editor shows it
-#ifndef ZU_EDITION_MINI
     MultiParameterView* multiParameterView_ = nullptr;
-#endif
     ZuMeterBlock meterBlock_;
     ZuAudioTimeInfo timeRecord_;
     bool usesTransport_ = false;
     int32_t maxEffectBlock_ = 2147483647;
     bool modulationActive_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
-#ifndef ZU_EDITION_MINI
     ZuMultiParameter multiParameters_[kMultiParameterCount];
-#endif
     ZuController controllers_[kControllerCount];
     ZuNoteController noteControllers_[kControllerCount];
     bool controllersEnabled_ = false;
@@ -395,9 +384,7 @@ protected:
     bool gainReduction_ = false;
     int32_t stateVersion_ = kStateVersion;
     ZuPresetManagerT<ZuAudioEffectPluginToAudioPluginAdapter> presetManager_;
-#ifndef ZU_EDITION_MINI
     ZuOwnedList<ActivePreset> activePresets_;
-#endif
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals> midiControllerEvent_;
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals> noteEvent_;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> editorRefreshEvent_;

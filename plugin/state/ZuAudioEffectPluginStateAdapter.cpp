@@ -153,16 +153,13 @@ void ZuAudioEffectPluginStateAdapter::StoreSettings(const ZuStoreContext& contex
 void ZuAudioEffectPluginStateAdapter::StoreStandardSettings(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreStandardSettings", [&] {
         StoreControllers(context);
-#ifndef ZU_EDITION_MINI
-        // The mini edition has neither: a full product's keys stay unread, and none is written.
-        StoreMultiParameters(context);
-        StoreActivePresets(context);
-#endif
+        // An edition without them leaves a full product's keys unread, and writes none.
+        if (GetFeatures().multiParameters) StoreMultiParameters(context);
+        if (GetFeatures().activePresets) StoreActivePresets(context);
         StoreCurrentPresetIndex(context);
     });
 }
 
-#ifndef ZU_EDITION_MINI
 void ZuAudioEffectPluginStateAdapter::StoreActivePresets(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreActivePresets", [&] {
         if (!context.storing && !context.item->FindSubItem("ActivePreset")) {
@@ -174,8 +171,6 @@ void ZuAudioEffectPluginStateAdapter::StoreActivePresets(const ZuStoreContext& c
         StoreInt(active, "CurrentActivePreset", currentActivePreset_, 0);
     });
 }
-
-#endif
 
 void ZuAudioEffectPluginStateAdapter::StoreCurrentPresetIndex(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;

@@ -25,9 +25,7 @@ public:
     virtual void StoreSettings(const ZuStoreContext& context);
     // Controllers, multi-parameters, active presets, current preset index.
     void StoreStandardSettings(const ZuStoreContext& context);
-#ifndef ZU_EDITION_MINI
     void StoreActivePresets(const ZuStoreContext& context);
-#endif
     void StoreCurrentPresetIndex(const ZuStoreContext& context);
     // Editor layout and active presets are refreshed once a load is through.
     virtual void ActualiseAfterLoading();
@@ -41,10 +39,8 @@ public:
     virtual int32_t GenerateRandomSettingsSmart();
     // The preset manager's generator; without presets there is nothing to draw from.
     virtual int32_t GenerateRandomSettingsFromPresets() { return GetPresetManager().GenerateRandomSettingsFromPresets(); }
-#ifndef ZU_EDITION_MINI
     // Each named multi-parameter gets a random value and drives its targets.
     virtual void GenerateRandomSettingsForMultiParameters(double amount);
-#endif
 
     bool IsActivePresetEdit() const noexcept { return activePresetEdit_; }
     void SetActivePresetEdit(bool on) noexcept { activePresetEdit_ = on; }

@@ -31,17 +31,9 @@ void ZuQuillstoneAudioEffectPlugin::SetEditorFrameSupport(EditorFrameSupport* su
     gFrameSupport.store(support);
 }
 
-ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
-#ifndef ZU_EDITION_MINI
-    : upsampling_(ZuValueBinding<int>::Own(1), 1, 16)
-#endif
-{
-#ifndef ZU_EDITION_MINI
+ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin() : upsampling_(ZuValueBinding<int>::Own(1), 1, 16) {
     upsampling_.SetFormat("{0}x");
-    SetOversamplingFactor(upsampling_.GetValue());
-#else
-    SetOversamplingFactor(1);
-#endif
+    SetOversamplingFactor(GetFeatures().upsampling ? upsampling_.GetValue() : 1);
     SetDefaultEditorMode(0);
     SetUsesHostTransport(false);
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
@@ -176,24 +168,25 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
 
 void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
+    const bool upsampling = GetFeatures().upsampling;
     if (context.storing) {
-#ifndef ZU_EDITION_MINI
-        item.SetAttributeInt("upsampling", upsampling_.GetValue());
-        item.SetAttributeInt("hqupsampling", IsHighQuality() ? 1 : 0);
-#endif
+        if (upsampling) {
+            item.SetAttributeInt("upsampling", upsampling_.GetValue());
+            item.SetAttributeInt("hqupsampling", IsHighQuality() ? 1 : 0);
+        }
         item.SetAttributeInt("AGC", IsGainCompensationWanted() ? 1 : 0);
         item.SetAttributeInt("PresetIndex", currentSlot_);
         selectedSlot_ = currentSlot_;
         return;
     }
-#ifndef ZU_EDITION_MINI
-    const ZuString factor = item.GetAttributeOrEmpty("upsampling");
-    // A factor out of the value's range would filter far longer blocks than any host sends.
-    if (!factor.IsEmpty())
-        upsampling_.SetValue(static_cast<int>(std::clamp<int64_t>(factor.ToInteger(), 1, 16)));
-    SetHighQuality(item.GetAttribute("hqupsampling", "1").ToInteger() != 0);
-    UpdateUpsamplingFactor();
-#endif
+    if (upsampling) {
+        const ZuString factor = item.GetAttributeOrEmpty("upsampling");
+        // A factor out of the value's range would filter far longer blocks than any host sends.
+        if (!factor.IsEmpty())
+            upsampling_.SetValue(static_cast<int>(std::clamp<int64_t>(factor.ToInteger(), 1, 16)));
+        SetHighQuality(item.GetAttribute("hqupsampling", "1").ToInteger() != 0);
+        UpdateUpsamplingFactor();
+    }
     const ZuString agc = item.GetAttributeOrEmpty("AGC");
     if (!agc.IsEmpty()) SetGainCompensationWanted(agc.ToInteger() != 0);
     const ZuString index = item.GetAttributeOrEmpty("PresetIndex");
@@ -217,11 +210,13 @@ void ZuQuillstoneAudioEffectPlugin::StoreSlotDocuments(const ZuStoreContext& con
         } else if (const ZuXMLItem* child = item.FindSubItem(name)) {
             slots_[i].CopyFrom(*child);
             slots_[i].SetName("settings");
-#ifdef ZU_EDITION_MINI
-            // A full product's slot keeps keys this edition never reads: they are not stored again.
-            for (const char* key : {"upsampling", "hqupsampling"}) slots_[i].RemoveAttribute(key);
-            for (const char* key : {"MultiParameters", "ActivePreset"}) slots_[i].RemoveSubItems(key);
-#endif
+            // A full product's slot keeps keys a reduced edition never reads: they are not
+            // stored again.
+            const ZuEditionFeatures& features = GetFeatures();
+            if (!features.upsampling)
+                for (const char* key : {"upsampling", "hqupsampling"}) slots_[i].RemoveAttribute(key);
+            if (!features.multiParameters) slots_[i].RemoveSubItems("MultiParameters");
+            if (!features.activePresets) slots_[i].RemoveSubItems("ActivePreset");
         }
     }
 }
@@ -312,11 +307,9 @@ void ZuQuillstoneAudioEffectPlugin::SetAutomationProtection(int32_t position) {
     if (size > 0) SetMaxLFOBlockSize(size);
 }
 
-#ifndef ZU_EDITION_MINI
 void ZuQuillstoneAudioEffectPlugin::UpdateUpsamplingFactor() {
     ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetOversamplingFactor(upsampling_.GetValue()); });
 }
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // The maker's services

@@ -105,10 +105,8 @@ public:
     void SetAutomationProtection(int32_t position);
     static int32_t ProtectionBlockSize(int32_t position) noexcept;
 
-#ifndef ZU_EDITION_MINI
     // Applies the upsampling value to the plug-in (re-initialises only when it changed).
     void UpdateUpsamplingFactor();
-#endif
 
     // -- The maker's services, for the editor's settings window and main menu. Addresses and
     // the check code's multiplier come from ZuExchangeSettings::Load at every call.
@@ -135,9 +133,7 @@ public:
     void SetSelectedSlot(int32_t slot) noexcept { selectedSlot_ = slot; }
     int32_t GetPreviousSlot() const noexcept { return previousSlot_; }
     const ZuXMLItem& GetSlot(int32_t index) const { return slots_[index]; }
-#ifndef ZU_EDITION_MINI
     ZuValueNumber<int, int, 1, 0>& GetUpsamplingValue() noexcept { return upsampling_; }
-#endif
 
 protected:
     void RunWorkerTasks() override;
@@ -160,10 +156,8 @@ private:
     int32_t selectedSlot_ = 0;
     int32_t previousSlot_ = -1;
     ZuXMLItem slots_[kSlotCount];
-#ifndef ZU_EDITION_MINI
-    // The mini edition has no upsampling value: its frame never oversamples.
+    // Without the upsampling feature it stays 1, and the frame never oversamples.
     ZuValueNumber<int, int, 1, 0> upsampling_;
-#endif
     std::atomic<int32_t> pendingSlot_{0};
     std::atomic<bool> programPending_{false};
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> programEvent_;

@@ -39,7 +39,6 @@ int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
     return changed > 0 ? changed : 0;
 }
 
-#ifndef ZU_EDITION_MINI
 void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
     RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
         for (int32_t i = 0; i < kMultiParameterCount; ++i) {
@@ -52,4 +51,3 @@ void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(d
         return true;
     });
 }
-#endif

@@ -59,13 +59,13 @@ const ZuXMLItem& Seed() {
         fx->Follower().SideChain.Enabled = fx->Follower().SideChain.ThreePhase = true;
         fx->Follower().SideChain.Prefiltering = true;
         fx->Record(BriscaAudioEffectPlugin::LookAhead).f.current = 0.003;
-#ifdef BRISCA_EDITION_MINI
-        // No side-chain records: the filter comes from the document alone.
-        fx->Follower().SideChain.MaximalFrequency = 3000;
-        fx->Follower().SecondaryInputRequested = true;
-#else
-        fx->Record(BriscaAudioEffectPlugin::Maximal).f.current = 3.5;
-#endif
+        if (!ZuProductFeatures().sideChain) {
+            // No side-chain records: the filter comes from the document alone.
+            fx->Follower().SideChain.MaximalFrequency = 3000;
+            fx->Follower().SecondaryInputRequested = true;
+        } else {
+            fx->Record(BriscaAudioEffectPlugin::Maximal).f.current = 3.5;
+        }
         fx->attackShapeMode = 6;
         fx->releaseShapeMode = 7;
         fx->LevelShape().Points.InsertAt(1, new ZuEnvelope::Point(0.4, 0.3, 0));
@@ -122,12 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZuXMLItem again("settings");
     ZuStoreContext store{true, &again};
     plugin->Store(store);
-#ifdef BRISCA_EDITION_MINI
-    // Whatever the document said: no upsampling, one input group, none of the absent keys.
-    if (plugin->GetOversamplingFactor() != 1 || plugin->GetInputGroupCount() != 1) __builtin_trap();
-    if (again.HasAttribute("upsampling") || again.FindSubItem("MultiParameters") || again.FindSubItem("ActivePreset"))
-        __builtin_trap();
-#endif
+    if (!ZuProductFeatures().upsampling) {
+        // Whatever the document said: no upsampling, one input group, none of the absent keys.
+        if (plugin->GetOversamplingFactor() != 1 || plugin->GetInputGroupCount() != 1) __builtin_trap();
+        if (again.HasAttribute("upsampling") || again.FindSubItem("MultiParameters") ||
+            again.FindSubItem("ActivePreset"))
+            __builtin_trap();
+    }
     delete plugin;
     return 0;
 }

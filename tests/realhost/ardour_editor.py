@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Opens Brisca's editor inside Ardour's GUI under Xvfb and checks that it paints and goes away.
 
-Usage: ardour_editor.py --module PLUGIN.so|BUNDLE.vst3 [--work DIR]
+Usage: ardour_editor.py --module PLUGIN.so|BUNDLE.vst3 [--name PLUGIN] [--work DIR]
 
 A session is prepared headless (ardour7-lua): a track with the plug-in inserted. Ardour's GUI
 opens it on a private Xvfb screen with the dummy engine started by itself (its saved engine
@@ -275,7 +275,7 @@ def ardour_pid(launcher_pid):
     return int(out[0]) if out else None
 
 
-def gui_round(module, work, check):
+def gui_round(module, name, work, check):
     home = os.path.join(work, "home")
     os.makedirs(home, exist_ok=True)
     env = A.env_for(home)
@@ -286,12 +286,12 @@ def gui_round(module, work, check):
         return
     env["VST3_PATH" if vst3 else "LXVST_PATH"] = os.path.dirname(module)
     env.update({"ZU_SESSION_DIR": os.path.join(work, "session"), "ZU_FORMAT": "vst3" if vst3 else "vst2",
-                "ZU_PLUGIN_NAME": "Brisca"})
+                "ZU_PLUGIN_NAME": name})
     ok, out, _ = A.lua(A.LUA_CREATE, env, work, "create")
     if not check(ok, "session with a track", out[-3000:]):
         return
     ok, out, _ = A.lua(LUA_INSERT, env, work, "insert")
-    if not check(ok, "Brisca inserted and saved", out[-3000:]):
+    if not check(ok, name + " inserted and saved", out[-3000:]):
         return
 
     cfg = os.path.join(env["XDG_CONFIG_HOME"], "ardour7")
@@ -345,7 +345,7 @@ def gui_round(module, work, check):
                 x.run("xdotool", "windowraise", main)
                 x.run("xdotool", "mousemove", str(STRIP_PLUGIN[0]), str(STRIP_PLUGIN[1]),
                       "click", "--repeat", "2", "--delay", "80", "1")
-                w = wait_for(lambda: (x.windows("^t1: Brisca") or [None])[0], 15)
+                w = wait_for(lambda: (x.windows("^t1: " + name) or [None])[0], 15)
                 if w:
                     return w
             return None
@@ -383,7 +383,7 @@ def gui_round(module, work, check):
                 check(zu_threads(pid), "the plug-in's zu threads run in Ardour")
                 print("note: X clients %d before the editor, %s with it open" % (clients_before, x.clients()))
             x.delete_window(w)
-            gone = wait_for(lambda: not x.windows("^t1: Brisca"), WINDOW_DEADLINE)
+            gone = wait_for(lambda: not x.windows("^t1: " + name), WINDOW_DEADLINE)
             check(gone, "host closes the window (%s)" % round_)
 
         # Select the plug-in in the strip and delete it; a click the GUI missed is made again
@@ -419,6 +419,7 @@ def gui_round(module, work, check):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--module", required=True, action="append")
+    ap.add_argument("--name", default="Brisca", help="the plug-in's name as the scanner lists it")
     ap.add_argument("--work")
     a = ap.parse_args()
     # Under scripts/test a missing tool or plug-in file is a failure, not a skip.
@@ -429,7 +430,7 @@ def main():
         return missing_code
     modules = [os.path.abspath(m.rstrip("/")) for m in a.module if m]
     if not modules or not all(os.path.exists(m) for m in modules):
-        print(("FAIL" if missing_code == 1 else "skip") + ": Brisca's plug-in files are not built")
+        print(("FAIL" if missing_code == 1 else "skip") + ": " + a.name + "'s plug-in files are not built")
         return missing_code
     work = a.work or tempfile.mkdtemp(prefix="zu-ardour-editor-")
     failures = 0
@@ -441,7 +442,7 @@ def main():
                 sub = os.path.join(work, kind + "-%d" % attempt)
                 os.makedirs(sub, exist_ok=True)
                 trial = Round()
-                gui_round(m, sub, trial)
+                gui_round(m, a.name, sub, trial)
                 rounds.append(trial)
                 if not trial.failures:
                     break

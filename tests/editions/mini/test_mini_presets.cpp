@@ -71,7 +71,7 @@ TEST(MiniPresets, BriscaPresetsAreListedAndApplied) {
     using P = BriscaAudioEffectPlugin;
     EXPECT_EQ(fx->GetDescription().GetParameterCount(), 32);
     EXPECT_EQ(Utf8(fx->Record(P::GateThreshold).identifier), "gatethreshold");
-    EXPECT_EQ(P::GateThreshold, 18);
+    EXPECT_EQ(Utf8(fx->GetDescription().parameters[18].identifier), "gatethreshold");
 
     // Stepping to the next preset applies "Filtered" (the manager starts at 0), then "Loud"
     // (presets in folders come after the root's).

@@ -1,0 +1,136 @@
+// The mini edition's editor as its plug-in file builds it, on the headless window system: the
+// full product's frame, panels and windows without those the edition leaves out.
+
+#include "ZuStringTestSupport.h"
+#include "core/ZuEventProcessor.h"
+#include "dynamics/BriscaAudioEffectPlugin.h"
+#include "dynamics/editor/BriscaEditorPanels.h"
+#include "editor/ZuMakerEditor.h"
+#include "editor/ZuMakerSettingsWindow.h"
+#include "editor/ZuPluginEditor.h"
+#include "gui/control/ZuControl.h"
+#include "gui/widgets/ZuCaptionButton.h"
+#include "gui/windows/ZuWindowSystemHeadless.h"
+#include "gui/windows/ZuWindows.h"
+#include "module/ZuModule.h"
+#include "module/ZuModuleEntry.h"
+#include "module/ZuWindows.h"
+#include "plugin/ZuPluginProduct.h"
+#include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+#include "tests/plugin/support/ZuModuleTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Effect = BriscaAudioEffectPlugin;
+using Plugin = ZuQuillstoneAudioEffectPlugin;
+
+ZuControl* Find(ZuControl* root, const char* name) {
+    if (!root) return nullptr;
+    if (ZuTest::Utf8(root->name) == name) return root;
+    for (int32_t i = 0; i < root->ChildCount(); ++i)
+        if (ZuControl* c = Find(root->Child(i), name)) return c;
+    return nullptr;
+}
+
+std::vector<std::string> CaptionButtonNames(ZuControl* control) {
+    std::vector<std::string> names;
+    if (control)
+        for (ZuCaptionButton* b : control->captionButtons) names.push_back(ZuTest::Utf8(b->name));
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class MiniEditor : public ZuModuleTest {
+protected:
+    MiniEditor() {
+        ZuInstallPluginEditor();
+        BriscaInstallEditorPanels();
+        plugin.reset(static_cast<Plugin*>(CreatePluginInstance()));
+        plugin->SetSampleRate(48000);
+        plugin->SetChannelCounts(2, 2);
+        plugin->InitProcessing();
+        fx = dynamic_cast<Effect*>(plugin->GetEffect());
+    }
+    ~MiniEditor() override {
+        plugin.reset();
+        ZuWindowsGlobal::Destroy();
+    }
+    void Open() {
+        if (!ZuWindows::Get())
+            ZuCreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
+        ASSERT_NE(ZuWindows::Get(), nullptr);
+        ASSERT_NE(fx, nullptr);
+        ASSERT_TRUE(plugin->CreateEditor());
+        plugin->PrepareEditorSize();
+        plugin->OpenEditor();
+        editor = plugin->GetEditor();
+        ASSERT_NE(editor, nullptr);
+        for (int k = 0; k < 3; ++k) {
+            ZuEventProcessor::Global().Process();
+            dynamic_cast<ZuWindowSystemHeadless*>(ZuWindows::Get()->GetWindowSystem())->PumpMessages(editor);
+        }
+    }
+    ZuControl* Group(int32_t record) { return static_cast<ZuControl*>(fx->Record(record).control); }
+
+    std::unique_ptr<Plugin> plugin;
+    Effect* fx = nullptr;
+    ZuControl* editor = nullptr;
+};
+
+TEST_F(MiniEditor, TheFullProductsPanelsWithoutThoseTheEditionLeavesOut) {
+    ASSERT_FALSE(ZuProductFeatures().multiParameters);
+    Open();
+    ASSERT_NE(editor, nullptr);
+    // The preset windows' buttons and "Bypass"; no active presets' "EditButton".
+    const std::vector<std::string> captions = CaptionButtonNames(editor);
+    for (const char* name : {"presetbutton", "presetprevious", "presetnext", "Bypass"})
+        EXPECT_TRUE(Has(captions, name)) << name;
+    EXPECT_FALSE(Has(captions, "EditButton"));
+    ZuControl* area = Find(editor, "PluginParametersContainer");
+    ASSERT_NE(area, nullptr);
+    EXPECT_NE(Find(area, "MainPluginParameters"), nullptr);
+    for (const char* name : {"MultiParameters", "ActivePresets", "ActivePresetsEditor", "Meters", "upsampling"})
+        EXPECT_EQ(Find(editor, name), nullptr) << name;
+    EXPECT_EQ(plugin->GetEditorControls().multiParameters, nullptr);
+    EXPECT_EQ(plugin->GetMultiParameterView(), nullptr);
+    // The bottom bar keeps the rest of its controls, the morph button among them.
+    for (const char* name : {"AGC", "Morph"}) EXPECT_NE(Find(editor, name), nullptr) << name;
+
+    // The first processor's, the detector's and the gate's panels; none for the second
+    // processor or the side chain.
+    for (int32_t group : {Effect::GeneralGroup, Effect::DetectionGroup, Effect::GateGroup, Effect::Processor1Group})
+        EXPECT_NE(Group(group), nullptr) << group;
+    for (int32_t group : {Effect::Processor2Group, Effect::SideChainGroup}) EXPECT_EQ(Group(group), nullptr) << group;
+    EXPECT_TRUE(Has(CaptionButtonNames(Group(Effect::DetectionGroup)), "Settings"));
+    EXPECT_TRUE(Has(CaptionButtonNames(Group(Effect::Processor1Group)), "Expander"));
+    // The level shape with its custom-shape button and the effect's own bar meters stay.
+    EXPECT_NE(Find(editor, "shapeeditor"), nullptr);
+    for (int32_t c = 0; c < Effect::kMeterChannels; ++c) {
+        EXPECT_NE(fx->GetOutputBar(c), nullptr) << c;
+        EXPECT_NE(fx->GetGainReductionBar(c), nullptr) << c;
+    }
+}
+
+TEST_F(MiniEditor, TheSettingsWindowHasNoHighQualityUpsamplingBox) {
+    Open();
+    ASSERT_NE(editor, nullptr);
+    auto* frame = dynamic_cast<ZuMakerEditorFrame*>(plugin->GetEditorFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetUpsamplingSwitcher(), nullptr);
+    Plugin::SettingsWindow window(plugin.get());
+    EXPECT_EQ(window.UpsamplingBox(), nullptr);
+    EXPECT_EQ(Find(&window, "hqupsampling"), nullptr);
+    EXPECT_NE(Find(&window, "TabletMode"), nullptr);
+}
+
+} // namespace

@@ -130,14 +130,14 @@ void Delay<T>::ProcessInPlace(T* buffer, int32_t n) noexcept {
 template <typename T>
 void Delay<T>::Reserve(int32_t n) {
     for (ZuList<T>& b : buffers_) b.KeepCapacity(n);
-    Provide(n);
 }
 
 template <typename T>
 void Delay<T>::Provide(int32_t n) {
-    // Filled once here, so no resize has to clear what it grows into.
+    // The rings live in the buffers' storage, past their (empty) counts: every element is
+    // written before it is read, so nothing is cleared and untouched pages stay untouched.
     for (ZuList<T>& b : buffers_)
-        if (b.Count() < n) b.AppendRepeated(n - b.Count(), T());
+        if (b.Capacity() < n) b.Reserve(n);
 }
 
 // The same arithmetic as the stretch of a whole ring (ZuStretchLinear), one sample at a time.

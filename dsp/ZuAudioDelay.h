@@ -34,6 +34,7 @@ public:
 
     int32_t Length() const noexcept { return length_; }
     int32_t Position() const noexcept { return position_; }
+    // The ring's storage: its first Length() elements (the list's count stays 0).
     const ZuList<T>& Storage() const noexcept { return buffers_[ring_]; }
     // A resize still under way (the old ring is read out stretched).
     bool IsResizing() const noexcept { return stretching_; }
@@ -67,7 +68,7 @@ public:
 private:
     void Exchange(const T* input, T* output, int32_t n) noexcept;
     void ProcessInPlaceChunks(T* buffer, int32_t n, T* scratch, int32_t chunk) noexcept;
-    // Both buffers hold at least n elements.
+    // Both buffers have room for n elements.
     void Provide(int32_t n);
     void StartResize(int32_t length) noexcept;
     // The sample leaving at step k of the resize under way.

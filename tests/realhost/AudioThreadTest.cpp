@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ZuRealHostSupport.h"
 
@@ -282,7 +284,9 @@ TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
 #else
     ForEachBrisca([&](const Module& m) {
         PacedHome home(m, 100000);
-        for (const char* phase : kPhases) {
+        std::vector<const char*> phases(std::begin(kPhases), std::end(kPhases));
+        phases.push_back("lookahead");
+        for (const char* phase : phases) {
             SCOPED_TRACE(phase);
             // Without zualloc: the sanitizer owns the allocator. A race ends the run with 66.
             const std::string options = "TSAN_OPTIONS=" + Quote("halt_on_error=1") + " ";

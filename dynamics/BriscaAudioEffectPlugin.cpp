@@ -76,9 +76,9 @@ int32_t BriscaAudioEffectPlugin::StartProcessing(int32_t channels, int32_t sampl
     return result;
 }
 
-void BriscaAudioEffectPlugin::PrepareProcessor(int32_t channels) {
+void BriscaAudioEffectPlugin::PrepareProcessor(int32_t channels, bool keepDelays) {
     processor_.SetSampleRate(sampleRate_);
-    for (int32_t c = 0; c < channels && c < 8; ++c) processor_.ResetChannel(channelStates_[c]);
+    for (int32_t c = 0; c < channels && c < 8; ++c) processor_.ResetChannel(channelStates_[c], keepDelays);
     lastReleaseMode_ = -1;
 }
 

@@ -267,7 +267,9 @@ private:
     void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;
     void ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate);
     void DefineParameters();
-    void PrepareProcessor(int32_t channels);
+    // At the same rate the look-ahead delays keep what they hold (a state load, a new channel
+    // count): the next prepare resizes them when the look-ahead changed.
+    void PrepareProcessor(int32_t channels, bool keepDelays);
     // Sizes what a prepare rebuilds (curves, windows, delays) for the shapes and the rate; a
     // host-thread call (construction, SetProcessing, a prepare after a load) does the growing.
     void ReserveCurves();

@@ -37,6 +37,7 @@ void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
 } // namespace
 
 int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
+    const bool sameRate = sampleRate_ == rate;
     ZuRelaxedStoreUncounted(channelCount_, std::clamp(channels, 0, 8));
     ZuRelaxedStore(sampleRate_, rate);
     const double w = std::trunc(0.4 * rate);
@@ -46,7 +47,7 @@ int32_t BriscaAudioEffectPlugin::SetProcessing(int32_t channels, int32_t rate) {
         loudness_[c].SetLength(std::max(w, 1.0));
         ZuRelaxedStore(shownLoudness_[c], 0.0);
     }
-    PrepareProcessor(channelCount_);
+    PrepareProcessor(channelCount_, sameRate);
     processor_.ReserveScratch(std::max(maximumBlockLength_, kDefaultBlockLength), channelPointers_);
     processor_.AttackRelease.Lock = GetLock();
     validReserve_ = false;

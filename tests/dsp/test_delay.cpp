@@ -98,6 +98,111 @@ TEST(DelayLine, ResizeStretchesTheContent) {
     }
 }
 
+namespace {
+
+// The resize as a whole-ring stretch at once: the model the spread-out resize must match
+// sample for sample. A resize asked for during one under way (fewer than its length samples
+// since it began) waits until that many samples went through, the last asked for winning.
+struct StretchModel {
+    std::vector<float> ring; // oldest first
+    int32_t left = 0;        // samples until the resize under way is through
+    int32_t pending = 0;
+    void Resize(int32_t length) {
+        length = std::max(length, 1);
+        if (left > 0) {
+            pending = length == int32_t(ring.size()) ? 0 : length;
+            return;
+        }
+        if (length == int32_t(ring.size())) return;
+        const int32_t old = int32_t(ring.size());
+        ring.resize(size_t(std::max(old, length)), 0.0f);
+        ZuStretchLinear(ring.data(), old, length);
+        ring.resize(size_t(length));
+        left = length;
+    }
+    float Step(float x) {
+        if (ring.empty()) return x; // length 0 passes through
+        const float y = ring.front();
+        ring.erase(ring.begin());
+        ring.push_back(x);
+        if (left > 0 && --left == 0 && pending) {
+            const int32_t next = pending;
+            pending = 0;
+            Resize(next);
+        }
+        return y;
+    }
+};
+
+} // namespace
+
+// Resizes between blocks of every size, some while an earlier one is under way, shrinking and
+// growing, from a new and from a cleared line: the output is the whole-ring stretch's.
+TEST(DelayLine, ASpreadResizeGivesTheWholeStretchsSamples) {
+    struct Event {
+        int32_t at, length; // length 0: Clear
+    };
+    const std::vector<Event> events = {{0, 300}, {700, 1000}, {900, 37}, {950, 2000}, {3300, 1},
+                                       {3301, 5},  {3400, 0},  {3500, 64}, {3520, 800}, {3530, 16}};
+    const std::vector<float> x = ZuTest::Noise(7000, 11);
+    for (int32_t block : {1, 16, 64, 300, 1024}) {
+        for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "block " << block << " in place " << inPlace);
+            Delay<float> d;
+            d.Reserve(2000);
+            StretchModel model;
+            std::vector<float> y(x.size()), expect(x.size());
+            size_t next = 0;
+            for (int32_t at = 0; at < int32_t(x.size());) {
+                while (next < events.size() && events[next].at <= at) {
+                    if (events[next].length == 0) {
+                        d.Clear();
+                        model = StretchModel();
+                    } else {
+                        d.Resample(events[next].length);
+                        model.Resize(events[next].length);
+                    }
+                    ++next;
+                }
+                int32_t n = std::min(block, int32_t(x.size()) - at);
+                if (next < events.size()) n = std::min(n, std::max(events[next].at - at, 1));
+                if (inPlace) {
+                    std::copy(x.begin() + at, x.begin() + at + n, y.begin() + at);
+                    d.Process(y.data() + at, y.data() + at, n);
+                } else {
+                    d.Process(x.data() + at, y.data() + at, n);
+                }
+                for (int32_t i = 0; i < n; ++i) expect[size_t(at + i)] = model.Step(x[size_t(at + i)]);
+                ASSERT_EQ(d.Length(), int32_t(model.ring.size())) << at;
+                ASSERT_EQ(Ring(d), model.ring) << at;
+                at += n;
+            }
+            for (size_t t = 0; t < x.size(); ++t) ASSERT_EQ(y[t], expect[t]) << t;
+        }
+    }
+}
+
+// Writes and a linearize in the middle of a resize see the same content as the reads.
+TEST(DelayLine, WritesAndLinearizeDuringAResize) {
+    Delay<float> d;
+    d.Resample(4);
+    const float in[4] = {1, 2, 3, 4};
+    d.Write(in, 4);
+    d.Resample(7); // 1 .. 4 stretched to 7
+    EXPECT_TRUE(d.IsResizing());
+    const float more[2] = {9, 10};
+    d.Write(more, 2);
+    const std::vector<float> before = Ring(d);
+    EXPECT_EQ(before, (std::vector<float>{2, 2.5f, 3, 3.5f, 4, 9, 10}));
+    d.Resample(3); // follows once the first is through
+    EXPECT_EQ(d.Length(), 7);
+    d.Linearize();
+    EXPECT_FALSE(d.IsResizing());
+    EXPECT_EQ(d.Length(), 3);
+    EXPECT_EQ(Ring(d), (std::vector<float>{2, 3.5f, 10}));
+    EXPECT_EQ(std::vector<float>(d.Storage().Data(), d.Storage().Data() + 3), Ring(d));
+}
+
 TEST(DelayLine, NewLengthHoldsZerosAndLinearizeKeepsOrder) {
     Delay<float> d;
     EXPECT_EQ(d.Length(), 0);

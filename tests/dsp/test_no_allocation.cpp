@@ -24,6 +24,7 @@ TEST(NoAllocation, ProcessingPaths) {
     ZuAudioFilters::VectorFilter pairStates[8];
     ZuAudioFilters::Delay<float> shortDelay, longDelay;
     shortDelay.Resample(7);
+    longDelay.Reserve(48000);
     longDelay.Resample(4800);
     ZuMovingAverage window;
     window.SetLength(441);
@@ -37,6 +38,9 @@ TEST(NoAllocation, ProcessingPaths) {
         cascade.sections[3].Set(ZuAudioFilters::LowPass, 0.0, 19000.0, 88200.0, 0.9); // a retap
         cascade.Process(bank, y.data(), y.data(), block);
         pair.Process(pairStates, x.data(), y.data(), z.data(), block);
+        // Resizes within the reserved length, one while another is under way.
+        longDelay.Resample(block % 2 ? 48000 : 4800 + block);
+        if (block > 64) longDelay.Resample(1000);
         for (ZuAudioFilters::Delay<float>* d : {&shortDelay, &longDelay}) {
             d->Process(x.data(), y.data(), block);
             d->Process(y.data(), y.data(), block);

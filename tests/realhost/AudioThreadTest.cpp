@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ZuRealHostSupport.h"
 
@@ -185,7 +187,7 @@ const char* const kPhases[] = {"params", "loads", "saves", "presets", "all"};
 
 struct PacedCounts {
     long blocks = -1, allocations = -1, frees = -1, waits = -1, longWaits = -1, longest = -1, over = -1,
-         slowest = -1, fresh = -1, silent = -1;
+         slowest = -1, fresh = -1, silent = -1, steady = -1, excess = -1;
     std::string out;
 };
 
@@ -203,10 +205,11 @@ struct PacedHome {
     std::string env;
 };
 
-PacedCounts Paced(const Module& m, const PacedHome& home, const char* phase, const char* seconds) {
+PacedCounts Paced(const Module& m, const PacedHome& home, const char* phase, const char* seconds,
+                  const std::string& state = "") {
     PacedCounts c;
     Result r = Shell(home.env + kPreload + Quote(ZU_AUDIO_THREAD_PROBE) + " " + Quote(m.path) + " --phase " + phase +
-                         " --seconds " + seconds,
+                         " --seconds " + seconds + (state.empty() ? "" : " --state " + Quote(state)),
                      home.dir);
     c.out = r.out;
     EXPECT_EQ(r.code, 0) << r.out;
@@ -216,10 +219,10 @@ PacedCounts Paced(const Module& m, const PacedHome& home, const char* phase, con
     char name[16] = {};
     EXPECT_EQ(std::sscanf(r.out.c_str() + at,
                           "phase %15s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld "
-                          "slowest %ld newthread %ld silent %ld",
+                          "slowest %ld newthread %ld silent %ld steady %ld excess %ld",
                           name, &c.blocks, &c.allocations, &c.frees, &c.waits, &c.longWaits, &c.longest, &c.over,
-                          &c.slowest, &c.fresh, &c.silent),
-              11)
+                          &c.slowest, &c.fresh, &c.silent, &c.steady, &c.excess),
+              13)
         << r.out;
     return c;
 }
@@ -266,8 +269,9 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
             }
             // Silent blocks (a load suspends the processing) are shown, not judged.
             std::printf("[ FIGURES  ] %s %s: waits %ld, %ld over 50 us, longest %ld us; blocks over a period %ld, "
-                        "slowest %ld us; silent blocks %ld\n",
-                        m.label.c_str(), phase, c.waits, c.longWaits, c.longest, c.over, c.slowest, c.silent);
+                        "slowest %ld us, %ld over a steady block (%ld us) by a quarter period; silent blocks %ld\n",
+                        m.label.c_str(), phase, c.waits, c.longWaits, c.longest, c.over, c.slowest, c.excess,
+                        c.steady, c.silent);
         }
     });
 }
@@ -280,7 +284,9 @@ TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
 #else
     ForEachBrisca([&](const Module& m) {
         PacedHome home(m, 100000);
-        for (const char* phase : kPhases) {
+        std::vector<const char*> phases(std::begin(kPhases), std::end(kPhases));
+        phases.push_back("lookahead");
+        for (const char* phase : phases) {
             SCOPED_TRACE(phase);
             // Without zualloc: the sanitizer owns the allocator. A race ends the run with 66.
             const std::string options = "TSAN_OPTIONS=" + Quote("halt_on_error=1") + " ";
@@ -293,4 +299,44 @@ TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
         }
     });
 #endif
+}
+
+// The look-ahead swept over its whole range (up to a second) at 10 kHz on a host thread: each
+// block's prepare resizes the delay lines, at a cost that does not grow with their length, so no
+// heap call and no lock wait; the blocks longer than a steady block and a quarter of the period
+// are shown, not judged (a loaded machine makes some).
+TEST(AudioThread, ALookAheadSweptAtTenKilohertzKeepsTheBlocksShort) {
+    ForEachBrisca([&](const Module& m) {
+        PacedHome home(m, 1000);
+        PacedCounts c = Paced(m, home, "lookahead", "10");
+        EXPECT_GT(c.blocks, 5000);
+        EXPECT_EQ(c.allocations, 0) << c.out;
+        EXPECT_EQ(c.frees, 0) << c.out;
+#if !defined(ZU_SANITIZER_BUILD)
+        EXPECT_EQ(c.longWaits, 0) << c.out;
+#endif
+        std::printf("[ FIGURES  ] %s look-ahead sweep: steady block %ld us, %ld of %ld blocks over it by a quarter "
+                    "period, slowest %ld us, %ld over a period\n",
+                    m.label.c_str(), c.steady, c.excess, c.blocks, c.slowest, c.over);
+    });
+}
+
+// A state with 10 ms of look-ahead loaded every 5 ms: a load that keeps the look-ahead keeps the
+// delay lines' content, so the output keeps sounding (restarted each time, the delay held only
+// zeros and every block came out silent).
+TEST(AudioThread, LoadingAStateWithLookAheadInALoopKeepsTheOutputSounding) {
+    ForEachBrisca([&](const Module& m) {
+        PacedHome home(m, 1000);
+        const std::string state = home.dir.Path("lookahead.state");
+        Result saved = Shell(Quote(ZU_ZUHOST) + " " + Quote(m.path) + " --set " + kLookAhead10ms + " --save-state " +
+                                 Quote(state) + " --quiet",
+                             home.dir);
+        ASSERT_EQ(saved.code, 0) << saved.out;
+        PacedCounts c = Paced(m, home, "loads", "3", state);
+        ASSERT_GT(c.blocks, 500);
+        EXPECT_EQ(c.allocations, 0) << c.out;
+        EXPECT_LT(c.silent, c.blocks / 4) << c.out;
+        std::printf("[ FIGURES  ] %s loads with look-ahead: silent blocks %ld of %ld\n", m.label.c_str(), c.silent,
+                    c.blocks);
+    });
 }

@@ -15,20 +15,25 @@
 //
 // Usage: zu_audio_thread_probe MODULE [--state FILE] [--set INDEX=VALUE ...] [--seconds S]
 //        [--automate INDEX=A,B] [--host-change INDEX=VALUE]
-//        zu_audio_thread_probe MODULE --phase params|loads|saves|presets|all [--seconds S]
+//        zu_audio_thread_probe MODULE --phase params|loads|saves|presets|lookahead|all [--seconds S]
+//        [--state FILE]
 // The second form is a host paced like a sound card: 64-sample blocks at 48 kHz on deadlines
 // (SCHED_FIFO when the system allows it) while host threads change parameters at 10 kHz, load
-// and save the state, or press the preset trigger; it prints
+// and save the state (the --state file when given, loaded first), press the preset trigger, or
+// sweep the look-ahead over its range at 10 kHz (lookahead); it prints
 //   phase P blocks B allocations A frees F waits W long L longest M over O slowest S newthread N silent Z
+//   steady T excess E
 // with the block times in microseconds, O the blocks longer than one period, N the heap calls of
-// one block on a thread that never processed before and Z the blocks that came out silent from
-// sounding input (a load under way suspends the processing).
+// one block on a thread that never processed before, Z the blocks that came out silent from
+// sounding input (a load under way suspends the processing), T the median block of a steady run
+// before the host threads start and E the blocks longer than T and a quarter of the period.
 
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sched.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -167,7 +172,7 @@ int FindParam(ZuHost::Plugin& plugin, const std::string& name) {
     return -1;
 }
 
-int Paced(const std::string& module, const std::string& phase, double seconds) {
+int Paced(const std::string& module, const std::string& phase, double seconds, std::string state) {
     // Without zualloc (a thread-sanitizer run, which owns the allocator) the phases run and the
     // counts read -1.
     auto orNone = [](long (*f)()) { return f ? f : +[]() -> long { return -1; }; };
@@ -179,8 +184,9 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     auto longWaits = orNone(Find<long (*)()>("zualloc_long_waits"));
     auto longest = orNone(Find<long (*)()>("zualloc_longest_wait_us"));
     const bool params = phase == "params" || phase == "all", loads = phase == "loads" || phase == "all",
-               saves = phase == "saves" || phase == "all", presets = phase == "presets" || phase == "all";
-    if (!params && !loads && !saves && !presets) return 1;
+               saves = phase == "saves" || phase == "all", presets = phase == "presets" || phase == "all",
+               lookAhead = phase == "lookahead";
+    if (!params && !loads && !saves && !presets && !lookAhead) return 1;
 
     const int rate = 48000, block = 64;
     const long period = 1000000000L * block / rate;
@@ -189,11 +195,13 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     std::unique_ptr<ZuHost::Plugin> plugin = ZuHost::MakePlugin(module);
     if (int rc = plugin->Load(module)) return rc;
     plugin->Start(rate, block);
-    std::string state;
-    if (plugin->GetState(state)) return 1;
+    if (!state.empty()) plugin->SetState(state);
+    else if (plugin->GetState(state)) return 1;
     const int count = plugin->ParamCount();
     const int next = FindParam(*plugin, "Preset trigger - n");
     const int previous = FindParam(*plugin, "Preset trigger - p");  // VST 2 names are cut at 24
+    const int lookAheadIndex = FindParam(*plugin, "Look-ahead");
+    if (lookAhead && lookAheadIndex < 0) return 1;
 
     ZuHost::Audio audio;
     ZuHost::MakeSignal("drums", rate, 4.0, 2, audio);
@@ -236,9 +244,16 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
             plugin->GetState(saved);
         });
     if (presets && next >= 0) every(20000000, [&](long k) { plugin->SetParam(next, k % 2 ? 1.0f : 0.0f); });
+    // Up and down the whole range in steps of 1 %, a step every 100 us.
+    if (lookAhead)
+        every(100000, [&](long k) {
+            const long s = k % 200;
+            plugin->SetParam(lookAheadIndex, static_cast<float>(s <= 100 ? s : 200 - s) / 100.0f);
+        });
 
-    long blocks = 0, over = 0, slowest = 0, silent = 0;
-    long newThread = -1;
+    long blocks = 0, over = 0, slowest = 0, silent = 0, excess = 0;
+    long newThread = -1, steady = 0;
+    std::vector<long> steadyTimes(500);
     std::thread audioThread([&] {
         sched_param sp{};
         sp.sched_priority = 70;
@@ -255,6 +270,19 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
             newThread = allocations() + frees();
         });
         fresh.join();
+        // The steady cost: paced blocks while no host thread changes anything.
+        long at = NowNs();
+        for (long& took : steadyTimes) {
+            fill();
+            const long t0 = NowNs();
+            plugin->Process(inPtr.data(), outPtr.data(), block);
+            took = NowNs() - t0;
+            at += period;
+            if (NowNs() < at) SleepUntil(at);
+            else at = NowNs();
+        }
+        std::nth_element(steadyTimes.begin(), steadyTimes.begin() + steadyTimes.size() / 2, steadyTimes.end());
+        steady = steadyTimes[steadyTimes.size() / 2];
         running = true;
         for (int w = 0; w < 200; ++w) {  // the host threads' first calls
             fill();
@@ -262,7 +290,7 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
         }
         reset();
         const long total = static_cast<long>(seconds * rate / block);
-        long at = NowNs();
+        at = NowNs();
         for (long b = 0; b < total; ++b) {
             fill();
             const long t0 = NowNs();
@@ -276,6 +304,7 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
                 for (float v : out[c]) quiet = quiet && v == 0.0f;
             if (sounding && quiet) ++silent;
             if (took > period) ++over;
+            if (took > steady + period / 4) ++excess;
             slowest = std::max(slowest, took);
             at += period;
             if (NowNs() < at) SleepUntil(at);
@@ -288,8 +317,8 @@ int Paced(const std::string& module, const std::string& phase, double seconds) {
     running = true;
     for (auto& t : hosts) t.join();
     printf("phase %s blocks %ld allocations %ld frees %ld waits %ld long %ld longest %ld over %ld slowest %ld newthread %ld "
-           "silent %ld\n",
-           phase.c_str(), blocks, a, f, w, l, m, over, slowest / 1000, newThread, silent);
+           "silent %ld steady %ld excess %ld\n",
+           phase.c_str(), blocks, a, f, w, l, m, over, slowest / 1000, newThread, silent, steady / 1000, excess);
     plugin->Close();
     return 0;
 }
@@ -329,7 +358,7 @@ int main(int argc, char** argv) {
             changeValue = std::strtof(value.c_str(), nullptr);
         }
     }
-    if (!phase.empty()) return Paced(module, phase, seconds);
+    if (!phase.empty()) return Paced(module, phase, seconds, state);
     auto reset = Find<void (*)()>("zualloc_reset");
     auto allocations = Find<long (*)()>("zualloc_allocations");
     auto waits = Find<long (*)()>("zualloc_waits");

@@ -205,6 +205,7 @@ void BriscaFollower::ReserveScratch(int32_t n, ChannelState* const* states) {
     BriscaGrowBlock(MixedPair, n);
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);
+    GrowReleaseList(n);
     SideChain.GrowScratch(n);
     for (int32_t c = 0; c < 8; ++c)
         if (states[c]) BriscaGrowBlock(states[c]->FilteredSideChain, n);
@@ -486,15 +487,32 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
     }
 }
 
+void BriscaFollower::GrowReleaseList(int32_t n) {
+    if (ReleaseLogs.Count() < n) ReleaseLogs.AppendRepeated(n - ReleaseLogs.Count(), 0.0);
+    if (ReleaseAt.Count() < n) ReleaseAt.AppendRepeated(n - ReleaseAt.Count(), 0);
+}
+
 void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     if (n <= 0) return;
     state.Owner = this; // the custom steps reach their shapes through it
+    if (CurveThroughLogs()) {
+        GrowReleaseList(n);
+        const int32_t count = AttackRelease.FollowToLogs(state, values, ReleaseLogs.Data(), ReleaseAt.Data(), n);
+        LogarithmicCurveGains(values, ReleaseLogs.Data(), ReleaseAt.Data(), count, n);
+        return;
+    }
     AttackRelease.Follow(state, values, n);
     CurveGains(values, n);
 }
 
 void BriscaFollower::ApplyCurvePair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) {
     if (n <= 0) return;
+    if (CurveThroughLogs()) {
+        // Through the logarithms one channel after the other: ApplyCurve's bits.
+        ApplyCurve(a, va, n);
+        ApplyCurve(b, vb, n);
+        return;
+    }
     a.Owner = this;
     b.Owner = this;
     AttackRelease.FollowPair(a, b, va, vb, n);
@@ -530,6 +548,28 @@ void BriscaFollower::CurveGains(float* values, int32_t n) {
         BriscaBlockMath::DivideInto(t, values, n);
         break;
     }
+    ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
+    VecAddConstInPlace(static_cast<float>(DryGain), values, n);
+}
+
+void BriscaFollower::LogarithmicCurveGains(float* values, const double* logs, const int32_t* at, int32_t count,
+                                           int32_t n) {
+    BriscaGrowBlock(Conversion1, n);
+    BriscaGrowBlock(Conversion2, n);
+    float* r = Conversion1.Data();
+    float* t = Conversion2.Data();
+    // The attack steps' levels through the vector logarithm, the release steps' from their own.
+    VmLog10(values, r, n);
+    constexpr double kLog10OfE = 0.43429448190325182765;
+    for (int32_t k = 0; k < count; ++k) r[at[k]] = static_cast<float>(logs[k] * kLog10OfE);
+    // The shape's output over the level in the logarithm: no quotient, and below the knee (the
+    // shape's slope 1) the level's rounding cancels.
+    Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(r[i])); });
+    const float ten = 10.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &ten, sizeof bits);
+    VecSet32(bits, t, n);
+    VmPow(t, r, values, n);
     ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
     VecAddConstInPlace(static_cast<float>(DryGain), values, n);
 }

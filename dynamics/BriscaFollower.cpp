@@ -497,8 +497,15 @@ void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     state.Owner = this; // the custom steps reach their shapes through it
     if (CurveThroughLogs()) {
         GrowReleaseList(n);
-        const int32_t count = AttackRelease.FollowToLogs(state, values, ReleaseLogs.Data(), ReleaseAt.Data(), n);
-        LogarithmicCurveGains(values, ReleaseLogs.Data(), ReleaseAt.Data(), count, n);
+        {
+            // The root, the logarithm and the power switch the floating-point state once.
+            VmStateScope vectorState;
+            const int32_t count = AttackRelease.FollowToLogs(state, values, ReleaseLogs.Data(), ReleaseAt.Data(), n);
+            LogarithmicShape(values, ReleaseLogs.Data(), ReleaseAt.Data(), count, n);
+        }
+        // The mix in the block's own state, as every other shape's.
+        ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
+        VecAddConstInPlace(static_cast<float>(DryGain), values, n);
         return;
     }
     AttackRelease.Follow(state, values, n);
@@ -552,8 +559,7 @@ void BriscaFollower::CurveGains(float* values, int32_t n) {
     VecAddConstInPlace(static_cast<float>(DryGain), values, n);
 }
 
-void BriscaFollower::LogarithmicCurveGains(float* values, const double* logs, const int32_t* at, int32_t count,
-                                           int32_t n) {
+void BriscaFollower::LogarithmicShape(float* values, const double* logs, const int32_t* at, int32_t count, int32_t n) {
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);
     float* r = Conversion1.Data();
@@ -570,8 +576,6 @@ void BriscaFollower::LogarithmicCurveGains(float* values, const double* logs, co
     std::memcpy(&bits, &ten, sizeof bits);
     VecSet32(bits, t, n);
     VmPow(t, r, values, n);
-    ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
-    VecAddConstInPlace(static_cast<float>(DryGain), values, n);
 }
 
 void BriscaFollower::Store(const ZuStorageContext& context) {

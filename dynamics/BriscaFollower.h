@@ -326,9 +326,10 @@ public:
     // The follower's levels of a block into its gains through the curve.
     void CurveGains(float* values, int32_t n);
     void GrowReleaseList(int32_t n);
-    // The logarithmic shape's gains from FollowToLogs's output: the release steps' logarithms
-    // go to the shape as they are, and a gain is 10^(shape(L) - L) of the level's L = log10.
-    void LogarithmicCurveGains(float* values, const double* logs, const int32_t* at, int32_t count, int32_t n);
+    // The logarithmic shape's gains before the mix from FollowToLogs's output: the release
+    // steps' logarithms go to the shape as they are, and a gain is 10^(shape(L) - L) of the
+    // level's L = log10.
+    void LogarithmicShape(float* values, const double* logs, const int32_t* at, int32_t count, int32_t n);
     // The follower and the shape go through the logarithms (the logarithmic shape over a
     // logarithmic release).
     bool CurveThroughLogs() const noexcept { return ShapeMode == 2 && AttackRelease.FollowsToLogs(); }

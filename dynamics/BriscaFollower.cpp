@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 void BriscaGrowBlock(ZuList<float>& list, int32_t n) {
     if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
 }
@@ -317,22 +319,25 @@ void BriscaFollower::SyncChannels(int32_t count, ChannelState* const* states) {
 
 bool BriscaFollower::HasOutlandishSample(const float* x, int32_t n) noexcept {
     // |x| <= the bound exactly when the bits without the sign are at most the bound's (NaNs and
-    // infinities lie above it): four running maxima of integers, no early exit, no branch.
+    // infinities lie above it). Without the sign the bits are non-negative as signed integers,
+    // so eight at a time are compared as such and the answers gathered: no early exit, no branch.
     uint32_t limit;
     std::memcpy(&limit, &kLargestSideChainSample, sizeof limit);
-    uint32_t m[4] = {0, 0, 0, 0};
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), bound = _mm_set1_epi32(static_cast<int32_t>(limit));
+    __m128i above = _mm_setzero_si128();
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint32_t b[4];
-        std::memcpy(b, x + i, sizeof b);
-        for (int32_t k = 0; k < 4; ++k) m[k] = std::max(m[k], b[k] & 0x7FFFFFFFu);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), magnitude);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4)), magnitude);
+        above = _mm_or_si128(above, _mm_or_si128(_mm_cmpgt_epi32(a, bound), _mm_cmpgt_epi32(b, bound)));
     }
+    bool outlandish = _mm_movemask_epi8(above) != 0;
     for (; i < n; ++i) {
         uint32_t b;
         std::memcpy(&b, x + i, sizeof b);
-        m[0] = std::max(m[0], b & 0x7FFFFFFFu);
+        outlandish = outlandish || (b & 0x7FFFFFFFu) > limit;
     }
-    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3])) > limit;
+    return outlandish;
 }
 
 void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,

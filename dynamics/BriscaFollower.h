@@ -196,7 +196,8 @@ public:
         // Follow for a shape that reads logarithms: an attack step leaves its amplitude in values;
         // a release step leaves values as it is and files its natural logarithm in logs with its
         // position in at, so no exponential is taken of it. Returns the count filed; the block
-        // maximum is Follow's. Only where FollowsToLogs holds.
+        // maximum is Follow's, its release part taken from the largest logarithm. Only where
+        // FollowsToLogs holds.
         int32_t FollowToLogs(ChannelState& state, float* values, double* logs, int32_t* at, int32_t n) const noexcept;
         void ResetCustomShapes();
         template <bool kHooked, bool kLinearAttack>

@@ -391,6 +391,74 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
     state.Y = exact ? y : BriscaBlockMath::Exp(ly);
 }
 
+int32_t ARP::FollowToLogs(ChannelState& state, float* values, double* logs, int32_t* at, int32_t n) const noexcept {
+    if (n <= 0) {
+        state.BlockMaximum = 0;
+        return 0;
+    }
+    Detect(state, values, n);
+    return AttackStep == &StepLinear ? FollowReleaseToLogs<true>(state, values, logs, at, n)
+                                     : FollowReleaseToLogs<false>(state, values, logs, at, n);
+}
+
+// FollowLogarithmicRelease<false, ...>'s steps, without the exponentials of the release steps: their
+// logarithms are filed densely (every step writes its slot; only a release step moves on). The
+// block maximum comes from the largest attack amplitude and the exponential of the largest
+// release logarithm, the largest of the amplitudes Follow would have written.
+template <bool kLinearAttack>
+int32_t ARP::FollowReleaseToLogs(ChannelState& state, float* values, double* logs, int32_t* at,
+                                 int32_t n) const noexcept {
+    constexpr int32_t kChunk = 64;
+    const StepFunction attack = AttackStep;
+    const double qA = AttackCoefficient;
+    const double q = state.ReleaseCoefficient;
+    double y = state.Y;
+    double ly = 0;
+    bool exact = true;
+    bool haveLog = false;
+    float highest = 0;
+    double highestLog = -1e308;
+    int32_t r = 0;
+    double inputs[kChunk];
+    for (int32_t from = 0; from < n; from += kChunk) {
+        const int32_t m = std::min(kChunk, n - from);
+        float* v = values + from;
+        BriscaBlockMath::LogOfFloats(v, inputs, m);
+        for (int32_t i = 0; i < m; ++i) {
+            const double x = v[i];
+            const bool rising = exact ? x > y : inputs[i] > ly;
+            if (rising) {
+                if (!exact) y = BriscaBlockMath::Exp(ly);
+                if constexpr (kLinearAttack) {
+                    y = x + (y - x) * qA;
+                } else {
+                    state.Y = y;
+                    attack(state, x, qA);
+                    y = state.Y;
+                }
+                exact = true;
+                haveLog = false;
+                const float out = static_cast<float>(y);
+                v[i] = out;
+                highest = std::max(highest, out);
+            } else {
+                if (!haveLog) ly = BriscaBlockMath::Log(y);
+                ly = (1 - q) * inputs[i] + q * ly;
+                exact = false;
+                haveLog = true;
+                highestLog = std::max(highestLog, ly);
+            }
+            logs[r] = ly;
+            at[r] = from + i;
+            r += rising ? 0 : 1;
+        }
+    }
+    state.Y = exact ? y : BriscaBlockMath::Exp(ly);
+    if (r > 0) highest = std::max(highest, static_cast<float>(BriscaBlockMath::Exp(highestLog)));
+    state.BlockMaximum = highest;
+    return r;
+}
+
 void ARP::StepLinear(ChannelState& s, double x, double q) noexcept { s.Y = x + (s.Y - x) * q; }
 
 void ARP::StepLogarithmic(ChannelState& s, double x, double q) noexcept {

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 void BriscaGrowBlock(ZuList<float>& list, int32_t n) {
     if (list.Count() < n) list.AppendRepeated(n - list.Count(), 0.0f);
 }
@@ -197,6 +199,7 @@ void BriscaFollower::ReserveScratch(int32_t n, ChannelState* const* states) {
     BriscaGrowBlock(MixedPair, n);
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);
+    GrowReleaseList(n);
     SideChain.GrowScratch(n);
     for (int32_t c = 0; c < 8; ++c)
         if (states[c]) BriscaGrowBlock(states[c]->FilteredSideChain, n);
@@ -308,22 +311,25 @@ void BriscaFollower::SyncChannels(int32_t count, ChannelState* const* states) {
 
 bool BriscaFollower::HasOutlandishSample(const float* x, int32_t n) noexcept {
     // |x| <= the bound exactly when the bits without the sign are at most the bound's (NaNs and
-    // infinities lie above it): four running maxima of integers, no early exit, no branch.
+    // infinities lie above it). Without the sign the bits are non-negative as signed integers,
+    // so eight at a time are compared as such and the answers gathered: no early exit, no branch.
     uint32_t limit;
     std::memcpy(&limit, &kLargestSideChainSample, sizeof limit);
-    uint32_t m[4] = {0, 0, 0, 0};
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF), bound = _mm_set1_epi32(static_cast<int32_t>(limit));
+    __m128i above = _mm_setzero_si128();
     int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        uint32_t b[4];
-        std::memcpy(b, x + i, sizeof b);
-        for (int32_t k = 0; k < 4; ++k) m[k] = std::max(m[k], b[k] & 0x7FFFFFFFu);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), magnitude);
+        const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i + 4)), magnitude);
+        above = _mm_or_si128(above, _mm_or_si128(_mm_cmpgt_epi32(a, bound), _mm_cmpgt_epi32(b, bound)));
     }
+    bool outlandish = _mm_movemask_epi8(above) != 0;
     for (; i < n; ++i) {
         uint32_t b;
         std::memcpy(&b, x + i, sizeof b);
-        m[0] = std::max(m[0], b & 0x7FFFFFFFu);
+        outlandish = outlandish || (b & 0x7FFFFFFFu) > limit;
     }
-    return std::max(std::max(m[0], m[1]), std::max(m[2], m[3])) > limit;
+    return outlandish;
 }
 
 void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,
@@ -478,15 +484,39 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
     }
 }
 
+void BriscaFollower::GrowReleaseList(int32_t n) {
+    if (ReleaseLogs.Count() < n) ReleaseLogs.AppendRepeated(n - ReleaseLogs.Count(), 0.0);
+    if (ReleaseAt.Count() < n) ReleaseAt.AppendRepeated(n - ReleaseAt.Count(), 0);
+}
+
 void BriscaFollower::ApplyCurve(ChannelState& state, float* values, int32_t n) {
     if (n <= 0) return;
     state.Owner = this; // the custom steps reach their shapes through it
+    if (CurveThroughLogs()) {
+        GrowReleaseList(n);
+        {
+            // The root, the logarithm and the power switch the floating-point state once.
+            VmStateScope vectorState;
+            const int32_t count = AttackRelease.FollowToLogs(state, values, ReleaseLogs.Data(), ReleaseAt.Data(), n);
+            LogarithmicShape(values, ReleaseLogs.Data(), ReleaseAt.Data(), count, n);
+        }
+        // The mix in the block's own state, as every other shape's.
+        ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
+        VecAddConstInPlace(static_cast<float>(DryGain), values, n);
+        return;
+    }
     AttackRelease.Follow(state, values, n);
     CurveGains(values, n);
 }
 
 void BriscaFollower::ApplyCurvePair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n) {
     if (n <= 0) return;
+    if (CurveThroughLogs()) {
+        // Through the logarithms one channel after the other: ApplyCurve's bits.
+        ApplyCurve(a, va, n);
+        ApplyCurve(b, vb, n);
+        return;
+    }
     a.Owner = this;
     b.Owner = this;
     AttackRelease.FollowPair(a, b, va, vb, n);
@@ -524,6 +554,25 @@ void BriscaFollower::CurveGains(float* values, int32_t n) {
     }
     ZuFloatVector::Scale(values, n, static_cast<float>(WetGain));
     VecAddConstInPlace(static_cast<float>(DryGain), values, n);
+}
+
+void BriscaFollower::LogarithmicShape(float* values, const double* logs, const int32_t* at, int32_t count, int32_t n) {
+    BriscaGrowBlock(Conversion1, n);
+    BriscaGrowBlock(Conversion2, n);
+    float* r = Conversion1.Data();
+    float* t = Conversion2.Data();
+    // The attack steps' levels through the vector logarithm, the release steps' from their own.
+    VmLog10(values, r, n);
+    constexpr double kLog10OfE = 0.43429448190325182765;
+    for (int32_t k = 0; k < count; ++k) r[at[k]] = static_cast<float>(logs[k] * kLog10OfE);
+    // The shape's output over the level in the logarithm: no quotient, and below the knee (the
+    // shape's slope 1) the level's rounding cancels.
+    Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(r[i])); });
+    const float ten = 10.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &ten, sizeof bits);
+    VecSet32(bits, t, n);
+    VmPow(t, r, values, n);
 }
 
 void BriscaFollower::Store(const ZuStorageContext& context) {

@@ -191,9 +191,20 @@ public:
         // The detector and its square root (Follow's first half), then the steps alone.
         void Detect(ChannelState& state, float* values, int32_t n) const noexcept;
         void FollowSteps(ChannelState& state, float* values, int32_t n) const noexcept;
+        // Whether FollowToLogs takes these steps: a logarithmic release without a hook.
+        bool FollowsToLogs() const noexcept { return ReleaseStep == &StepLogarithmic && Hook == &ReleaseNone; }
+        // Follow for a shape that reads logarithms: an attack step leaves its amplitude in values;
+        // a release step leaves values as it is and files its natural logarithm in logs with its
+        // position in at, so no exponential is taken of it. Returns the count filed; the block
+        // maximum is Follow's, its release part taken from the largest logarithm. Only where
+        // FollowsToLogs holds.
+        int32_t FollowToLogs(ChannelState& state, float* values, double* logs, int32_t* at, int32_t n) const noexcept;
         void ResetCustomShapes();
         template <bool kHooked, bool kLinearAttack>
         void FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n) const noexcept;
+        template <bool kLinearAttack>
+        int32_t FollowReleaseToLogs(ChannelState& state, float* values, double* logs, int32_t* at,
+                                    int32_t n) const noexcept;
 
         static void StepLinear(ChannelState& s, double x, double q) noexcept;
         static void StepLogarithmic(ChannelState& s, double x, double q) noexcept;
@@ -315,6 +326,14 @@ public:
     void ApplyCurvePair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n);
     // The follower's levels of a block into its gains through the curve.
     void CurveGains(float* values, int32_t n);
+    void GrowReleaseList(int32_t n);
+    // The logarithmic shape's gains before the mix from FollowToLogs's output: the release
+    // steps' logarithms go to the shape as they are, and a gain is 10^(shape(L) - L) of the
+    // level's L = log10.
+    void LogarithmicShape(float* values, const double* logs, const int32_t* at, int32_t count, int32_t n);
+    // The follower and the shape go through the logarithms (the logarithmic shape over a
+    // logarithmic release).
+    bool CurveThroughLogs() const noexcept { return ShapeMode == 2 && AttackRelease.FollowsToLogs(); }
 
     void UpdateChannelGains(int32_t count, ChannelState* const* states);
     double GainAtLevel(double level);
@@ -359,6 +378,8 @@ public:
     ZuList<float> Conversion2;
     ZuList<float> Mixed;
     ZuList<float> MixedPair; // the second channel's levels of an unlinked pair
+    ZuList<double> ReleaseLogs; // FollowToLogs's logarithms and their positions
+    ZuList<int32_t> ReleaseAt;
 
     // The follower part.
     bool Inactive = true;

@@ -2,6 +2,8 @@
 
 #include "dynamics/BriscaFollower.h"
 
+#include "dynamics/BriscaBlockMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -337,9 +339,13 @@ double BriscaFollower::MeterGainSquared(BriscaFollower& f, double x) {
     return c * c / x;
 }
 
+// Every block asks for it (the meters' gain at the block maximum): the follower's own logarithm
+// and exponential, and the quotient as a difference of logarithms.
 double BriscaFollower::MeterGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
-    return std::pow(10.0, Evaluate(f.Curve2, std::log10(x))) / x;
+    constexpr double kLn10 = 2.30258509299404568402, kLog10OfE = 0.43429448190325182765;
+    const double ln = BriscaBlockMath::Log(x);
+    return BriscaBlockMath::Exp(Evaluate(f.Curve2, ln * kLog10OfE) * kLn10 - ln);
 }
 
 double BriscaFollower::GainAtLevel(double level) {

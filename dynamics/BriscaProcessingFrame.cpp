@@ -213,13 +213,14 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
 // Both editions, while an editor is open: the block's values for the meters, as atomics only.
 // Labels, holds and ranges are the GUI thread's (ProcessUpdate), so a block formats nothing.
 void BriscaAudioEffectPlugin::FeedMeters(float** outputs, int32_t count, int32_t n, bool inactive) {
-    ZuRelaxedStore(shownInactive_, inactive);
+    // Meter values: no smoothed parameter reads them, so the frame's settled look stays valid.
+    ZuRelaxedStoreUncounted(shownInactive_, inactive);
     // An inactive processor reduces nothing: its gain-reduction bars stay empty.
     for (int32_t c = 0; c < kMeterChannels && inactive; ++c) gainReductionRanges_[c].startSource.Write(2.0);
     for (int32_t c = 0; c < count && c < kMeterChannels; ++c) {
         const float peak = VectorMaxAbs(outputs[c], n);
         loudness_[c].AddSquares(outputs[c], n);
-        ZuRelaxedStore(shownLoudness_[c], loudness_[c].Sum() * loudness_[c].ReciprocalLength());
+        ZuRelaxedStoreUncounted(shownLoudness_[c], loudness_[c].Sum() * loudness_[c].ReciprocalLength());
         FeedPeakMeters(peak, n, c);
     }
 }
@@ -230,7 +231,7 @@ void BriscaAudioEffectPlugin::PublishChannelGains(int32_t count) {
     processor_.UpdateChannelGains(count, channelPointers_);
     ZuMeterBlock* minimum = description_.meterTarget;
     for (int32_t c = 0; c < count; ++c) {
-        ZuRelaxedStore(shownGains_[c], channelStates_[c].Gain);
+        ZuRelaxedStoreUncounted(shownGains_[c], channelStates_[c].Gain);
         const double v = std::min(1.0, channelStates_[c].Gain);
         description_.channelValues[c] = v;
         if (minimum) minimum->channels[c] = std::min(minimum->channels[c], v);
@@ -275,7 +276,7 @@ void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t cha
     // below the denormal range is silence: an added floor would pile up to a level the labels show.
     for (PeakMeter* m : {&fastMeters_[channel], &slowMeters_[channel]}) {
         const double v = std::max(peak * peak, m->value * std::pow(m->coefficient, n));
-        ZuRelaxedStore(m->value, v < 1e-15 ? 0.0 : v);
+        ZuRelaxedStoreUncounted(m->value, v < 1e-15 ? 0.0 : v);
     }
 }
 

@@ -24,7 +24,9 @@ std::vector<float> Noise(uint32_t seed) {
     return v;
 }
 
+// range(0): the block length; range(1): the RMS window in ms, 0 for the peak detector.
 void Follower(benchmark::State& state, int shapeMode) {
+    const int block = static_cast<int>(state.range(0));
     BriscaFollower f;
     std::unique_ptr<BriscaFollower::ChannelState> owned[8];
     BriscaFollower::ChannelState* states[8];
@@ -32,6 +34,7 @@ void Follower(benchmark::State& state, int shapeMode) {
     BriscaFollower::Settings s;
     s.SampleRate = 48000;
     s.ShapeMode = shapeMode;
+    s.RMSLength = static_cast<double>(state.range(1)) * 0.001;
     BriscaFollower::Stage stage;
     stage.Threshold = 0.25;
     stage.Ratio = 4;
@@ -43,7 +46,11 @@ void Follower(benchmark::State& state, int shapeMode) {
     float* ip[8] = {in[0].data(), in[1].data()};
     float* op[8] = {out[0].data(), out[1].data()};
     for (auto _ : state) {
-        f.ProcessBlock(ip, op, nullptr, kBlock, 2, states);
+        for (int at = 0; at < kBlock; at += block) {
+            float* i2[8] = {ip[0] + at, ip[1] + at};
+            float* o2[8] = {op[0] + at, op[1] + at};
+            f.ProcessBlock(i2, o2, nullptr, block, 2, states);
+        }
         benchmark::DoNotOptimize(out[0].data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
@@ -79,9 +86,9 @@ void Scalar(benchmark::State& state, int shapeMode) {
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
-BENCHMARK_CAPTURE(Follower, Linear, 0);
+BENCHMARK_CAPTURE(Follower, Linear, 0)->Args({512, 0});
 BENCHMARK_CAPTURE(Scalar, Linear, 0);
-BENCHMARK_CAPTURE(Follower, Logarithmic, 2);
+BENCHMARK_CAPTURE(Follower, Logarithmic, 2)->ArgsProduct({{32, 64, 512}, {0, 10}});
 BENCHMARK_CAPTURE(Scalar, Logarithmic, 2);
 
 } // namespace

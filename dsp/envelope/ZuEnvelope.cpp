@@ -239,11 +239,14 @@ T Take(const T& field) noexcept {
     return value;
 }
 
+uint64_t gShownGenerations = 0;
+
 } // namespace
 
 void ZuEnvelope::PublishShown() noexcept {
     const uint32_t sequence = __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED);
     __atomic_store_n(&shownSequence_, sequence + 1, __ATOMIC_RELAXED);
+    Publish(shownGeneration_, __atomic_add_fetch(&gShownGenerations, 1, __ATOMIC_RELAXED));
     const int32_t n = std::min(Points.Count(), kShownPoints);
     Publish(shown_.count, n);
     Publish(shown_.MinX, MinX);
@@ -259,6 +262,17 @@ void ZuEnvelope::PublishShown() noexcept {
         Publish(s.SmoothX1, p.SmoothX1);
     }
     __atomic_store_n(&shownSequence_, sequence + 2, __ATOMIC_RELEASE);
+}
+
+uint64_t ZuEnvelope::ShownGeneration() const noexcept {
+    for (int32_t tries = 0;; ++tries) {
+        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
+        if ((before & 1) == 0) {
+            const uint64_t generation = Take(shownGeneration_);
+            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return generation;
+        }
+        if (tries >= 16) std::this_thread::yield();
+    }
 }
 
 ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {

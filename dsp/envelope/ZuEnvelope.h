@@ -151,6 +151,10 @@ public:
     // One published point and the ranges (MinX, MaxX, MinY, MaxY), as ReadShown gives them;
     // false past the published points. The smoothing scan asks for each value every block.
     bool ReadShownPoint(int32_t index, ShownPoint& point, double ranges[4]) const noexcept;
+    // The publish the copy holds: every publish of any envelope takes a new number, 0 before
+    // the first. A reader that saw the same number before and after its reads, and sees it
+    // again later, would read the same values.
+    uint64_t ShownGeneration() const noexcept;
 
     int32_t CountSelected() const;
     void SelectAll();
@@ -178,4 +182,5 @@ private:
     Spare spare_;
     Shown shown_;
     uint32_t shownSequence_ = 0; // odd while a publish is under way
+    uint64_t shownGeneration_ = 0;
 };

@@ -458,6 +458,11 @@ double ParameterEnvelopeT<B>::GetParameter(int32_t index) {
 template <typename B>
 void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* values) {
     const ZuEnvelope* e = this->GetEnvelope();
+    const uint64_t generation = e ? e->ShownGeneration() : 0;
+    if (generation != 0 && generation == runGeneration_ && first == runFirst_ && count == runCount_) {
+        std::copy(runValues_, runValues_ + count, values);
+        return;
+    }
     ZuEnvelope::ShownPoint point;
     double ranges[4];
     int32_t read = -1;
@@ -474,6 +479,12 @@ void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* 
         }
         values[k] = exists ? ShownFrom(point, ranges, index).normal : ShownValue().normal;
     }
+    // Kept only when no publish came between the reads.
+    const bool keep = generation != 0 && first >= 0 && count <= kCount && e->ShownGeneration() == generation;
+    runGeneration_ = keep ? generation : 0;
+    runFirst_ = first;
+    runCount_ = count;
+    if (keep) std::copy(values, values + count, runValues_);
 }
 
 template <typename B>

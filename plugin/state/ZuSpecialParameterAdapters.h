@@ -175,6 +175,14 @@ public:
     double ParseParameterValueName(int32_t index, const ZuString& text) override;
     bool IsParameterSmoothed(int32_t) override { return true; }
     void Randomize(double) override {}
+
+private:
+    // GetParameters's last run while the envelope's copy stays the same publish (the smoothing
+    // asks for every value on every block; the processing thread alone calls it).
+    uint64_t runGeneration_ = 0;
+    int32_t runFirst_ = -1;
+    int32_t runCount_ = 0;
+    double runValues_[kCount] = {};
 };
 
 using ParameterSignalGenerator = ParameterSignalGeneratorT<ParameterSpecialBase<ZuSignalGenerator, ZuSignalGeneratorEditor>>;

@@ -200,6 +200,7 @@ struct SplitCase {
     bool threePhase;
     bool secondary;
     int32_t shapeMode;
+    int32_t releaseMode = 1;
 };
 
 struct SplitRender {
@@ -215,7 +216,7 @@ SplitRender RenderSplit(const SplitCase& k, int32_t reserve, const std::vector<i
     s.Attack = 0.002;
     s.Release = 0.04;
     s.RMSLength = 0.003;
-    s.ReleaseMode = 1;
+    s.ReleaseMode = k.releaseMode;
     s.ShapeMode = k.shapeMode;
     DynTest::Compressor(s, 0.05, 4);
     rig.follower.Inactive = false;
@@ -250,6 +251,8 @@ TEST(DynamicsBlockSplitting, PiecesOfTheScratchGiveTheSamplesOfOneLongBlock) {
         {"unlinked pair, three-phase side chain", 0.0, 0, true, false, 1},
         {"half link, look-ahead, secondary input", 0.5, 100, false, true, 2},
         {"unlinked, look-ahead, three-phase secondary input", 0.0, 37, true, true, 0},
+        {"logarithmic shape over the manual release, linked", 1.0, 0, false, false, 2, 0},
+        {"logarithmic shape over the manual release, unlinked", 0.0, 0, false, false, 2, 0},
     };
     for (const SplitCase& k : cases) {
         SCOPED_TRACE(k.name);

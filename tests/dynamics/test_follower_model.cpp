@@ -302,4 +302,23 @@ TEST(FollowerModel, LinksAndDomains) {
             }
 }
 
+// The logarithmic shape over the logarithmic release goes through the follower's logarithms;
+// linked, half-linked and unlinked (the pair path), with either attack kind and detector.
+TEST(FollowerModel, LogarithmicShapeOverLogarithmicRelease) {
+    for (double link : {0.0, 0.5, 1.0})
+        for (int attack : {3, 0})
+            for (double rms : {0.0, 0.002}) {
+                ModelSettings m;
+                m.link = link;
+                m.domain = 2;
+                m.attackShape = attack;
+                m.releaseShape = 3;
+                m.rmsLength = rms;
+                bool compressed = false;
+                const double e = Compare(m, 4096, 31u + attack, &compressed);
+                EXPECT_LT(e, 1e-5) << "link " << link << " attack " << attack << " rms " << rms;
+                EXPECT_TRUE(compressed) << "link " << link << " attack " << attack << " rms " << rms;
+            }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -438,6 +439,28 @@ TEST(Processor, EveryLevelAgreesWithGeneric) {
                 EXPECT_LT(worst, 1e-5) << "domain " << mode << " link " << link << " level " << level;
             }
         }
+}
+
+// One sample beyond the bound, anywhere in blocks of every length up to a few vectors, is
+// found; the bound itself and everything below it, of either sign, is not.
+TEST(FollowerBlocks, OutlandishSamplesAreFoundAnywhereInTheBlock) {
+    const float bound = BriscaFollower::kLargestSideChainSample;
+    const float above = std::nextafter(bound, std::numeric_limits<float>::infinity());
+    const float beyond[] = {above, -above, std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+    for (int32_t n = 1; n <= 21; ++n) {
+        std::vector<float> x(static_cast<size_t>(n), 0.25f);
+        x[0] = bound;
+        x[static_cast<size_t>(n - 1)] = -bound;
+        EXPECT_FALSE(BriscaFollower::HasOutlandishSample(x.data(), n)) << n;
+        for (int32_t at = 0; at < n; ++at)
+            for (float v : beyond) {
+                std::vector<float> y = x;
+                y[static_cast<size_t>(at)] = v;
+                EXPECT_TRUE(BriscaFollower::HasOutlandishSample(y.data(), n)) << n << " at " << at << " " << v;
+            }
+    }
 }
 
 } // namespace

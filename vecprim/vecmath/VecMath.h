@@ -28,3 +28,21 @@ VecStatus VmPow(const float* x, const float* y, float* dst, int32_t length);
 // sinDst[i] = sin(src[i]), cosDst[i] = cos(src[i]); either output may be src. With one array
 // for both outputs it holds the cosines.
 VecStatus VmSinCos(const float* src, float* sinDst, float* cosDst, int32_t length);
+
+// The state the entries fix for a call, held for a scope's life: the entries inside find it
+// set and change nothing, so a row of calls on short blocks pays for the switch once. The
+// caller's state comes back at the end as each entry puts it back (its flags with it where
+// it had to change). Code between the calls runs in that state too.
+class VmStateScope {
+public:
+    VmStateScope() noexcept;
+    ~VmStateScope();
+    VmStateScope(const VmStateScope&) = delete;
+    VmStateScope& operator=(const VmStateScope&) = delete;
+
+private:
+    uint32_t csr_ = 0;
+    uint16_t control_ = 0;
+    bool csrChanged_ = false;
+    bool controlChanged_ = false;
+};

@@ -414,6 +414,27 @@ TEST_F(SpecialAdapters, RunsReadTogetherGiveTheValuesReadOneByOne) {
     }
 }
 
+// A run read again after the points moved gives the new values, never the last run's.
+TEST_F(SpecialAdapters, ARunReadAfterAChangeGivesTheNewValues) {
+    const int32_t n = env_->parameterCount;
+    std::vector<double> before(static_cast<size_t>(n)), after(static_cast<size_t>(n));
+    env_->GetParameters(0, n, before.data());
+    env_->GetParameters(0, n, after.data());
+    EXPECT_EQ(before, after);
+    for (double y : {0.2, 0.8}) {
+        env_->SetParameter(5, y, false); // point 2 Y, through a publish
+        env_->GetParameters(0, n, after.data());
+        EXPECT_EQ(after[5], env_->GetParameter(5)) << y;
+        EXPECT_NE(after[5], before[5]) << y;
+        before = after;
+    }
+    // A rebuild of the points (a load): the run reads the rebuilt envelope.
+    SetPoints(effect_.envelope, {{0, 0.5}, {0.4, 0.1}, {1, 0.9}});
+    env_->GetParameters(0, n, after.data());
+    for (int32_t k = 0; k < n; ++k) EXPECT_EQ(after[static_cast<size_t>(k)], env_->GetParameter(k)) << k;
+    EXPECT_NE(after, before);
+}
+
 // A host thread reads the points' values and texts while a load rebuilds the envelope under
 // the effect lock, freeing its points: the reads see one published state or the other.
 TEST_F(SpecialAdapters, EnvelopeReadsDuringARebuildSeeAPublishedState) {

@@ -107,6 +107,53 @@ TEST(VmFrame, FloatingPointStateAfterTheCall) {
   }
 }
 
+// A state scope sets for its life what each entry would set for its call, so the entries inside
+// compute as in a clean state and change nothing; the caller's register and control word come
+// back when it ends.
+TEST(VmFrame, StateScopeHoldsTheCallStateForARowOfCalls) {
+  const float in[9] = {0.0f, 1e-40f, 2.0f, -3.0f, 10.0f, 0.5f, 100.0f, 1e-30f, 7.0f};
+  float ref[3][9], got[3][9];
+  {
+    CsrScope clean(kCsrDefault);
+    VmSqrt(in, ref[0], 9);
+    VmLog10(in, ref[1], 9);
+    VmPow(in, in, ref[2], 9);
+  }
+  for (uint32_t entry : {kCsrDefault, kCsrDefault | kCsrFtz | 0x6000u, kCsrDefault | kCsrFtz | kCsrDaz}) {
+    const uint16_t cw = X87Control();
+    SetX87Control(uint16_t((cw & ~0x0F00) | 0x0F00));
+    uint32_t inside = 0, afterCalls = 0, after = 0;
+    uint16_t insideControl = 0;
+    {
+      CsrScope scope(entry);
+      {
+        VmStateScope state;
+        inside = _mm_getcsr();
+        insideControl = X87Control();
+        VmSqrt(in, got[0], 9);
+        VmLog10(in, got[1], 9);
+        VmPow(in, in, got[2], 9);
+        afterCalls = _mm_getcsr();
+      }
+      after = _mm_getcsr();
+    }
+    EXPECT_EQ(inside & (kCsrFtz | 0x6000u), 0u) << entry;
+    EXPECT_EQ(inside & kCsrDaz, entry & kCsrDaz) << entry;
+    EXPECT_EQ(insideControl & 0x0F00, 0x0200) << entry;
+    EXPECT_EQ(afterCalls & ~0x3Fu, inside & ~0x3Fu) << "an entry changed the scope's state, " << entry;
+    // As after a single call: a register that had to change comes back as it was, a clean one
+    // keeps the flags the calls raised.
+    EXPECT_EQ(entry & (kCsrFtz | 0x6000u) ? after : after & ~0x3Fu, entry);
+    EXPECT_EQ(X87Control() & 0x0F00, 0x0F00);
+    SetX87Control(cw);
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 9; ++i)
+        if (!(entry & kCsrDaz) || i != 1) {
+          EXPECT_EQ(Bits(got[k][i]), Bits(ref[k][i])) << k << " " << i << " csr " << entry;
+        }
+  }
+}
+
 // The condition of an element error: at the SSE4.1 and AVX levels in the SSE flags, at the
 // others in the x87 flags; a zero gives division by zero, a negative input invalid.
 TEST(VmFrame, ElementErrorsRaiseTheirCondition) {

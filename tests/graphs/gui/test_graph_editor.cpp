@@ -231,7 +231,7 @@ TEST_F(GraphEditor, RenderersFillTheGridUnlessTheViewIsNarrow) {
 
 TEST_F(GraphEditor, DefaultGridAndAxisColoursFromStateColourOne) {
     // State colour 1 of the test style: B 200, G 0, R 0, A 200.
-    const ZuColor text(200, 0, 0, (201 * 150) >> 8), strong(55, 255, 255, (201 * 80) >> 8),
+    const ZuColor text(200, 0, 0, (201 * 230) >> 8), strong(55, 255, 255, (201 * 80) >> 8),
         weak(55, 255, 255, (201 * 25) >> 8);
     const int32_t l = editor->left, r = editor->right, t = editor->top, b = editor->bottom;
     const int32_t width = r - l + 1, height = b - t + 1;

@@ -265,10 +265,19 @@ void ZuGraphEditor::MeasureAxisCaptions() {
             }
         return most;
     };
-    leftCaptionWidth = largest(leftRenderer, false);
-    rightCaptionWidth = largest(rightRenderer, false);
-    // Without a renderer the bottom texts are plain lines of the small font.
+    // Without a renderer the side texts are values of the range: the widest of a fine sample
+    // of the whole range stands for those drawn (a zoom does not move the margin).
     ZuFont* small = drawer.Get()->GetStdFont(3);
+    auto widestValue = [&](ValueText text, double from, double to) {
+        int32_t most = 0;
+        if (small && text)
+            for (int32_t k = 0; k <= 32; ++k)
+                most = std::max(most, small->GetTextWidth(text(*this, from + (to - from) * (k / 32.0))));
+        return most;
+    };
+    leftCaptionWidth = leftRenderer ? largest(leftRenderer, false) : widestValue(yText_, yMin, yMax);
+    rightCaptionWidth = rightRenderer ? largest(rightRenderer, false) : widestValue(rightText_, rightMin, rightMax);
+    // Without a renderer the bottom texts are plain lines of the small font.
     bottomCaptionHeight = bottomRenderer ? largest(bottomRenderer, true) : (small ? small->GetPixelHeight() : 0);
 }
 

@@ -334,6 +334,9 @@ void Frame::BuildBottomBar() {
     BarButton(bar_, row, "paste", IconContent("clipboardpaste"),
               "<name><img icon=clipboardpaste> button</name> pastes settings from clipboard into current preset.")
         ->clickEvent.Connect(this, &Frame::OnPaste);
+    // Equal weights would give every control the widest one's width: the bar alone would
+    // set the editor's width. Each grows from its own width instead.
+    for (int32_t i = 0; i < bar_->ChildCount(); ++i) bar_->Child(i)->SetFlag(ZuControlFlag::RatioFromMinimalSize, true);
 }
 
 void Frame::RefreshSlotSelector() {

@@ -135,6 +135,8 @@ void Controls::CreateMultiParameterButtons(ZuControl* container) {
         top->Add(button);
 
         auto* menu = new ZuButton(button, ZuString("Menu"), ZuContent::FromStdIcon(kPencilIcon, 0));
+        // Keeps its own width: the caption beside it has the rest.
+        menu->layoutRatioX = 0;
         menu->SetHelp(pencilHelp);
         if (i > 0) menu->SetFlag(ZuControlFlag::InHelp, false);
         Tag(menu, i);

@@ -405,6 +405,8 @@ void ZuPluginParameters::BuildControls(ZuList<ZuPluginParameter*, 2>& records, i
                 previous->collapseGroup = group;
             }
             group->minimalClientWidth = 195;
+            // As high as its rows: a panel's default height would leave a gap under a short group.
+            group->SetFlag(ZuControlFlag::ExactMinimalSize, true);
             group->SetCaption(r->name, ZuCaptionType::Small);
             r->control = group;
             group->SetFlag(ZuControlFlag::Collapsable, r->HasFlag(P::FlagCollapsible));
@@ -489,8 +491,9 @@ void ZuPluginParameters::BuildControls(ZuList<ZuPluginParameter*, 2>& records, i
             grid->Add(text);
             grid->Add(control);
         } else {
-            ZuLayoutGrid::SetHSpan(control, 2);
+            // Adding resets the span: it is set after, and the cell it covers skipped.
             grid->Add(control);
+            grid->SetSpan(control, 2, true);
         }
         ZuEditorTag::SetIndex(control->attachments, ZuEditorTag::ParameterIndex, p);
         control->changeEvent.Connect(this, &ZuPluginParameters::OnControlChange);

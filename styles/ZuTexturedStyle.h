@@ -96,6 +96,8 @@ public:
     int32_t GetCaptionHeight(int32_t controlType, int32_t captionType, bool windowBorder) override;
     void GetBorders(int32_t controlType, int32_t flag, int32_t& x, int32_t& y) override;
     void GetClientRects(ZuControl* control, ZuRect& client, ZuRect& content) override;
+    void GetOuterSize(ZuControl* control, int32_t clientWidth, int32_t clientHeight, int32_t& width,
+                      int32_t& height) override;
     void GetCollapsedSize(ZuControl* control, int32_t& width, int32_t& height) override;
     void PaintControl(ZuControl* control, ZuDrawer* drawer) override;
     // Buttons move their content while pressed.
@@ -140,6 +142,9 @@ public:
     static ControlCaptionInstance* GetCaptionInstance(const ZuControl* control) noexcept;
 
 private:
+    // The room a switcher's caption takes on the left of its face (its caption lies over the
+    // face, so the value starts after it); 0 without a caption text.
+    int32_t SwitcherCaptionWidth(ZuControl* control);
     void CreateCaptionButtons(ControlCaptionInstance& instance, ZuControl* control);
     // The value button's width when the tracker shows one at this width, else -1.
     int32_t ValueButtonWidth(ZuStyleValueElement& element, ZuControl* control);

@@ -7,6 +7,7 @@
 #include "graphics/ZuPointList.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "graphics/draw/ZuDrawerToZuBitmap.h"
+#include "graphics/fonts/ZuFont.h"
 #include "gui/control/ZuControl.h"
 #include "gui/control/ZuStyleControlData.h"
 #include "gui/render/ZuRenderer_ZuBitmap.h"
@@ -146,6 +147,10 @@ void ZuTexturedStyle::GetClientRects(ZuControl* c, ZuRect& client, ZuRect& conte
     } else {
         ZuBaseStyle::GetClientRects(c, client, content);
     }
+    if (const int32_t room = SwitcherCaptionWidth(c); room > 0) {
+        client.x1 = std::min(client.x2, Add(client.x1, room));
+        content.x1 = std::min(content.x2, Add(content.x1, room));
+    }
     const ContentBorders& b = GetContentBorders(c->controlType);
     for (ZuRect* r : {&client, &content}) {
         r->x1 = Add(r->x1, b.contentoffsetx);
@@ -153,6 +158,24 @@ void ZuTexturedStyle::GetClientRects(ZuControl* c, ZuRect& client, ZuRect& conte
         r->y1 = Add(r->y1, b.contentoffsety);
         r->y2 = Add(r->y2, b.contentoffsety);
     }
+}
+
+int32_t ZuTexturedStyle::SwitcherCaptionWidth(ZuControl* c) {
+    if (c->controlType != CT::Switcher || c->captionType == 0) return 0;
+    const ZuStyleCaption* caption = GetCaption(c->controlType, c->captionType);
+    ZuFont* font = caption ? GetStdFont(caption->font) : nullptr;
+    const ZuString title = c->GetCaption();
+    if (!font || title.IsEmpty()) return 0;
+    int32_t bx = 0, by = 0;
+    GetBorders(c->controlType, 0, bx, by);
+    // The text's own margin on both sides: a gap between the caption and the value.
+    return font->GetTextWidth(title) + 2 * bx;
+}
+
+void ZuTexturedStyle::GetOuterSize(ZuControl* c, int32_t clientWidth, int32_t clientHeight, int32_t& width,
+                                   int32_t& height) {
+    ZuBaseStyle::GetOuterSize(c, clientWidth, clientHeight, width, height);
+    width = Add(width, SwitcherCaptionWidth(c));
 }
 
 void ZuTexturedStyle::GetCollapsedSize(ZuControl* c, int32_t& width, int32_t& height) {

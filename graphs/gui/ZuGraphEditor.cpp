@@ -5,6 +5,7 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "graphics/fonts/ZuFont.h"
 #include "graphics/fonts/ZuTextLayout.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/layouts/ZuLayoutCorner.h"
@@ -248,24 +249,36 @@ ZuGraphEditor::Margins ZuGraphEditor::GetMargins() const noexcept {
     constexpr int32_t kSideGap = 3;
     return Margins{TestEditorFlags(LabelsLeft) ? std::max(41, leftCaptionWidth + kSideGap) : 5, 5,
                    TestEditorFlags(LabelsRight) ? std::max(41, rightCaptionWidth + kSideGap) : 5,
-                   TestEditorFlags(LabelsX) ? 17 : 5};
+                   TestEditorFlags(LabelsX) ? std::max(17, bottomCaptionHeight) : 5};
 }
 
 void ZuGraphEditor::MeasureAxisCaptions() {
     ZuMeasuringDrawer drawer(this);
     if (!drawer.Get()) return;
-    auto widest = [&](const ZuAxisRenderer* r) {
+    auto largest = [&](const ZuAxisRenderer* r, bool heights) {
         int32_t most = 0;
         if (r)
             for (const ZuAxisRenderer::Label* l : r->labels) {
                 int32_t w = 0, h = 0;
                 ZuContentMeasure::MeasureSize(l->caption, *drawer.Get(), w, h);
-                most = std::max(most, w);
+                most = std::max(most, heights ? h : w);
             }
         return most;
     };
-    leftCaptionWidth = widest(leftRenderer);
-    rightCaptionWidth = widest(rightRenderer);
+    // Without a renderer the side texts are values of the range: the widest of a fine sample
+    // of the whole range stands for those drawn (a zoom does not move the margin).
+    ZuFont* small = drawer.Get()->GetStdFont(3);
+    auto widestValue = [&](ValueText text, double from, double to) {
+        int32_t most = 0;
+        if (small && text)
+            for (int32_t k = 0; k <= 32; ++k)
+                most = std::max(most, small->GetTextWidth(text(*this, from + (to - from) * (k / 32.0))));
+        return most;
+    };
+    leftCaptionWidth = leftRenderer ? largest(leftRenderer, false) : widestValue(yText_, yMin, yMax);
+    rightCaptionWidth = rightRenderer ? largest(rightRenderer, false) : widestValue(rightText_, rightMin, rightMax);
+    // Without a renderer the bottom texts are plain lines of the small font.
+    bottomCaptionHeight = bottomRenderer ? largest(bottomRenderer, true) : (small ? small->GetPixelHeight() : 0);
 }
 
 void ZuGraphEditor::GetContentSize(int32_t& width, int32_t& height) {
@@ -441,7 +454,8 @@ void ZuGraphEditor::PaintContent(ZuDrawer* drawer) {
     ZuColor c;
     d.GetStateColor(c, 1);
     const int32_t a1 = int32_t{c.A} + 1;
-    const ZuColor text = WithAlpha(c, (a1 * 150) >> 8);
+    // Axis texts stay readable on the pale ground; only the grid fades.
+    const ZuColor text = WithAlpha(c, (a1 * 230) >> 8);
     const ZuColor strong = Inverted(c, (a1 * 80) >> 8);
     const ZuColor weak = Inverted(c, (a1 * 25) >> 8);
     if (TestEditorFlags(AxisLines)) {

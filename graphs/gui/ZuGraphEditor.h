@@ -136,7 +136,7 @@ public:
     // The pointer as the last mouse event over the editor left it (own coordinates).
     int32_t mouseX = 0, mouseY = 0;
     bool mouseInside = false;
-    int32_t leftCaptionWidth = 0, rightCaptionWidth = 0;
+    int32_t leftCaptionWidth = 0, rightCaptionWidth = 0, bottomCaptionHeight = 0;
 
 private:
     void OnZoomerChange(ZuOnNotifyParams* params);

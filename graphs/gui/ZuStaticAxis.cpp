@@ -4,6 +4,9 @@
 #include "graphics/fonts/ZuTextLayout.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/widgets/ZuContentMeasure.h"
+#include "gui/widgets/ZuMeasuringDrawer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +68,18 @@ ZuStaticAxis::ZuStaticAxis(ZuControl* parent, const ZuString& name, ZuAxisRender
 }
 
 ZuStaticAxis::~ZuStaticAxis() = default;
+
+void ZuStaticAxis::GetContentSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    ZuMeasuringDrawer drawer(this);
+    if (!drawer.Get() || !renderer) return;
+    for (const ZuAxisRenderer::Label* l : renderer->labels) {
+        int32_t w = 0, h = 0;
+        ZuContentMeasure::MeasureSize(l->caption, *drawer.Get(), w, h);
+        width = std::max(width, w);
+        height = std::max(height, h);
+    }
+}
 
 void ZuStaticAxis::PaintContent(ZuDrawer* drawer) {
     if (!drawer || !renderer) return;

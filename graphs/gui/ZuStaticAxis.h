@@ -13,6 +13,8 @@ public:
     ~ZuStaticAxis() override;
 
     void PaintContent(ZuDrawer* drawer) override;
+    // Room for the tallest and the widest caption, whichever way the axis runs.
+    void GetContentSize(int32_t& width, int32_t& height) override;
 
     // Not owned.
     ZuAxisRenderer* renderer;

@@ -132,12 +132,14 @@ void ZuControl::DetectMinimalSize() {
     inner.ClientControl(this, false);
     inner.FitChildren(this);
     inner.PlasticAdaptSize(this);
-    inner.DropTrailingSpace();
     if (!GetFlag(ZuControlFlag::PlasticAdaptSize)) {
         int32_t w = 0, h = 0;
         GetPreferredSize(w, h);
         inner.Raise(w, h);
+        // Content of its own (a button's text) keeps the layouts' gap beside it.
+        if (w > 0 && h > 0) inner.empty = false;
     }
+    inner.DropTrailingSpace();
     int32_t ow, oh;
     inner.Outer(this, ow, oh);
     // Grows to the minimal size, never shrinks here.
@@ -158,12 +160,13 @@ void ZuControl::ComputeMinimalSizeTree() {
     inner.ClientControl(this, true);
     inner.FitChildren(this);
     inner.PlasticAdaptSize(this);
-    inner.DropTrailingSpace();
     if (!GetFlag(ZuControlFlag::PlasticAdaptSize)) {
         int32_t w = 0, h = 0;
         GetContentSize(w, h);
         inner.Raise(w, h);
+        if (w > 0 && h > 0) inner.empty = false;
     }
+    inner.DropTrailingSpace();
     int32_t ow, oh;
     inner.Outer(this, ow, oh);
     if (GetFlag(ZuControlFlag::DetectMinimalSize)) {

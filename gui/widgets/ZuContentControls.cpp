@@ -346,6 +346,13 @@ void ZuProgressBar::LoadFromXml(ZuXMLItem* element) {
     read("value", position);
 }
 
+void ZuProgressBar::GetContentSize(int32_t& width, int32_t& height) {
+    width = height = 0;
+    ZuMeasuringDrawer drawer(this);
+    if (!drawer.Get()) return;
+    ZuContentMeasure::MeasureSize(ZuContent::FromString(ZuString("100%"), 25), *drawer.Get(), width, height);
+}
+
 void ZuProgressBar::PaintContent(ZuDrawer* drawer) {
     if (!drawer) return;
     ZuStringFormatter f(ZuString("{0}%"));

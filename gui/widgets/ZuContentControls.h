@@ -127,6 +127,8 @@ public:
     void SetPosition(double value);
 
     void GetPlasticity(uint32_t& bits) override;
+    // Room for the widest percentage it writes.
+    void GetContentSize(int32_t& width, int32_t& height) override;
     bool HasOwnHelp() override;
     void GetHelp(ZuXMLItem* help) override;
     void LoadFromXml(ZuXMLItem* element) override;

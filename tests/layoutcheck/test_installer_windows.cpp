@@ -1,14 +1,18 @@
 // The installer's pages under the layout check: a definition with every page before the
 // installation (welcome, licence, setup type, components, folders), each page checked on a
-// 1024 × 768 monitor as the wizard shows it.
+// 1024 × 768 monitor as the wizard shows it; then the uninstaller and the update manager as an
+// installed product opens them.
 
 #include "ZuInstallerTestSupport.h"
+#include "ZuTestSupport.h"
 
 #include "core/ZuEventProcessor.h"
 #include "core/ZuSharedBuffer.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "installer/gui/ZuSetupPages.h"
 #include "installer/gui/ZuSetupWindow.h"
+#include "installer/uninstall/gui/ZuUninstallWindow.h"
+#include "installer/update/gui/ZuUpdateInstallerWindow.h"
 #include "tests/dialogs/support/DialogGui.h"
 #include "tools/layoutcheck/ZuLayoutCheck.h"
 
@@ -19,6 +23,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,8 +63,47 @@ protected:
                        << "\n";
         }
     }
+    void Report(const char* what) {
+        std::printf("%s: %d windows, %d controls checked, %zu faults\n%s", what, checker.windowsChecked,
+                    checker.controlsChecked, checker.faults.size(), checker.Report().c_str());
+        EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults";
+    }
     ZuInstallerTest::ScopedHome home;
     ZuLayoutChecker checker;
+};
+
+// An installed product's folder with its state, the current directory while it lives.
+class Installed : public InstallerWindows {
+protected:
+    Installed() {
+        char here[4096];
+        previous = getcwd(here, sizeof here) ? here : "/";
+        main = dir.Path("main");
+        mkdir(main.c_str(), 0755);
+        mkdir((main + "/plugins").c_str(), 0755);
+        EXPECT_EQ(chdir(main.c_str()), 0);
+        ::setenv("ZU_REGISTRY_ROOT", dir.Path("store").c_str(), 1);
+        std::ofstream(main + "/setup.state")
+            << "<install name=\"Brisca\" id=\"B\" mainpath=\"" << main << "\" adminrights=\"0\"><files name=\"P\" "
+            << "enabled=\"1\" currentpath=\"" << main << "/plugins\"/></install>";
+    }
+    ~Installed() override {
+        ::unsetenv("ZU_REGISTRY_ROOT");
+        EXPECT_EQ(chdir(previous.c_str()), 0);
+    }
+    ZuTest::TempDir dir;
+    std::string previous, main;
+};
+
+class NoSteps : public ZuUninstall::Steps {
+public:
+    int32_t RemoveFiles(ZuXMLItem&, ZuUninstall::Steps&) override { return 0; }
+    void RemoveShortcuts(ZuXMLItem&, bool, bool) override {}
+};
+
+class NoEngine : public ZuPackageEngine {
+public:
+    void Install(ZuXMLItem&, ZuLargeResourceLibrary&, ZuUpdateView&) override {}
 };
 
 TEST_F(InstallerWindows, EveryPageBeforeTheInstallationPassesTheLayoutCheck) {
@@ -94,6 +139,29 @@ TEST_F(InstallerWindows, EveryPageBeforeTheInstallationPassesTheLayoutCheck) {
     EXPECT_GE(checker.windowsChecked, 4);
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.size() << " faults";
     w.Hide();
+}
+
+TEST_F(Installed, TheUninstallerAndTheUpdateManagerPassTheLayoutCheck) {
+    {
+        NoSteps steps;
+        ZuUninstallWindow w(steps, [](const ZuString&, const ZuString&) {}, nullptr);
+        ASSERT_TRUE(w.Loaded());
+        w.Show();
+        Settle(&w);
+        Shot(&w, "uninstaller");
+        w.Hide();
+    }
+    {
+        ZuUpdateSettings settings;
+        NoEngine engine;
+        ZuUpdateInstallerWindow w(settings, engine);
+        w.Show();
+        Settle(&w);
+        Shot(&w, "update manager");
+        w.Hide();
+    }
+    EXPECT_EQ(checker.windowsChecked, 2);
+    Report("Uninstaller and update manager");
 }
 
 } // namespace

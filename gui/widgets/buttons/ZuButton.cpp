@@ -6,6 +6,7 @@
 #include "core/ZuScopedAccess.h"
 #include "core/ZuScopedLock.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "gui/widgets/ZuContentMeasure.h"
 #include "io/xml/ZuXMLItem.h"
 #include "values/ZuEnumIdentifiers.h"
 
@@ -372,6 +373,12 @@ ZuString ZuButtonWithInfo::BuildMarkup(const ZuString& title, const ZuString& in
 void ZuMarkAsMarkup(ZuContent& content, ZuLock& contentLock) {
     ZuScopedLock lock(contentLock);
     ZuContentData& d = content.MakePrivate();
+    // The flag alone gives no document to paint: the text is parsed where a markup service
+    // is there to parse it.
+    if (ZuGetContentMarkupService()) {
+        const ZuString text = d.text;
+        ZuContentSetSTML(d, text);
+    }
     d.flags |= ZuContentData::HasMarkup;
     d.alignment = ZuAlignment::Left;
 }

@@ -90,6 +90,9 @@ ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sende
                              ZuContent::FromString(ZuFormat(ZuTranslate("Are you sure you want to uninstall {0}?"), productName), 0),
                              true);
     top->SetFont(4);
+    // The texts keep their height: only the comments grow, or each text would be as high as
+    // the tallest weighted row.
+    top->layoutRatioY = 0;
     column->Add(top);
     auto* top2 = new ZuStaticMultiLine(
         this, ZuString("top2"),
@@ -98,6 +101,7 @@ ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sende
                     "our software better. Thank you!"),
         0);
     top2->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
+    top2->layoutRatioY = 0;
     column->Add(top2);
     for (int32_t i = 0; i < ZuUninstall::kReasonCount; ++i) {
         reasons[i] = new ZuCheckBox(this, ZuString::Printf("option%d", static_cast<int>(i)),

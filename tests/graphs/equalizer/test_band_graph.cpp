@@ -175,9 +175,11 @@ TEST_F(BandGraph, WheelOnAPoint) {
 TEST_F(BandGraph, CursorsOverPointsAndHandles) {
     ZuCursor* custom = nullptr;
     EXPECT_EQ(editor->GetCursor(X(3), Y(3), custom), ZuStdCursor::Move);
-    EXPECT_EQ(editor->GetCursor(X(3) + 30, Y(3), custom), ZuStdCursor::ArrowLR);
+    // Beside the point, short of the next one (the spacing follows the graph's width).
+    const int32_t beside = X(3) + std::min(30, (X(4) - X(3)) / 2);
+    EXPECT_EQ(editor->GetCursor(beside, Y(3), custom), ZuStdCursor::ArrowLR);
     eq.bands[3].type = ZuAudioFilters::LowPass6;
-    EXPECT_NE(editor->GetCursor(X(3) + 30, Y(3), custom), ZuStdCursor::ArrowLR) << "no width handle";
+    EXPECT_NE(editor->GetCursor(beside, Y(3), custom), ZuStdCursor::ArrowLR) << "no width handle";
 }
 
 TEST_F(BandGraph, WindowStateLoadsIntoTheSamePoints) {

@@ -61,23 +61,24 @@ TEST_F(GraphEditor, DefaultGeometryOfA300By200Client) {
     const ZuRect& c = editor->clientRect;
     ASSERT_EQ(c.x2 - c.x1 + 1, 300);
     ASSERT_EQ(c.y2 - c.y1 + 1, 200);
-    EXPECT_EQ(editor->left, c.x1 + 41);
+    // The left margin holds the widest percent text ("100.0%") and its 3-pixel gap.
+    EXPECT_EQ(editor->left, c.x1 + 45);
     EXPECT_EQ(editor->top, c.y1 + 5);
     EXPECT_EQ(editor->right, c.x1 + 294);
     EXPECT_EQ(editor->bottom, c.y1 + 182);
     int32_t w = 0, h = 0;
     editor->GetContentSize(w, h);
-    EXPECT_EQ(w, 106);
+    EXPECT_EQ(w, 110);
     EXPECT_EQ(h, 52);
     editor->GetPreferredSize(w, h);
-    EXPECT_EQ(w, 202);
+    EXPECT_EQ(w, 206);
     EXPECT_EQ(h, 148);
 
     ZuGraphWithRanges g;
     editor->AddGraph(&g, false);
-    EXPECT_DOUBLE_EQ(g.ToPixelX(0.5), c.x1 + 167.5);
+    EXPECT_DOUBLE_EQ(g.ToPixelX(0.5), c.x1 + 169.5);
     EXPECT_DOUBLE_EQ(g.ToPixelY(0.5), c.y1 + 93.5);
-    EXPECT_DOUBLE_EQ(g.FromPixelX(c.x1 + 167.5), 0.5);
+    EXPECT_DOUBLE_EQ(g.FromPixelX(c.x1 + 169.5), 0.5);
     EXPECT_DOUBLE_EQ(g.FromPixelY(c.y1 + 93.5), 0.5);
 }
 
@@ -231,7 +232,7 @@ TEST_F(GraphEditor, RenderersFillTheGridUnlessTheViewIsNarrow) {
 
 TEST_F(GraphEditor, DefaultGridAndAxisColoursFromStateColourOne) {
     // State colour 1 of the test style: B 200, G 0, R 0, A 200.
-    const ZuColor text(200, 0, 0, (201 * 150) >> 8), strong(55, 255, 255, (201 * 80) >> 8),
+    const ZuColor text(200, 0, 0, (201 * 230) >> 8), strong(55, 255, 255, (201 * 80) >> 8),
         weak(55, 255, 255, (201 * 25) >> 8);
     const int32_t l = editor->left, r = editor->right, t = editor->top, b = editor->bottom;
     const int32_t width = r - l + 1, height = b - t + 1;
@@ -279,12 +280,12 @@ TEST_F(GraphEditor, LabelsAreWrittenBelowAndBeside) {
 TEST_F(GraphEditor, CursorTextBoxBesideThePointer) {
     const int32_t x0 = editor->clientRect.x1, y0 = editor->clientRect.y1;
     editor->SetEditorFlags(ZuGraphEditor::CursorValueText, true);
-    EXPECT_EQ(Utf8(ZuGraphEditor::CursorText(*editor, editor->PixelToX(x0 + 167), editor->PixelToY(y0 + 93))),
+    EXPECT_EQ(Utf8(ZuGraphEditor::CursorText(*editor, editor->PixelToX(x0 + 169), editor->PixelToY(y0 + 93))),
               "49.8%\n50.3%");
     struct Case {
         int32_t px;
         int32_t changed, unchanged; // columns, relative to the pointer
-    } cases[] = {{x0 + 167, 20, 19}, {editor->right - 14, -22, -21}};
+    } cases[] = {{x0 + 169, 20, 19}, {editor->right - 14, -22, -21}};
     for (const Case& c : cases) {
         const int32_t px = c.px, py = y0 + 93;
         editor->SetEditorFlags(ZuGraphEditor::CursorValueText, false);

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(SimpleGraphs, TooManyBarsForTheWidthDrawNothingAndIgnoreTheMouse) {
-    FitClient(196, 100); // a 150-pixel area inside the labels
+    FitClient(200, 100); // a 150-pixel area inside the labels
     ASSERT_EQ(editor->right - editor->left + 1, 150);
     std::array<float, 64> values{};
     int32_t count = 100; // 1.5 pixels a bar

@@ -48,7 +48,7 @@ ZuThread::~ZuThread() {
     const bool locked = mutex_.Lock(-1) == 0;
     try {
         if (handle_) {
-            Stop();
+            RequestStop();
             if (ZuPlatform::ThreadIsCurrent(handle_)) {
                 // An auto-delete object on its own thread: the thread cannot wait for itself.
                 Forget(false);
@@ -113,7 +113,7 @@ bool ZuThread::SetNiceness(int32_t nice) {
     return ZuPlatform::ThreadSetNice(handle_, nice) == ZuPlatform::PriorityResult::Applied;
 }
 
-void ZuThread::Stop() {
+void ZuThread::RequestStop() {
     {
         ZuScopedLock hold(lock_);
         stop_ = true;
@@ -147,7 +147,7 @@ void ZuThread::Terminate() {
     {
         ZuScopedLock hold(mutex_);
         if (!handle_) return;
-        Stop();
+        RequestStop();
         if (ZuPlatform::ThreadIsCurrent(handle_)) {
             Forget(false);
             return;

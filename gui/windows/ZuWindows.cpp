@@ -20,7 +20,7 @@ constexpr int32_t kJoinWait = 5000;
 
 void StopThread(ZuThread& thread, const char* place) {
     ZuGuardedVoid(place, [&] {
-        thread.Stop();
+        thread.RequestStop();
         if (thread.HasSystemThread() && !thread.Wait(kJoinWait)) ZuReportUnexpected(place);
     });
 }
@@ -76,7 +76,7 @@ ZuWindows::~ZuWindows() {
 }
 
 ZuWindows::ZuForceExecuteEventsThread::~ZuForceExecuteEventsThread() {
-    Stop();
+    RequestStop();
     Wait(kJoinWait);
 }
 

@@ -233,7 +233,7 @@ int32_t ZuProcessingSetupPage::InstallThread::Thread() {
 
 void ZuProcessingSetupPage::OnClose() {
     thread.FinishEvent().Disconnect(this);
-    thread.Stop();
+    thread.RequestStop();
     thread.Wait(-1);
 }
 

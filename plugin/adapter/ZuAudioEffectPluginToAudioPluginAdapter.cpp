@@ -28,7 +28,7 @@ public:
     explicit PresetStepThread(ZuAudioEffectPluginToAudioPluginAdapter& owner) : owner_(owner) {}
     ~PresetStepThread() override { Quit(); }
     void Quit() {
-        Stop();
+        RequestStop();
         ZuPlatform::WakeWord(owner_.presetWake_);
         Wait(-1);
     }

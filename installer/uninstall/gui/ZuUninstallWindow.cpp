@@ -117,7 +117,7 @@ ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sende
 }
 
 ZuUninstallWindow::~ZuUninstallWindow() {
-    thread_.Stop();
+    thread_.RequestStop();
     thread_.Wait(-1);
 }
 

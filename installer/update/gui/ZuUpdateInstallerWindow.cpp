@@ -165,7 +165,7 @@ ZuUpdateInstallerWindow::~ZuUpdateInstallerWindow() {
         closing_ = true;
         callDone_.notify_all();
     }
-    thread_.Stop();
+    thread_.RequestStop();
     thread_.Wait(-1);
     guiCallEvent_.Disconnect(this);
 }
@@ -249,7 +249,7 @@ void ZuUpdateInstallerWindow::OnClose(ZuOnClickParams*) {
             if (!ZuMessageDialogWindow::AskQuestion(
                     ZuContent::FromString(ZuTranslate("Are you sure you want to terminate the installation?"), 0), this, true))
                 return;
-            thread_.Stop();
+            thread_.RequestStop();
             ZuMessageDialogWindow::ShowInformation(
                 ZuContent::FromString(ZuTranslate("Program will terminate as soon as current update is installed."), 0), this);
             return;

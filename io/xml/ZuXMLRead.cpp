@@ -146,7 +146,7 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
         bounded_ = true;
         RaiseTooMany();
     }
-    attributes.MoveAllTo(current_->GetAttributes());
+    attributes.AppendAll(current_->GetAttributes());
     return false;
 }
 

@@ -228,7 +228,7 @@ Editor::ControllerEditor(Adapter* owner)
     presets_.SetName(ZuString(owner_->GetName()).Concat(ZuString("Controllers")));
     presets_.SetOwner(this);
     ZuPresetWindow::Install();
-    ZuCreatePresetButtons(presets_, this);
+    CreatePresetButtons(presets_, this);
 
     for (int32_t n = 0; n < 128; ++n) {
         ZuString text = ZuString::FromInt(n);

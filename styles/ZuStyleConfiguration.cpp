@@ -115,7 +115,7 @@ void ZuBaseStyleConfiguration::ConnectPresets() {
     presets.SetName(ZuString("zubasestyleconfiguration"));
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuBaseStyleConfiguration::OnPresetsChanged);
-    ZuCreatePresetButtons(presets, this);
+    CreatePresetButtons(presets, this);
 }
 
 void ZuBaseStyleConfiguration::OnPresetsChanged(ZuOnNotifyParams*) { PostChange(); }

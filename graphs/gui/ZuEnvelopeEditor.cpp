@@ -25,7 +25,7 @@ void SetUpPresets(ZuEnvelopeGraphPresetManager& presets, ZuEnvelopeGraph& graph,
     // Loads change the graph's ranges: the editor is laid out again.
     presets.refreshControl = carrier;
     ZuPresetWindow::Install();
-    ZuCreatePresetButtons(presets, carrier);
+    CreatePresetButtons(presets, carrier);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ ZuStepSequencerEditor::ZuStepSequencerEditor(const ZuString& name, const ZuStrin
     presets.SetOwner(this);
     ZuCreateRandomButton(presets, this);
     ZuPresetWindow::Install();
-    ZuCreatePresetButtons(presets, this);
+    CreatePresetButtons(presets, this);
 }
 
 ZuStepSequencerEditor::~ZuStepSequencerEditor() {

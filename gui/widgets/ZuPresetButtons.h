@@ -90,7 +90,7 @@ ZuCaptionButton* ZuCreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* c
 // "presetprevious" and "presetnext" to the control's caption; answers the Presets button, which
 // becomes the manager's. withMenu: the Presets button shows the preset menu instead.
 template <typename T>
-ZuCaptionButton* ZuCreatePresetButtons(ZuPresetManagerT<T>& manager, ZuControl* control, bool withText = true,
+ZuCaptionButton* CreatePresetButtons(ZuPresetManagerT<T>& manager, ZuControl* control, bool withText = true,
                                        bool withMenu = false) {
     using namespace ZuPresetButtons;
     auto* handlers = new Handlers<T>(manager, control);

@@ -72,7 +72,7 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuColorEditor::OnPresetChanged);
     ZuCreateRandomButton(presets, this);
-    ZuCreatePresetButtons(presets, this);
+    CreatePresetButtons(presets, this);
 
     auto* palette = new ZuLayoutGrid(this, 8, 0);
     for (int32_t i = 0; i < 16; ++i) {

@@ -62,7 +62,7 @@ ZuStepSequencerEditor::ZuStepSequencerEditor(const ZuString& name, const ZuStrin
     // The load hook raises the change and refreshes the window itself.
     presets.SetName(ZuString("StepSequence"));
     presets.SetOwner(this);
-    ZuCreateRandomButton(presets, this);
+    CreateRandomButton(presets, this);
     ZuPresetWindow::Install();
     CreatePresetButtons(presets, this);
 }

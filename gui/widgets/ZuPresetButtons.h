@@ -75,7 +75,7 @@ inline ZuCaptionButton* Make(const char* name, ZuContent content, const char* he
 
 // Adds "Random" to the control's caption; an owner that has one adds it before the others.
 template <typename T>
-ZuCaptionButton* ZuCreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* control) {
+ZuCaptionButton* CreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* control) {
     using namespace ZuPresetButtons;
     auto* handlers = new Handlers<T>(manager, control);
     ZuCaptionButton* random = Make("Random", ZuContent::FromString(ZuTranslate(ZuString("Random")), 0),

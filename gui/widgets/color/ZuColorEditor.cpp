@@ -71,7 +71,7 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
     presets.SetName(ZuString("zucolor"));
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuColorEditor::OnPresetChanged);
-    ZuCreateRandomButton(presets, this);
+    CreateRandomButton(presets, this);
     CreatePresetButtons(presets, this);
 
     auto* palette = new ZuLayoutGrid(this, 8, 0);

@@ -16,7 +16,7 @@ void ZuDrawBitmapPiece(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, cons
     }
 }
 
-void ZuDrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, const ZuRect& s, int32_t bx,
+void DrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, const ZuRect& s, int32_t bx,
                              int32_t by, int32_t centreMode, int32_t edgeMode, int32_t sideMode, ZuColor color,
                              ZuColorOp op) {
     if (bitmap.IsEmpty()) return;

@@ -22,6 +22,6 @@ void ZuDrawBitmapPiece(ZuDrawer& drawer, const ZuRect& target, ZuBitmap& bitmap,
 // The nine-piece drawing of control frames: the corners unscaled, the top and bottom edges by
 // edgeMode, the left and right edges by sideMode, the centre by centreMode. Equal source and
 // target sizes make one block transfer.
-void ZuDrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& target, ZuBitmap& bitmap, const ZuRect& source,
+void DrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& target, ZuBitmap& bitmap, const ZuRect& source,
                              int32_t borderX, int32_t borderY, int32_t centreMode, int32_t edgeMode, int32_t sideMode,
                              ZuColor color, ZuColorOp op);

@@ -83,12 +83,12 @@ TEST(ContentDrawing, NinePiecesCornersUnscaledEdgesAndCentreByMode) {
 TEST(ContentDrawing, BadModeThrowsAndEmptyBitmapDrawsNothing) {
     ZuBitmap bitmap(30, 30);
     BlitLog log;
-    ZU_EXPECT_RAISES(ZuDrawBitmapPiece(log, {0, 0, 9, 9}, bitmap, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend),
+    ZU_EXPECT_RAISES(DrawBitmapPiece(log, {0, 0, 9, 9}, bitmap, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend),
                      "Invalid bitmap layout flags specified for processing.", ZuException::GraphicsError);
     ZuBitmap empty;
     DrawBitmapWithBorders(log, {0, 0, 89, 59}, empty, {0, 0, 29, 29}, 10, 10, 4, 4, 4, kWhite,
                             ZuColorOp::Alphablend);
-    ZuDrawBitmapPiece(log, {0, 0, 9, 9}, empty, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend);
+    DrawBitmapPiece(log, {0, 0, 9, 9}, empty, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend);
     EXPECT_TRUE(log.calls.empty());
 }
 

@@ -41,7 +41,7 @@ EqAxes& Axes() {
 } // namespace
 
 void BriscaSetupSideChainEqEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor) {
-    ZuLoadEqualizerPointImages();
+    LoadPointImages();
     side.AddGraphs(editor);
     editor.graphs.clear();
     for (ZuGraph* g : {static_cast<ZuGraph*>(&side.bandGraph), static_cast<ZuGraph*>(&side.autoListen),

@@ -69,7 +69,7 @@ ZuBitmap* ZuEqualizerPointImage(int32_t index) noexcept {
     return &Points().images[static_cast<size_t>(index)];
 }
 
-void ZuLoadEqualizerPointImages() {
+void LoadPointImages() {
     PointImages& p = Points();
     std::lock_guard<std::mutex> hold(p.lock);
     for (ZuBitmap& image : p.images) {

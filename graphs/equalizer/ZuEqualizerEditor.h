@@ -25,7 +25,7 @@ const ZuColor& ZuEqualizerBandColor(int32_t index) noexcept;
 // The six band-point images, empty until LoadEqualizerPointImages filled them.
 ZuBitmap* ZuEqualizerPointImage(int32_t index) noexcept;
 // Fills the empty point images from the resource "eqeqpoint"; a failure leaves them empty.
-void ZuLoadEqualizerPointImages();
+void LoadPointImages();
 
 class ZuEqualizerEditor : public ZuEqualizerBase::EditorSide, public ZuEventTarget {
 public:

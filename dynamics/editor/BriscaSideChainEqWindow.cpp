@@ -40,7 +40,7 @@ EqAxes& Axes() {
 
 } // namespace
 
-void BriscaSetupSideChainEqEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor) {
+void SetupEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor) {
     LoadPointImages();
     side.AddGraphs(editor);
     editor.graphs.clear();
@@ -82,7 +82,7 @@ BriscaAudioEffectPlugin::ZuSideChainEqSettings::ZuSideChainEqSettings(BriscaAudi
     editor = new EqEditor(this, ZuString("EqEditor"));
     {
         ZuScopedLock hold(EqualizerLock());
-        BriscaSetupSideChainEqEditor(*side_, *editor);
+        SetupEditor(*side_, *editor);
     }
     SetClientControl(editor);
 

@@ -50,10 +50,7 @@ void SetupEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor) {
     for (ZuGraph* g : {static_cast<ZuGraph*>(&side.bandGraph), static_cast<ZuGraph*>(&side.response),
                        static_cast<ZuGraph*>(&side.areasGraph)})
         g->SetFlags(ZuGraph::SecondPass);
-    // The response: visible in style colour 1.
-    side.response.SetFlags(ZuGraph::Visible);
-    side.response.ownColor = ZuColor();
-    side.response.styleColor = 1;
+    side.UpdateShapeGraphs();
     editor.xMin = std::log10(20.0);
     editor.xMax = std::log10(20000.0);
     editor.yMin = -24;

@@ -144,6 +144,12 @@ void ZuEqualizerEditor::AddGraphs(ZuGraphEditor& editor) {
     editor.OnZoomChanged();
 }
 
+void ZuEqualizerEditor::UpdateShapeGraphs() {
+    response.SetFlags(ZuGraph::Visible);
+    response.ownColor = ZuColor();
+    response.styleColor = 1;
+}
+
 ZuGraphEditor* ZuEqualizerEditor::CreateGraphEditor(ZuControl* parent, const ZuString& name) {
     auto* editor = new EqualizerGraphEditor(parent, name, this);
     AddGraphs(*editor);

@@ -188,13 +188,13 @@ ZuContent& ZuContent::operator=(ZuContent&& other) noexcept {
 }
 
 void ZuContent::Release() noexcept {
-    Block* block = block_;
+    ZuContentRef* block = block_;
     block_ = nullptr;
     if (block && block->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete block;
 }
 
 void ZuContent::Assign(const ZuContent& other) noexcept {
-    Block* incoming = other.block_; // other may be this handle
+    ZuContentRef* incoming = other.block_; // other may be this handle
     if (incoming) incoming->references.fetch_add(1, std::memory_order_relaxed);
     Release();
     block_ = incoming;
@@ -202,9 +202,9 @@ void ZuContent::Assign(const ZuContent& other) noexcept {
 
 ZuContentData& ZuContent::MakePrivate() {
     if (!block_) {
-        block_ = new Block;
+        block_ = new ZuContentRef;
     } else if (block_->references.load(std::memory_order_acquire) > 1) {
-        Block* copy = new Block{1, ZuContentData(block_->content)};
+        ZuContentRef* copy = new ZuContentRef{1, ZuContentData(block_->content)};
         Release();
         block_ = copy;
     }

@@ -144,14 +144,15 @@ private:
     void DropImage() noexcept;
 };
 
+// The shared block behind content handles: a reference count and one record.
+struct ZuContentRef {
+    std::atomic<int32_t> references{1};
+    ZuContentData content;
+};
+
 // Copy-on-write handle to a shared, reference-counted content record; null for none.
 class ZuContent {
 public:
-    struct Block {
-        std::atomic<int32_t> references{1};
-        ZuContentData content;
-    };
-
     ZuContent() noexcept = default;
     ZuContent(const ZuContent& other) noexcept;
     ZuContent(ZuContent&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
@@ -190,5 +191,5 @@ public:
     }
 
 private:
-    Block* block_ = nullptr;
+    ZuContentRef* block_ = nullptr;
 };

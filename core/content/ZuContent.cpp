@@ -160,7 +160,7 @@ void ZuContentData::SetImageFunction(ImageFunction value) noexcept {
     flags |= HasImage;
 }
 
-void ZuContentData::SetMarkup(ZuObject* document, MarkupCloner cloner) noexcept {
+void ZuContentData::SetSTMLDocument(ZuObject* document, MarkupCloner cloner) noexcept {
     if (document != markup) delete markup;
     markup = document;
     markupCloner = document ? cloner : nullptr;

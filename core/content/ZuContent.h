@@ -100,7 +100,7 @@ public:
     void SetStdBitmap(int32_t number) noexcept;
     void SetImageFunction(ImageFunction function) noexcept;
     // The record deletes the document with itself; copies of the record get the cloner's copy.
-    void SetMarkup(ZuObject* document, MarkupCloner cloner = nullptr) noexcept;
+    void SetSTMLDocument(ZuObject* document, MarkupCloner cloner = nullptr) noexcept;
     void SetImageKind(int32_t kind) noexcept { imageKind = kind; }
     // Explicit inner borders, used instead of the style's.
     void SetBorders(int32_t x, int32_t y) noexcept {

@@ -15,7 +15,7 @@ class ZuFont;
 // start-up (the toolkit never links that library). Without one, markup measures and paints as
 // nothing and SetSTML raises.
 struct ZuContentMarkupService {
-    // Sets a new document for the text into data (SetMarkup), then parses; a failing parse
+    // Sets a new document for the text into data (SetSTMLDocument), then parses; a failing parse
     // raises with the document keeping what was built.
     void (*set)(ZuContentData& data, const ZuString& text, bool singleLine);
     int32_t (*heightForWidth)(ZuObject& document, ZuDrawer& drawer, int32_t width, int32_t* widest, int32_t font);

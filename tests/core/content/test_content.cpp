@@ -123,7 +123,7 @@ TEST(Content, OwnedPartsGoWithTheLastHandleOnly) {
         ZuContent a;
         ZuContentData& d = a.MakePrivate();
         d.SetOwnedBitmap(FakeBitmap(1), CountDeletion);
-        d.SetMarkup(new Markup(&markupDeleted));
+        d.SetSTMLDocument(new Markup(&markupDeleted));
         ZuContent b = a;
         FakeDrawer drawer;
         // A private copy borrows the owned image and leaves the markup with the original.
@@ -143,7 +143,7 @@ TEST(Content, OwnedPartsGoWithTheLastHandleOnly) {
 TEST(Content, HandlesCopiedAndReleasedOnManyThreads) {
     int markupDeleted = 0;
     ZuContent shared = ZuContent::FromText("shared", 0);
-    shared.MakePrivate().SetMarkup(new Markup(&markupDeleted));
+    shared.MakePrivate().SetSTMLDocument(new Markup(&markupDeleted));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([shared] {

@@ -242,7 +242,7 @@ void ZuDirectoryTreeControl::ShowDrivesMenu(ZuOnClickParams*) {
         }
         ZuLoadPathIcon(drivePaths[i], *icon, 16);
         ZuContent content = ZuContent::FromString(drivePaths[i], kRowText);
-        if (!icon->IsEmpty()) content.MakePrivate().SetBorrowedBitmap(icon);
+        if (!icon->IsEmpty()) content.MakePrivate().SetBitmap(icon);
         auto* entry = new ZuMenuItem(content, i);
         entry->ChosenEvent.Connect(this, &ZuDirectoryTreeControl::OnDriveChosen);
         menu->AddItem(entry);

@@ -39,7 +39,7 @@ ZuString Formatted(const char* format, const ZuString& argument) {
 
 ZuContent ZuFileListBoxItem::GetContent(ZuControl*, uint8_t) const {
     ZuContent content = ZuContent::FromString(displayText, kRowText);
-    if (!icon.IsEmpty()) content.MakePrivate().SetBorrowedBitmap(const_cast<ZuBitmap*>(&icon));
+    if (!icon.IsEmpty()) content.MakePrivate().SetBitmap(const_cast<ZuBitmap*>(&icon));
     content.MakePrivate().textOptions |= 0x10;
     return content;
 }

@@ -266,7 +266,7 @@ bool ZuBaseStyleConfiguration::CreatePresetPreview(ZuXMLItem* preset, ZuContent&
         swatches->FillRect(ZuRect(i * w, 0, i * w + w - 1, h - 1), c);
     }
     ZuContentData& data = content.MakePrivate();
-    data.SetBorrowedBitmap(swatches);
+    data.SetBitmap(swatches);
     // The content's attachment owns the bitmap: copies of the content share it.
     data.attachment.Set(ZuContentAttachment::Owned, swatches);
     return true;

@@ -116,7 +116,7 @@ void ZuContentData::SetText(const ZuString& value) {
     textCallback = nullptr;
 }
 
-void ZuContentData::SetBorrowedBitmap(ZuBitmap* bitmap) noexcept {
+void ZuContentData::SetBitmap(ZuBitmap* bitmap) noexcept {
     DropImage();
     image.bitmap = bitmap;
     imageKind = BorrowedBitmap;
@@ -229,7 +229,7 @@ ZuContent ZuContent::FromText(const char* text, uint32_t textOptions) {
 
 ZuContent ZuContent::FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions) {
     ZuContent c;
-    c.MakePrivate().SetBorrowedBitmap(bitmap);
+    c.MakePrivate().SetBitmap(bitmap);
     c.MakePrivate().imageOptions = imageOptions;
     return c;
 }

@@ -92,7 +92,7 @@ public:
     void Reset() noexcept;
     void SetText(const ZuString& text);
     void SetTextCallback(TextCallback callback) noexcept { textCallback = callback; }
-    void SetBorrowedBitmap(ZuBitmap* bitmap) noexcept;
+    void SetBitmap(ZuBitmap* bitmap) noexcept;
     // The record deletes the bitmap with deleter when it goes.
     void SetOwnedBitmap(ZuBitmap* bitmap, ImageDeleter deleter) noexcept;
     void SetAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex) noexcept;

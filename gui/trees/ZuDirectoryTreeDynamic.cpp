@@ -165,7 +165,7 @@ ZuContent ZuDirectoryTreeDynamic::GetContent(ZuControl* tree, uint8_t) const {
     ZuContent content = ZuContent::FromString(name, kRowTextFlags);
     ZuContentData& data = content.MakePrivate();
     data.alignment = ZuAlignment::Left;
-    if (!icon.IsEmpty()) data.SetBorrowedBitmap(const_cast<ZuBitmap*>(&icon));
+    if (!icon.IsEmpty()) data.SetBitmap(const_cast<ZuBitmap*>(&icon));
     if (font != -1) data.fontIndex = font;
     return content;
 }

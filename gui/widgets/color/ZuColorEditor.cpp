@@ -274,7 +274,7 @@ void ZuColorEditor::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content) {
     auto* swatch = new ZuBitmap(std::max(1, StyleScaleX(48)), std::max(1, StyleScaleY(24)));
     swatch->Fill(c);
     ZuContentData& data = content.MakePrivate();
-    data.SetBorrowedBitmap(swatch);
+    data.SetBitmap(swatch);
     // The content's attachment owns the bitmap: copies of the content share it.
     data.attachment.Set(ZuContentAttachment::Owned, swatch);
 }

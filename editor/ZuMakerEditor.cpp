@@ -243,7 +243,7 @@ ZuString Frame::ProductPage(const ZuString& product) {
 
 void Frame::BuildCaption() {
     if (!editor_) return;
-    editor_->SetCaptionContent(ZuContentFromMarkup(CaptionMarkup(plugin_->GetName())));
+    editor_->SetCaptionContent(FromStml(CaptionMarkup(plugin_->GetName())));
 
     modeButton_ = new ZuCaptionButton();
     modeButton_->name = ZuString("ChannelMode");

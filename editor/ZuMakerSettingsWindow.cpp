@@ -164,7 +164,7 @@ Window::~SettingsWindow() {
 }
 
 ZuCheckBox* Window::AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked, bool row) {
-    auto* box = new ZuCheckBox(panel, ZuString(name), ZuContentFromMarkup(markup),
+    auto* box = new ZuCheckBox(panel, ZuString(name), FromStml(markup),
                                ZuValueBinding<int8_t>::Own(checked ? ZuCheckBoxOn : ZuCheckBoxOff));
     if (row) (new ZuLayoutSide(panel, ZuLayoutSide::Top))->Add(box);
     return box;

@@ -37,7 +37,7 @@ void ZuContentSetSTML(ZuContentData& data, const ZuString& text);
 // without it still show something.
 void ZuContentSetMarkupOrText(ZuContentData& data, const ZuString& markup);
 // A private content holding the markup, as ZuContentSetMarkupOrText sets it.
-ZuContent ZuContentFromMarkup(const ZuString& markup);
+ZuContent FromStml(const ZuString& markup);
 // Enters a bitmap (not owned) as image number of the content's markup document; false without a
 // document, without the service's image entry, or with the document's image table full.
 bool ZuContentAddSTMLImage(ZuContentData& data, uint32_t number, ZuBitmap* bitmap);

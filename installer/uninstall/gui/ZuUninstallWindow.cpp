@@ -101,7 +101,7 @@ ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sende
     column->Add(top2);
     for (int32_t i = 0; i < ZuUninstall::kReasonCount; ++i) {
         reasons[i] = new ZuCheckBox(this, ZuString::Printf("option%d", static_cast<int>(i)),
-                                    ZuContentFromMarkup(ZuTranslate(ZuUninstall::kReasons[i])));
+                                    FromStml(ZuTranslate(ZuUninstall::kReasons[i])));
         reasons[i]->layoutRatioY = 0;
         column->Add(reasons[i]);
     }
@@ -161,7 +161,7 @@ void ZuUninstallWindow::OnFinished(ZuOnThreadNotifyParams*) {
         const ZuString message = ZuUninstall::ClosingMessage(thread_.result, markup);
         if (!thread_.result.failure.IsEmpty()) ZuMessageDialogWindow::ShowError(message, this);
         else
-            ZuMessageDialogWindow::ShowInformation(markup ? ZuContentFromMarkup(message) : ZuContent::FromString(message, 0),
+            ZuMessageDialogWindow::ShowInformation(markup ? FromStml(message) : ZuContent::FromString(message, 0),
                                                    this);
         CloseWithResult(1);
     });

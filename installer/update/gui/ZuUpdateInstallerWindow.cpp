@@ -58,7 +58,7 @@ void ZuUpdateInstallerWindow::ListBoxType::RebuildItems() {
                          "</justify>{3}</td></tr>"),
                 ZuFileSizeText(size), ZuFileTimeText(time), name, element->GetText());
             rowMarkup.push_back(row);
-            AddItem(new ZuListBoxItem(ZuContentFromMarkup(row), ZuListItemFlag::Default));
+            AddItem(new ZuListBoxItem(FromStml(row), ZuListItemFlag::Default));
         }
     }
     Update();
@@ -212,7 +212,7 @@ void ZuUpdateInstallerWindow::SummaryText() {
         static_cast<int32_t>(updates_.size()), ZuFileSizeText(updatesSize), static_cast<int32_t>(checked.size()),
         static_cast<int32_t>(packages_.size()), ZuFileSizeText(checkedSize), ZuFileSizeText(updatesSize + checkedSize));
     summaryMarkup = markup;
-    summaryText->SetContent(ZuContentFromMarkup(markup));
+    summaryText->SetContent(FromStml(markup));
 }
 
 void ZuUpdateInstallerWindow::OnPackageItem(ZuOnItemParams<ZuListBoxItem*>*) {
@@ -273,7 +273,7 @@ void ZuUpdateInstallerWindow::OnFinished(ZuOnThreadNotifyParams*) {
 // ---- what the worker shows
 
 void ZuUpdateInstallerWindow::SetProcessingText(const ZuString& stml) {
-    processingText->SetContent(ZuContentFromMarkup(stml));
+    processingText->SetContent(FromStml(stml));
 }
 
 void ZuUpdateInstallerWindow::SetFileInfo(const ZuString& text) { fileInfo->SetContent(ZuContent::FromString(text, 0)); }
@@ -294,7 +294,7 @@ void ZuUpdateInstallerWindow::AddTotalProgress(double delta) { totalProgress->Se
 
 void ZuUpdateInstallerWindow::ShowInformation(const ZuString& text, bool markup) {
     OnGuiThread([&] {
-        ZuMessageDialogWindow::ShowInformation(markup ? ZuContentFromMarkup(text) : ZuContent::FromString(text, 0),
+        ZuMessageDialogWindow::ShowInformation(markup ? FromStml(text) : ZuContent::FromString(text, 0),
                                                totalProgress);
     });
 }

@@ -175,7 +175,7 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
         b->SetFlag(ZuButtonFlag::Switchable, d->flags & 0x02);
         if (d->flags & 0x02) {
             b->SetFlag(ZuButtonFlag::Unswitchable, d->flags & 0x04);
-            if (d->flags & 0x08) b->SetSwitchedContent(d->switchedContent);
+            if (d->flags & 0x08) b->SetSwitchedContent(d->GetSwitchedContent());
             else b->DisableSwitchedContent();
             if (d->switchedValue) b->BindSwitchedValue(ZuValueBinding<bool>::External(*d->switchedValue));
         }

@@ -67,7 +67,7 @@ public:
     // closes; answers ModalAnswer().
     int32_t ShowModalAt(int32_t x, int32_t y, ZuControl* owner);
     // Makes submenu (null: none) the open submenu, beside row index.
-    void ShowSubmenu(ZuMenuT* submenu, int32_t index);
+    void SetOpenSubmenu(ZuMenuT* submenu, int32_t index);
     // The row's submenu when the row is enabled, else none.
     void OpenSubmenuAt(int32_t index);
     void OnSelectionChange(ZuOnNotifyParams* params);

@@ -178,7 +178,7 @@ int32_t ZuMenuT<T>::ShowModalAt(int32_t x, int32_t y, ZuControl* owner) {
 }
 
 template <typename T>
-void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
+void ZuMenuT<T>::SetOpenSubmenu(ZuMenuT* submenu, int32_t index) {
     if (submenu == openSubmenu) return;
     if (ZuMenuT* old = openSubmenu) {
         openSubmenu = nullptr;
@@ -218,7 +218,7 @@ template <typename T>
 void ZuMenuT<T>::OpenSubmenuAt(int32_t index) {
     if (!IsValidIndex(index)) return;
     T* item = GetItem(index);
-    ShowSubmenu(item->IsEnabled() ? SubmenuOf(item) : nullptr, index);
+    SetOpenSubmenu(item->IsEnabled() ? SubmenuOf(item) : nullptr, index);
 }
 
 template <typename T>
@@ -292,7 +292,7 @@ void ZuMenuT<T>::Cancel() {
 
 template <typename T>
 void ZuMenuT<T>::Close(int32_t closeResult) {
-    ShowSubmenu(nullptr, 0);
+    SetOpenSubmenu(nullptr, 0);
     result = closeResult;
     ZuControl* target = forwardTarget;
     if (!target) {

@@ -83,7 +83,7 @@ public:
     // Closes the submenus below and ends this menu with a result.
     void Close(int32_t closeResult);
     // Cancels the chain when the focus went outside it.
-    void OnFocusLost(ZuControl* newFocus);
+    void CheckFocus(ZuControl* newFocus);
     ZuMenuT* GetRootMenu() noexcept;
     // A row's submenu as a menu of this kind; none for any other.
     static ZuMenuT* SubmenuOf(const T* item);

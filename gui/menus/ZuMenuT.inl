@@ -311,7 +311,7 @@ void ZuMenuT<T>::Close(int32_t closeResult) {
 }
 
 template <typename T>
-void ZuMenuT<T>::OnFocusLost(ZuControl* newFocus) {
+void ZuMenuT<T>::CheckFocus(ZuControl* newFocus) {
     ZuMenuT* root = GetRootMenu();
     if (root->forwardTarget) return;
     for (ZuMenuT* m = openSubmenu; m; m = m->openSubmenu)
@@ -354,7 +354,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
     }
     if (event.kind == ZuSystemEvent::KeyReleased && ZuMenuDetail::IsMenuKey(event.code)) return true;
     if (event.kind == ZuSystemEvent::Activation && !event.active) {
-        if (result == None && shown) OnFocusLost(event.otherWindow);
+        if (result == None && shown) CheckFocus(event.otherWindow);
         return true;
     }
     // The window took the focus (a click or a move into it): it is the chain's active menu.

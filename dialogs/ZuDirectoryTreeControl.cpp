@@ -137,7 +137,7 @@ ZuString ZuDirectoryTreeControl::GetSelectedPath() {
     return GetItemPath(selectedItem);
 }
 
-ZuString ZuDirectoryTreeControl::GetRelativePath(Item* item) {
+ZuString ZuDirectoryTreeControl::GetRelativeItemPath(Item* item) {
     ZuScopedAccess access(WindowLock(), R);
     return item ? item->GetRelativePath() : ZuString();
 }

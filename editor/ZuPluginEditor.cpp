@@ -217,7 +217,7 @@ bool ZuPluginEditorSupport::RecreateEditor(ZuAudioPlugin& plugin) {
     ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
     if (!editor) return plugin.CreateEditor();
     plugin.ClearEditorContents();
-    editor->DeleteLayouts();
+    editor->RemoveAllLayouts();
     editor->RemoveCaptionButtons();
     editor->DeleteChildren(0);
     editor->ReleaseStyleData();

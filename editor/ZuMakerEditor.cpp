@@ -442,7 +442,7 @@ void Frame::RunCommand(int32_t command) {
     }
 }
 
-void Frame::StoreDefaultSettings() {
+void Frame::SetDefaultSettingsToCurrent() {
     ZuXMLItem settings;
     settings.SetName("Settings");
     ZuStoreContext context;
@@ -450,6 +450,18 @@ void Frame::StoreDefaultSettings() {
     context.item = &settings;
     plugin_->Store(context);
     ZuGlobalConfiguration::StoreDefaultSettings(settings);
+}
+
+bool Frame::SetDefaultSizeToCurrent() {
+    if (!editor_) return false;
+    SetDefaultEditorSize();
+    return true;
+}
+
+void Frame::SetDefaultEditorSize() {
+    int32_t width = 0, height = 0;
+    ZuSpecialEventTarget::EditorSize(*editor_, width, height);
+    ZuGlobalConfiguration::SetDefaultSize(plugin_->GetName(), ZuVector2DT<int>{width, height});
 }
 
 void Frame::RunCommandUnguarded(int32_t command) {
@@ -470,16 +482,13 @@ void Frame::RunCommandUnguarded(int32_t command) {
     case CheckUpdates: ZuRunUpdateCheck(product, editor_); return;
     case Settings: OpenSettingsWindow(); return;
     case DefaultSize: {
-        if (!editor_) return;
-        int32_t width = 0, height = 0;
-        ZuSpecialEventTarget::EditorSize(*editor_, width, height);
-        ZuGlobalConfiguration::SetDefaultSize(product, ZuVector2DT<int>{width, height});
+        if (!SetDefaultSizeToCurrent()) return;
         ZuMessageDialogWindow::ShowInformation(
             ZuContent::FromString(T("Default editor size has successfuly been set."), kTextContent), editor_);
         return;
     }
     case DefaultSettings:
-        StoreDefaultSettings();
+        SetDefaultSettingsToCurrent();
         ZuMessageDialogWindow::ShowInformation(
             ZuContent::FromString(T("Default settings have successfuly been set."), kTextContent), editor_);
         return;

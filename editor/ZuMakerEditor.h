@@ -109,7 +109,10 @@ private:
     void BuildCaption();
     void BuildBottomBar();
     void RunCommandUnguarded(int32_t command);
-    void StoreDefaultSettings();
+    void SetDefaultSettingsToCurrent();
+    // Stores the open editor's size as new instances' default; false without an editor.
+    bool SetDefaultSizeToCurrent();
+    void SetDefaultEditorSize();
 
     ZuQuillstoneAudioEffectPlugin* plugin_;
     ZuControl* editor_;

@@ -301,7 +301,7 @@ void Frame::BuildBottomBar() {
                      "adjust the volume when settings have been changed.");
     agc_->SetFlag(ZuButtonFlag::Switchable, true);
     agc_->SetSwitched(plugin_->IsGainCompensationWanted());
-    agc_->clickEvent.Connect(this, &Frame::OnAGC);
+    agc_->clickEvent.Connect(this, &Frame::OnAGCChange);
 
     selector_ = new ZuSelector(bar_, ZuString("presets"), nullptr, false);
     for (const char* name : kSlotNames) selector_->AddItem(ZuContent::FromString(ZuString(name), kTextContent));
@@ -353,7 +353,7 @@ void Frame::OnABButton(ZuOnClickParams*) {
     plugin_->OnChangePreset();
 }
 
-void Frame::OnAGC(ZuOnClickParams*) {
+void Frame::OnAGCChange(ZuOnClickParams*) {
     if (!agc_) return;
     plugin_->SetGainCompensationWanted(agc_->IsSwitched());
 }

@@ -66,7 +66,7 @@ public:
     // The bottom bar's handlers.
     void OnSlotChange(ZuOnNotifyParams* params);
     void OnABButton(ZuOnClickParams* params);
-    void OnAGC(ZuOnClickParams* params);
+    void OnAGCChange(ZuOnClickParams* params);
     void OnMorph(ZuOnClickParams* params);
     void OnCopy(ZuOnClickParams* params);
     void OnPaste(ZuOnClickParams* params);

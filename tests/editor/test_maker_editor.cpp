@@ -229,7 +229,7 @@ TEST_F(MakerEditor, TheBottomBarHoldsItsControlsInOrder) {
     }
     // AGC follows its button.
     frame->GetAGCButton()->SetSwitched(true);
-    frame->OnAGC(nullptr);
+    frame->OnAGCChange(nullptr);
     EXPECT_TRUE(plugin.IsGainCompensationWanted());
 }
 

@@ -351,7 +351,7 @@ void ZuQuillstoneAudioEffectPlugin::PostPreset(const ZuSubmissionAuthor& author)
                       code, author);
 }
 
-bool ZuQuillstoneAudioEffectPlugin::OpenSupportMail() {
+bool ZuQuillstoneAudioEffectPlugin::OpenMailClient() {
     try {
         ZuFileSystem::OpenMail(ZuExchangeSettings::Load().supportMail, GetName());
         return true;

@@ -128,7 +128,7 @@ public:
     void PostPreset(const ZuSubmissionAuthor& author);
     // "Mail support": the support address with the product name as subject; false when the
     // desktop could not open a mail.
-    bool OpenSupportMail();
+    bool OpenMailClient();
 
     int32_t GetCurrentSlot() const noexcept { return currentSlot_; }
     int32_t GetSelectedSlot() const noexcept { return selectedSlot_; }

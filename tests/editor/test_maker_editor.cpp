@@ -600,7 +600,7 @@ TEST_F(MakerServices, ExchangeNowRunsThePresetExchangeOverTheSettingsWindow) {
     ZuMakerExchange::SetRun(nullptr);
     Box box;
     AnswerNextBox(&box);
-    w->OnExchangeNow(nullptr);
+    w->OnOnlinePresetExchangeNow(nullptr);
     EXPECT_EQ(box.message, "The online preset exchange is not available.");
     EXPECT_EQ(box.owner, w);
 }

@@ -37,9 +37,9 @@ ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin()
 {
 #ifndef ZU_EDITION_MINI
     upsampling_.SetFormat("{0}x");
-    SetOversamplingFactor(upsampling_.GetValue());
+    SetUpsampling(upsampling_.GetValue());
 #else
-    SetOversamplingFactor(1);
+    SetUpsampling(1);
 #endif
     SetDefaultEditorMode(0);
     SetUsesHostTransport(false);
@@ -313,7 +313,7 @@ void ZuQuillstoneAudioEffectPlugin::SetAutomationProtection(int32_t position) {
 
 #ifndef ZU_EDITION_MINI
 void ZuQuillstoneAudioEffectPlugin::UpdateUpsamplingFactor() {
-    ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetOversamplingFactor(upsampling_.GetValue()); });
+    ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetUpsampling(upsampling_.GetValue()); });
 }
 #endif
 

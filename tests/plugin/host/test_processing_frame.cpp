@@ -330,7 +330,7 @@ TEST(ProcessingFrame, OversamplingRunsTheEffectAtTheHigherRate) {
     p.SetSampleRate(44100);
     p.SetChannelCounts(2, 2);
     p.SetHighQuality(false);
-    p.SetOversamplingFactor(2);
+    p.SetUpsampling(2);
     EXPECT_EQ(p.sampleRate, 88200);
     const int32_t n = 512;
     Channels in(1, 2, n, 0.25f), out(1, 2, n);

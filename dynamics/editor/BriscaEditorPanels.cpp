@@ -170,7 +170,7 @@ void BriscaShapeGraphEditor::OnSideChainEq(ZuOnItemParams<ZuCaptionButton*>*) {
 
 void BriscaShapeGraphEditor::OnSettingsButton(ZuOnItemParams<ZuCaptionButton*>*) { effect_.OnSettingsChange(); }
 
-BriscaShapeGraphEditor* BriscaCreateShapePanel(BriscaAudioEffectPlugin& effect, ZuControl* container) {
+BriscaShapeGraphEditor* CreateShapePanel(BriscaAudioEffectPlugin& effect, ZuControl* container) {
     ZuControl* sideChain = GroupPanel(effect, Effect::SideChainGroup);
     ZuControl* detection = GroupPanel(effect, Effect::DetectionGroup);
     ZuControl* processor1 = GroupPanel(effect, Effect::Processor1Group);
@@ -218,7 +218,7 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     if (!outer) return;
     outer->minimalClientWidth = 420;
 
-    BriscaShapeGraphEditor* g = BriscaCreateShapePanel(effect, outer);
+    BriscaShapeGraphEditor* g = CreateShapePanel(effect, outer);
     // The envelope graph first (its range is the view's), then the level lines; the effect
     // learns of the editor at the end, once its meters exist.
     BriscaAudioEffectPlugin::ZuLevelGraph& levels = effect.LevelGraph();

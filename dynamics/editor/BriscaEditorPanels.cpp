@@ -83,7 +83,7 @@ ZuControl* GroupPanel(Effect& effect, int32_t record) {
 
 BriscaPanelMeter::BriscaPanelMeter(ZuControl* parent, const ZuString& name, BriscaAudioEffectPlugin& effect)
     : ZuBarMeter(parent, name, true, true, kSmallFont, kLabelWidth, kLabelHeight), effect_(effect) {
-    notifyEvent.Connect(this, &BriscaPanelMeter::OnClick);
+    notifyEvent.Connect(this, &BriscaPanelMeter::OnMeterClick);
 }
 
 void BriscaPanelMeter::ShowBar(bool on) {
@@ -96,7 +96,7 @@ void BriscaPanelMeter::SetLabelText(const ZuString& text) {
     ZuBarMeter::SetLabelText(text);
 }
 
-void BriscaPanelMeter::OnClick(ZuOnNotifyParams*) { effect_.ResetMeterHolds(); }
+void BriscaPanelMeter::OnMeterClick(ZuOnNotifyParams*) { effect_.ResetMeterHolds(); }
 
 void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter** outputs,
                        BriscaPanelMeter** gainReductions) {

@@ -20,7 +20,7 @@ public:
     void SetLabelText(const ZuString& text) override;
 
 private:
-    void OnClick(ZuOnNotifyParams* params);
+    void OnMeterClick(ZuOnNotifyParams* params);
     BriscaAudioEffectPlugin& effect_;
 };
 

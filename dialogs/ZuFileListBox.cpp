@@ -98,7 +98,7 @@ void ZuFileListBox::SortItems() {
 
 ZuFileListBoxItem* ZuFileListBox::GetCurrentItem() {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    return IsValidIndex(current) ? GetItem(current) : nullptr;
+    return IsValidIndexLocked(current) ? GetItem(current) : nullptr;
 }
 
 ZuString ZuFileListBox::GetSelectedFileName() {
@@ -137,7 +137,7 @@ void ZuFileListBox::SelectOnly(int32_t index, bool post) {
         SetSelected(index, post);
         return;
     }
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     SelectAll(false, false);
     SetSelected(index, false);
     SetItemSelected(index, true, post);

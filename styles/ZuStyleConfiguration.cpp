@@ -356,7 +356,7 @@ ZuTexturedStyleConfiguration::~ZuTexturedStyleConfiguration() = default;
 
 void ZuTexturedStyleConfiguration::OnStyleSettingsChanged(ZuOnNotifyParams*) {
     ZuXMLItem configuration(ZuString("StyleConfiguration"));
-    const bool chosen = styleList && styleList->IsValidIndex(styleList->current);
+    const bool chosen = styleList && styleList->IsValidIndexLocked(styleList->current);
     try {
         configuredStyle->StoreConfiguration(&configuration);
         if (chosen) configuration.SetAttribute(ZuString("Style"), styleList->GetItem(styleList->current)->text);

@@ -28,7 +28,7 @@ public:
     using List::SelectionEvent;
     using List::GetItem;
     using List::GetItemCount;
-    using List::IsValidIndex;
+    using List::IsValidIndexLocked;
     using List::GetListFlag;
     using List::SetListFlag;
 

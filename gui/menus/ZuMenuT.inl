@@ -216,7 +216,7 @@ void ZuMenuT<T>::SetOpenSubmenu(ZuMenuT* submenu, int32_t index) {
 
 template <typename T>
 void ZuMenuT<T>::OpenSubmenuAt(int32_t index) {
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     T* item = GetItem(index);
     SetOpenSubmenu(item->IsEnabled() ? SubmenuOf(item) : nullptr, index);
 }
@@ -270,7 +270,7 @@ void ZuMenuT<T>::SetColumnCount(int32_t n) {
 
 template <typename T>
 void ZuMenuT<T>::ChooseCurrent() {
-    if (!IsValidIndex(current)) return;
+    if (!IsValidIndexLocked(current)) return;
     T* item = GetItem(current);
     if (SubmenuOf(item)) {
         OpenSubmenuAt(current);
@@ -340,7 +340,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
             }
             return true;
         case ZuMenuDetail::kRight:
-            if (IsValidIndex(current) && SubmenuOf(GetItem(current))) {
+            if (IsValidIndexLocked(current) && SubmenuOf(GetItem(current))) {
                 OpenSubmenuAt(current);
                 if (openSubmenu) openSubmenu->FocusInChain();
             } else if (forwardTarget) {
@@ -418,7 +418,7 @@ void ZuMenuT<T>::PaintItemContent(ZuDrawer* drawer, const ZuContent& content, co
     if (hasSubmenus) {
         ZuBitmap* arrow = drawer->GetStdIcon(kArrowIcon);
         right = rect.x2 - arrowSpacing - (arrow ? arrow->GetWidth() : 0);
-        if (arrow && IsValidIndex(index) && SubmenuOf(GetItem(index))) {
+        if (arrow && IsValidIndexLocked(index) && SubmenuOf(GetItem(index))) {
             const ZuRect a(right + 1, rect.y1, rect.x2, rect.y2);
             ZuContentPainter::DrawImage(*drawer, a, *arrow, 0, 255, ZuColorOp::Alphablend);
         }
@@ -446,7 +446,7 @@ void ZuMenuT<T>::GetHelp(ZuXMLItem* help) {
     ZuControl::GetHelp(help);
     if (!help) return;
     ZuScopedAccess access(this->WindowLock(), ZuSynchronizationObject::kShared);
-    if (!IsValidIndex(current)) return;
+    if (!IsValidIndexLocked(current)) return;
     const T* item = GetItem(current);
     if (item && !item->help.IsEmpty()) help->SetAttribute(ZuString("info"), item->help);
 }

@@ -192,7 +192,7 @@ std::vector<ZuXMLItem*> ZuUpdateInstallerWindow::CheckedPackages() {
     ZuScopedAccess access(WindowLock(), R);
     for (size_t i = 0; i < packages_.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        if (packagesList->IsValidIndex(index) && (packagesList->GetItem(index)->GetFlags() & 3) != 0)
+        if (packagesList->IsValidIndexLocked(index) && (packagesList->GetItem(index)->GetFlags() & 3) != 0)
             checked.push_back(packages_[i]);
     }
     return checked;

@@ -353,7 +353,7 @@ TEST_F(PresetCommands, CommandsOverTheFixtureKeepTheFileAndTheDocumentInStep) {
         EXPECT_EQ(Shape(w.get()), std::string(c.shape) + "\nsame");
         EXPECT_EQ(Selected(*w), c.selected);
         EXPECT_EQ(Rows(*w), c.rows);
-        EXPECT_EQ(w->presetsList->IsValidIndex(w->presetsList->current) ? w->presetsList->current : -1, c.current);
+        EXPECT_EQ(w->presetsList->IsValidIndexLocked(w->presetsList->current) ? w->presetsList->current : -1, c.current);
         for (ZuButton* b : {w->loadButton, w->replaceButton, w->deletePresetButton})
             EXPECT_EQ(b->IsEnabled(), !c.rows.empty()) << Utf8(b->GetName());
         EXPECT_EQ(w->renameFolderButton->IsEnabled(), std::string(c.selected) != "root");

@@ -66,7 +66,7 @@ void ZuFileListBox::SetDirectory(const ZuString& directory, const ZuFileTypeList
         fileTypes_ = fileTypes;
         ClearItems(false);
         EnsureItemList();
-        ZuFileSystem::FileList list(directory, false, true);
+        ZuFileSystem::DirectoryIterator list(directory, false, true);
         ZuFileSystem::Entry entry;
         while (list.Next(entry)) {
             if (entry.directory) continue;

@@ -74,13 +74,13 @@ struct Entry {
 
 // One folder's entries without "." and "..". The empty folder lists the root "/" as its one
 // folder entry when folders are asked for.
-class FileList {
+class DirectoryIterator {
 public:
     // Throws "Could not access path \"{0}\" to get file list." when the folder is not there.
-    FileList(const ZuString& folder, bool includeFolders, bool includeFiles, const ExtensionFilter* filter = nullptr);
-    ~FileList();
-    FileList(const FileList&) = delete;
-    FileList& operator=(const FileList&) = delete;
+    DirectoryIterator(const ZuString& folder, bool includeFolders, bool includeFiles, const ExtensionFilter* filter = nullptr);
+    ~DirectoryIterator();
+    DirectoryIterator(const DirectoryIterator&) = delete;
+    DirectoryIterator& operator=(const DirectoryIterator&) = delete;
     bool Next(Entry& entry);
 
 private:

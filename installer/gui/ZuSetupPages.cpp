@@ -130,9 +130,7 @@ private:
     }
     void Set(ZuProgressBar* bar, int64_t position, int64_t range) {
         ZuScopedAccess access(bar->root ? bar->root->lock : nullptr, ZuSynchronizationObject::kExclusive);
-        bar->minimum = 0;
-        bar->maximum = static_cast<double>(range);
-        bar->SetPosition(static_cast<double>(position));
+        bar->SetRangeAndPosition(0, static_cast<double>(range), static_cast<double>(position));
     }
     ZuProcessingSetupPage& page_;
 };

@@ -29,12 +29,7 @@ public:
         inner_.SetStatus(text);
     }
     void SetProgress(double position, double range) override {
-        {
-            ZuScopedAccess access(window_.WindowLock(), W);
-            window_.progress->minimum = 0;
-            window_.progress->maximum = range;
-        }
-        window_.progress->SetPosition(position);
+        window_.progress->SetRangeAndPosition(0, range, position);
     }
     int32_t RemoveFiles(ZuXMLItem& s, ZuUninstall::Steps& shown) override { return inner_.RemoveFiles(s, shown); }
     void RemoveShortcuts(ZuXMLItem& s, bool all, bool programs) override { inner_.RemoveShortcuts(s, all, programs); }
@@ -151,12 +146,7 @@ void ZuUninstallWindow::OnUpdate(ZuOnClickParams*) {
 
 void ZuUninstallWindow::OnFinished(ZuOnThreadNotifyParams*) {
     ZuGuardedVoid("ZuUninstallWindow::OnFinished", [&] {
-        {
-            ZuScopedAccess access(WindowLock(), W);
-            progress->minimum = 0;
-            progress->maximum = 1;
-        }
-        progress->SetPosition(1);
+        progress->SetRangeAndPosition(0, 1, 1);
         bool markup = false;
         const ZuString message = ZuUninstall::ClosingMessage(thread_.result, markup);
         if (!thread_.result.failure.IsEmpty()) ZuMessageDialogWindow::ShowError(message, this);

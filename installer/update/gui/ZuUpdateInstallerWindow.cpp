@@ -279,12 +279,7 @@ void ZuUpdateInstallerWindow::SetProcessingText(const ZuString& stml) {
 void ZuUpdateInstallerWindow::SetFileInfo(const ZuString& text) { fileInfo->SetContent(ZuContent::FromString(text, 0)); }
 
 void ZuUpdateInstallerWindow::SetBar(ZuProgressBar* bar, double position, double range) {
-    {
-        ZuScopedAccess access(WindowLock(), W);
-        bar->minimum = 0;
-        bar->maximum = range;
-    }
-    bar->SetPosition(position);
+    bar->SetRangeAndPosition(0, range, position);
     bar->Invalidate();
 }
 

@@ -80,7 +80,7 @@ protected:
 
 private:
     friend int32_t ZuThreadProc(void* parameter);
-    void Forget(bool waited);
+    void ClearHandle(bool waited);
 
     ZuPlatform::Thread* handle_ = nullptr;
     std::atomic<int32_t> result_{-2};

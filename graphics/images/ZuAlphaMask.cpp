@@ -75,3 +75,17 @@ void ZuAlphaMask::ToBitmap(ZuBitmap& bitmap, ZuColor c) const {
         for (int32_t x = 0; x < width_; ++x)
             bitmap.PixelAt(x, y) = ZuColor(c.B, c.G, c.R, static_cast<uint8_t>((GetValue(x, y) * a1) >> 8));
 }
+
+void ZuAlphaMask::ToRegion(ZuList<ZuRect>& region, uint8_t threshold) const {
+    region.RemoveAll();
+    const int32_t w = GetWidth(), h = GetHeight();
+    for (int32_t y = 0; y < h; ++y) {
+        int32_t x = 0;
+        while (x < w) {
+            while (x < w && GetValue(x, y) < threshold) ++x;
+            const int32_t start = x;
+            while (x < w && GetValue(x, y) >= threshold) ++x;
+            if (x > start) region.Append(ZuRect(start, y, x - 1, y));
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/ZuList.h"
 #include "graphics/ZuColor.h"
+#include "graphics/ZuRect.h"
 #include "graphics/images/ZuBaseBitmap.h"
 
 #include <cstdint>
@@ -56,6 +57,10 @@ public:
     void BuildSpans();
     bool HasSpans() const noexcept { return hasSpans_; }
     const ZuList<Span>& Spans() const noexcept { return spans_; }
+
+    // The region of the pixels whose coverage is at least threshold, as the runs of each row
+    // (inclusive rectangles one pixel high, top to bottom, left to right); replaces region.
+    void ToRegion(ZuList<ZuRect>& region, uint8_t threshold) const;
 
     // The bitmap of the mask's size in one colour, alpha = coverage x (colour alpha + 1) >> 8.
     void ToBitmap(ZuBitmap& bitmap, ZuColor c) const;

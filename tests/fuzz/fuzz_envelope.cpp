@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Exercise(e);
     e.RemoveDuplicatePoints();
-    e.FitYToRange();
+    e.StretchY();
     e.SortByX();
     Exercise(e);
 

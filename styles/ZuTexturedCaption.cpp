@@ -222,7 +222,7 @@ void ZuTexturedStyle::PaintCaptionText(ZuControl* c, ZuDrawer& drawer) {
     colour.A = !(a > 0.0f) ? 0 : a >= 255.0f ? 255 : static_cast<uint8_t>(a);
 
     if (c->captionContent) {
-        ZuContent content(*c->captionContent);
+        ZuContent content(c->GetCaptionContent());
         ZuContentData& data = content.MakePrivate();
         data.fontIndex = caption->font;
         data.textColorIndex = -1;

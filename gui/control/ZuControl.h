@@ -226,6 +226,8 @@ public:
     void SetCaptionType(int32_t type);
     void SetCaptionFlags(uint8_t flags);
     void SetCaptionContent(const ZuContent& content);
+    // A new reference to the caption's content, or a new content of the caption text.
+    ZuContent GetCaptionContent();
     ZuString GetCaption();
     void SetControlType(int32_t type);
     void SetFont(int32_t font);

@@ -228,6 +228,8 @@ public:
     void SetCaptionContent(const ZuContent& content);
     // A new reference to the caption's content, or a new content of the caption text.
     ZuContent GetCaptionContent();
+    // The control answers the cursor itself instead of taking its parent's.
+    void SetOwnCursor() noexcept { SetFlag(ZuControlFlag::CursorFromParent, false); }
     ZuString GetCaption();
     void SetControlType(int32_t type);
     void SetFont(int32_t font);

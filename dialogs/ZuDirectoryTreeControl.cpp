@@ -113,9 +113,7 @@ void ZuDirectoryTreeControl::SetRootPath(const ZuString& path) {
         ZuScopedAccess access(WindowLock(), W);
         auto* rootItem = new Item(path, listFiles_, loadIcons_);
         rootItem->flags |= ZuTreeItemFlag::Open;
-        // The old tree goes with its selection and top row, without an event.
-        topItem = selectedItem = nullptr;
-        if (GetTreeFlag(ZuTreeFlag::OwnsRoot)) delete root_;
+        DeleteRoot();
         root_ = rootItem;
         ResetRootContent();
     }

@@ -451,6 +451,11 @@ public:
 
     // Flags.
     bool GetFlag(int32_t flag) const noexcept { return (flags[flag >> 5] >> (flag & 31)) & 1u; }
+    // The maximal size along an axis the control resizes in, else the minimal one.
+    void GetMaximumSize(int32_t& width, int32_t& height) const noexcept {
+        width = GetFlag(ZuControlFlag::ResizableX) ? maximalWidth : minimalWidth;
+        height = GetFlag(ZuControlFlag::ResizableY) ? maximalHeight : minimalHeight;
+    }
     void SetFlag(int32_t flag, bool on) noexcept {
         uint32_t bit = 1u << (flag & 31);
         flags[flag >> 5] = on ? (flags[flag >> 5] | bit) : (flags[flag >> 5] & ~bit);

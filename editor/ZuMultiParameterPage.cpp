@@ -100,7 +100,7 @@ ZuString Controls::MultiParameterValueText(ZuString& output, ZuValue& value, con
         auto* number = dynamic_cast<ZuValueDouble*>(&value);
         return output = m.FormatValue(number ? number->GetValue() : ZuRelaxedLoad(m.value.f.current));
     }
-    m.ParseValue(input);
+    m.ParseValueText(input);
     return output = input;
 }
 

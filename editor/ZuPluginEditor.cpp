@@ -345,7 +345,7 @@ void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin& plugin) {
     if (auto* adapter = AdapterOf(plugin))
         if (auto* controls =
                 dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(adapter->GetMultiParameterView()))
-            controls->CloseEditorWindows();
+            controls->DestroyMultiParameterEditors();
 }
 
 // ---------------------------------------------------------------------------------------------

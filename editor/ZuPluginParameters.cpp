@@ -162,7 +162,7 @@ ZuPluginParameters::ZuPluginParameters(ZuControl* parent, const ZuString& name, 
     if (scroller_) switchLayout_->Add(scroller_);
     switchLayout_->Add(fillContainer_);
     valueChangedEvent.Connect(this, &ZuPluginParameters::RefreshParameter);
-    attributesChangedEvent.Connect(this, &ZuPluginParameters::RefreshAttributes);
+    attributesChangedEvent.Connect(this, &ZuPluginParameters::UpdateAllControls);
 }
 
 ZuPluginParameters::~ZuPluginParameters() {
@@ -574,7 +574,7 @@ void ZuPluginParameters::RefreshParameter(ZuOnItemParams<int32_t>* params) {
     OnParameterChanged(index);
 }
 
-void ZuPluginParameters::RefreshAttributes(ZuOnNotifyParams*) {
+void ZuPluginParameters::UpdateAllControls(ZuOnNotifyParams*) {
     ZuScopedAccess access(LockOf(this), W);
     if (!host_) return;
     if (!UsesFillContainer() && scroller_) scroller_->Update();

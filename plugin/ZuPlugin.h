@@ -3,6 +3,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuException.h"
 #include "core/ZuLock.h"
+#include "core/ZuScopedLock.h"
 #include "io/xml/ZuXMLItem.h"
 #include "plugin/ZuPluginDescription.h"
 #include "plugin/ZuVariant.h"
@@ -102,6 +103,17 @@ public:
     // host side points it at its processing lock; null restores the own lock).
     ZuSynchronizer* GetLock() const noexcept { return activeLock_; }
     void SetLock(ZuSynchronizer* lock) noexcept { activeLock_ = lock ? lock : &lock_; }
+    // Holds an effect's lock (none for no effect) for a scope, waiting without time-out, and
+    // remembers the effect; released on every way out.
+    class ScopedLock {
+    public:
+        explicit ScopedLock(ZuPlugin* effect) : effect_(effect), hold_(effect ? effect->GetLock() : nullptr) {}
+        ZuPlugin* Effect() const noexcept { return effect_; }
+
+    private:
+        ZuPlugin* effect_;
+        ZuScopedLock hold_;
+    };
 
     // Called before each Process: PrepareProcessing when a change asked for it.
     void PrepareIfPending();

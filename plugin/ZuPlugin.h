@@ -70,7 +70,7 @@ public:
     virtual void* SetHost(void* host, ZuPluginCallFunction function);
     virtual void Reserved3();
     // Every float record: previous value = current value.
-    virtual void CommitValues();
+    virtual void SnapParameterHistory();
     virtual void ParameterChanged(int32_t index);
     // Rebuilds the processing settings from the records.
     virtual void PrepareProcessing();
@@ -79,7 +79,7 @@ public:
     // Writes one attribute per record, then the custom settings.
     virtual bool Store(ZuXMLItem* item);
     // Reads the record attributes (clamped, defaults for missing ones), then under the effect
-    // lock the custom settings; then AfterLoad, PrepareProcessing and CommitValues.
+    // lock the custom settings; then AfterLoad, PrepareProcessing and SnapParameterHistory.
     virtual bool Load(ZuXMLItem* item);
     virtual void StoreCustomSettings(const ZuStoreContext& context);
     virtual void AfterLoad();

@@ -321,7 +321,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     ReserveBlockLength(GetMaximumProcessingBlockLength());
     effect_->PrepareProcessing();
-    effect_->CommitValues();
+    effect_->SnapParameterHistory();
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ReserveBlockLength(int32_t frames) {

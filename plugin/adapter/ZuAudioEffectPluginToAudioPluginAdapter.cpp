@@ -275,7 +275,7 @@ int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetLatency() {
     });
 }
 
-int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetTailSamples() {
     return ZuGuarded<int32_t>("ZuAudioEffectPluginToAudioPluginAdapter::GetTailSize", -1, [&] {
         return effect_ ? effect_->GetTail() : -1;
     });

@@ -221,7 +221,7 @@ public:
     virtual void InitProcessing();
     // Processing latency in processing-rate samples.
     virtual int32_t GetLatency() { return 0; }
-    virtual int32_t GetTailSize() { return -1; }
+    virtual int32_t GetTailSamples() { return -1; }
     virtual void PrepareProcessing();
     // Below 0: no limit.
     virtual double GetOutputLimit() { return -1.0; }

@@ -35,7 +35,7 @@ TEST(ProcessingFrame, FreshObjectDefaults) {
     EXPECT_TRUE(p.IsHighQuality());
     EXPECT_EQ(p.GetMaxSubBlock(), 2147483647);
     EXPECT_EQ(p.GetInterpolationBlockLimit(), 256);
-    EXPECT_EQ(p.GetTailSize(), -1);
+    EXPECT_EQ(p.GetTailSamples(), -1);
     EXPECT_EQ(p.GetOutputLimit(), -1.0);
     EXPECT_EQ(p.tempo, 120.0);
     // Destroying it does not wait: the update thread never started.

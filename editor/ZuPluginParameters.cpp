@@ -582,7 +582,7 @@ void ZuPluginParameters::UpdateAllControls(ZuOnNotifyParams*) {
         s.group->SetFlag(ZuControlFlag::ChildrenEnabled, *s.value);
         s.group->Invalidate();
     }
-    ZuPluginDescription* d = host_->GetDescription();
+    ZuPluginParameterTable* d = host_->GetDescription();
     const int32_t count = d ? d->GetParameterCount() : 0;
     for (int32_t i = 0; i < count; ++i)
         if (ZuControl* control = FindControl(i))

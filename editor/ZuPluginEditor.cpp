@@ -209,6 +209,8 @@ ZuWindowSystem* ZuMakeEditorWindowSystem() {
 }
 
 ZuAudioPlugin::ZuEditor* ZuPluginEditorSupport::NewEditor(ZuAudioPlugin& plugin, const ZuString& name) {
+    if (dynamic_cast<ZuQuillstoneAudioEffectPlugin*>(&plugin))
+        return new ZuQuillstoneAudioEffectPlugin::ZuCustomEditor(nullptr, name, &plugin);
     return new ZuAudioPlugin::ZuEditor(nullptr, name, &plugin);
 }
 

@@ -23,6 +23,8 @@ public:
     class ABCDEditor;
     // The window of general settings (editor/ZuMakerSettingsWindow.h).
     class SettingsWindow;
+    // The maker's editor window: the adapter's editor window unchanged (editor/ZuPluginEditor.h).
+    class ZuCustomEditor;
 
     // What the editor library adds to every product's editor: its header, bottom bar and main
     // menu (editor/ZuMakerEditor.h). Installed once; none: the plain adapter editor.

@@ -167,7 +167,7 @@ bool ZuMakerInitializeZuWindows() {
             style.reset();
         }
         try {
-            return ZuCreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
+            return CreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
         } catch (const ZuException&) {
             return false;
         }

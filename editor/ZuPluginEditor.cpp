@@ -195,7 +195,7 @@ bool ZuPluginEditorSupport::CreateEditor(ZuAudioPlugin& plugin) {
 
 bool ZuPluginEditorSupport::InitializeZuWindows(ZuAudioPlugin&) {
     auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
-    return ZuCreateZuWindows(module, nullptr, ZuMakeEditorWindowSystem()) != nullptr;
+    return CreateZuWindows(module, nullptr, ZuMakeEditorWindowSystem()) != nullptr;
 }
 
 ZuWindowSystem* ZuMakeEditorWindowSystem() {

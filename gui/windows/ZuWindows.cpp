@@ -232,7 +232,7 @@ ZuWindowSystem* ZuGetWindowSystem() noexcept {
     return windows ? windows->GetWindowSystem() : nullptr;
 }
 
-ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) {
+ZuWindows* CreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) {
     if (ZuWindows* existing = ZuWindowsGlobal::Get()) {
         delete style;
         delete windowSystem;

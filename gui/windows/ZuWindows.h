@@ -134,4 +134,4 @@ ZuWindowSystem* ZuGetWindowSystem() noexcept;
 // one in a module that adopted the loader's object, changes nothing and deletes the style and
 // window system it was given. The module that created the object deletes it (with its threads
 // stopped) when the module goes.
-ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);
+ZuWindows* CreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);

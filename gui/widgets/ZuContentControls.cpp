@@ -65,7 +65,7 @@ int32_t ZuControlContent::ComputePlasticSize(int32_t axis, int32_t extent) {
     ZuScopedLock lock(contentLock_);
     ZuMeasuringDrawer drawer(this);
     if (!drawer.Get()) return 0;
-    if (axis) return ZuContentMeasure::MeasureHeight(content_, *drawer.Get(), extent);
+    if (axis) return ZuContentMeasure::MeasureWidthForHeight(content_, *drawer.Get(), extent);
     return ZuContentMeasure::MeasureWidthLimited(content_, *drawer.Get(), extent);
 }
 

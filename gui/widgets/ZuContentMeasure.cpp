@@ -277,7 +277,7 @@ int32_t ZuContentMeasure::MeasureMinimalWidth(const ZuContent& content, ZuDrawer
     return d + 2 * p.bx;
 }
 
-int32_t ZuContentMeasure::MeasureHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
+int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
         const ZuContentData& d = *content.Data();
@@ -380,7 +380,7 @@ void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const Z
     if (d.alignment != (ZuAlignment::Left | ZuAlignment::Top)) {
         const int32_t rw = rect.x2 - rect.x1 + 1, rh = rect.y2 - rect.y1 + 1;
         const int32_t h = ZuContentMeasure::MeasureWidthLimited(content, drawer, rw);
-        const int32_t w = ZuContentMeasure::MeasureHeight(content, drawer, h);
+        const int32_t w = ZuContentMeasure::MeasureWidthForHeight(content, drawer, h);
         r = ZuAlignment::PlaceInRect(d.alignment, rect, std::min(w, rw), std::min(h, rh));
     }
     r.x1 += bx;

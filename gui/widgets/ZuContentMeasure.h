@@ -61,7 +61,7 @@ namespace ZuContentMeasure {
 void MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& width, int32_t& height);
 int32_t MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer);
-int32_t MeasureHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
+int32_t MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
 int32_t MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
 // The larger of the content's least spacing and the style's for its arrangement.
 int32_t GetTextImageSpacing(const ZuContentData& data, ZuDrawer& drawer);

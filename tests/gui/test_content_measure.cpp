@@ -137,7 +137,7 @@ TEST_F(ContentMeasure, WidthForHeightIsTheNarrowestFitByBisection) {
         EXPECT_LE(layouts, int(std::log2(double(full - longest))) + 2);
     }
     ZuContent c = ZuContent::FromString(text, 0);
-    EXPECT_EQ(ZuContentMeasure::MeasureHeight(c, *drawer_, 2 * line + 4),
+    EXPECT_EQ(ZuContentMeasure::MeasureWidthForHeight(c, *drawer_, 2 * line + 4),
               ZuTextMeasure::WidthForHeight(font, text, 2 * line, 0) + 6);
     int32_t used = 0;
     const int32_t h = ZuContentMeasure::MeasureWidthLimited(c, *drawer_, full / 2 + 6, &used);

@@ -138,7 +138,7 @@ void ZuTabSet::GetContentSize(int32_t& width, int32_t& height) {
         int32_t w = 0, h = 0;
         if (m.Get()) ZuContentMeasure::MeasureSize(tab->content, *m.Get(), w, h);
         if (m.Get() && h < tallest && ZuContentMeasure::CanWrap(tab->content)) {
-            const int32_t narrower = ZuContentMeasure::MeasureHeight(tab->content, *m.Get(), available);
+            const int32_t narrower = ZuContentMeasure::MeasureWidthForHeight(tab->content, *m.Get(), available);
             if (narrower < w) w = narrower;
             h = available;
         }

@@ -320,7 +320,7 @@ int32_t ZuListBoxT<T>::GetItemHeight(int32_t index) {
     const ZuContent content = item->GetContent(this, index == current ? 1 : 0);
     ZuListBoxDetail::MeasuringDrawer drawer(this);
     if (!drawer.Get()) return 0;
-    if (width > 0) return ZuContentMeasure::MeasureWidthLimited(content, *drawer.Get(), width);
+    if (width > 0) return ZuContentMeasure::MeasureHeightForWidth(content, *drawer.Get(), width);
     return ZuContentMeasure::MeasureNaturalHeight(content, *drawer.Get());
 }
 

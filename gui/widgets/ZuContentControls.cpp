@@ -66,7 +66,7 @@ int32_t ZuControlContent::ComputePlasticSize(int32_t axis, int32_t extent) {
     ZuMeasuringDrawer drawer(this);
     if (!drawer.Get()) return 0;
     if (axis) return ZuContentMeasure::MeasureWidthForHeight(content_, *drawer.Get(), extent);
-    return ZuContentMeasure::MeasureWidthLimited(content_, *drawer.Get(), extent);
+    return ZuContentMeasure::MeasureHeightForWidth(content_, *drawer.Get(), extent);
 }
 
 void ZuControlContent::Paint(ZuDrawer* drawer) {

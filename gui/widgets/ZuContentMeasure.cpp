@@ -297,7 +297,7 @@ int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDraw
     return e + 2 * p.bx;
 }
 
-int32_t ZuContentMeasure::MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width,
+int32_t ZuContentMeasure::MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width,
                                                 int32_t* usedWidth) {
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
@@ -379,7 +379,7 @@ void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const Z
     ZuRect r = rect;
     if (d.alignment != (ZuAlignment::Left | ZuAlignment::Top)) {
         const int32_t rw = rect.x2 - rect.x1 + 1, rh = rect.y2 - rect.y1 + 1;
-        const int32_t h = ZuContentMeasure::MeasureWidthLimited(content, drawer, rw);
+        const int32_t h = ZuContentMeasure::MeasureHeightForWidth(content, drawer, rw);
         const int32_t w = ZuContentMeasure::MeasureWidthForHeight(content, drawer, h);
         r = ZuAlignment::PlaceInRect(d.alignment, rect, std::min(w, rw), std::min(h, rh));
     }

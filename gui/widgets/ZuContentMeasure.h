@@ -62,7 +62,7 @@ void MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& width, int
 int32_t MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
-int32_t MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
+int32_t MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
 // The larger of the content's least spacing and the style's for its arrangement.
 int32_t GetTextImageSpacing(const ZuContentData& data, ZuDrawer& drawer);
 // Whether the content can trade width for height.

@@ -140,7 +140,7 @@ TEST_F(ContentMeasure, WidthForHeightIsTheNarrowestFitByBisection) {
     EXPECT_EQ(ZuContentMeasure::MeasureWidthForHeight(c, *drawer_, 2 * line + 4),
               ZuTextMeasure::WidthForHeight(font, text, 2 * line, 0) + 6);
     int32_t used = 0;
-    const int32_t h = ZuContentMeasure::MeasureWidthLimited(c, *drawer_, full / 2 + 6, &used);
+    const int32_t h = ZuContentMeasure::MeasureHeightForWidth(c, *drawer_, full / 2 + 6, &used);
     EXPECT_EQ(h, ZuTextMeasure::HeightForWidth(font, text, full / 2, nullptr, 0) + 4);
     EXPECT_LE(used, full / 2 + 6);
     EXPECT_GT(h, line + 4);

@@ -202,7 +202,7 @@ TEST_F(Zoomers, TheViewerReadsComfortablyOnTheWorkArea) {
     ZuViewer viewer(window.get(), ZuString("v"), longContent, true);
     ZuDrawer* drawer = style.fontRenderer.CreateDrawer(&viewer);
     int32_t used = 0;
-    ZuContentMeasure::MeasureWidthLimited(longContent, *drawer, 960, &used);
+    ZuContentMeasure::MeasureHeightForWidth(longContent, *drawer, 960, &used);
     EXPECT_EQ(viewer.minimalClientHeight, 520);
     EXPECT_EQ(viewer.minimalClientWidth, used);
     EXPECT_GT(used, 900);
@@ -219,7 +219,7 @@ TEST_F(Zoomers, TheViewerReadsComfortablyOnTheWorkArea) {
     const int32_t w2 = std::max(static_cast<int32_t>(std::sqrt(double(h) * w * 960 / 520)), 240);
     EXPECT_EQ(w2, 240);
     int32_t used2 = 0;
-    const int32_t h2 = ZuContentMeasure::MeasureWidthLimited(shortContent, *drawer, w2, &used2);
+    const int32_t h2 = ZuContentMeasure::MeasureHeightForWidth(shortContent, *drawer, w2, &used2);
     EXPECT_EQ(small.minimalClientWidth, used2);
     EXPECT_EQ(small.minimalClientHeight, h2);
 

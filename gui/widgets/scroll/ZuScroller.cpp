@@ -133,7 +133,7 @@ void ZuViewer::FitToScreen(const ZuContent& content) {
     bool done = false;
     if (w > halfW) {
         int32_t used = 0;
-        h = ZuContentMeasure::MeasureWidthLimited(content, *drawer.Get(), halfW, &used);
+        h = ZuContentMeasure::MeasureHeightForWidth(content, *drawer.Get(), halfW, &used);
         w = used;
         if (h > halfH) {
             rw = w;
@@ -145,7 +145,7 @@ void ZuViewer::FitToScreen(const ZuContent& content) {
         const double proportional = std::sqrt(static_cast<double>(h) * w * halfW / halfH);
         int32_t w2 = std::max(static_cast<int32_t>(std::min(proportional, 2147483647.0)), areaW / 8);
         int32_t used = 0;
-        rh = ZuContentMeasure::MeasureWidthLimited(content, *drawer.Get(), w2, &used);
+        rh = ZuContentMeasure::MeasureHeightForWidth(content, *drawer.Get(), w2, &used);
         rw = used;
     }
     ZuScopedAccess access(WindowLock(), W);

@@ -96,7 +96,7 @@ TEST(StmlContent, MeasuresThroughTheDocument) {
     c.MakePrivate().SetBorders(2, 3);
     const int32_t docHeight = const_cast<ZuSTML*>(DocOf(c))->GetHeightForWidth(d, 96, nullptr, -1);
     int32_t used = 0;
-    EXPECT_EQ(ZuContentMeasure::MeasureWidthLimited(c, d, 100, &used), docHeight + 6);
+    EXPECT_EQ(ZuContentMeasure::MeasureHeightForWidth(c, d, 100, &used), docHeight + 6);
     EXPECT_EQ(used, 30 + 4);
     EXPECT_EQ(ZuContentMeasure::MeasureMinimalWidth(c, d), 30 + 4);
     EXPECT_FALSE(ZuContentMeasure::CanWrap(Markup("<p singleline=1>x")));

@@ -396,7 +396,7 @@ void ZuEnvelope::ScaleY(double factor, bool withRange) {
     }
 }
 
-void ZuEnvelope::StretchY() {
+void ZuEnvelope::FitYToRange() {
     if (Points.Count() < 2) return;
     double low = Points[0]->y, high = Points[0]->y;
     for (const Point* p : Points) {

@@ -124,7 +124,7 @@ public:
     void RemoveDuplicatePoints();
     void ScaleY(double factor, bool withRange);
     // Stretches every point after the first so the points span the y range.
-    void StretchY();
+    void FitYToRange();
 
     // Host threads ask for the first points' values at any time, and a lock they held would
     // keep the audio thread waiting: they read a copy instead, never the point list (a load

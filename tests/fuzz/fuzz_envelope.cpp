@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Exercise(e);
     e.RemoveDuplicatePoints();
-    e.StretchY();
+    e.FitYToRange();
     e.SortByX();
     Exercise(e);
 

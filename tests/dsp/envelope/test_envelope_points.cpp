@@ -121,21 +121,21 @@ TEST(EnvelopePoints, DuplicatesAndYScaling) {
 
     // Every point after the first is stretched to the y range; the first keeps its y.
     ZuEnvelope f = MakeEnvelope({{0, 0.2}, {0.5, 0.4}, {1, 0.6}});
-    f.StretchY();
+    f.FitYToRange();
     const std::vector<double> fitted = Ys(f);
     EXPECT_EQ(fitted[0], 0.2);
     EXPECT_NEAR(fitted[1], 0.5, 1e-15);
     EXPECT_NEAR(fitted[2], 1, 1e-15);
     // (y − min + miny)·(maxy − miny)/(max − min) with a range not starting at 0.
     ZuEnvelope g = MakeEnvelope({{0, 0}, {0.5, 1}, {1, 2}}, 0, 1, 0.5, 1);
-    g.StretchY();
+    g.FitYToRange();
     EXPECT_EQ(Ys(g), (std::vector<double>{0, 0.375, 0.625}));
     // Flat or too short: nothing happens.
     ZuEnvelope flat = MakeEnvelope({{0, 0.3}, {1, 0.3}});
-    flat.StretchY();
+    flat.FitYToRange();
     EXPECT_EQ(Ys(flat), (std::vector<double>{0.3, 0.3}));
     ZuEnvelope single = MakeEnvelope({{0, 0.3}});
-    single.StretchY();
+    single.FitYToRange();
     EXPECT_EQ(Ys(single), (std::vector<double>{0.3}));
 }
 

@@ -408,7 +408,7 @@ void ZuEnvelope::FitYToRange() {
         Points[i]->y = (Points[i]->y - low + MinY) * (MaxY - MinY) / (high - low);
 }
 
-int32_t ZuEnvelope::GetSelectedCount() const {
+int32_t ZuEnvelope::CountSelected() const {
     int32_t n = 0;
     for (const Point* p : Points)
         if (p->Flags & Selected) ++n;

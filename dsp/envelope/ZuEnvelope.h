@@ -152,7 +152,7 @@ public:
     // false past the published points. The smoothing scan asks for each value every block.
     bool ReadShownPoint(int32_t index, ShownPoint& point, double ranges[4]) const noexcept;
 
-    int32_t GetSelectedCount() const;
+    int32_t CountSelected() const;
     void SelectAll();
     void DeselectAll();
     // Deletes the selected points that are fixed in neither direction.

@@ -282,7 +282,7 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
         const int32_t h = i >= 0 && IsDraggable(*e_.Points[i]) ? -1 : CurvatureHandleAt(g_, computer, x, y);
         if (i >= 0 && IsDraggable(*e_.Points[i])) {
             const bool selected = (e_.Points[i]->Flags & ZuEnvelope::Selected) != 0;
-            g_.actionKind = selected && e_.GetSelectedCount() > 1 ? ZuEnvelopeGraph::ActionPoints
+            g_.actionKind = selected && e_.CountSelected() > 1 ? ZuEnvelopeGraph::ActionPoints
                                                                : ZuEnvelopeGraph::ActionPoint;
             g_.currentPoint = i;
             g_.currentPointer = e_.Points[i];
@@ -498,7 +498,7 @@ int32_t Mouse::RightRelease(int32_t x, int32_t y) {
             g_.GetSelectionOrAll(list);
         } else if ((i = PointAt(g_, x, y)) >= 0) {
             allowInsert = false;
-            if ((e_.Points[i]->Flags & ZuEnvelope::Selected) && e_.GetSelectedCount() > 1) g_.GetSelectionOrAll(list);
+            if ((e_.Points[i]->Flags & ZuEnvelope::Selected) && e_.CountSelected() > 1) g_.GetSelectionOrAll(list);
             else list.push_back(e_.Points[i]);
         } else if ((h = CurvatureHandleAt(g_, computer, x, y)) >= 0) {
             list.push_back(e_.Points[h]);
@@ -576,7 +576,7 @@ int32_t Mouse::KeyUp(int32_t code, uint8_t mods) {
     if (code == 0x2E) {
         {
             ZuScopedLock lock(g_.lock);
-            if (e_.GetSelectedCount() < 1) return 0;
+            if (e_.CountSelected() < 1) return 0;
             e_.DeleteSelected();
         }
         g_.PostChangeEvents();

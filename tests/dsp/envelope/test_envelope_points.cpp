@@ -141,12 +141,12 @@ TEST(EnvelopePoints, DuplicatesAndYScaling) {
 
 TEST(EnvelopePoints, Selection) {
     ZuEnvelope e = MakeEnvelope({{0, 0.1}, {0.25, 0.2}, {0.5, 0.3}, {0.75, 0.4}, {1, 0.5}});
-    EXPECT_EQ(e.GetSelectedCount(), 0);
+    EXPECT_EQ(e.CountSelected(), 0);
     e.SelectAll();
-    EXPECT_EQ(e.GetSelectedCount(), 5);
+    EXPECT_EQ(e.CountSelected(), 5);
     for (const E::Point* p : e.Points) EXPECT_EQ(p->Flags, 0x1C);
     e.DeselectAll();
-    EXPECT_EQ(e.GetSelectedCount(), 0);
+    EXPECT_EQ(e.CountSelected(), 0);
     for (const E::Point* p : e.Points) EXPECT_EQ(p->Flags, 0x0C);
     e.SelectAll();
     e.Points[0]->Flags |= E::FixedX;

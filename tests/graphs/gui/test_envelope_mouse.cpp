@@ -178,7 +178,7 @@ TEST_F(EnvelopeMouse, DeleteKeyTakesLockedSelectedPointsErasingNever) {
     Add(0.2, 0.2);
     Add(0.4, 0.2);
     ASSERT_TRUE(Send(ZuSystemEvent::KeyReleased, 0, 0, kCtrl, 0x41));
-    EXPECT_EQ(E().GetSelectedCount(), 2);
+    EXPECT_EQ(E().CountSelected(), 2);
 }
 
 TEST_F(EnvelopeMouse, DrawingChangesLockedPointsAndWithTheXSnapMovesInsteadOfReplacing) {

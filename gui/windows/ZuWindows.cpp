@@ -187,7 +187,7 @@ void ZuWindows::ShowHelp(int32_t mode, ZuControl* control) {
     if (control && helpHook_) helpHook_(mode, control);
 }
 
-ZuString ZuWindows::GetChildrenHelpText(ZuControl* control) {
+ZuString ZuWindows::CollectHelpText(ZuControl* control) {
     ZuString text;
     if (!control || !control->GetFlag(ZuControlFlag::GathersHelp)) return text;
     static const char* const kSeparator = "<justify><s/></justify>";
@@ -201,7 +201,7 @@ ZuString ZuWindows::GetChildrenHelpText(ZuControl* control) {
     for (ZuControl* child : control->children) {
         if (!child || !child->GetFlag(ZuControlFlag::Visible) || !child->GetFlag(ZuControlFlag::InHelp)) continue;
         if (dynamic_cast<ZuContainer*>(child)) {
-            text.Append(GetChildrenHelpText(child));
+            text.Append(CollectHelpText(child));
             continue;
         }
         ZuXMLItem help;

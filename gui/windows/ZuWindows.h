@@ -84,7 +84,7 @@ public:
     void ShowHelp(int32_t mode, ZuControl* control);
     // The markup help text of the control's tree: every shown entry after an empty justified
     // line; empty when the control gathers no help.
-    ZuString GetChildrenHelpText(ZuControl* control);
+    ZuString CollectHelpText(ZuControl* control);
     // A Yes/No question; true when Yes was chosen. The cursor override is off meanwhile.
     bool AskQuestion(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title);
 

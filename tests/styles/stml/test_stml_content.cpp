@@ -152,14 +152,14 @@ TEST(StmlContent, HelpTextOfAControlTree) {
     root.AddCaptionButton(off);
 
     const std::string s = "<justify><s/></justify>";
-    EXPECT_EQ(ZuTest::Utf8(windows.GetChildrenHelpText(&root)), s + "caption" + s + "first" + s + "second");
+    EXPECT_EQ(ZuTest::Utf8(windows.CollectHelpText(&root)), s + "caption" + s + "first" + s + "second");
     root.SetFlag(ZuControlFlag::GathersHelp, false);
-    EXPECT_TRUE(windows.GetChildrenHelpText(&root).IsEmpty());
+    EXPECT_TRUE(windows.CollectHelpText(&root).IsEmpty());
     root.SetFlag(ZuControlFlag::GathersHelp, true);
 
     // As the help viewer shows it: one blank justified line before every entry.
     ZuSTML doc;
-    doc.SetText(windows.GetChildrenHelpText(&root));
+    doc.SetText(windows.CollectHelpText(&root));
     EXPECT_EQ(Tree(doc), "Pj{['']} Pj{['caption']} Pj{['']} Pj{['first']} Pj{['']} Pj{['second']}");
 }
 

@@ -236,7 +236,7 @@ void Controls::BuildMultiParameterPage(ZuControl* editors, ZuControl* imageBackg
                 std::swap(order[k], order[k + 1]);
 
     editors->DeleteChildren(0);
-    editors->RemoveAllLayouts();
+    editors->DeleteLayouts();
     editors->SetClientControl(nullptr);
     if (count == 0) {
         ZuContent content;

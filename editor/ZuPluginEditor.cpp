@@ -219,7 +219,7 @@ bool ZuPluginEditorSupport::RecreateEditor(ZuAudioPlugin& plugin) {
     ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
     if (!editor) return plugin.CreateEditor();
     plugin.ClearEditorContents();
-    editor->RemoveAllLayouts();
+    editor->DeleteLayouts();
     editor->RemoveCaptionButtons();
     editor->DeleteChildren(0);
     editor->ReleaseStyleData();

@@ -124,7 +124,7 @@ ZuControl::~ZuControl() {
     if (IsRoot() && GetFlag(ZuControlFlag::NativeWindow) && ws && ws->IsWindowVisible(this)) Close();
 
     if (holdingLayout) holdingLayout->Detach(this);
-    RemoveAllLayouts();
+    DeleteLayouts();
     ReleaseOwnStyleData();
     RemoveCaptionButtons();
 
@@ -342,7 +342,7 @@ bool ZuControl::DeleteChildren(int32_t from) {
         clientControl->SetFlag(ZuControlFlag::InLayout, true);
         clientControl = nullptr;
     }
-    RemoveAllLayouts();
+    DeleteLayouts();
     // Out of the ring with the neighbours joined, so no one keeps a link to a dead child.
     if (tabPrevious && tabPrevious != this && tabPrevious->tabNext == this)
         tabPrevious->tabNext = tabNext != this ? tabNext : tabPrevious;
@@ -407,7 +407,7 @@ void ZuControl::SetOwner(ZuControl* window) {
         ws->SetParentWindow(this, newOwner, GetFlag(ZuControlFlag::AttachToOwner));
 }
 
-void ZuControl::RemoveAllLayouts() {
+void ZuControl::DeleteLayouts() {
     ZuScopedAccess access(WindowLock(), W);
     while (!layouts.IsEmpty()) {
         ZuLayout* layout = layouts[layouts.Count() - 1];

@@ -203,7 +203,7 @@ public:
     void SetClientControl(ZuControl* control);
     void RegisterWindowHandler();
     void SetOwner(ZuControl* window);
-    void RemoveAllLayouts();
+    void DeleteLayouts();
     void RemoveCaptionButtons();
     // Takes the layout in, appended to the control's layouts.
     void AddLayout(ZuLayout* layout);

@@ -206,7 +206,7 @@ TEST_F(Frames, ACornerSlotForgetsAControlThatLeftOrWasDestroyed) {
     ZuControl* third = Child(owner, 5, 5);
     auto c0 = Target("corner0");
     corner->LoadItemFromXml(third, c0.get());
-    owner->RemoveAllLayouts();
+    owner->DeleteLayouts();
     EXPECT_FALSE(first->GetFlag(ZuControlFlag::InLayout));
     EXPECT_FALSE(third->GetFlag(ZuControlFlag::InLayout));
     EXPECT_EQ(third->holdingLayout, nullptr);

@@ -98,7 +98,7 @@ TEST_F(Grid, AFixedSpanWidensFixedColumnsEquallyTheFirstTakingTheRemainder) {
     };
     for (const Case& k : {Case{50, 40, 65, 55}, Case{50, 41, 65, 55}, Case{70, 60, 70, 60}}) {
         owner.DeleteChildren(0);
-        owner.RemoveAllLayouts();
+        owner.DeleteLayouts();
         ZuLayoutGrid* grid = MakeGrid(2, 3);
         // Placed at the right of their cells, so their right edges are the columns'.
         ZuControl* a = Child(k.first, 10);

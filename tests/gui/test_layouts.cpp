@@ -222,7 +222,7 @@ TEST_F(Layouts, ALayoutGoingFirstReleasesItsControlsAndAControlGoingFirstLeavesI
     delete b;
     ASSERT_EQ(left->items.Count(), 1);
     EXPECT_EQ(left->items[0], a);
-    owner.RemoveAllLayouts();
+    owner.DeleteLayouts();
     EXPECT_EQ(a->holdingLayout, nullptr);
     EXPECT_FALSE(a->GetFlag(ZuControlFlag::InLayout));
 }

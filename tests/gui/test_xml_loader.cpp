@@ -111,7 +111,7 @@ TEST_F(XmlLoader, ErrorsPassOutAndKeepWhatWasBuilt) {
     };
     for (const Case& k : cases) {
         window.DeleteChildren(0);
-        window.RemoveAllLayouts();
+        window.DeleteLayouts();
         EXPECT_EQ(ZuTest::MessageOf([&] { Load(k.document); }), k.message) << k.document;
         EXPECT_EQ(window.ChildCount(), k.childrenBuilt) << k.document;
     }

@@ -19,7 +19,7 @@ constexpr double kEqual = 1e-50;
 
 ZuEnvelopeGraph::ZuEnvelopeGraph() {
     flags = DefaultFlags;
-    CreateEmptyEnvelope();
+    CreateOwnEnvelope();
     evaluator.Build(*envelope_);
 }
 
@@ -70,7 +70,7 @@ void ZuEnvelopeGraph::GetSelectionOrAll(std::vector<ZuEnvelope::Point*>& list) {
         for (int32_t i = 0; i < envelope_->Points.Count(); ++i) list.push_back(envelope_->Points[i]);
 }
 
-void ZuEnvelopeGraph::CreateEmptyEnvelope() {
+void ZuEnvelopeGraph::CreateOwnEnvelope() {
     SetEnvelope(new ZuEnvelope(), true);
 }
 

@@ -83,7 +83,7 @@ public:
     static ZuEnvelopeGraphView* GetView() noexcept;
 
     // A new empty envelope of its own: no points, both ranges 0..1.
-    void CreateEmptyEnvelope();
+    void CreateOwnEnvelope();
     // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
     void SetEnvelope(ZuEnvelope* envelope, bool owned);
     ZuEnvelope* GetEnvelope() const override { return envelope_; }

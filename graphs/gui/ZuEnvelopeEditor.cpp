@@ -114,7 +114,7 @@ ZuEnvelopeEditorControl::~ZuEnvelopeEditorControl() {
 
 void ZuEnvelopeEditorControl::SetEnvelope(ZuEnvelope* envelope) {
     if (envelope) graph.SetEnvelope(envelope, false);
-    else graph.CreateEmptyEnvelope();
+    else graph.CreateOwnEnvelope();
     SetEnabled(envelope != nullptr);
     if (editor) editor->Invalidate();
 }

@@ -93,7 +93,7 @@ void ZuRunPresetSubmission(ZuControl* menuControl, const std::function<void(ZuXM
 
 void ZuRunMailSupport(ZuControl* menuControl, const ZuString& address, const ZuString& productName) {
     try {
-        ZuFileSystem::OpenMail(address, productName);
+        ZuFileSystem::SendMail(address, productName);
     } catch (const ZuException&) {
         ZuMessageDialogWindow::ShowInformation(
             Message(ZuTranslate("Could not open your mail client. There is probably none configured in your system.")),

@@ -477,7 +477,7 @@ void Frame::RunCommandUnguarded(int32_t command) {
         note(*plugin_, editor_);
         return;
     }
-    case MailSupport: ZuFileSystem::OpenMail(at.mail, product); return;
+    case MailSupport: ZuFileSystem::SendMail(at.mail, product); return;
     case Tutorials: ZuFileSystem::OpenURL(at.web.Concat(ZuString("/audiotutorials/"))); return;
     case CheckUpdates: ZuRunUpdateCheck(product, editor_); return;
     case Settings: OpenSettingsWindow(); return;

@@ -128,7 +128,7 @@ int32_t Execute(const ZuString& file, const ZuStringList* arguments, const ZuStr
 // address without ':' gets "http://"; any other scheme is refused with Execute's message.
 int32_t OpenURL(const ZuString& address);
 // "mailto:" + the address, with "?subject=" and the percent-encoded subject when given.
-int32_t OpenMail(const ZuString& address, const ZuString& subject);
+int32_t SendMail(const ZuString& address, const ZuString& subject);
 // The mail address handed to the opener (tests look at it).
 ZuString MailAddress(const ZuString& address, const ZuString& subject);
 

@@ -98,7 +98,7 @@ ZuString ZuFileSystem::MailAddress(const ZuString& address, const ZuString& subj
     return text;
 }
 
-int32_t ZuFileSystem::OpenMail(const ZuString& address, const ZuString& subject) {
+int32_t ZuFileSystem::SendMail(const ZuString& address, const ZuString& subject) {
     ZuString url = MailAddress(address, subject);
     return static_cast<int32_t>(Open(url, url, false));
 }

@@ -353,7 +353,7 @@ void ZuQuillstoneAudioEffectPlugin::PostPreset(const ZuSubmissionAuthor& author)
 
 bool ZuQuillstoneAudioEffectPlugin::OpenMailClient() {
     try {
-        ZuFileSystem::OpenMail(ZuExchangeSettings::Load().supportMail, GetName());
+        ZuFileSystem::SendMail(ZuExchangeSettings::Load().supportMail, GetName());
         return true;
     } catch (const ZuException&) {
         return false;

@@ -149,6 +149,6 @@ TEST_F(FakeOpener, MailAddressEncoding) {
         {"x@example.com?attach=/etc/passwd", "", "mailto:x@example.com%3Fattach=%2Fetc%2Fpasswd"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8(ZuFileSystem::MailAddress(Z(c.address), Z(c.subject))), c.url);
-    EXPECT_GT(ZuFileSystem::OpenMail("support@example.com", "Hi there"), 0);
+    EXPECT_GT(ZuFileSystem::SendMail("support@example.com", "Hi there"), 0);
     EXPECT_EQ(Opened(), "mailto:support@example.com?subject=Hi%20there\n");
 }

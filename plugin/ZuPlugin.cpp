@@ -183,12 +183,12 @@ intptr_t ZuPlugin::Reserved14(intptr_t) { return -1; }
 intptr_t ZuPlugin::Randomize(double amount) {
     int32_t n = description_.GetParameterCount();
     for (int32_t k = 0; k < n; ++k) description_.GetParameter(k)->Randomize(false, amount);
-    if (std::fabs(amount - 1) < 1e-50) RandomizeSpecialObjects();
+    if (std::fabs(amount - 1) < 1e-50) RandomizeGeneratorsFromPresets();
     PrepareProcessing();
     return 0;
 }
 
-void ZuPlugin::RandomizeSpecialObjects() {
+void ZuPlugin::RandomizeGeneratorsFromPresets() {
     const int32_t n = description_.GetSpecialObjectCount();
     for (int32_t i = 0; i < n; ++i) {
         ZuPluginSpecialObject* o = description_.GetSpecialObject(i);

@@ -89,7 +89,7 @@ public:
     // PrepareProcessing; 0.
     virtual intptr_t Randomize(double amount);
     // Every signal generator of the special-object table gets a random mix of its own presets.
-    virtual void RandomizeSpecialObjects();
+    virtual void RandomizeGeneratorsFromPresets();
     virtual intptr_t Reserved20(intptr_t a0, intptr_t a1);
 
     // Sends an effect-to-host code; -1 before the host connected (code 0).

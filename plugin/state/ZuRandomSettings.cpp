@@ -33,7 +33,7 @@ int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
     RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsSmart", [&] {
         changed = GenerateRandomSettingsFromPresets();
         if (changed <= 0) return false;
-        if (effect_) effect_->RandomizeSpecialObjects();
+        if (effect_) effect_->RandomizeGeneratorsFromPresets();
         return true;
     });
     return changed > 0 ? changed : 0;

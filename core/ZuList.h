@@ -110,7 +110,7 @@ public:
     ZuList& operator=(ZuList&& other) noexcept {
         if (this != &other) {
             RemoveAll();
-            other.AppendAll(*this);
+            other.MoveAllTo(*this);
         }
         return *this;
     }
@@ -176,7 +176,7 @@ public:
             copy.count_ = i + 1;
         }
         RemoveAll();
-        copy.AppendAll(*this);
+        copy.MoveAllTo(*this);
     }
 
     // Owned lists of polymorphic objects: appends each element's Clone().
@@ -284,7 +284,7 @@ public:
 
     // Hands every element to target (taking over the storage when target is empty); this list
     // is left empty without storage. Nothing is copied or disposed of.
-    void AppendAll(ZuList& target) {
+    void MoveAllTo(ZuList& target) {
         if (&target == this) return;
         if (target.count_ == 0) {
             target.Reallocate(0);

@@ -146,7 +146,7 @@ bool ZuXMLParser::OnElement(const ZuString& name, ZuAttributeList& attributes, b
         bounded_ = true;
         RaiseTooMany();
     }
-    attributes.AppendAll(current_->GetAttributes());
+    attributes.MoveAllTo(current_->GetAttributes());
     return false;
 }
 

@@ -370,7 +370,7 @@ TEST(List, MoveAllToBothBranches) {
 
     // An empty target takes the storage over.
     ZuStringList target;
-    source.AppendAll(target);
+    source.MoveAllTo(target);
     EXPECT_EQ(target.Data(), storage);
     EXPECT_EQ(target.Count(), 3);
     EXPECT_EQ(target.Capacity(), 4);
@@ -383,7 +383,7 @@ TEST(List, MoveAllToBothBranches) {
     ZuStringList more;
     more.Append("a");
     more.Append("b");
-    more.AppendAll(target);
+    more.MoveAllTo(target);
     EXPECT_EQ(Texts(target), (std::vector<std::string>{"s", "s", "s", "a", "b"}));
     EXPECT_EQ(target.Capacity(), 8);
     EXPECT_EQ(more.Data(), nullptr);

@@ -62,7 +62,7 @@ private:
 // -- Clipboard
 
 template <typename T>
-void ZuClipboardManagerT<T>::AddCaptionButtons(ZuControl* c) {
+void ZuClipboardManagerT<T>::AddButtons(ZuControl* c) {
     control = c;
     copyButton = IconButton(kIconCopy, "<name>Copy</name> copies the settings to the clipboard.");
     pasteButton = IconButton(kIconPaste, "<name>Paste</name> pastes the settings from the clipboard.");
@@ -206,7 +206,7 @@ ZuEqualizerBase::ZuBandWindow::ZuBandWindow(BandPoint* b, ZuEqualizerEditor* s, 
     const int32_t columns = wide ? 6 : 2;
 
     clipboard = std::make_unique<ZuClipboardManagerT<BandPoint>>(band, ZuString("EqBand"));
-    clipboard->AddCaptionButtons(this);
+    clipboard->AddButtons(this);
     clipboard->notifyEvent.Connect(this, &ZuBandWindow::OnContentChanged);
     files.target = band;
     files.owner = this;

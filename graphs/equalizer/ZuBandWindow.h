@@ -26,7 +26,7 @@ public:
     ZuClipboardManagerT(T* object, const ZuString& formatName) : object(object), formatName(formatName) {}
 
     // The copy and paste buttons in the control's caption.
-    void AddCaptionButtons(ZuControl* control);
+    void AddButtons(ZuControl* control);
     void Copy();
     // Posts notifyEvent with the object after a paste; a clipboard or XML error changes nothing
     // and reaches the caller.

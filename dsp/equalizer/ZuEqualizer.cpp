@@ -154,7 +154,7 @@ bool ZuEqualizerBase::ShowsQAsPercent(int32_t type) noexcept {
     return type >= 0 && type < static_cast<int32_t>(sizeof qPercentFlags) && qPercentFlags[type] != 0;
 }
 
-ZuString ZuEqualizerBase::FormatWidth(int32_t type, double position) {
+ZuString ZuEqualizerBase::FormatQ(int32_t type, double position) {
     if (ShowsQAsPercent(type)) return ZuFormatPercent(position);
     return ZuFormat(ZuString("{0;.2}"), QFromWidth(position));
 }

@@ -44,7 +44,7 @@ public:
     static bool ShowsQAsPercent(int32_t type) noexcept;
     // The text of a band's Q at a position 0..1: the percentage of the position for a flagged
     // type, otherwise Q with two decimals (20.00 at 0, 0.05 at 1).
-    static ZuString FormatWidth(int32_t type, double position);
+    static ZuString FormatQ(int32_t type, double position);
 
     // A band's Q as a value (dsp/equalizer/ZuValueQ.h).
     class ZuValueQ;

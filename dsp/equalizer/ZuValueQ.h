@@ -13,7 +13,7 @@ public:
 
     explicit ZuValueQ(BandPoint* band);
 
-    // FormatWidth for the band's type; empty without a band.
+    // FormatQ for the band's type; empty without a band.
     ZuString FormatValue() override;
     // A percentage for a flagged type, else a Q number; Q above 20 is the narrowest band
     // (position 0). False, and nothing changes, without a band or for a text that is no number.

@@ -132,7 +132,7 @@ TEST_F(BandGraph, WidthDragsAndHints) {
     ASSERT_TRUE(Send(ZuSystemEvent::Move, X(3) + 35, Y(3)));
     EXPECT_NEAR(p.q, 0.55, 1e-12);
     Repaint(editor);
-    EXPECT_EQ(Utf8(editor->infoText), "Q\n" + Utf8(ZuEqualizerBase::FormatWidth(p.type, p.q)));
+    EXPECT_EQ(Utf8(editor->infoText), "Q\n" + Utf8(ZuEqualizerBase::FormatQ(p.type, p.q)));
     ZuCursor* custom = nullptr;
     EXPECT_EQ(editor->GetCursor(X(3) + 35, Y(3), custom), ZuStdCursor::Hollow);
     EXPECT_TRUE(Send(ZuSystemEvent::LeftRelease, X(3) + 35, Y(3)));

@@ -284,6 +284,7 @@ public:
 
     // Hands every element to target (taking over the storage when target is empty); this list
     // is left empty without storage. Nothing is copied or disposed of.
+    void AppendAll(ZuList& target) { MoveAllTo(target); }
     void MoveAllTo(ZuList& target) {
         if (&target == this) return;
         if (target.count_ == 0) {

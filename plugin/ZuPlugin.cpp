@@ -183,7 +183,7 @@ intptr_t ZuPlugin::Reserved14(intptr_t) { return -1; }
 intptr_t ZuPlugin::Randomize(double amount) {
     int32_t n = description_.GetParameterCount();
     for (int32_t k = 0; k < n; ++k) description_.GetParameter(k)->Randomize(false, amount);
-    if (std::fabs(amount - 1) < 1e-50) RandomizeGeneratorsFromPresets();
+    if (std::fabs(amount - 1) < 1e-50) RandomizeSpecialObjects();
     PrepareProcessing();
     return 0;
 }

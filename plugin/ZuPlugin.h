@@ -90,6 +90,8 @@ public:
     virtual intptr_t Randomize(double amount);
     // Every signal generator of the special-object table gets a random mix of its own presets.
     virtual void RandomizeGeneratorsFromPresets();
+    // What a full Randomize does to the special objects: RandomizeGeneratorsFromPresets.
+    void RandomizeSpecialObjects() { RandomizeGeneratorsFromPresets(); }
     virtual intptr_t Reserved20(intptr_t a0, intptr_t a1);
 
     // Sends an effect-to-host code; -1 before the host connected (code 0).

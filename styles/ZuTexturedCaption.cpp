@@ -126,7 +126,7 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
     panel->posy = caption->contenttopborder;
     panel->sizex = std::max(0, width - caption->contentrightborder - caption->contentleftborder);
     panel->sizey = std::max(0, caption->imageheight - caption->contentbottomborder - caption->contenttopborder);
-    panel->DeleteLayouts();
+    panel->RemoveAllLayouts();
     instance.buttonCount = 0;
 
     const bool top = c->IsRoot();

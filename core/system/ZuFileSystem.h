@@ -129,6 +129,8 @@ int32_t Execute(const ZuString& file, const ZuStringList* arguments, const ZuStr
 int32_t OpenURL(const ZuString& address);
 // "mailto:" + the address, with "?subject=" and the percent-encoded subject when given.
 int32_t SendMail(const ZuString& address, const ZuString& subject);
+// SendMail for callers that only need the mail client opened; throws as SendMail does.
+inline void OpenMail(const ZuString& address, const ZuString& subject) { SendMail(address, subject); }
 // The mail address handed to the opener (tests look at it).
 ZuString MailAddress(const ZuString& address, const ZuString& subject);
 

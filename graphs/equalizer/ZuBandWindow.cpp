@@ -206,7 +206,7 @@ ZuEqualizerBase::ZuBandWindow::ZuBandWindow(BandPoint* b, ZuEqualizerEditor* s, 
     const int32_t columns = wide ? 6 : 2;
 
     clipboard = std::make_unique<ZuClipboardManagerT<BandPoint>>(band, ZuString("EqBand"));
-    clipboard->AddButtons(this);
+    clipboard->AddCaptionButtons(this);
     clipboard->notifyEvent.Connect(this, &ZuBandWindow::OnContentChanged);
     files.target = band;
     files.owner = this;

@@ -114,7 +114,7 @@ ZuEnvelopeEditorControl::~ZuEnvelopeEditorControl() {
 
 void ZuEnvelopeEditorControl::SetEnvelope(ZuEnvelope* envelope) {
     if (envelope) graph.SetEnvelope(envelope, false);
-    else graph.CreateOwnEnvelope();
+    else graph.CreateEmptyEnvelope();
     SetEnabled(envelope != nullptr);
     if (editor) editor->Invalidate();
 }

@@ -204,6 +204,7 @@ public:
     void RegisterWindowHandler();
     void SetOwner(ZuControl* window);
     void DeleteLayouts();
+    void RemoveAllLayouts() { DeleteLayouts(); }
     void RemoveCaptionButtons();
     // Takes the layout in, appended to the control's layouts.
     void AddLayout(ZuLayout* layout);

@@ -353,7 +353,7 @@ void ZuQuillstoneAudioEffectPlugin::PostPreset(const ZuSubmissionAuthor& author)
 
 bool ZuQuillstoneAudioEffectPlugin::OpenMailClient() {
     try {
-        ZuFileSystem::SendMail(ZuExchangeSettings::Load().supportMail, GetName());
+        ZuFileSystem::OpenMail(ZuExchangeSettings::Load().supportMail, GetName());
         return true;
     } catch (const ZuException&) {
         return false;

@@ -403,7 +403,7 @@ void ZuSignalGenerator::ConvertToHarmonics() {
     Update();
 }
 
-void ZuSignalGenerator::SetCustomSample(const ZuAudioSample& sample) {
+void ZuSignalGenerator::LoadCustomSample(const ZuAudioSample& sample) {
     if (sample.Frames < 1 || !sample.Channels[0]) ZuRaise(ZuException::Failure, "Specified sample is empty");
     const int64_t frames = sample.Frames;
     for (int64_t i = 0; i < N; ++i) CustomSample[i] = sample.Channels[0][i * frames / N];

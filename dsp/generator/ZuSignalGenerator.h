@@ -43,7 +43,7 @@ public:
     void Update();
     void ConvertToHarmonics();
     // Channel 0 of a sample, stretched over one cycle and scaled to peak 1.
-    void SetCustomSample(const ZuAudioSample& sample);
+    void LoadCustomSample(const ZuAudioSample& sample);
 
     bool Save(ZuXMLItem& item);
     void Load(ZuXMLItem& item);

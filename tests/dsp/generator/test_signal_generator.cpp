@@ -30,7 +30,7 @@ void SetCustom(ZuSignalGenerator& g, const std::vector<float>& frames) {
     ZuAudioSample s;
     s.SetSize(1, int32_t(frames.size()));
     for (size_t i = 0; i < frames.size(); ++i) s.Channels[0][i] = frames[i];
-    g.SetCustomSample(s);
+    g.LoadCustomSample(s);
 }
 
 } // namespace
@@ -236,7 +236,7 @@ TEST(SignalGenerator, MixesAndCustomSample) {
     EXPECT_EQ(Peak(g->Table), 0.0f);
     ZuAudioSample empty;
     try {
-        g->SetCustomSample(empty);
+        g->LoadCustomSample(empty);
         ADD_FAILURE() << "no error";
     } catch (const ZuException& e) {
         EXPECT_EQ(e.Code(), 0);

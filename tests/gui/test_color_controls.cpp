@@ -187,7 +187,7 @@ TEST_F(ColorControls, ThePickerFollowsTheLeftButton) {
 
     // Mode 2 (value on the strip): the square is hue across, saturation up.
     editor->modeBoxes.SetCurrent(editor->modeBox[2]);
-    editor->OnHsvModeChanged(nullptr);
+    editor->OnModeChanged(nullptr);
     EXPECT_EQ(f->mode, 2);
     EXPECT_EQ(Hex(f->square.PixelAt(0, 0)), Hex(Rgba(200, 0, 0)));
     EXPECT_EQ(Hex(f->square.PixelAt(0, 255)), Hex(Rgba(200, 200, 200)));

@@ -113,7 +113,7 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
         modeBoxes.Add(box);
         if (i == field->mode) modeBoxes.SetCurrent(box);
         box->layoutRatioX = 0;
-        box->changeEvent.Connect(this, &ZuColorEditor::OnHsvModeChanged);
+        box->changeEvent.Connect(this, &ZuColorEditor::OnModeChanged);
         grid->Add(box);
         addTracker(hsvNames[i], *hsv[i], &ZuColorEditor::OnHsvChanged);
     }
@@ -221,7 +221,7 @@ void ZuColorEditor::OnHexChanged(ZuOnNotifyParams*) {
     PostChange();
 }
 
-void ZuColorEditor::OnHsvModeChanged(ZuOnNotifyParams*) {
+void ZuColorEditor::OnModeChanged(ZuOnNotifyParams*) {
     ZuScopedAccess access(WindowLock(), W);
     ZuCheckBox* current = modeBoxes.GetCurrent();
     for (int32_t i = 0; i < 3; ++i)

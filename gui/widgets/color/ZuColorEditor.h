@@ -58,7 +58,7 @@ public:
     void OnHsvChanged(ZuOnNotifyParams* params);
     void OnPaletteClick(ZuOnClickParams* params);
     void OnHexChanged(ZuOnNotifyParams* params);
-    void OnHsvModeChanged(ZuOnNotifyParams* params);
+    void OnModeChanged(ZuOnNotifyParams* params);
     void OnCopy(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnPaste(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnPresetChanged(ZuOnNotifyParams* params);

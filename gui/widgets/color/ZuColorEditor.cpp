@@ -113,7 +113,7 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
         modeBoxes.Add(box);
         if (i == field->mode) modeBoxes.SetCurrent(box);
         box->layoutRatioX = 0;
-        box->changeEvent.Connect(this, &ZuColorEditor::OnModeChanged);
+        box->changeEvent.Connect(this, &ZuColorEditor::OnHsvModeChanged);
         grid->Add(box);
         addTracker(hsvNames[i], *hsv[i], &ZuColorEditor::OnHsvChanged);
     }

@@ -391,7 +391,7 @@ void ZuMenuT<T>::GetContentSize(int32_t& width, int32_t& height) {
         for (int32_t i = 0; i < n && drawer.Get(); ++i) {
             const ZuContent content = GetItem(i)->GetContent(this, 0);
             int32_t used = 0;
-            const int32_t h = ZuContentMeasure::MeasureHeightForWidth(content, *drawer.Get(), W - extra, &used);
+            const int32_t h = ZuContentMeasure::MeasureWidthLimited(content, *drawer.Get(), W - extra, &used);
             maxW = std::max(maxW, used + extra);
             maxH = std::max(maxH, h);
         }

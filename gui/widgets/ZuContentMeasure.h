@@ -63,6 +63,13 @@ int32_t MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
 int32_t MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
+// The same two measures as the lists and the menu bar name them.
+inline int32_t MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* widest = nullptr) {
+    return MeasureHeightForWidth(content, drawer, width, widest);
+}
+inline int32_t MeasureHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
+    return MeasureWidthForHeight(content, drawer, height);
+}
 // The larger of the content's least spacing and the style's for its arrangement.
 int32_t GetTextImageSpacing(const ZuContentData& data, ZuDrawer& drawer);
 // Whether the content can trade width for height.

@@ -64,7 +64,8 @@ int32_t MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
 int32_t MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
 // The same two measures as the lists and the menu bar name them.
-inline int32_t MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* widest = nullptr) {
+inline int32_t MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width,
+                                   int32_t* widest = nullptr) {
     return MeasureHeightForWidth(content, drawer, width, widest);
 }
 inline int32_t MeasureHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {

@@ -251,6 +251,38 @@ ZuContent ZuContent::FromAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex, 
     return c;
 }
 
+ZuContent ZuContent::FromStdBitmap(int32_t number, uint8_t fitFlags) {
+    ZuContent c;
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdBitmap(number);
+    d.imageOptions = (d.imageOptions & ~0xFFu) | fitFlags;
+    return c;
+}
+
+ZuContent ZuContent::FromTextAndBitmap(const char* text, ZuBitmap* bitmap, int32_t arrangement) {
+    ZuContent c = FromText(text, 0);
+    ZuContentData& d = c.MakePrivate();
+    d.SetBitmap(bitmap);
+    d.arrangement = arrangement;
+    return c;
+}
+
+ZuContent ZuContent::FromTextAndStdIcon(const char* text, int32_t number, int32_t arrangement) {
+    ZuContent c = FromText(text, 0);
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdIcon(number);
+    d.arrangement = arrangement;
+    return c;
+}
+
+ZuContent ZuContent::FromTextAndStdBitmap(const char* text, int32_t number, int32_t arrangement) {
+    ZuContent c = FromText(text, 0);
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdBitmap(number);
+    d.arrangement = arrangement;
+    return c;
+}
+
 ZuString ZuContent::GetText() const {
     if (!block_) return ZuString();
     const ZuContentData& d = block_->content;

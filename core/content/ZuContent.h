@@ -169,6 +169,12 @@ public:
     static ZuContent FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions);
     static ZuContent FromStdIcon(int32_t number, uint8_t option);
     static ZuContent FromAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex, uint8_t fitFlags);
+    static ZuContent FromStdBitmap(int32_t number, uint8_t fitFlags);
+    // Text (null: empty) with an image placed by arrangement (ZuContentData::Arrangement): a
+    // bitmap the content does not own, a standard icon or a standard bitmap.
+    static ZuContent FromTextAndBitmap(const char* text, ZuBitmap* bitmap, int32_t arrangement);
+    static ZuContent FromTextAndStdIcon(const char* text, int32_t number, int32_t arrangement);
+    static ZuContent FromTextAndStdBitmap(const char* text, int32_t number, int32_t arrangement);
 
     void Release() noexcept;
     // Shares other's block; assigning a handle to itself keeps the content.

@@ -258,7 +258,7 @@ void ZuTexturedStyle::PaintControl(ZuControl* c, ZuDrawer* drawer) {
         e.image.Draw(d, 0, 0, w, h, state);
         auto* bar = dynamic_cast<ZuScrollBar*>(c);
         if (!bar) break;
-        bar->ComputeThumb(e.arrowsize, e.locatorsize);
+        bar->UpdateLocator(e.arrowsize, e.locatorsize);
         const int32_t a = bar->thumbStart, b = bar->thumbEnd;
         if (horizontal) e.locator.Draw(d, a, 0, b, h, state);
         else e.locator.Draw(d, 0, a, w, b, state);

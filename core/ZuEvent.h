@@ -47,6 +47,16 @@ public:
     bool Post(ZuEventProcessor* processor, Fields&&... fields) {
         return PostRecord(processor, P{processor, std::forward<Fields>(fields)...});
     }
+    // A click record {processor, sender, x, y}.
+    template <typename S>
+    bool PostClick(ZuEventProcessor* processor, S* sender, int32_t x, int32_t y) {
+        return Post(processor, sender, x, y);
+    }
+    // A record whose first word is replaced by the processor it is queued with.
+    bool PostValues(ZuEventProcessor* processor, P record) {
+        record.processor = processor;
+        return PostRecord(processor, record);
+    }
     // Posts to the record's processor, or sends when it names none.
     bool Raise(const P& record) {
         return record.processor ? PostRecord(record.processor, record) : Send(record);

@@ -241,6 +241,10 @@ public:
                      sizeof(T) * static_cast<size_t>(count_ - index));
         Fit();
     }
+    // The removal as owning lists' callers name it: deletes the element unless keep.
+    void RemoveAndDelete(int32_t index, bool keep = false) { RemoveAt(index, keep); }
+    // Takes the element out without disposing of it; "Index out of range." for a bad index.
+    void RemoveAtChecked(int32_t index) { RemoveAt(index, true); }
 
     // Both indices clamped to 0 ... count - 1.
     void Move(int32_t from, int32_t to) noexcept {
@@ -280,6 +284,7 @@ public:
 
     // Hands every element to target (taking over the storage when target is empty); this list
     // is left empty without storage. Nothing is copied or disposed of.
+    void AppendAll(ZuList& target) { MoveAllTo(target); }
     void MoveAllTo(ZuList& target) {
         if (&target == this) return;
         if (target.count_ == 0) {

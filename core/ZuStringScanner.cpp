@@ -28,9 +28,11 @@ ZuStringScanner::~ZuStringScanner() { Release(); }
 
 void ZuStringScanner::Release() noexcept {
     if (!data_) return;
-    if (data_->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete data_;
+    if (data_->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) DeleteData(data_);
     data_ = nullptr;
 }
+
+void ZuStringScanner::DeleteData(Data* data) noexcept { delete data; }
 
 void ZuStringScanner::Scan(const ZuString& pattern, const ZuString& text) {
     Data& d = *data_;

@@ -31,6 +31,8 @@ public:
     ZuStringScanner& operator=(const ZuStringScanner& other) noexcept;
     ~ZuStringScanner();
     void Release() noexcept;
+    // Frees a body whose last reference went.
+    static void DeleteData(Data* data) noexcept;
 
     ZuStringScanner& ReadDouble(double& out);
     ZuStringScanner& ReadFloat(float& out);

@@ -48,16 +48,16 @@ ZuThread::~ZuThread() {
     const bool locked = mutex_.Lock(-1) == 0;
     try {
         if (handle_) {
-            Stop();
+            RequestStop();
             if (ZuPlatform::ThreadIsCurrent(handle_)) {
                 // An auto-delete object on its own thread: the thread cannot wait for itself.
-                Forget(false);
+                ClearHandle(false);
             } else if (ZuIsModuleUnloading()) {
                 Terminate();
             } else {
                 // A thread never let run leaves at its gate without running the body.
                 if (started_) ZuPlatform::ThreadWait(handle_, -1);
-                Forget(started_);
+                ClearHandle(started_);
             }
         }
     } catch (...) {
@@ -69,7 +69,7 @@ int32_t ZuThread::Thread() { return 0; }
 
 void ZuThread::OnFinished() {}
 
-void ZuThread::Forget(bool waited) {
+void ZuThread::ClearHandle(bool waited) {
     if (waited) exitCode_ = ZuPlatform::ThreadExitCode(handle_);
     ZuPlatform::ThreadClose(handle_);
     handle_ = nullptr;
@@ -113,7 +113,7 @@ bool ZuThread::SetNiceness(int32_t nice) {
     return ZuPlatform::ThreadSetNice(handle_, nice) == ZuPlatform::PriorityResult::Applied;
 }
 
-void ZuThread::Stop() {
+void ZuThread::RequestStop() {
     {
         ZuScopedLock hold(lock_);
         stop_ = true;
@@ -138,7 +138,7 @@ bool ZuThread::Wait(int32_t milliseconds) {
     }
     // A thread held at its gate cannot end; even an endless wait returns at once.
     if (!ZuPlatform::ThreadWait(handle_, started_ ? milliseconds : 0)) return false;
-    Forget(true);
+    ClearHandle(true);
     return true;
 }
 
@@ -147,9 +147,9 @@ void ZuThread::Terminate() {
     {
         ZuScopedLock hold(mutex_);
         if (!handle_) return;
-        Stop();
+        RequestStop();
         if (ZuPlatform::ThreadIsCurrent(handle_)) {
-            Forget(false);
+            ClearHandle(false);
             return;
         }
         if (started_ && autoDelete_ && !inDestructor_) {
@@ -158,7 +158,7 @@ void ZuThread::Terminate() {
         }
         const bool ended = !started_ || ZuPlatform::ThreadWait(handle_, kTerminateWait);
         // One that did not end in time carries on detached.
-        Forget(started_ && ended);
+        ClearHandle(started_ && ended);
         deleteAfter = autoDelete_ && !inDestructor_;
     }
     if (deleteAfter) delete this;

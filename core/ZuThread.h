@@ -16,7 +16,7 @@ class ZuEventProcessor;
 int32_t ZuThreadProc(void* parameter);
 
 // A worker thread. Subclasses put their body in Thread(); the body polls IsStopping and
-// waits with Sleep, which Stop cuts short. When a processor is set, the finish event is
+// waits with Sleep, which RequestStop cuts short. When a processor is set, the finish event is
 // posted to it after the body, so that its handlers run on the thread that drains it.
 // The base destructor stops and waits for the body only after a subclass's own members are
 // gone: a subclass whose body uses them stops and waits in its own destructor first.
@@ -44,7 +44,7 @@ public:
     bool SetNiceness(int32_t nice);
     Priority GetPriority() const noexcept { return priority_; }
     // Sets the stop flag and wakes the body once; does not wait.
-    void Stop();
+    void RequestStop();
     bool IsStopping();
     // The body's period wait.
     void Sleep(int32_t milliseconds);
@@ -80,7 +80,7 @@ protected:
 
 private:
     friend int32_t ZuThreadProc(void* parameter);
-    void Forget(bool waited);
+    void ClearHandle(bool waited);
 
     ZuPlatform::Thread* handle_ = nullptr;
     std::atomic<int32_t> result_{-2};

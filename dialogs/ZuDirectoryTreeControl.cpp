@@ -160,9 +160,7 @@ void ZuDirectoryTreeControl::SetRootPath(const ZuString& path) {
         ZuScopedAccess access(WindowLock(), W);
         auto* rootItem = new Item(path, listFiles_, loadIcons_);
         rootItem->flags |= ZuTreeItemFlag::Open;
-        // The old tree goes with its selection and top row, without an event.
-        topItem = selectedItem = nullptr;
-        if (GetTreeFlag(ZuTreeFlag::OwnsRoot)) delete root_;
+        DeleteRoot();
         root_ = rootItem;
         ResetRootContent();
     }
@@ -193,7 +191,7 @@ ZuString ZuDirectoryTreeControl::GetSelectedPath() {
     return GetItemPath(selectedItem);
 }
 
-ZuString ZuDirectoryTreeControl::GetRelativePath(Item* item) {
+ZuString ZuDirectoryTreeControl::GetRelativeItemPath(Item* item) {
     ZuScopedAccess access(WindowLock(), R);
     return item ? item->GetRelativePath() : ZuString();
 }
@@ -302,7 +300,7 @@ void ZuDirectoryTreeControl::ShowDrivesMenu(ZuOnClickParams*) {
         if (!drivePaths[i].IsEmpty()) ZuLoadPathIcon(drivePaths[i], *icon, 16);
         ZuContent content = i < driveCount ? ZuContent::FromString(drivePaths[i], kRowText)
                                            : Caption(kPlaces[i - driveCount].caption);
-        if (!icon->IsEmpty()) content.MakePrivate().SetBorrowedBitmap(icon);
+        if (!icon->IsEmpty()) content.MakePrivate().SetBitmap(icon);
         auto* entry = new ZuMenuItem(content, i);
         entry->ChosenEvent.Connect(this, &ZuDirectoryTreeControl::OnDriveChosen);
         menu->AddItem(entry);

@@ -48,7 +48,8 @@ public:
     // The root path when nothing is selected.
     ZuString GetSelectedPath();
     // The names below the root joined, empty for the root or none.
-    ZuString GetRelativePath(ZuDirectoryTreeDynamic* item);
+    ZuString GetRelativeItemPath(ZuDirectoryTreeDynamic* item);
+    ZuString GetSelectedRelativePath() { return GetRelativeItemPath(GetSelectedItem()); }
     // Parts of a root-relative path matched without ASCII case; a missing part gives the
     // deepest match with nearest, else null. With the empty root path a leading "/" names
     // the drive "/".

@@ -39,7 +39,7 @@ ZuString Formatted(const char* format, const ZuString& argument) {
 
 ZuContent ZuFileListBoxItem::GetContent(ZuControl*, uint8_t) const {
     ZuContent content = ZuContent::FromString(displayText, kRowText);
-    if (!icon.IsEmpty()) content.MakePrivate().SetBorrowedBitmap(const_cast<ZuBitmap*>(&icon));
+    if (!icon.IsEmpty()) content.MakePrivate().SetBitmap(const_cast<ZuBitmap*>(&icon));
     content.MakePrivate().textOptions |= 0x10;
     return content;
 }
@@ -66,7 +66,7 @@ void ZuFileListBox::SetDirectory(const ZuString& directory, const ZuFileTypeList
         fileTypes_ = fileTypes;
         ClearItems(false);
         EnsureItemList();
-        ZuFileSystem::FileList list(directory, false, true);
+        ZuFileSystem::DirectoryIterator list(directory, false, true);
         ZuFileSystem::Entry entry;
         while (list.Next(entry)) {
             if (entry.directory) continue;
@@ -98,7 +98,7 @@ void ZuFileListBox::SortItems() {
 
 ZuFileListBoxItem* ZuFileListBox::GetCurrentItem() {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    return IsValidIndex(current) ? GetItem(current) : nullptr;
+    return IsValidIndexLocked(current) ? GetItem(current) : nullptr;
 }
 
 ZuString ZuFileListBox::GetSelectedFileName() {
@@ -137,7 +137,7 @@ void ZuFileListBox::SelectOnly(int32_t index, bool post) {
         SetSelected(index, post);
         return;
     }
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     SelectAll(false, false);
     SetSelected(index, false);
     SetItemSelected(index, true, post);

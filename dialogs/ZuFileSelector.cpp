@@ -83,7 +83,7 @@ void ZuFileSelector::GetHelp(ZuXMLItem* help) {
 
 ZuString ZuFileSelector::GetDirectory() { return tree->GetSelectedPath(); }
 
-ZuString ZuFileSelector::GetRelativeDirectory() { return tree->GetRelativePath(tree->GetSelectedItem()); }
+ZuString ZuFileSelector::GetRelativeDirectory() { return tree->GetSelectedRelativePath(); }
 
 ZuString ZuFileSelector::GetRootPath() { return tree->GetRootPath(); }
 

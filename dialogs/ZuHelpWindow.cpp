@@ -128,7 +128,7 @@ ZuString ZuHelp::BuildDocument(ZuControl* control, ZuControl** stoppedAt) {
     CollectRecord(control, record, &at);
     if (stoppedAt) *stoppedAt = at;
     ZuWindows* windows = ZuWindows::Get();
-    const ZuString children = windows ? windows->CollectHelpText(at) : ZuString();
+    const ZuString children = windows ? windows->GetChildrenHelpText(at) : ZuString();
     bool hasContent = false;
     const ZuString body = BuildBody(record, children, hasContent);
     if (!hasContent) return ZuString();

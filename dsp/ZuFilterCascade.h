@@ -44,6 +44,20 @@ struct ZuFilterCascade {
         ZuDetail::DesignButterworth(sections, N, type, f, fs, d);
         count = d;
     }
+    // The pass stages of the equaliser: type 0 (clamped to 0 .. 10) is one first-order section
+    // at f; type t above it t Butterworth sections (12 t dB per octave).
+    void SetHighPass(double f, double fs, int32_t type) { SetPass(true, f, fs, type); }
+    void SetLowPass(double f, double fs, int32_t type) { SetPass(false, f, fs, type); }
+    void SetPass(bool highPass, double f, double fs, int32_t type) {
+        type = type < 0 ? 0 : (type > 10 ? 10 : type);
+        if (type == 0) {
+            sections[0].Set(highPass ? ZuAudioFilters::HighPass6 : ZuAudioFilters::LowPass6, 0.0, f, fs,
+                            0.7071067811865476);
+            SetCount(1);
+        } else {
+            DesignButterworth(highPass ? ZuAudioFilters::HighPass : ZuAudioFilters::LowPass, f, fs, type);
+        }
+    }
     // Designs the sections in use from count consecutive entries; an entry above half the
     // rate becomes a pass-through.
     void DesignFromTable(double fs, const ZuFilterSectionEntry* entries) {

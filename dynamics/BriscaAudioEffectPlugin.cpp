@@ -72,7 +72,7 @@ intptr_t BriscaAudioEffectPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
 int32_t BriscaAudioEffectPlugin::StartProcessing(int32_t channels, int32_t sampleRate) {
     const int32_t result = SetProcessing(channels, sampleRate);
     PrepareProcessing();
-    CommitValues();
+    SnapParameterHistory();
     return result;
 }
 

@@ -28,10 +28,15 @@ BriscaFollower::Settings::Settings() {
     }
 }
 
+void BriscaFollower::Settings::ClearCurves() {
+    Curve1.ClearPoints();
+    Curve2.ClearPoints();
+}
+
 void BriscaFollower::Settings::Reset() {
     static_cast<SettingsValues&>(*this) = SettingsValues();
+    ClearCurves();
     for (ZuEnvelope* e : {&Curve1, &Curve2}) {
-        e->ClearPoints();
         e->MinX = 0;
         e->MaxX = 1;
         e->MinY = 0;

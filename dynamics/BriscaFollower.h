@@ -52,6 +52,8 @@ public:
 
         // The values at their defaults, both curves empty (their points kept for reuse).
         void Reset();
+        // Both curves without points (kept for reuse).
+        void ClearCurves();
 
         ZuEnvelope Curve1;              // amplitude in -> amplitude out
         ZuEnvelope Curve2;              // the meter's copy
@@ -405,6 +407,9 @@ private:
     void ProcessPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n, int32_t count,
                       ChannelState* const* states);
 };
+
+// The processor's follower, as the effect's services call it.
+using BriscaProcessorFollower = BriscaFollower;
 
 // Grows a float list to at least n elements; it never shrinks, so blocks of a known size
 // reuse it without allocating.

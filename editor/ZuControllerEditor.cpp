@@ -228,7 +228,7 @@ Editor::ControllerEditor(Adapter* owner)
     presets_.SetName(ZuString(owner_->GetName()).Concat(ZuString("Controllers")));
     presets_.SetOwner(this);
     ZuPresetWindow::Install();
-    ZuCreatePresetButtons(presets_, this);
+    CreatePresetButtons(presets_, this);
 
     for (int32_t n = 0; n < 128; ++n) {
         ZuString text = ZuString::FromInt(n);
@@ -274,7 +274,7 @@ void Editor::BuildControllersPanel() {
                                     owner_->ControllersEnabledFlag());
     ZuPanel* panel = controllersPanel_;
     controllerList_ = ZuControllerListBox::Create(panel, *owner_);
-    controllerList_->SelectionEvent.Connect(this, &ControllerEditor::OnListSelection);
+    controllerList_->SelectionEvent.Connect(this, &ControllerEditor::RefreshAndInvalidate);
     (new ZuLayoutLeft(panel))->Add(controllerList_);
     for (int32_t k = 0; k < kCount; ++k) {
         ZuController& m = owner_->GetController(k);
@@ -350,7 +350,7 @@ void Editor::BuildNotesPanel() {
                               owner_->NoteControllersEnabledFlag());
     ZuPanel* panel = notesPanel_;
     noteList_ = ZuNoteControllerListBox::Create(panel, *owner_);
-    noteList_->SelectionEvent.Connect(this, &ControllerEditor::OnListSelection);
+    noteList_->SelectionEvent.Connect(this, &ControllerEditor::RefreshAndInvalidate);
     (new ZuLayoutLeft(panel))->Add(noteList_);
     for (int32_t k = 0; k < kCount; ++k) {
         ZuNoteController& m = owner_->GetNoteController(k);
@@ -578,7 +578,7 @@ void Editor::OnSelectNoteParameter(ZuOnClickParams*) {
                   [&] { ChooseParameter(true); });
 }
 
-void Editor::OnListSelection(ZuOnNotifyParams*) {
+void Editor::RefreshAndInvalidate(ZuOnNotifyParams*) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnListSelection", [&] {
         Update();
         Relayout();

@@ -65,7 +65,7 @@ public:
     void OnNoteLearned(ZuMIDILearnParams* params);
     void OnSelectControllerParameter(ZuOnClickParams* params);
     void OnSelectNoteParameter(ZuOnClickParams* params);
-    void OnListSelection(ZuOnNotifyParams* params);
+    void RefreshAndInvalidate(ZuOnNotifyParams* params);
     // Repaints both lists and refreshes the value controls.
     void Refresh();
 

@@ -101,7 +101,7 @@ ZuControl* Adapter::CreateEditorFrame() {
 
     ZuPresetWindow::Install();
     const int32_t first = editor->captionButtons.Count();
-    ZuCreatePresetButtons(GetPresetManager(), editor);
+    CreatePresetButtons(GetPresetManager(), editor);
     for (int32_t i = 0; i < 3; ++i) e.presetButtons[i] = editor->captionButtons[first + i];
 
     ZuControl* frame = CreateActivePresetsPanel();

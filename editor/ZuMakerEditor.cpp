@@ -167,7 +167,7 @@ bool ZuMakerInitializeZuWindows() {
             style.reset();
         }
         try {
-            return ZuCreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
+            return CreateZuWindows(module, style.release(), ZuMakeEditorWindowSystem()) != nullptr;
         } catch (const ZuException&) {
             return false;
         }
@@ -243,7 +243,7 @@ ZuString Frame::ProductPage(const ZuString& product) {
 
 void Frame::BuildCaption() {
     if (!editor_) return;
-    editor_->SetCaptionContent(ZuContentFromMarkup(CaptionMarkup(plugin_->GetName())));
+    editor_->SetCaptionContent(FromStml(CaptionMarkup(plugin_->GetName())));
 
     modeButton_ = new ZuCaptionButton();
     modeButton_->name = ZuString("ChannelMode");
@@ -304,7 +304,7 @@ void Frame::BuildBottomBar() {
                      "adjust the volume when settings have been changed.");
     agc_->SetFlag(ZuButtonFlag::Switchable, true);
     agc_->SetSwitched(plugin_->IsGainCompensationWanted());
-    agc_->clickEvent.Connect(this, &Frame::OnAGC);
+    agc_->clickEvent.Connect(this, &Frame::OnAGCChange);
 
     selector_ = new ZuSelector(bar_, ZuString("presets"), nullptr, false);
     for (const char* name : kSlotNames) selector_->AddItem(ZuContent::FromString(ZuString(name), kTextContent));
@@ -359,7 +359,7 @@ void Frame::OnABButton(ZuOnClickParams*) {
     plugin_->OnChangePreset();
 }
 
-void Frame::OnAGC(ZuOnClickParams*) {
+void Frame::OnAGCChange(ZuOnClickParams*) {
     if (!agc_) return;
     plugin_->SetGainCompensationWanted(agc_->IsSwitched());
 }
@@ -448,7 +448,7 @@ void Frame::RunCommand(int32_t command) {
     }
 }
 
-void Frame::StoreDefaultSettings() {
+void Frame::SetDefaultSettingsToCurrent() {
     ZuXMLItem settings;
     settings.SetName("Settings");
     ZuStoreContext context;
@@ -456,6 +456,18 @@ void Frame::StoreDefaultSettings() {
     context.item = &settings;
     plugin_->Store(context);
     ZuGlobalConfiguration::StoreDefaultSettings(settings);
+}
+
+bool Frame::SetDefaultSizeToCurrent() {
+    if (!editor_) return false;
+    SetDefaultEditorSize();
+    return true;
+}
+
+void Frame::SetDefaultEditorSize() {
+    int32_t width = 0, height = 0;
+    ZuSpecialEventTarget::EditorSize(*editor_, width, height);
+    ZuGlobalConfiguration::SetDefaultSize(plugin_->GetName(), ZuVector2DT<int>{width, height});
 }
 
 void Frame::RunCommandUnguarded(int32_t command) {
@@ -476,16 +488,13 @@ void Frame::RunCommandUnguarded(int32_t command) {
     case CheckUpdates: ZuRunUpdateCheck(product, editor_); return;
     case Settings: OpenSettingsWindow(); return;
     case DefaultSize: {
-        if (!editor_) return;
-        int32_t width = 0, height = 0;
-        ZuSpecialEventTarget::EditorSize(*editor_, width, height);
-        ZuGlobalConfiguration::SetDefaultSize(product, ZuVector2DT<int>{width, height});
+        if (!SetDefaultSizeToCurrent()) return;
         ZuMessageDialogWindow::ShowInformation(
             ZuContent::FromString(T("Default editor size has successfuly been set."), kTextContent), editor_);
         return;
     }
     case DefaultSettings:
-        StoreDefaultSettings();
+        SetDefaultSettingsToCurrent();
         ZuMessageDialogWindow::ShowInformation(
             ZuContent::FromString(T("Default settings have successfuly been set."), kTextContent), editor_);
         return;

@@ -66,7 +66,7 @@ public:
     // The bottom bar's handlers.
     void OnSlotChange(ZuOnNotifyParams* params);
     void OnABButton(ZuOnClickParams* params);
-    void OnAGC(ZuOnClickParams* params);
+    void OnAGCChange(ZuOnClickParams* params);
     void OnMorph(ZuOnClickParams* params);
     void OnCopy(ZuOnClickParams* params);
     void OnPaste(ZuOnClickParams* params);
@@ -109,7 +109,10 @@ private:
     void BuildCaption();
     void BuildBottomBar();
     void RunCommandUnguarded(int32_t command);
-    void StoreDefaultSettings();
+    void SetDefaultSettingsToCurrent();
+    // Stores the open editor's size as new instances' default; false without an editor.
+    bool SetDefaultSizeToCurrent();
+    void SetDefaultEditorSize();
 
     ZuQuillstoneAudioEffectPlugin* plugin_;
     ZuControl* editor_;

@@ -108,7 +108,7 @@ Window::SettingsWindow(ZuQuillstoneAudioEffectPlugin* plugin)
     exchange_->changeEvent.Connect(this, &SettingsWindow::OnExchange);
     exchangeNow_ = new ZuButton(general, ZuString("onlinepresetexchangenow"),
                                 ZuContent::FromString(T("Exchange now!"), kTextContent));
-    exchangeNow_->clickEvent.Connect(this, &SettingsWindow::OnExchangeNow);
+    exchangeNow_->clickEvent.Connect(this, &SettingsWindow::OnOnlinePresetExchangeNow);
     (new ZuLayoutSide(general, ZuLayoutSide::Top))->Add(exchangeNow_);
     confirmations_ = AddBox(general, "showconfirmations",
                             T("<p><b>Show confirmations for destructive actions</b><p>Should a confirmation window "
@@ -166,7 +166,7 @@ Window::~SettingsWindow() {
 }
 
 ZuCheckBox* Window::AddBox(ZuControl* panel, const char* name, const ZuString& markup, bool checked, bool row) {
-    auto* box = new ZuCheckBox(panel, ZuString(name), ZuContentFromMarkup(markup),
+    auto* box = new ZuCheckBox(panel, ZuString(name), FromStml(markup),
                                ZuValueBinding<int8_t>::Own(checked ? ZuCheckBoxOn : ZuCheckBoxOff));
     if (row) (new ZuLayoutSide(panel, ZuLayoutSide::Top))->Add(box);
     return box;
@@ -185,7 +185,7 @@ void Window::OnExchange(ZuOnNotifyParams* params) {
     ZuMakerExchange::ApplyAddress(*plugin_, on);
 }
 
-void Window::OnExchangeNow(ZuOnClickParams*) {
+void Window::OnOnlinePresetExchangeNow(ZuOnClickParams*) {
     try {
         ZuMakerExchange::Run(*plugin_, this);
     } catch (const ZuException& e) {

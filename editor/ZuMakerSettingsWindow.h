@@ -54,7 +54,7 @@ public:
 
     // The handlers (posted change events of the boxes lead here).
     void OnExchange(ZuOnNotifyParams* params);
-    void OnExchangeNow(ZuOnClickParams* params);
+    void OnOnlinePresetExchangeNow(ZuOnClickParams* params);
     void OnConfirmations(ZuOnNotifyParams* params);
     void OnUpsampling(ZuOnNotifyParams* params);
     void OnTablet(ZuOnNotifyParams* params);

@@ -63,9 +63,9 @@ using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
 Controls::MultiParameterControls(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor)
     : owner_(owner), editor_(editor) {}
 
-Controls::~MultiParameterControls() { CloseEditorWindows(); }
+Controls::~MultiParameterControls() { DestroyMultiParameterEditors(); }
 
-void Controls::CloseEditorWindows() {
+void Controls::DestroyMultiParameterEditors() {
     for (int32_t i = 0; i < kMultiParameterCount; ++i) {
         open_[i] = nullptr;
         Editor* window = windows_[i];
@@ -100,7 +100,7 @@ ZuString Controls::MultiParameterValueText(ZuString& output, ZuValue& value, con
         auto* number = dynamic_cast<ZuValueDouble*>(&value);
         return output = m.FormatValue(number ? number->GetValue() : ZuRelaxedLoad(m.value.f.current));
     }
-    m.ParseValue(input);
+    m.ParseValueText(input);
     return output = input;
 }
 

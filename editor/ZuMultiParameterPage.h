@@ -52,7 +52,7 @@ public:
     void OnMultiParameterEditorClosed(ZuOnNotifyParams* params);
 
     // Deletes the four editor windows (the plug-in's editor closed).
-    void CloseEditorWindows();
+    void DestroyMultiParameterEditors();
     // Opens the editor window of n (learning: stops learning instead and opens nothing).
     void OpenEditor(int32_t n);
     // Under the processing lock; the host hears of the value after the lock is released.

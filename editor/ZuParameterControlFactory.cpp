@@ -120,7 +120,7 @@ ZuString ParameterRangeHelp(const ZuPluginParameter& record) {
     return help;
 }
 
-ZuString ZuParameterValueTextCallback(ZuString& output, ZuValue& value, const ZuString& input) {
+ZuString ValueTextCallback(ZuString& output, ZuValue& value, const ZuString& input) {
     auto* link = dynamic_cast<RecordLink*>(value.Attached().Get());
     if (!link || !link->record || !link->record->converter) return output = ZuString();
     ZuString text;
@@ -183,7 +183,7 @@ ZuControl* CreateParameterControl(ZuPluginParameter& r, ZuControl* parent, ZuVal
     }
     if (value && r.converter) {
         value->Attached().Set(ZuOwnedObject::Owned, new RecordLink(&r));
-        value->customTextCallback = &ZuParameterValueTextCallback;
+        value->customTextCallback = &ValueTextCallback;
     }
     if (auto* tracker = dynamic_cast<ZuTracker*>(control)) tracker->SetValueTexts(WidestTexts(r));
     if (valueOut) *valueOut = value;

@@ -28,4 +28,4 @@ ZuString ParameterRangeHelp(const ZuPluginParameter& record);
 ZuString ParameterValueText(ZuPluginParameter& record);
 
 // The text callback of a value whose attached object links a record with a converter.
-ZuString ZuParameterValueTextCallback(ZuString& output, ZuValue& value, const ZuString& input);
+ZuString ValueTextCallback(ZuString& output, ZuValue& value, const ZuString& input);

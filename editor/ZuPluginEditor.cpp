@@ -195,7 +195,7 @@ bool ZuPluginEditorSupport::CreateEditor(ZuAudioPlugin& plugin) {
 
 bool ZuPluginEditorSupport::InitializeZuWindows(ZuAudioPlugin&) {
     auto* module = dynamic_cast<ZuWindowsModule*>(ZuGetModule());
-    return ZuCreateZuWindows(module, nullptr, ZuMakeEditorWindowSystem()) != nullptr;
+    return CreateZuWindows(module, nullptr, ZuMakeEditorWindowSystem()) != nullptr;
 }
 
 ZuWindowSystem* ZuMakeEditorWindowSystem() {
@@ -209,6 +209,8 @@ ZuWindowSystem* ZuMakeEditorWindowSystem() {
 }
 
 ZuAudioPlugin::ZuEditor* ZuPluginEditorSupport::NewEditor(ZuAudioPlugin& plugin, const ZuString& name) {
+    if (dynamic_cast<ZuQuillstoneAudioEffectPlugin*>(&plugin))
+        return new ZuQuillstoneAudioEffectPlugin::ZuCustomEditor(nullptr, name, &plugin);
     return new ZuAudioPlugin::ZuEditor(nullptr, name, &plugin);
 }
 
@@ -345,7 +347,7 @@ void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin& plugin) {
     if (auto* adapter = AdapterOf(plugin))
         if (auto* controls =
                 dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(adapter->GetMultiParameterView()))
-            controls->CloseEditorWindows();
+            controls->DestroyMultiParameterEditors();
 }
 
 // ---------------------------------------------------------------------------------------------

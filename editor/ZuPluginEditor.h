@@ -7,6 +7,7 @@
 #include "gui/control/ZuControl.h"
 #include "plugin/adapter/ZuMeterGroup.h"
 #include "plugin/host/ZuAudioPlugin.h"
+#include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
 #include <memory>
 
@@ -50,6 +51,11 @@ private:
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> relayoutEvent_;
     int32_t ticks_ = 0;
     bool resizing_ = false;
+};
+
+class ZuQuillstoneAudioEffectPlugin::ZuCustomEditor : public ZuAudioPlugin::ZuEditor {
+public:
+    using ZuEditor::ZuEditor;
 };
 
 // The editor's lifecycle for every plug-in of the process, installed once by

@@ -162,7 +162,7 @@ ZuPluginParameters::ZuPluginParameters(ZuControl* parent, const ZuString& name, 
     if (scroller_) switchLayout_->Add(scroller_);
     switchLayout_->Add(fillContainer_);
     valueChangedEvent.Connect(this, &ZuPluginParameters::RefreshParameter);
-    attributesChangedEvent.Connect(this, &ZuPluginParameters::RefreshAttributes);
+    attributesChangedEvent.Connect(this, &ZuPluginParameters::UpdateAllControls);
 }
 
 ZuPluginParameters::~ZuPluginParameters() {
@@ -577,7 +577,7 @@ void ZuPluginParameters::RefreshParameter(ZuOnItemParams<int32_t>* params) {
     OnParameterChanged(index);
 }
 
-void ZuPluginParameters::RefreshAttributes(ZuOnNotifyParams*) {
+void ZuPluginParameters::UpdateAllControls(ZuOnNotifyParams*) {
     ZuScopedAccess access(LockOf(this), W);
     if (!host_) return;
     if (!UsesFillContainer() && scroller_) scroller_->Update();
@@ -585,7 +585,7 @@ void ZuPluginParameters::RefreshAttributes(ZuOnNotifyParams*) {
         s.group->SetFlag(ZuControlFlag::ChildrenEnabled, *s.value);
         s.group->Invalidate();
     }
-    ZuPluginDescription* d = host_->GetDescription();
+    ZuPluginParameterTable* d = host_->GetDescription();
     const int32_t count = d ? d->GetParameterCount() : 0;
     for (int32_t i = 0; i < count; ++i)
         if (ZuControl* control = FindControl(i))

@@ -91,7 +91,7 @@ public:
     void OnGroupSwitch(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnButtonClick(ZuOnClickParams* params);
     void RefreshParameter(ZuOnItemParams<int32_t>* params);
-    void RefreshAttributes(ZuOnNotifyParams* params);
+    void UpdateAllControls(ZuOnNotifyParams* params);
     // The host's handlers of effect codes 2 and 3: any thread, no lock, no heap call.
     static void OnAttributesChangedNotification(ZuPluginHost& host, intptr_t);
     static void OnValueChangedNotification(ZuPluginHost& host, intptr_t index);

@@ -76,7 +76,7 @@ void ZuADSR::BuildCustom() {
         const double factor = Envelope.Points[Envelope.Points.Count() - 1]->y / release.Points[0]->y;
         release.ScaleY(factor, true);
     }
-    release.FitYToRange();
+    release.StretchY();
     Envelope.Points.AppendCopies(release.Points);
     Envelope.ValidatePoints();
 }

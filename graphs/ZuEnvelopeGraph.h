@@ -84,6 +84,7 @@ public:
 
     // A new empty envelope of its own: no points, both ranges 0..1.
     void CreateOwnEnvelope();
+    void CreateEmptyEnvelope() { CreateOwnEnvelope(); }
     // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
     void SetEnvelope(ZuEnvelope* envelope, bool owned);
     ZuEnvelope* GetEnvelope() const override { return envelope_; }

@@ -278,7 +278,7 @@ int ZuSetupMain(int argc, char** argv, ZuSetupUserInterface& ui, ZuSetupModes& m
         application.SetProgramPath(ZuSfx::ProgramPath());
         struct Started {
             ZuSetupUserInterface& ui;
-            ~Started() { ui.Stop(); }
+            ~Started() { ui.DestroyWindowSystem(); }
         };
         try {
             for (int i = 1; i < argc; ++i) application.GetArguments().Append(ZuString::FromUTF8(argv[i]));

@@ -14,10 +14,10 @@ class ZuXMLItem;
 class ZuSetupUserInterface {
 public:
     virtual ~ZuSetupUserInterface() = default;
-    // The module is up (its resources loaded): a window system may be made over it. Stop
+    // The module is up (its resources loaded): a window system may be made over it. DestroyWindowSystem
     // comes before the module goes.
     virtual void Start(ZuWindowsModule&) {}
-    virtual void Stop() {}
+    virtual void DestroyWindowSystem() {}
     virtual void ShowError(const ZuString& message) = 0;
     // True for "Yes".
     virtual bool AskQuestion(const ZuString& message) = 0;

@@ -55,7 +55,7 @@ void* ZuPlugin::SetHost(void* host, ZuPluginCallFunction function) {
 
 void ZuPlugin::Reserved3() {}
 
-void ZuPlugin::CommitValues() {
+void ZuPlugin::SnapParameterHistory() {
     int32_t n = description_.GetParameterCount();
     for (int32_t k = 0; k < n; ++k) {
         ZuPluginParameter* p = description_.GetParameter(k);
@@ -171,7 +171,7 @@ bool ZuPlugin::Load(ZuXMLItem* item) {
     }
     AfterLoad();
     PrepareProcessing();
-    CommitValues();
+    SnapParameterHistory();
     return false;
 }
 
@@ -183,7 +183,7 @@ intptr_t ZuPlugin::Reserved14(intptr_t) { return -1; }
 intptr_t ZuPlugin::Randomize(double amount) {
     int32_t n = description_.GetParameterCount();
     for (int32_t k = 0; k < n; ++k) description_.GetParameter(k)->Randomize(false, amount);
-    if (std::fabs(amount - 1) < 1e-50) RandomizeGeneratorsFromPresets();
+    if (std::fabs(amount - 1) < 1e-50) RandomizeSpecialObjects();
     PrepareProcessing();
     return 0;
 }
@@ -233,7 +233,7 @@ intptr_t ZuAudioEffectPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
     case CodeSetProcessing: {
         int32_t result = SetProcessing(static_cast<int32_t>(arguments.Get(0)), static_cast<int32_t>(arguments.Get(1)));
         PrepareProcessing();
-        CommitValues();
+        SnapParameterHistory();
         return result;
     }
     case CodeProcess:

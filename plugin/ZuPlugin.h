@@ -3,6 +3,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuException.h"
 #include "core/ZuLock.h"
+#include "core/ZuScopedLock.h"
 #include "io/xml/ZuXMLItem.h"
 #include "plugin/ZuPluginDescription.h"
 #include "plugin/ZuVariant.h"
@@ -69,7 +70,7 @@ public:
     virtual void* SetHost(void* host, ZuPluginCallFunction function);
     virtual void Reserved3();
     // Every float record: previous value = current value.
-    virtual void CommitValues();
+    virtual void SnapParameterHistory();
     virtual void ParameterChanged(int32_t index);
     // Rebuilds the processing settings from the records.
     virtual void PrepareProcessing();
@@ -78,7 +79,7 @@ public:
     // Writes one attribute per record, then the custom settings.
     virtual bool Store(ZuXMLItem* item);
     // Reads the record attributes (clamped, defaults for missing ones), then under the effect
-    // lock the custom settings; then AfterLoad, PrepareProcessing and CommitValues.
+    // lock the custom settings; then AfterLoad, PrepareProcessing and SnapParameterHistory.
     virtual bool Load(ZuXMLItem* item);
     virtual void StoreCustomSettings(const ZuStoreContext& context);
     virtual void AfterLoad();
@@ -89,6 +90,8 @@ public:
     virtual intptr_t Randomize(double amount);
     // Every signal generator of the special-object table gets a random mix of its own presets.
     virtual void RandomizeGeneratorsFromPresets();
+    // What a full Randomize does to the special objects: RandomizeGeneratorsFromPresets.
+    void RandomizeSpecialObjects() { RandomizeGeneratorsFromPresets(); }
     virtual intptr_t Reserved20(intptr_t a0, intptr_t a1);
 
     // Sends an effect-to-host code; -1 before the host connected (code 0).
@@ -102,6 +105,17 @@ public:
     // host side points it at its processing lock; null restores the own lock).
     ZuSynchronizer* GetLock() const noexcept { return activeLock_; }
     void SetLock(ZuSynchronizer* lock) noexcept { activeLock_ = lock ? lock : &lock_; }
+    // Holds an effect's lock (none for no effect) for a scope, waiting without time-out, and
+    // remembers the effect; released on every way out.
+    class ScopedLock {
+    public:
+        explicit ScopedLock(ZuPlugin* effect) : effect_(effect), hold_(effect ? effect->GetLock() : nullptr) {}
+        ZuPlugin* Effect() const noexcept { return effect_; }
+
+    private:
+        ZuPlugin* effect_;
+        ZuScopedLock hold_;
+    };
 
     // Called before each Process: PrepareProcessing when a change asked for it.
     void PrepareIfPending();

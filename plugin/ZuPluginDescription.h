@@ -111,3 +111,6 @@ struct ZuPluginDescription {
     int32_t maximumBlockLength = 0x7FFFFFFF;
     double channelValues[8];
 };
+
+// The same record as the editor side calls it: the effect's parameter table.
+using ZuPluginParameterTable = ZuPluginDescription;

@@ -115,7 +115,7 @@ void ZuBaseStyleConfiguration::ConnectPresets() {
     presets.SetName(ZuString("zubasestyleconfiguration"));
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuBaseStyleConfiguration::OnPresetsChanged);
-    ZuCreatePresetButtons(presets, this);
+    CreatePresetButtons(presets, this);
 }
 
 void ZuBaseStyleConfiguration::OnPresetsChanged(ZuOnNotifyParams*) { PostChange(); }
@@ -266,7 +266,7 @@ bool ZuBaseStyleConfiguration::CreatePresetPreview(ZuXMLItem* preset, ZuContent&
         swatches->FillRect(ZuRect(i * w, 0, i * w + w - 1, h - 1), c);
     }
     ZuContentData& data = content.MakePrivate();
-    data.SetBorrowedBitmap(swatches);
+    data.SetBitmap(swatches);
     // The content's attachment owns the bitmap: copies of the content share it.
     data.attachment.Set(ZuContentAttachment::Owned, swatches);
     return true;
@@ -356,7 +356,7 @@ ZuTexturedStyleConfiguration::~ZuTexturedStyleConfiguration() = default;
 
 void ZuTexturedStyleConfiguration::OnStyleSettingsChanged(ZuOnNotifyParams*) {
     ZuXMLItem configuration(ZuString("StyleConfiguration"));
-    const bool chosen = styleList && styleList->IsValidIndex(styleList->current);
+    const bool chosen = styleList && styleList->IsValidIndexLocked(styleList->current);
     try {
         configuredStyle->StoreConfiguration(&configuration);
         if (chosen) configuration.SetAttribute(ZuString("Style"), styleList->GetItem(styleList->current)->text);

@@ -91,7 +91,7 @@ void ZuStyleImage::Draw(ZuDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, in
     if (ZuStyleImageLayer* layer = FittingLayer(*this, x1, y1, x2, y2)) {
         ZuBitmap& b = layer->bitmap;
         const ZuStyleLayerAttributes& l = layer->attributes;
-        ZuDrawBitmapWithBorders(drawer, ZuRect(x1, y1, x2, y2), b, ZuRect(0, 0, b.GetWidth() - 1, b.GetHeight() - 1),
+        DrawBitmapWithBorders(drawer, ZuRect(x1, y1, x2, y2), b, ZuRect(0, 0, b.GetWidth() - 1, b.GetHeight() - 1),
                                 l.hcorner, l.vcorner, int32_t(l.fill), int32_t(l.hfill), int32_t(l.vfill),
                                 ZuColor(255, 255, 255, Scaled(alpha, a.alpha)), a.op);
     }

@@ -126,7 +126,7 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
     panel->posy = caption->contenttopborder;
     panel->sizex = std::max(0, width - caption->contentrightborder - caption->contentleftborder);
     panel->sizey = std::max(0, caption->imageheight - caption->contentbottomborder - caption->contenttopborder);
-    panel->DeleteLayouts();
+    panel->RemoveAllLayouts();
     instance.buttonCount = 0;
 
     const bool top = c->IsRoot();
@@ -175,7 +175,7 @@ void ZuTexturedStyle::CreateCaptionButtons(ControlCaptionInstance& instance, ZuC
         b->SetFlag(ZuButtonFlag::Switchable, d->flags & 0x02);
         if (d->flags & 0x02) {
             b->SetFlag(ZuButtonFlag::Unswitchable, d->flags & 0x04);
-            if (d->flags & 0x08) b->SetSwitchedContent(d->switchedContent);
+            if (d->flags & 0x08) b->SetSwitchedContent(d->GetSwitchedContent());
             else b->DisableSwitchedContent();
             if (d->switchedValue) b->BindSwitchedValue(ZuValueBinding<bool>::External(*d->switchedValue));
         }
@@ -222,7 +222,7 @@ void ZuTexturedStyle::PaintCaptionText(ZuControl* c, ZuDrawer& drawer) {
     colour.A = !(a > 0.0f) ? 0 : a >= 255.0f ? 255 : static_cast<uint8_t>(a);
 
     if (c->captionContent) {
-        ZuContent content(*c->captionContent);
+        ZuContent content(c->GetCaptionContent());
         ZuContentData& data = content.MakePrivate();
         data.fontIndex = caption->font;
         data.textColorIndex = -1;

@@ -34,7 +34,7 @@ void ZuTexturedStyle::UpdateMinimalSizes(int32_t controlType, const ZuStyleImage
     }
 }
 
-void ZuTexturedStyle::ReadRotary(RotaryElement& r, const ZuXMLItem& item) {
+void ZuTexturedStyle::ReadRotary(ZuStyleRotaryElement& r, const ZuXMLItem& item) {
     if (const ZuXMLItem* s = item.FindSubItem("image")) r.image.Read(*s, *this);
     if (const ZuXMLItem* s = item.FindSubItem("selector")) r.selector.Read(*s, *this);
     if (const ZuXMLItem* s = item.FindSubItem("valuebutton")) r.valuebutton.Read(*s, *this);
@@ -128,10 +128,10 @@ void ZuTexturedStyle::ReadDefinition(ZuWindows* windows) {
 
 void ZuTexturedStyle::FillContentBorders() {
     auto from = [](const ZuStyleStateImages& s) {
-        return ContentBorders{s.borderx, s.bordery, s.contentoffsetx, s.contentoffsety};
+        return ZuStyleContentBorders{s.borderx, s.bordery, s.contentoffsetx, s.contentoffsety};
     };
-    ContentBorders* b = contentBorders_;
-    b[tEmpty] = b[tNoBackground] = b[tStatic] = ContentBorders{};
+    ZuStyleContentBorders* b = contentBorders_;
+    b[tEmpty] = b[tNoBackground] = b[tStatic] = ZuStyleContentBorders{};
     b[tWindow] = from(window.image);
     b[tPanel] = from(panel.image);
     b[tControl] = b[tListBox] = b[tTreeControl] = from(control.image);

@@ -8,33 +8,34 @@
 class ZuPanel;
 struct ZuOnClickParams;
 
+// The textured style's per-control records.
+struct ZuStyleRotaryElement {
+    ZuStyleStateImages image, selector, valuebutton;
+    double baseangle = 0.0, selectorratio = 0.0;
+};
+struct ZuStyleControlCheckIcons {
+    ZuBitmap on, off, grayed;
+    uint8_t alpha = 255;
+};
+struct ZuStyleListElement {
+    ZuStyleStateImages selector, selecteditem;
+};
+struct ZuStyleTreeSettings {
+    ZuColor linecolor, fillcolor;
+    int32_t parentcrossoffset = 0;
+};
+struct ZuStyleSplitterElement {
+    ZuStyleStateImages vimage, himage;
+};
+struct ZuStyleContentBorders {
+    int32_t borderx = 0, bordery = 0, contentoffsetx = 0, contentoffsety = 0;
+};
+
 // The style that draws every control from the images of its definition pack: the reading of
 // the per-control elements (ZuTexturedStyle.cpp), the painting and geometry
 // (ZuTexturedStylePainting.cpp) and the caption with its buttons (ZuTexturedCaption.cpp).
 class ZuTexturedStyle : public ZuBaseStyle {
 public:
-    struct RotaryElement {
-        ZuStyleStateImages image, selector, valuebutton;
-        double baseangle = 0.0, selectorratio = 0.0;
-    };
-    struct ControlCheckIcons {
-        ZuBitmap on, off, grayed;
-        uint8_t alpha = 255;
-    };
-    struct ListElement {
-        ZuStyleStateImages selector, selecteditem;
-    };
-    struct TreeSettings {
-        ZuColor linecolor, fillcolor;
-        int32_t parentcrossoffset = 0;
-    };
-    struct SplitterElement {
-        ZuStyleStateImages vimage, himage;
-    };
-    struct ContentBorders {
-        int32_t borderx = 0, bordery = 0, contentoffsetx = 0, contentoffsety = 0;
-    };
-
     // ----- loading: construction, the styles folder, the configuration -----
     ZuTexturedStyle();
     // The override when set, else "<user data>/ZuTexturedStyles" when it exists, else
@@ -63,7 +64,7 @@ public:
     // Raises the default and minimal size of the type to the image's minimal size.
     void UpdateMinimalSizes(int32_t controlType, const ZuStyleImage& image);
 
-    const ContentBorders& GetContentBorders(int32_t controlType) const noexcept {
+    const ZuStyleContentBorders& GetContentBorders(int32_t controlType) const noexcept {
         return contentBorders_[controlType < 0 || controlType >= ZuStyleNames::ControlTypeCount ? 0 : controlType];
     }
 
@@ -71,13 +72,13 @@ public:
     ZuStyleButtonElement button, captionbutton;
     ZuStyleCheckElement checkbox, radiobutton;
     ZuStyleValueElement tracker, progressbar;
-    RotaryElement rotator, knob;
+    ZuStyleRotaryElement rotator, knob;
     ZuStyleScrollBarElement hscrollbar, vscrollbar;
     ZuStyleTabElement tabset, menubar;
-    ControlCheckIcons controlcheckicons;
-    ListElement list, menulist;
-    TreeSettings tree;
-    SplitterElement splitter;
+    ZuStyleControlCheckIcons controlcheckicons;
+    ZuStyleListElement list, menulist;
+    ZuStyleTreeSettings tree;
+    ZuStyleSplitterElement splitter;
 
     // --- Painting, geometry and the caption ---------------------------------------------------
     ~ZuTexturedStyle() override;
@@ -149,8 +150,8 @@ private:
     // The value button's width when the tracker shows one at this width, else -1.
     int32_t ValueButtonWidth(ZuStyleValueElement& element, ZuControl* control);
 
-    void ReadRotary(RotaryElement& r, const ZuXMLItem& item);
+    void ReadRotary(ZuStyleRotaryElement& r, const ZuXMLItem& item);
     void FillContentBorders();
 
-    ContentBorders contentBorders_[ZuStyleNames::ControlTypeCount];
+    ZuStyleContentBorders contentBorders_[ZuStyleNames::ControlTypeCount];
 };

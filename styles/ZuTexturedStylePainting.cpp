@@ -133,7 +133,7 @@ int32_t ZuTexturedStyle::GetCaptionHeight(int32_t type, int32_t captionType, boo
 }
 
 void ZuTexturedStyle::GetBorders(int32_t type, int32_t, int32_t& x, int32_t& y) {
-    const ContentBorders& b = GetContentBorders(type);
+    const ZuStyleContentBorders& b = GetContentBorders(type);
     x = b.borderx;
     y = b.bordery;
 }
@@ -151,7 +151,7 @@ void ZuTexturedStyle::GetClientRects(ZuControl* c, ZuRect& client, ZuRect& conte
         client.x1 = std::min(client.x2, Add(client.x1, room));
         content.x1 = std::min(content.x2, Add(content.x1, room));
     }
-    const ContentBorders& b = GetContentBorders(c->controlType);
+    const ZuStyleContentBorders& b = GetContentBorders(c->controlType);
     for (ZuRect* r : {&client, &content}) {
         r->x1 = Add(r->x1, b.contentoffsetx);
         r->x2 = Add(r->x2, b.contentoffsetx);
@@ -281,7 +281,7 @@ void ZuTexturedStyle::PaintControl(ZuControl* c, ZuDrawer* drawer) {
         e.image.Draw(d, 0, 0, w, h, state);
         auto* bar = dynamic_cast<ZuScrollBar*>(c);
         if (!bar) break;
-        bar->ComputeThumb(e.arrowsize, e.locatorsize);
+        bar->UpdateLocator(e.arrowsize, e.locatorsize);
         const int32_t a = bar->thumbStart, b = bar->thumbEnd;
         if (horizontal) e.locator.Draw(d, a, 0, b, h, state);
         else e.locator.Draw(d, 0, a, w, b, state);
@@ -361,7 +361,7 @@ void ZuTexturedStyle::DrawValueElement(ZuStyleValueElement& e, ZuDrawer& d, ZuCo
 }
 
 void ZuTexturedStyle::DrawRotator(ZuDrawer& d, int32_t width, int32_t height, double v, uint8_t state) {
-    RotaryElement& e = rotator;
+    ZuStyleRotaryElement& e = rotator;
     v = Unit(v);
     const int32_t cx = width / 2;
     const int32_t cy = (height - e.valuebutton.images[0].attributes.height) / 2;
@@ -381,7 +381,7 @@ void ZuTexturedStyle::DrawRotator(ZuDrawer& d, int32_t width, int32_t height, do
 }
 
 void ZuTexturedStyle::DrawKnob(ZuDrawer& d, int32_t width, int32_t height, double v, uint8_t state) {
-    RotaryElement& e = knob;
+    ZuStyleRotaryElement& e = knob;
     v = Unit(v);
     int32_t iw = 0, ih = 0;
     e.image.images[0].GetFirstLayerSize(iw, ih);
@@ -443,7 +443,7 @@ void ZuTexturedStyle::DrawItemBackground(ZuControl* c, ZuDrawer* drawer, const Z
                                          bool isCursor) {
     uint8_t state = DrawerState(*drawer);
     if (!(itemFlags & 0x04)) state &= uint8_t(~ZuDrawState::Enabled);
-    ListElement& looks = c && c->controlType == CT::Menu ? menulist : list;
+    ZuStyleListElement& looks = c && c->controlType == CT::Menu ? menulist : list;
     if (itemFlags & 0x08) looks.selecteditem.Draw(*drawer, r.x1, r.y1, r.x2, r.y2, state);
     if (isCursor) looks.selector.Draw(*drawer, r.x1, r.y1, r.x2, r.y2, state);
 }

@@ -116,7 +116,7 @@ void ZuContentData::SetText(const ZuString& value) {
     textCallback = nullptr;
 }
 
-void ZuContentData::SetBorrowedBitmap(ZuBitmap* bitmap) noexcept {
+void ZuContentData::SetBitmap(ZuBitmap* bitmap) noexcept {
     DropImage();
     image.bitmap = bitmap;
     imageKind = BorrowedBitmap;
@@ -160,7 +160,7 @@ void ZuContentData::SetImageFunction(ImageFunction value) noexcept {
     flags |= HasImage;
 }
 
-void ZuContentData::SetMarkup(ZuObject* document, MarkupCloner cloner) noexcept {
+void ZuContentData::SetSTMLDocument(ZuObject* document, MarkupCloner cloner) noexcept {
     if (document != markup) delete markup;
     markup = document;
     markupCloner = document ? cloner : nullptr;
@@ -188,13 +188,13 @@ ZuContent& ZuContent::operator=(ZuContent&& other) noexcept {
 }
 
 void ZuContent::Release() noexcept {
-    Block* block = block_;
+    ZuContentRef* block = block_;
     block_ = nullptr;
     if (block && block->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete block;
 }
 
 void ZuContent::Assign(const ZuContent& other) noexcept {
-    Block* incoming = other.block_; // other may be this handle
+    ZuContentRef* incoming = other.block_; // other may be this handle
     if (incoming) incoming->references.fetch_add(1, std::memory_order_relaxed);
     Release();
     block_ = incoming;
@@ -202,9 +202,9 @@ void ZuContent::Assign(const ZuContent& other) noexcept {
 
 ZuContentData& ZuContent::MakePrivate() {
     if (!block_) {
-        block_ = new Block;
+        block_ = new ZuContentRef;
     } else if (block_->references.load(std::memory_order_acquire) > 1) {
-        Block* copy = new Block{1, ZuContentData(block_->content)};
+        ZuContentRef* copy = new ZuContentRef{1, ZuContentData(block_->content)};
         Release();
         block_ = copy;
     }
@@ -229,7 +229,7 @@ ZuContent ZuContent::FromText(const char* text, uint32_t textOptions) {
 
 ZuContent ZuContent::FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions) {
     ZuContent c;
-    c.MakePrivate().SetBorrowedBitmap(bitmap);
+    c.MakePrivate().SetBitmap(bitmap);
     c.MakePrivate().imageOptions = imageOptions;
     return c;
 }
@@ -248,6 +248,38 @@ ZuContent ZuContent::FromAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex, 
     ZuContentData& d = c.MakePrivate();
     d.SetAlphaMask(mask, colorIndex);
     d.imageOptions = (d.imageOptions & ~0xFFu) | fitFlags;
+    return c;
+}
+
+ZuContent ZuContent::FromStdBitmap(int32_t number, uint8_t fitFlags) {
+    ZuContent c;
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdBitmap(number);
+    d.imageOptions = (d.imageOptions & ~0xFFu) | fitFlags;
+    return c;
+}
+
+ZuContent ZuContent::FromTextAndBitmap(const char* text, ZuBitmap* bitmap, int32_t arrangement) {
+    ZuContent c = FromText(text, 0);
+    ZuContentData& d = c.MakePrivate();
+    d.SetBitmap(bitmap);
+    d.arrangement = arrangement;
+    return c;
+}
+
+ZuContent ZuContent::FromTextAndStdIcon(const char* text, int32_t number, int32_t arrangement) {
+    ZuContent c = FromText(text, 0);
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdIcon(number);
+    d.arrangement = arrangement;
+    return c;
+}
+
+ZuContent ZuContent::FromTextAndStdBitmap(const char* text, int32_t number, int32_t arrangement) {
+    ZuContent c = FromText(text, 0);
+    ZuContentData& d = c.MakePrivate();
+    d.SetStdBitmap(number);
+    d.arrangement = arrangement;
     return c;
 }
 

@@ -92,7 +92,7 @@ public:
     void Reset() noexcept;
     void SetText(const ZuString& text);
     void SetTextCallback(TextCallback callback) noexcept { textCallback = callback; }
-    void SetBorrowedBitmap(ZuBitmap* bitmap) noexcept;
+    void SetBitmap(ZuBitmap* bitmap) noexcept;
     // The record deletes the bitmap with deleter when it goes.
     void SetOwnedBitmap(ZuBitmap* bitmap, ImageDeleter deleter) noexcept;
     void SetAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex) noexcept;
@@ -100,7 +100,7 @@ public:
     void SetStdBitmap(int32_t number) noexcept;
     void SetImageFunction(ImageFunction function) noexcept;
     // The record deletes the document with itself; copies of the record get the cloner's copy.
-    void SetMarkup(ZuObject* document, MarkupCloner cloner = nullptr) noexcept;
+    void SetSTMLDocument(ZuObject* document, MarkupCloner cloner = nullptr) noexcept;
     void SetImageKind(int32_t kind) noexcept { imageKind = kind; }
     // Explicit inner borders, used instead of the style's.
     void SetBorders(int32_t x, int32_t y) noexcept {
@@ -144,14 +144,15 @@ private:
     void DropImage() noexcept;
 };
 
+// The shared block behind content handles: a reference count and one record.
+struct ZuContentRef {
+    std::atomic<int32_t> references{1};
+    ZuContentData content;
+};
+
 // Copy-on-write handle to a shared, reference-counted content record; null for none.
 class ZuContent {
 public:
-    struct Block {
-        std::atomic<int32_t> references{1};
-        ZuContentData content;
-    };
-
     ZuContent() noexcept = default;
     ZuContent(const ZuContent& other) noexcept;
     ZuContent(ZuContent&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
@@ -168,6 +169,12 @@ public:
     static ZuContent FromBitmap(ZuBitmap* bitmap, uint32_t imageOptions);
     static ZuContent FromStdIcon(int32_t number, uint8_t option);
     static ZuContent FromAlphaMask(const ZuAlphaMask* mask, int32_t colorIndex, uint8_t fitFlags);
+    static ZuContent FromStdBitmap(int32_t number, uint8_t fitFlags);
+    // Text (null: empty) with an image placed by arrangement (ZuContentData::Arrangement): a
+    // bitmap the content does not own, a standard icon or a standard bitmap.
+    static ZuContent FromTextAndBitmap(const char* text, ZuBitmap* bitmap, int32_t arrangement);
+    static ZuContent FromTextAndStdIcon(const char* text, int32_t number, int32_t arrangement);
+    static ZuContent FromTextAndStdBitmap(const char* text, int32_t number, int32_t arrangement);
 
     void Release() noexcept;
     // Shares other's block; assigning a handle to itself keeps the content.
@@ -190,5 +197,5 @@ public:
     }
 
 private:
-    Block* block_ = nullptr;
+    ZuContentRef* block_ = nullptr;
 };

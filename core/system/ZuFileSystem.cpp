@@ -153,7 +153,7 @@ bool ZuFileSystem::ExtensionFilter::Passes(const ZuString& name) const {
     return false;
 }
 
-struct ZuFileSystem::FileList::State {
+struct ZuFileSystem::DirectoryIterator::State {
     ZuPlatform::DirectoryReader reader;
     std::string folder;
     bool includeFolders = false;
@@ -162,7 +162,7 @@ struct ZuFileSystem::FileList::State {
     const ExtensionFilter* filter = nullptr;
 };
 
-ZuFileSystem::FileList::FileList(const ZuString& folder, bool includeFolders, bool includeFiles,
+ZuFileSystem::DirectoryIterator::DirectoryIterator(const ZuString& folder, bool includeFolders, bool includeFiles,
                                  const ExtensionFilter* filter)
     : state_(new State) {
     state_->includeFolders = includeFolders;
@@ -182,9 +182,9 @@ ZuFileSystem::FileList::FileList(const ZuString& folder, bool includeFolders, bo
     state_->reader.Open(state_->folder.c_str());
 }
 
-ZuFileSystem::FileList::~FileList() { delete state_; }
+ZuFileSystem::DirectoryIterator::~DirectoryIterator() { delete state_; }
 
-bool ZuFileSystem::FileList::Next(Entry& entry) {
+bool ZuFileSystem::DirectoryIterator::Next(Entry& entry) {
     if (state_->rootPending) {
         state_->rootPending = false;
         entry.name = "/";
@@ -223,7 +223,7 @@ struct Listed {
 
 void ReadAll(const ZuString& folder, bool folders, bool files, const ZuFileSystem::ExtensionFilter* filter,
              std::vector<Listed>& out) {
-    ZuFileSystem::FileList list(folder, folders, files, filter);
+    ZuFileSystem::DirectoryIterator list(folder, folders, files, filter);
     ZuFileSystem::Entry e;
     while (list.Next(e)) out.push_back({e.name, e.directory, e.link});
     std::sort(out.begin(), out.end(),

@@ -74,13 +74,13 @@ struct Entry {
 
 // One folder's entries without "." and "..". The empty folder lists the root "/" as its one
 // folder entry when folders are asked for.
-class FileList {
+class DirectoryIterator {
 public:
     // Throws "Could not access path \"{0}\" to get file list." when the folder is not there.
-    FileList(const ZuString& folder, bool includeFolders, bool includeFiles, const ExtensionFilter* filter = nullptr);
-    ~FileList();
-    FileList(const FileList&) = delete;
-    FileList& operator=(const FileList&) = delete;
+    DirectoryIterator(const ZuString& folder, bool includeFolders, bool includeFiles, const ExtensionFilter* filter = nullptr);
+    ~DirectoryIterator();
+    DirectoryIterator(const DirectoryIterator&) = delete;
+    DirectoryIterator& operator=(const DirectoryIterator&) = delete;
     bool Next(Entry& entry);
 
 private:
@@ -129,6 +129,8 @@ int32_t Execute(const ZuString& file, const ZuStringList* arguments, const ZuStr
 int32_t OpenURL(const ZuString& address);
 // "mailto:" + the address, with "?subject=" and the percent-encoded subject when given.
 int32_t SendMail(const ZuString& address, const ZuString& subject);
+// SendMail for callers that only need the mail client opened; throws as SendMail does.
+inline void OpenMail(const ZuString& address, const ZuString& subject) { SendMail(address, subject); }
 // The mail address handed to the opener (tests look at it).
 ZuString MailAddress(const ZuString& address, const ZuString& subject);
 

@@ -125,6 +125,7 @@ public:
     void ScaleY(double factor, bool withRange);
     // Stretches every point after the first so the points span the y range.
     void FitYToRange();
+    void StretchY() { FitYToRange(); }
 
     // Host threads ask for the first points' values at any time, and a lock they held would
     // keep the audio thread waiting: they read a copy instead, never the point list (a load
@@ -157,6 +158,7 @@ public:
     uint64_t ShownGeneration() const noexcept;
 
     int32_t CountSelected() const;
+    int32_t GetSelectedCount() const { return CountSelected(); }
     void SelectAll();
     void DeselectAll();
     // Deletes the selected points that are fixed in neither direction.

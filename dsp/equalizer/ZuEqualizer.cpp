@@ -66,18 +66,6 @@ int32_t LookupIdentifier(const ZuString& text, bool highPass) {
     return 0;
 }
 
-// The pass stage: one first-order section (type 0) or type Butterworth sections.
-void DesignPassStage(ZuFilterCascade<10>& cascade, bool highPass, double f, double rate, int32_t type) {
-    type = std::clamp(type, int32_t{0}, int32_t{10});
-    if (type == 0) {
-        cascade.sections[0].Set(highPass ? ZuAudioFilters::HighPass6 : ZuAudioFilters::LowPass6, 0.0, f, rate,
-                                0.7071067811865476);
-        cascade.SetCount(1);
-    } else {
-        cascade.DesignButterworth(highPass ? ZuAudioFilters::HighPass : ZuAudioFilters::LowPass, f, rate, type);
-    }
-}
-
 } // namespace
 
 template <typename V>
@@ -292,12 +280,12 @@ void ZuEqualizerBase::UpdatePassStage() {
     if (highPassValue) {
         const double f = std::pow(10.0, *highPassValue);
         highPassActive = f >= 21.0 && f < sampleRate * 0.5;
-        if (highPassActive) DesignPassStage(highPass, true, f, sampleRate, HighPassType);
+        if (highPassActive) highPass.SetHighPass(f, sampleRate, HighPassType);
     }
     if (lowPassValue) {
         const double f = std::pow(10.0, *lowPassValue);
         lowPassActive = f <= 19999.0 && f < sampleRate * 0.5;
-        if (lowPassActive) DesignPassStage(lowPass, false, f, sampleRate, LowPassType);
+        if (lowPassActive) lowPass.SetLowPass(f, sampleRate, LowPassType);
     }
 }
 

@@ -45,6 +45,8 @@ public:
     // The text of a band's Q at a position 0..1: the percentage of the position for a flagged
     // type, otherwise Q with two decimals (20.00 at 0, 0.05 at 1).
     static ZuString FormatQ(int32_t type, double position);
+    // The band width's text, as the band's value and the point hints show it: FormatQ.
+    static ZuString FormatWidth(int32_t type, double q) { return FormatQ(type, q); }
 
     // A band's Q as a value (dsp/equalizer/ZuValueQ.h).
     class ZuValueQ;

@@ -17,7 +17,7 @@ ZuEqualizerBase::ZuValueQ::ZuValueQ(BandPoint* band) : ZuValueDouble(BindingOf(b
 
 ZuString ZuEqualizerBase::ZuValueQ::FormatValue() {
     if (!band_) return ZuString();
-    return FormatQ(band_->type, GetValue());
+    return FormatWidth(band_->type, GetValue());
 }
 
 bool ZuEqualizerBase::ZuValueQ::ParseValue(const ZuString& text) {

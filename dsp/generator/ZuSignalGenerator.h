@@ -44,6 +44,7 @@ public:
     void ConvertToHarmonics();
     // Channel 0 of a sample, stretched over one cycle and scaled to peak 1.
     void LoadCustomSample(const ZuAudioSample& sample);
+    void SetCustomSample(const ZuAudioSample& sample) { LoadCustomSample(sample); }
 
     bool Save(ZuXMLItem& item);
     void Load(ZuXMLItem& item);

@@ -83,7 +83,7 @@ ZuControl* GroupPanel(Effect& effect, int32_t record) {
 
 BriscaPanelMeter::BriscaPanelMeter(ZuControl* parent, const ZuString& name, BriscaAudioEffectPlugin& effect)
     : ZuBarMeter(parent, name, true, true, kSmallFont, kLabelWidth, kLabelHeight), effect_(effect) {
-    notifyEvent.Connect(this, &BriscaPanelMeter::OnClick);
+    notifyEvent.Connect(this, &BriscaPanelMeter::OnMeterClick);
 }
 
 void BriscaPanelMeter::ShowBar(bool on) {
@@ -96,7 +96,7 @@ void BriscaPanelMeter::SetLabelText(const ZuString& text) {
     ZuBarMeter::SetLabelText(text);
 }
 
-void BriscaPanelMeter::OnClick(ZuOnNotifyParams*) { effect_.ResetMeterHolds(); }
+void BriscaPanelMeter::OnMeterClick(ZuOnNotifyParams*) { effect_.ResetMeterHolds(); }
 
 void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter** outputs,
                        BriscaPanelMeter** gainReductions) {
@@ -170,7 +170,7 @@ void BriscaShapeGraphEditor::OnSideChainEq(ZuOnItemParams<ZuCaptionButton*>*) {
 
 void BriscaShapeGraphEditor::OnSettingsButton(ZuOnItemParams<ZuCaptionButton*>*) { effect_.OnSettingsChange(); }
 
-BriscaShapeGraphEditor* BriscaCreateShapePanel(BriscaAudioEffectPlugin& effect, ZuControl* container) {
+BriscaShapeGraphEditor* CreateShapePanel(BriscaAudioEffectPlugin& effect, ZuControl* container) {
     ZuControl* sideChain = GroupPanel(effect, Effect::SideChainGroup);
     ZuControl* detection = GroupPanel(effect, Effect::DetectionGroup);
     ZuControl* processor1 = GroupPanel(effect, Effect::Processor1Group);
@@ -218,7 +218,7 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     if (!outer) return;
     outer->minimalClientWidth = 420;
 
-    BriscaShapeGraphEditor* g = BriscaCreateShapePanel(effect, outer);
+    BriscaShapeGraphEditor* g = CreateShapePanel(effect, outer);
     // The envelope graph first (its range is the view's), then the level lines; the effect
     // learns of the editor at the end, once its meters exist.
     BriscaAudioEffectPlugin::ZuLevelGraph& levels = effect.LevelGraph();

@@ -20,7 +20,7 @@ public:
     void SetLabelText(const ZuString& text) override;
 
 private:
-    void OnClick(ZuOnNotifyParams* params);
+    void OnMeterClick(ZuOnNotifyParams* params);
     BriscaAudioEffectPlugin& effect_;
 };
 
@@ -57,7 +57,7 @@ private:
 // The effect's contents in the editor's two parameter-panel containers {user, right}.
 void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts);
 // The caption buttons and the shape editor in container; returns the shape editor.
-BriscaShapeGraphEditor* BriscaCreateShapePanel(BriscaAudioEffectPlugin& effect, ZuControl* container);
+BriscaShapeGraphEditor* CreateShapePanel(BriscaAudioEffectPlugin& effect, ZuControl* container);
 
 // Makes every dynamics effect build its panels when its editor opens (once per process; the
 // plug-in files call it beside ZuInstallPluginEditor).

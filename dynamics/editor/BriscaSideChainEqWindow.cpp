@@ -40,8 +40,8 @@ EqAxes& Axes() {
 
 } // namespace
 
-void BriscaSetupSideChainEqEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor) {
-    ZuLoadEqualizerPointImages();
+void SetupEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor) {
+    LoadPointImages();
     side.AddGraphs(editor);
     editor.graphs.clear();
     for (ZuGraph* g : {static_cast<ZuGraph*>(&side.bandGraph), static_cast<ZuGraph*>(&side.autoListen),
@@ -50,10 +50,7 @@ void BriscaSetupSideChainEqEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor
     for (ZuGraph* g : {static_cast<ZuGraph*>(&side.bandGraph), static_cast<ZuGraph*>(&side.response),
                        static_cast<ZuGraph*>(&side.areasGraph)})
         g->SetFlags(ZuGraph::SecondPass);
-    // The response: visible in style colour 1.
-    side.response.SetFlags(ZuGraph::Visible);
-    side.response.ownColor = ZuColor();
-    side.response.styleColor = 1;
+    side.UpdateShapeGraphs();
     editor.xMin = std::log10(20.0);
     editor.xMax = std::log10(20000.0);
     editor.yMin = -24;
@@ -82,7 +79,7 @@ BriscaAudioEffectPlugin::ZuSideChainEqSettings::ZuSideChainEqSettings(BriscaAudi
     editor = new EqEditor(this, ZuString("EqEditor"));
     {
         ZuScopedLock hold(EqualizerLock());
-        BriscaSetupSideChainEqEditor(*side_, *editor);
+        SetupEditor(*side_, *editor);
     }
     SetClientControl(editor);
 

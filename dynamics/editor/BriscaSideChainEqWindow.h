@@ -15,7 +15,7 @@ class ZuGraphEditor;
 
 // Shows the equaliser's graphs in the editor: band points (the view range's graph), the
 // auto-listen graph, the response, the areas; log frequency against ±24 dB.
-void BriscaSetupSideChainEqEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor);
+void SetupEditor(ZuEqualizerEditor& side, ZuGraphEditor& editor);
 
 class BriscaAudioEffectPlugin::ZuSideChainEqSettings : public ZuWindow {
 public:

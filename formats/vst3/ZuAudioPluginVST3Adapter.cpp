@@ -285,7 +285,7 @@ uint32 ZuAudioPluginVST3Adapter::getLatencySamples() {
 
 uint32 ZuAudioPluginVST3Adapter::getTailSamples() {
     const int32_t tail = ZuGuarded<int32_t>("ZuAudioPluginVST3Adapter::getTailSamples", 0,
-                                            [&] { return plugin_->GetTailSize(); });
+                                            [&] { return plugin_->GetTailSamples(); });
     return tail < 0 ? 0u : static_cast<uint32>(tail);
 }
 

@@ -30,7 +30,7 @@ void ZuAlphaMask::SetSize(int32_t width, int32_t height) {
     int64_t across = (int64_t{width} + 15) >> 4, down = (int64_t{height} + 15) >> 4;
     if (across > MaxSectors || down > MaxSectors)
         ZuRaise(ZuException::InvalidArgument, "Alpha mask size {0} x {1} is too large.", width, height);
-    sectors_ = new (std::nothrow) Sector[static_cast<size_t>(across * down)];
+    sectors_ = new (std::nothrow) ZuAlphaMaskSector[static_cast<size_t>(across * down)];
     if (!sectors_) ZuRaiseOutOfMemory();
     across_ = static_cast<int16_t>(across);
     down_ = static_cast<int16_t>(down);
@@ -40,7 +40,7 @@ void ZuAlphaMask::SetSize(int32_t width, int32_t height) {
 }
 
 void ZuAlphaMask::SetValue(int32_t x, int32_t y, uint8_t value) {
-    Sector& s = sectors_[(y >> 4) * across_ + (x >> 4)];
+    ZuAlphaMaskSector& s = sectors_[(y >> 4) * across_ + (x >> 4)];
     if (!s.block) {
         if (value == s.value) return;
         s.block = static_cast<uint8_t*>(std::malloc(256));
@@ -74,4 +74,18 @@ void ZuAlphaMask::ToBitmap(ZuBitmap& bitmap, ZuColor c) const {
     for (int32_t y = 0; y < height_; ++y)
         for (int32_t x = 0; x < width_; ++x)
             bitmap.PixelAt(x, y) = ZuColor(c.B, c.G, c.R, static_cast<uint8_t>((GetValue(x, y) * a1) >> 8));
+}
+
+void ZuAlphaMask::ToRegion(ZuList<ZuRect>& region, uint8_t threshold) const {
+    region.RemoveAll();
+    const int32_t w = GetWidth(), h = GetHeight();
+    for (int32_t y = 0; y < h; ++y) {
+        int32_t x = 0;
+        while (x < w) {
+            while (x < w && GetValue(x, y) < threshold) ++x;
+            const int32_t start = x;
+            while (x < w && GetValue(x, y) >= threshold) ++x;
+            if (x > start) region.Append(ZuRect(start, y, x - 1, y));
+        }
+    }
 }

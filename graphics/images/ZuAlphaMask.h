@@ -2,6 +2,7 @@
 
 #include "core/ZuList.h"
 #include "graphics/ZuColor.h"
+#include "graphics/ZuRect.h"
 #include "graphics/images/ZuBaseBitmap.h"
 
 #include <cstdint>
@@ -9,15 +10,17 @@
 class ZuBitmap;
 class ZuStream;
 
+// One 16 x 16 sector of an alpha mask.
+struct ZuAlphaMaskSector {
+    uint8_t value = 0;
+    uint8_t* block = nullptr; // 16 rows of 16 values, or null for the uniform value
+};
+
 // An 8-bit coverage image in sectors of 16 x 16 values: a sector is one uniform byte until a
 // value that differs from it is written, then a 256-byte block. Glyphs, icon masks and window
 // shapes live in it.
 class ZuAlphaMask : public ZuBaseBitmap {
 public:
-    struct Sector {
-        uint8_t value = 0;
-        uint8_t* block = nullptr; // 16 rows of 16 values, or null for the uniform value
-    };
     // A run of non-zero coverage on one row, both ends inclusive.
     struct Span {
         int32_t row, first, last;
@@ -36,11 +39,11 @@ public:
 
     int32_t SectorsAcross() const noexcept { return across_; }
     int32_t SectorsDown() const noexcept { return down_; }
-    const Sector& SectorAt(int32_t sx, int32_t sy) const noexcept { return sectors_[sy * across_ + sx]; }
+    const ZuAlphaMaskSector& SectorAt(int32_t sx, int32_t sy) const noexcept { return sectors_[sy * across_ + sx]; }
 
     // Coverage of a pixel inside the mask.
     uint8_t GetValue(int32_t x, int32_t y) const noexcept {
-        const Sector& s = sectors_[(y >> 4) * across_ + (x >> 4)];
+        const ZuAlphaMaskSector& s = sectors_[(y >> 4) * across_ + (x >> 4)];
         return s.block ? s.block[((y & 15) << 4) | (x & 15)] : s.value;
     }
     // Writes a pixel's coverage, making the sector's block when the value differs from the
@@ -55,13 +58,17 @@ public:
     bool HasSpans() const noexcept { return hasSpans_; }
     const ZuList<Span>& Spans() const noexcept { return spans_; }
 
+    // The region of the pixels whose coverage is at least threshold, as the runs of each row
+    // (inclusive rectangles one pixel high, top to bottom, left to right); replaces region.
+    void ToRegion(ZuList<ZuRect>& region, uint8_t threshold) const;
+
     // The bitmap of the mask's size in one colour, alpha = coverage x (colour alpha + 1) >> 8.
     void ToBitmap(ZuBitmap& bitmap, ZuColor c) const;
 
 private:
     int16_t across_ = 0;
     int16_t down_ = 0;
-    Sector* sectors_ = nullptr;
+    ZuAlphaMaskSector* sectors_ = nullptr;
     bool hasSpans_ = false;
     ZuList<Span> spans_;
 };

@@ -25,7 +25,7 @@ void ZuAlphaMask::Load(ZuStream& stream) {
     int32_t count = int32_t{across_} * int32_t{down_};
     uint8_t word[4];
     for (int32_t i = 0; i < count; ++i) {
-        Sector& s = sectors_[i];
+        ZuAlphaMaskSector& s = sectors_[i];
         ReadExact(stream, word, 4);
         uint32_t state = ZuImageFile::U32(word);
         if (state == 0) {

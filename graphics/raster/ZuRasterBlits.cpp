@@ -48,11 +48,11 @@ bool CutToSource(const ZuRect& clip, ZuRect& r, int32_t w, int32_t h, int32_t& s
 const uint8_t* CoverageRow(const ZuAlphaMask& mask, int32_t y, int32_t x0, int32_t n, uint8_t* buf) noexcept {
     const int32_t sy = y >> 4, row = (y & 15) << 4;
     if ((x0 >> 4) == ((x0 + n - 1) >> 4)) {
-        const ZuAlphaMask::Sector& s = mask.SectorAt(x0 >> 4, sy);
+        const ZuAlphaMaskSector& s = mask.SectorAt(x0 >> 4, sy);
         if (s.block) return s.block + row + (x0 & 15);
     }
     for (int32_t x = x0, end = x0 + n; x < end;) {
-        const ZuAlphaMask::Sector& s = mask.SectorAt(x >> 4, sy);
+        const ZuAlphaMaskSector& s = mask.SectorAt(x >> 4, sy);
         const int32_t run = std::min(16 - (x & 15), end - x);
         if (s.block) std::memcpy(buf + (x - x0), s.block + row + (x & 15), static_cast<size_t>(run));
         else std::memset(buf + (x - x0), s.value, static_cast<size_t>(run));

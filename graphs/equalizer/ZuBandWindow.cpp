@@ -206,7 +206,7 @@ ZuEqualizerBase::ZuBandWindow::ZuBandWindow(BandPoint* b, ZuEqualizerEditor* s, 
     const int32_t columns = wide ? 6 : 2;
 
     clipboard = std::make_unique<ZuClipboardManagerT<BandPoint>>(band, ZuString("EqBand"));
-    clipboard->AddButtons(this);
+    clipboard->AddCaptionButtons(this);
     clipboard->notifyEvent.Connect(this, &ZuBandWindow::OnContentChanged);
     files.target = band;
     files.owner = this;
@@ -369,7 +369,7 @@ void ZuEqualizerBase::ZuBandWindow::UpdateInfoText() {
             // No markup without the styles: the name and the image side by side.
             typeTexts[t] = FormatTypeName(t, band->Order + 1, ZuString(" "));
             content = ZuContent::FromString(typeTexts[t], kTextContent);
-            if (image) content.MakePrivate().SetBorrowedBitmap(image);
+            if (image) content.MakePrivate().SetBitmap(image);
         }
         b->SetContent(content);
         b->SetSwitched(t == type);

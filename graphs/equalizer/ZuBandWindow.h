@@ -27,6 +27,7 @@ public:
 
     // The copy and paste buttons in the control's caption.
     void AddButtons(ZuControl* control);
+    void AddCaptionButtons(ZuControl* control) { AddButtons(control); }
     void Copy();
     // Posts notifyEvent with the object after a paste; a clipboard or XML error changes nothing
     // and reaches the caller.

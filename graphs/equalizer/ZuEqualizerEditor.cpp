@@ -69,7 +69,7 @@ ZuBitmap* ZuEqualizerPointImage(int32_t index) noexcept {
     return &Points().images[static_cast<size_t>(index)];
 }
 
-void ZuLoadEqualizerPointImages() {
+void LoadPointImages() {
     PointImages& p = Points();
     std::lock_guard<std::mutex> hold(p.lock);
     for (ZuBitmap& image : p.images) {
@@ -142,6 +142,12 @@ void ZuEqualizerEditor::AddGraphs(ZuGraphEditor& editor) {
     editor.SetXValueText(&ZuGraphEditor::FrequencyText);
     editor.SetYValueText(&ZuGraphEditor::SignedDecibelText);
     editor.OnZoomChanged();
+}
+
+void ZuEqualizerEditor::UpdateShapeGraphs() {
+    response.SetFlags(ZuGraph::Visible);
+    response.ownColor = ZuColor();
+    response.styleColor = 1;
 }
 
 ZuGraphEditor* ZuEqualizerEditor::CreateGraphEditor(ZuControl* parent, const ZuString& name) {

@@ -25,7 +25,7 @@ const ZuColor& ZuEqualizerBandColor(int32_t index) noexcept;
 // The six band-point images, empty until LoadEqualizerPointImages filled them.
 ZuBitmap* ZuEqualizerPointImage(int32_t index) noexcept;
 // Fills the empty point images from the resource "eqeqpoint"; a failure leaves them empty.
-void ZuLoadEqualizerPointImages();
+void LoadPointImages();
 
 class ZuEqualizerEditor : public ZuEqualizerBase::EditorSide, public ZuEventTarget {
 public:
@@ -46,6 +46,8 @@ public:
     // Registers the editor control and adds the graphs to it: areas, response, pass lines,
     // band points, auto-listen.
     void AddGraphs(ZuGraphEditor& editor);
+    // The response curve shown in style colour 1, without a colour of its own.
+    void UpdateShapeGraphs();
     // A graph editor holding the graphs whose destruction empties the registry and closes
     // the band window (the editor's contents went).
     ZuGraphEditor* CreateGraphEditor(ZuControl* parent, const ZuString& name);

@@ -176,7 +176,7 @@ void ZuPullPointGraph<L>::Paint(ZuGraphEditor& editor, ZuDrawer& drawer) {
             editor.infoText += editor.GetYValueText()(editor, p.y);
         }
     } else if (widthDrag) {
-        editor.infoText = ZuString("Q\n").Concat(ZuEqualizerBase::FormatQ(p.type, p.q));
+        editor.infoText = ZuString("Q\n").Concat(ZuEqualizerBase::FormatWidth(p.type, p.q));
     } else {
         editor.infoText = ZuFormat(ZuTranslate(ZuString("Dynamic gain\n{+0.2} dB")), p.dynamicGain);
     }

@@ -25,7 +25,7 @@ void SetUpPresets(ZuEnvelopeGraphPresetManager& presets, ZuEnvelopeGraph& graph,
     // Loads change the graph's ranges: the editor is laid out again.
     presets.refreshControl = carrier;
     ZuPresetWindow::Install();
-    ZuCreatePresetButtons(presets, carrier);
+    CreatePresetButtons(presets, carrier);
 }
 
 } // namespace
@@ -114,7 +114,7 @@ ZuEnvelopeEditorControl::~ZuEnvelopeEditorControl() {
 
 void ZuEnvelopeEditorControl::SetEnvelope(ZuEnvelope* envelope) {
     if (envelope) graph.SetEnvelope(envelope, false);
-    else graph.CreateOwnEnvelope();
+    else graph.CreateEmptyEnvelope();
     SetEnabled(envelope != nullptr);
     if (editor) editor->Invalidate();
 }

@@ -165,7 +165,7 @@ ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEn
             icons[type] = iconStore_[type].get();
             DrawTypeIcon(*icons[type], type, ink);
             ZuContent item = ZuContent::FromString(T(kTypeNames[type]), 0);
-            item.MakePrivate().SetBorrowedBitmap(icons[type]);
+            item.MakePrivate().SetBitmap(icons[type]);
             curvature->AddItem(item);
         }
         curvature->BindSelection(ZuValueBinding<int32_t>::Own(offer.type), false);

@@ -282,7 +282,7 @@ int32_t Mouse::LeftPress(int32_t x, int32_t y, uint8_t mods) {
         const int32_t h = i >= 0 && IsDraggable(*e_.Points[i]) ? -1 : CurvatureHandleAt(g_, computer, x, y);
         if (i >= 0 && IsDraggable(*e_.Points[i])) {
             const bool selected = (e_.Points[i]->Flags & ZuEnvelope::Selected) != 0;
-            g_.actionKind = selected && e_.CountSelected() > 1 ? ZuEnvelopeGraph::ActionPoints
+            g_.actionKind = selected && e_.GetSelectedCount() > 1 ? ZuEnvelopeGraph::ActionPoints
                                                                : ZuEnvelopeGraph::ActionPoint;
             g_.currentPoint = i;
             g_.currentPointer = e_.Points[i];

@@ -352,7 +352,7 @@ bool ZuEnvelopeGraph::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content,
         DrawPreview(temporary, styled, ZuColorOp::Overlay);
     }
     ZuContentData& data = content.MakePrivate();
-    data.SetBorrowedBitmap(picture);
+    data.SetBitmap(picture);
     // The content's attachment owns the bitmap (one it owned before goes).
     data.attachment.Set(ZuContentAttachment::Owned, picture);
     return true;

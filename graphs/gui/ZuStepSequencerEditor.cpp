@@ -62,9 +62,9 @@ ZuStepSequencerEditor::ZuStepSequencerEditor(const ZuString& name, const ZuStrin
     // The load hook raises the change and refreshes the window itself.
     presets.SetName(ZuString("StepSequence"));
     presets.SetOwner(this);
-    ZuCreateRandomButton(presets, this);
+    CreateRandomButton(presets, this);
     ZuPresetWindow::Install();
-    ZuCreatePresetButtons(presets, this);
+    CreatePresetButtons(presets, this);
 }
 
 ZuStepSequencerEditor::~ZuStepSequencerEditor() {

@@ -520,6 +520,11 @@ void ZuControl::SetCaptionContent(const ZuContent& content) {
     captionContent = kept;
 }
 
+ZuContent ZuControl::GetCaptionContent() {
+    ZuScopedAccess access(WindowLock(), R);
+    return captionContent ? *captionContent : ZuContent::FromString(captionText, 0);
+}
+
 ZuString ZuControl::GetCaption() {
     ZuScopedAccess access(WindowLock(), R);
     return captionText;

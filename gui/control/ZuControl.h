@@ -204,6 +204,7 @@ public:
     void RegisterWindowHandler();
     void SetOwner(ZuControl* window);
     void DeleteLayouts();
+    void RemoveAllLayouts() { DeleteLayouts(); }
     void RemoveCaptionButtons();
     // Takes the layout in, appended to the control's layouts.
     void AddLayout(ZuLayout* layout);
@@ -226,6 +227,10 @@ public:
     void SetCaptionType(int32_t type);
     void SetCaptionFlags(uint8_t flags);
     void SetCaptionContent(const ZuContent& content);
+    // A new reference to the caption's content, or a new content of the caption text.
+    ZuContent GetCaptionContent();
+    // The control answers the cursor itself instead of taking its parent's.
+    void SetOwnCursor() noexcept { SetFlag(ZuControlFlag::CursorFromParent, false); }
     ZuString GetCaption();
     void SetControlType(int32_t type);
     void SetFont(int32_t font);
@@ -447,6 +452,11 @@ public:
 
     // Flags.
     bool GetFlag(int32_t flag) const noexcept { return (flags[flag >> 5] >> (flag & 31)) & 1u; }
+    // The maximal size along an axis the control resizes in, else the minimal one.
+    void GetMaximumSize(int32_t& width, int32_t& height) const noexcept {
+        width = GetFlag(ZuControlFlag::ResizableX) ? maximalWidth : minimalWidth;
+        height = GetFlag(ZuControlFlag::ResizableY) ? maximalHeight : minimalHeight;
+    }
     void SetFlag(int32_t flag, bool on) noexcept {
         uint32_t bit = 1u << (flag & 31);
         flags[flag >> 5] = on ? (flags[flag >> 5] | bit) : (flags[flag >> 5] & ~bit);

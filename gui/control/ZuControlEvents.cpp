@@ -167,7 +167,7 @@ void ZuControl::BeforeEvent(ZuSystemEvent& event) {
         SetFocus();
         if (GetFlag(ZuControlFlag::Link) &&
             Inside(clientClipRect, event.x - windowOriginX, event.y - windowOriginY))
-            linkPressEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this), event.x, event.y);
+            linkPressEvent.PostClick(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this), event.x, event.y);
         if (!GetFlag(ZuControlFlag::NoCaptureOnPress)) SetCapture();
         SetFlag(ZuControlFlag::LeftPressed, true);
         repaint();

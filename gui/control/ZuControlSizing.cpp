@@ -102,7 +102,7 @@ struct Inner {
             return;
         }
         int32_t mw = 0, mh = 0;
-        s->GetMinimalSize(c, mw, mh);
+        s->GetMinimalClientSize(c, mw, mh);
         s->GetOuterSize(c, std::max(cw, mw), std::max(ch, mh), ow, oh);
     }
 };

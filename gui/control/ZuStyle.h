@@ -92,6 +92,10 @@ public:
     virtual bool HitTest(ZuControl* control, int32_t x, int32_t y) = 0;
     virtual bool IsInCaption(ZuControl* control, int32_t x, int32_t y) = 0;
     virtual void GetMinimalSize(ZuControl* control, int32_t& width, int32_t& height) = 0;
+    // The frame's own name for it: the smallest client area of the control's type.
+    void GetMinimalClientSize(ZuControl* control, int32_t& width, int32_t& height) {
+        GetMinimalSize(control, width, height);
+    }
     virtual void GetDefaultSize(ZuControl* control, int32_t& width, int32_t& height) = 0;
     virtual void GetCollapsedSize(ZuControl* control, int32_t& width, int32_t& height) = 0;
     virtual int32_t ScaleX(int32_t value) = 0;

@@ -36,6 +36,7 @@ public:
     void SetCell(int32_t column, int32_t row, ZuControl* control);
     void AddRow();
     void SkipCells(int32_t n);
+    void AddRows(int32_t n) { SkipCells(n); }
     void SetSpan(ZuControl* control, int32_t span, bool skip);
     // Clamped to 1 … 32.
     void SetColumnCount(int32_t n);

@@ -72,7 +72,7 @@ public:
 
     // Items.
     int32_t GetItemCount() const noexcept { return items ? items->Count() : 0; }
-    bool IsValidIndex(int32_t index) const noexcept { return items && index >= 0 && index < items->Count(); }
+    bool IsValidIndexLocked(int32_t index) const noexcept { return items && index >= 0 && index < items->Count(); }
     T* GetItem(int32_t index) const noexcept { return (*items)[index]; }
     void EnsureItemList();
     // Shows a list its caller keeps (the caller clears OwnsItems).

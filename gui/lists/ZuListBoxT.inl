@@ -129,7 +129,7 @@ template <typename T>
 void ZuListBoxT<T>::RemoveItemAt(int32_t index) {
     {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-        if (!IsValidIndex(index)) return;
+        if (!IsValidIndexLocked(index)) return;
         T* item = (*items)[index];
         items->RemoveAt(index);
         delete item;
@@ -180,7 +180,7 @@ int32_t ZuListBoxT<T>::GetFirstSelected() {
 template <typename T>
 uint8_t ZuListBoxT<T>::ItemFlags(int32_t index) {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    return IsValidIndex(index) ? GetItem(index)->GetFlags() : 0;
+    return IsValidIndexLocked(index) ? GetItem(index)->GetFlags() : 0;
 }
 
 template <typename T>
@@ -194,7 +194,7 @@ template <typename T>
 void ZuListBoxT<T>::SetSelected(int32_t index, bool post) {
     {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-        if (!IsValidIndex(index) || index == current) return;
+        if (!IsValidIndexLocked(index) || index == current) return;
         if (itemHeight != 0) {
             RepaintItem(current);
             current = anchor = index;
@@ -212,7 +212,7 @@ template <typename T>
 void ZuListBoxT<T>::SetItemSelected(int32_t index, bool selected, bool post) {
     {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-        if (!GetListFlag(ZuListBoxFlag::MultiSelect) || !IsValidIndex(index)) return;
+        if (!GetListFlag(ZuListBoxFlag::MultiSelect) || !IsValidIndexLocked(index)) return;
         T* item = GetItem(index);
         const uint8_t f = item->GetFlags();
         if (((f & ZuListItemFlag::Selected) != 0) == selected) return;
@@ -256,7 +256,7 @@ void ZuListBoxT<T>::SetCheck(int32_t index, int32_t state, bool post) {
     T* item;
     {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-        if (!IsValidIndex(index)) return;
+        if (!IsValidIndexLocked(index)) return;
         item = GetItem(index);
         const uint8_t f = item->GetFlags();
         const uint8_t s = static_cast<uint8_t>(state & ZuListItemFlag::CheckMask);
@@ -284,7 +284,7 @@ void ZuListBoxT<T>::SetCheckOfSelected(int32_t state, bool post) {
 template <typename T>
 void ZuListBoxT<T>::ToggleCheck(int32_t index, bool post) {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     const uint8_t f = GetItem(index)->GetFlags();
     const int32_t next = (f & ZuListItemFlag::CheckMask) == 0 ? 1 : 0;
     if (GetListFlag(ZuListBoxFlag::MultiSelect) && (f & ZuListItemFlag::Selected)) SetCheckOfSelected(next, post);
@@ -309,7 +309,7 @@ int32_t ZuListBoxT<T>::RowHeight() {
 template <typename T>
 int32_t ZuListBoxT<T>::GetItemHeight(int32_t index) {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    if (!IsValidIndex(index)) return 0;
+    if (!IsValidIndexLocked(index)) return 0;
     const T* item = GetItem(index);
     int32_t width = clientRect.x2 - clientRect.x1 + 1;
     if (GetListFlag(ZuListBoxFlag::ItemChecks) && (item->GetFlags() & ZuListItemFlag::HasCheckBox)) {
@@ -548,7 +548,7 @@ ZuRect ZuListBoxT<T>::GetCheckBoxRect(int32_t index) {
 template <typename T>
 void ZuListBoxT<T>::RepaintItem(int32_t index) {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     const ZuRect r = GetItemRect(index);
     if (!r.IsEmpty()) InvalidateRect(r);
 }
@@ -624,7 +624,7 @@ void ZuListBoxT<T>::Update() {
                 columnWidth = width / columnCount;
             }
             UpdateScrollInfo();
-            if (GetListFlag(ZuListBoxFlag::MultiSelect) && IsValidIndex(current) && GetFirstSelected() < 0) {
+            if (GetListFlag(ZuListBoxFlag::MultiSelect) && IsValidIndexLocked(current) && GetFirstSelected() < 0) {
                 T* item = GetItem(current);
                 item->SetFlags(static_cast<uint8_t>(item->GetFlags() | ZuListItemFlag::Selected));
                 RepaintItem(current);
@@ -674,7 +674,7 @@ void ZuListBoxT<T>::PaintContent(ZuDrawer* drawer) {
 template <typename T>
 void ZuListBoxT<T>::PaintItem(ZuDrawer* drawer, const ZuRect& rect, int32_t index) {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     const T* item = GetItem(index);
     uint8_t flags = item->GetFlags();
     const bool isCurrent = index == current;
@@ -711,7 +711,7 @@ int32_t ZuListBoxT<T>::GetCursor(int32_t x, int32_t y, ZuCursor*& custom) {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
         if (GetListFlag(ZuListBoxFlag::ItemChecks)) {
             const int32_t index = HitTest(x, y);
-            if (IsValidIndex(index)) {
+            if (IsValidIndexLocked(index)) {
                 const uint8_t f = GetItem(index)->GetFlags();
                 const ZuRect box = GetCheckBoxRect(index);
                 if ((f & ZuListItemFlag::HasCheckBox) && x >= box.x1 && x <= box.x2 && y >= box.y1 && y <= box.y2)
@@ -727,7 +727,7 @@ void ZuListBoxT<T>::OnItemClick(const ZuSystemEvent& event, int32_t index) {
     if (event.kind == ZuSystemEvent::LeftRelease) return;
     {
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
-        if (!IsValidIndex(index)) return;
+        if (!IsValidIndexLocked(index)) return;
         if (!GetListFlag(ZuListBoxFlag::MultiSelect)) {
             SetSelected(index, true);
             return;
@@ -738,7 +738,7 @@ void ZuListBoxT<T>::OnItemClick(const ZuSystemEvent& event, int32_t index) {
         if (shift) {
             const int32_t lo = std::min(anchor, index), hi = std::max(anchor, index);
             for (int32_t i = lo; i <= hi; ++i) {
-                if (!IsValidIndex(i)) continue;
+                if (!IsValidIndexLocked(i)) continue;
                 T* item = GetItem(i);
                 item->SetFlags(static_cast<uint8_t>(item->GetFlags() | ZuListItemFlag::Selected));
                 RepaintItem(i);
@@ -876,7 +876,7 @@ bool ZuListBoxT<T>::OnEvent(ZuSystemEvent& event) {
             ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
             mouseDown = 1;
             const int32_t index = HitTest(x, y);
-            if (!IsValidIndex(index)) return true;
+            if (!IsValidIndexLocked(index)) return true;
             const uint8_t f = GetItem(index)->GetFlags();
             const ZuRect box = GetCheckBoxRect(index);
             if (GetListFlag(ZuListBoxFlag::ItemChecks) && (f & ZuListItemFlag::HasCheckBox) && x >= box.x1 &&
@@ -892,7 +892,7 @@ bool ZuListBoxT<T>::OnEvent(ZuSystemEvent& event) {
             {
                 ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
                 const int32_t index = HitTest(x, y);
-                if (IsValidIndex(index) && index != current) {
+                if (IsValidIndexLocked(index) && index != current) {
                     MoveDragged(index);
                     current = anchor = index;
                     EnsureVisible(index);
@@ -916,7 +916,7 @@ bool ZuListBoxT<T>::OnEvent(ZuSystemEvent& event) {
         if (!inClient()) return ZuControl::OnEvent(event);
         ZuScopedAccess access(WindowLock(), ZuListBoxDetail::W);
         const int32_t index = HitTest(x, y);
-        if (IsValidIndex(index) && index == current) OnItemClick(event, index);
+        if (IsValidIndexLocked(index) && index == current) OnItemClick(event, index);
         return true;
     }
     case ZuSystemEvent::Wheel: {
@@ -978,7 +978,7 @@ bool ZuListBoxT<T>::SaveState(ZuXMLItem* state) {
     bool wrote = ZuControl::SaveState(state);
     if (!state) return wrote;
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    if (IsValidIndex(current)) {
+    if (IsValidIndexLocked(current)) {
         const ZuString id = GetItem(current)->GetId();
         if (!id.IsEmpty()) {
             state->SetAttribute(ZuString("selected"), id);

@@ -137,7 +137,7 @@ void ZuMenuBarT<M>::MeasureEntries(int32_t h) {
         int32_t w = 0, eh = 0;
         if (m.Get()) ZuContentMeasure::MeasureSize(entry->content, *m.Get(), w, eh);
         if (m.Get() && eh < h && ZuContentMeasure::CanWrap(entry->content)) {
-            w = std::max(w, ZuContentMeasure::MeasureWidthForHeight(entry->content, *m.Get(), h));
+            w = std::max(w, ZuContentMeasure::MeasureHeight(entry->content, *m.Get(), h));
             eh = h;
         }
         entry->width = w;

@@ -28,7 +28,7 @@ public:
     using List::SelectionEvent;
     using List::GetItem;
     using List::GetItemCount;
-    using List::IsValidIndex;
+    using List::IsValidIndexLocked;
     using List::GetListFlag;
     using List::SetListFlag;
 
@@ -67,7 +67,7 @@ public:
     // closes; answers ModalAnswer().
     int32_t ShowModalAt(int32_t x, int32_t y, ZuControl* owner);
     // Makes submenu (null: none) the open submenu, beside row index.
-    void ShowSubmenu(ZuMenuT* submenu, int32_t index);
+    void SetOpenSubmenu(ZuMenuT* submenu, int32_t index);
     // The row's submenu when the row is enabled, else none.
     void OpenSubmenuAt(int32_t index);
     void OnSelectionChange(ZuOnNotifyParams* params);
@@ -83,7 +83,7 @@ public:
     // Closes the submenus below and ends this menu with a result.
     void Close(int32_t closeResult);
     // Cancels the chain when the focus went outside it.
-    void OnFocusLost(ZuControl* newFocus);
+    void CheckFocus(ZuControl* newFocus);
     ZuMenuT* GetRootMenu() noexcept;
     // A row's submenu as a menu of this kind; none for any other.
     static ZuMenuT* SubmenuOf(const T* item);

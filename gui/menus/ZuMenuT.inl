@@ -178,7 +178,7 @@ int32_t ZuMenuT<T>::ShowModalAt(int32_t x, int32_t y, ZuControl* owner) {
 }
 
 template <typename T>
-void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
+void ZuMenuT<T>::SetOpenSubmenu(ZuMenuT* submenu, int32_t index) {
     if (submenu == openSubmenu) return;
     if (ZuMenuT* old = openSubmenu) {
         openSubmenu = nullptr;
@@ -216,9 +216,9 @@ void ZuMenuT<T>::ShowSubmenu(ZuMenuT* submenu, int32_t index) {
 
 template <typename T>
 void ZuMenuT<T>::OpenSubmenuAt(int32_t index) {
-    if (!IsValidIndex(index)) return;
+    if (!IsValidIndexLocked(index)) return;
     T* item = GetItem(index);
-    ShowSubmenu(item->IsEnabled() ? SubmenuOf(item) : nullptr, index);
+    SetOpenSubmenu(item->IsEnabled() ? SubmenuOf(item) : nullptr, index);
 }
 
 template <typename T>
@@ -270,7 +270,7 @@ void ZuMenuT<T>::SetColumnCount(int32_t n) {
 
 template <typename T>
 void ZuMenuT<T>::ChooseCurrent() {
-    if (!IsValidIndex(current)) return;
+    if (!IsValidIndexLocked(current)) return;
     T* item = GetItem(current);
     if (SubmenuOf(item)) {
         OpenSubmenuAt(current);
@@ -292,7 +292,7 @@ void ZuMenuT<T>::Cancel() {
 
 template <typename T>
 void ZuMenuT<T>::Close(int32_t closeResult) {
-    ShowSubmenu(nullptr, 0);
+    SetOpenSubmenu(nullptr, 0);
     result = closeResult;
     ZuControl* target = forwardTarget;
     if (!target) {
@@ -311,7 +311,7 @@ void ZuMenuT<T>::Close(int32_t closeResult) {
 }
 
 template <typename T>
-void ZuMenuT<T>::OnFocusLost(ZuControl* newFocus) {
+void ZuMenuT<T>::CheckFocus(ZuControl* newFocus) {
     ZuMenuT* root = GetRootMenu();
     if (root->forwardTarget) return;
     for (ZuMenuT* m = openSubmenu; m; m = m->openSubmenu)
@@ -340,7 +340,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
             }
             return true;
         case ZuMenuDetail::kRight:
-            if (IsValidIndex(current) && SubmenuOf(GetItem(current))) {
+            if (IsValidIndexLocked(current) && SubmenuOf(GetItem(current))) {
                 OpenSubmenuAt(current);
                 if (openSubmenu) openSubmenu->FocusInChain();
             } else if (forwardTarget) {
@@ -354,7 +354,7 @@ bool ZuMenuT<T>::OnEvent(ZuSystemEvent& event) {
     }
     if (event.kind == ZuSystemEvent::KeyReleased && ZuMenuDetail::IsMenuKey(event.code)) return true;
     if (event.kind == ZuSystemEvent::Activation && !event.active) {
-        if (result == None && shown) OnFocusLost(event.otherWindow);
+        if (result == None && shown) CheckFocus(event.otherWindow);
         return true;
     }
     // The window took the focus (a click or a move into it): it is the chain's active menu.
@@ -391,7 +391,7 @@ void ZuMenuT<T>::GetContentSize(int32_t& width, int32_t& height) {
         for (int32_t i = 0; i < n && drawer.Get(); ++i) {
             const ZuContent content = GetItem(i)->GetContent(this, 0);
             int32_t used = 0;
-            const int32_t h = ZuContentMeasure::MeasureHeightForWidth(content, *drawer.Get(), W - extra, &used);
+            const int32_t h = ZuContentMeasure::MeasureWidthLimited(content, *drawer.Get(), W - extra, &used);
             maxW = std::max(maxW, used + extra);
             maxH = std::max(maxH, h);
         }
@@ -418,7 +418,7 @@ void ZuMenuT<T>::PaintItemContent(ZuDrawer* drawer, const ZuContent& content, co
     if (hasSubmenus) {
         ZuBitmap* arrow = drawer->GetStdIcon(kArrowIcon);
         right = rect.x2 - arrowSpacing - (arrow ? arrow->GetWidth() : 0);
-        if (arrow && IsValidIndex(index) && SubmenuOf(GetItem(index))) {
+        if (arrow && IsValidIndexLocked(index) && SubmenuOf(GetItem(index))) {
             const ZuRect a(right + 1, rect.y1, rect.x2, rect.y2);
             ZuContentPainter::DrawImage(*drawer, a, *arrow, 0, 255, ZuColorOp::Alphablend);
         }
@@ -446,7 +446,7 @@ void ZuMenuT<T>::GetHelp(ZuXMLItem* help) {
     ZuControl::GetHelp(help);
     if (!help) return;
     ZuScopedAccess access(this->WindowLock(), ZuSynchronizationObject::kShared);
-    if (!IsValidIndex(current)) return;
+    if (!IsValidIndexLocked(current)) return;
     const T* item = GetItem(current);
     if (item && !item->help.IsEmpty()) help->SetAttribute(ZuString("info"), item->help);
 }

@@ -18,7 +18,7 @@ constexpr uint32_t kRowTextFlags = 0x18;
 
 // The sorted names of one folder's subfolders or files.
 void ListNames(const ZuString& path, bool folders, ZuStringList& out) {
-    ZuFileSystem::FileList list(path, folders, !folders);
+    ZuFileSystem::DirectoryIterator list(path, folders, !folders);
     ZuFileSystem::Entry entry;
     while (list.Next(entry))
         if (entry.directory == folders) out.Append(entry.name);
@@ -90,7 +90,7 @@ bool ZuDirectoryTreeDynamic::HasNoChildren() {
     if (!(listState & Probed)) {
         listState |= Probed;
         try {
-            ZuFileSystem::FileList list(GetPath(), true, false);
+            ZuFileSystem::DirectoryIterator list(GetPath(), true, false);
             ZuFileSystem::Entry entry;
             bool found = false;
             while (!found && list.Next(entry)) found = entry.directory;
@@ -165,7 +165,7 @@ ZuContent ZuDirectoryTreeDynamic::GetContent(ZuControl* tree, uint8_t) const {
     ZuContent content = ZuContent::FromString(name, kRowTextFlags);
     ZuContentData& data = content.MakePrivate();
     data.alignment = ZuAlignment::Left;
-    if (!icon.IsEmpty()) data.SetBorrowedBitmap(const_cast<ZuBitmap*>(&icon));
+    if (!icon.IsEmpty()) data.SetBitmap(const_cast<ZuBitmap*>(&icon));
     if (font != -1) data.fontIndex = font;
     return content;
 }

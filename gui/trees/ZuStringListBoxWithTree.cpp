@@ -161,6 +161,6 @@ int32_t ZuStringListBoxWithTree::GetSelectedValue() {
     ZuScopedAccess access(WindowLock(), R);
     ZuStringListBox* box = ShowingList();
     const int32_t row = box->current;
-    if (!box->IsValidIndex(row) || row >= static_cast<int32_t>(shownEntries.size())) return 0;
+    if (!box->IsValidIndexLocked(row) || row >= static_cast<int32_t>(shownEntries.size())) return 0;
     return entries[shownEntries[row]].value;
 }

@@ -14,5 +14,5 @@ ZuStringListBoxWithTreeWindow::ZuStringListBoxWithTreeWindow(const ZuString& nam
 void ZuStringListBoxWithTreeWindow::OnChoose(ZuOnClickParams*) {
     // A double click beside the rows leaves no current row: nothing is chosen then.
     ZuStringListBox* box = ShowingList();
-    if (box->IsValidIndex(box->current)) CloseWithOk();
+    if (box->IsValidIndexLocked(box->current)) CloseWithOk();
 }

@@ -67,6 +67,9 @@ public:
 
     // Items.
     void SetRoot(T* item);
+    // Drops the item tree (deleting an owned root with its subtree) with its selection and top
+    // row, without an event; the caller holds the window lock for writing.
+    void DeleteRoot();
     T* GetRoot() const noexcept { return root_; }
     T* GetSelectedItem();
     T* GetFirstItem();

@@ -83,6 +83,13 @@ void ZuTreeControlT<T>::SetRoot(T* item) {
 }
 
 template <typename T>
+void ZuTreeControlT<T>::DeleteRoot() {
+    topItem = selectedItem = nullptr;
+    if (GetTreeFlag(ZuTreeFlag::OwnsRoot)) delete root_;
+    root_ = nullptr;
+}
+
+template <typename T>
 void ZuTreeControlT<T>::PostNotify(NotifyEvent& event) {
     event.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(this));
 }

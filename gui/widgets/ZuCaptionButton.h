@@ -35,4 +35,6 @@ public:
     ZuAttachments<8> attachments;
 
     ZuString GetHelpText() const { return helpText; }
+    // A new reference to the content shown while switched.
+    ZuContent GetSwitchedContent() const { return switchedContent; }
 };

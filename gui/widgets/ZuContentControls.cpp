@@ -301,6 +301,15 @@ double ZuProgressBar::GetFraction(double value) {
 
 double ZuProgressBar::GetPosition() { return GetFraction(position); }
 
+void ZuProgressBar::SetRangeAndPosition(double low, double high, double value) {
+    {
+        ZuScopedAccess access(WindowLock(), W);
+        minimum = low;
+        maximum = high;
+    }
+    SetPosition(value);
+}
+
 void ZuProgressBar::SetPosition(double value) {
     bool whole = false;
     ZuRect strip;

@@ -125,6 +125,8 @@ public:
     double GetPosition();
     // Redraws only the bar strip while the rounded percentage stays, else the whole control.
     void SetPosition(double value);
+    // The range under the window's lock, then SetPosition.
+    void SetRangeAndPosition(double minimum, double maximum, double position);
 
     void GetPlasticity(uint32_t& bits) override;
     // Room for the widest percentage it writes.

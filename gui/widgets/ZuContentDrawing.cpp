@@ -4,7 +4,7 @@
 #include "graphics/draw/ZuDrawer.h"
 #include "graphics/images/ZuBitmap.h"
 
-void ZuDrawBitmapPiece(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, const ZuRect& s, int32_t mode,
+void DrawBitmapPiece(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, const ZuRect& s, int32_t mode,
                        ZuColor color, ZuColorOp op) {
     if (bitmap.IsEmpty()) return;
     switch (mode) {
@@ -16,7 +16,7 @@ void ZuDrawBitmapPiece(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, cons
     }
 }
 
-void ZuDrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, const ZuRect& s, int32_t bx,
+void DrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap, const ZuRect& s, int32_t bx,
                              int32_t by, int32_t centreMode, int32_t edgeMode, int32_t sideMode, ZuColor color,
                              ZuColorOp op) {
     if (bitmap.IsEmpty()) return;
@@ -25,7 +25,7 @@ void ZuDrawBitmapWithBorders(ZuDrawer& drawer, const ZuRect& t, ZuBitmap& bitmap
         return;
     }
     auto piece = [&](const ZuRect& target, const ZuRect& source, int32_t mode) {
-        ZuDrawBitmapPiece(drawer, target, bitmap, source, mode, color, op);
+        DrawBitmapPiece(drawer, target, bitmap, source, mode, color, op);
     };
     auto corner = [&](int32_t tx, int32_t ty, int32_t sx, int32_t sy) {
         drawer.BitBlt(tx, ty, tx + bx - 1, ty + by - 1, bitmap, sx, sy, color, op);

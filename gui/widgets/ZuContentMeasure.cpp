@@ -124,7 +124,7 @@ void ZuContentSetMarkupOrText(ZuContentData& data, const ZuString& markup) {
     else data.SetText(markup);
 }
 
-ZuContent ZuContentFromMarkup(const ZuString& markup) {
+ZuContent FromStml(const ZuString& markup) {
     ZuContent content;
     ZuContentSetMarkupOrText(content.MakePrivate(), markup);
     return content;

@@ -15,7 +15,7 @@ class ZuFont;
 // start-up (the toolkit never links that library). Without one, markup measures and paints as
 // nothing and SetSTML raises.
 struct ZuContentMarkupService {
-    // Sets a new document for the text into data (SetMarkup), then parses; a failing parse
+    // Sets a new document for the text into data (SetSTMLDocument), then parses; a failing parse
     // raises with the document keeping what was built.
     void (*set)(ZuContentData& data, const ZuString& text, bool singleLine);
     int32_t (*heightForWidth)(ZuObject& document, ZuDrawer& drawer, int32_t width, int32_t* widest, int32_t font);
@@ -37,7 +37,7 @@ void ZuContentSetSTML(ZuContentData& data, const ZuString& text);
 // without it still show something.
 void ZuContentSetMarkupOrText(ZuContentData& data, const ZuString& markup);
 // A private content holding the markup, as ZuContentSetMarkupOrText sets it.
-ZuContent ZuContentFromMarkup(const ZuString& markup);
+ZuContent FromStml(const ZuString& markup);
 // Enters a bitmap (not owned) as image number of the content's markup document; false without a
 // document, without the service's image entry, or with the document's image table full.
 bool ZuContentAddSTMLImage(ZuContentData& data, uint32_t number, ZuBitmap* bitmap);
@@ -63,6 +63,14 @@ int32_t MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer);
 int32_t MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height);
 int32_t MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width, int32_t* usedWidth = nullptr);
+// The same two measures as the lists and the menu bar name them.
+inline int32_t MeasureWidthLimited(const ZuContent& content, ZuDrawer& drawer, int32_t width,
+                                   int32_t* widest = nullptr) {
+    return MeasureHeightForWidth(content, drawer, width, widest);
+}
+inline int32_t MeasureHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
+    return MeasureWidthForHeight(content, drawer, height);
+}
 // The larger of the content's least spacing and the style's for its arrangement.
 int32_t GetTextImageSpacing(const ZuContentData& data, ZuDrawer& drawer);
 // Whether the content can trade width for height.

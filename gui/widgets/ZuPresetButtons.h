@@ -71,7 +71,7 @@ inline ZuCaptionButton* Make(const char* name, ZuContent content, const char* he
 
 // Adds "Random" to the control's caption; an owner that has one adds it before the others.
 template <typename T>
-ZuCaptionButton* ZuCreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* control) {
+ZuCaptionButton* CreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* control) {
     using namespace ZuPresetButtons;
     auto* handlers = new Handlers<T>(manager, control);
     ZuCaptionButton* random = Make("Random", ZuContent::FromString(ZuTranslate(ZuString("Random")), 0),
@@ -86,7 +86,7 @@ ZuCaptionButton* ZuCreateRandomButton(ZuPresetManagerT<T>& manager, ZuControl* c
 // "presetprevious" and "presetnext" to the control's caption; answers the Presets button, which
 // becomes the manager's. withMenu: the Presets button shows the preset menu instead.
 template <typename T>
-ZuCaptionButton* ZuCreatePresetButtons(ZuPresetManagerT<T>& manager, ZuControl* control, bool withText = true,
+ZuCaptionButton* CreatePresetButtons(ZuPresetManagerT<T>& manager, ZuControl* control, bool withText = true,
                                        bool withMenu = false) {
     using namespace ZuPresetButtons;
     auto* handlers = new Handlers<T>(manager, control);

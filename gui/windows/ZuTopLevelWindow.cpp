@@ -211,8 +211,8 @@ void ZuControl::ComputeResizeRect(int32_t x, int32_t y) {
         }
         extent = std::max(minimal, std::min(maximal, extent));
     };
-    const int64_t maxW = GetFlag(ZuControlFlag::ResizableX) ? maximalWidth : minimalWidth;
-    const int64_t maxH = GetFlag(ZuControlFlag::ResizableY) ? maximalHeight : minimalHeight;
+    int32_t maxW = 0, maxH = 0;
+    GetMaximumSize(maxW, maxH);
     int64_t nx, nw, ny, nh;
     axis(resizeEdges, 1, 2, posx, sizex, x, minimalWidth, maxW, nx, nw);
     axis(resizeEdges, 4, 8, posy, sizey, y, minimalHeight, maxH, ny, nh);

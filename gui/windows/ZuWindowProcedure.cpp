@@ -305,8 +305,9 @@ intptr_t ZuWindowSystemCommon::Mouse(const ZuWindowMessage& m, int32_t kind, boo
 void ZuWindowSystemCommon::Sizing(ZuControl* window, ZuRect& r) {
     // Computed in 64 bits: the default maximal size leaves the window unbounded above.
     int64_t minW = window->minimalWidth, minH = window->minimalHeight;
-    int64_t maxW = window->GetFlag(ZuControlFlag::ResizableX) ? window->maximalWidth : window->minimalWidth;
-    int64_t maxH = window->GetFlag(ZuControlFlag::ResizableY) ? window->maximalHeight : window->minimalHeight;
+    int32_t maxWidth = 0, maxHeight = 0;
+    window->GetMaximumSize(maxWidth, maxHeight);
+    const int64_t maxW = maxWidth, maxH = maxHeight;
     int64_t w = std::clamp<int64_t>(int64_t{r.x2} - r.x1, minW + 1, std::max(minW + 1, maxW + 1));
     int64_t h = std::clamp<int64_t>(int64_t{r.y2} - r.y1, minH + 1, std::max(minH + 1, maxH + 1));
     r.x2 = static_cast<int32_t>(std::min<int64_t>(r.x1 + w, INT32_MAX));

@@ -832,19 +832,14 @@ void ZuWindowSystemX11::SetWindowShape(ZuControl* window, const ZuAlphaMask& mas
     Descriptor* d = Find(window);
     if (!d || !Live()) return;
     MessageLoopCounter counted(*this, false);
-    // Runs of each row at or above the threshold make the window's shape.
+    // The pixels at or above the threshold make the window's shape.
+    ZuList<ZuRect> region;
+    mask.ToRegion(region, 100);
     std::vector<XRectangle> runs;
-    for (int32_t y = 0; y < mask.GetHeight(); ++y) {
-        int32_t x = 0;
-        while (x < mask.GetWidth()) {
-            while (x < mask.GetWidth() && mask.GetValue(x, y) < 100) ++x;
-            int32_t start = x;
-            while (x < mask.GetWidth() && mask.GetValue(x, y) >= 100) ++x;
-            if (x > start)
-                runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
-                                          static_cast<unsigned short>(x - start), 1});
-        }
-    }
+    runs.reserve(static_cast<size_t>(region.Count()));
+    for (const ZuRect& r : region)
+        runs.push_back(XRectangle{static_cast<short>(r.x1), static_cast<short>(r.y1),
+                                  static_cast<unsigned short>(r.x2 - r.x1 + 1), 1});
     XShapeCombineRectangles(display_, d->xid, ShapeBounding, 0, 0, runs.data(), static_cast<int>(runs.size()),
                             ShapeSet, YXBanded);
     XFlush(display_);

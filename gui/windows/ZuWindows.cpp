@@ -20,7 +20,7 @@ constexpr int32_t kJoinWait = 5000;
 
 void StopThread(ZuThread& thread, const char* place) {
     ZuGuardedVoid(place, [&] {
-        thread.Stop();
+        thread.RequestStop();
         if (thread.HasSystemThread() && !thread.Wait(kJoinWait)) ZuReportUnexpected(place);
     });
 }
@@ -76,7 +76,7 @@ ZuWindows::~ZuWindows() {
 }
 
 ZuWindows::ZuForceExecuteEventsThread::~ZuForceExecuteEventsThread() {
-    Stop();
+    RequestStop();
     Wait(kJoinWait);
 }
 
@@ -232,7 +232,7 @@ ZuWindowSystem* ZuGetWindowSystem() noexcept {
     return windows ? windows->GetWindowSystem() : nullptr;
 }
 
-ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) {
+ZuWindows* CreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem) {
     if (ZuWindows* existing = ZuWindowsGlobal::Get()) {
         delete style;
         delete windowSystem;

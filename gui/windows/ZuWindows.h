@@ -85,6 +85,8 @@ public:
     // The markup help text of the control's tree: every shown entry after an empty justified
     // line; empty when the control gathers no help.
     ZuString CollectHelpText(ZuControl* control);
+    // The help of the control's children, as the help window asks for it: CollectHelpText.
+    ZuString GetChildrenHelpText(ZuControl* control) { return CollectHelpText(control); }
     // A Yes/No question; true when Yes was chosen. The cursor override is off meanwhile.
     bool AskQuestion(const ZuContent& content, ZuControl* owner, bool modal, const ZuString& title);
 
@@ -134,4 +136,4 @@ ZuWindowSystem* ZuGetWindowSystem() noexcept;
 // one in a module that adopted the loader's object, changes nothing and deletes the style and
 // window system it was given. The module that created the object deletes it (with its threads
 // stopped) when the module goes.
-ZuWindows* ZuCreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);
+ZuWindows* CreateZuWindows(ZuWindowsModule* module, ZuStyle* style, ZuWindowSystem* windowSystem);

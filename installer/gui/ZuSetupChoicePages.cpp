@@ -62,7 +62,7 @@ ZuConfigurationSetupPage::ZuConfigurationSetupPage(ZuSetupWindow* window, const 
         if (!Is(*configuration, "configuration") || !Flag(*configuration, "windows", true)) continue;
         const ZuString title = configuration->GetRequiredAttribute("name");
         const ZuString id = configuration->GetRequiredAttribute("id");
-        auto* box = new ZuCheckBox(this, id, ZuContentFromMarkup(TitleAndText(title, configuration->Text())));
+        auto* box = new ZuCheckBox(this, id, FromStml(TitleAndText(title, configuration->Text())));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         box->changeEvent.Connect(static_cast<ZuSetupPage*>(this), &ZuSetupPage::OnChoiceClicked);
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
@@ -144,7 +144,7 @@ ZuComponentSetupPage::ZuComponentSetupPage(ZuSetupWindow* window, const ZuString
     for (int32_t i = 0; i < list->GetItemCount(); ++i) {
         ZuComponentListBoxItem* item = list->GetItem(i);
         auto* box = new ZuCheckBox(this, ZuString("CheckBox").Concat(ZuString::FromInt(i)),
-                                   ZuContentFromMarkup(item->CreateContent(list, false)));
+                                   FromStml(item->CreateContent(list, false)));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         box->SetFlag(ZuControlFlag::PlasticAdaptSize, true);
         box->aspectFactor = kZuSetupTextAspect;
@@ -251,7 +251,7 @@ ZuDirectorySetupPage::ZuDirectorySetupPage(ZuSetupWindow* window, const ZuString
         // Browse keeps its own width; the edit takes what the row has left.
         browse->layoutRatioX = 0;
         auto* hint = new ZuStaticMultiLine(this, ZuString("info").Concat(id), ZuString(), 0);
-        hint->SetContent(ZuContentFromMarkup(ZuString("<i>").Concat(directory->Text())));
+        hint->SetContent(FromStml(ZuString("<i>").Concat(directory->Text())));
         directory->GetRequiredAttribute("default");
         grid->Add(label);
         grid->Add(edit);

@@ -38,7 +38,7 @@ ZuInfoSetupPage::ZuInfoSetupPage(ZuSetupWindow* window, const ZuString& name, Zu
     for (int32_t i = program->GetChildCount() - 1; i >= 0; --i) {
         ZuXMLItem* child = program->GetChild(i);
         if (!child->Name().EqualsNoCase(ZuString("execute")) || child->Text().IsEmpty()) continue;
-        auto* box = new ZuCheckBox(this, ZuString(), ZuContentFromMarkup(child->Text()));
+        auto* box = new ZuCheckBox(this, ZuString(), FromStml(child->Text()));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(1));
         boxes.Append(box);
         attached.Append(child);
@@ -46,7 +46,7 @@ ZuInfoSetupPage::ZuInfoSetupPage(ZuSetupWindow* window, const ZuString& name, Zu
     if (update) {
         ZuXMLItem* execute = window->definition->GetOrAddSubItem("executeupdate");
         auto* box = new ZuCheckBox(this, ZuString(),
-                                   ZuContentFromMarkup(ZuTranslate(ZuString("<b>Search for updates</b><p>The sofware supports automatic "
+                                   FromStml(ZuTranslate(ZuString("<b>Search for updates</b><p>The sofware supports automatic "
                                                                "update management. It is highly recommended to update "
                                                                "it now."))));
         box->BindCheckValue(ZuValueBinding<int8_t>::Own(0));
@@ -100,7 +100,7 @@ bool ZuInfoSetupPage::OnNext() {
     GetInfoTexts(info, title, body);
     header->SetText(title);
     screen = body;
-    text->SetContent(ZuContentFromMarkup(body));
+    text->SetContent(FromStml(body));
     return false;
 }
 
@@ -130,9 +130,7 @@ private:
     }
     void Set(ZuProgressBar* bar, int64_t position, int64_t range) {
         ZuScopedAccess access(bar->root ? bar->root->lock : nullptr, ZuSynchronizationObject::kExclusive);
-        bar->minimum = 0;
-        bar->maximum = static_cast<double>(range);
-        bar->SetPosition(static_cast<double>(position));
+        bar->SetRangeAndPosition(0, static_cast<double>(range), static_cast<double>(position));
     }
     ZuProcessingSetupPage& page_;
 };
@@ -233,7 +231,7 @@ int32_t ZuProcessingSetupPage::InstallThread::Thread() {
 
 void ZuProcessingSetupPage::OnClose() {
     thread.FinishEvent().Disconnect(this);
-    thread.Stop();
+    thread.RequestStop();
     thread.Wait(-1);
 }
 

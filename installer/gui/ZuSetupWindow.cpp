@@ -61,7 +61,7 @@ void ZuStaticHeader::SetText(const ZuString& text) {
     markup += text;
     markup += "</left><p>";
     markup_ = markup;
-    SetContent(ZuContentFromMarkup(markup));
+    SetContent(FromStml(markup));
 }
 
 void ZuGradientHeader::Create(ZuControl* window, const ZuContent& content) {

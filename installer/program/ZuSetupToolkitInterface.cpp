@@ -13,7 +13,7 @@
 
 ZuSetupToolkitInterface::ZuSetupToolkitInterface() = default;
 
-ZuSetupToolkitInterface::~ZuSetupToolkitInterface() { Stop(); }
+ZuSetupToolkitInterface::~ZuSetupToolkitInterface() { DestroyWindowSystem(); }
 
 void ZuSetupToolkitInterface::Start(ZuWindowsModule& module) {
     const char* display = std::getenv("DISPLAY");
@@ -33,7 +33,7 @@ void ZuSetupToolkitInterface::Start(ZuWindowsModule& module) {
     }
 }
 
-void ZuSetupToolkitInterface::Stop() {
+void ZuSetupToolkitInterface::DestroyWindowSystem() {
     if (!windows_) return;
     progress_.reset();
     ZuEventProcessor::Global().Process();

@@ -17,7 +17,7 @@ public:
     ~ZuSetupToolkitInterface() override;
 
     void Start(ZuWindowsModule& module) override;
-    void Stop() override;
+    void DestroyWindowSystem() override;
 
     void ShowError(const ZuString& message) override;
     bool AskQuestion(const ZuString& message) override;

@@ -28,7 +28,7 @@ public:
     explicit PresetStepThread(ZuAudioEffectPluginToAudioPluginAdapter& owner) : owner_(owner) {}
     ~PresetStepThread() override { Quit(); }
     void Quit() {
-        Stop();
+        RequestStop();
         ZuPlatform::WakeWord(owner_.presetWake_);
         Wait(-1);
     }
@@ -264,7 +264,7 @@ int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetLatency() {
     });
 }
 
-int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetTailSize() {
+int32_t ZuAudioEffectPluginToAudioPluginAdapter::GetTailSamples() {
     return ZuGuarded<int32_t>("ZuAudioEffectPluginToAudioPluginAdapter::GetTailSize", -1, [&] {
         return effect_ ? effect_->GetTail() : -1;
     });
@@ -308,7 +308,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     ReserveBlockLength(GetMaximumProcessingBlockLength());
     effect_->PrepareProcessing();
-    effect_->CommitValues();
+    effect_->SnapParameterHistory();
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ReserveBlockLength(int32_t frames) {

@@ -63,7 +63,7 @@ public:
     void InitProcessing() override;
     int32_t GetLatency() override;
     double GetOutputLimit() override { return effect_ ? effect_->GetOutputLimit() : -1.0; }
-    int32_t GetTailSize() override;
+    int32_t GetTailSamples() override;
     void Process(float** inputs, float** outputs, int32_t count) override;
     void ProcessUpdate() override;
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;

@@ -233,7 +233,7 @@ ZuString ZuMultiParameter::FormatValue(double x) {
     return plugin->GetParameterValueNameFrom01(index, mapped);
 }
 
-ZuString ZuMultiParameter::GetValueText() {
+ZuString ZuMultiParameter::FormatValueText() {
     if (valueMode == ZuMultiPercents) return ZuFormatPercent(value.f.current);
     if (valueMode != ZuMultiByFirstParameter || !plugin) return ZuString();
     int32_t index;
@@ -259,7 +259,7 @@ bool ZuMultiParameter::PositionFromText(const ZuString& text, double& x) {
     return true;
 }
 
-void ZuMultiParameter::ParseValue(const ZuString& text) {
+void ZuMultiParameter::ParseValueText(const ZuString& text) {
     if (valueMode == ZuMultiPercents) {
         ZuRelaxedStore(value.f.current, text.ToDouble() * 0.01);
     } else if (valueMode == ZuMultiByFirstParameter) {

@@ -66,9 +66,9 @@ public:
     // Texts in the value mode: of a position, of the current value; the parse sets the value
     // and applies it with notify.
     ZuString FormatValue(double x);
-    ZuString GetValueText();
+    ZuString FormatValueText();
     double MapByFirstTarget(double x);
-    void ParseValue(const ZuString& text);
+    void ParseValueText(const ZuString& text);
 
     void StartLearning(bool clear);
     void RecordLearnedParameter(int32_t index, double v);

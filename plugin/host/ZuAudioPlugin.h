@@ -221,7 +221,7 @@ public:
     virtual void InitProcessing();
     // Processing latency in processing-rate samples.
     virtual int32_t GetLatency() { return 0; }
-    virtual int32_t GetTailSize() { return -1; }
+    virtual int32_t GetTailSamples() { return -1; }
     virtual void PrepareProcessing();
     // Below 0: no limit.
     virtual double GetOutputLimit() { return -1.0; }
@@ -260,7 +260,7 @@ public:
     static constexpr int32_t kLongestBlock = 1 << 20;
     // Re-initialises when the larger count changes the host channel count.
     void SetChannelCounts(int32_t inputs, int32_t outputs);
-    void SetOversamplingFactor(int32_t factor);
+    void SetUpsampling(int32_t factor);
     // The latency the host is told, in host samples.
     int32_t GetHostLatency();
     ZuOversampler* GetOversampler(int32_t slot, bool update);

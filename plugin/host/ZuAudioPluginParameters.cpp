@@ -563,7 +563,7 @@ void ZuAudioPlugin::AutomationUpdateRequestThread::StartFor(ZuAudioPlugin* plugi
 
 void ZuAudioPlugin::AutomationUpdateRequestThread::StopAndWait() {
     if (!HasSystemThread()) return;
-    Stop();
+    RequestStop();
     Wait(-1);
 }
 

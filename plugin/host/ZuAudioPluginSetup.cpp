@@ -90,7 +90,7 @@ void ZuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {
     }
 }
 
-void ZuAudioPlugin::SetOversamplingFactor(int32_t factor) {
+void ZuAudioPlugin::SetUpsampling(int32_t factor) {
     if (factor < 1) factor = 1;
     if (factor == oversampling_) return;
     // Settled before the lock: the re-initialisation below never keeps a block waiting.

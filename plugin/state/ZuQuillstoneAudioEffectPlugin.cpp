@@ -33,7 +33,7 @@ void ZuQuillstoneAudioEffectPlugin::SetEditorFrameSupport(EditorFrameSupport* su
 
 ZuQuillstoneAudioEffectPlugin::ZuQuillstoneAudioEffectPlugin() : upsampling_(ZuValueBinding<int>::Own(1), 1, 16) {
     upsampling_.SetFormat("{0}x");
-    SetOversamplingFactor(GetFeatures().upsampling ? upsampling_.GetValue() : 1);
+    SetUpsampling(GetFeatures().upsampling ? upsampling_.GetValue() : 1);
     SetDefaultEditorMode(0);
     SetUsesHostTransport(false);
     for (ZuXMLItem& slot : slots_) slot.SetName("settings");
@@ -308,7 +308,7 @@ void ZuQuillstoneAudioEffectPlugin::SetAutomationProtection(int32_t position) {
 }
 
 void ZuQuillstoneAudioEffectPlugin::UpdateUpsamplingFactor() {
-    ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetOversamplingFactor(upsampling_.GetValue()); });
+    ZuGuardedVoid("UpdateUpsamplingFactor", [&] { SetUpsampling(upsampling_.GetValue()); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,9 +345,9 @@ void ZuQuillstoneAudioEffectPlugin::PostPreset(const ZuSubmissionAuthor& author)
                       code, author);
 }
 
-bool ZuQuillstoneAudioEffectPlugin::OpenSupportMail() {
+bool ZuQuillstoneAudioEffectPlugin::OpenMailClient() {
     try {
-        ZuFileSystem::SendMail(ZuExchangeSettings::Load().supportMail, GetName());
+        ZuFileSystem::OpenMail(ZuExchangeSettings::Load().supportMail, GetName());
         return true;
     } catch (const ZuException&) {
         return false;

@@ -23,6 +23,8 @@ public:
     class ABCDEditor;
     // The window of general settings (editor/ZuMakerSettingsWindow.h).
     class SettingsWindow;
+    // The maker's editor window: the adapter's editor window unchanged (editor/ZuPluginEditor.h).
+    class ZuCustomEditor;
 
     // What the editor library adds to every product's editor: its header, bottom bar and main
     // menu (editor/ZuMakerEditor.h). Installed once; none: the plain adapter editor.
@@ -126,7 +128,7 @@ public:
     void PostPreset(const ZuSubmissionAuthor& author);
     // "Mail support": the support address with the product name as subject; false when the
     // desktop could not open a mail.
-    bool OpenSupportMail();
+    bool OpenMailClient();
 
     int32_t GetCurrentSlot() const noexcept { return currentSlot_; }
     int32_t GetSelectedSlot() const noexcept { return selectedSlot_; }

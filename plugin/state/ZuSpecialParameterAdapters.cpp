@@ -110,7 +110,7 @@ ParameterSignalGeneratorT<B>::ParameterSignalGeneratorT() {
 
 template <typename B>
 void ParameterSignalGeneratorT<B>::SetParameter(int32_t index, double value, bool quiet) {
-    ZuScopedLock hold(this->EffectLock());
+    ZuPlugin::ScopedLock hold(this->effect);
     ZuSignalGenerator* g = this->object;
     if (!g) return;
     switch (index) {
@@ -177,7 +177,7 @@ double ParameterSignalGeneratorT<B>::ParseParameterValueName(int32_t index, cons
 template <typename B>
 void ParameterSignalGeneratorT<B>::Randomize(double amount) {
     ZuGuardedVoid(kRandomizePlace, [&] {
-        ZuScopedLock hold(this->EffectLock());
+        ZuPlugin::ScopedLock hold(this->effect);
         ZuSignalGenerator* g = this->object;
         if (!g) return;
         const double d = g->ShapePosition / 15.0 + (ZuPluginRandom::Draw() - 0.5) * 2 * amount;
@@ -228,7 +228,7 @@ double ADSRNormal(int32_t index, double v) {
 
 template <typename B>
 void ParameterADSRT<B>::SetParameter(int32_t index, double value, bool quiet) {
-    ZuScopedLock hold(this->EffectLock());
+    ZuPlugin::ScopedLock hold(this->effect);
     if (index == kReserved) {
         reserved = value;
         return;
@@ -288,7 +288,7 @@ double ParameterADSRT<B>::ParseParameterValueName(int32_t index, const ZuString&
 template <typename B>
 void ParameterADSRT<B>::Randomize(double) {
     ZuGuardedVoid(kRandomizePlace, [&] {
-        ZuScopedLock hold(this->EffectLock());
+        ZuPlugin::ScopedLock hold(this->effect);
         ZuADSR* a = this->object;
         if (!a) return;
         auto squared = [] {
@@ -413,7 +413,7 @@ ParameterEnvelopeT<B>::ParameterEnvelopeT() {
 
 template <typename B>
 void ParameterEnvelopeT<B>::SetParameter(int32_t index, double value, bool quiet) {
-    ZuScopedLock hold(this->EffectLock());
+    ZuPlugin::ScopedLock hold(this->effect);
     ZuEnvelope* e = this->GetEnvelope();
     ZuEnvelope::Point* point = PointOf(e, index, kCount);
     if (!point) return;

@@ -68,7 +68,6 @@ public:
     Editor** editorSlot = nullptr; // the effect's variable holding the open editor, or null
 
 protected:
-    ZuSynchronizer* EffectLock() const noexcept { return effect ? effect->GetLock() : nullptr; }
     // After a change: the effect hears of all parameters and, unless quiet, prepares before its
     // next block; an open editor is queued for update.
     void NotifyChanged(bool quiet = false);

@@ -218,7 +218,7 @@ void ZuPresetWindow::Update() {
         if (drawer) renderer->DeleteDrawer(drawer);
         presetsList->SetColumnWidth(width + 10);
         presetsList->SetComputeColumnCount(true);
-        if (presetsList->IsValidIndex(remembered)) presetsList->SetSelected(remembered, false);
+        if (presetsList->IsValidIndexLocked(remembered)) presetsList->SetSelected(remembered, false);
         const bool below = folder && folder->parent;
         renameFolderButton->SetEnabled(below);
         deleteFolderButton->SetEnabled(below);
@@ -279,7 +279,7 @@ void ZuPresetWindow::SetCurrentPreset(ZuXMLItem* preset) {
 ZuXMLItem* ZuPresetWindow::GetCurrentPreset() {
     ZuScopedAccess access(WindowLock(), W);
     const int32_t row = presetsList->current;
-    if (!presetsList->IsValidIndex(row)) return nullptr;
+    if (!presetsList->IsValidIndexLocked(row)) return nullptr;
     return static_cast<PresetRow*>(presetsList->GetItem(row))->preset;
 }
 

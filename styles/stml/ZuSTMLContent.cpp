@@ -17,7 +17,7 @@ ZuObject* Clone(const ZuObject& o) { return AsObject(new ZuSTML(Doc(o))); }
 void Set(ZuContentData& data, const ZuString& text, bool singleLine) {
     auto* doc = new ZuSTML();
     doc->singleLineDefault = singleLine ? 1 : 0;
-    data.SetMarkup(AsObject(doc), &Clone);
+    data.SetSTMLDocument(AsObject(doc), &Clone);
     doc->SetText(text);
 }
 

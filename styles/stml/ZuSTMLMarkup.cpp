@@ -245,7 +245,7 @@ void ZuSTML::HandleCell(const ZuAttributeList& attributes, bool closing) {
 void ZuSTML::HandleListItem(const ZuAttributeList& attributes, bool closing) {
     if (closing) {
         // Kept as the markup has always behaved: a stray "</li>" raises and ends the parse.
-        rowStack.RemoveAt(rowStack.Count() - 1);
+        rowStack.RemoveAtChecked(rowStack.Count() - 1);
         EndRow();
         return;
     }

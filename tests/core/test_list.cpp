@@ -65,6 +65,31 @@ TEST(List, CapacityFollowsCount) {
     EXPECT_EQ(list.Data(), nullptr);
 }
 
+TEST(List, CheckedRemovalKeepsTheElementAndRefusesBadIndices) {
+    Tracked::live = 0;
+    {
+        ZuOwnedList<Tracked> list;
+        for (int i = 0; i < 3; ++i) list.Append(new Tracked(i));
+        Tracked* taken = list[1];
+        list.RemoveAtChecked(1);
+        EXPECT_EQ(Tracked::live, 3);
+        EXPECT_EQ(list.Count(), 2);
+        delete taken;
+        list.RemoveAndDelete(0);
+        EXPECT_EQ(Tracked::live, 1);
+        for (int32_t index : {-1, 1}) {
+            try {
+                list.RemoveAtChecked(index);
+                ADD_FAILURE() << "no exception for " << index;
+            } catch (const ZuException& e) {
+                EXPECT_EQ(Utf8(e.Message()), "Index out of range.");
+            }
+            EXPECT_EQ(list.Count(), 1);
+        }
+    }
+    EXPECT_EQ(Tracked::live, 0);
+}
+
 TEST(List, BadRemovalThrowsAndChangesNothing) {
     ZuStringList list;
     list.Append("a");

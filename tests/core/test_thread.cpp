@@ -93,7 +93,7 @@ void Watch(const ZuString& text) {
 TEST(Thread, BodyResultAndRestart) {
     TestThread t(Body::Return, 7);
     EXPECT_TRUE(t.Wait(-1)); // never started: true at once
-    t.Stop();                // a stop before Start is cleared by Start
+    t.RequestStop();                // a stop before Start is cleared by Start
     t.Start();
     ASSERT_TRUE(Eventually([&] { return t.finished == 1; }));
     EXPECT_EQ(t.GetResult(), 7);
@@ -116,7 +116,7 @@ TEST(Thread, StopBeforeTheThreadReadsTheFlagRunsNothing) {
     {
         ZuScopedLock hold(t.StopLock());
         t.Start();
-        t.Stop();
+        t.RequestStop();
     }
     EXPECT_TRUE(t.Wait(-1));
     EXPECT_EQ(t.GetExitCode(), 0);
@@ -189,14 +189,14 @@ TEST(Thread, StopWakesASleepingBody) {
     TestThread t(Body::Loop);
     t.Start();
     ASSERT_TRUE(Eventually([&] { return t.bodyRuns == 1; }));
-    t.Stop();
+    t.RequestStop();
     EXPECT_TRUE(t.Wait(-1));
     EXPECT_EQ(t.finished.load(), 1);
 }
 
 TEST(Thread, WakeUpsStaySignalledWhenNotConsumed) {
     ZuThread t;
-    t.Stop(); // one wake-up
+    t.RequestStop(); // one wake-up
     const int64_t start = ZuPlatform::MonotonicMilliseconds();
     t.SetConsumeWakeUps(0);
     for (int i = 0; i < 3; ++i) t.Sleep(10000);
@@ -226,7 +226,7 @@ TEST(Thread, PrioritiesNeverFailTheCaller) {
     } catch (const ZuException& e) {
         EXPECT_TRUE(e.Message() == "Could not set thread priority.");
     }
-    t.Stop();
+    t.RequestStop();
     EXPECT_TRUE(t.Wait(-1));
 }
 
@@ -310,8 +310,8 @@ TEST(Thread, SystemThreadsCarryTheirNames) {
     EXPECT_TRUE(Named("zuthread"));
     named.SetName("zuother");
     EXPECT_STREQ(named.GetName(), "zupurposetoolon");
-    named.Stop();
-    plain.Stop();
+    named.RequestStop();
+    plain.RequestStop();
     EXPECT_TRUE(named.Wait(5000));
     EXPECT_TRUE(plain.Wait(5000));
 }

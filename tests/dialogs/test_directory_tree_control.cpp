@@ -207,7 +207,7 @@ TEST_F(DirectoryTreeControl, FindItemByPath) {
     EXPECT_EQ(selections.Take(), 1);
     EXPECT_EQ(Utf8(tree->GetSelectedPath()), (base / "a/b/c").string());
     EXPECT_TRUE(At("a/b")->GetFlags() & ZuTreeItemFlag::Open);
-    EXPECT_EQ(Utf8(tree->GetRelativePath(tree->GetSelectedItem())), "a/b/c");
+    EXPECT_EQ(Utf8(tree->GetSelectedRelativePath()), "a/b/c");
     tree->SelectFullPath(Text((base / "a/X2").string()), false);
     EXPECT_EQ(selections.Take(), 0);
     EXPECT_EQ(Utf8(tree->GetSelectedPath()), (base / "a/X2").string());
@@ -222,7 +222,7 @@ TEST_F(DirectoryTreeControl, EmptyRootPathTreatsTheLeadingSlashAsTheDrive) {
     ASSERT_NE(tree->GetSelectedItem(), nullptr);
     EXPECT_EQ(Utf8(tree->GetSelectedPath()), relative);
     // The relative path of a selection comes back to it.
-    EXPECT_EQ(Utf8(tree->GetRelativePath(tree->GetSelectedItem())), relative);
+    EXPECT_EQ(Utf8(tree->GetSelectedRelativePath()), relative);
     EXPECT_EQ(Utf8(tree->FindItemByPath(ZuString("/"), false)->GetPath()), "/");
 }
 

@@ -229,7 +229,7 @@ TEST_F(MakerEditor, TheBottomBarHoldsItsControlsInOrder) {
     }
     // AGC follows its button.
     frame->GetAGCButton()->SetSwitched(true);
-    frame->OnAGC(nullptr);
+    frame->OnAGCChange(nullptr);
     EXPECT_TRUE(plugin.IsGainCompensationWanted());
 }
 
@@ -600,7 +600,7 @@ TEST_F(MakerServices, ExchangeNowRunsThePresetExchangeOverTheSettingsWindow) {
     ZuMakerExchange::SetRun(nullptr);
     Box box;
     AnswerNextBox(&box);
-    w->OnExchangeNow(nullptr);
+    w->OnOnlinePresetExchangeNow(nullptr);
     EXPECT_EQ(box.message, "The online preset exchange is not available.");
     EXPECT_EQ(box.owner, w);
 }

@@ -19,6 +19,7 @@ TEST_F(MakerEditorLifecycle, TheFrameComesAndGoesWithTheEditorContents) {
     ASSERT_TRUE(plugin.CreateEditor());
     ZuControl* editor = plugin.GetEditor();
     ASSERT_NE(editor, nullptr);
+    EXPECT_NE(dynamic_cast<ZuQuillstoneAudioEffectPlugin::ZuCustomEditor*>(editor), nullptr);
     auto* frame = dynamic_cast<ZuMakerEditorFrame*>(plugin.GetEditorFrame());
     ASSERT_NE(frame, nullptr);
     const std::vector<std::string> names = CaptionButtonNames(editor);

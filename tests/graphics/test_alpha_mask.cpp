@@ -110,3 +110,25 @@ TEST(AlphaMask, ToBitmapPaintsOneColourByCoverage) {
     ZuAlphaMask().ToBitmap(b, ZuColor(1, 2, 3, 255));
     EXPECT_TRUE(b.IsEmpty());
 }
+
+TEST(AlphaMask, RegionHoldsThePixelsAtOrAboveTheThreshold) {
+    // 20 wide so that a run crosses a sector border; row 1 has a hole and a value at the threshold.
+    ZuAlphaMask m;
+    m.SetSize(20, 3);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 20; ++x) m.SetValue(x, y, 255);
+    m.SetValue(5, 1, 99);
+    m.SetValue(6, 1, 0);
+    m.SetValue(7, 1, 100);
+    for (int32_t x = 0; x < 20; ++x) m.SetValue(x, 2, 0);
+    ZuList<ZuRect> region;
+    region.Append(ZuRect(9, 9, 9, 9)); // replaced, not added to
+    m.ToRegion(region, 100);
+    const std::vector<ZuRect> want{{0, 0, 19, 0}, {0, 1, 4, 1}, {7, 1, 19, 1}};
+    ASSERT_EQ(region.Count(), static_cast<int32_t>(want.size()));
+    for (int32_t i = 0; i < region.Count(); ++i) EXPECT_EQ(region[i], want[static_cast<size_t>(i)]) << i;
+
+    ZuAlphaMask empty;
+    empty.ToRegion(region, 100);
+    EXPECT_EQ(region.Count(), 0);
+}

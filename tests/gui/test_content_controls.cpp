@@ -179,6 +179,10 @@ TEST_F(ContentControls, GradientPanelFillsItsClientRectAndDrawsTheLinesAsked) {
     press.kind = ZuSystemEvent::LeftPress;
     EXPECT_FALSE(panel.OnEvent(press)) << "the press goes on after the click";
 
+    ZuCursor* custom = nullptr;
+    panel.SetOwnCursor();
+    EXPECT_EQ(panel.GetCursor(1, 1, custom), 4) << "its own cursor is the link";
+
     ZuPanelGradientRed red(&window, ZuString("r"), text);
     ZuContent shown = red.GetContent();
     EXPECT_EQ(shown.Data()->textColorIndex, -1);

@@ -51,7 +51,7 @@ const ZuColor kWhite(255, 255, 255, 255);
 TEST(ContentDrawing, EqualSizesMakeOneBlockTransfer) {
     ZuBitmap bitmap(30, 30);
     BlitLog log;
-    ZuDrawBitmapWithBorders(log, {5, 5, 34, 34}, bitmap, {0, 0, 29, 29}, 10, 10, 0, 2, 1, kWhite,
+    DrawBitmapWithBorders(log, {5, 5, 34, 34}, bitmap, {0, 0, 29, 29}, 10, 10, 0, 2, 1, kWhite,
                             ZuColorOp::Alphablend);
     EXPECT_EQ(log.calls, std::vector<std::string>{"BitBlt 5 5 34 34 0 0"});
 }
@@ -59,7 +59,7 @@ TEST(ContentDrawing, EqualSizesMakeOneBlockTransfer) {
 TEST(ContentDrawing, NinePiecesCornersUnscaledEdgesAndCentreByMode) {
     ZuBitmap bitmap(30, 30);
     BlitLog log;
-    ZuDrawBitmapWithBorders(log, {0, 0, 89, 59}, bitmap, {0, 0, 29, 29}, 10, 10, 3, 2, 1, kWhite,
+    DrawBitmapWithBorders(log, {0, 0, 89, 59}, bitmap, {0, 0, 29, 29}, 10, 10, 3, 2, 1, kWhite,
                             ZuColorOp::Alphablend);
     const std::vector<std::string> expect = {
         "StretchBltH 10 0 79 9 10 0 19 9",     // top edge
@@ -75,7 +75,7 @@ TEST(ContentDrawing, NinePiecesCornersUnscaledEdgesAndCentreByMode) {
     EXPECT_EQ(log.calls, expect);
 
     log.calls.clear();
-    ZuDrawBitmapWithBorders(log, {0, 0, 89, 59}, bitmap, {0, 0, 29, 29}, 0, 0, 0, 2, 1, kWhite,
+    DrawBitmapWithBorders(log, {0, 0, 89, 59}, bitmap, {0, 0, 29, 29}, 0, 0, 0, 2, 1, kWhite,
                             ZuColorOp::Alphablend);
     EXPECT_EQ(log.calls, std::vector<std::string>{"StretchBlt 0 0 89 59 0 0 29 29"}) << "no borders: the centre alone";
 }
@@ -83,12 +83,12 @@ TEST(ContentDrawing, NinePiecesCornersUnscaledEdgesAndCentreByMode) {
 TEST(ContentDrawing, BadModeThrowsAndEmptyBitmapDrawsNothing) {
     ZuBitmap bitmap(30, 30);
     BlitLog log;
-    ZU_EXPECT_RAISES(ZuDrawBitmapPiece(log, {0, 0, 9, 9}, bitmap, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend),
+    ZU_EXPECT_RAISES(DrawBitmapPiece(log, {0, 0, 9, 9}, bitmap, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend),
                      "Invalid bitmap layout flags specified for processing.", ZuException::GraphicsError);
     ZuBitmap empty;
-    ZuDrawBitmapWithBorders(log, {0, 0, 89, 59}, empty, {0, 0, 29, 29}, 10, 10, 4, 4, 4, kWhite,
+    DrawBitmapWithBorders(log, {0, 0, 89, 59}, empty, {0, 0, 29, 29}, 10, 10, 4, 4, 4, kWhite,
                             ZuColorOp::Alphablend);
-    ZuDrawBitmapPiece(log, {0, 0, 9, 9}, empty, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend);
+    DrawBitmapPiece(log, {0, 0, 9, 9}, empty, {0, 0, 9, 9}, 4, kWhite, ZuColorOp::Alphablend);
     EXPECT_TRUE(log.calls.empty());
 }
 

@@ -470,8 +470,8 @@ TEST(GuiObject, CreatedOnceAndKeptByTheModuleThatCreatedIt) {
     ZuWindows* before = ZuWindows::Install(nullptr);
     {
         ZuWindowsModule owner;
-        ZuWindows* first = ZuCreateZuWindows(&owner, nullptr, nullptr);
-        ZuWindows* second = ZuCreateZuWindows(&owner, nullptr, nullptr);
+        ZuWindows* first = CreateZuWindows(&owner, nullptr, nullptr);
+        ZuWindows* second = CreateZuWindows(&owner, nullptr, nullptr);
         EXPECT_EQ(first, second);
         EXPECT_TRUE(owner.OwnsWindows());
         EXPECT_EQ(ZuWindows::Get(), first);

@@ -68,7 +68,7 @@ protected:
     }
     void Open() {
         if (!ZuWindows::Get())
-            ZuCreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
+            CreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
         ASSERT_NE(ZuWindows::Get(), nullptr);
         Headless().SetMonitors({{ZuRect(0, 0, 1023, 767), ZuRect(0, 0, 1023, 767)}});
         ASSERT_TRUE(plugin->CreateEditor());

@@ -29,6 +29,18 @@ void BriscaLimiterMeters::OnAdvancedSettings(ZuOnItemParams<ZuCaptionButton*>*) 
     ZuGuardedVoid("BriscaAudioEffectPlugin::OpenAdvancedSettings", [&] { BriscaOpenAdvancedSettings(effect_, this); });
 }
 
+// The "Settings" caption button of the "Advanced" group's panel, when that panel exists.
+static void CreateSettingsButton(BriscaAudioEffectPlugin& effect, BriscaLimiterMeters* meters) {
+    if (auto* advanced = static_cast<ZuControl*>(effect.Record(Effect::AdvancedGroup).control)) {
+        auto* settings = new ZuCaptionButton();
+        settings->name = ZuString("Settings");
+        settings->content = ZuContent::FromString(ZuTranslate(ZuString("Settings")), kTextContent);
+        settings->helpText = ZuTranslate(ZuString(kSettingsHelp));
+        settings->itemEvent.Connect(meters, &BriscaLimiterMeters::OnAdvancedSettings);
+        advanced->AddCaptionButton(settings);
+    }
+}
+
 void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     if (!parts) return;
     ZuControl* const* record = static_cast<ZuControl* const*>(parts);
@@ -39,14 +51,7 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     auto* meters = new BriscaLimiterMeters(outer, effect);
     outer->SetClientControl(meters);
 
-    if (auto* advanced = static_cast<ZuControl*>(effect.Record(Effect::AdvancedGroup).control)) {
-        auto* settings = new ZuCaptionButton();
-        settings->name = ZuString("Settings");
-        settings->content = ZuContent::FromString(ZuTranslate(ZuString("Settings")), kTextContent);
-        settings->helpText = ZuTranslate(ZuString(kSettingsHelp));
-        settings->itemEvent.Connect(meters, &BriscaLimiterMeters::OnAdvancedSettings);
-        advanced->AddCaptionButton(settings);
-    }
+    CreateSettingsButton(effect, meters);
 
     BriscaBuildMeters(effect, meters, meters->outputMeters, meters->gainReductionMeters);
     effect.ProcessUpdate();

@@ -466,7 +466,7 @@ void ZuSignalGeneratorEditor::ShowSignalTypeMenu() {
         }
         auto* item = menuRowsMade ? new ZuMenuItem(menuRows[k], k)
                                   : new ZuMenuItem(ZuString(ZuSignalGenerator::ShapeName(k)), menuIcons[k].get(), k);
-        item->ChosenEvent.Connect(this, &ZuSignalGeneratorEditor::OnMenuChoice);
+        item->ChosenEvent.Connect(this, &ZuSignalGeneratorEditor::OnSignalTypeMenu);
         menu->AddItem(item);
     }
     menu->AddSeparator();
@@ -482,7 +482,7 @@ void ZuSignalGeneratorEditor::ShowSignalTypeMenu() {
         auto* item = menuRowsMade ? new ZuMenuItem(menuRows[slot], rows[r].value)
                                   : new ZuMenuItem(ZuTranslate(ZuString(rows[r].text)),
                                                    ZuTranslate(ZuString(rows[r].info)), kProcessIcon, rows[r].value);
-        item->ChosenEvent.Connect(this, &ZuSignalGeneratorEditor::OnMenuChoice);
+        item->ChosenEvent.Connect(this, &ZuSignalGeneratorEditor::OnSignalTypeMenu);
         menu->AddItem(item);
     }
     if (!menuRowsMade) {
@@ -497,7 +497,7 @@ void ZuSignalGeneratorEditor::ShowSignalTypeMenu() {
     if (menu->GetFlag(ZuControlFlag::NativeWindow) && !menu->IsShown()) menu->ShowModalNoWait(this);
 }
 
-void ZuSignalGeneratorEditor::OnMenuChoice(ZuOnNotifyParams* params) {
+void ZuSignalGeneratorEditor::OnSignalTypeMenu(ZuOnNotifyParams* params) {
     auto* item = params ? dynamic_cast<ZuMenuItem*>(params->sender) : nullptr;
     if (item) Choose(item->value);
 }

@@ -111,7 +111,7 @@ private:
     void OnEditSteps(ZuOnClickParams* params);
     void OnAdvanced(ZuOnClickParams* params);
     void OnViewerClick(ZuOnClickParams* params);
-    void OnMenuChoice(ZuOnNotifyParams* params);
+    void OnSignalTypeMenu(ZuOnNotifyParams* params);
     void AddPresetButtons();
     void OnPresetButton(ZuOnItemParams<ZuCaptionButton*>* params);
     void PaintIcon(ZuBitmap& bitmap, int32_t shape);

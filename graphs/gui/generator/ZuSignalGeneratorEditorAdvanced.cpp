@@ -143,7 +143,7 @@ void ZuSignalGeneratorEditorAdvanced::LoadSample() {
         if (dialog.ShowModal(this) != 1) return;
         ZuAudioSample sample;
         sample.LoadFile(dialog.GetSelectedPath());
-        generator->LoadCustomSample(sample);
+        generator->SetCustomSample(sample);
         generator->Update();
         customSample->SetFlag(ZuControlFlag::ChildrenEnabled, true);
         Relayout();

@@ -98,7 +98,7 @@ void ZuColorSelectButton::Click(int32_t x, int32_t y) {
     editor->SetCaptionType(ZuCaptionType::Normal);
     editor->PerformLayout();
     editor->SetColor(saved, true);
-    editor->changeEvent.Connect(this, &ZuColorSelectButton::OnEditorChanged);
+    editor->changeEvent.Connect(this, &ZuColorSelectButton::OnEditorColorChanged);
     openEditor_ = editor.get();
     const int32_t result = editor->ShowModal(this);
     openEditor_ = nullptr;
@@ -108,7 +108,7 @@ void ZuColorSelectButton::Click(int32_t x, int32_t y) {
     PostChange();
 }
 
-void ZuColorSelectButton::OnEditorChanged(ZuOnNotifyParams*) {
+void ZuColorSelectButton::OnEditorColorChanged(ZuOnNotifyParams*) {
     if (!openEditor_) return;
     SetColor(openEditor_->GetColor());
     PostChange();

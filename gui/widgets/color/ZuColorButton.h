@@ -61,6 +61,6 @@ public:
     ZuColorEditor* GetOpenEditor() const noexcept { return openEditor_; }
 
 private:
-    void OnEditorChanged(ZuOnNotifyParams* params);
+    void OnEditorColorChanged(ZuOnNotifyParams* params);
     ZuColorEditor* openEditor_ = nullptr;
 };

@@ -71,8 +71,8 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
     presets.SetName(ZuString("zucolor"));
     presets.SetOwner(this);
     presets.changeEvent.Connect(this, &ZuColorEditor::OnPresetChanged);
-    ZuCreateRandomButton(presets, this);
-    ZuCreatePresetButtons(presets, this);
+    CreateRandomButton(presets, this);
+    CreatePresetButtons(presets, this);
 
     auto* palette = new ZuLayoutGrid(this, 8, 0);
     for (int32_t i = 0; i < 16; ++i) {
@@ -113,7 +113,7 @@ ZuColorEditor::ZuColorEditor(ZuControl* parent, const ZuString& name, const ZuVa
         modeBoxes.Add(box);
         if (i == field->mode) modeBoxes.SetCurrent(box);
         box->layoutRatioX = 0;
-        box->changeEvent.Connect(this, &ZuColorEditor::OnModeChanged);
+        box->changeEvent.Connect(this, &ZuColorEditor::OnHsvModeChanged);
         grid->Add(box);
         addTracker(hsvNames[i], *hsv[i], &ZuColorEditor::OnHsvChanged);
     }
@@ -274,7 +274,7 @@ void ZuColorEditor::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content) {
     auto* swatch = new ZuBitmap(std::max(1, StyleScaleX(48)), std::max(1, StyleScaleY(24)));
     swatch->Fill(c);
     ZuContentData& data = content.MakePrivate();
-    data.SetBorrowedBitmap(swatch);
+    data.SetBitmap(swatch);
     // The content's attachment owns the bitmap: copies of the content share it.
     data.attachment.Set(ZuContentAttachment::Owned, swatch);
 }

@@ -59,6 +59,7 @@ public:
     void OnPaletteClick(ZuOnClickParams* params);
     void OnHexChanged(ZuOnNotifyParams* params);
     void OnModeChanged(ZuOnNotifyParams* params);
+    void OnHsvModeChanged(ZuOnNotifyParams* params) { OnModeChanged(params); }
     void OnCopy(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnPaste(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnPresetChanged(ZuOnNotifyParams* params);

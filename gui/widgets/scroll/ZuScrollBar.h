@@ -38,6 +38,7 @@ public:
     // For the style. a is the arrow length, h the shortest thumb; the thumb lands in
     // thumbStart … thumbEnd (pixels along the bar).
     void ComputeThumb(int32_t a, int32_t h);
+    void UpdateLocator(int32_t arrowSize, int32_t minimalLocator) { ComputeThumb(arrowSize, minimalLocator); }
     // Left press, left release and moves while the left button is held on the bar.
     void HandleMouse(int32_t a, const ZuSystemEvent& event);
     // x, y in own coordinates; a ZuStdCursor index.

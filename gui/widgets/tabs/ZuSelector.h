@@ -38,7 +38,7 @@ public:
     static int32_t CurrentItemOf(ZuValue* value);
 
     ZuList<ZuContent*, 2> items;
-    ZuSelection selection;
+    ZuBinding<int32_t> selection;
     int32_t hotItem = -1;
     ZuValue* source = nullptr;
     bool ownsSource = false;

@@ -42,7 +42,7 @@ ZuColor WithAlphaFactor(ZuColor c, int32_t factor) {
 
 // --- Selection ------------------------------------------------------------------------------
 
-bool ZuSelection::Apply(const ZuValueBinding<int32_t>& request) noexcept {
+bool ZuBinding<int32_t>::Apply(const ZuValueBinding<int32_t>& request) noexcept {
     assigned = true;
     if (request.pointer) {
         if (inUse == request.pointer) return false;
@@ -59,7 +59,7 @@ bool ZuSelection::Apply(const ZuValueBinding<int32_t>& request) noexcept {
     return true;
 }
 
-void ZuSelection::Clamp(int32_t count) noexcept {
+void ZuBinding<int32_t>::Clamp(int32_t count) noexcept {
     if (count <= 0 || *inUse < 0) *inUse = 0;
     else if (*inUse > count - 1) *inUse = count - 1;
 }

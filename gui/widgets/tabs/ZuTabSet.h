@@ -11,9 +11,13 @@
 
 class ZuRepeaterButton;
 
-// The selected index of a tab set or selector: the own integer or an outside variable, always
-// read and written through the pointer in use.
-struct ZuSelection {
+// A value a widget keeps in its own storage or in a variable of its owner, always read and
+// written through the pointer in use. The tab set and the selector keep their index in one.
+template <typename T>
+struct ZuBinding;
+
+template <>
+struct ZuBinding<int32_t> {
     int32_t own = 0;
     int32_t* inUse = &own;
     bool assigned = false;
@@ -84,7 +88,7 @@ public:
     void OnTabMenu(int32_t chosen);
 
     ZuList<Tab*, 2> tabs;
-    ZuSelection selection;
+    ZuBinding<int32_t> selection;
     int32_t hotTab = -1;
     int32_t scrollOffset = 0;
     ZuRepeaterButton* leftButton;

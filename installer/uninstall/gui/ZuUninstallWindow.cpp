@@ -29,12 +29,7 @@ public:
         inner_.SetStatus(text);
     }
     void SetProgress(double position, double range) override {
-        {
-            ZuScopedAccess access(window_.WindowLock(), W);
-            window_.progress->minimum = 0;
-            window_.progress->maximum = range;
-        }
-        window_.progress->SetPosition(position);
+        window_.progress->SetRangeAndPosition(0, range, position);
     }
     int32_t RemoveFiles(ZuXMLItem& s, ZuUninstall::Steps& shown) override { return inner_.RemoveFiles(s, shown); }
     void RemoveShortcuts(ZuXMLItem& s, bool all, bool programs) override { inner_.RemoveShortcuts(s, all, programs); }
@@ -105,7 +100,7 @@ ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sende
     column->Add(top2);
     for (int32_t i = 0; i < ZuUninstall::kReasonCount; ++i) {
         reasons[i] = new ZuCheckBox(this, ZuString::Printf("option%d", static_cast<int>(i)),
-                                    ZuContentFromMarkup(ZuTranslate(ZuUninstall::kReasons[i])));
+                                    FromStml(ZuTranslate(ZuUninstall::kReasons[i])));
         reasons[i]->layoutRatioY = 0;
         column->Add(reasons[i]);
     }
@@ -121,7 +116,7 @@ ZuUninstallWindow::ZuUninstallWindow(ZuUninstall::Steps& steps, NoteSender sende
 }
 
 ZuUninstallWindow::~ZuUninstallWindow() {
-    thread_.Stop();
+    thread_.RequestStop();
     thread_.Wait(-1);
 }
 
@@ -155,17 +150,12 @@ void ZuUninstallWindow::OnUpdate(ZuOnClickParams*) {
 
 void ZuUninstallWindow::OnFinished(ZuOnThreadNotifyParams*) {
     ZuGuardedVoid("ZuUninstallWindow::OnFinished", [&] {
-        {
-            ZuScopedAccess access(WindowLock(), W);
-            progress->minimum = 0;
-            progress->maximum = 1;
-        }
-        progress->SetPosition(1);
+        progress->SetRangeAndPosition(0, 1, 1);
         bool markup = false;
         const ZuString message = ZuUninstall::ClosingMessage(thread_.result, markup);
         if (!thread_.result.failure.IsEmpty()) ZuMessageDialogWindow::ShowError(message, this);
         else
-            ZuMessageDialogWindow::ShowInformation(markup ? ZuContentFromMarkup(message) : ZuContent::FromString(message, 0),
+            ZuMessageDialogWindow::ShowInformation(markup ? FromStml(message) : ZuContent::FromString(message, 0),
                                                    this);
         CloseWithResult(1);
     });

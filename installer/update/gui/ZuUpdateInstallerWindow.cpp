@@ -58,7 +58,7 @@ void ZuUpdateInstallerWindow::ListBoxType::RebuildItems() {
                          "</justify>{3}</td></tr>"),
                 ZuFileSizeText(size), ZuFileTimeText(time), name, element->GetText());
             rowMarkup.push_back(row);
-            AddItem(new ZuListBoxItem(ZuContentFromMarkup(row), ZuListItemFlag::Default));
+            AddItem(new ZuListBoxItem(FromStml(row), ZuListItemFlag::Default));
         }
     }
     Update();
@@ -165,7 +165,7 @@ ZuUpdateInstallerWindow::~ZuUpdateInstallerWindow() {
         closing_ = true;
         callDone_.notify_all();
     }
-    thread_.Stop();
+    thread_.RequestStop();
     thread_.Wait(-1);
     guiCallEvent_.Disconnect(this);
 }
@@ -192,7 +192,7 @@ std::vector<ZuXMLItem*> ZuUpdateInstallerWindow::CheckedPackages() {
     ZuScopedAccess access(WindowLock(), R);
     for (size_t i = 0; i < packages_.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        if (packagesList->IsValidIndex(index) && (packagesList->GetItem(index)->GetFlags() & 3) != 0)
+        if (packagesList->IsValidIndexLocked(index) && (packagesList->GetItem(index)->GetFlags() & 3) != 0)
             checked.push_back(packages_[i]);
     }
     return checked;
@@ -212,7 +212,7 @@ void ZuUpdateInstallerWindow::SummaryText() {
         static_cast<int32_t>(updates_.size()), ZuFileSizeText(updatesSize), static_cast<int32_t>(checked.size()),
         static_cast<int32_t>(packages_.size()), ZuFileSizeText(checkedSize), ZuFileSizeText(updatesSize + checkedSize));
     summaryMarkup = markup;
-    summaryText->SetContent(ZuContentFromMarkup(markup));
+    summaryText->SetContent(FromStml(markup));
 }
 
 void ZuUpdateInstallerWindow::OnPackageItem(ZuOnItemParams<ZuListBoxItem*>*) {
@@ -249,7 +249,7 @@ void ZuUpdateInstallerWindow::OnClose(ZuOnClickParams*) {
             if (!ZuMessageDialogWindow::AskQuestion(
                     ZuContent::FromString(ZuTranslate("Are you sure you want to terminate the installation?"), 0), this, true))
                 return;
-            thread_.Stop();
+            thread_.RequestStop();
             ZuMessageDialogWindow::ShowInformation(
                 ZuContent::FromString(ZuTranslate("Program will terminate as soon as current update is installed."), 0), this);
             return;
@@ -273,18 +273,13 @@ void ZuUpdateInstallerWindow::OnFinished(ZuOnThreadNotifyParams*) {
 // ---- what the worker shows
 
 void ZuUpdateInstallerWindow::SetProcessingText(const ZuString& stml) {
-    processingText->SetContent(ZuContentFromMarkup(stml));
+    processingText->SetContent(FromStml(stml));
 }
 
 void ZuUpdateInstallerWindow::SetFileInfo(const ZuString& text) { fileInfo->SetContent(ZuContent::FromString(text, 0)); }
 
 void ZuUpdateInstallerWindow::SetBar(ZuProgressBar* bar, double position, double range) {
-    {
-        ZuScopedAccess access(WindowLock(), W);
-        bar->minimum = 0;
-        bar->maximum = range;
-    }
-    bar->SetPosition(position);
+    bar->SetRangeAndPosition(0, range, position);
     bar->Invalidate();
 }
 
@@ -294,7 +289,7 @@ void ZuUpdateInstallerWindow::AddTotalProgress(double delta) { totalProgress->Se
 
 void ZuUpdateInstallerWindow::ShowInformation(const ZuString& text, bool markup) {
     OnGuiThread([&] {
-        ZuMessageDialogWindow::ShowInformation(markup ? ZuContentFromMarkup(text) : ZuContent::FromString(text, 0),
+        ZuMessageDialogWindow::ShowInformation(markup ? FromStml(text) : ZuContent::FromString(text, 0),
                                                totalProgress);
     });
 }

@@ -82,6 +82,33 @@ TEST(Content, ImagesByKind) {
     other.MakePrivate().SetImageKind(7);
     EXPECT_EQ(other.GetBitmap(drawer), nullptr);
     EXPECT_EQ(ZuContent::FromText("x", 0).GetBitmap(drawer), nullptr);
+
+    ZuContent std = ZuContent::FromStdBitmap(2, 0x21);
+    EXPECT_EQ(std.GetBitmap(drawer), FakeBitmap(10));
+    EXPECT_EQ(std.Data()->imageOptions & 0xFF, 0x21u);
+}
+
+TEST(Content, TextWithAnImage) {
+    FakeDrawer drawer;
+    const struct {
+        ZuContent content;
+        ZuBitmap* bitmap;
+        int32_t kind;
+    } cases[] = {
+        {ZuContent::FromTextAndBitmap("t", FakeBitmap(3), ZuContentData::ImageAbove), FakeBitmap(3),
+         ZuContentData::BorrowedBitmap},
+        {ZuContent::FromTextAndStdIcon("t", 5, ZuContentData::ImageAbove), FakeBitmap(5), ZuContentData::StdIcon},
+        {ZuContent::FromTextAndStdBitmap("t", 2, ZuContentData::ImageAbove), FakeBitmap(10), ZuContentData::StdBitmap},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.content.Data(), nullptr);
+        EXPECT_EQ(Utf8(c.content.GetText()), "t");
+        EXPECT_EQ(c.content.GetBitmap(drawer), c.bitmap);
+        EXPECT_EQ(c.content.Data()->imageKind, c.kind);
+        EXPECT_EQ(c.content.Data()->arrangement, ZuContentData::ImageAbove);
+        EXPECT_FALSE(c.content.Data()->flags & ZuContentData::OwnsImage);
+    }
+    EXPECT_TRUE(ZuContent::FromTextAndStdIcon(nullptr, 5, 0).GetText().IsEmpty());
 }
 
 int deletedBitmaps = 0;
@@ -123,7 +150,7 @@ TEST(Content, OwnedPartsGoWithTheLastHandleOnly) {
         ZuContent a;
         ZuContentData& d = a.MakePrivate();
         d.SetOwnedBitmap(FakeBitmap(1), CountDeletion);
-        d.SetMarkup(new Markup(&markupDeleted));
+        d.SetSTMLDocument(new Markup(&markupDeleted));
         ZuContent b = a;
         FakeDrawer drawer;
         // A private copy borrows the owned image and leaves the markup with the original.
@@ -143,7 +170,7 @@ TEST(Content, OwnedPartsGoWithTheLastHandleOnly) {
 TEST(Content, HandlesCopiedAndReleasedOnManyThreads) {
     int markupDeleted = 0;
     ZuContent shared = ZuContent::FromText("shared", 0);
-    shared.MakePrivate().SetMarkup(new Markup(&markupDeleted));
+    shared.MakePrivate().SetSTMLDocument(new Markup(&markupDeleted));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([shared] {

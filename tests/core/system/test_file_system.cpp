@@ -133,7 +133,7 @@ TEST_F(Tree, PredicateSkipsFolders) {
 }
 
 TEST_F(Tree, FileListEntriesAndErrors) {
-    ZuFileSystem::FileList list(Z(root), true, true);
+    ZuFileSystem::DirectoryIterator list(Z(root), true, true);
     ZuFileSystem::Entry e;
     std::set<std::string> folders, links;
     int count = 0;
@@ -148,13 +148,13 @@ TEST_F(Tree, FileListEntriesAndErrors) {
     EXPECT_EQ(folders, (std::set<std::string>{"empty", "linkdir", "sub"}));
     EXPECT_EQ(links, (std::set<std::string>{"linkdir", "linkfile.txt"}));
 
-    ZuFileSystem::FileList roots(ZuString(), true, false);
+    ZuFileSystem::DirectoryIterator roots(ZuString(), true, false);
     ASSERT_TRUE(roots.Next(e));
     EXPECT_EQ(Utf8(e.name), "/");
     EXPECT_FALSE(roots.Next(e));
 
     std::string missing = root + "/missing";
-    EXPECT_EQ(MessageOf([&] { ZuFileSystem::FileList l(Z(missing), true, true); }),
+    EXPECT_EQ(MessageOf([&] { ZuFileSystem::DirectoryIterator l(Z(missing), true, true); }),
               "Could not access path \"" + missing + "\" to get file list. No such file or directory");
 }
 

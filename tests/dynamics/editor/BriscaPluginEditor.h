@@ -85,7 +85,7 @@ protected:
         // The GUI object a plug-in file makes, with the module's built-in style (the maker's
         // style choice needs an installed styles folder).
         if (!ZuWindows::Get())
-            ZuCreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
+            CreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
         ASSERT_NE(ZuWindows::Get(), nullptr);
         ASSERT_TRUE(plugin->CreateEditor());
         plugin->PrepareEditorSize();

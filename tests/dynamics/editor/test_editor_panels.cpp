@@ -272,7 +272,7 @@ TEST_F(Panels, AGroupWithoutItsPanelGetsNoButtonsSideChainPlayIncluded) {
     }
     {
         ZuContainer box(nullptr, ZuString("box"));
-        BriscaShapeGraphEditor* g = BriscaCreateShapePanel(*fx, &box);
+        BriscaShapeGraphEditor* g = CreateShapePanel(*fx, &box);
         ASSERT_NE(g, nullptr);
         EXPECT_NE(CaptionButton(g, "customshape"), nullptr);
     }

@@ -47,7 +47,7 @@ TEST(EqualizerImages, TypeAndPointImagesComeFromThePack) {
         ASSERT_EQ(side.typeImages[t].GetWidth(), 32) << t;
         EXPECT_EQ(OurPixels(side.typeImages[t]), PillowPixels(ids[t])) << ids[t];
     }
-    ZuLoadEqualizerPointImages();
+    LoadPointImages();
     for (int32_t i = 0; i < ZuEqualizerBase::kBands; ++i) ASSERT_EQ(ZuEqualizerPointImage(i)->GetWidth(), 13);
     EXPECT_EQ(OurPixels(*ZuEqualizerPointImage(0)), PillowPixels("eqeqpoint"));
     EXPECT_EQ(side.bandGraph.images[5], ZuEqualizerPointImage(5));

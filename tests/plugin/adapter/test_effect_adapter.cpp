@@ -172,7 +172,7 @@ TEST_F(EffectAdapter, InitializeWiresTheEffect) {
     a.SetParameter(gain, 0.25, false);
     EXPECT_DOUBLE_EQ(effect->Record(ZuTestEffect::Gain).f.current, 0.5);
     EXPECT_EQ(a.GetLatency(), 64);
-    EXPECT_EQ(a.GetTailSize(), 32);
+    EXPECT_EQ(a.GetTailSamples(), 32);
 
     // The effect tells of a new block length through its call 7.
     effect->GetDescription().maximumBlockLength = 100;
@@ -222,7 +222,7 @@ TEST_F(EffectAdapter, FailedCreationLeavesEveryEffectPathInert) {
         Prepare(a);
         EXPECT_EQ(a.GetParameterCount(), 0);
         EXPECT_EQ(a.GetLatency(), 0);
-        EXPECT_EQ(a.GetTailSize(), -1);
+        EXPECT_EQ(a.GetTailSamples(), -1);
         a.UpdateAllParameters();
         a.ProcessUpdate();
         const int32_t n = 100;

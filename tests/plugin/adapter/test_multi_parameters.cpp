@@ -222,7 +222,7 @@ TEST_F(MultiParameters, ValueTextsInEachValueMode) {
 
     EXPECT_EQ(Utf8(m.FormatValue(0.005)), "0.50%");
     EXPECT_EQ(Utf8(m.FormatValue(0.5)), "50.0%");
-    m.ParseValue("25");
+    m.ParseValueText("25");
     EXPECT_DOUBLE_EQ(m.value.f.current, 0.25);
     EXPECT_NEAR(a_.GetParameter(gain_), 0.3, 1e-12); // applied: 0.2 + 0.25 * (0.6 - 0.2)
     EXPECT_EQ(Utf8(a_.GetParameterValueName(host)), "25.0%");
@@ -231,19 +231,19 @@ TEST_F(MultiParameters, ValueTextsInEachValueMode) {
     m.valueMode = ZuMultiByFirstParameter;
     EXPECT_DOUBLE_EQ(m.MapByFirstTarget(0.5), 0.4);
     EXPECT_EQ(Utf8(m.FormatValue(0.5)), Utf8(a_.GetParameterValueNameFrom01(gain_, 0.4)));
-    EXPECT_EQ(Utf8(m.GetValueText()), Utf8(a_.GetParameterValueName(gain_)));
+    EXPECT_EQ(Utf8(m.FormatValueText()), Utf8(a_.GetParameterValueName(gain_)));
     EXPECT_EQ(Utf8(a_.GetParameterValueName(host)), Utf8(m.FormatValue(m.value.f.current)));
     const ZuString text = a_.GetParameterValueNameFrom01(gain_, 0.5); // position 0.75
-    m.ParseValue(text);
+    m.ParseValueText(text);
     EXPECT_NEAR(m.value.f.current, 0.75, 1e-9);
     EXPECT_NEAR(a_.GetParameter(gain_), 0.5, 1e-8);
     // A value the mapping never reaches leaves the position alone.
-    m.ParseValue(a_.GetParameterValueNameFrom01(gain_, 0.9));
+    m.ParseValueText(a_.GetParameterValueNameFrom01(gain_, 0.9));
     EXPECT_NEAR(m.value.f.current, 0.75, 1e-9);
 
     m.valueMode = 7;
     EXPECT_TRUE(m.FormatValue(0.5).IsEmpty());
-    EXPECT_TRUE(m.GetValueText().IsEmpty());
+    EXPECT_TRUE(m.FormatValueText().IsEmpty());
 }
 
 TEST(PositionByBisection, FindsTheCrossingOrStops) {

@@ -68,7 +68,7 @@ const Road kRoads[] = {
     {"mid-side", [](FramePlugin& p) { p.SetChannelMode(5); }},
     {"oversampled", [](FramePlugin& p) {
          p.SetHighQuality(true);
-         p.SetOversamplingFactor(2);
+         p.SetUpsampling(2);
      }},
     {"sub-blocks", [](FramePlugin& p) { p.SetMaxSubBlock(256); }},
 };
@@ -112,7 +112,7 @@ TEST(FrameBlocks, NoAllocationAfterTheLargestBlock) {
         p.AddAutomationAdapter(gain);
         p.BuildInterpolationTable();
         p.gainSource = gain;
-        p.SetOversamplingFactor(c.factor);
+        p.SetUpsampling(c.factor);
         p.InitProcessing();
         std::vector<float> bl(4096), br(4096), ol(4096), orr(4096);
         auto block = [&](int32_t n, bool inPlace, bool replacing) {

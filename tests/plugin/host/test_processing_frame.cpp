@@ -35,7 +35,7 @@ TEST(ProcessingFrame, FreshObjectDefaults) {
     EXPECT_TRUE(p.IsHighQuality());
     EXPECT_EQ(p.GetMaxSubBlock(), 2147483647);
     EXPECT_EQ(p.GetInterpolationBlockLimit(), 256);
-    EXPECT_EQ(p.GetTailSize(), -1);
+    EXPECT_EQ(p.GetTailSamples(), -1);
     EXPECT_EQ(p.GetOutputLimit(), -1.0);
     EXPECT_EQ(p.tempo, 120.0);
     // Destroying it does not wait: the update thread never started.
@@ -330,7 +330,7 @@ TEST(ProcessingFrame, OversamplingRunsTheEffectAtTheHigherRate) {
     p.SetSampleRate(44100);
     p.SetChannelCounts(2, 2);
     p.SetHighQuality(false);
-    p.SetOversamplingFactor(2);
+    p.SetUpsampling(2);
     EXPECT_EQ(p.sampleRate, 88200);
     const int32_t n = 512;
     Channels in(1, 2, n, 0.25f), out(1, 2, n);

@@ -88,7 +88,7 @@ TEST(ProcessingSetup, HostLatencyAddsTheOversamplerDelay) {
         p.SetSampleRate(c.rate);
         p.SetHighQuality(c.highQuality);
         p.SetChannelCounts(2, 2);
-        p.SetOversamplingFactor(c.factor);
+        p.SetUpsampling(c.factor);
         EXPECT_EQ(p.GetHostLatency(), c.expect);
         EXPECT_EQ(p.GetBypassLatency(), c.expect);
         EXPECT_EQ(p.sampleRate, c.rate * c.factor);
@@ -106,9 +106,9 @@ TEST(ProcessingSetup, ChannelCountsReinitialiseOnlyOnChange) {
     p.SetChannelCounts(1, 2); // the larger count is unchanged
     EXPECT_EQ(host.prepares, 1);
     EXPECT_EQ(p.GetHostInputCount(), 1);
-    p.SetOversamplingFactor(1); // unchanged
+    p.SetUpsampling(1); // unchanged
     EXPECT_EQ(host.prepares, 1);
-    p.SetOversamplingFactor(2);
+    p.SetUpsampling(2);
     EXPECT_EQ(host.prepares, 2);
     // Sample rate alone re-initialises nothing.
     p.SetSampleRate(96000);

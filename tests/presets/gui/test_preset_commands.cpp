@@ -353,7 +353,7 @@ TEST_F(PresetCommands, CommandsOverTheFixtureKeepTheFileAndTheDocumentInStep) {
         EXPECT_EQ(Shape(w.get()), std::string(c.shape) + "\nsame");
         EXPECT_EQ(Selected(*w), c.selected);
         EXPECT_EQ(Rows(*w), c.rows);
-        EXPECT_EQ(w->presetsList->IsValidIndex(w->presetsList->current) ? w->presetsList->current : -1, c.current);
+        EXPECT_EQ(w->presetsList->IsValidIndexLocked(w->presetsList->current) ? w->presetsList->current : -1, c.current);
         for (ZuButton* b : {w->loadButton, w->replaceButton, w->deletePresetButton})
             EXPECT_EQ(b->IsEnabled(), !c.rows.empty()) << Utf8(b->GetName());
         EXPECT_EQ(w->renameFolderButton->IsEnabled(), std::string(c.selected) != "root");
@@ -723,7 +723,7 @@ TEST_F(PresetCommands, TheNameQuestionKeepsReplacedNames) {
 TEST_F(PresetCommands, CaptionButtonsBelongToTheManager) {
     Write("<Testpresets><preset name=\"a\" v=\"1\"/></Testpresets>");
     ZuControl carrier(owner.get(), ZuString("carrier"));
-    ZuCaptionButton* presets = ZuCreatePresetButtons(manager, &carrier, false, true);
+    ZuCaptionButton* presets = CreatePresetButtons(manager, &carrier, false, true);
     EXPECT_EQ(manager.presetsButton, static_cast<ZuObject*>(presets));
     EXPECT_TRUE(presets->content.GetText().IsEmpty());
     Step([&] {
@@ -738,7 +738,7 @@ TEST_F(PresetCommands, CaptionButtonsBelongToTheManager) {
     // A file the window cannot show ends the click at its guard: no window, nothing thrown.
     Write("<Testpresets><Directory><preset name=\"a\"/></Directory></Testpresets>");
     ZuObject* before = manager.presetWindow;
-    ZuCaptionButton* plain = ZuCreatePresetButtons(manager, &carrier);
+    ZuCaptionButton* plain = CreatePresetButtons(manager, &carrier);
     EXPECT_NO_THROW(plain->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, plain, plain}));
     EXPECT_EQ(manager.presetWindow, before);
     ZuOnClickParams click{&ZuEventProcessor::Global(), owner.get(), 0, 0};

@@ -95,6 +95,8 @@ public:
     bool menu = false;
     // A menu asked for the focus before the server mapped it: it takes it on MapNotify.
     bool focusOnMap = false;
+    // Times the open menu took the focus back since it was mapped.
+    int32_t focusRetakes = 0;
     // The request of the toolkit's last size change: configure events made before it are
     // answers to older requests of its own.
     unsigned long sizeSerial = 0;
@@ -120,6 +122,8 @@ namespace {
 constexpr uint32_t kCursorTag = 0x44433357;
 constexpr int32_t kDoubleClickTime = 500;
 constexpr int32_t kDoubleClickHalf = 2; // a 4 × 4 pixel box around the first press
+// An open menu taking the focus back from a window manager gives up after this many times.
+constexpr int32_t kMenuFocusRetakes = 8;
 
 // The X form of a cursor, made once per ZuCursor; it goes with the cursor, or with the
 // connection when that goes first.
@@ -1261,6 +1265,7 @@ void ZuWindowSystemX11::Translate(void* raw) {
     case MapNotify:
         if (d) {
             d->mapped = true;
+            d->focusRetakes = 0;
             if (popup_ == d->window && !popupGrabbed_) GrabForPopup(d);
             if (d->focusOnMap && d->visible) {
                 // The server's focus events tell the windows.
@@ -1299,12 +1304,23 @@ void ZuWindowSystemX11::Translate(void* raw) {
             } else {
                 if (d->ic) XUnsetICFocus(d->ic);
                 if (d->window != focus_ || e.xfocus.serial < focusSerial_) return;
-                focus_ = nullptr;
-                m.code = ZuMessageCode::KillFocus;
                 Window focus = 0;
                 int revert = 0;
                 XGetInputFocus(display_, &focus, &revert);
-                if (Descriptor* other = FindWindow(focus)) m.target = other->window;
+                Descriptor* other = FindWindow(focus);
+                // No window manager manages an open menu, but one may still move the focus to
+                // itself (its fallback once another window went), leaving the menu without its
+                // keys: the menu takes it back, as long as the manager does not insist.
+                if (d->menu && d->visible && d->mapped && !other && d->focusRetakes < kMenuFocusRetakes) {
+                    ++d->focusRetakes;
+                    focusSerial_ = NextRequest(display_);
+                    XSetInputFocus(display_, d->xid, RevertToParent, CurrentTime);
+                    XFlush(display_);
+                    return;
+                }
+                focus_ = nullptr;
+                m.code = ZuMessageCode::KillFocus;
+                if (other) m.target = other->window;
             }
             Queue(m);
         }

@@ -114,6 +114,24 @@ TEST_P(MenusX11, KeysOpenTheSubmenuAndReturnChoosesInIt) {
     EXPECT_FALSE(Unmanaged(&plain));
 }
 
+// Another client (as a window manager falling back after a window went) moves the focus to the
+// root while the menu is open: the menu takes it back, and keys reach it again.
+TEST_P(MenusX11, AnOpenMenuTakesTheFocusBackFromAnotherClient) {
+    ZuMenu root(nullptr, ZuString("MenuRoot"));
+    root.AddMenuItem(ZuString("Open"), -1, 7);
+    root.AddMenuItem(ZuString("Save"), -1, 8);
+    root.current = 0;
+    // Sent to the menu's window itself, so that a menu left without the focus still ends.
+    const std::string end = "; for w in $(xdotool search --onlyvisible --name '^MenuRoot$'); do xdotool key --window $w Escape; done";
+    const pid_t user = Act("focused MenuRoot && xdotool windowfocus $(xwininfo -root | awk '/Window id:/ {print $4}') && "
+                           "focused MenuRoot && xdotool key Down Return" + end,
+                           false);
+    const int32_t answer = root.ShowModalAt(300, 200, nullptr);
+    Reap(user);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(root.chosenValue, 8);
+}
+
 TEST_P(MenusX11, MouseMovesOpenTheSubmenuAndAClickInItChooses) {
     ZuMenu root(nullptr, ZuString("MenuRoot"));
     ZuMenu* sub = new ZuMenu(nullptr, ZuString("MenuSub"));

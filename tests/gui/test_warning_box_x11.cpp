@@ -89,7 +89,7 @@ std::string ReadText(Display* d, Window w, const ZuTest::TempDir& temp) {
 }
 
 template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+bool WaitFor(Condition condition, std::chrono::seconds limit = ZuTest::kDisplayWait) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -138,7 +138,7 @@ protected:
         WaitFor([&] { return (box = FindBox(display)) != 0; });
         return box;
     }
-    bool Closed() { return shown.wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
+    bool Closed() { return shown.wait_for(ZuTest::kDisplayWait) == std::future_status::ready; }
 
 public:
     std::future<void> shown;

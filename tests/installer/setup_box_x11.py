@@ -15,7 +15,7 @@ if not server:
 try:
     program = subprocess.Popen(sys.argv[1:], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     window = None
-    deadline = time.monotonic() + 20
+    deadline = time.monotonic() + xvfb.START_SECONDS
     while window is None and time.monotonic() < deadline and program.poll() is None:
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "."], env=env, capture_output=True,
                                text=True).stdout.split()
@@ -28,7 +28,7 @@ try:
         print("title: " + title.strip())
         subprocess.run(["xdotool", "key", "--window", window, "Return"], env=env)
     try:
-        out, err = program.communicate(timeout=20)
+        out, err = program.communicate(timeout=xvfb.START_SECONDS)
     except subprocess.TimeoutExpired:
         program.kill()
         out, err = program.communicate()

@@ -11,6 +11,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
 
+# The whole walk on a machine busy with other work.
+DEADLINE_SECONDS = 600
+
 
 def visible(env, name):
     return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env, capture_output=True,
@@ -21,7 +24,9 @@ def geometry(env, window):
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env, capture_output=True,
                          text=True).stdout
     values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return tuple(values.get(k, "?") for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    keys = ("X", "Y", "WIDTH", "HEIGHT")
+    # None when the window went between the search and this question (the wizard ending).
+    return tuple(values[k] for k in keys) if all(k in values for k in keys) else None
 
 
 done = sys.argv[1]
@@ -30,7 +35,7 @@ if not server:
     sys.exit(xvfb.SKIP)
 try:
     program = subprocess.Popen(sys.argv[2:], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    deadline = time.monotonic() + 240
+    deadline = time.monotonic() + DEADLINE_SECONDS
     seen = set()
     installed = False
     box = False
@@ -39,7 +44,7 @@ try:
         wizard = visible(env, "Brisca installer")
         if wizard:
             where = geometry(env, wizard[0])
-            if where not in seen:
+            if where and where not in seen:
                 seen.add(where)
                 print("window", *where, flush=True)
             # Every window shown: the wizard alone, unless a box came up.
@@ -52,17 +57,20 @@ try:
                 box = True
                 names = [subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
                                         text=True).stdout.strip() for w in others]
-                print("box", *names, *[geometry(env, w) for w in others], flush=True)
+                print("box", *names, *[geometry(env, w) or "gone" for w in others], flush=True)
             if not installed and os.path.exists(done):
                 installed = True
                 print("installed", flush=True)
             subprocess.run(["xdotool", "key", "--window", wizard[0], "Return"], env=env)
         time.sleep(0.3)
+    # The last Return may have ended the program before the file was looked for.
+    if not installed and os.path.exists(done):
+        print("installed", flush=True)
     if program.poll() is None:
-        program.kill()
+        print("still running after %d s" % DEADLINE_SECONDS, flush=True)
     else:
         print("ended", flush=True)
-    out, err = program.communicate()
+    out, err = xvfb.end(program)
     sys.stdout.write(err.decode(errors="replace"))
 finally:
     xvfb.stop(server)

@@ -10,6 +10,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xvfb  # noqa: E402
 
+# The removal and its closing box on a machine busy with other work.
+DEADLINE_SECONDS = 600
+
 
 def visible(env):
     found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ".*"], env=env, capture_output=True,
@@ -27,7 +30,7 @@ if not server:
 try:
     program = subprocess.Popen(sys.argv[1:], cwd=os.path.dirname(sys.argv[1]), env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
-    deadline = time.monotonic() + 60
+    deadline = time.monotonic() + DEADLINE_SECONDS
     window = None
     before = set()
     names = {}
@@ -51,10 +54,10 @@ try:
     if program.poll() is None:
         print("windows: %r" % names)
     try:
-        out, err = program.communicate(timeout=10)
+        # Answered, it leaves by itself.
+        out, err = program.communicate(timeout=xvfb.START_SECONDS)
     except subprocess.TimeoutExpired:
-        program.kill()
-        out, err = program.communicate()
+        out, err = xvfb.end(program)
     print("exit: %d" % program.returncode)
     sys.stdout.write(err.decode(errors="replace"))
 finally:

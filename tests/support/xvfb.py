@@ -58,4 +58,21 @@ def start():
 
 def stop(server):
     server.terminate()
-    server.wait(timeout=10)
+    try:
+        # A loaded machine may take a while to end the server; it does not fail the test.
+        server.wait(timeout=START_SECONDS)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
+
+
+def end(program, seconds=START_SECONDS):
+    """Ends PROGRAM (terminated, then killed when it does not leave within SECONDS) and
+    returns its standard output and error."""
+    if program.poll() is None:
+        program.terminate()
+    try:
+        return program.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        return program.communicate()

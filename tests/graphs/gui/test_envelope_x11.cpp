@@ -193,6 +193,12 @@ TEST(EnvelopeGraphX11, DragDoubleClickMenuCtrlAAndDeleteGiveTheHeadlessEnvelopes
         EXPECT_NE(expected.snapshots[i], expected.snapshots[i - 1]) << "step " << i;
 
     auto* ws = new ZuWindowSystemX11(server->Display().c_str());
+    // Escape is held down while the context window closes; on a slow run the server would
+    // repeat it into the envelope's window, which closes on Escape.
+    XKeyboardControl noRepeat{};
+    noRepeat.auto_repeat_mode = AutoRepeatModeOff;
+    XChangeKeyboardControl(ws->GetDisplay(), KBAutoRepeatMode, &noRepeat);
+    XSync(ws->GetDisplay(), False);
     auto windows = std::make_unique<ZuWindows>(nullptr, style, ws);
     ZuWindows* previous = ZuWindows::Install(windows.get());
     {

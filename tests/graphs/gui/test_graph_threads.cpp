@@ -39,9 +39,12 @@ TEST_F(GraphThreads, RepaintsAskedFromTheAudioThreadCoalesce) {
         zualloc.Disarm();
         done = true;
     });
-    // After the last ask the mark is still taken within a period or two.
+    // After the last ask the mark is still taken within a period or two; on a busy machine the
+    // invalidator's thread may come later, so at least one repaint is waited for.
     auto quiet = std::chrono::steady_clock::now();
-    while (!done || std::chrono::steady_clock::now() - quiet < std::chrono::milliseconds(200)) {
+    const auto deadline = quiet + ZuTest::kDisplayWait;
+    while (!done || std::chrono::steady_clock::now() - quiet < std::chrono::milliseconds(200) ||
+           (editor->paints == before && std::chrono::steady_clock::now() < deadline)) {
         if (!done) quiet = std::chrono::steady_clock::now();
         ZuEventProcessor::Global().Process();
         ws.PumpMessages(window.get());

@@ -67,7 +67,7 @@ protected:
     }
     void Open() {
         if (!ZuWindows::Get())
-            ZuCreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
+            CreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
         ASSERT_NE(ZuWindows::Get(), nullptr);
         ASSERT_NE(fx, nullptr);
         ASSERT_TRUE(plugin->CreateEditor());

@@ -269,7 +269,7 @@ TEST_F(PresetWindow, PresetsButtonOpensOneWindowAndCtrlLoadsARandomPreset) {
     EXPECT_EQ(target.loaded.size(), 1u);
     // The caption buttons reach the same window side.
     ZuObject* second = manager.presetWindow;
-    auto* presets = ZuCreatePresetButtons(manager, owner.get());
+    auto* presets = CreatePresetButtons(manager, owner.get());
     ASSERT_NE(presets, nullptr);
     presets->itemEvent.Send(ZuOnItemParams<ZuCaptionButton*>{nullptr, presets, presets});
     EXPECT_NE(manager.presetWindow, second);

@@ -14,8 +14,6 @@ public:
     // The ceiling gain the last block used (1 until the first block).
     double OutputLimit() const noexcept override;
 
-    const BriscaSaturationCurve& Curve() const noexcept { return saturation_; }
-
 private:
     BriscaSaturationCurve saturation_;
     double saturationWet_ = 0;

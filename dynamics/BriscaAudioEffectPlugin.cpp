@@ -10,7 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+__attribute__((weak)) const BriscaEdition& BriscaProductEdition() noexcept {
+    static const BriscaEdition full;
+    return full;
+}
+
 BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
+    if (const auto create = BriscaProductEdition().createStage) editionStage_ = create();
     processor_.FilterKeysStored = !sideChain_;
     const double c = std::exp(-1.0 / 256.0);
     for (int32_t k = 0; k < kMeterChannels; ++k) {
@@ -55,6 +61,10 @@ void BriscaAudioEffectPlugin::ReserveCurves() {
     std::copy(key, key + 4, reservedFor_);
     validReserve_ = true;
     validCurve_ = false; // the curve computers may have been sized anew
+}
+
+double BriscaAudioEffectPlugin::GetOutputLimit() {
+    return editionStage_ ? editionStage_->OutputLimit() : ZuAudioEffectPlugin::GetOutputLimit();
 }
 
 BriscaAudioEffectPlugin::~BriscaAudioEffectPlugin() { levelShape_.changeEvent.Disconnect(this); }

@@ -6,11 +6,9 @@
 
 #include "dsp/ZuMovingAverage.h"
 #include "dsp/envelope/ZuEnvelope.h"
+#include "dynamics/BriscaEdition.h"
 #include "dynamics/BriscaFollower.h"
 #include "dynamics/gui/ZuGraphData.h"
-#ifdef BRISCA_EDITION_LIMITER
-#include "editions/limiter/BriscaSaturationCurve.h"
-#endif
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginProduct.h"
 
@@ -154,6 +152,8 @@ public:
     int32_t GetLatency() override;
     void ParameterChanged(int32_t index) override;
     int32_t GetTail() override { return 0; }
+    // The edition's limit (the limiter's ceiling), else none.
+    double GetOutputLimit() override;
     // SetProcessing, PrepareProcessing, then the parameter history: code 100.
     int32_t StartProcessing(int32_t channels, int32_t sampleRate);
 
@@ -294,6 +294,8 @@ private:
 #endif
     // The plug-in file's edition, fixed at construction.
     ZuEditionFeatures features_ = ZuProductFeatures();
+    // What the edition adds after the processor (none in the full product).
+    std::unique_ptr<BriscaEditionStage> editionStage_;
     bool sideChain_ = features_.sideChain;
     static bool On(const bool& groupSwitch) noexcept { return ZuRelaxedLoad(groupSwitch); }
 
@@ -364,22 +366,6 @@ private:
     // The holds the labels last showed (GUI thread), so a steady hold is not formatted again.
     double shownOutputHolds_[kMeterChannels];
     double shownReductionHolds_[kMeterChannels];
-
-#ifdef BRISCA_EDITION_LIMITER
-public:
-    // The ceiling gain the last block used (1 until the first block): the plug-in frame clamps
-    // to it after down-sampling.
-    double GetOutputLimit() override { return ZuRelaxedLoad(ceilingGain_); }
-    const BriscaSaturationCurve& SaturationCurve() const noexcept { return saturation_; }
-
-private:
-    // The stage after the processor: the curve and its blend (set per block), then the ceiling.
-    void Saturate(float** outputs, int32_t count, int32_t n);
-    BriscaSaturationCurve saturation_;
-    double saturationWet_ = 0;
-    double saturationDry_ = 1;
-    double ceilingGain_ = 1.0;
-#endif
 };
 
 // The effect's entry: a null effect creates one; code 7 answers the object.

@@ -1,5 +1,6 @@
 // The limiter's processing: forced internal values, the fixed three-point curve maximised to
-// 0 dB, the look-ahead as a multiple of the attack, the saturation stage and the ceiling.
+// 0 dB and the look-ahead as a multiple of the attack; its stage (BriscaLimiterStage) saturates
+// and applies the ceiling.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
 
@@ -89,7 +90,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
 
     ApplyDetectionParameters(s, rate);
 
-    saturation_.Select(static_cast<uint32_t>(Choice(SaturationMode)), P(SaturationThreshold) * P(SaturationThreshold));
+    if (editionStage_) editionStage_->Prepare(*this);
 
     if (active) {
         processor_.ApplySettings(s);
@@ -97,22 +98,6 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     }
     s.Curve1.ClearPoints();
     s.Curve2.ClearPoints();
-}
-
-void BriscaAudioEffectPlugin::Saturate(float** outputs, int32_t count, int32_t n) {
-    const double amount = P(Saturation);
-    if (std::fabs(amount) >= 1e-50) {
-        saturationWet_ = amount;
-        saturationDry_ = 1 - amount;
-        for (int32_t c = 0; c < count; ++c) saturation_.TransferBlock(outputs[c], n, saturationWet_, saturationDry_);
-    }
-    const double g = static_cast<float>(std::min(std::pow(10.0, P(Ceiling) * 0.05), 1.0));
-    ZuRelaxedStore(ceilingGain_, g);
-    const bool scale = std::fabs(g - 1) >= 1e-50;
-    for (int32_t c = 0; c < count; ++c) {
-        ZuAudioFilters::ClampBlock(outputs[c], n, -1.0f, 1.0f);
-        if (scale) ZuFloatVector::Scale(outputs[c], n, static_cast<float>(g));
-    }
 }
 
 void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t n) {
@@ -123,7 +108,7 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     processor_.ProcessBlock(inputs, outputs, inputs, n, count, channelPointers_);
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
     const bool active = !processor_.Inactive;
-    if (active) Saturate(outputs, count, n);
+    if (active && editionStage_) editionStage_->Process(*this, outputs, count, n);
     if (MetersShown()) FeedMeters(outputs, count, n, !active);
     PublishChannelGains(count);
 }

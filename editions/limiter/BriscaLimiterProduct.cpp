@@ -1,6 +1,7 @@
 // The limiter edition's identity: what both format entries of BriscaLimiter.so create.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
+#include "editions/limiter/BriscaLimiterEdition.h"
 #include "module/ZuModule.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
@@ -19,6 +20,11 @@ constexpr int32_t FourCC(char a, char b, char c, char d) {
 } // namespace
 
 int32_t GetPluginUniqueID() { return FourCC('Z', 'A', 'd', 'y'); }
+
+const BriscaEdition& BriscaProductEdition() noexcept {
+    static const BriscaEdition limiter{&BriscaLimiterStage::Create};
+    return limiter;
+}
 
 const char* ZuProductModuleName() noexcept { return "Quillstone BriscaLimiter"; }
 

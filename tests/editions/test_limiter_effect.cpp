@@ -4,6 +4,7 @@
 
 #include "tests/dynamics/EffectTestSupport.h"
 
+#include "editions/limiter/BriscaSaturationCurve.h"
 #include "io/xml/ZuXMLItem.h"
 #include "tests/dsp/AllocationCounter.h"
 
@@ -239,4 +240,32 @@ TEST_F(LimiterTest, AParameterChangeThenABlockMakesNoHeapCall) {
         }
     }
     EXPECT_EQ(report, "");
+}
+
+// The stage the limiter's product file hands in: each curve the mode names, from the squared
+// threshold record, blended with the dry signal and clamped, on one instance as the records
+// change between blocks.
+TEST_F(LimiterTest, EachSaturationModeShapesBelowFullScaleAsItsCurve) {
+    const std::vector<float> in = Sine(4800, 48000, 997, 0.9);
+    auto p = Make();
+    SetValue(*p, Effect::Saturation, 0.5);
+    constexpr int32_t kModes = BriscaSaturationCurve::TypeCount;
+    for (double threshold : {0.3, 0.75}) {
+        SetValue(*p, Effect::SaturationThreshold, threshold);
+        for (int32_t mode = 0; mode < kModes; ++mode) {
+            SCOPED_TRACE(testing::Message() << "threshold " << threshold << " mode " << mode);
+            SetChoice(*p, Effect::SaturationMode, mode, kModes);
+            const std::vector<float> out = Run(*p, in);
+            BriscaSaturationCurve curve;
+            curve.Select(static_cast<uint32_t>(mode), threshold * threshold);
+            double worst = 0, moved = 0;
+            for (size_t i = 0; i < in.size(); ++i) {
+                const float want = std::clamp(curve.Transfer(in[i], 0.5, 0.5), -1.0f, 1.0f);
+                worst = std::max(worst, std::fabs(static_cast<double>(out[i]) - want));
+                moved = std::max(moved, std::fabs(static_cast<double>(out[i]) - in[i]));
+            }
+            EXPECT_LT(worst, 1e-5);
+            EXPECT_GT(moved, 1e-3); // the curve is no identity over the threshold
+        }
+    }
 }

@@ -431,6 +431,7 @@ protected:
         double step = 0;
         bool smoothed = false;
         bool interpolating = false;
+        bool tookStep = false; // the adapter showed the ramp's first step before the effect prepared
     };
     // Beside each smoothed record, packed so the per-block scan stays in few cache lines: a
     // float record's fields at the last read and the value read from them; settled while the

@@ -343,6 +343,8 @@ int32_t ZuAudioPlugin::FindParameterBySimilarID(const ZuString& id) {
 
 namespace {
 inline bool SameBits(double a, double b) noexcept { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Whether v lies nearer to a than to b (an adapter's value may not give back a write bit for bit).
+inline bool Nearer(double v, double a, double b) noexcept { return std::fabs(v - a) < std::fabs(v - b); }
 } // namespace
 
 namespace {
@@ -453,12 +455,35 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 r.current = r.last;
                 a->SetParameterAlternate(r.local, true);
                 a->SetParameter(r.local, r.current, true);
+                r.tookStep = Nearer(a->GetParameter(r.local), r.current, r.target);
             } else {
                 r.last = r.target;
             }
         }
         UpdateAllParameters();
-        return true;
+        // A record whose adapter showed the ramp's first step, but shows its target again once
+        // the effect prepared, holds a value the effect derives itself (a shape it rebuilds from
+        // other parameters): the steps never reach the signal, so it needs no sub-blocks. An
+        // adapter that keeps the steps apart (an alternate value) shows the target throughout.
+        bool still = false;
+        int32_t kept = 0;
+        const int32_t moving = listed ? movingCount_ : smoothed_.Count();
+        for (int32_t i = 0; i < moving; ++i) {
+            const int32_t k = listed ? moving_[i] : smoothed_[i];
+            InterpolationRecord& r = interpolation_[k];
+            if (!r.interpolating) continue;
+            AutomationAdapter* a = adapters_[r.adapter];
+            if (r.tookStep && Nearer(a->GetParameter(r.local), r.target, r.current)) {
+                r.interpolating = false;
+                r.last = r.target;
+                a->SetParameterAlternate(r.local, false);
+                continue;
+            }
+            still = true;
+            if (listed) moving_[kept++] = k;
+        }
+        if (listed) movingCount_ = kept;
+        return still;
     });
 }
 

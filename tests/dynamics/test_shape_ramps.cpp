@@ -99,5 +99,39 @@ TEST_F(DynamicsShapeRamps, TheEffectsRecordsStepAtTheBlockEdge) {
     }
 }
 
+// The automatic shape is drawn from the thresholds: its points change with them, and a ramp of
+// the points would be drawn over at every prepare, so the frame does not ramp them. A threshold
+// change in a long block gives the samples of a frame that never ramps, and the host reads the
+// new shape's points once the block is done.
+TEST_F(DynamicsShapeRamps, AThresholdChangeInALongBlockGivesTheSamplesOfAnUnrampedFrame) {
+    auto make = [](bool ramps) {
+        auto p = Make(48000);
+        // Without the sub-block limit below the block, the frame never ramps.
+        if (!ramps) p->SetMaxLFOBlockSize(kLong);
+        SetValue(*p, Effect::Threshold1, 0.3);
+        Run(*p, Sine(4096, 48000, 440, 0.5), nullptr, kLong);
+        return p;
+    };
+    auto p = make(true), whole = make(false);
+    ASSERT_LT(p->GetMaxLFOBlockSize(), kLong);
+    const int32_t first = EndPointY(*p) - 4 - 1;
+    ASSERT_GE(first, 0);
+    const std::vector<float> in = Sine(kLong, 48000, 440, 0.5);
+    std::vector<double> before;
+    for (int32_t i = 0; i < 20; ++i) before.push_back(p->GetParameter(first + i));
+    for (const double t : {0.1, 0.5, 0.2}) {
+        for (Plugin* q : {p.get(), whole.get()}) SetValue(*q, Effect::Threshold1, t);
+        const std::vector<float> a = Run(*p, in, nullptr, kLong), b = Run(*whole, in, nullptr, kLong);
+        EXPECT_EQ(a, b) << t;
+        std::vector<double> points;
+        for (int32_t i = 0; i < 20; ++i) {
+            points.push_back(p->GetParameter(first + i));
+            EXPECT_EQ(points.back(), whole->GetParameter(first + i)) << t << " " << i;
+        }
+        EXPECT_NE(points, before) << "the shape moves with the threshold " << t;
+        before = points;
+    }
+}
+
 } // namespace
 } // namespace DynTest

@@ -247,6 +247,68 @@ TEST(HostParameters, ReseedSkipsTheRamp) {
     EXPECT_EQ(s.plugin.seen, std::vector<double>{0.6});
 }
 
+// A smoothed value the effect derives itself and writes over at its prepare (as a shape drawn
+// from other parameters): its ramp's steps never reach the signal, so it splits no block, while
+// a ramp the effect does follow in the same block still runs over the sub-blocks.
+TEST(HostParameters, AValueTheEffectWritesOverAtItsPrepareIsNotRamped) {
+    struct Derived : ValueAdapter {
+        Derived() : ValueAdapter(1, "D") { smoothedFlags[0] = true; }
+        void SetParameterAlternate(int32_t, bool) override {} // its steps land in its value
+    };
+    struct Effect : FramePlugin {
+        Derived* derived = nullptr;
+        double derivedValue = 0.5;
+        void UpdateAllParameters() override {
+            FramePlugin::UpdateAllParameters();
+            derived->values[0] = derivedValue;
+        }
+    };
+    struct Rig {
+        Effect plugin;
+        ValueAdapter* gain = new ValueAdapter(1);
+        Derived* derived = new Derived;
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        Rig() {
+            gain->smoothedFlags[0] = true;
+            gain->values[0] = 0.2;
+            plugin.derived = derived;
+            plugin.AddAutomationAdapter(gain);
+            plugin.AddAutomationAdapter(derived);
+            plugin.BuildInterpolationTable();
+            plugin.gainSource = gain;
+            plugin.SetChannelCounts(2, 2);
+            Block(); // reseeds
+            plugin.lengths.clear();
+            plugin.seen.clear();
+        }
+        void Derive(double v) {
+            plugin.derivedValue = v;
+            derived->values[0] = v; // the effect's last prepare
+        }
+        void Block() { plugin.ProcessAudio(in.p, out.p, 1024, true); }
+    } rig;
+
+    rig.Derive(0.7);
+    rig.Block();
+    EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>{1024});
+    EXPECT_EQ(rig.plugin.GetParameter(1), 0.7);
+    rig.plugin.lengths.clear();
+    rig.Block(); // settled: taken as the record's last value
+    EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>{1024});
+    rig.plugin.lengths.clear();
+    rig.plugin.seen.clear();
+
+    rig.Derive(0.1);
+    rig.gain->values[0] = 0.6; // from the host, in the same block
+    rig.Block();
+    EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>(4, 256));
+    ASSERT_EQ(rig.plugin.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.plugin.seen[size_t(i)], 0.2 + 0.1 * i, 1e-12);
+    EXPECT_EQ(rig.plugin.GetParameter(0), 0.6);
+    EXPECT_EQ(rig.plugin.GetParameter(1), 0.1);
+}
+
 // The smoothing keeps a float record's value while its fields stay as they were: a value or a
 // range written past the adapter (a load, the effect itself) is still seen and ramped.
 TEST(HostParameters, ARecordWrittenPastItsAdapterIsStillRamped) {

@@ -493,8 +493,11 @@ def editor_use(x, main, w, work, check):
                      READ_DEADLINE, 1.0)
     if not check(found, "the editor's words are read", hiccup=True):
         return
-    origin = window_origin(x, w)
-    if not check(origin, "the plug-in window's place on the screen", hiccup=True):
+    # Away from the screen's corner: a popup placed by window coordinates as if they were the
+    # screen's then lands away from its anchor.
+    x.run("xdotool", "windowmove", str(w), "200", "120")
+    origin = wait_for(lambda: (lambda o: o if o == (200, 120) else None)(window_origin(x, w)), WINDOW_DEADLINE)
+    if not check(origin, "the plug-in window moves to 200, 120", repr(window_origin(x, w)), hiccup=True):
         return
 
     # The meters: still over the silent start, moving once the tone plays, and back when it stops.

@@ -7,7 +7,12 @@ A session is prepared headless (ardour7-lua): a track with the plug-in inserted.
 opens it on a private Xvfb screen with the dummy engine started by itself (its saved engine
 state is written into the user config). The plug-in window is opened by double-clicking the
 plug-in in the track's mixer strip; its pixels (xwd) must show the editor's panels and slider
-bars, and tesseract must read the shape graph's caption. The window is closed the way a window
+bars, and tesseract must read the shape graph's caption. On the first opening a user's round
+follows, every place found in the picture (tesseract's word boxes): the track plays a tone and
+the meters move, then fall back when it stops; -15.7 typed into Output gain's text entry reads
+back "-15.70 dB" whole; the "Settings" and "Eq" caption buttons open their windows on the
+screen; each group's switch turns its controls on or off; the title row's Settings menu opens
+touching its button (xwininfo's screen places). The window is closed the way a window
 manager would (WM_DELETE_WINDOW), reopened, closed again and the plug-in removed from the track;
 then no "zu..." thread may be left in Ardour's process and the server may hold no more clients
 than before the editor first opened.
@@ -201,6 +206,23 @@ class X:
             text += read
         return text
 
+    def focus_pointer_root(self):
+        """Keyboard focus back to the window under the pointer, as the server starts with: a
+        focus given to a dialog that closed falls to the root, where no key reaches the host."""
+        x = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        d = x.XOpenDisplay(self.display.encode())
+        if not d:
+            return False
+        x.XSetInputFocus(d, 1, 1, 0)  # PointerRoot, RevertToPointerRoot, CurrentTime
+        x.XFlush(d)
+        x.XCloseDisplay(d)
+        return True
+
     def delete_window(self, window):
         """Sends WM_DELETE_WINDOW, as a window manager's close button does."""
         x = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -232,6 +254,349 @@ class X:
         x.XFlush(d)
         x.XCloseDisplay(d)
         return True
+
+
+
+def screen_windows(x):
+    """The mapped top-level windows: id -> (x, y, width, height) on the screen."""
+    out = x.run("xwininfo", "-root", "-children")
+    if out is None:
+        return None
+    found = {}
+    # "0x80000a "name": ("res" "class")  480x539+719+269  +719+269": size, place in the parent
+    # (the root) and on the screen.
+    for m in re.finditer(r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$", out, re.M):
+        wid = int(m.group(1), 16)
+        attrs = x.run("xwininfo", "-id", str(wid))
+        if attrs and "IsViewable" in attrs:
+            found[wid] = (int(m.group(6)), int(m.group(7)), int(m.group(2)), int(m.group(3)))
+    return found
+
+
+def window_origin(x, window):
+    out = x.run("xwininfo", "-id", str(window))
+    if out is None:
+        return None
+    ax = re.search(r"Absolute upper-left X:\s+(-?\d+)", out)
+    ay = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out)
+    return (int(ax.group(1)), int(ay.group(1))) if ax and ay else None
+
+
+def gap(a, b):
+    """The distance between two rectangles (x, y, w, h); 0 when they touch or overlap."""
+    dx = max(b[0] - (a[0] + a[2]), a[0] - (b[0] + b[2]), 0)
+    dy = max(b[1] - (a[1] + a[3]), a[1] - (b[1] + b[3]), 0)
+    return max(dx, dy)
+
+
+def words(x, window, work, tag):
+    """Words tesseract reads in the window, as (text, x, y, w, h) in the window's pixels, or None
+    when a tool ran out of time. Dark text is kept at two thresholds, the picture scaled 2x."""
+    shot = os.path.join(work, tag + ".xwd")
+    if x.run("xwd", "-silent", "-id", str(window), "-out", shot) is None:
+        return None
+    env = dict(x.env, OMP_THREAD_LIMIT="1")
+    found = []
+    for t in ("50%", "70%"):
+        bw = os.path.join(work, tag + "-words.png")
+        if x.run("convert", "xwd:" + shot, "-colorspace", "Gray", "-threshold", t, "-resize", "200%", bw) is None:
+            return None
+        out = x.run("tesseract", bw, "-", "tsv", env=env)
+        if out is None:
+            return None
+        for line in out.splitlines()[1:]:
+            f = line.split("\t")
+            if len(f) == 12 and f[11].strip():
+                w = (f[11].strip(), int(f[6]) // 2, int(f[7]) // 2, int(f[8]) // 2, int(f[9]) // 2)
+                # A word both thresholds read counts once.
+                if not any(o[0] == w[0] and abs(o[1] - w[1]) <= 4 and abs(o[2] - w[2]) <= 4 for o in found):
+                    found.append(w)
+    return found
+
+
+def find_word(found, text, below=0):
+    """The first word read as text (its top at `below` or lower), or None."""
+    for w in found or ():
+        if w[0] == text and w[2] >= below:
+            return w
+    return None
+
+
+def value_box(rgb, label):
+    """The white value box on the label's row right of its slider: (x, y, w, h) or None."""
+    y = label[2] + label[4] // 2
+    lum = rgb[:, :, :].astype(int).sum(axis=2) // 3
+    row = lum[y]
+    x = label[1] + label[3]
+    while x < row.size and row[x] < 240:
+        x += 1
+    start, end, dark = x, x, 0
+    while x < row.size and dark <= 12:
+        dark = 0 if row[x] >= 240 else dark + 1
+        if row[x] >= 240:
+            end = x
+        x += 1
+    if end - start < 30:
+        return None
+    # Up and down inside the box's left margin, clear of its text.
+    col = lum[:, start + 3]
+    top, bottom = y, y
+    while top > 0 and col[top - 1] >= 240:
+        top -= 1
+    while bottom + 1 < col.size and col[bottom + 1] >= 240:
+        bottom += 1
+    return (start, top, end - start + 1, bottom - top + 1)
+
+
+def read_box(x, window, work, tag, box):
+    """The text tesseract reads in one box of the window (a single line, scaled 3x)."""
+    shot = os.path.join(work, tag + ".xwd")
+    if x.run("xwd", "-silent", "-id", str(window), "-out", shot) is None:
+        return None
+    bw = os.path.join(work, tag + "-box.png")
+    # Inset by the rounded corners, whose dots would read as bars.
+    crop = "%dx%d+%d+%d" % (box[2] - 6, box[3] - 6, box[0] + 3, box[1] + 3)
+    if x.run("convert", "xwd:" + shot, "-crop", crop, "+repage",
+             "-colorspace", "Gray", "-resize", "300%", "-threshold", "60%", "-bordercolor", "white", "-border", "20",
+             bw) is None:
+        return None
+    out = x.run("tesseract", bw, "-", "--psm", "7", env=dict(x.env, OMP_THREAD_LIMIT="1"))
+    return None if out is None else out.strip()
+
+
+def click(x, window, px, py):
+    x.run("xdotool", "mousemove", "--window", str(window), str(px), str(py), "click", "1")
+
+
+def click_open(x, window, px, py, what):
+    """Clicks and waits for a new top-level window: (id, rectangle) or None. A click the GUI
+    missed is made again (printed) while no window came, until the deadline."""
+    end = time.monotonic() + WINDOW_DEADLINE
+    tries = 0
+    while time.monotonic() < end:
+        if tries:
+            print("note: no window after the click on %s; clicking again" % what)
+        tries += 1
+        before = screen_windows(x)
+        if before is None:
+            continue
+        click(x, window, px, py)
+        opened = new_window(x, before, 20)
+        if opened:
+            return opened
+    return None
+
+
+def new_window(x, before, deadline=WINDOW_DEADLINE):
+    """The first mapped top-level window not in `before`: (id, rectangle) or None."""
+    def look():
+        now = screen_windows(x)
+        if now is None:
+            return None
+        fresh = [(k, v) for k, v in now.items() if k not in before and v[2] > 1 and v[3] > 1]
+        return fresh[0] if fresh else None
+    return wait_for(look, deadline, 0.5)
+
+
+def close_window(x, wid):
+    """Escape first (a menu or dialog), then WM_DELETE_WINDOW; waits until the window is gone."""
+    x.run("xdotool", "key", "--window", str(wid), "Escape")
+    closed = wait_for(lambda: (lambda n: n is not None and wid not in n)(screen_windows(x)), 20)
+    if not closed:
+        x.delete_window(wid)
+        closed = wait_for(lambda: (lambda n: n is not None and wid not in n)(screen_windows(x)), WINDOW_DEADLINE)
+    x.focus_pointer_root()
+    return closed
+
+
+def meter_band(rgb, found):
+    """The meter rows under the shape graph, their bars and the level texts at their right end
+    ("silence", "0.00"): right of the graph's caption, the rows those texts stand on."""
+    graph = find_word(found, "Processing")
+    if not graph:
+        return None
+    texts = [w for w in found if w[1] > graph[1] + 300 and w[2] > graph[2] + 300 and
+             re.fullmatch(r"silence|-?[0-9]+[.,][0-9]+", w[0])]
+    if len(texts) < 2:
+        return None
+    top, bottom = min(w[2] for w in texts) - 6, max(w[2] + w[4] for w in texts) + 6
+    return (graph[1], top, rgb.shape[1] - graph[1] - 40, bottom - top)
+
+
+def changed(a, b, box):
+    """The share of the box's pixels that differ between two frames by more than 40 in a channel."""
+    x0, y0, w, h = box
+    pa = a[y0:y0 + h, x0:x0 + w].astype(int)
+    pb = b[y0:y0 + h, x0:x0 + w].astype(int)
+    return float((np.abs(pa - pb).max(axis=2) > 40).mean())
+
+
+def caption_line(found, caption, nth=0):
+    """The caption's words as one box (x, y, w, h): the nth word read as `caption` in the upper
+    part of the window and those that follow it on its line."""
+    # In reading order: rows from the top (a pixel or two apart is one row), left to right in each.
+    at, row_y = [], None
+    for k in sorted((k for k, w in enumerate(found) if w[0] == caption), key=lambda k: found[k][2]):
+        row_y = found[k][2] if row_y is None or found[k][2] - row_y > 4 else row_y
+        at.append((row_y, found[k][1], k))
+    at = [k for _, _, k in sorted(at)]
+    if len(at) <= nth:
+        return None
+    i = at[nth]
+    x0, y0, x1, y1 = found[i][1], found[i][2], found[i][1] + found[i][3], found[i][2] + found[i][4]
+    for w in found[i + 1:]:
+        if abs(w[2] - y0) > 4 or w[1] - x1 > 20 or w[1] < x1:
+            break
+        x1, y1 = w[1] + w[3], max(y1, w[2] + w[4])
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
+def icons_after(rgb, line, right):
+    """The dark shapes on the caption's row between its text and `right`: (x0, x1) each."""
+    y = line[1] + line[3] // 2
+    lum = rgb[y - 4:y + 5, :, :].astype(int).sum(axis=2).min(axis=0) // 3
+    shapes, x, start = [], line[0] + line[2] + 6, None
+    gap = 0
+    while x < right:
+        if lum[x] < 110:
+            if start is None:
+                start = x
+            gap, last = 0, x
+        elif start is not None:
+            gap += 1
+            if gap > 3:
+                shapes.append((start, last))
+                start = None
+        x += 1
+    if start is not None:
+        shapes.append((start, last))
+    return shapes
+
+
+def ink(rgb, line):
+    """The darkest grey level of the first row's label under a caption: a group switched off
+    greys its controls out."""
+    x0, y0 = line[0] + 6, line[1] + line[3] + 12
+    return int(rgb[y0:y0 + 24, x0:x0 + 64].astype(int).sum(axis=2).min() // 3)
+
+
+# A group's switch, the first icon in its caption row: the caption (its nth reading) and the
+# caption to its right, where the row ends.
+SWITCHES = (("Side-chain", 0, "Gate", 0), ("Gate", 0, "Processing", 0), ("Processor", 0, "Processor", 1),
+            ("Processor", 1, "Processing", 0))
+
+
+def editor_use(x, main, w, work, check):
+    """What a user does in the open editor: plays the track and watches the meters, types a value,
+    clicks the caption buttons and the Settings menu."""
+    found = wait_for(lambda: (lambda f: f if f and find_word(f, "Processing") else None)(words(x, w, work, "words")),
+                     READ_DEADLINE, 1.0)
+    if not check(found, "the editor's words are read", hiccup=True):
+        return
+    # Away from the screen's corner: a popup placed by window coordinates as if they were the
+    # screen's then lands away from its anchor.
+    x.run("xdotool", "windowmove", str(w), "200", "120")
+    origin = wait_for(lambda: (lambda o: o if o == (200, 120) else None)(window_origin(x, w)), WINDOW_DEADLINE)
+    if not check(origin, "the plug-in window moves to 200, 120", repr(window_origin(x, w)), hiccup=True):
+        return
+
+    # The meters: still over the silent start, moving once the tone plays, and back when it stops.
+    quiet = x.grab(w, work, "quiet")
+    band = meter_band(quiet, found) if quiet is not None else None
+    if check(band, "the meter rows are found under the graph", repr([f for f in found if "dB" in f[0]])):
+        x.run("xdotool", "key", "--window", main, "space")
+        share = []
+
+        def moving():
+            now = x.grab(w, work, "playing")
+            share.append(0.0 if now is None else changed(quiet, now, band))
+            return share[-1] > 0.05
+        check(wait_for(moving, WINDOW_DEADLINE, 0.5), "meters move while the track plays",
+              "%.1f %% of the meter rows changed" % (100 * max(share or [0])))
+        loud = x.grab(w, work, "loud")
+        x.run("xdotool", "key", "--window", main, "space")
+        back = []
+
+        def settled():
+            now = x.grab(w, work, "stopped")
+            back.append(1.0 if now is None or loud is None else changed(quiet, now, band))
+            # The level texts may hold their peak: the bars falling is what counts.
+            return back[-1] < 0.5 * max(share)
+        check(wait_for(settled, WINDOW_DEADLINE, 0.5), "meters fall back once the track stops",
+              "%.1f %% of the meter rows still differ from silence" % (100 * min(back or [1])))
+
+    # Output gain typed as a user types it: a click on its value box, the number, Return.
+    label = None
+    for i, wd in enumerate(found):
+        if wd[0] == "Output" and i + 1 < len(found) and found[i + 1][0] == "gain":
+            label = (wd[0], wd[1], wd[2], found[i + 1][1] + found[i + 1][3] - wd[1], wd[4])
+            break
+    rgb = x.grab(w, work, "gain")
+    box = value_box(rgb, label) if label and rgb is not None else None
+    if check(box, "Output gain's value box is found", repr(label)):
+        entry = click_open(x, w, box[0] + box[2] // 2, box[1] + box[3] // 2, "Output gain's value box")
+        if check(entry, "a click on the value box opens the text entry"):
+            x.run("xdotool", "windowfocus", str(entry[0]))
+            x.run("xdotool", "type", "--delay", "60", "--", "-15.7")
+            x.run("xdotool", "key", "Return")
+            wait_for(lambda: (lambda n: n is not None and entry[0] not in n)(screen_windows(x)), WINDOW_DEADLINE)
+            x.focus_pointer_root()
+            reads = []
+
+            def typed():
+                t = read_box(x, w, work, "typed", box)
+                if t is not None:
+                    reads.append(t)
+                return t == "-15.70 dB"
+            check(wait_for(typed, READ_DEADLINE, 1.0), "Output gain reads \"-15.70 dB\" whole",
+                  repr(reads[-1] if reads else None))
+
+    # The caption buttons with a caption: each opens its window, on the screen.
+    screen = (0, 0, 1920, 1080)
+    for caption, what, below in (("Settings", "the advanced settings window", 50), ("Eq", "the side-chain equaliser", 0)):
+        button = find_word(found, caption, below)
+        if not check(button, "the %s caption button is found" % caption):
+            continue
+        opened = click_open(x, w, button[1] + button[3] // 2, button[2] + button[4] // 2, caption)
+        if check(opened, "%s opens %s" % (caption, what)):
+            r = opened[1]
+            check(r[0] >= 0 and r[1] >= 0 and r[0] + r[2] <= screen[2] and r[1] + r[3] <= screen[3],
+                  "%s is on the screen" % what, "%dx%d at %d,%d" % (r[2], r[3], r[0], r[1]))
+            check(close_window(x, opened[0]), "%s closes" % what)
+
+    # The groups' switches: each turns its group's controls on or off.
+    for caption, nth, right, right_nth in SWITCHES:
+        name = "%s %d" % (caption, nth + 1) if caption == "Processor" else caption
+        line = caption_line(found, caption, nth)
+        end = caption_line(found, right, right_nth)
+        rgb = x.grab(w, work, "switch")
+        shapes = icons_after(rgb, line, end[0] - 4) if line and end and rgb is not None else []
+        if not check(shapes, "%s's switch is found in its caption row" % name, "%r %r" % (line, end)):
+            continue
+        before = ink(rgb, line)
+        click(x, w, (shapes[0][0] + shapes[0][1]) // 2, line[1] + line[3] // 2)
+        after = []
+
+        def switched():
+            now = x.grab(w, work, "switched")
+            if now is not None:
+                after.append(ink(now, line))
+            return after and abs(after[-1] - before) > 60
+        check(wait_for(switched, WINDOW_DEADLINE, 0.5), "%s's switch turns its controls %s" %
+              (name, "on" if before > 100 else "off"),
+              "the first label's darkest grey %d before, %s after" % (before, after[-1] if after else "?"))
+
+    # The Settings menu of the title row opens touching its button.
+    button = find_word(found, "Settings")
+    if check(button and button[2] < 50, "the Settings menu button is found"):
+        at = (origin[0] + button[1], origin[1] + button[2], button[3], button[4])
+        menu = click_open(x, w, button[1] + button[3] // 2, button[2] + button[4] // 2, "the Settings menu button")
+        if check(menu, "Settings opens its menu"):
+            # The caption's text lies inside its button: a few pixels of frame around it.
+            check(gap(menu[1], at) <= 8, "the Settings menu opens touching its button",
+                  "menu %dx%d at %d,%d, button text at %d,%d" % (menu[1][2], menu[1][3], menu[1][0], menu[1][1],
+                                                                 at[0], at[1]))
+            check(close_window(x, menu[0]), "the Settings menu closes")
 
 
 def zu_threads(pid):
@@ -290,6 +655,10 @@ def gui_round(module, name, work, check):
     ok, out, _ = A.lua(A.LUA_CREATE, env, work, "create")
     if not check(ok, "session with a track", out[-3000:]):
         return
+    # A minute of a 1 kHz tone at -6 dBFS on the track, for the meters.
+    t = np.arange(60 * A.RATE) / A.RATE
+    tone = 0.5 * np.sin(2 * np.pi * 1000 * t)
+    A.import_wav(env["ZU_SESSION_DIR"], np.stack([tone, tone]))
     ok, out, _ = A.lua(LUA_INSERT, env, work, "insert")
     if not check(ok, name + " inserted and saved", out[-3000:]):
         return
@@ -379,6 +748,7 @@ def gui_round(module, name, work, check):
             check(text, "editor paints \"Processing shape\" (%s)" % round_,
                   repr(answers[-1][:200]) if answers else "tesseract never answered in time", hiccup=not answers)
             if round_ == "first":
+                editor_use(x, main, w, work, check)
                 # Otherwise the check after removal would say nothing.
                 check(zu_threads(pid), "the plug-in's zu threads run in Ardour")
                 print("note: X clients %d before the editor, %s with it open" % (clients_before, x.clients()))

@@ -101,13 +101,7 @@ TEST_F(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
     }
 }
 
-ZuControl* Find(ZuControl* root, const char* name) {
-    if (!root) return nullptr;
-    if (root->GetName() == ZuString(name)) return root;
-    for (int32_t i = 0; i < root->ChildCount(); ++i)
-        if (ZuControl* c = Find(root->Child(i), name)) return c;
-    return nullptr;
-}
+ZuControl* Find(ZuControl* root, const char* name) { return DialogGui::Find(root, name); }
 
 // Ctrl+Alt+Shift held over a click on the caption's Help button asks for the manual's file
 // and shows no help; the modifiers come from the X server's own events.

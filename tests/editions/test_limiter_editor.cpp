@@ -19,6 +19,7 @@
 #include "module/ZuWindows.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 #include "tests/dsp/AllocationCounter.h"
+#include "tests/dynamics/editor/BriscaPluginEditor.h"
 #include "tests/plugin/support/ZuModuleTest.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 
@@ -31,90 +32,23 @@
 #include <thread>
 #include <vector>
 
-ZuAudioPlugin* CreatePluginInstance();
-
 namespace {
 
-using Effect = BriscaAudioEffectPlugin;
-using Plugin = ZuQuillstoneAudioEffectPlugin;
+using namespace DynPanelTest;
 
-ZuControl* Find(ZuControl* root, const char* name) {
-    if (!root) return nullptr;
-    if (ZuTest::Utf8(root->name) == name) return root;
-    for (int32_t i = 0; i < root->ChildCount(); ++i)
-        if (ZuControl* c = Find(root->Child(i), name)) return c;
-    return nullptr;
-}
-
-ZuCaptionButton* CaptionButton(ZuControl* control, const char* name) {
-    if (!control) return nullptr;
-    for (ZuCaptionButton* b : control->captionButtons)
-        if (ZuTest::Utf8(b->name) == name) return b;
-    return nullptr;
-}
-
-int32_t WindowY(ZuControl* c) {
-    int32_t y = 0;
-    for (; c && c->parent; c = c->parent) y += c->posy;
-    return y;
-}
-
-class LimiterEditor : public ZuModuleTest {
+class LimiterEditor : public EditorFixture {
 protected:
-    LimiterEditor() {
-        ZuInstallPluginEditor();
-        BriscaInstallEditorPanels();
-        plugin.reset(static_cast<Plugin*>(CreatePluginInstance()));
-        plugin->SetSampleRate(48000);
-        plugin->SetChannelCounts(2, 2);
-        plugin->InitProcessing();
-        fx = dynamic_cast<Effect*>(plugin->GetEffect());
-    }
-    ~LimiterEditor() override {
-        plugin.reset();
-        ZuWindowsGlobal::Destroy();
-    }
     void Open() {
-        if (!ZuWindows::Get())
-            CreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
-        ASSERT_NE(ZuWindows::Get(), nullptr);
-        ASSERT_TRUE(plugin->CreateEditor());
-        plugin->PrepareEditorSize();
-        plugin->OpenEditor();
-        editor = plugin->GetEditor();
-        ASSERT_NE(editor, nullptr);
+        OpenWindow();
+        if (HasFatalFailure()) return;
         meters = dynamic_cast<BriscaLimiterMeters*>(Find(editor, "meters"));
         ASSERT_NE(meters, nullptr);
-    }
-    ZuWindowSystemHeadless& Headless() {
-        return *dynamic_cast<ZuWindowSystemHeadless*>(ZuWindows::Get()->GetWindowSystem());
-    }
-    void Settle() {
-        for (int k = 0; k < 3; ++k) {
-            ZuEventProcessor::Global().Process();
-            Headless().PumpMessages(editor);
-        }
     }
     void Tick() {
         plugin->ProcessUpdate();
         Settle();
     }
-    // Blocks of a steady square wave on both channels through the host's road.
-    void Blocks(float amplitude, int32_t count, int32_t n = 256) {
-        std::vector<float> l(static_cast<size_t>(n)), r(l.size()), ol(l.size()), orr(l.size());
-        float* ins[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
-        float* outs[ZuAudioPlugin::kSlots] = {ol.data(), orr.data()};
-        for (int32_t b = 0; b < count; ++b) {
-            for (int32_t i = 0; i < n; ++i)
-                l[static_cast<size_t>(i)] = r[static_cast<size_t>(i)] = amplitude * ((i & 1) ? 1.f : -1.f);
-            plugin->ProcessAudio(ins, outs, n, true);
-        }
-    }
-    ZuControl* Group(int32_t record) { return static_cast<ZuControl*>(fx->Record(record).control); }
 
-    std::unique_ptr<Plugin> plugin;
-    Effect* fx = nullptr;
-    ZuControl* editor = nullptr;
     BriscaLimiterMeters* meters = nullptr;
 };
 

@@ -484,9 +484,14 @@ def ink(rgb, line):
 # caption to its right, where the row ends.
 SWITCHES = (("Side-chain", 0, "Gate", 0), ("Gate", 0, "Processing", 0), ("Processor", 0, "Processor", 1),
             ("Processor", 1, "Processing", 0))
+# The caption buttons with a caption: the button, what it opens, how far below the title row.
+CAPTION_WINDOWS = (("Settings", "the advanced settings window", 50), ("Eq", "the side-chain equaliser", 0))
+# What each edition's editor has of those: the mini edition has no side-chain panel, no second
+# processor and lays its groups out otherwise.
+EDITION_USE = {"Brisca": (CAPTION_WINDOWS, SWITCHES), "BriscaMini": (CAPTION_WINDOWS[:1], ())}
 
 
-def editor_use(x, main, w, work, check):
+def editor_use(x, main, w, work, check, edition="Brisca"):
     """What a user does in the open editor: plays the track and watches the meters, types a value,
     clicks the caption buttons and the Settings menu."""
     found = wait_for(lambda: (lambda f: f if f and find_word(f, "Processing") else None)(words(x, w, work, "words")),
@@ -553,7 +558,8 @@ def editor_use(x, main, w, work, check):
 
     # The caption buttons with a caption: each opens its window, on the screen.
     screen = (0, 0, 1920, 1080)
-    for caption, what, below in (("Settings", "the advanced settings window", 50), ("Eq", "the side-chain equaliser", 0)):
+    windows, switches = EDITION_USE.get(edition, EDITION_USE["Brisca"])
+    for caption, what, below in windows:
         button = find_word(found, caption, below)
         if not check(button, "the %s caption button is found" % caption):
             continue
@@ -565,7 +571,7 @@ def editor_use(x, main, w, work, check):
             check(close_window(x, opened[0]), "%s closes" % what)
 
     # The groups' switches: each turns its group's controls on or off.
-    for caption, nth, right, right_nth in SWITCHES:
+    for caption, nth, right, right_nth in switches:
         name = "%s %d" % (caption, nth + 1) if caption == "Processor" else caption
         line = caption_line(found, caption, nth)
         end = caption_line(found, right, right_nth)
@@ -748,7 +754,7 @@ def gui_round(module, name, work, check):
             check(text, "editor paints \"Processing shape\" (%s)" % round_,
                   repr(answers[-1][:200]) if answers else "tesseract never answered in time", hiccup=not answers)
             if round_ == "first":
-                editor_use(x, main, w, work, check)
+                editor_use(x, main, w, work, check, name)
                 # Otherwise the check after removal would say nothing.
                 check(zu_threads(pid), "the plug-in's zu threads run in Ardour")
                 print("note: X clients %d before the editor, %s with it open" % (clients_before, x.clients()))

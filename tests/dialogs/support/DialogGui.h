@@ -66,6 +66,8 @@ public:
     void Key(ZuControl* window, int32_t code);
     void Type(ZuControl* window, const std::u16string& text);
     void Close(ZuControl* window) { ws.InjectClose(window); }
+    // The first control of that name in the tree below root (root included).
+    static ZuControl* Find(ZuControl* root, const char* name);
 
 protected:
     DialogGui();
@@ -75,7 +77,6 @@ protected:
 
     // The newest top-level window: the dialog a step looks at.
     ZuControl* Top() const;
-    static ZuControl* Find(ZuControl* root, const char* name);
     // The newest window as a text prompt or a message box (null when it is not one).
     ZuEditTextDialog* Prompt() const;
     ZuMessageDialogWindow* Box() const;

@@ -65,9 +65,11 @@ inline int32_t WindowY(ZuControl* c) {
     return y;
 }
 
-class PluginEditor : public ZuModuleTest {
+// An edition's plug-in and its editor on the headless window system; what the editor holds is
+// for the edition's own fixture to look up.
+class EditorFixture : public ZuModuleTest {
 protected:
-    PluginEditor() {
+    EditorFixture() {
         ZuInstallPluginEditor();
         BriscaInstallEditorPanels();
         plugin.reset(static_cast<Plugin*>(CreatePluginInstance()));
@@ -76,24 +78,23 @@ protected:
         plugin->InitProcessing();
         fx = dynamic_cast<Effect*>(plugin->GetEffect());
     }
-    ~PluginEditor() override {
+    ~EditorFixture() override {
         plugin.reset();
         ZuWindowsGlobal::Destroy();
     }
     // The host's road: the editor made (the window size as getRect reads it), then opened.
-    void Open() {
+    void OpenWindow() {
         // The GUI object a plug-in file makes, with the module's built-in style (the maker's
         // style choice needs an installed styles folder).
         if (!ZuWindows::Get())
             CreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
         ASSERT_NE(ZuWindows::Get(), nullptr);
+        ASSERT_NE(fx, nullptr);
         ASSERT_TRUE(plugin->CreateEditor());
         plugin->PrepareEditorSize();
         plugin->OpenEditor();
         editor = plugin->GetEditor();
         ASSERT_NE(editor, nullptr);
-        shape = dynamic_cast<BriscaShapeGraphEditor*>(Find(editor, "shapeeditor"));
-        ASSERT_NE(shape, nullptr);
     }
     ZuWindowSystemHeadless& Headless() {
         return *dynamic_cast<ZuWindowSystemHeadless*>(ZuWindows::Get()->GetWindowSystem());
@@ -105,7 +106,7 @@ protected:
             Headless().PumpMessages(editor);
         }
     }
-    // Blocks of a steady amplitude on both channels through the host's road.
+    // Blocks of a steady square wave on both channels through the host's road.
     void Blocks(float amplitude, int32_t count, int32_t n = 256) {
         std::vector<float> l(static_cast<size_t>(n)), r(l.size()), ol(l.size()), orr(l.size());
         float* ins[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
@@ -116,12 +117,25 @@ protected:
         }
         last = ol;
     }
+    ZuControl* Group(int32_t record) { return static_cast<ZuControl*>(fx->Record(record).control); }
 
     std::unique_ptr<Plugin> plugin;
     Effect* fx = nullptr;
     ZuControl* editor = nullptr;
-    BriscaShapeGraphEditor* shape = nullptr;
     std::vector<float> last;
+};
+
+// The full product's editor with its shape editor.
+class PluginEditor : public EditorFixture {
+protected:
+    void Open() {
+        OpenWindow();
+        if (HasFatalFailure()) return;
+        shape = dynamic_cast<BriscaShapeGraphEditor*>(Find(editor, "shapeeditor"));
+        ASSERT_NE(shape, nullptr);
+    }
+
+    BriscaShapeGraphEditor* shape = nullptr;
 };
 
 } // namespace DynPanelTest

@@ -17,6 +17,7 @@
 #include "module/ZuWindows.h"
 #include "plugin/ZuPluginProduct.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
+#include "tests/dynamics/editor/BriscaPluginEditor.h"
 #include "tests/plugin/support/ZuModuleTest.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,7 @@
 
 namespace {
 
-using Effect = BriscaAudioEffectPlugin;
-using Plugin = ZuQuillstoneAudioEffectPlugin;
-
-ZuControl* Find(ZuControl* root, const char* name) {
-    if (!root) return nullptr;
-    if (ZuTest::Utf8(root->name) == name) return root;
-    for (int32_t i = 0; i < root->ChildCount(); ++i)
-        if (ZuControl* c = Find(root->Child(i), name)) return c;
-    return nullptr;
-}
+using namespace DynPanelTest;
 
 std::vector<std::string> CaptionButtonNames(ZuControl* control) {
     std::vector<std::string> names;
@@ -50,41 +42,13 @@ bool Has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-class MiniEditor : public ZuModuleTest {
+class MiniEditor : public EditorFixture {
 protected:
-    MiniEditor() {
-        ZuInstallPluginEditor();
-        BriscaInstallEditorPanels();
-        plugin.reset(static_cast<Plugin*>(CreatePluginInstance()));
-        plugin->SetSampleRate(48000);
-        plugin->SetChannelCounts(2, 2);
-        plugin->InitProcessing();
-        fx = dynamic_cast<Effect*>(plugin->GetEffect());
-    }
-    ~MiniEditor() override {
-        plugin.reset();
-        ZuWindowsGlobal::Destroy();
-    }
     void Open() {
-        if (!ZuWindows::Get())
-            CreateZuWindows(dynamic_cast<ZuWindowsModule*>(ZuGetModule()), nullptr, new ZuWindowSystemHeadless());
-        ASSERT_NE(ZuWindows::Get(), nullptr);
-        ASSERT_NE(fx, nullptr);
-        ASSERT_TRUE(plugin->CreateEditor());
-        plugin->PrepareEditorSize();
-        plugin->OpenEditor();
-        editor = plugin->GetEditor();
-        ASSERT_NE(editor, nullptr);
-        for (int k = 0; k < 3; ++k) {
-            ZuEventProcessor::Global().Process();
-            dynamic_cast<ZuWindowSystemHeadless*>(ZuWindows::Get()->GetWindowSystem())->PumpMessages(editor);
-        }
+        OpenWindow();
+        if (HasFatalFailure()) return;
+        Settle();
     }
-    ZuControl* Group(int32_t record) { return static_cast<ZuControl*>(fx->Record(record).control); }
-
-    std::unique_ptr<Plugin> plugin;
-    Effect* fx = nullptr;
-    ZuControl* editor = nullptr;
 };
 
 TEST_F(MiniEditor, TheFullProductsPanelsWithoutThoseTheEditionLeavesOut) {

@@ -16,6 +16,7 @@
 #include "gui/widgets/edit/ZuEdit.h"
 #include "gui/windows/ZuWindowSystemX11.h"
 #include "installer/gui/ZuSetupChoicePages.h"
+#include "tests/dialogs/support/DialogGui.h"
 #include "tests/dialogs/support/DialogX11.h"
 #include "tests/gui/support/XServer.h"
 
@@ -48,13 +49,7 @@ std::string Centre(ZuControl* c) {
     return std::to_string(c->windowOriginX + c->sizex / 2) + " " + std::to_string(c->windowOriginY + c->sizey / 2);
 }
 
-ZuControl* Find(ZuControl* root, const char* name) {
-    if (!root) return nullptr;
-    if (root->GetName() == ZuString(name)) return root;
-    for (int32_t i = 0; i < root->ChildCount(); ++i)
-        if (ZuControl* c = Find(root->Child(i), name)) return c;
-    return nullptr;
-}
+ZuControl* Find(ZuControl* root, const char* name) { return DialogGui::Find(root, name); }
 
 // The mount points a drive list is made of, as util-linux lists them (escapes undone).
 Strings MountPoints() {

@@ -142,6 +142,9 @@ public:
     int32_t checkBoxSize = 0;
     int32_t checkBoxGap = 4;
     int32_t minVisibleRows = 2;
+    // The style's default height, which grows to hold a line of the style's text; a height
+    // given by the element or SetItemHeight is kept as given.
+    bool styleItemHeight = true;
     NotifyEvent SelectionEvent;
     ItemEvent CheckEvent;
     ItemEvent OpenEvent;

@@ -6,6 +6,7 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedAccess.h"
 #include "graphics/draw/ZuDrawer.h"
+#include "graphics/fonts/ZuFont.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/control/ZuStyle.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -25,6 +26,7 @@ constexpr uint32_t W = ZuSynchronizationObject::kExclusive;
 // Standard sizes of the style.
 constexpr int32_t kDefaultItemHeight = 8;
 constexpr int32_t kCheckBoxSize = 9;
+constexpr int32_t kContentBorderY = 5;
 
 inline int32_t Integer(const ZuString& text) { return static_cast<int32_t>(static_cast<uint64_t>(text.ToInteger(10))); }
 
@@ -193,6 +195,7 @@ template <typename T>
 void ZuTreeControlT<T>::SetItemHeight(int32_t height) {
     {
         ZuScopedAccess access(WindowLock(), ZuTreeDetail::W);
+        styleItemHeight = false;
         if (height == itemHeight) return;
         itemHeight = height;
         if (!root->GetFlag(ZuControlFlag::LaidOut)) return;
@@ -283,8 +286,13 @@ T* ZuTreeControlT<T>::FindItemByPath(ZuXMLItem* element, const ZuString& name) {
 template <typename T>
 int32_t ZuTreeControlT<T>::RowHeight() {
     ZuStyle* s = GetStyle();
+    int32_t h = s ? s->ScaleY(itemHeight) : itemHeight;
+    // A row's text is drawn inside the content's borders, as a list's variable rows measure it.
+    if (styleItemHeight && s)
+        if (ZuFont* font = s->GetStdFont(ZuStdFont::Normal))
+            h = std::max(h, font->GetPixelHeight() + 2 * s->GetStdSize(ZuTreeDetail::kContentBorderY));
     // A height that scales to nothing still makes rows of one pixel.
-    return std::max(1, s ? s->ScaleY(itemHeight) : itemHeight);
+    return std::max(1, h);
 }
 
 template <typename T>
@@ -547,7 +555,10 @@ void ZuTreeControlT<T>::LoadFromXml(ZuXMLItem* element) {
     ZuScopedAccess access(WindowLock(), ZuTreeDetail::W);
     read("showroot", [&](int32_t v) { SetTreeFlag(ZuTreeFlag::ShowRoot, v != 0); });
     read("itemchecks", [&](int32_t v) { SetTreeFlag(ZuTreeFlag::ItemChecks, v != 0); });
-    read("itemheight", [&](int32_t v) { itemHeight = v; });
+    read("itemheight", [&](int32_t v) {
+        itemHeight = v;
+        styleItemHeight = false;
+    });
     read("minvisiblerows", [&](int32_t v) { minVisibleRows = v; });
 }
 

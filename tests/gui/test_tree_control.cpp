@@ -349,6 +349,23 @@ TEST_F(Tree, RowHeightsOfZeroNeverDivide) {
     }
 }
 
+TEST_F(Tree, RowsOfTheStylesDefaultHoldALineOfItsFontAndAGivenHeightIsKept) {
+    style.rowHeight = 6;
+    const int32_t line = style.font.GetPixelHeight() + 2 * TreeStyle::kContentBorderY;
+    ASSERT_GT(line, 6);
+    ZuTreeControl* tree = Load(kSmall);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->RowHeight(), line);
+    EXPECT_EQ(tree->visibleRows, 100 / line);
+    EXPECT_EQ(Name(tree->GetItemAtY(tree->clientRect.y1 + line)), "a");
+    // A height the element or the program gives is the author's, even below the font.
+    ZuTreeControl* given = Load(R"(<treecontrol itemheight="6"><item text="r">)" + Item("a") + "</item></treecontrol>");
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->RowHeight(), 6);
+    tree->SetItemHeight(7);
+    EXPECT_EQ(tree->RowHeight(), 7);
+}
+
 TEST_F(Tree, ClosingAncestorsKeepsTheItem) {
     ZuTreeControl* tree = Load(kSmall);
     ASSERT_NE(tree, nullptr);

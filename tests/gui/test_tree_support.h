@@ -23,11 +23,16 @@ using namespace ZuListTest;
 class TreeStyle : public ListStyle {
 public:
     using ListStyle::ListStyle;
+    static constexpr int32_t kContentBorderY = 2;
+    // The default row height the trees made from now on read.
+    int32_t rowHeight = kRowHeight;
     static ZuColor Line() { return ZuColor(0xFF, 0x00, 0x00, 0xFF); }
     static ZuColor Cross(bool open) { return open ? ZuColor(0x00, 0xC0, 0x00, 0xFF) : ZuColor(0x00, 0x60, 0x00, 0xFF); }
     int32_t GetStdSize(int32_t index) override {
-        if (index == 8) return kRowHeight;
+        if (index == 8) return rowHeight;
         if (index == 9) return kBox;
+        // Content borders that leave the font's line inside a row of 20.
+        if (index == 5) return kContentBorderY;
         return ListStyle::GetStdSize(index);
     }
     void DrawTreeLine(ZuControl*, ZuDrawer* drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2) override {

@@ -7,6 +7,7 @@
 #include "graphics/fonts/ZuFont.h"
 #include "graphics/draw/ZuDrawer.h"
 #include "gui/layouts/ZuLayoutSide.h"
+#include "gui/layouts/ZuLayoutSwitch.h"
 #include "gui/widgets/ZuCaptionButton.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "gui/windows/ZuWindow.h"
@@ -197,6 +198,31 @@ TEST_F(LayoutChecker, AnEmptyAreaOverAFifthOfTheWindow) {
     Place(left, 0, 0, cw / 2, 24);
     Place(right, cw / 2, 0, cw - cw / 2, 24);
     EXPECT_TRUE(Has(Faults(ZuLayoutChecker::EmptyArea), "empty area", "Fixture"));
+}
+
+TEST_F(LayoutChecker, ASwitchAsksForTheRoomOfItsLargestPageAndNoMore) {
+    // A short page shown in the room the switch keeps for a hidden tall one, as a wizard
+    // keeps its buttons in place: free only below what the tall page needs.
+    for (const auto& [tallNeeds, fault] : {std::pair{184, false}, std::pair{40, true}}) {
+        Make();
+        auto* pages = new ZuLayoutSwitch(window.get());
+        auto* shortPage = new ZuContainer(window.get(), ZuString("short"));
+        (new ZuLayoutTop(shortPage))
+            ->Add(new ZuStatic(shortPage, ZuString("row"), ZuContent::FromString(ZuString("Folder"), 0x18), false));
+        auto* tallPage = new ZuContainer(window.get(), ZuString("tall"));
+        tallPage->minimalClientHeight = tallNeeds;
+        pages->Add(shortPage);
+        pages->Add(tallPage);
+        pages->ShowOnly(shortPage, false);
+        window->InvalidateMinimalSize();
+        Settle();
+        ASSERT_TRUE(shortPage->IsShowing());
+        ASSERT_GT(shortPage->minimalHeight, 0);
+        ASSERT_LT(shortPage->minimalHeight, 40);
+        ASSERT_EQ(tallPage->minimalHeight, tallNeeds);
+        EXPECT_EQ(Has(Faults(ZuLayoutChecker::EmptyArea), "empty area", "Fixture"), fault) << tallNeeds;
+        window.reset();
+    }
 }
 
 // A round mark at a chosen centre, as a radio button draws its circle.

@@ -265,12 +265,37 @@ void ZuLayoutChecker::CheckTree(Walk& walk, ZuControl* c) {
         walk.filled.push_back(ZuRect(r.x1 + c->windowOriginX, r.y1 + c->windowOriginY, r.x2 + c->windowOriginX,
                                      r.y2 + c->windowOriginY));
     }
+    if (c != walk.root) HeldBySwitch(walk, c);
     if (rules & Captions) CheckCaption(walk, c);
     CheckChildren(walk, c);
     // A collapsed control shows only its caption panel.
     const bool collapsed = c->GetFlag(ZuControlFlag::Collapsed);
     for (int32_t i = 0; i < c->ChildCount(); ++i)
         if (!collapsed || c->Child(i)->GetFlag(ZuControlFlag::Overlay)) CheckTree(walk, c->Child(i));
+}
+
+void ZuLayoutChecker::HeldBySwitch(Walk& walk, ZuControl* c) {
+    // A switch is as large as its largest control, so that showing another moves nothing
+    // around it (a wizard's pages above its buttons): the room a hidden one needs beyond what
+    // the shown one needs is asked for by the layout. Beyond the largest need it is not.
+    auto* held = dynamic_cast<ZuLayoutSwitch*>(c->holdingLayout);
+    if (!held) return;
+    int32_t needW = 0, needH = 0;
+    for (ZuControl* other : held->items)
+        if (other != c) {
+            needW = std::max(needW, other->minimalWidth);
+            needH = std::max(needH, other->minimalHeight);
+        }
+    const int32_t w = c->GetEffectiveWidth(), h = c->GetEffectiveHeight();
+    std::vector<ZuRect> asked;
+    if (needH > c->minimalHeight) asked.push_back(ZuRect(0, std::max(0, c->minimalHeight), w - 1, std::min(h, needH) - 1));
+    if (needW > c->minimalWidth) asked.push_back(ZuRect(std::max(0, c->minimalWidth), 0, std::min(w, needW) - 1, h - 1));
+    for (ZuRect r : asked) {
+        r.Intersection(r, c->visibleRect);
+        if (r.IsEmpty()) continue;
+        walk.filled.push_back(ZuRect(r.x1 + c->windowOriginX, r.y1 + c->windowOriginY, r.x2 + c->windowOriginX,
+                                     r.y2 + c->windowOriginY));
+    }
 }
 
 void ZuLayoutChecker::CheckChildren(Walk& walk, ZuControl* c) {

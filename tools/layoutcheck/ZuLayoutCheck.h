@@ -33,7 +33,8 @@ public:
         Captions = 1u << 4,     // a caption text with no caption shown; a caption button hidden
         Contrast = 1u << 5,     // a text below 4.5 : 1 against the ground beneath it
         Anchor = 1u << 6,       // a popup or child window further from its anchor than its own size
-        EmptyArea = 1u << 7,    // a free rectangle over a fifth of the window, nothing in it
+        EmptyArea = 1u << 7,    // a free rectangle over a fifth of the window, nothing in it and
+                                // no layout asking for it
         DrawnInside = 1u << 8,  // a picture or circle a control draws partly beyond its own box
         AllRules = 0xffffffffu,
     };
@@ -70,6 +71,7 @@ private:
     void Add(const std::string& window, const ZuControl* c, const char* rule, const std::string& detail);
     void CheckTree(Walk& walk, ZuControl* c);
     void CheckChildren(Walk& walk, ZuControl* c);
+    void HeldBySwitch(Walk& walk, ZuControl* c);
     void PaintAndCheckTexts(Walk& walk, ZuControl* c);
     void CheckCaption(Walk& walk, ZuControl* c);
     void CheckEmptyArea(Walk& walk);

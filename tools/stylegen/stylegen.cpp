@@ -172,8 +172,10 @@ std::string Definition() {
          marks("radiobutton", Flat("off", "width=\"14\" height=\"14\" cornersize=\"7\"", "FFFFFFFF", "6B7583FF"),
                "radio");
 
+    // The value text is drawn in the button as high as the track; the track's border is the
+    // text's margin, as an edit's, so a row of sliders is no taller than its text needs.
     d += "<tracker selectoroverlay=\"0\" bordersize=\"2\" enablevaluebutton=\"1\">" +
-         Flat("image", "height=\"6\" cornersize=\"3\" bordery=\"7\"", "C9CED6FF", "8A9099FF") +
+         Flat("image", "height=\"6\" cornersize=\"3\" bordery=\"2\"", "C9CED6FF", "8A9099FF") +
          Flat("selector", "cornersize=\"3\"", "3A6FC4FF") +
          Face("valuebutton", "width=\"56\" height=\"18\" cornersize=\"3\"", "F8F9FAFF", "FFFFFFFF", "DDE3EBFF",
               "6B7583FF") +

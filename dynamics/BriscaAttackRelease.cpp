@@ -68,6 +68,19 @@ double CustomValue(ZuEnvelopeComputer& computer, double d) {
     return computer.ValueAt(d);
 }
 
+// One attack step of the logarithmic-release loops from the amplitude y: the linear step inline,
+// any other through the step function.
+template <bool kLinearAttack, class State, class Step>
+inline double AttackFrom(State& state, Step attack, double x, double y, double qA) {
+    if constexpr (kLinearAttack) {
+        return x + (y - x) * qA; // StepLinear
+    } else {
+        state.Y = y;
+        attack(state, x, qA);
+        return state.Y;
+    }
+}
+
 } // namespace
 
 ZuString ARP::ModeName(int32_t mode) {
@@ -347,14 +360,7 @@ void ARP::FollowLogarithmicRelease(ChannelState& state, float* values, int32_t n
             const double x = v[i];
             const bool rising = exact ? x > y : logs[i] > ly;
             if (rising) {
-                if (!exact) y = BriscaBlockMath::Exp(ly);
-                if constexpr (kLinearAttack) {
-                    y = x + (y - x) * qA; // StepLinear
-                } else {
-                    state.Y = y;
-                    attack(state, x, qA);
-                    y = state.Y;
-                }
+                y = AttackFrom<kLinearAttack>(state, attack, x, exact ? y : BriscaBlockMath::Exp(ly), qA);
                 exact = true;
                 haveLog = false;
                 amplitudes[i] = y;
@@ -428,14 +434,7 @@ int32_t ARP::FollowReleaseToLogs(ChannelState& state, float* values, double* log
             const double x = v[i];
             const bool rising = exact ? x > y : inputs[i] > ly;
             if (rising) {
-                if (!exact) y = BriscaBlockMath::Exp(ly);
-                if constexpr (kLinearAttack) {
-                    y = x + (y - x) * qA;
-                } else {
-                    state.Y = y;
-                    attack(state, x, qA);
-                    y = state.Y;
-                }
+                y = AttackFrom<kLinearAttack>(state, attack, x, exact ? y : BriscaBlockMath::Exp(ly), qA);
                 exact = true;
                 haveLog = false;
                 const float out = static_cast<float>(y);

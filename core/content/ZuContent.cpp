@@ -259,28 +259,30 @@ ZuContent ZuContent::FromStdBitmap(int32_t number, uint8_t fitFlags) {
     return c;
 }
 
-ZuContent ZuContent::FromTextAndBitmap(const char* text, ZuBitmap* bitmap, int32_t arrangement) {
-    ZuContent c = FromText(text, 0);
+namespace {
+
+// A text content with an image beside it, arranged as asked.
+template <class SetImage>
+ZuContent TextWith(const char* text, int32_t arrangement, SetImage setImage) {
+    ZuContent c = ZuContent::FromText(text, 0);
     ZuContentData& d = c.MakePrivate();
-    d.SetBitmap(bitmap);
+    setImage(d);
     d.arrangement = arrangement;
     return c;
+}
+
+} // namespace
+
+ZuContent ZuContent::FromTextAndBitmap(const char* text, ZuBitmap* bitmap, int32_t arrangement) {
+    return TextWith(text, arrangement, [&](ZuContentData& d) { d.SetBitmap(bitmap); });
 }
 
 ZuContent ZuContent::FromTextAndStdIcon(const char* text, int32_t number, int32_t arrangement) {
-    ZuContent c = FromText(text, 0);
-    ZuContentData& d = c.MakePrivate();
-    d.SetStdIcon(number);
-    d.arrangement = arrangement;
-    return c;
+    return TextWith(text, arrangement, [&](ZuContentData& d) { d.SetStdIcon(number); });
 }
 
 ZuContent ZuContent::FromTextAndStdBitmap(const char* text, int32_t number, int32_t arrangement) {
-    ZuContent c = FromText(text, 0);
-    ZuContentData& d = c.MakePrivate();
-    d.SetStdBitmap(number);
-    d.arrangement = arrangement;
-    return c;
+    return TextWith(text, arrangement, [&](ZuContentData& d) { d.SetStdBitmap(number); });
 }
 
 ZuString ZuContent::GetText() const {

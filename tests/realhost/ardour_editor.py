@@ -197,7 +197,7 @@ class X:
         text = ""
         for t in ("40%", "60%"):
             bw = os.path.join(work, tag + "-bw.png")
-            if self.run("convert", "xwd:" + shot, "-gravity", "NorthEast", "-crop", "40%x20%+0+0", "+repage",
+            if self.run("convert", "xwd:" + shot, "-gravity", "NorthEast", "-crop", "60%x20%+0+0", "+repage",
                         "-colorspace", "Gray", "-threshold", t, "-resize", "200%", bw) is None:
                 return None
             read = self.run("tesseract", bw, "-", env=env)
@@ -486,9 +486,8 @@ SWITCHES = (("Side-chain", 0, "Gate", 0), ("Gate", 0, "Processing", 0), ("Proces
             ("Processor", 1, "Processing", 0))
 # The caption buttons with a caption: the button, what it opens, how far below the title row.
 CAPTION_WINDOWS = (("Settings", "the advanced settings window", 50), ("Eq", "the side-chain equaliser", 0))
-# What each edition's editor has of those: the mini edition has no side-chain panel, no second
-# processor and lays its groups out otherwise.
-EDITION_USE = {"Brisca": (CAPTION_WINDOWS, SWITCHES), "BriscaMini": (CAPTION_WINDOWS[:1], ())}
+# The walk is Brisca's: the editions' own editor tests look at what their panels leave out.
+EDITION_USE = {"Brisca": (CAPTION_WINDOWS, SWITCHES)}
 
 
 def editor_use(x, main, w, work, check, edition="Brisca"):
@@ -558,7 +557,7 @@ def editor_use(x, main, w, work, check, edition="Brisca"):
 
     # The caption buttons with a caption: each opens its window, on the screen.
     screen = (0, 0, 1920, 1080)
-    windows, switches = EDITION_USE.get(edition, EDITION_USE["Brisca"])
+    windows, switches = EDITION_USE[edition]
     for caption, what, below in windows:
         button = find_word(found, caption, below)
         if not check(button, "the %s caption button is found" % caption):
@@ -753,7 +752,7 @@ def gui_round(module, name, work, check):
             # Read but never with the caption is ours; a tool that only ran out of time is not.
             check(text, "editor paints \"Processing shape\" (%s)" % round_,
                   repr(answers[-1][:200]) if answers else "tesseract never answered in time", hiccup=not answers)
-            if round_ == "first":
+            if round_ == "first" and name in EDITION_USE:
                 editor_use(x, main, w, work, check, name)
                 # Otherwise the check after removal would say nothing.
                 check(zu_threads(pid), "the plug-in's zu threads run in Ardour")

@@ -83,6 +83,8 @@ public:
     void RemoveAllItems();
     // ASCII case ignored; -1 for an empty id or none.
     int32_t FindItemById(const ZuString& id);
+    // ASCII case ignored; unlike FindItemById an empty text matches an empty id.
+    int32_t FindItemByText(const ZuString& text);
     int32_t GetFirstSelected();
 
     // Current item, selection, checks.

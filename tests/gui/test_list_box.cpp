@@ -509,6 +509,14 @@ TEST_F(ListBox, ItemsAreAddedRemovedAndFoundWithoutCase) {
     list.AddItem(extra);
     EXPECT_EQ(list.FindItemById(ZuString("EXTRA")), 3);
     EXPECT_EQ(list.FindItemById(ZuString()), -1);
+    EXPECT_EQ(list.FindItemByText(ZuString("eXtRa")), 3);
+    EXPECT_EQ(list.FindItemByText(ZuString("Extr")), -1);
+    // An empty text finds a row without text, where an empty id finds nothing.
+    auto* blank = new ZuStringListBoxItem(ZuString());
+    list.AddItem(blank);
+    EXPECT_EQ(list.FindItemByText(ZuString()), 4);
+    EXPECT_EQ(list.FindItemById(ZuString()), -1);
+    list.RemoveItem(blank);
     list.SetSelected(3, false);
     list.RemoveItem(extra);
     EXPECT_EQ(list.GetItemCount(), 3);

@@ -227,7 +227,7 @@ bool ZuPluginParameters::DetachPlugin() {
     CloseReports();
     host->CloseEditor(nullptr);
     ZuControl* area = TargetArea();
-    const bool focusRemoved = area->DeleteChildren(0);
+    const bool focusRemoved = area->ClearLayoutAndStyle(false);
     // The group records named the panels just deleted.
     if (ZuPluginDescription* d = host->GetDescription())
         for (int32_t i = 0; i < d->GetParameterCount(); ++i)

@@ -16,6 +16,22 @@ namespace ZuListItemFlag {
 enum : uint8_t { CheckMask = 0x03, Enabled = 0x04, Selected = 0x08, HasCheckBox = 0x20, Default = 0x24 };
 } // namespace ZuListItemFlag
 
+// The flag byte every list row shares, menu rows included, and its reads.
+class ZuListBoxItemBaseWithFeatures {
+public:
+    explicit ZuListBoxItemBaseWithFeatures(uint8_t itemFlags = ZuListItemFlag::Default) noexcept : flags(itemFlags) {}
+
+    uint8_t GetFlags() const noexcept { return flags; }
+    void SetFlags(uint8_t value) noexcept { flags = value; }
+    // A disabled row can be neither highlighted nor chosen.
+    bool IsEnabled() const noexcept { return (flags & ZuListItemFlag::Enabled) != 0; }
+    int32_t GetCheckState() const noexcept { return flags & ZuListItemFlag::CheckMask; }
+    bool IsSelected() const noexcept { return (flags & ZuListItemFlag::Selected) != 0; }
+    bool HasCheckBox() const noexcept { return (flags & ZuListItemFlag::HasCheckBox) != 0; }
+
+    uint8_t flags;
+};
+
 // The list's own flag byte.
 namespace ZuListBoxFlag {
 enum : uint8_t {

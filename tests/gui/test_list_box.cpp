@@ -4,6 +4,7 @@
 #include "test_list_support.h"
 
 #include "ZuStringTestSupport.h"
+#include "gui/menus/ZuMenuItem.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "tests/gui/support/ParseXml.h"
 
@@ -500,6 +501,30 @@ TEST_F(ListBox, EnterPostsItsEventOnlyWhereItNeitherSelectsNorChecks) {
     EXPECT_TRUE(list.OnEvent(enter));
     EXPECT_TRUE(list.OnEvent(enterUp));
     EXPECT_EQ(events.Take(), std::vector<std::string>{"enter"});
+}
+
+TEST(ListItemFlags, EveryRowReadsTheSharedFlagByteAlike) {
+    struct Case {
+        uint8_t flags;
+        bool enabled;
+        int32_t check;
+        bool selected;
+        bool checkBox;
+    } cases[] = {{0x24, true, 0, false, true}, {0x0B, false, 3, true, false}, {0x01, false, 1, false, false}, {0x2E, true, 2, true, true}};
+    for (const Case& c : cases) {
+        ZuStringListBoxItem row(ZuString("row"), c.flags);
+        ZuMenuItem menuRow(ZuString("menu"), -1, 1);
+        menuRow.SetFlags(c.flags);
+        for (const ZuListBoxItemBaseWithFeatures* item : {static_cast<const ZuListBoxItemBaseWithFeatures*>(&row),
+                                                          static_cast<const ZuListBoxItemBaseWithFeatures*>(&menuRow)}) {
+            EXPECT_EQ(item->GetFlags(), c.flags);
+            EXPECT_EQ(item->IsEnabled(), c.enabled) << int(c.flags);
+            EXPECT_EQ(item->GetCheckState(), c.check) << int(c.flags);
+            EXPECT_EQ(item->IsSelected(), c.selected) << int(c.flags);
+            EXPECT_EQ(item->HasCheckBox(), c.checkBox) << int(c.flags);
+        }
+    }
+    EXPECT_EQ(ZuMenuItem(ZuString("menu"), -1, 1).GetFlags(), ZuListItemFlag::Default);
 }
 
 TEST_F(ListBox, ItemsAreAddedRemovedAndFoundWithoutCase) {

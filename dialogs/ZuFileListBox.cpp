@@ -124,13 +124,7 @@ ZuString ZuFileListBox::GetCurrentDisplayText() {
     return item ? item->displayText : ZuString();
 }
 
-int32_t ZuFileListBox::FindFile(const ZuString& fileName) {
-    ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
-    const int32_t n = GetItemCount();
-    for (int32_t i = 0; i < n; ++i)
-        if (GetItem(i)->name.EqualsNoCase(fileName)) return i;
-    return -1;
-}
+int32_t ZuFileListBox::FindFile(const ZuString& fileName) { return FindItemByText(fileName); }
 
 void ZuFileListBox::SelectOnly(int32_t index, bool post) {
     if (!GetListFlag(ZuListBoxFlag::MultiSelect)) {

@@ -11,19 +11,16 @@ class ZuFileTypeList;
 class ZuLayout;
 
 // One row: a file of the listed folder. Its name is its identity; the row shows its display text.
-class ZuFileListBoxItem {
+class ZuFileListBoxItem : public ZuListBoxItemBaseWithFeatures {
 public:
     ZuFileListBoxItem() = default;
     ZuFileListBoxItem(const ZuFileListBoxItem&) = delete;
     ZuFileListBoxItem& operator=(const ZuFileListBoxItem&) = delete;
     virtual ~ZuFileListBoxItem() = default;
 
-    uint8_t GetFlags() const noexcept { return flags; }
-    void SetFlags(uint8_t value) noexcept { flags = value; }
     ZuContent GetContent(ZuControl* list, uint8_t state) const;
     ZuString GetId() const { return name; }
 
-    uint8_t flags = ZuListItemFlag::Default;
     ZuString name;
     ZuString displayText;
     ZuBitmap icon;

@@ -29,7 +29,7 @@ void ZuRunExchangeNow(ZuPresetManagerBase& manager, const ZuString& url, ZuContr
     int32_t added;
     try {
         ZuExchangeProgressWindow progress(settingsWindow);
-        added = ZuPerformOnlineExchange(manager, url, &progress);
+        added = manager.PerformOnlineExchange(url, &progress);
     } catch (const ZuException& e) {
         ZuMessageDialogWindow::ShowError(e.Message(), settingsWindow);
         return;
@@ -49,7 +49,7 @@ bool ZuRunDueExchange(ZuPresetManagerBase& manager, ZuControl* owner) {
     if (!manager.IsExchangeDue()) return false;
     try {
         ZuExchangeProgressWindow progress(owner);
-        return ZuPerformOnlineExchange(manager, manager.exchangeAddress, &progress) > 0;
+        return manager.PerformOnlineExchange(manager.exchangeAddress, &progress) > 0;
     } catch (const ZuException&) {
         return false;
     }

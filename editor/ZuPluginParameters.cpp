@@ -171,7 +171,7 @@ ZuPluginParameters::~ZuPluginParameters() {
 }
 
 int32_t ZuPluginParameters::GetLayoutVariant() { return variant_; }
-void ZuPluginParameters::OnParameterChanged(int32_t) {}
+void ZuPluginParameters::ParameterUpdated(int32_t) {}
 
 bool ZuPluginParameters::UsesFillContainer() const noexcept {
     if (!scroller_) return true;
@@ -227,7 +227,7 @@ bool ZuPluginParameters::DetachPlugin() {
     CloseReports();
     host->CloseEditor(nullptr);
     ZuControl* area = TargetArea();
-    const bool focusRemoved = area->DeleteChildren(0);
+    const bool focusRemoved = area->ClearLayoutAndStyle(false);
     // The group records named the panels just deleted.
     if (ZuPluginDescription* d = host->GetDescription())
         for (int32_t i = 0; i < d->GetParameterCount(); ++i)
@@ -527,7 +527,7 @@ void ZuPluginParameters::OnControlChange(ZuOnNotifyParams* params) {
             if (auto* edit = dynamic_cast<ZuEdit*>(control)) r->text = edit->GetText();
         host_->NotifyParameterChanged(p);
     }
-    OnParameterChanged(p);
+    ParameterUpdated(p);
     parameterChangeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuControl*>(this),
                               ZuPluginParameterChange{control, p});
     RaiseForce();
@@ -548,7 +548,7 @@ void ZuPluginParameters::OnGroupSwitch(ZuOnItemParams<ZuCaptionButton*>* params)
         group->Relayout();
         host_->NotifyParameterChanged(p);
     }
-    OnParameterChanged(p);
+    ParameterUpdated(p);
     parameterChangeEvent.Post(&ZuEventProcessor::Global(), static_cast<ZuControl*>(this),
                               ZuPluginParameterChange{nullptr, p});
     RaiseForce();
@@ -574,7 +574,7 @@ void ZuPluginParameters::RefreshParameter(ZuOnItemParams<int32_t>* params) {
         return;
     }
     UpdateParameterControl(index);
-    OnParameterChanged(index);
+    ParameterUpdated(index);
 }
 
 void ZuPluginParameters::UpdateAllControls(ZuOnNotifyParams*) {
@@ -629,7 +629,7 @@ int32_t ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::GetLayoutV
     return owner_ ? owner_->GetEditorMode() : 0;
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::OnParameterChanged(int32_t index) {
+void ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::ParameterUpdated(int32_t index) {
     void* adapter = automation_ ? automation_->Find(index) : nullptr;
     if (adapter) static_cast<ZuParameterAdapters::ParameterBase*>(adapter)->SendAllAutomation();
 }

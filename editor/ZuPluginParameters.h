@@ -77,7 +77,7 @@ public:
     void SetLayoutVariant(int32_t variant) noexcept { variant_ = variant; }
 
     // After the user changed parameter index (the adapter's panel sends automation).
-    virtual void OnParameterChanged(int32_t index);
+    virtual void ParameterUpdated(int32_t index);
 
     // GUI thread: the control of the index shows its record's value; nothing when absent.
     void UpdateParameterControl(int32_t index);
@@ -159,7 +159,7 @@ public:
     // Attaches to the owner's effect host and becomes the panel its automation updates.
     void Attach();
     int32_t GetLayoutVariant() override;
-    void OnParameterChanged(int32_t index) override;
+    void ParameterUpdated(int32_t index) override;
     ZuAudioEffectPluginToAudioPluginAdapter* GetOwner() const noexcept { return owner_; }
 
 private:

@@ -17,6 +17,8 @@
 
 class ZuContent;
 class ZuControl;
+class ZuExchangeProgress;
+struct ZuExchangeSettings;
 class ZuPresetFolderItem;
 class ZuPresetWindow;
 
@@ -88,8 +90,15 @@ public:
     // replace answers true at once and keeps the name.
     static bool AskNewPresetName(ZuXMLItem* preset, int32_t count, ZuControl* owner, bool replace);
 
-    // -- Online exchange: the document side (ZuPresetExchangeMerge.cpp); the server is reached
-    // by ZuPerformOnlineExchange (presets/exchange/ZuOnlineExchange.h).
+    // -- Online exchange. One exchange of this manager's preset file with the server at url:
+    // receive, merge, send the own presets never offered; the number of presets added. progress
+    // may be null; without settings, the global configuration's (ZuExchangeSettings::Load).
+    // Defined with the network side (presets/exchange/ZuOnlineExchange.cpp), so only the
+    // libraries that link zu_presets_exchange can call it and reach the network.
+    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress);
+    int32_t PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress, const ZuExchangeSettings& settings);
+
+    // The document side (ZuPresetExchangeMerge.cpp).
     // The reply body: hexadecimal text of a zlib-compressed or plain XML document, within
     // ZuPresetLimits::ExchangeReply.
     static void ParseExchangeReply(ZuStream& body, ZuXMLItem& received);

@@ -258,7 +258,7 @@ void ZuBaseStyle::ReadFonts(ZuXMLItem& root) {
             ZuResourceLibrary::Resource* entry = GetResources().Find(e->GetRequiredAttribute("id"));
             ZuMemoryStream& data = entry->GetMemoryStream();
             font.LoadFromMemory(entry->GetBytes(), static_cast<int32_t>(data.GetSize()));
-            font.SynthesizeStyle(Integer(*e, "bold", 0) != 0, Integer(*e, "italic", 0) != 0);
+            font.SetSyntheticStyle(Integer(*e, "bold", 0) != 0, Integer(*e, "italic", 0) != 0);
         }
         FitFontSize(height, width, [&font](double h, double w) { font.SetPixelSize(h, w); });
         font.SetCharacterSpacing(Int32(*e, "spacebetweenchars", 0));

@@ -115,18 +115,11 @@ void ZuAreasGraphT<V>::Store(const ZuStorageContext& context) {
     };
     if (context.storing) {
         item.RemoveSubItems("Item");
-        for (Area* a : areas) a->Store(ZuStorageContext{true, item.AppendChild(new ZuXMLItem("Item"))});
+        context.StoreAreas(areas, "Item", true);
         if (RowHeight == 20) item.RemoveAttribute("RowHeight");
         else item.SetAttributeInt("RowHeight", RowHeight);
     } else {
-        areas.RemoveAll();
-        for (int32_t c = 0; c < item.GetChildCount(); ++c) {
-            ZuXMLItem* child = item.GetChild(c);
-            if (!child->Name().EqualsNoCase("Item")) continue;
-            Area* a = new Area();
-            areas.Append(a);
-            a->Store(ZuStorageContext{false, child});
-        }
+        context.StoreAreas(areas, "Item", true);
         RowHeight = static_cast<int32_t>(item.GetAttribute("RowHeight", "20").ToInteger());
     }
     flag("FromTop", FromTop);

@@ -170,7 +170,7 @@ void ZuFont::LoadFromMemory(const void* data, int32_t size) { Open(data, size, n
 
 void ZuFont::LoadByName(const ZuString& name, bool bold, bool italic, bool acceptOtherStyle) {
     LoadFromFile(FindFontFile(name, bold, italic, acceptOtherStyle));
-    SynthesizeStyle(bold, italic);
+    SetSyntheticStyle(bold, italic);
 }
 
 void ZuFont::SynthesizeStyle(bool bold, bool italic) {

@@ -78,7 +78,8 @@ public:
     virtual void LoadFromMemory(const void* data, int32_t size);
     // Gives the face the styles it lacks: italic by a shear of 0.25, bold by a widening to 1.25.
     virtual void SynthesizeStyle(bool bold, bool italic);
-    void SetStyle(bool bold, bool italic) { SynthesizeStyle(bold, italic); }
+    // What the loaders call: the face gets the wanted styles it lacks.
+    void SetSyntheticStyle(bool bold, bool italic) { SynthesizeStyle(bold, italic); }
     // Non-negative values: the em in 1/64 pixel steps (width 0 = the height); negative values
     // ask for whole-pixel sizes.
     virtual void SetPixelSize(double height, double width);

@@ -379,6 +379,18 @@ bool ZuControl::DeleteChildren(int32_t from) {
     return focusDeleted;
 }
 
+bool ZuControl::ClearLayoutAndStyle(bool keep) {
+    ZuScopedAccess access(WindowLock(), W);
+    if (!keep) return DeleteChildren(0);
+    if (clientControl) {
+        clientControl->SetFlag(ZuControlFlag::InLayout, true);
+        clientControl = nullptr;
+    }
+    DeleteLayouts();
+    ReleaseOwnStyleData();
+    return false;
+}
+
 void ZuControl::SetClientControl(ZuControl* control) {
     ZuScopedAccess access(WindowLock(), W);
     if (control == clientControl) return;

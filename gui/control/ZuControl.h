@@ -200,6 +200,9 @@ public:
     // Deletes the children from index from on, except kept ones when from > 0; true when the
     // root's focused control was among them.
     bool DeleteChildren(int32_t from);
+    // Drops the client control, the layouts and the style data; unless keep, the children go too
+    // (DeleteChildren(0)). True when the root's focused control went with them.
+    bool ClearLayoutAndStyle(bool keep);
     void SetClientControl(ZuControl* control);
     void RegisterWindowHandler();
     void SetOwner(ZuControl* window);

@@ -26,41 +26,35 @@ struct ZuListItemAttachment {
 };
 
 // A row with a shared content of its own; its text is the saved-state identifier.
-class ZuListBoxItem {
+class ZuListBoxItem : public ZuListBoxItemBaseWithFeatures {
 public:
     ZuListBoxItem() = default;
     explicit ZuListBoxItem(const ZuContent& rowContent, uint8_t itemFlags = ZuListItemFlag::Default)
-        : flags(itemFlags), content(rowContent) {}
+        : ZuListBoxItemBaseWithFeatures(itemFlags), content(rowContent) {}
     ZuListBoxItem(const ZuListBoxItem&) = delete;
     ZuListBoxItem& operator=(const ZuListBoxItem&) = delete;
     virtual ~ZuListBoxItem() = default;
 
-    uint8_t GetFlags() const noexcept { return flags; }
-    void SetFlags(uint8_t value) noexcept { flags = value; }
     ZuContent GetContent(ZuControl*, uint8_t) const { return content; }
     ZuString GetId() const { return content.GetText(); }
 
-    uint8_t flags = ZuListItemFlag::Default;
     ZuContent content;
     ZuListItemAttachment attachment;
 };
 
 // A row that shows its text on one line; the text is the identifier.
-class ZuStringListBoxItem {
+class ZuStringListBoxItem : public ZuListBoxItemBaseWithFeatures {
 public:
     ZuStringListBoxItem() = default;
     explicit ZuStringListBoxItem(const ZuString& itemText, uint8_t itemFlags = ZuListItemFlag::Default)
-        : flags(itemFlags), text(itemText) {}
+        : ZuListBoxItemBaseWithFeatures(itemFlags), text(itemText) {}
     ZuStringListBoxItem(const ZuStringListBoxItem&) = delete;
     ZuStringListBoxItem& operator=(const ZuStringListBoxItem&) = delete;
     virtual ~ZuStringListBoxItem() = default;
 
-    uint8_t GetFlags() const noexcept { return flags; }
-    void SetFlags(uint8_t value) noexcept { flags = value; }
     ZuContent GetContent(ZuControl*, uint8_t) const { return ZuContent::FromString(text, 0x18); }
     ZuString GetId() const { return text; }
 
-    uint8_t flags = ZuListItemFlag::Default;
     ZuString text;
     ZuListItemAttachment attachment;
 };

@@ -16,6 +16,22 @@ namespace ZuListItemFlag {
 enum : uint8_t { CheckMask = 0x03, Enabled = 0x04, Selected = 0x08, HasCheckBox = 0x20, Default = 0x24 };
 } // namespace ZuListItemFlag
 
+// The flag byte every list row shares, menu rows included, and its reads.
+class ZuListBoxItemBaseWithFeatures {
+public:
+    explicit ZuListBoxItemBaseWithFeatures(uint8_t itemFlags = ZuListItemFlag::Default) noexcept : flags(itemFlags) {}
+
+    uint8_t GetFlags() const noexcept { return flags; }
+    void SetFlags(uint8_t value) noexcept { flags = value; }
+    // A disabled row can be neither highlighted nor chosen.
+    bool IsEnabled() const noexcept { return (flags & ZuListItemFlag::Enabled) != 0; }
+    int32_t GetCheckState() const noexcept { return flags & ZuListItemFlag::CheckMask; }
+    bool IsSelected() const noexcept { return (flags & ZuListItemFlag::Selected) != 0; }
+    bool HasCheckBox() const noexcept { return (flags & ZuListItemFlag::HasCheckBox) != 0; }
+
+    uint8_t flags;
+};
+
 // The list's own flag byte.
 namespace ZuListBoxFlag {
 enum : uint8_t {
@@ -83,6 +99,8 @@ public:
     void RemoveAllItems();
     // ASCII case ignored; -1 for an empty id or none.
     int32_t FindItemById(const ZuString& id);
+    // ASCII case ignored; unlike FindItemById an empty text matches an empty id.
+    int32_t FindItemByText(const ZuString& text);
     int32_t GetFirstSelected();
 
     // Current item, selection, checks.

@@ -169,6 +169,15 @@ int32_t ZuListBoxT<T>::FindItemById(const ZuString& id) {
 }
 
 template <typename T>
+int32_t ZuListBoxT<T>::FindItemByText(const ZuString& text) {
+    ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
+    const int32_t n = GetItemCount();
+    for (int32_t i = 0; i < n; ++i)
+        if (GetItem(i)->GetId().EqualsNoCase(text)) return i;
+    return -1;
+}
+
+template <typename T>
 int32_t ZuListBoxT<T>::GetFirstSelected() {
     ZuScopedAccess access(WindowLock(), ZuListBoxDetail::R);
     const int32_t n = GetItemCount();

@@ -10,10 +10,10 @@ class ZuControl;
 // A row whose content is a markup document that the item writes once, at its first paint, and
 // keeps: later state flags do not change it. Without the markup library the markup is the
 // row's text.
-class ZuSTMLListBoxItem {
+class ZuSTMLListBoxItem : public ZuListBoxItemBaseWithFeatures {
 public:
     ZuSTMLListBoxItem() = default;
-    explicit ZuSTMLListBoxItem(uint8_t itemFlags) : flags(itemFlags) {}
+    explicit ZuSTMLListBoxItem(uint8_t itemFlags) : ZuListBoxItemBaseWithFeatures(itemFlags) {}
     ZuSTMLListBoxItem(const ZuSTMLListBoxItem&) = delete;
     ZuSTMLListBoxItem& operator=(const ZuSTMLListBoxItem&) = delete;
     virtual ~ZuSTMLListBoxItem() = default;
@@ -21,13 +21,10 @@ public:
     // The row's markup; selected: the state flags of the first call had 8 (selected) set.
     virtual ZuString CreateContent(ZuControl* list, bool selected) = 0;
 
-    uint8_t GetFlags() const noexcept { return flags; }
-    void SetFlags(uint8_t value) noexcept { flags = value; }
     // The kept content (one more reference); made on the first call.
     ZuContent GetContent(ZuControl* list, uint8_t state) const;
     ZuString GetId() const { return id; }
 
-    uint8_t flags = ZuListItemFlag::Default;
     ZuString id;
     ZuListItemAttachment attachment;
 

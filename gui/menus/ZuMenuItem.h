@@ -13,7 +13,7 @@ class ZuMenu;
 
 // One row of a popup menu: a list item with the value the menu reports when it is chosen, an
 // optional submenu, an event posted on the choice and an object the menu's user hangs on it.
-class ZuMenuItem : public ZuObject {
+class ZuMenuItem : public ZuObject, public ZuListBoxItemBaseWithFeatures {
 public:
     using NotifyEvent = ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals>;
     // The standard size the icon cell of a row is as wide as.
@@ -43,18 +43,14 @@ public:
     // The identifier of a standard icon; empty outside the table.
     static const char* StdIconName(int32_t icon) noexcept;
 
-    uint8_t GetFlags() const noexcept { return flags; }
-    void SetFlags(uint8_t value) noexcept { flags = value; }
     ZuContent GetContent(ZuControl*, uint8_t) const { return content; }
     // Menus save no item state.
     ZuString GetId() const { return ZuString(); }
-    bool IsEnabled() const noexcept { return (flags & ZuListItemFlag::Enabled) != 0; }
 
     // An owned earlier submenu is deleted first.
     void SetSubmenu(ZuMenu* menu, bool owned);
 
     // Fields, in order.
-    uint8_t flags = ZuListItemFlag::Default;
     int32_t value = 0;
     ZuMenu* submenu = nullptr;
     bool ownsSubmenu = false;

@@ -227,6 +227,11 @@ struct ZuStorageContext {
     int32_t StoreEnvelopePoints(List& points, const ZuString& name, bool clearFirst) const {
         return StoreRecords(points, name, clearFirst);
     }
+    // The areas of an areas graph.
+    template <typename List>
+    int32_t StoreAreas(List& areas, const ZuString& name, bool clearFirst) const {
+        return StoreRecords(areas, name, clearFirst);
+    }
 
     // A list of owned records sharing one element name; each record's Store(context, plugin)
     // keeps its own settings. Writing appends one element per record after the item's children

@@ -5,6 +5,7 @@
 #include "io/ZuStdFileStream.h"
 #include "io/ZuStreamTextReader.h"
 #include "io/ZuZLibStream.h"
+#include "io/xml/ZuXMLClipboard.h"
 #include "io/xml/ZuXMLItem.h"
 #include "io/xml/ZuXMLParser.h"
 
@@ -237,6 +238,12 @@ bool ZuXMLItem::PasteFromClipboard(uint32_t format) {
     if (!pasted.LoadFromStream(memory)) return false;
     CopyFrom(pasted);
     return true;
+}
+
+void ZuClipboard::GetXml(uint32_t format, ZuXMLItem& item) {
+    ZuMemoryStream memory;
+    GetDataToStream(format, memory);
+    if (!item.LoadFromStream(memory)) ZuRaise(ZuException::Failure, "The XML does not contain any elements.");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "io/ZuStreamTextWriter.h"
 #include "io/ZuZLibStream.h"
 #include "io/xml/ZuMLParser.h"
+#include "io/xml/ZuXMLClipboard.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include "platform/ZuPlatformFileSystem.h"
@@ -321,6 +322,12 @@ void ZuXMLItem::CopyToClipboard(uint32_t format) const {
     ZuMemoryStream memory;
     SaveToStream(memory, false, "utf-8");
     ZuClipboard::SetDataFromStream(format, memory);
+}
+
+void ZuClipboard::SetXml(uint32_t format, const ZuXMLItem& item) {
+    ZuMemoryStream memory;
+    item.SaveToStream(memory, true, "utf-8");
+    SetDataFromStream(format, memory);
 }
 
 // ---------------------------------------------------------------------------------------------

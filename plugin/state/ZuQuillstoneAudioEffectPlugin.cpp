@@ -326,7 +326,7 @@ void ZuQuillstoneAudioEffectPlugin::OnOnlinePresetExchangeChange(bool checked) {
 
 int32_t ZuQuillstoneAudioEffectPlugin::ExchangePresetsNow(ZuExchangeProgress* progress) {
     const ZuExchangeSettings settings = ZuExchangeSettings::Load();
-    return ZuPerformOnlineExchange(GetPresetManager(), settings.ExchangeURL(), progress, settings);
+    return GetPresetManager().PerformOnlineExchange(settings.ExchangeURL(), progress, settings);
 }
 
 void ZuQuillstoneAudioEffectPlugin::PostNote(const ZuString& email, const ZuString& text) {

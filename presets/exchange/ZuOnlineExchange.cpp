@@ -60,12 +60,13 @@ void Connect(ZuHTTPStream& http, const ZuString& url, const ZuAttributeList& fie
 
 } // namespace
 
-int32_t ZuPerformOnlineExchange(ZuPresetManagerBase& manager, const ZuString& url, ZuExchangeProgress* progress) {
-    return ZuPerformOnlineExchange(manager, url, progress, ZuExchangeSettings::Load());
+int32_t ZuPresetManagerBase::PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress) {
+    return PerformOnlineExchange(url, progress, ZuExchangeSettings::Load());
 }
 
-int32_t ZuPerformOnlineExchange(ZuPresetManagerBase& manager, const ZuString& url, ZuExchangeProgress* progress,
-                                const ZuExchangeSettings& settings) {
+int32_t ZuPresetManagerBase::PerformOnlineExchange(const ZuString& url, ZuExchangeProgress* progress,
+                                                   const ZuExchangeSettings& settings) {
+    ZuPresetManagerBase& manager = *this;
     // 1. Only a missing (or empty) file starts afresh; one that does not parse is the user's
     // library all the same and is never overwritten.
     ZuXMLItem local("presets");

@@ -179,7 +179,7 @@ void ZuPresetWindow::LoadDocument(ZuControl* parent) {
         const uint64_t now = ZuDateTime::Now().ToSeconds();
         if (!manager->IsExchangeDue(document, now)) return;
         ZuExchangeProgressWindow progress(parent);
-        if (ZuPerformOnlineExchange(*manager, ZuString(manager->exchangeAddress), &progress) > 0) document.LoadFromFile(path);
+        if (manager->PerformOnlineExchange(ZuString(manager->exchangeAddress), &progress) > 0) document.LoadFromFile(path);
     } catch (const ZuException&) {
         // The window opens with the document as it was loaded.
     }

@@ -120,7 +120,7 @@ TEST_F(FontFolder, LookupByNameAndStyle) {
     EXPECT_EQ(m.xx, 0x14000);
     EXPECT_EQ(m.xy, 0x4000);
     font.LoadByName("Liberation Sans", false, true, false);
-    font.SetStyle(true, true);
+    font.SetSyntheticStyle(true, true);
     FT_Get_Transform(font.GetFace(), &m, nullptr);
     EXPECT_EQ(m.xx, 0x14000);
     EXPECT_EQ(m.xy, 0);

@@ -5,6 +5,7 @@
 
 #include "ZuStringTestSupport.h"
 #include "core/ZuException.h"
+#include "gui/layouts/ZuLayout.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <memory>
@@ -109,6 +110,31 @@ TEST_F(ControlTree, DeleteChildrenFromAnIndexKeepsTheKeptAndClearsTheFocus) {
         // The root's own focus, hover and capture fields go with any DeleteChildren.
         EXPECT_EQ(root.focusedControl, nullptr);
         EXPECT_EQ(root.hoveredChild, nullptr);
+    }
+}
+
+TEST_F(ControlTree, ClearingLayoutAndStyleDropsTheChildrenUnlessKept) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        ZuControl root(nullptr, ZuString("root"));
+        auto* panel = new ZuControl(&root, ZuString("panel"));
+        auto* client = new ZuControl(panel, ZuString("client"));
+        auto* other = new ZuControl(panel, ZuString("other"));
+        panel->SetClientControl(client);
+        new ZuLayout(panel);
+        ASSERT_EQ(panel->layouts.Count(), 1);
+        root.focusedControl = other;
+        EXPECT_EQ(panel->ClearLayoutAndStyle(keep), !keep);
+        EXPECT_EQ(panel->clientControl, nullptr);
+        EXPECT_EQ(panel->layouts.Count(), 0);
+        EXPECT_FALSE(panel->GetFlag(ZuControlFlag::StyleDataReady));
+        ASSERT_EQ(panel->ChildCount(), keep ? 2 : 0);
+        if (keep) {
+            EXPECT_TRUE(client->GetFlag(ZuControlFlag::InLayout));
+            EXPECT_EQ(root.focusedControl, other);
+        } else {
+            EXPECT_EQ(root.focusedControl, nullptr);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "test_list_support.h"
 
 #include "ZuStringTestSupport.h"
+#include "gui/menus/ZuMenuItem.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "tests/gui/support/ParseXml.h"
 
@@ -502,6 +503,30 @@ TEST_F(ListBox, EnterPostsItsEventOnlyWhereItNeitherSelectsNorChecks) {
     EXPECT_EQ(events.Take(), std::vector<std::string>{"enter"});
 }
 
+TEST(ListItemFlags, EveryRowReadsTheSharedFlagByteAlike) {
+    struct Case {
+        uint8_t flags;
+        bool enabled;
+        int32_t check;
+        bool selected;
+        bool checkBox;
+    } cases[] = {{0x24, true, 0, false, true}, {0x0B, false, 3, true, false}, {0x01, false, 1, false, false}, {0x2E, true, 2, true, true}};
+    for (const Case& c : cases) {
+        ZuStringListBoxItem row(ZuString("row"), c.flags);
+        ZuMenuItem menuRow(ZuString("menu"), -1, 1);
+        menuRow.SetFlags(c.flags);
+        for (const ZuListBoxItemBaseWithFeatures* item : {static_cast<const ZuListBoxItemBaseWithFeatures*>(&row),
+                                                          static_cast<const ZuListBoxItemBaseWithFeatures*>(&menuRow)}) {
+            EXPECT_EQ(item->GetFlags(), c.flags);
+            EXPECT_EQ(item->IsEnabled(), c.enabled) << int(c.flags);
+            EXPECT_EQ(item->GetCheckState(), c.check) << int(c.flags);
+            EXPECT_EQ(item->IsSelected(), c.selected) << int(c.flags);
+            EXPECT_EQ(item->HasCheckBox(), c.checkBox) << int(c.flags);
+        }
+    }
+    EXPECT_EQ(ZuMenuItem(ZuString("menu"), -1, 1).GetFlags(), ZuListItemFlag::Default);
+}
+
 TEST_F(ListBox, ItemsAreAddedRemovedAndFoundWithoutCase) {
     ZuStringListBox list(nullptr, ZuString("l"));
     Make(list, 3);
@@ -509,6 +534,14 @@ TEST_F(ListBox, ItemsAreAddedRemovedAndFoundWithoutCase) {
     list.AddItem(extra);
     EXPECT_EQ(list.FindItemById(ZuString("EXTRA")), 3);
     EXPECT_EQ(list.FindItemById(ZuString()), -1);
+    EXPECT_EQ(list.FindItemByText(ZuString("eXtRa")), 3);
+    EXPECT_EQ(list.FindItemByText(ZuString("Extr")), -1);
+    // An empty text finds a row without text, where an empty id finds nothing.
+    auto* blank = new ZuStringListBoxItem(ZuString());
+    list.AddItem(blank);
+    EXPECT_EQ(list.FindItemByText(ZuString()), 4);
+    EXPECT_EQ(list.FindItemById(ZuString()), -1);
+    list.RemoveItem(blank);
     list.SetSelected(3, false);
     list.RemoveItem(extra);
     EXPECT_EQ(list.GetItemCount(), 3);

@@ -160,6 +160,37 @@ TEST_F(Splitters, XmlFillsTheCellsRowByRowAndCountsAreBounded) {
     EXPECT_EQ(s->Child(1)->holdingLayout, nullptr);
 }
 
+TEST_F(Splitters, ResizingTheCellTableKeepsTheSharedCellsAndReleasesDroppedControlsUnlessKept) {
+    for (const bool keep : {false, true}) {
+        ZuSplitter* s = Make(2, 2, {100, 100, 100, 100}, 200 + VS, 100 + HS);
+        std::vector<ZuControl*> children;
+        for (int32_t i = 0; i < 4; ++i) children.push_back(s->Child(i));
+        ASSERT_NE(children[3]->holdingLayout, nullptr);
+        s->ResizeCells(3, 4, keep);
+        ASSERT_EQ(s->cells.size(), 4u);
+        for (int32_t r = 0; r < 4; ++r) {
+            ASSERT_EQ(s->cells[static_cast<size_t>(r)].size(), 3u);
+            for (int32_t c = 0; c < 3; ++c) {
+                const ZuSplitter::Cell* cell = s->GetCell(c, r);
+                ASSERT_NE(cell, nullptr);
+                const bool old = r < 2 && c < 2;
+                EXPECT_EQ(cell->control, old ? children[static_cast<size_t>(r * 2 + c)] : nullptr) << c << "," << r;
+                if (!old) {
+                    EXPECT_EQ(cell->minimalWidth + cell->minimalHeight, 0) << c << "," << r;
+                }
+            }
+        }
+        // The row and column records belong to SetGrid.
+        EXPECT_EQ(s->ColumnCount(), 2);
+        s->ResizeCells(1, 1, keep);
+        EXPECT_EQ(s->GetCell(0, 0)->control, children[0]);
+        EXPECT_EQ(s->GetCell(1, 0), nullptr);
+        EXPECT_EQ(s->ChildCount(), 4);
+        for (size_t i = 1; i < 4; ++i) EXPECT_EQ(children[i]->holdingLayout != nullptr, keep) << i << " keep " << keep;
+        delete s;
+    }
+}
+
 TEST_F(Splitters, StateKeepsEveryRowAndColumnAndIgnoresSizesThatAreNone) {
     ZuSplitter* s = Make(3, 2, {100, 200, 300}, 600 + 2 * VS, 100 + HS);
     ZuXMLItem state(ZuString("split"));

@@ -12,8 +12,7 @@
 #include "gui/widgets/color/ZuColorEditorField.h"
 #include "gui/widgets/edit/ZuEdit.h"
 #include "gui/widgets/value/ZuTracker.h"
-#include "io/ZuClipboardStreams.h"
-#include "io/ZuMemoryStream.h"
+#include "io/xml/ZuXMLClipboard.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <algorithm>
@@ -240,9 +239,7 @@ void ZuColorEditor::CopyToClipboard() {
     try {
         ZuXMLItem document(ZuString("ZuColor"));
         document.SetText(ZuColor::ToHexText(GetColor()));
-        ZuMemoryStream stream;
-        document.SaveToStream(stream, true, ZuString("utf-8"));
-        ZuClipboard::SetDataFromStream(ClipboardFormat(), stream);
+        ZuClipboard::SetXml(ClipboardFormat(), document);
     } catch (const ZuException&) {
     }
 }
@@ -250,7 +247,7 @@ void ZuColorEditor::CopyToClipboard() {
 void ZuColorEditor::PasteFromClipboard() {
     try {
         ZuXMLItem document;
-        if (!document.PasteFromClipboard(ClipboardFormat())) return;
+        ZuClipboard::GetXml(ClipboardFormat(), document);
         SetColor(ZuColor::FromText(document.GetText()), true);
     } catch (const ZuException&) {
         return;

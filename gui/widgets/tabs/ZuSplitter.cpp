@@ -90,18 +90,26 @@ void ZuSplitter::SetGrid(int32_t columnCount, int32_t rowCount) {
     ZuScopedAccess access(WindowLock(), W);
     // Counts from a description are not trusted: a negative or huge one would size the table.
     const int32_t C = std::clamp(columnCount, 1, kMaxCount), Rn = std::clamp(rowCount, 1, kMaxCount);
+    ResizeCells(C, Rn, false);
+    if (static_cast<int32_t>(rows.size()) < Rn) rows.resize(static_cast<size_t>(Rn), SizeEntry{100.0, 1});
+    else rows.resize(static_cast<size_t>(Rn));
+    if (static_cast<int32_t>(columns.size()) < C) columns.resize(static_cast<size_t>(C), SizeEntry{100.0, 1});
+    else columns.resize(static_cast<size_t>(C));
+    if (root->GetFlag(ZuControlFlag::LaidOut)) Relayout();
+}
+
+void ZuSplitter::ResizeCells(int32_t columnCount, int32_t rowCount, bool keep) {
+    ZuScopedAccess access(WindowLock(), W);
+    const int32_t C = std::max(columnCount, 0), Rn = std::max(rowCount, 0);
+    if (static_cast<int32_t>(cells.size()) == Rn && (cells.empty() || static_cast<int32_t>(cells[0].size()) == C)) return;
     std::vector<ZuControl*> dropped;
     for (int32_t r = 0; r < static_cast<int32_t>(cells.size()); ++r)
         for (int32_t c = 0; c < static_cast<int32_t>(cells[r].size()); ++c)
             if ((r >= Rn || c >= C) && cells[r][c].control) dropped.push_back(cells[r][c].control);
     cells.resize(static_cast<size_t>(Rn));
     for (auto& row : cells) row.resize(static_cast<size_t>(C));
-    for (ZuControl* control : dropped) Release(control);
-    if (static_cast<int32_t>(rows.size()) < Rn) rows.resize(static_cast<size_t>(Rn), SizeEntry{100.0, 1});
-    else rows.resize(static_cast<size_t>(Rn));
-    if (static_cast<int32_t>(columns.size()) < C) columns.resize(static_cast<size_t>(C), SizeEntry{100.0, 1});
-    else columns.resize(static_cast<size_t>(C));
-    if (root->GetFlag(ZuControlFlag::LaidOut)) Relayout();
+    if (!keep)
+        for (ZuControl* control : dropped) Release(control);
 }
 
 void ZuSplitter::SetCell(int32_t column, int32_t row, ZuControl* control) {

@@ -43,6 +43,9 @@ public:
     void LoadState(ZuXMLItem* state) override;
 
     void SetGrid(int32_t columnCount, int32_t rowCount);
+    // The cell table alone; cells inside both sizes keep their contents, new ones are empty. With
+    // keep, controls of dropped cells stay in the cells layout (the caller places them again).
+    void ResizeCells(int32_t columnCount, int32_t rowCount, bool keep);
     // A control that is not a child of the splitter is refused; out of the grid is ignored.
     void SetCell(int32_t column, int32_t row, ZuControl* control);
     Cell* GetCell(int32_t column, int32_t row) noexcept;

@@ -477,6 +477,12 @@ TEST(EqualizerStore, PassStageKeysAndAreasRoundTrip) {
         back.Store(ZuStorageContext{false, &root});
         EXPECT_EQ(back.HighPassType, c.type) << c.text;
     }
+    // Reading replaces the areas, writing again replaces the stored ones.
+    EXPECT_EQ(back.areas.areas.Count(), 1);
+    eq.Store(ZuStorageContext{true, &root});
+    int32_t items = 0;
+    for (int32_t c = 0; c < areas->GetChildCount(); ++c) items += areas->GetChild(c)->Name() == ZuString("Item") ? 1 : 0;
+    EXPECT_EQ(items, 1);
 }
 
 TEST(EqualizerStore, VariableListReplacesThePointsAndClamps) {

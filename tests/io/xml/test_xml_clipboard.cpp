@@ -2,6 +2,7 @@
 
 #include "io/ZuClipboardStreams.h"
 #include "io/ZuMemoryStream.h"
+#include "io/xml/ZuXMLClipboard.h"
 #include "io/xml/ZuXMLItem.h"
 
 #include <string>
@@ -133,4 +134,38 @@ TEST(XmlClipboard, FailedPasteLeavesTheItemAsItWas) {
     BuildTree(item);
     EXPECT_FALSE(item.PasteFromClipboard(Format()));
     EXPECT_EQ(Outline(item), outline);
+}
+
+TEST(XmlClipboard, WholeDocumentsGoCompactAndComeBackOrRaise) {
+    ZuXMLItem source;
+    BuildTree(source);
+    ZuClipboard::SetXml(Format(), source);
+    ZuMemoryStream compact;
+    source.SaveToStream(compact, true, "utf-8");
+    const auto* data = static_cast<const uint8_t*>(compact.GetSharedBuffer().Data());
+    EXPECT_EQ(ClipboardBytes(Format()), Bytes(data, data + compact.GetSize()));
+
+    ZuXMLItem back("old");
+    back.SetAttribute("stale", "1");
+    ZuClipboard::GetXml(Format(), back);
+    EXPECT_EQ(Outline(back), Outline(source));
+
+    struct Case {
+        const char* what;
+        const char* data;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no data of the format", nullptr, "No data present in clipboard."},
+        {"only blanks", "  \n ", "The XML does not contain any elements."},
+        {"only a comment", "<!-- none -->", "The XML does not contain any elements."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint32_t format = c.data ? Format() : ZuClipboard::RegisterFormat("Zu Test XML Never Set");
+        if (c.data) PutBytes(format, c.data);
+        ZuXMLItem item;
+        const auto [message, code] = Raised([&] { ZuClipboard::GetXml(format, item); });
+        EXPECT_EQ(message, c.message);
+    }
 }

@@ -266,7 +266,7 @@ TEST_F(Services, Table) {
             if (c.service == Exchange) {
                 ZuExchangeSettings settings = ZuExchangeSettings::Defaults();
                 settings.maxReplyBytes = 4096;
-                outcome = std::to_string(ZuPerformOnlineExchange(manager,
+                outcome = std::to_string(manager.PerformOnlineExchange(
                     FromUtf8("http://" + host + "/zuonlinepresetexchange.php"), &progress, settings));
             } else if (c.service == Note) {
                 ZuNoteSubmission::SubmitNote(FromUtf8(host + "/submitnoteprog.php"), ZuString("Brisca (prog)").ToUpper(),

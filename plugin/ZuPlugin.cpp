@@ -42,6 +42,12 @@ intptr_t ZuPlugin::Dispatch(int32_t code, ZuVariant& arguments) {
         const double* amount = arguments.GetPointer<const double>(0);
         return amount ? Randomize(*amount) : -1;
     }
+    case CodeLoadAside: return reinterpret_cast<intptr_t>(LoadAside(arguments.GetPointer<ZuXMLItem>(0)));
+    case CodeSwapLoaded: {
+        ZuPluginLoadedState* state = arguments.GetPointer<ZuPluginLoadedState>(0);
+        if (state) SwapLoaded(*state);
+        return 0;
+    }
     case CodeReserved20: return Reserved20(arguments.Get(0), arguments.Get(1));
     default: return -1;
     }
@@ -104,55 +110,106 @@ int32_t ReadInteger(const ZuXMLItem& item, const ZuString& name, int32_t fallbac
 }
 } // namespace
 
-void ZuPlugin::LoadParameters(const ZuXMLItem& item) {
-    int32_t n = description_.GetParameterCount();
+void ZuPluginLoadedParameters::Read(const ZuPluginDescription& description, const ZuXMLItem& item) {
+    const int32_t n = description.GetParameterCount();
+    values_.RemoveAll();
+    values_.AppendRepeated(n, Value());
     for (int32_t k = 0; k < n; ++k) {
-        ZuPluginParameter& p = *description_.GetParameter(k);
-        ZuString name = AttributeName(p);
+        const ZuPluginParameter& p = *description.GetParameter(k);
+        Value& v = values_[k];
+        ZuString name = ZuPlugin::AttributeName(p);
         switch (p.type) {
         case ZuPluginParameter::TypeFloat: {
             // A missing attribute gives the default itself, not its 6-decimal text.
             ZuString text = item.GetAttributeOrEmpty(name);
-            double v = text.IsEmpty() ? p.f.defaultValue : text.ToDouble();
-            if (std::isnan(v)) v = p.f.defaultValue;
-            ZuRelaxedStore(p.f.current, std::clamp(v, p.f.minimum, std::max(p.f.minimum, p.f.maximum)));
+            double x = text.IsEmpty() ? p.f.defaultValue : text.ToDouble();
+            if (std::isnan(x)) x = p.f.defaultValue;
+            v.f = std::clamp(x, p.f.minimum, std::max(p.f.minimum, p.f.maximum));
             break;
         }
         case ZuPluginParameter::TypeInteger:
-            ZuRelaxedStore(p.i.current, ReadInteger(item, name, p.i.defaultValue, p.i.minimum, p.i.maximum));
+            v.i = ReadInteger(item, name, p.i.defaultValue, p.i.minimum, p.i.maximum);
             break;
         case ZuPluginParameter::TypeEnum: {
             ZuString enumName = name.Concat("Enum");
             int32_t at = ZuAttributes::Find(item.GetAttributes(), enumName);
             if (at >= 0) {
                 const ZuString& text = item.GetAttributes()[at]->value;
-                int32_t current = p.e.defaultIndex;
-                p.e.loadedByName = 1;
-                for (int32_t v = 0; p.e.names && v < p.e.count; ++v) {
-                    if (ZuString::CompareNoCase(text, ZuString(p.e.names[v])) == 0) {
-                        current = v;
+                v.i = p.e.defaultIndex;
+                v.loadedByName = 1;
+                for (int32_t e = 0; p.e.names && e < p.e.count; ++e) {
+                    if (ZuString::CompareNoCase(text, ZuString(p.e.names[e])) == 0) {
+                        v.i = e;
                         break;
                     }
                 }
-                ZuRelaxedStore(p.e.current, current);
             } else {
-                p.e.loadedByName = 0;
-                ZuRelaxedStore(p.e.current, ReadInteger(item, name, p.e.defaultIndex, 0, p.e.count - 1));
+                v.loadedByName = 0;
+                v.i = ReadInteger(item, name, p.e.defaultIndex, 0, p.e.count - 1);
             }
             break;
         }
         case ZuPluginParameter::TypeBool:
-            ZuRelaxedStore(p.b.current,
-                           static_cast<uint8_t>(ReadInteger(item, name, p.b.defaultValue, INT32_MIN, INT32_MAX) != 0 ? 1 : 0));
+            v.i = ReadInteger(item, name, p.b.defaultValue, INT32_MIN, INT32_MAX) != 0 ? 1 : 0;
             break;
         case ZuPluginParameter::TypeGroup:
-            if (p.g.switchValue)
-                ZuRelaxedStore(*p.g.switchValue, ReadInteger(item, name, p.g.switchDefault, INT32_MIN, INT32_MAX) != 0);
+            if (p.g.switchValue) v.i = ReadInteger(item, name, p.g.switchDefault, INT32_MIN, INT32_MAX) != 0 ? 1 : 0;
             break;
-        case ZuPluginParameter::TypeText: p.text = item.GetAttribute(name, ZuString()); break;
+        case ZuPluginParameter::TypeText: v.text = item.GetAttribute(name, ZuString()); break;
         default: break;
         }
     }
+}
+
+void ZuPluginLoadedParameters::Swap(ZuPluginDescription& description) noexcept {
+    const int32_t n = description.GetParameterCount();
+    if (n != values_.Count()) return;
+    for (int32_t k = 0; k < n; ++k) {
+        ZuPluginParameter& p = *description.GetParameter(k);
+        Value& v = values_[k];
+        switch (p.type) {
+        case ZuPluginParameter::TypeFloat: {
+            const double old = ZuRelaxedLoad(p.f.current);
+            ZuRelaxedStore(p.f.current, v.f);
+            v.f = old;
+            break;
+        }
+        case ZuPluginParameter::TypeInteger: {
+            const int32_t old = ZuRelaxedLoad(p.i.current);
+            ZuRelaxedStore(p.i.current, v.i);
+            v.i = old;
+            break;
+        }
+        case ZuPluginParameter::TypeEnum: {
+            const int32_t old = ZuRelaxedLoad(p.e.current);
+            ZuRelaxedStore(p.e.current, v.i);
+            v.i = old;
+            std::swap(p.e.loadedByName, v.loadedByName);
+            break;
+        }
+        case ZuPluginParameter::TypeBool: {
+            const int32_t old = ZuRelaxedLoad(p.b.current);
+            ZuRelaxedStore(p.b.current, static_cast<uint8_t>(v.i));
+            v.i = old;
+            break;
+        }
+        case ZuPluginParameter::TypeGroup:
+            if (p.g.switchValue) {
+                const int32_t old = ZuRelaxedLoad(*p.g.switchValue) ? 1 : 0;
+                ZuRelaxedStore(*p.g.switchValue, v.i != 0);
+                v.i = old;
+            }
+            break;
+        case ZuPluginParameter::TypeText: std::swap(p.text, v.text); break;
+        default: break;
+        }
+    }
+}
+
+void ZuPlugin::LoadParameters(const ZuXMLItem& item) {
+    ZuPluginLoadedParameters loaded;
+    loaded.Read(description_, item);
+    loaded.Swap(description_);
 }
 
 bool ZuPlugin::Store(ZuXMLItem* item) {
@@ -177,6 +234,8 @@ bool ZuPlugin::Load(ZuXMLItem* item) {
 
 void ZuPlugin::StoreCustomSettings(const ZuStoreContext&) {}
 void ZuPlugin::AfterLoad() {}
+ZuPluginLoadedState* ZuPlugin::LoadAside(ZuXMLItem*) { return nullptr; }
+void ZuPlugin::SwapLoaded(ZuPluginLoadedState&) {}
 void ZuPlugin::Reserved13() {}
 intptr_t ZuPlugin::Reserved14(intptr_t) { return -1; }
 

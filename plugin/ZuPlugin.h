@@ -13,6 +13,32 @@
 // The {storing flag, XML element} context of every layer of the state document.
 using ZuStoreContext = ZuStorageContext;
 
+// A state an effect built aside of its live settings (ZuPlugin::LoadAside). Deleted on the
+// loading thread, never on the audio thread: after the exchange it holds the replaced settings.
+class ZuPluginLoadedState {
+public:
+    virtual ~ZuPluginLoadedState() = default;
+};
+
+// Every record's value a document gives, read by the rules of a load without touching the
+// records, and its exchange with them.
+class ZuPluginLoadedParameters {
+public:
+    void Read(const ZuPluginDescription& description, const ZuXMLItem& item);
+    // The records take the values read and these the records' own; no heap call. A table whose
+    // record count changed since the read is left as it is.
+    void Swap(ZuPluginDescription& description) noexcept;
+
+private:
+    struct Value {
+        double f = 0;
+        int32_t i = 0;
+        uint8_t loadedByName = 0;
+        ZuString text;
+    };
+    ZuList<Value> values_;
+};
+
 // The time and transport record handed to the effect with every block; -1 = unknown.
 struct ZuAudioTimeInfo {
     double tempo = -1.0;
@@ -44,6 +70,10 @@ public:
         CodeReserved14 = 14,
         CodeRandomize = 15,
         CodeReserved20 = 20,
+        // Pointer 0 the document; answers a ZuPluginLoadedState* (0: loads in place only).
+        CodeLoadAside = 30,
+        // Pointer 0 the state code 30 answered.
+        CodeSwapLoaded = 31,
     };
 
     // Effect-to-host codes.
@@ -83,6 +113,13 @@ public:
     virtual bool Load(ZuXMLItem* item);
     virtual void StoreCustomSettings(const ZuStoreContext& context);
     virtual void AfterLoad();
+    // What Load would leave, records, custom settings and their preparation, built on the
+    // loading thread beside the live settings, which stay untouched; null when the effect loads
+    // only in place.
+    virtual ZuPluginLoadedState* LoadAside(ZuXMLItem* item);
+    // At a block edge, on the audio thread under the effect lock: the live settings and the
+    // state's change places, ready for the next block. No heap call, no wait.
+    virtual void SwapLoaded(ZuPluginLoadedState& state);
     virtual void Reserved13();
     virtual intptr_t Reserved14(intptr_t a0);
     // Every record not forced, the special objects when the amount is full, then

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 
 // The {storing flag, XML element} context of every layer of the state document.
 using ZuStoreContext = ZuStorageContext;
@@ -361,6 +362,21 @@ public:
         ZuAudioPlugin& plugin_;
     };
     int32_t GetSuspendCount() const noexcept { return suspend_.load(); }
+
+    // A change built aside on a host thread, handed to the audio thread whole.
+    class StagedChange {
+    public:
+        virtual ~StagedChange() = default;
+        // At a block edge under the processing lock, on the audio thread (or on the handing
+        // thread, the blocks suspended, when none is running): no heap call, no wait.
+        virtual void Apply() = 0;
+    };
+    // Hands the change to the next block and returns once it is applied; then deletes it (it
+    // holds what it replaced) on this thread. No block is silenced or waits for it. Without a
+    // block in the last 50 ms, on the thread that processes, or when no block takes it within
+    // a quarter of a second, it is applied here with the blocks suspended. Call it without
+    // holding the processing lock.
+    void ApplyAtBlockEdge(StagedChange* change);
     int32_t GetBypassLatency() const noexcept { return bypassLatency_; }
     const ZuArrayQueue<float>& GetBypassQueue(int32_t slot) const noexcept { return bypassQueues_[slot]; }
     int32_t GetPassThroughLatency() const noexcept { return passThroughLatency_; }
@@ -492,6 +508,12 @@ protected:
     std::atomic<bool> bypass_{false};
     std::atomic<int32_t> suspend_{0};
     std::atomic<int32_t> blockEntering_{0}; // blocks past their entry, not yet holding the lock
+    // The change handed to the next block, and the one a block applied (for its handing thread).
+    std::atomic<StagedChange*> staged_{nullptr};
+    std::atomic<StagedChange*> applied_{nullptr};
+    std::atomic<int64_t> lastBlockMs_{-1};
+    std::atomic<std::thread::id> lastBlockThread_{};
+    ZuLock stagingLock_; // one handing thread at a time
     int32_t bypassLatency_ = 0;
     ZuArrayQueue<float> bypassQueues_[kSlots];
     ZuList<float> scratch_[kSlots];

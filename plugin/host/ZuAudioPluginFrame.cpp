@@ -3,6 +3,7 @@
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
 #include "dsp/ZuBlockHelpers.h"
+#include "platform/ZuPlatformSync.h"
 #include "vecprim/VecArray.h"
 #include "vecprim/VecProcessor.h"
 
@@ -75,6 +76,15 @@ bool ZuAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count,
         }
         ZuScopedLock hold(processingLock_);
         blockEntering_.fetch_sub(1, std::memory_order_release);
+        lastBlockMs_.store(ZuPlatform::MonotonicMilliseconds(), std::memory_order_relaxed);
+        lastBlockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        // A state built aside goes live here, between two blocks.
+        if (staged_.load(std::memory_order_acquire)) {
+            if (StagedChange* change = staged_.exchange(nullptr, std::memory_order_acq_rel)) {
+                change->Apply();
+                applied_.store(change, std::memory_order_release);
+            }
+        }
         if (hook) {
             hooked = true;
             hook(hookContext);

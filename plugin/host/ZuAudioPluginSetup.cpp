@@ -4,6 +4,8 @@
 #include "core/ZuScopedLock.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -137,6 +139,38 @@ void ZuAudioPlugin::SuspendAndSettle() noexcept {
     const int64_t end = ZuPlatform::MonotonicMilliseconds() + 5;
     while (blockEntering_.load(std::memory_order_acquire) != 0 && ZuPlatform::MonotonicMilliseconds() < end)
         ZuPlatform::YieldThread();
+}
+
+void ZuAudioPlugin::ApplyAtBlockEdge(StagedChange* change) {
+    if (!change) return;
+    ZuScopedLock one(stagingLock_);
+    applied_.store(nullptr, std::memory_order_relaxed);
+    const int64_t now = ZuPlatform::MonotonicMilliseconds();
+    const int64_t last = lastBlockMs_.load(std::memory_order_relaxed);
+    bool byBlock = last >= 0 && now - last <= 50 &&
+                   lastBlockThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
+    if (byBlock) {
+        staged_.store(change, std::memory_order_release);
+        const int64_t end = now + 250;
+        while (applied_.load(std::memory_order_acquire) != change) {
+            if (ZuPlatform::MonotonicMilliseconds() >= end) {
+                // No block came (the host stopped): taken back unless a block has it now.
+                StagedChange* expected = change;
+                if (staged_.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel)) {
+                    byBlock = false;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    if (!byBlock) {
+        SuspendedScope quiet(*this);
+        ZuScopedLock processing(processingLock_);
+        change->Apply();
+    }
+    applied_.store(nullptr, std::memory_order_relaxed);
+    delete change;
 }
 
 void ZuAudioPlugin::InitProcessing() {

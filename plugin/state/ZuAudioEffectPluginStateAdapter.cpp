@@ -55,9 +55,90 @@ int32_t ZuAudioEffectPluginStateAdapter::ChannelModeFromName(const ZuString& nam
     return 0;
 }
 
+// The effect's state and the adapter's keys, exchanged with the live ones in one block edge.
+class ZuAudioEffectPluginStateAdapter::LoadedChange : public ZuAudioPlugin::StagedChange {
+public:
+    LoadedChange(ZuAudioEffectPluginStateAdapter& owner, ZuPluginLoadedState* effect, const LoadedKeys& keys)
+        : owner_(owner), effect_(effect), keys_(keys) {}
+    ~LoadedChange() override { delete effect_; }
+    LoadedChange(const LoadedChange&) = delete;
+    LoadedChange& operator=(const LoadedChange&) = delete;
+
+    void Apply() override {
+        ZuVariant arguments;
+        arguments.SetPointer(0, effect_);
+        owner_.host_->Send(ZuPlugin::CodeSwapLoaded, &arguments);
+        ZuAudioEffectPluginStateAdapter& o = owner_;
+        o.stateVersion_ = keys_.version;
+        ZuRelaxedStore(o.controllersEnabled_, keys_.controllers);
+        ZuRelaxedStore(o.noteControllersEnabled_, keys_.noteControllers);
+        PresetTrigger& trigger = o.GetPresetTrigger();
+        ZuRelaxedStore(trigger.enabled, keys_.trigger.enabled);
+        trigger.controller = keys_.trigger.controller;
+        trigger.channel = keys_.trigger.channel;
+        o.SetBypass(keys_.bypass);
+        o.maxLFOBlockSize_ = keys_.lfoBlock;
+        o.SetInterpolationReseed();
+    }
+
+private:
+    ZuAudioEffectPluginStateAdapter& owner_;
+    ZuPluginLoadedState* effect_;
+    LoadedKeys keys_;
+};
+
+bool ZuAudioEffectPluginStateAdapter::LoadBuiltAside(const ZuStoreContext& context) {
+    if (!host_) return false;
+    ZuXMLItem& item = *context.item;
+    // A surround key or another channel mode re-initialises the frame: the suspended road.
+    if (!item.GetAttributeOrEmpty("EnableSurroundProcessing").IsEmpty()) return false;
+    LoadedKeys keys;
+    const ZuString mode = item.GetAttributeOrEmpty("ChannelMode");
+    keys.channelMode = mode.IsEmpty() ? GetChannelMode() : ChannelModeFromName(mode);
+    if (keys.channelMode == 7 && GetGroupWidth() <= 2) keys.channelMode = 0;
+    if (keys.channelMode != GetChannelMode()) return false;
+    keys.version = ReadInt(item, "Version", kLegacyStateVersion);
+    keys.controllers = ReadInt(item, "ControllersEnabled", 0) != 0;
+    keys.noteControllers = ReadInt(item, "NoteControllersEnabled", 0) != 0;
+    const ZuXMLItem* step = item.FindSubItem("PreviousNextPresetController");
+    const ZuXMLItem none;
+    const ZuXMLItem& trigger = step ? *step : none;
+    keys.trigger.enabled = ReadInt(trigger, "Enabled", 0) != 0;
+    keys.trigger.controller = ReadInt(trigger, "Controller", 0);
+    keys.trigger.channel = ReadInt(trigger, "Channel", 0);
+    keys.bypass = ReadInt(item, "Bypass", 0) != 0;
+    keys.lfoBlock = std::max(ReadInt(item, "MaxLFOBlockSize", kStoredMaxLFOBlockSize), 1);
+
+    const int32_t latency = GetHostLatency();
+    ZuPluginLoadedState* effect = nullptr;
+    {
+        ZuVariant arguments;
+        arguments.SetPointer(0, &item);
+        effect = reinterpret_cast<ZuPluginLoadedState*>(host_->Send(ZuPlugin::CodeLoadAside, &arguments));
+    }
+    if (!effect) return false;
+    ApplyAtBlockEdge(new LoadedChange(*this, effect, keys));
+    // Controllers and multi-parameters are read through atomics on the block road.
+    StoreStandardSettings(context);
+    // Another latency re-initialises the delays and queues it sizes.
+    if (GetHostLatency() != latency) InitProcessing();
+    else if (IsEditorOpen())
+        editorRefreshEvent_.Post(&ZuEventProcessor::Global(), static_cast<ZuObject*>(static_cast<ZuEventTarget*>(this)));
+    return true;
+}
+
 void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
+    bool asideDone = false;
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (!context.item) return;
+        if (!context.storing) {
+            ZuScopedLock editor(GetEditorLock());
+            if (LoadBuiltAside(context)) {
+                ZuAudioPlugin::Store(context);
+                asideDone = true;
+                return;
+            }
+        }
         {
             ZuScopedLock editor(GetEditorLock());
             if (context.storing) {
@@ -73,6 +154,7 @@ void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
         }
         StoreSettings(context);
     });
+    if (asideDone) ActualiseAfterLoading();
 }
 
 void ZuAudioEffectPluginStateAdapter::StoreAdapterKeys(const ZuStoreContext& context) {

@@ -54,6 +54,21 @@ public:
     static int32_t ChannelModeFromName(const ZuString& name);
 
 private:
+    // The adapter's keys a document gives, read aside.
+    struct LoadedKeys {
+        int32_t version = 0;
+        int32_t channelMode = 0;
+        bool controllers = false;
+        bool noteControllers = false;
+        PresetTrigger trigger;
+        bool bypass = false;
+        int32_t lfoBlock = 0;
+    };
+    class LoadedChange;
+    // A load whose effect builds its state aside (code 16) and that keeps the frame's set-up
+    // (the channel mode, the latency) goes live by one exchange at a block edge: no block is
+    // silenced or waits. False, nothing changed, when it cannot go that road.
+    bool LoadBuiltAside(const ZuStoreContext& context);
     // Suspend, both locks, body; then re-initialise unless the body answers false.
     template <typename Body>
     void RunChangeBlock(const char* place, Body&& body);

@@ -81,8 +81,13 @@ bool ZuAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count,
         // A state built aside goes live here, between two blocks.
         if (staged_.load(std::memory_order_acquire)) {
             if (StagedChange* change = staged_.exchange(nullptr, std::memory_order_acq_rel)) {
+                // Told also when Apply fails: the handing thread waits for it.
+                struct Told {
+                    std::atomic<StagedChange*>& applied;
+                    StagedChange* change;
+                    ~Told() { applied.store(change, std::memory_order_release); }
+                } told{applied_, change};
                 change->Apply();
-                applied_.store(change, std::memory_order_release);
             }
         }
         if (hook) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -143,6 +144,7 @@ void ZuAudioPlugin::SuspendAndSettle() noexcept {
 
 void ZuAudioPlugin::ApplyAtBlockEdge(StagedChange* change) {
     if (!change) return;
+    std::unique_ptr<StagedChange> owned(change);
     ZuScopedLock one(stagingLock_);
     applied_.store(nullptr, std::memory_order_relaxed);
     const int64_t now = ZuPlatform::MonotonicMilliseconds();
@@ -170,7 +172,6 @@ void ZuAudioPlugin::ApplyAtBlockEdge(StagedChange* change) {
         change->Apply();
     }
     applied_.store(nullptr, std::memory_order_relaxed);
-    delete change;
 }
 
 void ZuAudioPlugin::InitProcessing() {

@@ -132,10 +132,12 @@ void ZuAudioEffectPluginStateAdapter::Store(const ZuStoreContext& context) {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::Store", [&] {
         if (!context.item) return;
         if (!context.storing) {
-            ZuScopedLock editor(GetEditorLock());
-            if (LoadBuiltAside(context)) {
+            {
+                ZuScopedLock editor(GetEditorLock());
+                asideDone = LoadBuiltAside(context);
+            }
+            if (asideDone) {
                 ZuAudioPlugin::Store(context);
-                asideDone = true;
                 return;
             }
         }

@@ -1,9 +1,10 @@
 #pragma once
 // The effect adapter's layer of the plug-in state document: the adapter's own keys, then the
 // effect's attributes and the standard children, all read or written by one routine per layer
-// (the context's storing flag picks the direction). Loading runs under the editor lock, then
-// the processing lock with the blocks suspended and settled, so no block sees half-loaded
-// settings or waits for the lock. Saving runs under the editor lock; the effect copies what the
+// (the context's storing flag picks the direction). Loading runs under the editor lock; an
+// effect that builds its loaded state aside hands it to the audio thread whole between two
+// blocks, any other load takes the processing lock with the blocks suspended and settled, so no
+// block sees half-loaded settings or waits for the lock. Saving runs under the editor lock; the effect copies what the
 // audio thread rewrites under the processing lock and writes the document after it.
 
 #include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"

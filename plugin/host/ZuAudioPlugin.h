@@ -553,6 +553,9 @@ protected:
     ZuList<double> unrecordedValues_;
     uint64_t scannedChanges_ = 0; // the change count a scan that left every record settled saw
     bool scanSettled_ = false;
+    // That scan left a float record that does not ramp short of its target (the settled look
+    // passes over it).
+    bool scanLeftShort_ = true;
     bool changeSignal_ = false;
     bool interpolationReseed_ = true;
     ZuList<IdEntry> idBuckets_[kIdBuckets];

@@ -393,6 +393,16 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
         }
         bool any = false;
         bool settled = watched;
+        // The records a scan writes are listed: one it passes over is settled (its last value is its
+        // target and it does not ramp), so the ramp's set-up below looks at the listed alone. The
+        // settled look passes over all float records, of which one may not ramp and still be short
+        // of its target: after such a scan the set-up looks at every record.
+        bool listed = moving_.Count() >= records;
+        int32_t touched = 0;
+        bool leftShort = false;
+        auto list = [&](int32_t position) {
+            if (listed) moving_[touched++] = smoothed_[position];
+        };
         // What a visit writes for a target: the record's own target, step and flag.
         auto take = [&](InterpolationRecord& r, double target) {
             r.target = target;
@@ -409,6 +419,7 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             bool unchanged = false;
             const double target = SmoothedValue(r, w, &unchanged);
             if (unchanged && w->settled) return;
+            list(i);
             r.target = target;
             r.step = r.target - r.last;
             r.interpolating = std::fabs(r.step) > 0.00001;
@@ -418,16 +429,19 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             // is read only while it ramps: the settled look may pass over it (its last value
             // may still differ from the target by less than a ramp's least step).
             if (w && w->record && r.interpolating) settled = false;
+            if (w && w->record && !r.interpolating && !w->settled) leftShort = true;
         };
         if (changeSignal_ && scanSettled_ && changes == scannedChanges_ && watched) {
             // No record field moved since a scan that left every record settled: those records
             // would all be passed over; the adapters without a record are asked as always.
             // Each run read in one call, with the values its adapter's GetParameter gives.
             double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
+            listed = listed && !scanLeftShort_;
             for (const UnrecordedRun& run : unrecorded_) {
                 const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
                 adapters_[first.adapter]->GetParameters(first.local, run.count, values);
                 for (int32_t k = 0; k < run.count; ++k) {
+                    list(run.position + k);
                     take(interpolation_[smoothed_[run.position + k]], values[k]);
                     watch_[run.position + k].settled = false;
                 }
@@ -440,17 +454,21 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 visit(i);
             }
             scanSettled_ = settled;
+            scanLeftShort_ = leftShort;
             scannedChanges_ = changes;
         }
         if (!any || count <= 1) return false;
-        // The records that move are listed, so the sub-blocks and the finish visit them alone.
-        const bool listed = moving_.Count() >= smoothed_.Count();
+        // The records that move stay listed (in place: a record's new place is never after its
+        // old one), so the sub-blocks and the finish visit them alone.
         movingCount_ = 0;
-        for (int32_t k : smoothed_) {
+        const bool fits = moving_.Count() >= records;
+        const int32_t visited = listed ? touched : records;
+        for (int32_t i = 0; i < visited; ++i) {
+            const int32_t k = listed ? moving_[i] : smoothed_[i];
             InterpolationRecord& r = interpolation_[k];
             AutomationAdapter* a = adapters_[r.adapter];
             if (r.interpolating) {
-                if (listed) moving_[movingCount_++] = k;
+                if (fits) moving_[movingCount_++] = k;
                 r.step /= count;
                 r.current = r.last;
                 a->SetParameterAlternate(r.local, true);
@@ -467,9 +485,9 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
         // adapter that keeps the steps apart (an alternate value) shows the target throughout.
         bool still = false;
         int32_t kept = 0;
-        const int32_t moving = listed ? movingCount_ : smoothed_.Count();
+        const int32_t moving = fits ? movingCount_ : smoothed_.Count();
         for (int32_t i = 0; i < moving; ++i) {
-            const int32_t k = listed ? moving_[i] : smoothed_[i];
+            const int32_t k = fits ? moving_[i] : smoothed_[i];
             InterpolationRecord& r = interpolation_[k];
             if (!r.interpolating) continue;
             AutomationAdapter* a = adapters_[r.adapter];
@@ -480,9 +498,9 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 continue;
             }
             still = true;
-            if (listed) moving_[kept++] = k;
+            if (fits) moving_[kept++] = k;
         }
-        if (listed) movingCount_ = kept;
+        if (fits) movingCount_ = kept;
         return still;
     });
 }

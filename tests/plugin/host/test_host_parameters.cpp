@@ -353,6 +353,71 @@ TEST(HostParameters, ARecordWrittenPastItsAdapterIsStillRamped) {
     EXPECT_NEAR(rig.record.f.current, 0.6, 1e-12);
 }
 
+// Blocks whose records' fields stand look only at the adapters without a record, and the ramp's
+// set-up only at the records a scan wrote. A float record moved by less than a ramp's least step
+// is passed over by the settled look while short of its target: it still takes the target as
+// its last value once another record ramps, so its next ramp starts there.
+TEST(HostParameters, ARecordShortOfItsTargetTakesItWhenAnotherRamps) {
+    struct Rig {
+        ZuPluginParameter record;
+        FramePlugin plugin;
+        ValueAdapter* other = new ValueAdapter(1); // no float record
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        std::vector<double> seen;
+        Rig() {
+            record.InitFloat("F", "f", ZuString(), 0, 1, 0.2, ZuString(), nullptr);
+            record.flags |= ZuPluginParameter::FlagSmoothed;
+            auto* a = new ZuParameterAdapters::ParameterFloatT<ZuParameterAdapters::ParameterBaseCustom>();
+            a->Init(&plugin, &record);
+            plugin.AddAutomationAdapter(a);
+            other->smoothedFlags[0] = true;
+            other->values[0] = 0.2;
+            plugin.AddAutomationAdapter(other);
+            plugin.BuildInterpolationTable();
+            plugin.UseChangeSignal(true);
+            plugin.gainSource = other;
+            plugin.SetChannelCounts(2, 2);
+            plugin.hook = [this] {
+                seen.push_back(record.HasFlag(ZuPluginParameter::FlagAlternate) ? record.f.alternate : record.f.current);
+            };
+            Block(); // reseeds
+            Block(); // settles
+            seen.clear();
+            plugin.seen.clear();
+        }
+        void Block() { plugin.ProcessAudio(in.p, out.p, 1024, true); }
+    } rig;
+    const double tiny = 0.2 + 0.000005;
+    ZuRelaxedStore(rig.record.f.current, tiny);
+    rig.Block(); // no ramp: the record stays short of its target
+    EXPECT_EQ(rig.seen, std::vector<double>{tiny});
+    rig.seen.clear();
+    rig.plugin.seen.clear();
+
+    rig.other->values[0] = 0.6; // no record field moves
+    rig.Block();
+    ASSERT_EQ(rig.plugin.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.plugin.seen[size_t(i)], 0.2 + 0.1 * i, 1e-12);
+    EXPECT_EQ(rig.seen, std::vector<double>(4, tiny));
+    rig.seen.clear();
+    rig.plugin.seen.clear();
+
+    for (int32_t k = 0; k < 2; ++k) { // settled again: one block each, the values as they are
+        rig.Block();
+        EXPECT_EQ(rig.plugin.seen, std::vector<double>{0.6});
+        EXPECT_EQ(rig.seen, std::vector<double>{tiny});
+        rig.seen.clear();
+        rig.plugin.seen.clear();
+    }
+
+    ZuRelaxedStore(rig.record.f.current, 0.6);
+    rig.Block();
+    ASSERT_EQ(rig.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.seen[size_t(i)], tiny + (0.6 - tiny) / 4 * i, 1e-12);
+    EXPECT_EQ(rig.plugin.seen, std::vector<double>(4, 0.6)); // the other record stands
+}
+
 TEST(HostParameters, EditorUpdatesAreQueuedOnce) {
     Numbered n;
     n.plugin.NeedUpdateEditor(n.a);

@@ -81,8 +81,17 @@ TEST_F(EditorLifecycle, RecreateWithoutAnEditorCreatesItAndWithOneRebuildsTheCon
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(a.contentsBuilt, 1);
     ZuControl* panel = Find(editor, "MainPluginParameters");
+    // The window's editor object and its controller editor stay through the rebuild.
+    ZuAdapterEditor* object = ZuAdapterEditor::Of(a);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(editor->GetAdapterEditor(), object);
+    object->OpenControllerEditor();
+    ZuObject* controllerWindow = object->GetControllerEditorWindow();
+    ASSERT_NE(controllerWindow, nullptr);
     ASSERT_TRUE(a.RecreateEditor());
     EXPECT_EQ(a.GetEditor(), editor) << "the same window";
+    EXPECT_EQ(ZuAdapterEditor::Of(a), object);
+    EXPECT_EQ(object->GetControllerEditorWindow(), controllerWindow);
     EXPECT_EQ(a.contentsBuilt, 2);
     EXPECT_EQ(CaptionButtonNames(editor).size(), 4u) << "the caption buttons are not doubled";
     ZuControl* rebuilt = Find(editor, "MainPluginParameters");

@@ -23,7 +23,7 @@
 #include <cmath>
 
 using Adapter = ZuAudioEffectPluginToAudioPluginAdapter;
-using Editor = Adapter::ControllerEditor;
+using Editor = ZuAdapterEditor::ControllerEditor;
 
 namespace {
 
@@ -250,7 +250,7 @@ Editor::ControllerEditor(Adapter* owner)
 }
 
 Editor::~ControllerEditor() {
-    owner_->ForgetControllerEditor(this);
+    if (ZuAdapterEditor* editor = ZuAdapterEditor::Of(*owner_)) editor->ForgetControllerEditor(this);
     // The value objects go with their controls; this only held pointers to them.
     delete values_;
     values_ = nullptr;
@@ -497,7 +497,7 @@ void Editor::SetPanelsEnabled() {
 }
 
 void Editor::OnEnableChange(ZuOnItemParams<ZuCaptionButton*>*) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnEnableChange", [&] {
+    ZuGuardedVoid("ZuAdapterEditor::ControllerEditor::OnEnableChange", [&] {
         SetPanelsEnabled();
         Relayout();
         Invalidate();
@@ -511,7 +511,7 @@ void Editor::OnLearnButton(ZuOnItemParams<ZuCaptionButton*>* params) {
 }
 
 void Editor::OnControllerLearned(ZuMIDILearnParams* params) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnControllerLearned", [&] {
+    ZuGuardedVoid("ZuAdapterEditor::ControllerEditor::OnControllerLearned", [&] {
         if (!params) return;
         const int32_t channel = params->item.channel;
         const int32_t source = params->item.number;
@@ -539,7 +539,7 @@ void Editor::OnControllerLearned(ZuMIDILearnParams* params) {
 }
 
 void Editor::OnNoteLearned(ZuMIDILearnParams* params) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnNoteLearned", [&] {
+    ZuGuardedVoid("ZuAdapterEditor::ControllerEditor::OnNoteLearned", [&] {
         if (!params) return;
         bool changed = false;
         for (int32_t k = 0; k < kCount; ++k) {
@@ -569,17 +569,17 @@ void Editor::ChooseParameter(bool note) {
 }
 
 void Editor::OnSelectControllerParameter(ZuOnClickParams*) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnSelectControllerParameter",
+    ZuGuardedVoid("ZuAdapterEditor::ControllerEditor::OnSelectControllerParameter",
                   [&] { ChooseParameter(false); });
 }
 
 void Editor::OnSelectNoteParameter(ZuOnClickParams*) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnSelectNoteParameter",
+    ZuGuardedVoid("ZuAdapterEditor::ControllerEditor::OnSelectNoteParameter",
                   [&] { ChooseParameter(true); });
 }
 
 void Editor::RefreshAndInvalidate(ZuOnNotifyParams*) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor::OnListSelection", [&] {
+    ZuGuardedVoid("ZuAdapterEditor::ControllerEditor::OnListSelection", [&] {
         Update();
         Relayout();
     });
@@ -613,34 +613,4 @@ bool Editor::LoadPreset(ZuXMLItem* element, void*) {
     Relayout();
     Update();
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The adapter's side
-
-void Adapter::OpenControllerEditor() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OpenControllerEditor", [&] {
-        // The old window goes first: its close event must not reach the new one's pointer.
-        if (ZuObject* old = controllerEditorSlot_) {
-            controllerEditorSlot_ = nullptr;
-            openControllerEditor_ = nullptr;
-            delete old;
-        }
-        auto* editor = new ControllerEditor(this);
-        controllerEditorSlot_ = editor;
-        openControllerEditor_ = editor;
-        editor->notifyEvent.Connect(this, &Adapter::OnControllerEditorClosed);
-        editor->Show();
-    });
-}
-
-void Adapter::OnControllerEditorClosed(ZuOnNotifyParams* params) {
-    // Only the window that closed is forgotten.
-    if (!params || static_cast<ZuObject*>(openControllerEditor_) == params->sender) openControllerEditor_ = nullptr;
-}
-
-void Adapter::RefreshControllerEditor() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::RefreshControllerEditor", [&] {
-        if (openControllerEditor_) openControllerEditor_->Refresh();
-    });
 }

@@ -12,7 +12,7 @@
 #include "editor/ZuControllerListBox.h"
 #include "gui/widgets/buttons/ZuDialogButtons.h"
 #include "gui/windows/ZuWindow.h"
-#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/ZuAdapterEditor.h"
 #include "presets/ZuPresetManager.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ extern const char* const ZuControllerChannelNames[17];
 // The name of controller number n (0…127), or null when it has none.
 const char* ZuControllerName(int32_t n) noexcept;
 
-class ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor : public ZuWindow {
+class ZuAdapterEditor::ControllerEditor : public ZuWindow {
 public:
     static constexpr int32_t kCount = ZuAudioEffectPluginToAudioPluginAdapter::kControllerCount;
     static constexpr int32_t kSourceCount = 132;

@@ -2,8 +2,8 @@
 
 #include "gui/lists/ZuListBoxT.inl"
 
-template class ZuListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem>;
-template class ZuListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem>;
+template class ZuListBoxT<ZuControllerListBoxItem>;
+template class ZuListBoxT<ZuNoteControllerListBoxItem>;
 
 template <typename T>
 ZuMappingListBoxT<T>* ZuMappingListBoxT<T>::Create(ZuControl* parent, ZuAudioEffectPluginToAudioPluginAdapter& adapter) {
@@ -16,5 +16,5 @@ ZuMappingListBoxT<T>* ZuMappingListBoxT<T>::Create(ZuControl* parent, ZuAudioEff
     return list;
 }
 
-template class ZuMappingListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem>;
-template class ZuMappingListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem>;
+template class ZuMappingListBoxT<ZuControllerListBoxItem>;
+template class ZuMappingListBoxT<ZuNoteControllerListBoxItem>;

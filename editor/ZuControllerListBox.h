@@ -43,8 +43,7 @@ struct ZuMappingListBoxItemT {
     int32_t index;
 };
 
-struct ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem
-    : ZuMappingListBoxItemT<ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem> {
+struct ZuControllerListBoxItem : ZuMappingListBoxItemT<ZuControllerListBoxItem> {
     using ZuMappingListBoxItemT::ZuMappingListBoxItemT;
     static constexpr const char* kListName = "Controllers";
     static ZuController& Mapping(ZuAudioEffectPluginToAudioPluginAdapter& a, int32_t i) noexcept {
@@ -52,8 +51,7 @@ struct ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem
     }
 };
 
-struct ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem
-    : ZuMappingListBoxItemT<ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem> {
+struct ZuNoteControllerListBoxItem : ZuMappingListBoxItemT<ZuNoteControllerListBoxItem> {
     using ZuMappingListBoxItemT::ZuMappingListBoxItemT;
     static constexpr const char* kListName = "NoteControllers";
     static ZuNoteController& Mapping(ZuAudioEffectPluginToAudioPluginAdapter& a, int32_t i) noexcept {
@@ -61,8 +59,8 @@ struct ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem
     }
 };
 
-extern template class ZuListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem>;
-extern template class ZuListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem>;
+extern template class ZuListBoxT<ZuControllerListBoxItem>;
+extern template class ZuListBoxT<ZuNoteControllerListBoxItem>;
 
 // A mapping list: the template's behaviour, but its saved state is only the control's. Loading
 // list state would begin by clearing every check, which here switches off every mapping.
@@ -81,8 +79,8 @@ public:
     }
 };
 
-using ZuControllerListBox = ZuMappingListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem>;
-using ZuNoteControllerListBox = ZuMappingListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem>;
+using ZuControllerListBox = ZuMappingListBoxT<ZuControllerListBoxItem>;
+using ZuNoteControllerListBox = ZuMappingListBoxT<ZuNoteControllerListBoxItem>;
 
-extern template class ZuMappingListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuControllerListBoxItem>;
-extern template class ZuMappingListBoxT<ZuAudioEffectPluginToAudioPluginAdapter::ZuNoteControllerListBoxItem>;
+extern template class ZuMappingListBoxT<ZuControllerListBoxItem>;
+extern template class ZuMappingListBoxT<ZuNoteControllerListBoxItem>;

@@ -25,7 +25,7 @@ ZuContent RowContent(const ZuString& markup) {
 
 } // namespace
 
-using Menus = ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus;
+using Menus = ZuAdapterEditor::EditorMenus;
 
 Menus::EditorMenus(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor) : owner_(owner), editor_(editor) {}
 

@@ -6,7 +6,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuList.h"
 #include "core/ZuString.h"
-#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/ZuAdapterEditor.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class ZuCaptionButton;
 class ZuControl;
 class ZuMenu;
 
-class ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus : public ZuEventTarget {
+class ZuAdapterEditor::EditorMenus : public ZuEventTarget {
 public:
     // editor: the control the menus open over and that is laid out again when the caption changes.
     EditorMenus(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor);

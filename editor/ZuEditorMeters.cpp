@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-using Set = ZuAudioEffectPluginToAudioPluginAdapter::MeterSet;
+using Set = ZuAdapterEditor::MeterSet;
 
 ZuPeakMeterItem* Set::Store(ZuMeterGroup& group, int32_t slot, ZuPeakMeterItem* meter) {
     if (slot >= 0 && slot < ZuMeterGroup::Count) group.meters[slot] = meter;

@@ -3,14 +3,14 @@
 // and takes the group's shown channel count, sample rate and bar visibility; the scales beside
 // them are not stored.
 
-#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/ZuAdapterEditor.h"
 
 class ZuControl;
 class ZuPeakMeterItem;
 class ZuPeakMeterAxisdB;
 class ZuPeakMeterAxisdBLogarithmic;
 
-struct ZuAudioEffectPluginToAudioPluginAdapter::MeterSet {
+struct ZuAdapterEditor::MeterSet {
     static ZuPeakMeterItem* AddPeakMeter(ZuMeterGroup& group, ZuControl* parent, int32_t slot, const ZuString& name);
     static ZuPeakMeterItem* AddGainReductionMeterLogarithmic(ZuMeterGroup& group, ZuControl* parent, int32_t slot,
                                                              const ZuString& name, double minimumDecibels,

@@ -252,7 +252,7 @@ void Frame::BuildCaption() {
         T("<name>Channel mode button</name> shows current processing channel mode, such as L+R (which is default) "
           "and means processing left and right channels, L which processes just the left channel and leaves the "
           "right one intact, or M+S which makes the plugin process mono and stereo channels.");
-    modeButton_->itemEvent.Connect(&menus_, &ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus::OnChannelModeButton);
+    modeButton_->itemEvent.Connect(&menus_, &ZuAdapterEditor::EditorMenus::OnChannelModeButton);
     editor_->AddCaptionButton(modeButton_);
     menus_.SetChannelModeButton(modeButton_);
     menus_.UpdateChannelModeButton();
@@ -474,7 +474,9 @@ void Frame::RunCommandUnguarded(int32_t command) {
     const ZuMakerAddresses& at = ZuMakerAddresses::Get();
     const ZuString product = plugin_->GetName();
     switch (command) {
-    case MidiSettings: plugin_->OpenControllerEditor(); return;
+    case MidiSettings:
+        if (ZuAdapterEditor* editor = ZuAdapterEditor::Of(*plugin_)) editor->OpenControllerEditor();
+        return;
     case Style: target_.OnEditStyle(nullptr); return;
     case Home: ZuFileSystem::OpenURL(at.web.Concat(ProductPage(product))); return;
     case ContactSupport: {

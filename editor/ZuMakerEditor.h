@@ -83,7 +83,7 @@ public:
     ZuSwitcher* GetUpsamplingSwitcher() const noexcept { return upsampling_; }
     ZuSelector* GetSlotSelector() const noexcept { return selector_; }
     ZuButton* GetAGCButton() const noexcept { return agc_; }
-    ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus& GetMenus() noexcept { return menus_; }
+    ZuAdapterEditor::EditorMenus& GetMenus() noexcept { return menus_; }
     ZuSpecialEventTarget& GetSpecialTarget() noexcept { return target_; }
 
     // The caption markup: the product, then the version in normal weight.
@@ -117,7 +117,7 @@ private:
     ZuQuillstoneAudioEffectPlugin* plugin_;
     ZuControl* editor_;
     ZuSpecialEventTarget target_;
-    ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus menus_;
+    ZuAdapterEditor::EditorMenus menus_;
     ZuCaptionButton* modeButton_ = nullptr;
     ZuCaptionButton* settingsButton_ = nullptr;
     ZuContainer* bar_ = nullptr;

@@ -101,26 +101,34 @@ ZuString HelpOf(const char* control) {
 // What a target value's text hook finds: the editor and which field.
 class TargetLink : public ZuObject {
 public:
-    TargetLink(ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor* e, int32_t w) noexcept
+    TargetLink(ZuAdapterEditor::MultiParameterEditor* e, int32_t w) noexcept
         : editor(e), which(w) {}
-    ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor* editor;
+    ZuAdapterEditor::MultiParameterEditor* editor;
     int32_t which;
 };
 
-std::atomic<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor::Selector> gSelector{nullptr};
+std::atomic<ZuAdapterEditor::MultiParameterEditor::Selector> gSelector{nullptr};
 
 int32_t Select(ZuAudioPlugin& plugin, ZuControl* parent, int32_t current) {
     auto selector = gSelector.load();
     if (selector) return selector(plugin, parent, current);
-    return ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus::SelectParameter(plugin, parent, current);
+    return ZuAdapterEditor::EditorMenus::SelectParameter(plugin, parent, current);
 }
 
 int8_t State(bool on) noexcept { return on ? 1 : 0; }
 
 } // namespace
 
-using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
-using Controls = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls;
+using Editor = ZuAdapterEditor::MultiParameterEditor;
+using Controls = ZuAdapterEditor::MultiParameterControls;
+
+namespace {
+// The controls of the adapter's editor object, or null.
+Controls* MultiParameterControlsOf(ZuAudioEffectPluginToAudioPluginAdapter* adapter) {
+    ZuAdapterEditor* editor = adapter ? ZuAdapterEditor::Of(*adapter) : nullptr;
+    return editor ? editor->GetMultiParameterControls() : nullptr;
+}
+} // namespace
 
 void Editor::SetSelector(Selector selector) noexcept { gSelector.store(selector); }
 
@@ -430,7 +438,7 @@ void Editor::OnTextChange(ZuOnNotifyParams*) {
             multi_->mode = std::clamp(modeValue_->GetValue(), 0, 2);
             multi_->valueMode = std::clamp(valueModeValue_->GetValue(), 0, 1);
         }
-        if (auto* controls = dynamic_cast<Controls*>(adapter_ ? adapter_->GetMultiParameterView() : nullptr))
+        if (auto* controls = MultiParameterControlsOf(adapter_))
             controls->UpdateMultiParameterButtons();
     });
 }
@@ -438,7 +446,7 @@ void Editor::OnTextChange(ZuOnNotifyParams*) {
 void Editor::OnSetDefault(ZuOnClickParams*) {
     ZuGuardedVoid("MultiParameterEditor::OnSetDefault", [&] {
         multi_->value.f.defaultValue = ZuRelaxedLoad(multi_->value.f.current);
-        if (auto* controls = dynamic_cast<Controls*>(adapter_ ? adapter_->GetMultiParameterView() : nullptr))
+        if (auto* controls = MultiParameterControlsOf(adapter_))
             controls->UpdateMultiParameterButtons();
     });
 }
@@ -630,6 +638,6 @@ void Editor::Paste() {
     modeSwitcher->Update();
     valueModeSwitcher->Update();
     Relayout();
-    if (auto* controls = dynamic_cast<Controls*>(adapter_ ? adapter_->GetMultiParameterView() : nullptr))
+    if (auto* controls = MultiParameterControlsOf(adapter_))
         controls->UpdateMultiParameterButtons();
 }

@@ -10,7 +10,7 @@
 #include "gui/windows/ZuWindow.h"
 #include "values/choice/ZuValueChoice.h"
 #include "values/unit/ZuValueUnits.h"
-#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/ZuAdapterEditor.h"
 
 #include <cstdint>
 
@@ -24,7 +24,7 @@ class ZuPanel;
 class ZuSwitcher;
 class ZuTracker;
 
-class ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor : public ZuWindow {
+class ZuAdapterEditor::MultiParameterEditor : public ZuWindow {
 public:
     // The window's title: "Multiparameter " and index + 1.
     MultiParameterEditor(int32_t index, ZuMultiParameter* multi, ZuAudioEffectPluginToAudioPluginAdapter* adapter);

@@ -57,8 +57,8 @@ void Tag(ZuControl* control, int32_t n) { ZuEditorTag::SetIndex(control->attachm
 
 } // namespace
 
-using Controls = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls;
-using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
+using Controls = ZuAdapterEditor::MultiParameterControls;
+using Editor = ZuAdapterEditor::MultiParameterEditor;
 
 Controls::MultiParameterControls(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor)
     : owner_(owner), editor_(editor) {}
@@ -74,13 +74,7 @@ void Controls::DestroyMultiParameterEditors() {
     }
 }
 
-Controls* Controls::Install(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor) {
-    auto* controls = new MultiParameterControls(owner, editor);
-    owner->SetMultiParameterView(controls);
-    return controls;
-}
-
-ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus& Controls::Menus() {
+ZuAdapterEditor::EditorMenus& Controls::Menus() {
     if (!menus_) menus_ = std::make_unique<EditorMenus>(owner_, editor_);
     return *menus_;
 }

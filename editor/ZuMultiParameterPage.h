@@ -4,16 +4,16 @@
 // panel (a knob or a switch per named multi-parameter, in captioned groups). It keeps them in
 // step with the multi-parameters and owns their editor windows.
 //
-// Use: make one per editor with `Install`, which hands it to the adapter; build the row with
-// `CreateMultiParameterButtons` into the "MultiParameters" container, and the page with
-// `BuildMultiParameterPage` into the active-presets panel's "Editors" container whenever that
-// panel leaves active-preset editing. The adapter deletes it with the editor's contents.
+// Use: the editor object makes one (ZuAdapterEditor::InstallMultiParameterControls); build the
+// row with `CreateMultiParameterButtons` into the "MultiParameters" container, and the page
+// with `BuildMultiParameterPage` into the active-presets panel's "Editors" container whenever
+// that panel leaves active-preset editing. The editor object deletes it with the contents.
 
 #include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
 #include "core/ZuString.h"
 #include "values/ZuValue.h"
-#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/ZuAdapterEditor.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,17 +23,13 @@ class ZuControl;
 class ZuRotator;
 class ZuTracker;
 
-class ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls : public ZuEventTarget,
-                                                                        public MultiParameterView {
+class ZuAdapterEditor::MultiParameterControls : public ZuEventTarget {
 public:
     // editor: what the menus open over and what is laid out again (may be null).
     MultiParameterControls(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor);
     ~MultiParameterControls() override;
     MultiParameterControls(const MultiParameterControls&) = delete;
     MultiParameterControls& operator=(const MultiParameterControls&) = delete;
-
-    // A new set, installed as the owner's view (which takes it in).
-    static MultiParameterControls* Install(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor);
 
     // The four buttons into container (docked at its top), then UpdateMultiParameterButtons.
     void CreateMultiParameterButtons(ZuControl* container);
@@ -58,9 +54,10 @@ public:
     // Under the processing lock; the host hears of the value after the lock is released.
     void ApplyValue(int32_t n);
 
-    // MultiParameterView.
-    void MultiParameterChanged() override;
-    void MultiParameterAutomated(int32_t n) override;
+    // GUI thread: a multi-parameter's settings changed (the open editors update).
+    void MultiParameterChanged();
+    // GUI thread: the host moved the value of multi-parameter n.
+    void MultiParameterAutomated(int32_t n);
 
     // The value-text hook of a control over a multi-parameter's value (attached link: the
     // multi-parameter).

@@ -6,6 +6,7 @@
 #include "core/ZuScopedLock.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "dialogs/ZuStyleConfigurationDialogs.h"
+#include "editor/ZuAdapterEditor.h"
 #include "editor/ZuMakerEditor.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginParameters.h"
@@ -94,8 +95,15 @@ ZuAudioPlugin::ZuEditor::ZuEditor(ZuControl* parent, const ZuString& name, ZuAud
 }
 
 ZuAudioPlugin::ZuEditor::~ZuEditor() {
-    // The invalidator goes before the control it marks.
+    // The editor object's windows go while the tree is whole; the invalidator goes before the
+    // control it marks.
+    adapterEditor_.reset();
     meterPanel_.reset();
+}
+
+ZuAdapterEditor& ZuAudioPlugin::ZuEditor::MakeAdapterEditor(ZuAudioEffectPluginToAudioPluginAdapter& adapter) {
+    if (!adapterEditor_) adapterEditor_ = std::make_unique<ZuAdapterEditor>(adapter, this);
+    return *adapterEditor_;
 }
 
 void ZuAudioPlugin::ZuEditor::UpdatePlacement() {
@@ -108,12 +116,12 @@ void ZuAudioPlugin::ZuEditor::OnTimer() {
     if (!plugin_) return;
     ZuGuardedVoid("ZuAudioPlugin::ZuEditor::OnTimer", [&] {
         if (plugin_->GetUpdateOnTimer()) plugin_->ProcessUpdate();
-        if (auto* adapter = AdapterOf(*plugin_)) {
-            adapter->DeliverLearnEvents();
+        if (auto* adapter = AdapterOf(*plugin_)) adapter->DeliverLearnEvents();
+        if (adapterEditor_) {
             // The host may switch bypass on its own; the caption button shows the flag.
-            bool& shown = adapter->BypassShown();
-            if (shown != adapter->IsBypassed()) {
-                shown = adapter->IsBypassed();
+            bool& shown = adapterEditor_->BypassShown();
+            if (shown != plugin_->IsBypassed()) {
+                shown = plugin_->IsBypassed();
                 Invalidate();
             }
         }
@@ -136,14 +144,7 @@ void ZuAudioPlugin::ZuEditor::RequestRelayout() {
 
 void ZuAudioPlugin::ZuEditor::OnRelayout(ZuOnNotifyParams*) {
     ZuGuardedVoid("ZuAudioPlugin::ZuEditor::OnRelayout", [&] {
-        if (auto* adapter = plugin_ ? AdapterOf(*plugin_) : nullptr) {
-            const auto& e = adapter->GetEditorControls();
-            if (e.activePresetsEditor &&
-                e.activePresetsEditor->GetFlag(ZuControlFlag::Visible) != adapter->ActivePresetEditFlag()) {
-                adapter->ApplyActivePresetsPage(true);
-                return;
-            }
-        }
+        if (adapterEditor_ && adapterEditor_->ApplyPendingPage()) return;
         Relayout();
     });
 }
@@ -335,19 +336,20 @@ void ZuPluginEditorSupport::RelayoutEditor(ZuAudioPlugin& plugin) {
 }
 
 void ZuPluginEditorSupport::CreateAdapterEditor(ZuAudioPlugin& plugin) {
-    if (auto* adapter = AdapterOf(plugin)) adapter->CreateAdapterEditor();
+    // The window keeps its editor object through a rebuild of the contents.
+    ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor();
+    auto* adapter = AdapterOf(plugin);
+    if (editor && adapter) editor->MakeAdapterEditor(*adapter).Build();
 }
 
 void ZuPluginEditorSupport::ClearAdapterEditor(ZuAudioPlugin& plugin) {
-    if (auto* adapter = AdapterOf(plugin)) adapter->ForgetEditorControls();
+    if (ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor())
+        if (ZuAdapterEditor* e = editor->GetAdapterEditor()) e->Clear();
 }
 
 void ZuPluginEditorSupport::ReleaseEditorWindows(ZuAudioPlugin& plugin) {
-    // The adapter deleted its controller editor window; the multi-parameter editors go here.
-    if (auto* adapter = AdapterOf(plugin))
-        if (auto* controls =
-                dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(adapter->GetMultiParameterView()))
-            controls->DestroyMultiParameterEditors();
+    if (ZuAudioPlugin::ZuEditor* editor = plugin.GetEditor())
+        if (ZuAdapterEditor* e = editor->GetAdapterEditor()) e->ReleaseWindows();
 }
 
 // ---------------------------------------------------------------------------------------------

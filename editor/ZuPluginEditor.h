@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class ZuAdapterEditor;
 class ZuControlInvalidator;
 
 class ZuAudioPlugin::ZuEditor : public ZuControl {
@@ -44,10 +45,16 @@ public:
     ZuMeterPanel* SetMeterControl(ZuControl* control);
     ZuMeterPanel* GetMeterPanel() const noexcept;
 
+    // The effect adapter's editor object, owned by the window and made with its first
+    // contents (null for another plug-in).
+    ZuAdapterEditor* GetAdapterEditor() const noexcept { return adapterEditor_.get(); }
+    ZuAdapterEditor& MakeAdapterEditor(ZuAudioEffectPluginToAudioPluginAdapter& adapter);
+
 private:
     class MeterPanel;
     ZuAudioPlugin* plugin_;
     std::unique_ptr<MeterPanel> meterPanel_;
+    std::unique_ptr<ZuAdapterEditor> adapterEditor_;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> relayoutEvent_;
     int32_t ticks_ = 0;
     bool resizing_ = false;

@@ -602,34 +602,34 @@ void ZuPluginParameters::UpdatePlacement() {
 
 namespace {
 void UpdatePanelControl(void* panel, int32_t index) {
-    static_cast<ZuPluginParameters*>(panel)->UpdateParameterControl(index);
+    static_cast<ZuAdapterEditorLink*>(panel)->ParameterChanged(index);
 }
 } // namespace
 
 void ZuInstallEditorHooks() noexcept { ZuParameterAdapters::ParameterBase::SetPanelUpdateHook(&UpdatePanelControl); }
 
-ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::PluginParametersExt(
+ZuAdapterEditor::PluginParametersExt::PluginParametersExt(
     ZuControl* parent, const ZuString& name, bool scrollable, ZuAudioEffectPluginToAudioPluginAdapter* owner)
     : ZuPluginParameters(parent, name, scrollable), owner_(owner), automation_(&owner->GetParameterIndexMap()) {
     ZuInstallEditorHooks();
 }
 
-ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::~PluginParametersExt() {
-    if (owner_ && owner_->GetParameterPanel() == static_cast<ZuPluginParameters*>(this))
+ZuAdapterEditor::PluginParametersExt::~PluginParametersExt() {
+    if (owner_ && owner_->GetParameterPanel() == static_cast<ZuAdapterEditorLink*>(this))
         owner_->SetParameterPanel(nullptr);
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::Attach() {
+void ZuAdapterEditor::PluginParametersExt::Attach() {
     SetPlugin(owner_->GetHost());
     effect_ = owner_->GetEffect();
-    owner_->SetParameterPanel(static_cast<ZuPluginParameters*>(this));
+    owner_->SetParameterPanel(this);
 }
 
-int32_t ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::GetLayoutVariant() {
+int32_t ZuAdapterEditor::PluginParametersExt::GetLayoutVariant() {
     return owner_ ? owner_->GetEditorMode() : 0;
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt::ParameterUpdated(int32_t index) {
+void ZuAdapterEditor::PluginParametersExt::ParameterUpdated(int32_t index) {
     void* adapter = automation_ ? automation_->Find(index) : nullptr;
     if (adapter) static_cast<ZuParameterAdapters::ParameterBase*>(adapter)->SendAllAutomation();
 }

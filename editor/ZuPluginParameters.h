@@ -8,7 +8,7 @@
 #include "core/ZuList.h"
 #include "gui/widgets/ZuContentControls.h"
 #include "plugin/ZuPluginHost.h"
-#include "plugin/adapter/ZuAudioEffectPluginToAudioPluginAdapter.h"
+#include "editor/ZuAdapterEditor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -149,8 +149,9 @@ protected:
     void* editorParts_[2] = {nullptr, nullptr}; // {user, right} for the effect's editor part
 };
 
-// The adapter's panel: every change the user makes goes to the host as automation.
-class ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt : public ZuPluginParameters {
+// The adapter's panel: every change the user makes goes to the host as automation. Attached,
+// it is the link the adapter's automation adapters tell of the parameters the host moved.
+class ZuAdapterEditor::PluginParametersExt : public ZuPluginParameters, public ZuAdapterEditorLink {
 public:
     PluginParametersExt(ZuControl* parent, const ZuString& name, bool scrollable,
                         ZuAudioEffectPluginToAudioPluginAdapter* owner);
@@ -160,6 +161,8 @@ public:
     void Attach();
     int32_t GetLayoutVariant() override;
     void ParameterUpdated(int32_t index) override;
+    // GUI thread: the control of index shows its record's value.
+    void ParameterChanged(int32_t index) override { UpdateParameterControl(index); }
     ZuAudioEffectPluginToAudioPluginAdapter* GetOwner() const noexcept { return owner_; }
 
 private:

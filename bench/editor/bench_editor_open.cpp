@@ -75,7 +75,7 @@ void BM_PanelAloneOf40Records(benchmark::State& state) {
     Bench& b = TheBench();
     for (auto _ : state) {
         auto window = std::make_unique<ZuWindow>(nullptr, ZuString("panel"), ZuString("panel"), false);
-        auto* panel = new ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt(
+        auto* panel = new ZuAdapterEditor::PluginParametersExt(
             window.get(), ZuString("MainPluginParameters"), false, &b.adapter);
         window->SetClientControl(panel);
         panel->Attach();

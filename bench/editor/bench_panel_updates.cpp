@@ -34,7 +34,7 @@ struct Editor {
         adapter.Initialize("Product", "Maker", &ZuTestTableEffectEntry, 0, 0);
         ZuTestTableEffect::builder = nullptr;
         window = std::make_unique<ZuWindow>(nullptr, ZuString("editor"), ZuString("editor"), true);
-        panel = new ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt(window.get(), ZuString("parameters"),
+        panel = new ZuAdapterEditor::PluginParametersExt(window.get(), ZuString("parameters"),
                                                                                   false, &adapter);
         panel->Attach();
         for (int32_t i = 0; i < kParameters; ++i) {
@@ -49,7 +49,7 @@ struct Editor {
     zubench::HeadlessGui<> gui;
     Adapter adapter;
     std::unique_ptr<ZuWindow> window;
-    ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt* panel = nullptr;
+    ZuAdapterEditor::PluginParametersExt* panel = nullptr;
     std::vector<ZuAudioPlugin::AutomationAdapter*> adapters;
     std::vector<ZuControl*> controls;
 };

@@ -75,14 +75,7 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
 ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter() {
     ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapter", [&] {
         StopPresetSteps();
-        SetMultiParameterView(nullptr);
-        // The editor window reaches the mappings and events below while it goes.
-        if (ZuObject* editor = controllerEditorSlot_) {
-            controllerEditorSlot_ = nullptr;
-            delete editor;
-        }
-        openControllerEditor_ = nullptr;
-        // With or without an effect: the editor's panels point back at this object.
+        // With or without an effect: the editor's object and panels point back at this one.
         DestroyEditor();
         ClearAutomationAdapters();
         if (host_) {
@@ -411,14 +404,12 @@ void ZuAudioEffectPluginToAudioPluginAdapter::CreateEditorContents() {
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::ClearEditorContents() {
-    // The panel detaches from the effect first; the controls die with the editor's tree.
+    // The editor object forgets its controls (they die with the editor's tree) and its
+    // multi-parameter windows, on the GUI thread without the processing lock.
     if (EditorSupport* s = GetEditorSupport()) s->ClearAdapterEditor(*this);
-    // The view's windows go on the GUI thread, without the processing lock.
-    SetMultiParameterView(nullptr);
     ZuScopedLock processing(GetProcessingLock());
     meterGroup_ = ZuMeterGroup();
     parameterPanel_ = nullptr;
-    editorControls_ = EditorControls();
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::UpdateEditor() {
@@ -429,12 +420,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::UpdateEditor() {
 void ZuAudioEffectPluginToAudioPluginAdapter::SetUpdateOnTimer(bool on) {
     ZuAudioPlugin::SetUpdateOnTimer(on);
     if (on) return;
-    // The editor closes: so does the controller editor window the adapter owns.
-    if (ZuObject* editor = controllerEditorSlot_) {
-        controllerEditorSlot_ = nullptr;
-        openControllerEditor_ = nullptr;
-        delete editor;
-    }
+    // The editor closes: so do the editor object's own windows.
     if (EditorSupport* s = GetEditorSupport()) s->ReleaseEditorWindows(*this);
 }
 
@@ -755,21 +741,14 @@ ZuAudioEffectPluginToAudioPluginAdapter::CreateCustomParameter(ZuPluginParameter
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterChange(ZuOnNotifyParams*) {
-    if (multiParameterView_) multiParameterView_->MultiParameterChanged();
+    GetEditorLink().MultiParameterChanged(-1);
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterAutomation(ZuOnNotifyParams* params) {
     auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
-    if (!a || !multiParameterView_) return;
+    if (!a) return;
     const intptr_t n = a->GetUserValue();
-    if (n >= 0 && n < kMultiParameterCount) multiParameterView_->MultiParameterAutomated(static_cast<int32_t>(n));
-}
-
-void ZuAudioEffectPluginToAudioPluginAdapter::SetMultiParameterView(MultiParameterView* view) {
-    MultiParameterView* previous = multiParameterView_;
-    if (previous == view) return;
-    multiParameterView_ = view;
-    delete previous;
+    if (n >= 0 && n < kMultiParameterCount) GetEditorLink().MultiParameterChanged(static_cast<int32_t>(n));
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::AssignMultiParameterControllers() {

@@ -11,6 +11,7 @@
 #include "plugin/ZuPlugin.h"
 #include "plugin/ZuPluginHost.h"
 #include "plugin/ZuPluginProduct.h"
+#include "plugin/adapter/ZuAdapterEditorLink.h"
 #include "plugin/adapter/ZuMIDIControllers.h"
 #include "plugin/adapter/ZuMeterGroup.h"
 #include "plugin/adapter/ZuMultiParameter.h"
@@ -21,10 +22,9 @@
 #include <atomic>
 #include <cstdint>
 
-// What the MIDI learn events carry: (channel 1..16, controller number) or (channel, note).
-class ZuCaptionButton;
 class ZuControl;
-class ZuLayoutSwitch;
+
+// What the MIDI learn events carry: (channel 1..16, controller number) or (channel, note).
 
 struct ZuMIDILearnItem {
     int32_t channel;
@@ -68,13 +68,14 @@ public:
     void ProcessUpdate() override;
     void BeforeProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
     void AfterProcessing(float** inputs, float** outputs, int32_t count, bool replacing) override;
-    // The editor's contents (the frame, the panels, the meters), through the editor library.
+    // The editor's contents (the frame, the panels, the meters): the editor library's editor
+    // object builds them.
     void CreateEditorContents() override;
     // The editor's controls go with it: the meters and the parameter panel are forgotten.
     void ClearEditorContents() override;
     // A whole repaint of an existing editor.
     void UpdateEditor() override;
-    // Cleared: the editor's non-modal windows the adapter owns go.
+    // Cleared: the editor object's non-modal windows go.
     void SetUpdateOnTimer(bool on) override;
     void PrepareForProcessingOnce(float** inputs, float** outputs, int32_t count) override;
 
@@ -170,11 +171,6 @@ public:
     ZuParameterAdapters::ParameterBaseCustom* CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
                                                                      int32_t tag);
 
-    // Rows of the controller editor's lists, each standing for one mapping (defined with the
-    // lists, gui/lists/ZuControllerListBox.h).
-    struct ZuControllerListBoxItem;
-    struct ZuNoteControllerListBoxItem;
-
     ZuController& GetController(int32_t i) noexcept { return controllers_[i]; }
     ZuNoteController& GetNoteController(int32_t i) noexcept { return noteControllers_[i]; }
     bool AreControllersEnabled() const noexcept { return ZuRelaxedLoad(controllersEnabled_); }
@@ -202,63 +198,17 @@ public:
     const ZuAudioTimeInfo& GetTimeRecord() const noexcept { return timeRecord_; }
     ZuParameterIndexMap& GetParameterIndexMap() noexcept { return indexMap_; }
 
-    // The editor halves, defined by the editor library (editor/): the adapter's parameter
-    // panel and the editor's menus.
-    class PluginParametersExt;
-    class EditorMenus;
+    // The link the automation adapters tell of a parameter the host moved: the editor's
+    // parameter panel while it shows (null: none).
     void* GetParameterPanel() const noexcept { return parameterPanel_; }
-    // The panel the effect's automation adapters update (null: none).
-    void SetParameterPanel(void* panel) noexcept { parameterPanel_ = panel; }
+    void SetParameterPanel(ZuAdapterEditorLink* panel) noexcept { parameterPanel_ = panel; }
     ZuMeterBlock& GetMeterBlock() noexcept { return meterBlock_; }
 
-    // -- The editor assembly (editor/ZuEditorAssembly.cpp). The pointers below point into the
-    // editor's control tree, which owns and deletes the controls; none of them is owned here.
-    // Builds the frame, "UserControls", "PluginParametersContainer" with "MainPluginParameters"
-    // and "MultiParameters", and connects every automation adapter to the editor (GUI thread,
-    // under the editor lock; guarded).
-    void CreateAdapterEditor();
-    // The control the parameter area goes into: the active-presets editor page, or the editor.
-    ZuControl* CreateEditorFrame();
-    // Both pages and the meter row; the edit page, or null without active presets.
-    ZuControl* CreateActivePresetsPanel();
-    // Shows the page the edit flag selects; the compact page builds the multi-parameter page.
-    void ApplyActivePresetsPage(bool relayout);
-    // The editor's clean-up: the panel detached, every editor pointer forgotten.
-    void ForgetEditorControls();
-    // Handlers of the caption's and the page's buttons and of the selector.
-    void OnBypassClick(ZuOnItemParams<ZuCaptionButton*>* params);
-    void OnActivePresetsEditCaption(ZuOnItemParams<ZuCaptionButton*>* params);
-    void OnActivePresetsEditButton(ZuOnClickParams* params);
-    void OnActivePresetsEdit();
-    void OnActivePresetSelected(ZuOnNotifyParams* params);
-    // The multi-parameter page into "Editors" (compact page) and the buttons into
-    // "MultiParameters" (the parameter area): the one place the multi-parameter panels join.
-    void CreateMultiParameterPage(ZuControl* container, bool page);
-    // The meter set's operations on the meter group (editor/ZuEditorMeters.h).
-    struct MeterSet;
-
-    struct EditorControls {
-        ZuControl* userControls = nullptr;
-        ZuControl* parametersContainer = nullptr;
-        ZuControl* multiParameters = nullptr;
-        PluginParametersExt* mainParameters = nullptr;
-        ZuCaptionButton* bypassButton = nullptr;
-        ZuCaptionButton* presetButtons[3] = {};
-        ZuControl* activePresets = nullptr;
-        ZuControl* activePresetsEditor = nullptr;
-        ZuCaptionButton* editButton = nullptr;
-        ZuControl* editPageButton = nullptr;
-        ZuControl* selector = nullptr;
-        ZuControl* imageBackground = nullptr;
-        ZuControl* image = nullptr;
-        ZuControl* editors = nullptr;
-        ZuControl* meters = nullptr;
-        ZuLayoutSwitch* pageSwitch = nullptr;
-        bool multiParameterPageBuilt = false;
-    };
-    EditorControls& GetEditorControls() noexcept { return editorControls_; }
-    // The button shows this copy of the bypass flag; the editor's timer brings it up to date.
-    bool& BypassShown() noexcept { return bypassShown_; }
+    // -- The editor: the adapter reaches it only through the link (editor/ZuAdapterEditor.h),
+    // which the editor object sets while it exists; with none, a link that does nothing.
+    ZuAdapterEditorLink& GetEditorLink() noexcept { return editorLink_ ? *editorLink_ : nullEditorLink_; }
+    ZuAdapterEditorLink* GetEditorLinkObject() const noexcept { return editorLink_; }
+    void SetEditorLink(ZuAdapterEditorLink* link) noexcept { editorLink_ = link; }
     // The active-preset page state the editor reads and writes (the state adapter stores it).
     virtual bool& ActivePresetEditFlag() noexcept { return activePresetEditFallback_; }
     virtual int32_t& CurrentActivePresetIndex() noexcept { return currentActivePresetFallback_; }
@@ -267,39 +217,11 @@ public:
     // the GUI's force flag; the GUI thread posts them in order (the editor's timer calls this).
     void DeliverLearnEvents();
 
-    // The editor's multi-parameter buttons, page and editor windows (editor/ZuMultiParameterPage.h,
-    // editor/ZuMultiParameterEditor.h). The adapter reaches them only through the view; it
-    // owns the view, which goes with the editor's contents or with the adapter.
-    class MultiParameterControls;
-    class MultiParameterEditor;
-    class MultiParameterView {
-    public:
-        virtual ~MultiParameterView() = default;
-        // GUI thread: a multi-parameter's settings changed (the open editors update).
-        virtual void MultiParameterChanged() = 0;
-        // GUI thread: the host moved the value of multi-parameter n.
-        virtual void MultiParameterAutomated(int32_t n) = 0;
-    };
-    MultiParameterView* GetMultiParameterView() const noexcept { return multiParameterView_; }
-    // Takes the view in; the one before is deleted.
-    void SetMultiParameterView(MultiParameterView* view);
     // After an active preset was loaded: default MIDI controller entries for the named
     // multi-parameters (entry 0 for the first, then one entry each from entry 1 on).
     void AssignMultiParameterControllers();
 
-    // The controller editor window and the settings clipboard, defined by the editor library
-    // (editor/ZuControllerEditor.cpp, editor/ZuSettingsCallbacks.cpp).
-    class ControllerEditor;
-    // A new editor window; an earlier one is deleted first. Guarded.
-    void OpenControllerEditor();
-    void OnControllerEditorClosed(ZuOnNotifyParams* params);
-    // Repaints the open editor's lists and refreshes its values.
-    void RefreshControllerEditor();
-    ControllerEditor* GetOpenControllerEditor() const noexcept { return openControllerEditor_; }
-    ZuObject* GetControllerEditorWindow() const noexcept { return controllerEditorSlot_; }
-    void ForgetControllerEditor(ControllerEditor* editor) noexcept {
-        if (openControllerEditor_ == editor) openControllerEditor_ = nullptr;
-    }
+    // The settings clipboard, defined by the editor library (editor/ZuSettingsCallbacks.cpp).
     // The whole settings as "ZuAudioPluginSettings" on the clipboard, and back.
     void CopySettings();
     void PasteSettings();
@@ -351,8 +273,9 @@ protected:
 
     ZuEditionFeatures features_;
     ZuParameterIndexMap indexMap_;
-    void* parameterPanel_ = nullptr; // the generic parameter panel while the editor shows it
-    MultiParameterView* multiParameterView_ = nullptr;
+    void* parameterPanel_ = nullptr; // a ZuAdapterEditorLink*: the parameter panel while it shows
+    ZuAdapterEditorLink* editorLink_ = nullptr;
+    ZuAdapterEditorLink nullEditorLink_;
     ZuMeterBlock meterBlock_;
     ZuAudioTimeInfo timeRecord_;
     bool usesTransport_ = false;
@@ -389,8 +312,6 @@ protected:
     ZuEvent<ZuMIDILearnParams, ZuHandlerNoAdditionals> noteEvent_;
     ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals> editorRefreshEvent_;
     ZuMeterGroup meterGroup_;
-    EditorControls editorControls_;
-    bool bypassShown_ = false;
     bool activePresetEditFallback_ = false;
     int32_t currentActivePresetFallback_ = 0;
     // Learn items not posted yet: (note flag << 62 | channel << 32 | number) + 1, 0 for an empty
@@ -403,7 +324,4 @@ protected:
     ZuAudioEffectPluginHost* host_ = nullptr;
     ZuAudioEffectPlugin* effect_ = nullptr;
     bool created_ = false;
-    // The last controller editor window (owned, deleted with the adapter) and the open one.
-    ZuObject* controllerEditorSlot_ = nullptr;
-    ControllerEditor* openControllerEditor_ = nullptr;
 };

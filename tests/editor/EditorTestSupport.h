@@ -4,6 +4,8 @@
 
 #include "ZuStringTestSupport.h"
 #include "core/ZuEventProcessor.h"
+#include "editor/ZuAdapterEditor.h"
+#include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginParameters.h"
 #include "gui/control/ZuControl.h"
 #include "plugin/ZuPluginHost.h"
@@ -32,6 +34,19 @@ inline ZuControl* Find(ZuControl* root, const char* name) {
     for (int32_t i = 0; i < root->ChildCount(); ++i)
         if (ZuControl* c = Find(root->Child(i), name)) return c;
     return nullptr;
+}
+
+// The control pointers of the adapter's editor object; all null while it has none.
+inline const ZuAdapterEditor::EditorControls& ControlsOf(ZuAudioEffectPluginToAudioPluginAdapter& a) {
+    static const ZuAdapterEditor::EditorControls none;
+    ZuAdapterEditor* editor = ZuAdapterEditor::Of(a);
+    return editor ? editor->GetEditorControls() : none;
+}
+
+// The multi-parameter controls of the adapter's editor object, or null.
+inline ZuAdapterEditor::MultiParameterControls* MultiParameterControlsOf(ZuAudioEffectPluginToAudioPluginAdapter& a) {
+    ZuAdapterEditor* editor = ZuAdapterEditor::Of(a);
+    return editor ? editor->GetMultiParameterControls() : nullptr;
 }
 
 inline intptr_t Tag(ZuControl* c, uint32_t tag) { return ZuEditorTag::GetIndex(c->attachments, tag); }

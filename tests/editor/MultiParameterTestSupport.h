@@ -46,8 +46,8 @@ public:
 
 class MultiParameterGui : public ZuModuleTestT<PanelGui> {
 protected:
-    using Controls = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls;
-    using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
+    using Controls = ZuAdapterEditor::MultiParameterControls;
+    using Editor = ZuAdapterEditor::MultiParameterEditor;
 
     MultiParameterGui() {
         adapter.Initialize("Product", "Maker", &ZuTestTableEffectEntry, 0, 0);
@@ -62,11 +62,12 @@ protected:
     }
     ~MultiParameterGui() override {
         Editor::SetSelector(nullptr);
-        adapter.SetMultiParameterView(nullptr);
+        object.reset();
         window.reset();
     }
     Controls* Install() {
-        controls = Controls::Install(&adapter, window.get());
+        object = std::make_unique<ZuAdapterEditor>(adapter, window.get());
+        controls = &object->InstallMultiParameterControls();
         buttons = new ZuContainer(window.get(), ZuString("MultiParameters"));
         editors = new ZuContainer(window.get(), ZuString("Editors"));
         controls->CreateMultiParameterButtons(buttons);
@@ -85,6 +86,8 @@ protected:
     LockCheckingHostAdapter host;
     TableAdapter adapter;
     int32_t amount = -1, time = -1, depth = -1;
+    // The editor object the controls belong to (the adapter's editor link while it exists).
+    std::unique_ptr<ZuAdapterEditor> object;
     Controls* controls = nullptr;
     ZuControl* buttons = nullptr;
     ZuControl* editors = nullptr;

@@ -15,7 +15,7 @@
 
 using namespace ZuEditorTest;
 using ZuTest::Utf8;
-using Set = ZuAudioEffectPluginToAudioPluginAdapter::MeterSet;
+using Set = ZuAdapterEditor::MeterSet;
 
 namespace {
 
@@ -136,7 +136,7 @@ TEST_F(ActivePresetsPanel, TheEditFlagPicksThePageAndLeavingEditBuildsTheMultiPa
     Make(a, "Editing", &ZuTestEffectEntry);
     a.SetActivePresetEdit(true);
     ASSERT_TRUE(a.CreateEditor());
-    const auto& e = a.GetEditorControls();
+    const auto& e = ControlsOf(a);
     EXPECT_TRUE(e.activePresetsEditor->GetFlag(ZuControlFlag::Visible));
     EXPECT_FALSE(e.activePresets->GetFlag(ZuControlFlag::Visible));
     EXPECT_FALSE(e.multiParameterPageBuilt) << "not built until edit mode is left";
@@ -153,7 +153,9 @@ TEST_F(ActivePresetsPanel, TheEditFlagPicksThePageAndLeavingEditBuildsTheMultiPa
     auto* button = dynamic_cast<ZuButton*>(e.editPageButton);
     ASSERT_NE(button, nullptr);
     button->SetSwitched(true);
-    a.OnActivePresetsEdit();
+    ZuAdapterEditor* object = ZuAdapterEditor::Of(a);
+    ASSERT_NE(object, nullptr);
+    object->OnActivePresetsEdit();
     EXPECT_TRUE(a.IsActivePresetEdit());
     EXPECT_TRUE(e.activePresetsEditor->GetFlag(ZuControlFlag::Visible));
 }
@@ -164,7 +166,7 @@ TEST_F(ActivePresetsPanel, ChoosingAnEntryLoadsThatActivePresetAtOnce) {
     Make(a, "Chosen", &ZuTestEffectEntry);
     EXPECT_DOUBLE_EQ(Gain(a), 1.5) << "the first one applied at creation";
     ASSERT_TRUE(a.CreateEditor());
-    auto* selector = dynamic_cast<ZuSelector*>(a.GetEditorControls().selector);
+    auto* selector = dynamic_cast<ZuSelector*>(ControlsOf(a).selector);
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(selector->GetSelected(), 0);
     selector->BindSelection(ZuValueBinding<int32_t>::Own(2), true);
@@ -180,7 +182,7 @@ TEST_F(ActivePresetsPanel, ALoadOnAHostThreadShowsItsPageOnTheGuiThread) {
     Make(a, "Loaded", &ZuTestEffectEntry);
     a.SetActivePresetEdit(true);
     ASSERT_TRUE(a.CreateEditor());
-    const auto& e = a.GetEditorControls();
+    const auto& e = ControlsOf(a);
     ASSERT_TRUE(e.activePresetsEditor->GetFlag(ZuControlFlag::Visible));
     // The active preset leaves edit mode; the load runs where the host calls it.
     std::thread host([&] { a.LoadActivePreset(1); });

@@ -28,8 +28,8 @@ protected:
         delete panel;
         window.reset();
     }
-    ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt* Open() {
-        panel = new ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt(window.get(), ZuString("parameters"),
+    ZuAdapterEditor::PluginParametersExt* Open() {
+        panel = new ZuAdapterEditor::PluginParametersExt(window.get(), ZuString("parameters"),
                                                                                   true, &adapter);
         panel->Attach();
         return panel;
@@ -37,13 +37,13 @@ protected:
     RecordingHostAdapter host;
     TableAdapter adapter;
     ZuTestTableEffect* effect = nullptr;
-    ZuAudioEffectPluginToAudioPluginAdapter::PluginParametersExt* panel = nullptr;
+    ZuAdapterEditor::PluginParametersExt* panel = nullptr;
 };
 
 TEST_F(AdapterEditor, AMovedTrackerWritesTheRecordAndSendsItsAutomationOnce) {
     ASSERT_NE(effect, nullptr);
     Open();
-    EXPECT_EQ(adapter.GetParameterPanel(), static_cast<ZuPluginParameters*>(panel));
+    EXPECT_EQ(adapter.GetParameterPanel(), static_cast<ZuAdapterEditorLink*>(panel));
     auto* tracker = dynamic_cast<ZuTracker*>(Find(panel, "amount"));
     ASSERT_NE(tracker, nullptr);
     const int32_t index = adapter.FindParameterByID(ZuString("amount"));
@@ -105,7 +105,7 @@ TEST_F(AdapterEditor, TheAutomationThreadBringsHostChangesToTheControl) {
 
 TEST_F(AdapterEditor, ChannelModeMenuChangesTheModeThroughTheReinitialisation) {
     Open();
-    ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus menus(&adapter, window.get());
+    ZuAdapterEditor::EditorMenus menus(&adapter, window.get());
     ZuCaptionButton button;
     button.content = ZuContent::FromString(ZuString("L+R"), 0x18);
     menus.SetChannelModeButton(&button);
@@ -151,7 +151,7 @@ TEST_F(AdapterEditor, ChannelModeMenuChangesTheModeThroughTheReinitialisation) {
 }
 
 TEST_F(AdapterEditor, LearnMenuStopsALearningMultiParameterAndStartsLearning) {
-    ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus menus(&adapter, window.get());
+    ZuAdapterEditor::EditorMenus menus(&adapter, window.get());
     menus.ShowLearnMenu(0, window.get());
     ZuMenu* menu = menus.GetLearnMenu(0);
     ASSERT_NE(menu, nullptr);
@@ -180,7 +180,7 @@ TEST_F(AdapterEditor, SelectorAnswersTheChosenParameterOrMinusOne) {
                 w->CloseWithResult(result);
             }
         });
-        const int32_t chosen = ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus::SelectParameter(adapter, window.get(), amount);
+        const int32_t chosen = ZuAdapterEditor::EditorMenus::SelectParameter(adapter, window.get(), amount);
         EXPECT_EQ(chosen, result == 1 ? amount : -1);
     }
 }

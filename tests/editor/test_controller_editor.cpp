@@ -20,7 +20,7 @@
 
 using namespace ZuEditorTest;
 using ZuTest::Utf8;
-using Editor = ZuAudioEffectPluginToAudioPluginAdapter::ControllerEditor;
+using Editor = ZuAdapterEditor::ControllerEditor;
 
 namespace {
 
@@ -354,25 +354,29 @@ TEST_F(ControllerEditorTest, OpeningTwiceDeletesTheFirstAndRefreshesReachTheSeco
         for (ZuControl* w : windows.Windows()) n += Utf8(w->name) == "ControllerEditor";
         return n;
     };
-    plugin.OpenControllerEditor();
-    Editor* first = plugin.GetOpenControllerEditor();
+    // The editor object owns the window; the adapter reaches it through its link.
+    ZuAdapterEditor object(plugin, nullptr);
+    ASSERT_EQ(ZuAdapterEditor::Of(plugin), &object);
+    object.OpenControllerEditor();
+    Editor* first = object.GetOpenControllerEditor();
     ASSERT_NE(first, nullptr);
-    plugin.OpenControllerEditor();
-    Editor* second = plugin.GetOpenControllerEditor();
+    object.OpenControllerEditor();
+    Editor* second = object.GetOpenControllerEditor();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(editors(), 1);
-    EXPECT_EQ(plugin.GetControllerEditorWindow(), static_cast<ZuObject*>(second));
+    EXPECT_EQ(object.GetControllerEditorWindow(), static_cast<ZuObject*>(second));
     plugin.GetController(0).value.f.current = 0.5;
     auto* value = dynamic_cast<ZuTracker*>(Find(second->GetControllersPanel(), "Value"));
+    ASSERT_NE(value, nullptr);
     const std::string before = Utf8(value->GetContent().GetText());
-    plugin.RefreshControllerEditor();
+    plugin.GetEditorLink().ControllersChanged();
     EXPECT_NE(Utf8(value->GetContent().GetText()), before);
     // Closing forgets the open window but keeps it in the slot.
     second->Close();
-    EXPECT_EQ(plugin.GetOpenControllerEditor(), nullptr);
-    EXPECT_EQ(plugin.GetControllerEditorWindow(), static_cast<ZuObject*>(second));
-    plugin.RefreshControllerEditor();
-    plugin.OpenControllerEditor();
+    EXPECT_EQ(object.GetOpenControllerEditor(), nullptr);
+    EXPECT_EQ(object.GetControllerEditorWindow(), static_cast<ZuObject*>(second));
+    plugin.GetEditorLink().ControllersChanged();
+    object.OpenControllerEditor();
     EXPECT_EQ(editors(), 1);
 }
 

@@ -39,17 +39,17 @@ TEST_F(EditorLifecycle, CreatedOnceWithTheFrameTreeAndTheUpdateThreadAtTheLowest
     EXPECT_EQ(area->clientControl, panel);
     EXPECT_EQ(panel->GetPlugin(), a.GetHost());
     EXPECT_GT(panel->ControlCount(), 0);
-    EXPECT_EQ(a.GetParameterPanel(), static_cast<void*>(static_cast<ZuPluginParameters*>(panel)));
-    EXPECT_EQ(a.GetEditorControls().userControls, Find(editor, "UserControls"));
-    EXPECT_EQ(a.GetEditorControls().multiParameters, Find(editor, "MultiParameters"));
-    EXPECT_EQ(a.GetEditorControls().meters, nullptr);
+    EXPECT_EQ(ControlsOf(a).mainParameters, panel);
+    EXPECT_EQ(a.GetParameterPanel(), static_cast<ZuAdapterEditorLink*>(ControlsOf(a).mainParameters));
+    EXPECT_EQ(ControlsOf(a).userControls, Find(editor, "UserControls"));
+    EXPECT_EQ(ControlsOf(a).multiParameters, Find(editor, "MultiParameters"));
+    EXPECT_EQ(ControlsOf(a).meters, nullptr);
     // The multi-parameter buttons sit in "MultiParameters".
-    auto* controls = dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(
-        a.GetMultiParameterView());
+    auto* controls = MultiParameterControlsOf(a);
     ASSERT_NE(controls, nullptr);
     EXPECT_TRUE(controls->ButtonsExist());
     ASSERT_NE(controls->GetButton(0), nullptr);
-    EXPECT_TRUE(a.GetEditorControls().multiParameters->Contains(controls->GetButton(0)));
+    EXPECT_TRUE(ControlsOf(a).multiParameters->Contains(controls->GetButton(0)));
 
     // A second request changes nothing.
     const int32_t children = editor->ChildCount();
@@ -66,7 +66,7 @@ TEST_F(EditorLifecycle, AnEffectWithoutParametersStillGetsTheFrame) {
     Make(a, "Empty");
     ZuTestTableEffect::builder = nullptr;
     ASSERT_TRUE(a.CreateEditor());
-    auto* panel = a.GetEditorControls().mainParameters;
+    auto* panel = ControlsOf(a).mainParameters;
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->ControlCount(), 0);
     EXPECT_NE(Find(a.GetEditor(), "MultiParameters"), nullptr);
@@ -81,14 +81,23 @@ TEST_F(EditorLifecycle, RecreateWithoutAnEditorCreatesItAndWithOneRebuildsTheCon
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(a.contentsBuilt, 1);
     ZuControl* panel = Find(editor, "MainPluginParameters");
+    // The window's editor object and its controller editor stay through the rebuild.
+    ZuAdapterEditor* object = ZuAdapterEditor::Of(a);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(editor->GetAdapterEditor(), object);
+    object->OpenControllerEditor();
+    ZuObject* controllerWindow = object->GetControllerEditorWindow();
+    ASSERT_NE(controllerWindow, nullptr);
     ASSERT_TRUE(a.RecreateEditor());
     EXPECT_EQ(a.GetEditor(), editor) << "the same window";
+    EXPECT_EQ(ZuAdapterEditor::Of(a), object);
+    EXPECT_EQ(object->GetControllerEditorWindow(), controllerWindow);
     EXPECT_EQ(a.contentsBuilt, 2);
     EXPECT_EQ(CaptionButtonNames(editor).size(), 4u) << "the caption buttons are not doubled";
     ZuControl* rebuilt = Find(editor, "MainPluginParameters");
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(a.GetEditorControls().mainParameters, rebuilt);
-    EXPECT_EQ(a.GetEditorControls().mainParameters->GetPlugin(), a.GetHost());
+    EXPECT_EQ(ControlsOf(a).mainParameters, rebuilt);
+    EXPECT_EQ(ControlsOf(a).mainParameters->GetPlugin(), a.GetHost());
     (void)panel;
 }
 
@@ -202,16 +211,17 @@ TEST_F(EditorLifecycle, ClosedAndReopenedItIsTheSameEditorWithItsPanelAttached) 
     ASSERT_TRUE(effect->editorOpen);
 
     // The non-modal editor windows go when the editor closes.
-    auto* controls = dynamic_cast<ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls*>(
-        a.GetMultiParameterView());
+    auto* controls = MultiParameterControlsOf(a);
     ASSERT_NE(controls, nullptr);
     controls->OpenEditor(0);
     EXPECT_NE(controls->GetEditor(0), nullptr);
-    a.OpenControllerEditor();
-    EXPECT_NE(a.GetControllerEditorWindow(), nullptr);
+    ZuAdapterEditor* object = ZuAdapterEditor::Of(a);
+    ASSERT_NE(object, nullptr);
+    object->OpenControllerEditor();
+    EXPECT_NE(object->GetControllerEditorWindow(), nullptr);
     a.CloseEditor();
     EXPECT_EQ(controls->GetEditor(0), nullptr);
-    EXPECT_EQ(a.GetControllerEditorWindow(), nullptr);
+    EXPECT_EQ(object->GetControllerEditorWindow(), nullptr);
     EXPECT_FALSE(a.IsEditorOpen());
     EXPECT_FALSE(a.GetUpdateOnTimer());
     EXPECT_FALSE(editor->GetFlag(ZuControlFlag::TimerRunning)) << "the timer stops";
@@ -225,7 +235,7 @@ TEST_F(EditorLifecycle, ClosedAndReopenedItIsTheSameEditorWithItsPanelAttached) 
     EXPECT_EQ(a.GetEditor(), editor);
     EXPECT_EQ(Find(editor, "PluginParametersContainer"), frame);
     EXPECT_EQ(a.contentsBuilt, 1);
-    EXPECT_EQ(a.GetEditorControls().mainParameters->GetPlugin(), a.GetHost());
+    EXPECT_EQ(ControlsOf(a).mainParameters->GetPlugin(), a.GetHost());
     EXPECT_TRUE(a.GetUpdateOnTimer());
     Tick(50);
     EXPECT_EQ(editor->TimerTicks(), ticks + 1);
@@ -241,8 +251,8 @@ TEST_F(EditorLifecycle, DestroyedTheEditorLetsTheEffectGoAndForgetsItsControls) 
     EXPECT_EQ(a.GetEditor(), nullptr);
     EXPECT_FALSE(effect->editorOpen) << "SetPlugin(none) closed the effect's editor part";
     EXPECT_EQ(a.GetParameterPanel(), nullptr);
-    EXPECT_EQ(a.GetEditorControls().mainParameters, nullptr);
-    EXPECT_EQ(a.GetEditorControls().bypassButton, nullptr);
+    EXPECT_EQ(ZuAdapterEditor::Of(a), nullptr) << "the editor object goes with the window";
+    EXPECT_EQ(&a.GetEditorLink(), &a.GetEditorLink()) << "a link that does nothing stays";
     // Host automation after the editor went reaches no control.
     a.SetParameter(a.FindParameterByID(ZuString("amount")), 0.4, false);
     a.RunEditorUpdates();
@@ -259,7 +269,7 @@ TEST_F(EditorLifecycle, APlugInWhoseEffectFailedStillGetsAnEditorAndTakesItDown)
     a->Initialize(ZuString("Failed"), ZuString("Maker"), nullptr, 0, 0);
     ASSERT_FALSE(a->IsCreated());
     ASSERT_TRUE(a->CreateEditor());
-    auto* panel = a->GetEditorControls().mainParameters;
+    auto* panel = ControlsOf(*a).mainParameters;
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->GetPlugin(), nullptr);
     EXPECT_EQ(panel->ControlCount(), 0);

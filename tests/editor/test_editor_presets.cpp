@@ -39,8 +39,8 @@ TEST_F(EditorPresets, TheCaptionButtonsStepOpenAndStoreThePluginsPresets) {
     ZuCaptionButton* presets = CaptionButton(editor, "presetbutton");
     ASSERT_NE(presets, nullptr);
     EXPECT_EQ(a.GetPresetManager().presetsButton, static_cast<ZuObject*>(presets));
-    EXPECT_EQ(a.GetEditorControls().presetButtons[0], presets);
-    EXPECT_EQ(a.GetEditorControls().presetButtons[2], CaptionButton(editor, "presetnext"));
+    EXPECT_EQ(ControlsOf(a).presetButtons[0], presets);
+    EXPECT_EQ(ControlsOf(a).presetButtons[2], CaptionButton(editor, "presetnext"));
 
     Press(CaptionButton(editor, "presetnext"));
     EXPECT_DOUBLE_EQ(Gain(a), 1.5);

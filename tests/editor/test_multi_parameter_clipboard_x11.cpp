@@ -15,7 +15,7 @@ using ZuTest::Utf8;
 
 namespace {
 
-using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
+using Editor = ZuAdapterEditor::MultiParameterEditor;
 
 void Fill(ZuAudioEffectPluginToAudioPluginAdapter& a, ZuMultiParameter& m) {
     m.name = "Sweep";

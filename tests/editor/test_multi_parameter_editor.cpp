@@ -246,7 +246,6 @@ TEST_F(MultiParameterEditorTest, CopyAndPasteCarryEveryFieldAndTargetIntoAnother
     e3->OnPaste(nullptr);
     EXPECT_EQ(Stored(Multi(3)), Stored(m));
     EXPECT_EQ(Utf8(controls->GetButton(3)->GetContent().GetText()), "Sweep");
-    other.SetMultiParameterView(nullptr);
 }
 
 TEST_F(MultiParameterEditorTest, DefaultsCopyAsModeValueModeValueAndTargetsWithTheirShape) {

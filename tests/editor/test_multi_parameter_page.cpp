@@ -199,7 +199,7 @@ TEST_F(MultiParameterPage, ANameTypedInTheEditorReachesTheButton) {
 }
 
 // The host automates the first target's value: the open editor of that multi-parameter
-// shows it (through the adapter's view), the others are left alone.
+// shows it (through the adapter's editor link), the others are left alone.
 TEST_F(MultiParameterPage, HostAutomationOfASettingReachesTheOpenEditor) {
     Install();
     Target(Multi(0), 0, amount);

@@ -19,8 +19,8 @@ using namespace ZuEditorTest;
 
 namespace {
 
-using Controls = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterControls;
-using Editor = ZuAudioEffectPluginToAudioPluginAdapter::MultiParameterEditor;
+using Controls = ZuAdapterEditor::MultiParameterControls;
+using Editor = ZuAdapterEditor::MultiParameterEditor;
 
 class ThreadsX11Base : public ZuGuiTest::X11WidgetTest {
 protected:
@@ -50,7 +50,8 @@ TEST_F(MultiParameterThreads, BlocksGoOnWhileTheEditorDragsPastesAndWaitsForAMut
 
     window = std::make_unique<ZuWindow>(nullptr, ZuString("editor"), ZuString("editor"), false);
     auto* row = new ZuContainer(window.get(), ZuString("MultiParameters"));
-    Controls* controls = Controls::Install(&adapter, window.get());
+    ZuAdapterEditor object(adapter, window.get());
+    Controls* controls = &object.InstallMultiParameterControls();
     controls->CreateMultiParameterButtons(row);
     Editor source(1, &dragged, &adapter);
     Editor target(2, &adapter.GetMultiParameter(2), &adapter);

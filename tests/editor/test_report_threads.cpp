@@ -95,7 +95,7 @@ TEST_F(ModeChangeThreads, TheAudioThreadNeverWaitsForAModeChange) {
     adapter.SetSampleRate(48000);
     adapter.SetChannelCounts(2, 2);
     adapter.InitProcessing();
-    ZuAudioEffectPluginToAudioPluginAdapter::EditorMenus menus(&adapter, window.get());
+    ZuAdapterEditor::EditorMenus menus(&adapter, window.get());
 
     constexpr int32_t n = 64;
     std::vector<float> l(n, 0.25f), r(n, -0.25f), ol(n), orr(n);

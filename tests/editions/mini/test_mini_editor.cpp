@@ -5,6 +5,7 @@
 #include "core/ZuEventProcessor.h"
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "dynamics/editor/BriscaEditorPanels.h"
+#include "editor/ZuAdapterEditor.h"
 #include "editor/ZuMakerEditor.h"
 #include "editor/ZuMakerSettingsWindow.h"
 #include "editor/ZuPluginEditor.h"
@@ -65,8 +66,10 @@ TEST_F(MiniEditor, TheFullProductsPanelsWithoutThoseTheEditionLeavesOut) {
     EXPECT_NE(Find(area, "MainPluginParameters"), nullptr);
     for (const char* name : {"MultiParameters", "ActivePresets", "ActivePresetsEditor", "Meters", "upsampling"})
         EXPECT_EQ(Find(editor, name), nullptr) << name;
-    EXPECT_EQ(plugin->GetEditorControls().multiParameters, nullptr);
-    EXPECT_EQ(plugin->GetMultiParameterView(), nullptr);
+    ZuAdapterEditor* object = ZuAdapterEditor::Of(*plugin);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetEditorControls().multiParameters, nullptr);
+    EXPECT_EQ(object->GetMultiParameterControls(), nullptr);
     // The bottom bar keeps the rest of its controls, the morph button among them.
     for (const char* name : {"AGC", "Morph"}) EXPECT_NE(Find(editor, name), nullptr) << name;
 

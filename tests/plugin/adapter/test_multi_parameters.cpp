@@ -501,4 +501,41 @@ TEST_F(MultiParameters, ControllerEntriesAreAssignedToTheNamedOnes) {
     for (int32_t n = 0; n < 4; ++n) a_.GetMultiParameter(n).name = ZuString();
 }
 
+// What the adapter asks of its editor, recorded.
+struct RecordingEditorLink : ZuAdapterEditorLink {
+    void MultiParameterChanged(int32_t n) override { calls.push_back(n); }
+    std::vector<int32_t> calls;
+};
+
+// The GUI thread's delivery of a host change of parameter index (the update thread posts the
+// automation adapter's change event only while a GUI exists).
+void DeliverChange(ZuAudioPlugin& plugin, int32_t index) {
+    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(plugin.GetAdapter(index));
+    ASSERT_NE(a, nullptr);
+    a->changeEvent.Send(ZuOnNotifyParams{nullptr, a});
+}
+
+TEST_F(MultiParameters, HostChangesReachTheEditorOnlyThroughItsLink) {
+    const int32_t value = a_.FindParameterByID("MultiParameter 2");
+    const int32_t setting = a_.FindParameterByID("MultiParameter 1 Value");
+    ASSERT_GE(value, 0);
+    ASSERT_GE(setting, 0);
+    // No editor: the link that does nothing takes the calls.
+    ASSERT_EQ(a_.GetEditorLinkObject(), nullptr);
+    DeliverChange(a_, value);
+
+    RecordingEditorLink link;
+    a_.SetEditorLink(&link);
+    EXPECT_EQ(&a_.GetEditorLink(), &link);
+    DeliverChange(a_, value);
+    EXPECT_EQ(link.calls, (std::vector<int32_t>{1})) << "the value of multi-parameter 2 moved";
+    link.calls.clear();
+    DeliverChange(a_, setting);
+    EXPECT_EQ(link.calls, (std::vector<int32_t>{-1})) << "a setting of multi-parameter 1 moved";
+    a_.SetEditorLink(nullptr);
+    link.calls.clear();
+    DeliverChange(a_, value);
+    EXPECT_TRUE(link.calls.empty());
+}
+
 } // namespace

@@ -1,8 +1,8 @@
-// The frame every effect editor shares: caption with the product name, the preset caption
-// buttons, "Bypass", the active-presets and meters panel, the parameter panel and the
-// multi-parameter area under it.
+#include "editor/ZuAdapterEditor.h"
+
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
+#include "editor/ZuControllerEditor.h"
 #include "editor/ZuEditorMeters.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginEditor.h"
@@ -24,6 +24,7 @@
 #include "presets/gui/ZuPresetWindow.h"
 
 using Adapter = ZuAudioEffectPluginToAudioPluginAdapter;
+using Editor = ZuAdapterEditor;
 
 namespace {
 
@@ -67,11 +68,26 @@ const char* const kRangeHelp =
 
 } // namespace
 
-void Adapter::CreateAdapterEditor() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::CreateEditor", [&] {
-        ZuAudioPlugin::ZuEditor* editor = GetEditor();
+Editor::ZuAdapterEditor(Adapter& adapter, ZuControl* window) : adapter_(adapter), window_(window) {
+    adapter_.SetEditorLink(this);
+}
+
+Editor::~ZuAdapterEditor() {
+    ZuGuardedVoid("ZuAdapterEditor::~ZuAdapterEditor", [&] {
+        // The windows reach the adapter's mappings and multi-parameters while they go.
+        DeleteControllerEditor();
+        DestroyMultiParameterControls();
+    });
+    if (adapter_.GetEditorLinkObject() == this) adapter_.SetEditorLink(nullptr);
+}
+
+Editor* Editor::Of(Adapter& adapter) noexcept { return dynamic_cast<Editor*>(adapter.GetEditorLinkObject()); }
+
+void Editor::Build() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginEditor::CreateEditor", [&] {
+        ZuAudioPlugin::ZuEditor* editor = adapter_.GetEditor();
         if (!editor) return;
-        EditorControls& e = editorControls_;
+        EditorControls& e = controls_;
         ZuControl* frame = CreateEditorFrame();
 
         e.userControls = DockedContainer(frame, "UserControls", ZuLayoutSide::Top);
@@ -79,29 +95,29 @@ void Adapter::CreateAdapterEditor() {
         frame->SetClientControl(area);
         e.parametersContainer = area;
 
-        auto* panel = new PluginParametersExt(area, ZuString("MainPluginParameters"), false, this);
+        auto* panel = new PluginParametersExt(area, ZuString("MainPluginParameters"), false, &adapter_);
         area->SetClientControl(panel);
         e.mainParameters = panel;
         panel->Attach();
 
-        if (features_.multiParameters) {
+        if (adapter_.GetFeatures().multiParameters) {
             e.multiParameters = DockedContainer(area, "MultiParameters", ZuLayoutSide::Bottom);
             CreateMultiParameterPage(e.multiParameters, false);
         }
 
-        for (int32_t i = 0; i < GetAdapterCount(); ++i)
-            if (AutomationAdapter* a = GetAdapter(i)) a->ConnectEditor();
+        for (int32_t i = 0; i < adapter_.GetAdapterCount(); ++i)
+            if (ZuAudioPlugin::AutomationAdapter* a = adapter_.GetAdapter(i)) a->ConnectEditor();
     });
 }
 
-ZuControl* Adapter::CreateEditorFrame() {
-    ZuAudioPlugin::ZuEditor* editor = GetEditor();
-    EditorControls& e = editorControls_;
-    editor->SetCaption(GetName(), ZuCaptionType::Normal);
+ZuControl* Editor::CreateEditorFrame() {
+    ZuAudioPlugin::ZuEditor* editor = adapter_.GetEditor();
+    EditorControls& e = controls_;
+    editor->SetCaption(adapter_.GetName(), ZuCaptionType::Normal);
 
     ZuPresetWindow::Install();
     const int32_t first = editor->captionButtons.Count();
-    CreatePresetButtons(GetPresetManager(), editor);
+    CreatePresetButtons(adapter_.GetPresetManager(), editor);
     for (int32_t i = 0; i < 3; ++i) e.presetButtons[i] = editor->captionButtons[first + i];
 
     ZuControl* frame = CreateActivePresetsPanel();
@@ -109,24 +125,24 @@ ZuControl* Adapter::CreateEditorFrame() {
 
     auto* bypass = TextCaptionButton("Bypass", "Bypass");
     bypass->flags |= 0x02;
-    bypassShown_ = IsBypassed();
+    bypassShown_ = adapter_.IsBypassed();
     bypass->switchedValue = &bypassShown_;
-    bypass->itemEvent.Connect(this, &Adapter::OnBypassClick);
+    bypass->itemEvent.Connect(this, &Editor::OnBypassClick);
     editor->AddCaptionButton(bypass);
     e.bypassButton = bypass;
     return frame;
 }
 
-void Adapter::OnBypassClick(ZuOnItemParams<ZuCaptionButton*>*) {
+void Editor::OnBypassClick(ZuOnItemParams<ZuCaptionButton*>*) {
     // The button has toggled its copy already; the audio thread reads the flag.
-    SetBypass(bypassShown_);
-    if (ZuAudioPluginAdapter* host = GetHostAdapter()) host->SendBypassAutomation(IsBypassed());
+    adapter_.SetBypass(bypassShown_);
+    if (ZuAudioPluginAdapter* host = adapter_.GetHostAdapter()) host->SendBypassAutomation(adapter_.IsBypassed());
 }
 
-ZuControl* Adapter::CreateActivePresetsPanel() {
-    if (!features_.activePresets || activePresets_.Count() == 0) return nullptr;
-    ZuAudioPlugin::ZuEditor* editor = GetEditor();
-    EditorControls& e = editorControls_;
+ZuControl* Editor::CreateActivePresetsPanel() {
+    if (!adapter_.GetFeatures().activePresets || adapter_.GetActivePresets().Count() == 0) return nullptr;
+    ZuAudioPlugin::ZuEditor* editor = adapter_.GetEditor();
+    EditorControls& e = controls_;
 
     auto* pageSwitch = new ZuLayoutSwitch(editor);
     e.activePresets = new ZuContainer(editor, ZuString("ActivePresets"));
@@ -135,11 +151,11 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     pageSwitch->Add(e.activePresetsEditor);
     e.pageSwitch = pageSwitch;
 
-    bool& edit = ActivePresetEditFlag();
+    bool& edit = adapter_.ActivePresetEditFlag();
     auto* editCaption = TextCaptionButton("EditButton", "Edit");
     editCaption->flags |= 0x02;
     editCaption->switchedValue = &edit;
-    editCaption->itemEvent.Connect(this, &Adapter::OnActivePresetsEditCaption);
+    editCaption->itemEvent.Connect(this, &Editor::OnActivePresetsEditCaption);
     editor->AddCaptionButton(editCaption);
     e.editButton = editCaption;
 
@@ -151,7 +167,7 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     editButton->layoutRatioY = 0;
     editButton->SetFlag(ZuButtonFlag::Switchable, true);
     editButton->BindSwitchedValue(ZuValueBinding<bool>::External(edit));
-    editButton->clickEvent.Connect(this, &Adapter::OnActivePresetsEditButton);
+    editButton->clickEvent.Connect(this, &Editor::OnActivePresetsEditButton);
     left->Add(editButton);
     e.editPageButton = editButton;
 
@@ -162,9 +178,10 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     selector->SetFont(1);
     selector->layoutRatioX = 0;
     selector->minimalClientWidth = 100;
-    for (int32_t i = 0; i < activePresets_.Count(); ++i) selector->AddItem(CentredContent(activePresets_[i]->name));
-    selector->BindSelection(ZuValueBinding<int32_t>::External(CurrentActivePresetIndex()), false);
-    selector->changeEvent.Connect(this, &Adapter::OnActivePresetSelected);
+    for (int32_t i = 0; i < adapter_.GetActivePresets().Count(); ++i)
+        selector->AddItem(CentredContent(adapter_.GetActivePresets()[i]->name));
+    selector->BindSelection(ZuValueBinding<int32_t>::External(adapter_.CurrentActivePresetIndex()), false);
+    selector->changeEvent.Connect(this, &Editor::OnActivePresetSelected);
     left->Add(selector);
     e.selector = selector;
 
@@ -183,9 +200,9 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     (new ZuLayoutSide(page, ZuLayoutSide::Right))->Add(meters);
     auto* row = new ZuLayoutClient(meters, ZuLayoutClient::Horizontal);
     ZuMeterGroup building;
-    building.SetWindow(GetEffectOutputChannels());
-    building.SetSampleRate(GetHostSampleRate(), true);
-    if (gainReduction_) {
+    building.SetWindow(adapter_.GetEffectOutputChannels());
+    building.SetSampleRate(adapter_.GetHostSampleRate(), true);
+    if (adapter_.HasEffectGainReduction()) {
         row->Add(MeterSet::CreateAxisdBLogarithmic(meters, false, false, -20.0, 0.0, 0));
         row->Add(MeterSet::AddGainReductionMeterLogarithmic(building, meters, ZuMeterGroup::GainReduction,
                                                             ZuString("R"), -20.0, 1));
@@ -200,12 +217,12 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     row->Add(MeterSet::AddLoudnessMeter(building, meters, ZuMeterGroup::Fourth, ZuString("LU")));
     e.meters = meters;
     {
-        ZuScopedLock processing(GetProcessingLock());
-        for (int32_t k = 0; k < ZuMeterGroup::Count; ++k) meterGroup_.meters[k] = building.meters[k];
-        meterGroup_.SetChannelCount(GetEffectOutputChannels());
-        meterGroup_.SetSampleRate(GetHostSampleRate(), true);
-        meterGroup_.SetOpen(true);
-        meterGroup_.panel = editor->SetMeterControl(meters);
+        ZuScopedLock processing(adapter_.GetProcessingLock());
+        for (int32_t k = 0; k < ZuMeterGroup::Count; ++k) adapter_.GetMeterGroup().meters[k] = building.meters[k];
+        adapter_.GetMeterGroup().SetChannelCount(adapter_.GetEffectOutputChannels());
+        adapter_.GetMeterGroup().SetSampleRate(adapter_.GetHostSampleRate(), true);
+        adapter_.GetMeterGroup().SetOpen(true);
+        adapter_.GetMeterGroup().panel = editor->SetMeterControl(meters);
     }
 
     auto* imageBackground = new ZuColorBox(page, ZuString("ImageBg"));
@@ -223,10 +240,10 @@ ZuControl* Adapter::CreateActivePresetsPanel() {
     return e.activePresetsEditor;
 }
 
-void Adapter::ApplyActivePresetsPage(bool relayout) {
-    EditorControls& e = editorControls_;
+void Editor::ApplyActivePresetsPage(bool relayout) {
+    EditorControls& e = controls_;
     if (!e.pageSwitch) return;
-    const bool edit = ActivePresetEditFlag();
+    const bool edit = adapter_.ActivePresetEditFlag();
     if (!edit) {
         // Names and groups edited on the edit page show on the compact page (the page empties
         // "Editors" and hides "ImageBg" itself).
@@ -234,36 +251,111 @@ void Adapter::ApplyActivePresetsPage(bool relayout) {
         e.multiParameterPageBuilt = true;
     }
     e.pageSwitch->ShowOnly(edit ? e.activePresetsEditor : e.activePresets, relayout);
-    if (ZuAudioPlugin::ZuEditor* editor = GetEditor()) editor->Invalidate();
+    if (ZuAudioPlugin::ZuEditor* editor = adapter_.GetEditor()) editor->Invalidate();
 }
 
-void Adapter::OnActivePresetsEditCaption(ZuOnItemParams<ZuCaptionButton*>*) { OnActivePresetsEdit(); }
+void Editor::OnActivePresetsEditCaption(ZuOnItemParams<ZuCaptionButton*>*) { OnActivePresetsEdit(); }
 
-void Adapter::OnActivePresetsEditButton(ZuOnClickParams*) { OnActivePresetsEdit(); }
+void Editor::OnActivePresetsEditButton(ZuOnClickParams*) { OnActivePresetsEdit(); }
 
-void Adapter::OnActivePresetsEdit() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::OnActivePresetsEdit", [&] { ApplyActivePresetsPage(true); });
+void Editor::OnActivePresetsEdit() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginEditor::OnActivePresetsEdit", [&] { ApplyActivePresetsPage(true); });
 }
 
-void Adapter::OnActivePresetSelected(ZuOnNotifyParams*) { LoadActivePreset(CurrentActivePresetIndex()); }
+void Editor::OnActivePresetSelected(ZuOnNotifyParams*) {
+    adapter_.LoadActivePreset(adapter_.CurrentActivePresetIndex());
+}
 
-void Adapter::CreateMultiParameterPage(ZuControl* container, bool page) {
+void Editor::CreateMultiParameterPage(ZuControl* container, bool page) {
     // The one place the multi-parameter panels join the frame: the buttons (page false, into
     // "MultiParameters") and the compact page (page true, into "Editors"). The compact page
     // comes first when the editor opens on it, so the controls are installed by whichever asks.
-    auto* controls = dynamic_cast<MultiParameterControls*>(GetMultiParameterView());
-    if (!controls) controls = MultiParameterControls::Install(this, GetEditor());
-    if (page) controls->BuildMultiParameterPage(container, editorControls_.imageBackground);
-    else controls->CreateMultiParameterButtons(container);
+    MultiParameterControls& controls = InstallMultiParameterControls();
+    if (page) controls.BuildMultiParameterPage(container, controls_.imageBackground);
+    else controls.CreateMultiParameterButtons(container);
 }
 
-void Adapter::ForgetEditorControls() {
-    EditorControls& e = editorControls_;
+void Editor::Clear() {
+    EditorControls& e = controls_;
     if (e.mainParameters) e.mainParameters->SetPlugin(nullptr);
     {
-        ZuScopedLock processing(GetProcessingLock());
-        meterGroup_ = ZuMeterGroup();
+        ZuScopedLock processing(adapter_.GetProcessingLock());
+        adapter_.GetMeterGroup() = ZuMeterGroup();
     }
-    if (ZuAudioPlugin::ZuEditor* editor = GetEditor()) editor->SetMeterControl(nullptr);
-    editorControls_ = EditorControls();
+    if (ZuAudioPlugin::ZuEditor* editor = adapter_.GetEditor()) editor->SetMeterControl(nullptr);
+    controls_ = EditorControls();
+    // Their windows go on the GUI thread, without the processing lock.
+    DestroyMultiParameterControls();
+}
+
+void Editor::ReleaseWindows() {
+    DeleteControllerEditor();
+    if (multiParameters_) multiParameters_->DestroyMultiParameterEditors();
+}
+
+bool Editor::ApplyPendingPage() {
+    const EditorControls& e = controls_;
+    if (!e.activePresetsEditor ||
+        e.activePresetsEditor->GetFlag(ZuControlFlag::Visible) == adapter_.ActivePresetEditFlag())
+        return false;
+    ApplyActivePresetsPage(true);
+    return true;
+}
+
+Editor::MultiParameterControls& Editor::InstallMultiParameterControls() {
+    if (!multiParameters_) multiParameters_ = std::make_unique<MultiParameterControls>(&adapter_, window_);
+    return *multiParameters_;
+}
+
+void Editor::DestroyMultiParameterControls() { multiParameters_.reset(); }
+
+// ---------------------------------------------------------------------------------------------
+// The link
+
+void Editor::ParameterChanged(int32_t index) {
+    if (controls_.mainParameters) controls_.mainParameters->UpdateParameterControl(index);
+}
+
+void Editor::ControllersChanged() {
+    ZuGuardedVoid("ZuAdapterEditor::ControllersChanged", [&] {
+        if (openControllerEditor_) openControllerEditor_->Refresh();
+    });
+}
+
+void Editor::MultiParameterChanged(int32_t n) {
+    if (!multiParameters_) return;
+    if (n < 0) multiParameters_->MultiParameterChanged();
+    else multiParameters_->MultiParameterAutomated(n);
+}
+
+void Editor::Relayout() {
+    if (ZuAudioPlugin::ZuEditor* editor = adapter_.GetEditor()) editor->RequestRelayout();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The controller editor
+
+void Editor::OpenControllerEditor() {
+    ZuGuardedVoid("ZuAdapterEditor::OpenControllerEditor", [&] {
+        // The old window goes first: its close event must not reach the new one's pointer.
+        DeleteControllerEditor();
+        auto* editor = new ControllerEditor(&adapter_);
+        controllerEditorSlot_ = editor;
+        openControllerEditor_ = editor;
+        editor->notifyEvent.Connect(this, &Editor::OnControllerEditorClosed);
+        editor->Show();
+    });
+}
+
+void Editor::OnControllerEditorClosed(ZuOnNotifyParams* params) {
+    // Only the window that closed is forgotten.
+    if (!params || static_cast<ZuObject*>(openControllerEditor_) == params->sender) openControllerEditor_ = nullptr;
+}
+
+void Editor::DeleteControllerEditor() {
+    if (ZuObject* old = controllerEditorSlot_) {
+        controllerEditorSlot_ = nullptr;
+        openControllerEditor_ = nullptr;
+        delete old;
+    }
 }

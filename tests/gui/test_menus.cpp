@@ -155,6 +155,30 @@ TEST(MenuItem, ItemsMadeFromOneContentShareIt) {
     EXPECT_EQ(shared.References(), 1);
 }
 
+TEST(MenuItem, MenuAndComboRowsKeepValueAndSubmenuInTheSharedMenuRowPart) {
+    bool plainGone = false, comboGone = false;
+    ZuObject* plain = new ZuMenuItem(ZuString("x"), -1, 7);
+    ZuObject* combo = new ZuComboEditMenuItem(ZuString("proposal"), -1, 9);
+    struct Row {
+        ZuObject* object;
+        ZuMenuItemBaseWithFeatures* row;
+        int32_t value;
+        bool* gone;
+    } rows[] = {{plain, static_cast<ZuMenuItem*>(plain), 7, &plainGone},
+                {combo, static_cast<ZuComboEditMenuItem*>(combo), 9, &comboGone}};
+    for (Row& r : rows) {
+        ASSERT_NE(r.row, nullptr);
+        EXPECT_EQ(r.row->value, r.value);
+        EXPECT_EQ(r.row->GetFlags(), ZuListItemFlag::Default);
+        EXPECT_EQ(r.row->submenu, nullptr);
+        r.row->SetSubmenu(WatchedMenu(*r.gone), true);
+        EXPECT_TRUE(r.row->ownsSubmenu);
+        // Deleting the row as the object the menu holds takes its owned submenu along.
+        delete r.object;
+        EXPECT_TRUE(*r.gone);
+    }
+}
+
 TEST(MenuItem, SetSubmenuDeletesOnlyAnOwnedEarlierSubmenu) {
     bool m1Gone = false, m2Gone = false, m3Gone = false;
     ZuMenu* m1 = WatchedMenu(m1Gone);

@@ -23,7 +23,9 @@ ZuEnvelopeGraph::ZuEnvelopeGraph() {
     evaluator.Build(*envelope_);
 }
 
-ZuEnvelopeGraph::~ZuEnvelopeGraph() {
+ZuEnvelopeGraph::~ZuEnvelopeGraph() = default;
+
+ZuEnvelopeGraphBase::~ZuEnvelopeGraphBase() {
     if (OwnsEnvelope()) delete envelope_;
 }
 
@@ -70,11 +72,11 @@ void ZuEnvelopeGraph::GetSelectionOrAll(std::vector<ZuEnvelope::Point*>& list) {
         for (int32_t i = 0; i < envelope_->Points.Count(); ++i) list.push_back(envelope_->Points[i]);
 }
 
-void ZuEnvelopeGraph::CreateOwnEnvelope() {
+void ZuEnvelopeGraphBase::CreateOwnEnvelope() {
     SetEnvelope(new ZuEnvelope(), true);
 }
 
-void ZuEnvelopeGraph::SetEnvelope(ZuEnvelope* envelope, bool owned) {
+void ZuEnvelopeGraphBase::SetEnvelope(ZuEnvelope* envelope, bool owned) {
     if (envelope != envelope_ && OwnsEnvelope()) delete envelope_;
     envelope_ = envelope;
     flags = owned ? flags | FlagOwnsEnvelope : flags & ~static_cast<uint32_t>(FlagOwnsEnvelope);

@@ -22,6 +22,27 @@ class ZuControl;
 class ZuEnvelopeGraph;
 class ZuXMLItem;
 
+// The graph part that shows one envelope: the pointer, and whether the graph owns it.
+class ZuEnvelopeGraphBase : public ZuGraph {
+public:
+    enum : uint32_t { FlagOwnsEnvelope = 0x800 };
+
+    ZuEnvelopeGraphBase() = default;
+    // Deletes an owned envelope.
+    ~ZuEnvelopeGraphBase() override;
+
+    // A new empty envelope of its own: no points, both ranges 0..1.
+    void CreateOwnEnvelope();
+    void CreateEmptyEnvelope() { CreateOwnEnvelope(); }
+    // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
+    void SetEnvelope(ZuEnvelope* envelope, bool owned);
+    ZuEnvelope* GetEnvelope() const noexcept { return envelope_; }
+    bool OwnsEnvelope() const noexcept { return (flags & FlagOwnsEnvelope) != 0; }
+
+protected:
+    ZuEnvelope* envelope_ = nullptr;
+};
+
 // What the envelope preset manager asks of its target.
 class ZuEnvelopePresetBase {
 public:
@@ -46,14 +67,13 @@ public:
                           bool) {}
 };
 
-class ZuEnvelopeGraph : public ZuGraph, public ZuEnvelopePresetBase {
+class ZuEnvelopeGraph : public ZuEnvelopeGraphBase, public ZuEnvelopePresetBase {
 public:
     enum : uint32_t {
         FlagDragging = 0x010,
         FlagFill = 0x020,
         FlagChangePending = 0x080,
         FlagNotifyAtOnce = 0x400,
-        FlagOwnsEnvelope = 0x800,
         DefaultFlags = 0x0F63,
     };
 
@@ -82,14 +102,8 @@ public:
     static void SetView(ZuEnvelopeGraphView* view) noexcept;
     static ZuEnvelopeGraphView* GetView() noexcept;
 
-    // A new empty envelope of its own: no points, both ranges 0..1.
-    void CreateOwnEnvelope();
-    void CreateEmptyEnvelope() { CreateOwnEnvelope(); }
-    // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
-    void SetEnvelope(ZuEnvelope* envelope, bool owned);
     ZuEnvelope* GetEnvelope() const override { return envelope_; }
     ZuSynchronizer* GetLock() const override { return lock; }
-    bool OwnsEnvelope() const noexcept { return (flags & FlagOwnsEnvelope) != 0; }
 
     // With notify at once, posts both change events to the global processor (data: the
     // graph); otherwise only remembers whether something changed.
@@ -217,6 +231,4 @@ private:
     private:
         ZuSynchronizer* s_;
     };
-
-    ZuEnvelope* envelope_ = nullptr;
 };

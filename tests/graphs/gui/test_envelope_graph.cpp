@@ -69,6 +69,35 @@ protected:
     ZuEnvelopeGraph graph;
 };
 
+TEST(EnvelopeGraphBase, TheShownEnvelopeIsDeletedWithTheGraphOnlyWhenOwned) {
+    ZuEnvelope external;
+    external.AppendPoint(0.25, 0.5, 0);
+    ZuGraph* asGraph = nullptr;
+    {
+        auto* graph = new ZuEnvelopeGraph();
+        asGraph = graph;
+        ZuEnvelopeGraphBase& base = *graph;
+        ASSERT_NE(base.GetEnvelope(), nullptr);
+        EXPECT_TRUE(base.OwnsEnvelope());
+        EXPECT_EQ(base.GetEnvelope()->Points.Count(), 0);
+
+        base.SetEnvelope(&external, false);
+        EXPECT_FALSE(base.OwnsEnvelope());
+        EXPECT_EQ(base.GetEnvelope(), &external);
+        // The preset manager reaches the same envelope through the graph's preset part.
+        EXPECT_EQ(static_cast<ZuEnvelopePresetBase&>(*graph).GetEnvelope(), &external);
+
+        base.CreateOwnEnvelope();
+        EXPECT_TRUE(base.OwnsEnvelope());
+        EXPECT_NE(base.GetEnvelope(), &external);
+        base.SetEnvelope(&external, false);
+    }
+    // The editor deletes its graphs as graphs; a borrowed envelope outlives them.
+    delete asGraph;
+    ASSERT_EQ(external.Points.Count(), 1);
+    EXPECT_DOUBLE_EQ(external.Points[0]->x, 0.25);
+}
+
 TEST_F(EnvelopeGraph, NoPointsPaintsNothingNotEvenTheFill) {
     ASSERT_TRUE(graph.TestFlags(ZuEnvelopeGraph::FlagFill));
     EXPECT_TRUE(Paint().calls.empty());

@@ -106,6 +106,11 @@ void ZuEnvelopeGraph::Paint(ZuGraphEditor& editor, ZuDrawer& drawer) {
     if (ZuEnvelopeGraphView* view = GetView()) view->Paint(*this, editor, drawer);
 }
 
+bool ZuEnvelopeGraph::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) {
+    ZuEnvelopeGraphView* view = GetView();
+    return view && view->CreatePresetPreview(*this, preset, content, presetWindow);
+}
+
 void ZuEnvelopeGraph::Prepare(ZuGraphEditor& editor) {
     if (ZuEnvelopeGraphView* view = GetView()) view->Prepare(*this, editor);
 }
@@ -156,6 +161,8 @@ bool ZuEnvelopeGraph::SavePreset(ZuXMLItem* preset) {
     envelope_->Store(ZuStorageContext{true, preset});
     return true;
 }
+
+bool ZuEnvelopeGraph::SavePreset(ZuXMLItem* preset, int32_t, ZuControl*, bool) { return SavePreset(preset); }
 
 bool ZuEnvelopeGraph::LoadPreset(ZuXMLItem* preset, void*) {
     if (!preset || !envelope_) return false;

@@ -13,6 +13,7 @@
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 #include "graphics/ZuColor.h"
 #include "graphs/ZuGraph.h"
+#include "presets/ZuPresetBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,10 +44,9 @@ protected:
     ZuEnvelope* envelope_ = nullptr;
 };
 
-// What the envelope preset manager asks of its target.
-class ZuEnvelopePresetBase {
+// What the envelope preset manager asks of its target besides the preset operations.
+class ZuEnvelopePresetBase : public ZuPresetBase {
 public:
-    virtual ~ZuEnvelopePresetBase() = default;
     virtual ZuEnvelope* GetEnvelope() const = 0;
     // Possibly none.
     virtual ZuSynchronizer* GetLock() const = 0;
@@ -65,6 +65,8 @@ public:
     // The context window, when no menu runner is set.
     virtual void ShowMenu(ZuEnvelopeGraph&, ZuGraphEditor&, int32_t, int32_t, std::vector<ZuEnvelope::Point*>&,
                           bool) {}
+    // The preset's picture, drawn in the preset window's style.
+    virtual bool CreatePresetPreview(ZuEnvelopeGraph&, ZuXMLItem*, ZuContent&, ZuControl*) { return false; }
 };
 
 class ZuEnvelopeGraph : public ZuEnvelopeGraphBase, public ZuEnvelopePresetBase {
@@ -153,11 +155,13 @@ public:
     // replaces the points (clamped into the graph's own range, which stays) and notifies after
     // the lock.
     bool SavePreset(ZuXMLItem* preset);
-    bool LoadPreset(ZuXMLItem* preset, void* control);
+    // Nothing is asked: rows, window and replace play no part.
+    bool SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) override;
+    bool LoadPreset(ZuXMLItem* preset, void* control) override;
     // False when the preset was stored for another range; otherwise a framed 48 × 48 picture
-    // (scaled by the window's style) of the curve becomes the content's owned bitmap. Defined
-    // in the GUI half.
-    bool CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow);
+    // (scaled by the window's style) of the curve becomes the content's owned bitmap. Drawn by
+    // the GUI half's view; false without one.
+    bool CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) override;
     // The curve across the drawer, columns 1 ... width − 2, y max at row 0 and y min at row
     // height − 2, in the drawer's state colour 1. Nothing under 3 pixels either way or for a
     // range below 1e-50.

@@ -309,6 +309,30 @@ TEST_F(EnvelopeGraph, PresetsRoundTripThroughThePresetFile) {
     graph.lock = nullptr;
 }
 
+TEST_F(EnvelopeGraph, ThePresetPartsOperationsAreTheGraphsHooks) {
+    Add(0, 0.25);
+    Add(1, 0.75);
+    ZuPresetBase& part = graph;
+    ZuXMLItem direct(ZuString("preset"), nullptr), throughPart(ZuString("preset"), nullptr);
+    ASSERT_TRUE(graph.SavePreset(&direct));
+    // A new preset from the window's command (rows, window, not replacing) asks no name.
+    ASSERT_TRUE(part.SavePreset(&throughPart, 3, window.get(), false));
+    for (const char* name : {"minx", "maxx", "miny", "maxy", "DrawingMode"})
+        EXPECT_EQ(Utf8(throughPart.GetAttributeOrEmpty(ZuString(name))), Utf8(direct.GetAttributeOrEmpty(ZuString(name))))
+            << name;
+    EXPECT_EQ(throughPart.GetChildCount(), direct.GetChildCount());
+
+    ZuEnvelopeGraph other;
+    ZuPresetBase& otherPart = other;
+    ASSERT_TRUE(otherPart.LoadPreset(&throughPart, nullptr));
+    ASSERT_EQ(other.GetEnvelope()->Points.Count(), 2);
+    EXPECT_EQ(other.GetEnvelope()->Points[1]->y, 0.75);
+    ZuContent content;
+    ASSERT_TRUE(part.CreatePresetPreview(&throughPart, content, window.get()));
+    ASSERT_NE(content.Data(), nullptr);
+    EXPECT_NE(content.Data()->image.bitmap, nullptr);
+}
+
 TEST_F(EnvelopeGraph, PresetPreviews) {
     Add(0, 0);
     Add(1, 1);

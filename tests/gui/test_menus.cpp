@@ -6,6 +6,7 @@
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
 #include "gui/menus/ZuMenuItem.h"
+#include "gui/menus/ZuWindowMenu.h"
 #include "gui/widgets/ZuContentMeasure.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
@@ -633,6 +634,37 @@ public:
     std::vector<Menu> menus;
     std::vector<ZuObject*> clicks;
 };
+
+class WindowMenus : public HeadlessGui {};
+
+TEST_F(WindowMenus, AWindowMenuIsAPopupThatClosesWhenItLosesActivation) {
+    auto editor = MakeWindow("editor");
+    editor->Show();
+    ZuWindowMenu menu(editor.get());
+    EXPECT_EQ(menu.owner, editor.get());
+    EXPECT_TRUE(menu.IsRoot());
+    struct Flag {
+        uint32_t flag;
+        bool on;
+    } flags[] = {{ZuControlFlag::MoveToScreenCentre, false},
+                 {ZuControlFlag::AutoSaveState, false},
+                 {ZuControlFlag::MouseWhileInactive, true},
+                 {ZuControlFlag::CloseOnDeactivation, true}};
+    for (const Flag& f : flags) EXPECT_EQ(menu.GetFlag(f.flag), f.on) << f.flag;
+    EXPECT_EQ(menu.captionFlags, 1);
+    EXPECT_EQ(menu.controlType, ZuControlType::Menu);
+    EXPECT_EQ(menu.captionType, ZuCaptionType::None);
+    EXPECT_EQ(ZuWindowMenu(nullptr, ZuString("Named")).GetName(), ZuString("Named"));
+
+    menu.ShowModalNoWait(editor.get());
+    ASSERT_TRUE(ws.IsWindowVisible(&menu));
+    ZuSystemEvent deactivate;
+    deactivate.kind = ZuSystemEvent::Activation;
+    deactivate.active = false;
+    menu.DispatchEvent(deactivate);
+    EXPECT_FALSE(ws.IsWindowVisible(&menu));
+    EXPECT_EQ(menu.modalResult, 2) << "nothing chosen";
+}
 
 class MenuBars : public HeadlessGui {
 protected:

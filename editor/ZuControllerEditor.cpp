@@ -590,7 +590,7 @@ ZuString Editor::GetPresetName(ZuXMLItem* element) {
     return T("Unnamed preset");
 }
 
-bool Editor::CreatePresetPreview(ZuXMLItem* element, ZuContent& content) {
+bool Editor::CreatePresetPreview(ZuXMLItem* element, ZuContent& content, ZuControl*) {
     return ZuPresetManagerWindowSide::CreatePresetNamePreview(element, content);
 }
 

@@ -13,6 +13,7 @@
 #include "gui/widgets/buttons/ZuDialogButtons.h"
 #include "gui/windows/ZuWindow.h"
 #include "editor/ZuAdapterEditor.h"
+#include "presets/ZuPresetBase.h"
 #include "presets/ZuPresetManager.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ extern const char* const ZuControllerChannelNames[17];
 // The name of controller number n (0…127), or null when it has none.
 const char* ZuControllerName(int32_t n) noexcept;
 
-class ZuAdapterEditor::ControllerEditor : public ZuWindow {
+class ZuAdapterEditor::ControllerEditor : public ZuWindow, public ZuPresetBase {
 public:
     static constexpr int32_t kCount = ZuAudioEffectPluginToAudioPluginAdapter::kControllerCount;
     static constexpr int32_t kSourceCount = 132;
@@ -54,10 +55,10 @@ public:
     // name (proposing "Preset " and rows + 1; false when cancelled), a replaced one keeps it, and
     // it holds every mapping; loading restores every mapping.
     virtual ZuString GetPresetName(ZuXMLItem* element);
-    virtual bool SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window, bool replace);
-    virtual bool LoadPreset(ZuXMLItem* element, void* control = nullptr);
+    bool SavePreset(ZuXMLItem* element, int32_t rows, ZuControl* window, bool replace) override;
+    bool LoadPreset(ZuXMLItem* element, void* control = nullptr) override;
     // The preset window's row: the name, as the manager's name preview shows it.
-    bool CreatePresetPreview(ZuXMLItem* element, ZuContent& content);
+    bool CreatePresetPreview(ZuXMLItem* element, ZuContent& content, ZuControl* presetWindow = nullptr) override;
 
     void OnEnableChange(ZuOnItemParams<ZuCaptionButton*>* params);
     void OnLearnButton(ZuOnItemParams<ZuCaptionButton*>* params);

@@ -23,7 +23,9 @@ ZuEnvelopeGraph::ZuEnvelopeGraph() {
     evaluator.Build(*envelope_);
 }
 
-ZuEnvelopeGraph::~ZuEnvelopeGraph() {
+ZuEnvelopeGraph::~ZuEnvelopeGraph() = default;
+
+ZuEnvelopeGraphBase::~ZuEnvelopeGraphBase() {
     if (OwnsEnvelope()) delete envelope_;
 }
 
@@ -70,11 +72,11 @@ void ZuEnvelopeGraph::GetSelectionOrAll(std::vector<ZuEnvelope::Point*>& list) {
         for (int32_t i = 0; i < envelope_->Points.Count(); ++i) list.push_back(envelope_->Points[i]);
 }
 
-void ZuEnvelopeGraph::CreateOwnEnvelope() {
+void ZuEnvelopeGraphBase::CreateOwnEnvelope() {
     SetEnvelope(new ZuEnvelope(), true);
 }
 
-void ZuEnvelopeGraph::SetEnvelope(ZuEnvelope* envelope, bool owned) {
+void ZuEnvelopeGraphBase::SetEnvelope(ZuEnvelope* envelope, bool owned) {
     if (envelope != envelope_ && OwnsEnvelope()) delete envelope_;
     envelope_ = envelope;
     flags = owned ? flags | FlagOwnsEnvelope : flags & ~static_cast<uint32_t>(FlagOwnsEnvelope);
@@ -102,6 +104,11 @@ void ZuEnvelopeGraph::GetRange(double& xFrom_, double& xTo_, double& yFrom_, dou
 
 void ZuEnvelopeGraph::Paint(ZuGraphEditor& editor, ZuDrawer& drawer) {
     if (ZuEnvelopeGraphView* view = GetView()) view->Paint(*this, editor, drawer);
+}
+
+bool ZuEnvelopeGraph::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) {
+    ZuEnvelopeGraphView* view = GetView();
+    return view && view->CreatePresetPreview(*this, preset, content, presetWindow);
 }
 
 void ZuEnvelopeGraph::Prepare(ZuGraphEditor& editor) {
@@ -154,6 +161,8 @@ bool ZuEnvelopeGraph::SavePreset(ZuXMLItem* preset) {
     envelope_->Store(ZuStorageContext{true, preset});
     return true;
 }
+
+bool ZuEnvelopeGraph::SavePreset(ZuXMLItem* preset, int32_t, ZuControl*, bool) { return SavePreset(preset); }
 
 bool ZuEnvelopeGraph::LoadPreset(ZuXMLItem* preset, void*) {
     if (!preset || !envelope_) return false;

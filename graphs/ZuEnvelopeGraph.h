@@ -13,6 +13,7 @@
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 #include "graphics/ZuColor.h"
 #include "graphs/ZuGraph.h"
+#include "presets/ZuPresetBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -22,10 +23,30 @@ class ZuControl;
 class ZuEnvelopeGraph;
 class ZuXMLItem;
 
-// What the envelope preset manager asks of its target.
-class ZuEnvelopePresetBase {
+// The graph part that shows one envelope: the pointer, and whether the graph owns it.
+class ZuEnvelopeGraphBase : public ZuGraph {
 public:
-    virtual ~ZuEnvelopePresetBase() = default;
+    enum : uint32_t { FlagOwnsEnvelope = 0x800 };
+
+    ZuEnvelopeGraphBase() = default;
+    // Deletes an owned envelope.
+    ~ZuEnvelopeGraphBase() override;
+
+    // A new empty envelope of its own: no points, both ranges 0..1.
+    void CreateOwnEnvelope();
+    void CreateEmptyEnvelope() { CreateOwnEnvelope(); }
+    // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
+    void SetEnvelope(ZuEnvelope* envelope, bool owned);
+    ZuEnvelope* GetEnvelope() const noexcept { return envelope_; }
+    bool OwnsEnvelope() const noexcept { return (flags & FlagOwnsEnvelope) != 0; }
+
+protected:
+    ZuEnvelope* envelope_ = nullptr;
+};
+
+// What the envelope preset manager asks of its target besides the preset operations.
+class ZuEnvelopePresetBase : public ZuPresetBase {
+public:
     virtual ZuEnvelope* GetEnvelope() const = 0;
     // Possibly none.
     virtual ZuSynchronizer* GetLock() const = 0;
@@ -44,16 +65,17 @@ public:
     // The context window, when no menu runner is set.
     virtual void ShowMenu(ZuEnvelopeGraph&, ZuGraphEditor&, int32_t, int32_t, std::vector<ZuEnvelope::Point*>&,
                           bool) {}
+    // The preset's picture, drawn in the preset window's style.
+    virtual bool CreatePresetPreview(ZuEnvelopeGraph&, ZuXMLItem*, ZuContent&, ZuControl*) { return false; }
 };
 
-class ZuEnvelopeGraph : public ZuGraph, public ZuEnvelopePresetBase {
+class ZuEnvelopeGraph : public ZuEnvelopeGraphBase, public ZuEnvelopePresetBase {
 public:
     enum : uint32_t {
         FlagDragging = 0x010,
         FlagFill = 0x020,
         FlagChangePending = 0x080,
         FlagNotifyAtOnce = 0x400,
-        FlagOwnsEnvelope = 0x800,
         DefaultFlags = 0x0F63,
     };
 
@@ -82,14 +104,8 @@ public:
     static void SetView(ZuEnvelopeGraphView* view) noexcept;
     static ZuEnvelopeGraphView* GetView() noexcept;
 
-    // A new empty envelope of its own: no points, both ranges 0..1.
-    void CreateOwnEnvelope();
-    void CreateEmptyEnvelope() { CreateOwnEnvelope(); }
-    // Shows the envelope; the graph deletes it later only when owned. Nothing is notified.
-    void SetEnvelope(ZuEnvelope* envelope, bool owned);
     ZuEnvelope* GetEnvelope() const override { return envelope_; }
     ZuSynchronizer* GetLock() const override { return lock; }
-    bool OwnsEnvelope() const noexcept { return (flags & FlagOwnsEnvelope) != 0; }
 
     // With notify at once, posts both change events to the global processor (data: the
     // graph); otherwise only remembers whether something changed.
@@ -139,11 +155,13 @@ public:
     // replaces the points (clamped into the graph's own range, which stays) and notifies after
     // the lock.
     bool SavePreset(ZuXMLItem* preset);
-    bool LoadPreset(ZuXMLItem* preset, void* control);
+    // Nothing is asked: rows, window and replace play no part.
+    bool SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) override;
+    bool LoadPreset(ZuXMLItem* preset, void* control) override;
     // False when the preset was stored for another range; otherwise a framed 48 × 48 picture
-    // (scaled by the window's style) of the curve becomes the content's owned bitmap. Defined
-    // in the GUI half.
-    bool CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow);
+    // (scaled by the window's style) of the curve becomes the content's owned bitmap. Drawn by
+    // the GUI half's view; false without one.
+    bool CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) override;
     // The curve across the drawer, columns 1 ... width − 2, y max at row 0 and y min at row
     // height − 2, in the drawer's state colour 1. Nothing under 3 pixels either way or for a
     // range below 1e-50.
@@ -217,6 +235,4 @@ private:
     private:
         ZuSynchronizer* s_;
     };
-
-    ZuEnvelope* envelope_ = nullptr;
 };

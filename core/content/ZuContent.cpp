@@ -74,15 +74,22 @@ ZuContentData::ZuContentData(const ZuContentData& other)
         markupCloner = other.markupCloner;
         if (markup) flags |= HasMarkup;
     }
+    if (other.customObject && (other.flags & HasCustom)) {
+        const bool owned = (other.flags & OwnsCustom) != 0;
+        customObject = owned ? other.customObject->Clone() : other.customObject;
+        if (customObject) flags |= HasCustom | (owned ? OwnsCustom : 0u);
+    }
 }
 
 ZuContentData::~ZuContentData() {
+    DropContentObject();
     DropImage();
     delete markup;
     markup = nullptr;
 }
 
 void ZuContentData::Reset() noexcept {
+    DropContentObject();
     DropImage();
     delete markup;
     markup = nullptr;
@@ -102,6 +109,19 @@ void ZuContentData::Reset() noexcept {
     maskColorIndex = 1;
     arrangement = ImageLeft;
     textImageSpacing = 0;
+}
+
+void ZuContentData::SetContentObject(ZuContentObject* object, bool owned) noexcept {
+    if (object != customObject) DropContentObject();
+    customObject = object;
+    flags &= ~static_cast<uint32_t>(HasCustom | OwnsCustom);
+    if (object) flags |= HasCustom | (owned ? OwnsCustom : 0u);
+}
+
+void ZuContentData::DropContentObject() noexcept {
+    if (flags & OwnsCustom) delete customObject;
+    customObject = nullptr;
+    flags &= ~static_cast<uint32_t>(OwnsCustom);
 }
 
 void ZuContentData::DropImage() noexcept {

@@ -9,7 +9,9 @@
 class ZuAlphaMask;
 class ZuBitmap;
 class ZuContent;
+class ZuDrawer;
 class ZuStringFormatter;
+struct ZuRect;
 
 // What a content asks of the drawer that paints it: the style's standard images.
 class ZuContentImageSource {
@@ -52,6 +54,23 @@ private:
     Holder* holder_ = nullptr;
 };
 
+// An object that measures and paints a content itself. The sizes it gives exclude the
+// content's borders, which the content adds.
+class ZuContentObject {
+public:
+    virtual ~ZuContentObject() = default;
+    // A new copy, for the copy of a content that owns this one.
+    virtual ZuContentObject* Clone() const = 0;
+    virtual void Paint(const ZuContent& content, ZuDrawer& drawer, const ZuRect& rect) = 0;
+    virtual void MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& width, int32_t& height) = 0;
+    virtual bool CanWrap(const ZuContent& content) = 0;
+    virtual int32_t WidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) = 0;
+    virtual int32_t HeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width,
+                                   int32_t* usedWidth) = 0;
+    virtual int32_t MinimalWidth(const ZuContent& content, ZuDrawer& drawer) = 0;
+    virtual int32_t NaturalHeight(const ZuContent& content, ZuDrawer& drawer) = 0;
+};
+
 // What a control shows: a text with its options and optional text callback, an image by
 // kind, a markup document. Held by ZuContent handles.
 class ZuContentData {
@@ -63,6 +82,7 @@ public:
         HasCustom = 8,
         OwnsImage = 16,
         HasBorders = 32,
+        OwnsCustom = 64,
     };
     enum Arrangement : int32_t { ImageRight = 0, ImageLeft = 1, ImageBelow = 2, ImageAbove = 3 };
     enum ImageKind : int32_t {
@@ -102,6 +122,9 @@ public:
     // The record deletes the document with itself; copies of the record get the cloner's copy.
     void SetSTMLDocument(ZuObject* document, MarkupCloner cloner = nullptr) noexcept;
     void SetImageKind(int32_t kind) noexcept { imageKind = kind; }
+    // The content is measured and painted by object; an owned one is deleted with the record
+    // and cloned into its copies. An owned object held before is deleted.
+    void SetContentObject(ZuContentObject* object, bool owned) noexcept;
     // Explicit inner borders, used instead of the style's.
     void SetBorders(int32_t x, int32_t y) noexcept {
         borderX = static_cast<int16_t>(x);
@@ -128,6 +151,7 @@ public:
     ImageDeleter imageDeleter = nullptr;
     ZuObject* markup = nullptr;
     MarkupCloner markupCloner = nullptr;
+    ZuContentObject* customObject = nullptr;
     uint8_t textAlpha = 255;
     int32_t textColorIndex = 0;
     uint32_t textColor = 0xFF000000u; // alpha in the top byte; used when the index is -1
@@ -142,6 +166,7 @@ public:
 
 private:
     void DropImage() noexcept;
+    void DropContentObject() noexcept;
 };
 
 // The shared block behind content handles: a reference count and one record.

@@ -31,48 +31,17 @@ bool Inside(const ZuGraphEditor& e, int32_t x, int32_t y) {
 } // namespace
 
 template <typename L>
-ZuPullPointGraph<L>::ZuPullPointGraph(L* list) : list_(list), ownsList_(false) {
-    ResetRange();
-}
+ZuPullPointGraph<L>::ZuPullPointGraph(L* list) : Base(list) {}
 
 template <typename L>
 ZuPullPointGraph<L>::ZuPullPointGraph(double xMin, double xMax, double yMin, double yMax)
-    : list_(new L(xMin, xMax, yMin, yMax)), ownsList_(true) {
-    ResetRange();
-}
+    : Base(xMin, xMax, yMin, yMax) {}
 
 template <typename L>
 ZuPullPointGraph<L>::~ZuPullPointGraph() {
     if (ownership == Owned) delete attached;
     attached = nullptr;
     ownership = NotOwned;
-    // The points go with a list the graph holds; a list it was shown only is forgotten.
-    if (ownsList_) delete list_;
-    list_ = nullptr;
-}
-
-template <typename L>
-void ZuPullPointGraph<L>::ResetRange() {
-    if (!list_) return;
-    xFrom = list_->xMin;
-    xTo = list_->xMax;
-    yFrom = list_->yMin;
-    yTo = list_->yMax;
-}
-
-template <typename L>
-void ZuPullPointGraph<L>::GetRange(double& x0, double& x1, double& y0, double& y1) {
-    x0 = list_->xMin;
-    x1 = list_->xMax;
-    y0 = list_->yMin;
-    y1 = list_->yMax;
-}
-
-template <typename L>
-int32_t ZuPullPointGraph<L>::IndexOf(const Point* p) const noexcept {
-    for (int32_t i = 0; i < list_->Count(); ++i)
-        if (&(*list_)[i] == p) return i;
-    return -1;
 }
 
 template <typename L>

@@ -10,13 +10,70 @@
 #include "graphs/gui/ZuGraphEditor.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 class ZuBitmap;
 
+// The graph part that holds the point list, owned or not, and takes the graph's range from it.
 template <typename L>
-class ZuPullPointGraph : public ZuGraphWithRangesBase {
+class ZuPullPointGraphBase : public ZuGraphWithRangesBase {
 public:
+    using ListPoint = std::remove_reference_t<decltype(std::declval<L&>()[0])>;
+
+    // Over a list the graph does not hold: it only forgets it.
+    explicit ZuPullPointGraphBase(L* list) : list_(list), ownsList_(false) { ResetRange(); }
+    // Over a list of its own with those ranges and no points.
+    ZuPullPointGraphBase(double xMin, double xMax, double yMin, double yMax)
+        : list_(new L(xMin, xMax, yMin, yMax)), ownsList_(true) {
+        ResetRange();
+    }
+    ~ZuPullPointGraphBase() override {
+        // The points go with a list the graph holds; a list it was shown only is forgotten.
+        if (ownsList_) delete list_;
+        list_ = nullptr;
+    }
+
+    void GetRange(double& x0, double& x1, double& y0, double& y1) override {
+        x0 = list_->xMin;
+        x1 = list_->xMax;
+        y0 = list_->yMin;
+        y1 = list_->yMax;
+    }
+
+    L* List() const noexcept { return list_; }
+    bool OwnsList() const noexcept { return ownsList_; }
+    // -1 when the point is not in the list.
+    int32_t IndexOf(const ListPoint* p) const noexcept {
+        for (int32_t i = 0; i < list_->Count(); ++i)
+            if (&(*list_)[i] == p) return i;
+        return -1;
+    }
+
+protected:
+    void ResetRange() override {
+        if (!list_) return;
+        xFrom = list_->xMin;
+        xTo = list_->xMax;
+        yFrom = list_->yMin;
+        yTo = list_->yMax;
+    }
+
+    L* list_;
+    bool ownsList_;
+};
+
+template <typename L>
+class ZuPullPointGraph : public ZuPullPointGraphBase<L> {
+public:
+    using Base = ZuPullPointGraphBase<L>;
     using Point = ZuEqualizerBase::BandPoint;
+    using Base::FromPixelX;
+    using Base::FromPixelY;
+    using Base::GetColor;
+    using Base::Prepare;
+    using Base::ToPixelX;
+    using Base::ToPixelY;
     using ItemEvent = ZuEvent<ZuOnItemParams<int32_t>, ZuHandlerNoAdditionals>;
     using HintText = ZuString (*)(void* context, const Point& point);
 
@@ -28,7 +85,6 @@ public:
     ZuPullPointGraph(double xMin, double xMax, double yMin, double yMax);
     ~ZuPullPointGraph() override;
 
-    void GetRange(double& xFrom, double& xTo, double& yFrom, double& yTo) override;
     void Paint(ZuGraphEditor& editor, ZuDrawer& drawer) override;
     int32_t OnMouse(ZuGraphEditor& editor, ZuSystemEvent& event) override;
     int32_t GetCursor(ZuGraphEditor& editor, int32_t x, int32_t y, uint8_t inputState) override;
@@ -38,8 +94,6 @@ public:
     bool Save(ZuXMLItem& item) override;
     void Load(ZuXMLItem& item) override;
 
-    L* List() const noexcept { return list_; }
-    int32_t IndexOf(const Point* p) const noexcept;
     // Hit tests at the editor's own pixel; -1 for none.
     int32_t PointAt(int32_t x, int32_t y) const;
     int32_t WidthHandleAt(int32_t x, int32_t y, bool* left = nullptr) const;
@@ -77,9 +131,6 @@ public:
     // Set only for the band graph: its help names the right button.
     bool bandHelp = false;
 
-protected:
-    void ResetRange() override;
-
 private:
     ZuSynchronizer* Lock() const noexcept { return lock ? *lock : nullptr; }
     void Post(ItemEvent& event, int32_t index);
@@ -90,8 +141,8 @@ private:
     double PixelX(double x) const noexcept { return ToPixelX(x); }
     double PixelY(double y) const noexcept { return ToPixelY(y); }
 
-    L* list_;
-    bool ownsList_;
+    using Base::list_;
+    using Base::ownsList_;
 };
 
 using ZuBandPointGraph = ZuPullPointGraph<ZuPullPointList<ZuEqualizerBase::BandPoint>>;

@@ -192,7 +192,7 @@ bool ZuEnvelopeGraphMenu::OnStepSequencer() {
     steps.bars.minimum = minY;
     steps.bars.maximum = maxY;
     steps.bars.resetValue = graph_.fillBase;
-    if (steps.ShowModal(nullptr) != 1) return false;
+    if (steps.ShowModal(window) != 1) return false;
     ApplySteps(graph_.stepCount, graph_.stepValues);
     return true;
 }

@@ -12,6 +12,7 @@
 
 class ZuEnvelopeGraph;
 class ZuGraphEditor;
+class ZuControl;
 class ZuObject;
 
 class ZuEnvelopeGraphMenu {
@@ -62,6 +63,9 @@ public:
 
     // The second change event's data: the menu's window once there is one, else the graph.
     ZuObject* changeSource = nullptr;
+    // The menu's window once there is one: the step sequencer opens over it, so the menu
+    // stays open under it.
+    ZuControl* window = nullptr;
 
 private:
     // The listed points still in the envelope, in envelope order; the caller holds the lock.

@@ -7,6 +7,7 @@
 #include "graphics/images/ZuBitmap.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuGraphEditor.h"
+#include "gui/control/ZuControlTypes.h"
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/widgets/ZuContentControls.h"
@@ -106,10 +107,12 @@ void ZuEnvelopeGraphMenuWindow::DrawTypeIcon(ZuBitmap& bitmap, int32_t type, ZuC
 ZuEnvelopeGraphMenuWindow::ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEnvelopeGraph& graph, int32_t x,
                                                      int32_t y, std::vector<ZuEnvelope::Point*> points,
                                                      bool allowInsert)
-    : ZuWindow(nullptr, ZuString("EnvelopeMenu"), ZuString(), false),
+    : ZuWindowMenu(nullptr, ZuString("EnvelopeMenu")),
       menu(editor, graph, x, y, std::move(points), allowInsert), editor_(editor) {
     ZuScopedAccess access(WindowLock(), ZuSynchronizationObject::kExclusive);
     menu.changeSource = this;
+    menu.window = this;
+    SetControlType(ZuControlType::Window);
     // Escape leaves it as Cancel does: nothing is carried out.
     SetFlag(ZuControlFlag::CloseOnEscape, true);
     const ZuEnvelopeGraphMenu::Layout& offer = menu.GetLayout();

@@ -6,7 +6,7 @@
 #include "core/ZuEventParams.h"
 #include "graphs/gui/ZuEnvelopeGraphMenu.h"
 #include "gui/widgets/buttons/ZuDialogButtons.h"
-#include "gui/windows/ZuWindow.h"
+#include "gui/menus/ZuWindowMenu.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@ class ZuCheckBox;
 class ZuSelector;
 struct ZuColor;
 
-class ZuEnvelopeGraphMenuWindow : public ZuWindow {
+class ZuEnvelopeGraphMenuWindow : public ZuWindowMenu {
 public:
     ZuEnvelopeGraphMenuWindow(ZuGraphEditor& editor, ZuEnvelopeGraph& graph, int32_t x, int32_t y,
                               std::vector<ZuEnvelope::Point*> points, bool allowInsert);

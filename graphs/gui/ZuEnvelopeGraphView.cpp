@@ -39,6 +39,8 @@ public:
                   std::vector<ZuEnvelope::Point*>& points, bool allowInsert) override {
         ZuEnvelopeGraphMenuWindow::Run(g, editor, x, y, points, allowInsert);
     }
+    bool CreatePresetPreview(ZuEnvelopeGraph& g, ZuXMLItem* preset, ZuContent& content,
+                             ZuControl* presetWindow) override;
 
 private:
     // While a drag is in progress: the editor's info text for what is dragged.
@@ -317,12 +319,12 @@ double ZuEnvelopeGraph::ScreenToValueY(ZuGraphEditor& editor, double py, bool sn
     return y;
 }
 
-bool ZuEnvelopeGraph::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) {
-    ZuEnvelope* own = GetEnvelope();
+bool View::CreatePresetPreview(ZuEnvelopeGraph& g, ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) {
+    ZuEnvelope* own = g.GetEnvelope();
     if (!preset || !own || !presetWindow) return false;
     ZuEnvelope temporary;
     {
-        ZuSynchronizer* l = GetLock();
+        ZuSynchronizer* l = g.GetLock();
         if (l) l->Lock(-1);
         const double current[4] = {own->MinX, own->MaxX, own->MinY, own->MaxY};
         if (l) l->Unlock();
@@ -349,7 +351,7 @@ bool ZuEnvelopeGraph::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content,
         plain.Rectangle(0, 0, w - 1, h - 1, WithAlpha(c7, (c7.A + 1) >> 3), ZuColorOp::Copy);
         ZuDrawerUsingStyle styled(presetWindow, presetWindow->GetStyle());
         styled.SetTarget(picture);
-        DrawPreview(temporary, styled, ZuColorOp::Overlay);
+        ZuEnvelopeGraph::DrawPreview(temporary, styled, ZuColorOp::Overlay);
     }
     ZuContentData& data = content.MakePrivate();
     data.SetBitmap(picture);

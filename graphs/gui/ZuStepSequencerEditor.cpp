@@ -93,6 +93,10 @@ bool ZuStepSequencerEditor::SavePreset(ZuXMLItem* preset, int32_t rows, ZuContro
     return true;
 }
 
+bool ZuStepSequencerEditor::CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl*) {
+    return ZuPresetManagerWindowSide::CreatePresetNamePreview(preset, content);
+}
+
 bool ZuStepSequencerEditor::LoadPreset(ZuXMLItem* preset, void*) {
     if (!preset) return false;
     // Preset files are edited by hand: the bars can hold 32 steps at most.

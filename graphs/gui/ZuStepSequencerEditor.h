@@ -7,6 +7,7 @@
 #include "graphs/gui/ZuBarGraph.h"
 #include "gui/widgets/buttons/ZuDialogButtons.h"
 #include "gui/windows/ZuWindow.h"
+#include "presets/ZuPresetBase.h"
 #include "presets/ZuPresetManager.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class ZuGraphEditor;
 class ZuTracker;
 class ZuXMLItem;
 
-class ZuStepSequencerEditor : public ZuWindow {
+class ZuStepSequencerEditor : public ZuWindow, public ZuPresetBase {
 public:
     // count must not be null; steps points to 32 values. A count outside 2 ... 32 is clamped
     // in the target before the backup is taken.
@@ -24,8 +25,10 @@ public:
 
     // Preset hooks: "Count" and "Item0" ... "Item31". Load clamps the count to 2 ... 32.
     // A new preset's name is asked first (false when cancelled); a replaced one keeps it.
-    bool SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace);
-    bool LoadPreset(ZuXMLItem* preset, void* control);
+    bool SavePreset(ZuXMLItem* preset, int32_t rows, ZuControl* window, bool replace) override;
+    bool LoadPreset(ZuXMLItem* preset, void* control) override;
+    // The preset's name, as the manager shows presets without a picture.
+    bool CreatePresetPreview(ZuXMLItem* preset, ZuContent& content, ZuControl* presetWindow) override;
 
     // What Cancel does: the backed-up values and count go back into the targets.
     void Restore();

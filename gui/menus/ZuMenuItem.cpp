@@ -83,30 +83,37 @@ ZuString ZuMenuItem::TitleAndInfoMarkup(const ZuString& title, const ZuString& i
     return row;
 }
 
-ZuMenuItem::ZuMenuItem(const ZuContent& rowContent, int32_t itemValue) : value(itemValue), content(rowContent) {}
+ZuMenuItem::ZuMenuItem(const ZuContent& rowContent, int32_t itemValue)
+    : ZuMenuItemBaseWithFeatures(itemValue), content(rowContent) {}
 
-ZuMenuItem::ZuMenuItem(const ZuString& text, int32_t icon, int32_t itemValue) : value(itemValue) {
+ZuMenuItem::ZuMenuItem(const ZuString& text, int32_t icon, int32_t itemValue)
+    : ZuMenuItemBaseWithFeatures(itemValue) {
     SetRowMarkup(content, RowMarkup(text, icon));
 }
 
-ZuMenuItem::ZuMenuItem(const ZuString& text, ZuBitmap* bitmap, int32_t itemValue) : value(itemValue) {
+ZuMenuItem::ZuMenuItem(const ZuString& text, ZuBitmap* bitmap, int32_t itemValue)
+    : ZuMenuItemBaseWithFeatures(itemValue) {
     SetRowMarkup(content, BitmapRowMarkup(text));
     // A fresh document has room: the image only fails to go in without the markup library.
     if (bitmap) ZuContentAddSTMLImage(content.MakePrivate(), 0, bitmap);
 }
 
 ZuMenuItem::ZuMenuItem(const ZuString& title, const ZuString& info, int32_t icon, int32_t itemValue)
-    : value(itemValue) {
+    : ZuMenuItemBaseWithFeatures(itemValue) {
     SetRowMarkup(content, TitleAndInfoMarkup(title, info, icon));
 }
 
 ZuMenuItem::~ZuMenuItem() {
-    if (submenu && ownsSubmenu) delete submenu;
-    submenu = nullptr;
+    // An owned submenu goes before the row's content and attachment.
+    SetSubmenu(nullptr, false);
     attachment.Drop();
 }
 
-void ZuMenuItem::SetSubmenu(ZuMenu* menu, bool owned) {
+ZuMenuItemBaseWithFeatures::~ZuMenuItemBaseWithFeatures() {
+    if (submenu && ownsSubmenu) delete submenu;
+}
+
+void ZuMenuItemBaseWithFeatures::SetSubmenu(ZuMenu* menu, bool owned) {
     if (submenu && ownsSubmenu && submenu != menu) delete submenu;
     submenu = menu;
     ownsSubmenu = owned;

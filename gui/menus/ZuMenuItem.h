@@ -11,9 +11,29 @@
 class ZuControl;
 class ZuMenu;
 
+// What makes a list row a menu row: the value the menu reports when the row is chosen and the
+// submenu the row opens, which it may own.
+class ZuMenuItemBaseWithFeatures : public ZuListBoxItemBaseWithFeatures {
+public:
+    explicit ZuMenuItemBaseWithFeatures(int32_t itemValue) noexcept : value(itemValue) {}
+    ZuMenuItemBaseWithFeatures(const ZuMenuItemBaseWithFeatures&) = delete;
+    ZuMenuItemBaseWithFeatures& operator=(const ZuMenuItemBaseWithFeatures&) = delete;
+
+    // An owned earlier submenu is deleted first.
+    void SetSubmenu(ZuMenu* menu, bool owned);
+
+    int32_t value;
+    ZuMenu* submenu = nullptr;
+    bool ownsSubmenu = false;
+
+protected:
+    // Deletes an owned submenu.
+    ~ZuMenuItemBaseWithFeatures();
+};
+
 // One row of a popup menu: a list item with the value the menu reports when it is chosen, an
 // optional submenu, an event posted on the choice and an object the menu's user hangs on it.
-class ZuMenuItem : public ZuObject, public ZuListBoxItemBaseWithFeatures {
+class ZuMenuItem : public ZuObject, public ZuMenuItemBaseWithFeatures {
 public:
     using NotifyEvent = ZuEvent<ZuOnNotifyParams, ZuHandlerNoAdditionals>;
     // The standard size the icon cell of a row is as wide as.
@@ -47,13 +67,7 @@ public:
     // Menus save no item state.
     ZuString GetId() const { return ZuString(); }
 
-    // An owned earlier submenu is deleted first.
-    void SetSubmenu(ZuMenu* menu, bool owned);
-
     // Fields, in order.
-    int32_t value = 0;
-    ZuMenu* submenu = nullptr;
-    bool ownsSubmenu = false;
     ZuContent content;
     // What the menu gives as its help while the row is current (empty: the menu's own).
     ZuString help;

@@ -101,6 +101,11 @@ int32_t ContentBorder(const ZuContentData& d, ZuDrawer& drawer, bool vertical) {
     return drawer.GetStdSize(vertical ? 5 : 4);
 }
 
+// The object that measures and paints the content itself, when it has one.
+ZuContentObject* CustomOf(const ZuContentData* d) {
+    return d && (d->flags & ZuContentData::HasCustom) ? d->customObject : nullptr;
+}
+
 } // namespace
 
 void ZuSetContentMarkupService(const ZuContentMarkupService* service) noexcept {
@@ -196,6 +201,7 @@ int32_t ZuContentMeasure::GetTextImageSpacing(const ZuContentData& d, ZuDrawer& 
 
 bool ZuContentMeasure::CanWrap(const ZuContent& content) {
     const ZuContentData* d = content.Data();
+    if (ZuContentObject* object = CustomOf(d)) return object->CanWrap(content);
     if (!d || (d->flags & ZuContentData::HasCustom)) return false;
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(d, doc)) return m->canWrap(*doc);
@@ -204,6 +210,14 @@ bool ZuContentMeasure::CanWrap(const ZuContent& content) {
 }
 
 void ZuContentMeasure::MeasureSize(const ZuContent& content, ZuDrawer& drawer, int32_t& w, int32_t& h) {
+    if (ZuContentObject* object = CustomOf(content.Data())) {
+        const ZuContentData& d = *content.Data();
+        w = h = 0;
+        object->MeasureSize(content, drawer, w, h);
+        if (w > 0) w += 2 * ContentBorder(d, drawer, false);
+        h += 2 * ContentBorder(d, drawer, true);
+        return;
+    }
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
         const ZuContentData& d = *content.Data();
@@ -244,6 +258,8 @@ void ZuContentMeasure::MeasureSize(const ZuContent& content, ZuDrawer& drawer, i
 }
 
 int32_t ZuContentMeasure::MeasureNaturalHeight(const ZuContent& content, ZuDrawer& drawer) {
+    if (ZuContentObject* object = CustomOf(content.Data()))
+        return object->NaturalHeight(content, drawer) + 2 * ContentBorder(*content.Data(), drawer, true);
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
         int32_t widest = 0;
@@ -262,6 +278,8 @@ int32_t ZuContentMeasure::MeasureNaturalHeight(const ZuContent& content, ZuDrawe
 }
 
 int32_t ZuContentMeasure::MeasureMinimalWidth(const ZuContent& content, ZuDrawer& drawer) {
+    if (ZuContentObject* object = CustomOf(content.Data()))
+        return object->MinimalWidth(content, drawer) + 2 * ContentBorder(*content.Data(), drawer, false);
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc))
         return m->minimalWidth(*doc, drawer, content.Data()->fontIndex) +
@@ -278,6 +296,11 @@ int32_t ZuContentMeasure::MeasureMinimalWidth(const ZuContent& content, ZuDrawer
 }
 
 int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDrawer& drawer, int32_t height) {
+    if (ZuContentObject* object = CustomOf(content.Data())) {
+        const ZuContentData& d = *content.Data();
+        return object->WidthForHeight(content, drawer, height - 2 * ContentBorder(d, drawer, true)) +
+               2 * ContentBorder(d, drawer, false);
+    }
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
         const ZuContentData& d = *content.Data();
@@ -299,6 +322,14 @@ int32_t ZuContentMeasure::MeasureWidthForHeight(const ZuContent& content, ZuDraw
 
 int32_t ZuContentMeasure::MeasureHeightForWidth(const ZuContent& content, ZuDrawer& drawer, int32_t width,
                                                 int32_t* usedWidth) {
+    if (ZuContentObject* object = CustomOf(content.Data())) {
+        const ZuContentData& d = *content.Data();
+        const int32_t bx = ContentBorder(d, drawer, false), by = ContentBorder(d, drawer, true);
+        int32_t used = 0;
+        const int32_t h = object->HeightForWidth(content, drawer, width - 2 * bx, &used);
+        if (usedWidth) *usedWidth = used + 2 * bx;
+        return h + 2 * by;
+    }
     ZuObject* doc = nullptr;
     if (const ZuContentMarkupService* m = MarkupOf(content.Data(), doc)) {
         const ZuContentData& d = *content.Data();
@@ -389,8 +420,11 @@ void ZuContentPainter::Paint(const ZuContent& content, ZuDrawer& drawer, const Z
     r.y2 -= by;
     ZuDrawerClip clip(drawer, rect, true);
 
-    // Custom parts have no painter in this record yet: they draw nothing.
-    if (d.flags & ZuContentData::HasCustom) return;
+    // A custom part without its object has nothing to draw it.
+    if (d.flags & ZuContentData::HasCustom) {
+        if (d.customObject) d.customObject->Paint(content, drawer, r);
+        return;
+    }
     if (d.flags & ZuContentData::HasMarkup) {
         ZuObject* doc = nullptr;
         if (const ZuContentMarkupService* m = MarkupOf(&d, doc))

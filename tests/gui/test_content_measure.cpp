@@ -210,6 +210,79 @@ TEST_F(ContentMeasure, PaintPlacesTextAndImageByArrangement) {
     EXPECT_EQ(log.calls[1], "Text 3 2 96 17 0 64 255"); // (128 + 1) * 128 >> 8 = 64
 }
 
+// Answers fixed sizes and records what it was asked, with the sizes it was given.
+class ProbeObject : public ZuContentObject {
+public:
+    ZuContentObject* Clone() const override { return new ProbeObject(*this); }
+    void Paint(const ZuContent&, ZuDrawer& drawer, const ZuRect& r) override {
+        ZuRect clip;
+        drawer.GetClipRect(&clip);
+        Log("Paint", {r.x1, r.y1, r.x2, r.y2, clip.x1, clip.y1, clip.x2, clip.y2});
+    }
+    void MeasureSize(const ZuContent&, ZuDrawer&, int32_t& w, int32_t& h) override {
+        w = sizeW;
+        h = 20;
+        Log("Size", {});
+    }
+    bool CanWrap(const ZuContent&) override { return wraps; }
+    int32_t WidthForHeight(const ZuContent&, ZuDrawer&, int32_t height) override {
+        Log("WidthFor", {height});
+        return 30;
+    }
+    int32_t HeightForWidth(const ZuContent&, ZuDrawer&, int32_t width, int32_t* used) override {
+        Log("HeightFor", {width});
+        if (used) *used = 25;
+        return 15;
+    }
+    int32_t MinimalWidth(const ZuContent&, ZuDrawer&) override { return 11; }
+    int32_t NaturalHeight(const ZuContent&, ZuDrawer&) override { return 13; }
+
+    int32_t sizeW = 40;
+    bool wraps = true;
+    std::vector<std::string> calls;
+
+private:
+    void Log(const char* name, std::initializer_list<int32_t> values) {
+        std::ostringstream s;
+        s << name;
+        for (int32_t v : values) s << ' ' << v;
+        calls.push_back(s.str());
+    }
+};
+
+TEST_F(ContentMeasure, AContentObjectMeasuresAndPaintsWithinTheContentsBorders) {
+    ProbeObject probe;
+    ZuContent c = ZuContent::FromText("ignored", 0);
+    c.MakePrivate().SetContentObject(&probe, false);
+    // Borders 3 across and 2 down.
+    int32_t w = 0, h = 0;
+    ZuContentMeasure::MeasureSize(c, *drawer_, w, h);
+    EXPECT_EQ(w, 46);
+    EXPECT_EQ(h, 24);
+    probe.sizeW = 0;
+    ZuContentMeasure::MeasureSize(c, *drawer_, w, h);
+    EXPECT_EQ(w, 0) << "no horizontal borders on a zero width";
+    EXPECT_EQ(ZuContentMeasure::MeasureNaturalHeight(c, *drawer_), 17);
+    EXPECT_EQ(ZuContentMeasure::MeasureMinimalWidth(c, *drawer_), 17);
+    EXPECT_EQ(ZuContentMeasure::MeasureWidthForHeight(c, *drawer_, 50), 36);
+    int32_t used = 0;
+    EXPECT_EQ(ZuContentMeasure::MeasureHeightForWidth(c, *drawer_, 100, &used), 19);
+    EXPECT_EQ(used, 31);
+    EXPECT_TRUE(ZuContentMeasure::CanWrap(c));
+    probe.wraps = false;
+    EXPECT_FALSE(ZuContentMeasure::CanWrap(c));
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"Size", "Size", "WidthFor 46", "HeightFor 94"}))
+        << "the object is given the sizes less the borders";
+
+    probe.calls.clear();
+    PaintLog log;
+    ZuContentPainter::Paint(c, log, ZuRect(10, 10, 109, 39));
+    EXPECT_EQ(probe.calls, (std::vector<std::string>{"Paint 13 12 106 37 10 10 109 39"}))
+        << "the rectangle less the borders, under the content's clip";
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Clip 10 10 109 39", "Clip 0 0 999 999"}))
+        << "no text of its own";
+}
+
 TEST_F(ContentMeasure, PaintAlignmentMeasuresOnlyWhenNotLeftTop) {
     int32_t tw = 0, th = 0;
     Extent(ZuString("Hi"), tw, th);

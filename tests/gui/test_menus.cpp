@@ -6,6 +6,7 @@
 #include "gui/menus/ZuMenu.h"
 #include "gui/menus/ZuMenuBar.h"
 #include "gui/menus/ZuMenuItem.h"
+#include "gui/menus/ZuWindowMenu.h"
 #include "gui/widgets/ZuContentMeasure.h"
 #include "gui/xml/ZuXmlLoader.h"
 #include "io/xml/ZuXMLItem.h"
@@ -153,6 +154,30 @@ TEST(MenuItem, ItemsMadeFromOneContentShareIt) {
         EXPECT_EQ(a.GetContent(nullptr, 0).Data(), b.GetContent(nullptr, 0).Data());
     }
     EXPECT_EQ(shared.References(), 1);
+}
+
+TEST(MenuItem, MenuAndComboRowsKeepValueAndSubmenuInTheSharedMenuRowPart) {
+    bool plainGone = false, comboGone = false;
+    ZuObject* plain = new ZuMenuItem(ZuString("x"), -1, 7);
+    ZuObject* combo = new ZuComboEditMenuItem(ZuString("proposal"), -1, 9);
+    struct Row {
+        ZuObject* object;
+        ZuMenuItemBaseWithFeatures* row;
+        int32_t value;
+        bool* gone;
+    } rows[] = {{plain, static_cast<ZuMenuItem*>(plain), 7, &plainGone},
+                {combo, static_cast<ZuComboEditMenuItem*>(combo), 9, &comboGone}};
+    for (Row& r : rows) {
+        ASSERT_NE(r.row, nullptr);
+        EXPECT_EQ(r.row->value, r.value);
+        EXPECT_EQ(r.row->GetFlags(), ZuListItemFlag::Default);
+        EXPECT_EQ(r.row->submenu, nullptr);
+        r.row->SetSubmenu(WatchedMenu(*r.gone), true);
+        EXPECT_TRUE(r.row->ownsSubmenu);
+        // Deleting the row as the object the menu holds takes its owned submenu along.
+        delete r.object;
+        EXPECT_TRUE(*r.gone);
+    }
 }
 
 TEST(MenuItem, SetSubmenuDeletesOnlyAnOwnedEarlierSubmenu) {
@@ -609,6 +634,37 @@ public:
     std::vector<Menu> menus;
     std::vector<ZuObject*> clicks;
 };
+
+class WindowMenus : public HeadlessGui {};
+
+TEST_F(WindowMenus, AWindowMenuIsAPopupThatClosesWhenItLosesActivation) {
+    auto editor = MakeWindow("editor");
+    editor->Show();
+    ZuWindowMenu menu(editor.get());
+    EXPECT_EQ(menu.owner, editor.get());
+    EXPECT_TRUE(menu.IsRoot());
+    struct Flag {
+        uint32_t flag;
+        bool on;
+    } flags[] = {{ZuControlFlag::MoveToScreenCentre, false},
+                 {ZuControlFlag::AutoSaveState, false},
+                 {ZuControlFlag::MouseWhileInactive, true},
+                 {ZuControlFlag::CloseOnDeactivation, true}};
+    for (const Flag& f : flags) EXPECT_EQ(menu.GetFlag(f.flag), f.on) << f.flag;
+    EXPECT_EQ(menu.captionFlags, 1);
+    EXPECT_EQ(menu.controlType, ZuControlType::Menu);
+    EXPECT_EQ(menu.captionType, ZuCaptionType::None);
+    EXPECT_EQ(ZuWindowMenu(nullptr, ZuString("Named")).GetName(), ZuString("Named"));
+
+    menu.ShowModalNoWait(editor.get());
+    ASSERT_TRUE(ws.IsWindowVisible(&menu));
+    ZuSystemEvent deactivate;
+    deactivate.kind = ZuSystemEvent::Activation;
+    deactivate.active = false;
+    menu.DispatchEvent(deactivate);
+    EXPECT_FALSE(ws.IsWindowVisible(&menu));
+    EXPECT_EQ(menu.modalResult, 2) << "nothing chosen";
+}
 
 class MenuBars : public HeadlessGui {
 protected:

@@ -229,6 +229,62 @@ TEST(Content, CopiedOwnedAttachmentLivesUntilTheLastContentGoes) {
     EXPECT_EQ(deleted, 3);
 }
 
+// Counts the live objects of its kind; measures and paints nothing.
+class CountedObject : public ZuContentObject {
+public:
+    explicit CountedObject(int* live) : live_(live) { ++*live_; }
+    ~CountedObject() override { --*live_; }
+    ZuContentObject* Clone() const override { return new CountedObject(live_); }
+    void Paint(const ZuContent&, ZuDrawer&, const ZuRect&) override {}
+    void MeasureSize(const ZuContent&, ZuDrawer&, int32_t& w, int32_t& h) override { w = h = 0; }
+    bool CanWrap(const ZuContent&) override { return false; }
+    int32_t WidthForHeight(const ZuContent&, ZuDrawer&, int32_t) override { return 0; }
+    int32_t HeightForWidth(const ZuContent&, ZuDrawer&, int32_t, int32_t*) override { return 0; }
+    int32_t MinimalWidth(const ZuContent&, ZuDrawer&) override { return 0; }
+    int32_t NaturalHeight(const ZuContent&, ZuDrawer&) override { return 0; }
+
+private:
+    int* live_;
+};
+
+TEST(Content, AnOwnedContentObjectIsClonedIntoCopiesAndGoesWithItsRecord) {
+    int live = 0;
+    {
+        ZuContentData owner;
+        owner.SetContentObject(new CountedObject(&live), true);
+        EXPECT_EQ(owner.flags & (ZuContentData::HasCustom | ZuContentData::OwnsCustom),
+                  ZuContentData::HasCustom | ZuContentData::OwnsCustom);
+        EXPECT_FALSE(owner.IsEmpty(ZuContent()));
+        {
+            ZuContentData copy(owner);
+            EXPECT_EQ(live, 2) << "the copy owns a clone";
+            ASSERT_NE(copy.customObject, nullptr);
+            EXPECT_NE(copy.customObject, owner.customObject);
+            EXPECT_TRUE(copy.flags & ZuContentData::OwnsCustom);
+        }
+        EXPECT_EQ(live, 1);
+        // Replacing an owned object deletes it; Reset deletes the new one.
+        owner.SetContentObject(new CountedObject(&live), true);
+        EXPECT_EQ(live, 1);
+        owner.Reset();
+        EXPECT_EQ(live, 0);
+        EXPECT_EQ(owner.customObject, nullptr);
+        EXPECT_EQ(owner.flags & ZuContentData::HasCustom, 0u);
+
+        // A borrowed object is shared by copies and deleted by none.
+        CountedObject borrowed(&live);
+        owner.SetContentObject(&borrowed, false);
+        {
+            ZuContentData copy(owner);
+            EXPECT_EQ(copy.customObject, &borrowed);
+            EXPECT_FALSE(copy.flags & ZuContentData::OwnsCustom);
+        }
+        owner.SetContentObject(new CountedObject(&live), true);
+        EXPECT_EQ(live, 2) << "the borrowed one stays";
+    }
+    EXPECT_EQ(live, 0) << "the record deletes the owned object with itself";
+}
+
 TEST(Content, RecordDefaultsResetAndCopy) {
     ZuContent a;
     ZuContentData& d = a.MakePrivate();

@@ -228,6 +228,30 @@ TEST_F(BandGraph, BandGraphOfItsOwnDeletesItsPoints) {
     EXPECT_EQ(shown.List(), &eq.bands);
 }
 
+TEST_F(BandGraph, TheGraphsRangeAndPointIndicesComeFromItsPointList) {
+    using List = ZuPullPointList<ZuEqualizerBase::BandPoint>;
+    ZuBandPointGraph own(-2, 3, -6, 12);
+    ZuBandPointGraph shown(&eq.bands);
+    ZuEqualizerBase::BandPoint stranger;
+    own.List()->points.Append(new ZuEqualizerBase::BandPoint());
+    for (ZuPullPointGraphBase<List>* g : {static_cast<ZuPullPointGraphBase<List>*>(&own),
+                                          static_cast<ZuPullPointGraphBase<List>*>(&shown)}) {
+        const List& list = *g->List();
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        g->GetRange(x0, x1, y0, y1);
+        EXPECT_EQ((std::vector<double>{x0, x1, y0, y1}),
+                  (std::vector<double>{list.xMin, list.xMax, list.yMin, list.yMax}));
+        EXPECT_EQ((std::vector<double>{g->xFrom, g->xTo, g->yFrom, g->yTo}), (std::vector<double>{x0, x1, y0, y1}))
+            << "the transform starts from the list's range";
+        ASSERT_GT(list.Count(), 0);
+        EXPECT_EQ(g->IndexOf(&list[list.Count() - 1]), list.Count() - 1);
+        EXPECT_EQ(g->IndexOf(&stranger), -1);
+    }
+    EXPECT_TRUE(own.OwnsList());
+    EXPECT_FALSE(shown.OwnsList());
+    EXPECT_EQ((std::vector<double>{own.xFrom, own.xTo, own.yFrom, own.yTo}), (std::vector<double>{-2, 3, -6, 12}));
+}
+
 TEST_F(BandGraph, HostHearsEditsOfTheBand) {
     Sent();
     eq.bands[3].q = 0.5;

@@ -69,6 +69,35 @@ protected:
     ZuEnvelopeGraph graph;
 };
 
+TEST(EnvelopeGraphBase, TheShownEnvelopeIsDeletedWithTheGraphOnlyWhenOwned) {
+    ZuEnvelope external;
+    external.AppendPoint(0.25, 0.5, 0);
+    ZuGraph* asGraph = nullptr;
+    {
+        auto* graph = new ZuEnvelopeGraph();
+        asGraph = graph;
+        ZuEnvelopeGraphBase& base = *graph;
+        ASSERT_NE(base.GetEnvelope(), nullptr);
+        EXPECT_TRUE(base.OwnsEnvelope());
+        EXPECT_EQ(base.GetEnvelope()->Points.Count(), 0);
+
+        base.SetEnvelope(&external, false);
+        EXPECT_FALSE(base.OwnsEnvelope());
+        EXPECT_EQ(base.GetEnvelope(), &external);
+        // The preset manager reaches the same envelope through the graph's preset part.
+        EXPECT_EQ(static_cast<ZuEnvelopePresetBase&>(*graph).GetEnvelope(), &external);
+
+        base.CreateOwnEnvelope();
+        EXPECT_TRUE(base.OwnsEnvelope());
+        EXPECT_NE(base.GetEnvelope(), &external);
+        base.SetEnvelope(&external, false);
+    }
+    // The editor deletes its graphs as graphs; a borrowed envelope outlives them.
+    delete asGraph;
+    ASSERT_EQ(external.Points.Count(), 1);
+    EXPECT_DOUBLE_EQ(external.Points[0]->x, 0.25);
+}
+
 TEST_F(EnvelopeGraph, NoPointsPaintsNothingNotEvenTheFill) {
     ASSERT_TRUE(graph.TestFlags(ZuEnvelopeGraph::FlagFill));
     EXPECT_TRUE(Paint().calls.empty());
@@ -278,6 +307,30 @@ TEST_F(EnvelopeGraph, PresetsRoundTripThroughThePresetFile) {
     EXPECT_EQ(listener.senders.size(), 2u) << "both change events";
     EXPECT_EQ(listener.depths, (std::vector<int>{0, 0})) << "posted after the lock";
     graph.lock = nullptr;
+}
+
+TEST_F(EnvelopeGraph, ThePresetPartsOperationsAreTheGraphsHooks) {
+    Add(0, 0.25);
+    Add(1, 0.75);
+    ZuPresetBase& part = graph;
+    ZuXMLItem direct(ZuString("preset"), nullptr), throughPart(ZuString("preset"), nullptr);
+    ASSERT_TRUE(graph.SavePreset(&direct));
+    // A new preset from the window's command (rows, window, not replacing) asks no name.
+    ASSERT_TRUE(part.SavePreset(&throughPart, 3, window.get(), false));
+    for (const char* name : {"minx", "maxx", "miny", "maxy", "DrawingMode"})
+        EXPECT_EQ(Utf8(throughPart.GetAttributeOrEmpty(ZuString(name))), Utf8(direct.GetAttributeOrEmpty(ZuString(name))))
+            << name;
+    EXPECT_EQ(throughPart.GetChildCount(), direct.GetChildCount());
+
+    ZuEnvelopeGraph other;
+    ZuPresetBase& otherPart = other;
+    ASSERT_TRUE(otherPart.LoadPreset(&throughPart, nullptr));
+    ASSERT_EQ(other.GetEnvelope()->Points.Count(), 2);
+    EXPECT_EQ(other.GetEnvelope()->Points[1]->y, 0.75);
+    ZuContent content;
+    ASSERT_TRUE(part.CreatePresetPreview(&throughPart, content, window.get()));
+    ASSERT_NE(content.Data(), nullptr);
+    EXPECT_NE(content.Data()->image.bitmap, nullptr);
 }
 
 TEST_F(EnvelopeGraph, PresetPreviews) {

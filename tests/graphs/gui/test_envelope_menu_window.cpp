@@ -6,6 +6,7 @@
 #include "ZuStringTestSupport.h"
 #include "graphs/ZuEnvelopeGraph.h"
 #include "graphs/gui/ZuEnvelopeGraphMenuWindow.h"
+#include "graphs/gui/ZuStepSequencerEditor.h"
 #include "gui/widgets/buttons/ZuButton.h"
 #include "gui/widgets/buttons/ZuCheckBox.h"
 #include "gui/widgets/tabs/ZuSelector.h"
@@ -119,6 +120,41 @@ TEST_F(EnvelopeMenuWindow, ControlsReachTheHandlersAndOkOnlyCloses) {
     ASSERT_FALSE(second.senders.empty());
     EXPECT_EQ(first.senders.front(), static_cast<ZuObject*>(static_cast<ZuGraph*>(&graph)));
     EXPECT_EQ(second.senders.front(), window);
+}
+
+TEST_F(EnvelopeMenuWindow, ItClosesOnDeactivationButStaysOpenUnderItsStepSequencer) {
+    Add(0.2, 0.2);
+    Add(0.8, 0.8);
+    bool sequencerShown = false, openUnderSequencer = false, openAfterCancel = false;
+    ZuSystemEvent deactivate;
+    deactivate.kind = ZuSystemEvent::Activation;
+    deactivate.active = false;
+    RightClickWith(0.5, 0.05, [&](ZuEnvelopeGraphMenuWindow& w) {
+        EXPECT_TRUE(w.GetFlag(ZuControlFlag::CloseOnDeactivation));
+        EXPECT_TRUE(w.GetFlag(ZuControlFlag::MouseWhileInactive));
+        ASSERT_NE(w.stepSequencer, nullptr);
+        Click(w.stepSequencer);
+        ws.AddScriptStep([&] {
+            const auto& list = windows.Windows();
+            auto* steps = list.IsEmpty() ? nullptr : dynamic_cast<ZuStepSequencerEditor*>(list[list.Count() - 1]);
+            ASSERT_NE(steps, nullptr);
+            sequencerShown = true;
+            // The step sequencer took the activation: the menu under it must not close.
+            w.DispatchEvent(deactivate);
+            openUnderSequencer = ws.IsWindowVisible(&w) && w.modalResult == 0;
+            ASSERT_NE(steps->buttons.cancelButton, nullptr);
+            Click(steps->buttons.cancelButton);
+            ws.AddScriptStep([&] {
+                openAfterCancel = ws.IsWindowVisible(&w);
+                // Alone again, it closes as a popup does, with nothing chosen.
+                w.DispatchEvent(deactivate);
+            });
+        });
+    });
+    EXPECT_TRUE(sequencerShown);
+    EXPECT_TRUE(openUnderSequencer);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(E().Points.Count(), 2);
 }
 
 TEST_F(EnvelopeMenuWindow, InsertIsGreyedAtTheMaximumAndOkChangesNothing) {

@@ -105,6 +105,25 @@ TEST_F(StepEditor, PresetsStoreEveryStepAndLoadClampsTheCount) {
     EXPECT_GE(follower.changes, 4);
 }
 
+TEST_F(StepEditor, ThePresetPartSavesLoadsAndNamesThePresetsRow) {
+    ZuStepSequencerEditor editor(ZuString("Steps"), ZuString("Step sequencer"), &count, steps);
+    ZuPresetBase& part = editor;
+    ZuXMLItem preset(ZuString("preset"), nullptr);
+    ASSERT_TRUE(part.SavePreset(&preset, 0, nullptr, true));
+    EXPECT_EQ(preset.GetAttributeOrEmpty(ZuString("Count")).ToInteger(), 8);
+    preset.SetAttribute(ZuString("Count"), ZuString("5"));
+    ASSERT_TRUE(part.LoadPreset(&preset, nullptr));
+    EXPECT_EQ(count, 5);
+    // A steps preset has no picture: its row is its name, as the manager shows unnamed ones.
+    for (auto [name, shown] : {std::pair{"Ramp", "Ramp"}, std::pair{"", "Unnamed preset"}}) {
+        preset.SetAttribute(ZuString("name"), ZuString(name));
+        ZuContent row;
+        ASSERT_TRUE(part.CreatePresetPreview(&preset, row, &editor)) << name;
+        ASSERT_NE(row.Data(), nullptr);
+        EXPECT_EQ(ZuTest::Utf8(row.Data()->text), shown);
+    }
+}
+
 void StepPreset(ZuXMLItem& p, const char* count, const char* first) {
     p.SetAttribute(ZuString("name"), ZuString(first));
     p.SetAttribute(ZuString("Count"), ZuString(count));

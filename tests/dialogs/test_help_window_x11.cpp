@@ -80,7 +80,7 @@ TEST_F(HelpWindowX11, F1OverAControlOpensTheInformationWindow) {
                 ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return closed.load(); });
                 // A Return that went astray leaves the window up: close it, so the test fails
                 // instead of hanging.
-                if (!closed.load()) server->Run("xdotool key --window " + found + " Escape");
+                if (!closed.load()) server->Run("xdotool key --window " + found + " Escape; xdotool keyup Escape");
             }
             done.store(true);
         });

@@ -99,7 +99,7 @@ TEST_P(QuestionX11, IsTransientForItsOwnerWhichTakesNoInputMeanwhile) {
             // A Return that went astray leaves the question up: end it, so the test fails
             // instead of hanging.
             if (!ZuTest::EventuallyWithin(ZuTest::kDisplayWait, [&] { return answered.load(); }))
-                server->Run("xdotool key --window " + found + " Return");
+                server->Run("xdotool key --window " + found + " Return; xdotool keyup Return");
         });
         const bool yes = ZuMessageDialogWindow::AskQuestion(ZuContent::FromText("Overwrite the preset?", 24), &owner,
                                                             true, ZuString("Sure?"));

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -21,15 +20,6 @@
 namespace {
 
 std::string Quote(const std::string& s) { return ZuTest::ShellQuote(s); }
-
-bool WaitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
 
 TEST(MiniEditorFile, BothFormatsOpenTheEditorPaintItAndLeaveNothingBehind) {
     ZuTest::TempDir dir;
@@ -57,10 +47,10 @@ TEST(MiniEditorFile, BothFormatsOpenTheEditorPaintItAndLeaveNothingBehind) {
         ASSERT_GT(zuhost, 0);
         int status = 0;
         bool ended = false;
-        WaitFor([&] {
+        ZuTest::EventuallyWithin(std::chrono::seconds(900), [&] {
             ended = ended || waitpid(zuhost, &status, WNOHANG) == zuhost;
             return ended;
-        }, 900);
+        }, std::chrono::milliseconds(20));
         if (!ended) {
             kill(zuhost, SIGTERM);
             waitpid(zuhost, &status, 0);

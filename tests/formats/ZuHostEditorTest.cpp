@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -35,15 +34,6 @@ std::vector<std::string> XClients(const ZuGuiTest::XServer& server) {
         if (std::regex_search(line, m, entry)) names.push_back(m[1]);
     }
     return names;
-}
-
-bool WaitFor(const std::function<bool()>& condition, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -73,11 +63,11 @@ EditorRun RunEditor(const ZuGuiTest::XServer& server, const ZuTest::TempDir& dir
     // before its report (a crash, a sanitizer's report) ends the wait.
     int status = 0;
     bool ended = false;
-    run.unloaded = WaitFor([&] {
+    run.unloaded = ZuTest::EventuallyWithin(std::chrono::seconds(900), [&] {
         if (ZuTest::ReadFile(out).find("after unload") != std::string::npos) return true;
         ended = ended || waitpid(zuhost, &status, WNOHANG) == zuhost;
         return ended;
-    }, 900);
+    }, std::chrono::milliseconds(20));
     run.report = ZuTest::ReadFile(out);
     if (ended) run.unloaded = run.report.find("after unload") != std::string::npos;
     // While zuhost lingers, its host window and connection are gone, and so must ours be.
@@ -153,7 +143,9 @@ TEST(ZuhostEditor, TwentyVst3RoundsLeaveNoConnectionOfOurs) {
             waitpid(pid, &status, 0);
         }
     } reap{zuhost};
-    ASSERT_TRUE(WaitFor([&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; }, 240))
+    ASSERT_TRUE(ZuTest::EventuallyWithin(
+        std::chrono::seconds(240), [&] { return ZuTest::ReadFile(out).find("after unload") != std::string::npos; },
+        std::chrono::milliseconds(20)))
         << ZuTest::ReadFile(out);
     EXPECT_EQ(Count(ZuTest::ReadFile(out), "editor window 0x"), 20) << ZuTest::ReadFile(out);
     // While zuhost lingers: the server's own entry and xrestop itself, nothing else.

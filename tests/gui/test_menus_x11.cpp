@@ -122,7 +122,7 @@ TEST_P(MenusX11, AnOpenMenuTakesTheFocusBackFromAnotherClient) {
     root.AddMenuItem(ZuString("Save"), -1, 8);
     root.current = 0;
     // Sent to the menu's window itself, so that a menu left without the focus still ends.
-    const std::string end = "; for w in $(xdotool search --onlyvisible --name '^MenuRoot$'); do xdotool key --window $w Escape; done";
+    const std::string end = "; for w in $(xdotool search --onlyvisible --name '^MenuRoot$'); do xdotool key --window $w Escape; xdotool keyup Escape; done";
     const pid_t user = Act("focused MenuRoot && xdotool windowfocus $(xwininfo -root | awk '/Window id:/ {print $4}') && "
                            "focused MenuRoot && xdotool key Down Return" + end,
                            false);

@@ -27,6 +27,7 @@ try:
         title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True).stdout
         print("title: " + title.strip())
         subprocess.run(["xdotool", "key", "--window", window, "Return"], env=env)
+        subprocess.run(["xdotool", "keyup", "Return"], env=env)
     try:
         out, err = program.communicate(timeout=xvfb.START_SECONDS)
     except subprocess.TimeoutExpired:

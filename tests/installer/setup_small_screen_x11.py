@@ -62,6 +62,7 @@ try:
                 installed = True
                 print("installed", flush=True)
             subprocess.run(["xdotool", "key", "--window", wizard[0], "Return"], env=env)
+            subprocess.run(["xdotool", "keyup", "Return"], env=env)
         time.sleep(0.3)
     # The last Return may have ended the program before the file was looked for.
     if not installed and os.path.exists(done):

@@ -27,6 +27,7 @@ try:
         # Return is Exit: the program then ends by itself, the installation done.
         if found and not os.path.exists(done):
             subprocess.run(["xdotool", "key", "--window", found[0], "Return"], env=env)
+            subprocess.run(["xdotool", "keyup", "Return"], env=env)
         time.sleep(0.3)
     if os.path.exists(done):
         print("installed", flush=True)

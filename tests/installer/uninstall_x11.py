@@ -43,6 +43,7 @@ try:
                 window = main[0]
                 before = set(names)
                 subprocess.run(["xdotool", "key", "--window", window, "Return"], env=env)
+                subprocess.run(["xdotool", "keyup", "Return"], env=env)
         else:
             # The closing box is the first window that was not there (the unnamed root was).
             for box in [w for w in names if w not in before]:
@@ -50,6 +51,7 @@ try:
                     print("closing: " + names[box])
                     answered.add(box)
                 subprocess.run(["xdotool", "key", "--window", box, "Return"], env=env)
+                subprocess.run(["xdotool", "keyup", "Return"], env=env)
         time.sleep(0.2)
     if program.poll() is None:
         print("windows: %r" % names)

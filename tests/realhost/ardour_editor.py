@@ -51,6 +51,9 @@ TOOL_TIMEOUT = 120
 OPEN_DEADLINE = 240
 WINDOW_DEADLINE = 120
 READ_DEADLINE = 300
+# The editor ignores presses for 100 ms after one of its windows hides (the press that closed a
+# popup must not reach what lies under it): a click comes later than that after a window went.
+QUIET_AFTER_HIDE = 0.15
 
 CONFIG = '''<?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
@@ -158,6 +161,8 @@ class X:
     def __init__(self, display):
         self.env = dict(os.environ, DISPLAY=display)
         self.display = display
+        # When a window of the editor was last seen gone.
+        self.hidden_at = 0.0
 
     def run(self, *cmd, timeout=TOOL_TIMEOUT, env=None):
         """The tool's output, or None when it ran out of time (printed: the caller's wait runs it
@@ -168,6 +173,14 @@ class X:
             print("note: %s timed out after %d s; the step is tried again" % (cmd[0], timeout))
             return None
         return r.stdout
+
+    def key(self, window, key):
+        """The key to the window. xdotool presses by XTEST while the window has the focus and
+        releases by a sent event once it has not, so a press that closes the window would leave
+        the key down in the server, repeating into whatever has the focus next: a release by
+        XTEST follows."""
+        self.run("xdotool", "key", "--window", str(window), key)
+        self.run("xdotool", "keyup", key)
 
     def windows(self, name):
         return [w for w in (self.run("xdotool", "search", "--onlyvisible", "--name", name) or "").split() if w]
@@ -365,6 +378,9 @@ def read_box(x, window, work, tag, box):
 
 
 def click(x, window, px, py):
+    left = QUIET_AFTER_HIDE - (time.monotonic() - x.hidden_at)
+    if left > 0:
+        time.sleep(left)
     x.run("xdotool", "mousemove", "--window", str(window), str(px), str(py), "click", "1")
 
 
@@ -400,11 +416,12 @@ def new_window(x, before, deadline=WINDOW_DEADLINE):
 
 def close_window(x, wid):
     """Escape first (a menu or dialog), then WM_DELETE_WINDOW; waits until the window is gone."""
-    x.run("xdotool", "key", "--window", str(wid), "Escape")
+    x.key(str(wid), "Escape")
     closed = wait_for(lambda: (lambda n: n is not None and wid not in n)(screen_windows(x)), 20)
     if not closed:
         x.delete_window(wid)
         closed = wait_for(lambda: (lambda n: n is not None and wid not in n)(screen_windows(x)), WINDOW_DEADLINE)
+    x.hidden_at = time.monotonic()
     x.focus_pointer_root()
     return closed
 
@@ -508,7 +525,7 @@ def editor_use(x, main, w, work, check, edition="Brisca"):
     quiet = x.grab(w, work, "quiet")
     band = meter_band(quiet, found) if quiet is not None else None
     if check(band, "the meter rows are found under the graph", repr([f for f in found if "dB" in f[0]])):
-        x.run("xdotool", "key", "--window", main, "space")
+        x.key(main, "space")
         share = []
 
         def moving():
@@ -518,7 +535,7 @@ def editor_use(x, main, w, work, check, edition="Brisca"):
         check(wait_for(moving, WINDOW_DEADLINE, 0.5), "meters move while the track plays",
               "%.1f %% of the meter rows changed" % (100 * max(share or [0])))
         loud = x.grab(w, work, "loud")
-        x.run("xdotool", "key", "--window", main, "space")
+        x.key(main, "space")
         back = []
 
         def settled():
@@ -544,6 +561,7 @@ def editor_use(x, main, w, work, check, edition="Brisca"):
             x.run("xdotool", "type", "--delay", "60", "--", "-15.7")
             x.run("xdotool", "key", "Return")
             wait_for(lambda: (lambda n: n is not None and entry[0] not in n)(screen_windows(x)), WINDOW_DEADLINE)
+            x.hidden_at = time.monotonic()
             x.focus_pointer_root()
             reads = []
 
@@ -692,7 +710,7 @@ def gui_round(module, name, work, check):
                 return w[0]
             # Notes about the engine's device: answer them.
             for d in x.windows("^Ardour$"):
-                x.run("xdotool", "key", "--window", d, "Return")
+                x.key(d, "Return")
             return None
 
         main = wait_for(main_window, OPEN_DEADLINE, 0.5)
@@ -705,7 +723,7 @@ def gui_round(module, name, work, check):
         if not check(clients_before is not None, "xrestop counts the X clients", hiccup=True):
             return
         x.run("xdotool", "windowraise", main, "windowfocus", main)
-        x.run("xdotool", "key", "--window", main, "alt+m")
+        x.key(main, "alt+m")
 
         def open_editor():
             # The mixer may not have mapped yet on a loaded machine: double-click again while

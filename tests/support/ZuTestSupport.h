@@ -77,14 +77,16 @@ bool Eventually(F condition) {
 }
 
 // Polls until the condition holds; false when the limit passed first (measured on the clock,
-// so a busy machine's late wake-ups do not stretch it).
+// so a busy machine's late wake-ups do not stretch it). A costly condition (another process's
+// output, a file) is asked less often.
 template <typename F>
-bool EventuallyWithin(std::chrono::milliseconds limit, F condition) {
+bool EventuallyWithin(std::chrono::milliseconds limit, F condition,
+                      std::chrono::milliseconds period = std::chrono::milliseconds(1)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(period);
     }
 }
 

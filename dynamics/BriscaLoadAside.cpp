@@ -17,7 +17,6 @@ namespace {
 
 using ARP = BriscaFollower::ZuAttackReleaseProcessor;
 
-#ifndef BRISCA_EDITION_LIMITER
 bool ReadFlag(const ZuXMLItem& item, const char* key) {
     return static_cast<uint8_t>(item.GetAttribute(key, "0").ToInteger()) != 0;
 }
@@ -76,7 +75,6 @@ void Exchange(ZuEnvelope& a, ZuEnvelope& b, ZuEnvelope& through) {
     a.CopyFrom(b);
     b.CopyFrom(through);
 }
-#endif
 
 } // namespace
 
@@ -95,12 +93,6 @@ struct BriscaAudioEffectPlugin::LoadedState : ZuPluginLoadedState {
     int32_t releaseShapeMode = ARP::Slow;
 };
 
-#ifdef BRISCA_EDITION_LIMITER
-// The limiter's fixed curve and its stage prepare on the suspended road.
-ZuPluginLoadedState* BriscaAudioEffectPlugin::LoadAside(ZuXMLItem*) { return nullptr; }
-void BriscaAudioEffectPlugin::SwapLoaded(ZuPluginLoadedState&) {}
-#else
-
 ZuPluginLoadedState* BriscaAudioEffectPlugin::LoadAside(ZuXMLItem* item) {
     if (!item) return nullptr;
     auto s = std::make_unique<LoadedState>();
@@ -118,6 +110,8 @@ ZuPluginLoadedState* BriscaAudioEffectPlugin::LoadAside(ZuXMLItem* item) {
         format.gainScale = processor_.SideChain.Equalizer.gainScale;
     }
     const ZuStoreContext context{false, item};
+#ifndef BRISCA_EDITION_LIMITER
+    // The limiter's curve is fixed: it keeps no level shape and never limits above 0 dB.
     if (ZuXMLItem* graph = item->FindSubItem("graph")) {
         s->levelShape.Store(ZuStoreContext{false, graph});
     } else {
@@ -130,6 +124,9 @@ ZuPluginLoadedState* BriscaAudioEffectPlugin::LoadAside(ZuXMLItem* item) {
         s->shapeReset = true;
     }
     s->doNotLimitAbove0dB = ReadFlag(*item, "DoNotLimitAbove0dB");
+#else
+    s->doNotLimitAbove0dB = doNotLimitAbove0dB;
+#endif
     s->follower.Store(context);
     s->customShapeOn = ReadFlag(*item, "EnabledCustomShape");
     s->expander1 = ReadFlag(*item, "Expander1");
@@ -196,5 +193,3 @@ void BriscaAudioEffectPlugin::SwapLoaded(ZuPluginLoadedState& state) {
     PrepareProcessing();
     SnapParameterHistory();
 }
-
-#endif

@@ -281,6 +281,9 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
 // silent, the audio thread makes no heap call and never waits long; the look-ahead delay keeps
 // its content across loads that keep its length.
 TEST(AudioThread, PacedStateLoadsSilenceNoBlock) {
+#if defined(ZU_THREAD_SANITIZER_BUILD)
+    GTEST_SKIP() << "counts with zualloc, which the ThreadSanitizer build cannot preload";
+#endif
     ForEachBrisca([&](const Module& m) {
         PacedHome home(m, 100000);
         for (const char* settings : {"parameterratio1=4", "parameterlookahead=0.008 parameterratio1=4"}) {
@@ -335,6 +338,16 @@ TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
             EXPECT_EQ(r.out.find("ThreadSanitizer"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("phase "), std::string::npos) << r.out;
         }
+        // Loads built aside of a state with look-ahead, which keep the delay's length.
+        const std::string state = home.dir.Path("lookahead.xml");
+        ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_state.py") + " " +
+                           Quote(ZU_ZUHOST) + " " + Quote(m.path) + " " + Quote(state) +
+                           " parameterlookahead=0.008 parameterratio1=4");
+        Result r = Shell(home.env + "TSAN_OPTIONS=" + Quote("halt_on_error=1") + " " + Quote(ZU_AUDIO_THREAD_PROBE) + " " +
+                             Quote(m.path) + " --phase loads --seconds 1 --state " + Quote(state),
+                         home.dir);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.out.find("ThreadSanitizer"), std::string::npos) << r.out;
     });
 #endif
 }

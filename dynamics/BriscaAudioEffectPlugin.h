@@ -187,6 +187,11 @@ public:
     // copies Store made.
     void StoreSettings(const ZuStoreContext& context);
     void LoadSettings(const ZuStoreContext& context);
+    // The load built aside (dynamics/BriscaLoadAside.cpp): the records, the product keys, the
+    // shapes and the follower's keys read beside the live ones, the side-chain equaliser
+    // designed, the storage a prepare needs reserved; the exchange then prepares in place.
+    ZuPluginLoadedState* LoadAside(ZuXMLItem* item) override;
+    void SwapLoaded(ZuPluginLoadedState& state) override;
 
     // -- Level shape
     // Under the effect lock: the straight 1 : 1 line over the envelope's range.
@@ -259,6 +264,7 @@ public:
     bool alwaysPrepareFully = false;
 
 private:
+    struct LoadedState;
     // The values the automatic level shape is built from.
     static constexpr int32_t kCurveKeyLength = 20;
     void CurveKey(double* key) const noexcept;

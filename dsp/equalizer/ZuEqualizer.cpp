@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 const double ZuEqualizerBase::kLogMin = std::log10(20.0);
 const double ZuEqualizerBase::kLogMax = std::log10(20000.0);
@@ -332,6 +333,26 @@ void ZuEqualizerBase::Store(const ZuStorageContext& context) {
     };
     pass(highPassValue, "HighPassF", "HighPassType", kLogMin, HighPassType, true);
     pass(lowPassValue, "LowPassF", "LowPassType", kLogMax, LowPassType, false);
+}
+
+void ZuEqualizerBase::SwapLoaded(ZuEqualizerBase& other) noexcept {
+    const int32_t n = std::min(bands.Count(), other.bands.Count());
+    for (int32_t i = 0; i < n; ++i) std::swap(bands.points[i], other.bands.points[i]);
+    std::swap(bandProcessing, other.bandProcessing);
+    std::swap_ranges(sections, sections + kMaxSections, other.sections);
+    std::swap(sectionCount, other.sectionCount);
+    std::swap(sampleRate, other.sampleRate);
+    std::swap(gainScale, other.gainScale);
+    std::swap(HighPassType, other.HighPassType);
+    std::swap(LowPassType, other.LowPassType);
+    std::swap(highPassActive, other.highPassActive);
+    std::swap(lowPassActive, other.lowPassActive);
+    std::swap(highPass, other.highPass);
+    std::swap(lowPass, other.lowPass);
+    if (highPassValue && other.highPassValue) std::swap(*highPassValue, *other.highPassValue);
+    if (lowPassValue && other.lowPassValue) std::swap(*lowPassValue, *other.lowPassValue);
+    std::swap(AutoListenEnabled, other.AutoListenEnabled);
+    std::swap_ranges(automationCache, automationCache + kParameterCount, other.automationCache);
 }
 
 // -- Automation values

@@ -111,6 +111,10 @@ public:
     // Without force nothing happens while six bands exist.
     void Reset(bool force);
     void Store(const ZuStorageContext& context);
+    // What a load sets and a redesign builds (bands, pass stage, sections, the automation
+    // values) trade places with other's: pointers and plain values, no heap call. The areas,
+    // the editor's state and the bindings stay. Both hold the six bands (any loaded one does).
+    void SwapLoaded(ZuEqualizerBase& other) noexcept;
 
     // "Low-pass (24 dB/oct)" for type 3, count 2 and a blank separator.
     static ZuString FormatTypeName(int32_t type, int32_t count, const ZuString& separator);

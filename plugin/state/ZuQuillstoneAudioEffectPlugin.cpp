@@ -154,6 +154,8 @@ void ZuQuillstoneAudioEffectPlugin::Store(const ZuStoreContext& context) {
             if (context.storing) {
                 // Only host threads write what the maker keys read.
                 StoreMakerKeys(context);
+            } else if (MakerKeysKeepProcessing(*context.item)) {
+                LoadSlotIndex(*context.item);
             } else {
                 // The blocks stay silent meanwhile instead of waiting for the lock.
                 SuspendedScope quiet(*this);
@@ -189,6 +191,22 @@ void ZuQuillstoneAudioEffectPlugin::StoreMakerKeys(const ZuStoreContext& context
     }
     const ZuString agc = item.GetAttributeOrEmpty("AGC");
     if (!agc.IsEmpty()) SetGainCompensationWanted(agc.ToInteger() != 0);
+    LoadSlotIndex(item);
+}
+
+bool ZuQuillstoneAudioEffectPlugin::MakerKeysKeepProcessing(const ZuXMLItem& item) const {
+    if (GetFeatures().upsampling) {
+        const ZuString factor = item.GetAttributeOrEmpty("upsampling");
+        if (!factor.IsEmpty() &&
+            static_cast<int>(std::clamp<int64_t>(factor.ToInteger(), 1, 16)) != upsampling_.GetValue())
+            return false;
+        if ((item.GetAttribute("hqupsampling", "1").ToInteger() != 0) != IsHighQuality()) return false;
+    }
+    const ZuString agc = item.GetAttributeOrEmpty("AGC");
+    return agc.IsEmpty() || (agc.ToInteger() != 0) == IsGainCompensationWanted();
+}
+
+void ZuQuillstoneAudioEffectPlugin::LoadSlotIndex(const ZuXMLItem& item) {
     const ZuString index = item.GetAttributeOrEmpty("PresetIndex");
     if (!index.IsEmpty()) {
         // An index past the eight slots keeps the current one.

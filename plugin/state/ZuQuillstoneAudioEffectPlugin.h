@@ -147,6 +147,10 @@ private:
     // The maker's plain keys; a load sets them under both locks, the blocks kept silent (the
     // block road reads what they set).
     void StoreMakerKeys(const ZuStoreContext& context);
+    // A loaded document whose maker keys leave the upsampling and the gain compensation as they
+    // are: only its slot index is read, and no block is paused for it.
+    bool MakerKeysKeepProcessing(const ZuXMLItem& item) const;
+    void LoadSlotIndex(const ZuXMLItem& item);
     // The other setting slots' documents: only host threads touch them, so they are copied under
     // the editor lock alone and no block waits for the copies.
     void StoreSlotDocuments(const ZuStoreContext& context);

@@ -276,6 +276,47 @@ TEST(AudioThread, PacedHostWithBusyHostThreadsMakesNoHeapCallAndNoLongWait) {
     });
 }
 
+// State loads in a loop (every 5 ms) under the paced host, a state without look-ahead and one
+// with 8 ms: each load is built aside and taken between two blocks, so no block comes out
+// silent, the audio thread makes no heap call and never waits long; the look-ahead delay keeps
+// its content across loads that keep its length.
+TEST(AudioThread, PacedStateLoadsSilenceNoBlock) {
+#if defined(ZU_THREAD_SANITIZER_BUILD)
+    GTEST_SKIP() << "counts with zualloc, which the ThreadSanitizer build cannot preload";
+#endif
+    ForEachBrisca([&](const Module& m) {
+        PacedHome home(m, 100000);
+        for (const char* settings : {"parameterratio1=4", "parameterlookahead=0.008 parameterratio1=4"}) {
+            SCOPED_TRACE(settings);
+            const std::string state = home.dir.Path("state.xml");
+            ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_state.py") +
+                               " " + Quote(ZU_ZUHOST) + " " + Quote(m.path) + " " + Quote(state) + " " + settings);
+#if defined(ZU_SANITIZER_BUILD)
+            const char* seconds = "1";
+            const bool judgeWaits = false;
+#else
+            const char* seconds = "5";
+            const bool judgeWaits = true;
+#endif
+            PacedCounts c = Paced(m, home, "loads", seconds, state);
+            for (int again = 0; judgeWaits && again < 2 && c.longWaits != 0; ++again) {
+                std::printf("[ FIGURES  ] %s loads: %ld waits over 50 us (longest %ld us), measured again\n",
+                            m.label.c_str(), c.longWaits, c.longest);
+                c = Paced(m, home, "loads", seconds, state);
+            }
+            EXPECT_GT(c.blocks, 500);
+            EXPECT_EQ(c.silent, 0) << c.out;
+            EXPECT_EQ(c.allocations, 0);
+            EXPECT_EQ(c.frees, 0);
+            if (judgeWaits) {
+                EXPECT_EQ(c.longWaits, 0) << c.out;
+            }
+            std::printf("[ FIGURES  ] %s loads with %s: silent blocks %ld, waits %ld, %ld over 50 us\n",
+                        m.label.c_str(), settings, c.silent, c.waits, c.longWaits);
+        }
+    });
+}
+
 // The same phases, shorter and over a smaller preset file, in a ThreadSanitizer build (label
 // audiothread, in the tsan preset): no data race between the host threads and the audio thread.
 TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
@@ -297,6 +338,16 @@ TEST(AudioThread, PacedPhasesAreFreeOfDataRaces) {
             EXPECT_EQ(r.out.find("ThreadSanitizer"), std::string::npos) << r.out;
             EXPECT_NE(r.out.find("phase "), std::string::npos) << r.out;
         }
+        // Loads built aside of a state with look-ahead, which keep the delay's length.
+        const std::string state = home.dir.Path("lookahead.xml");
+        ZuTest::RunCommand(std::string(ZU_PYTHON) + " " + Quote(std::string(ZU_REALHOST_DIR) + "/brisca_state.py") + " " +
+                           Quote(ZU_ZUHOST) + " " + Quote(m.path) + " " + Quote(state) +
+                           " parameterlookahead=0.008 parameterratio1=4");
+        Result r = Shell(home.env + "TSAN_OPTIONS=" + Quote("halt_on_error=1") + " " + Quote(ZU_AUDIO_THREAD_PROBE) + " " +
+                             Quote(m.path) + " --phase loads --seconds 1 --state " + Quote(state),
+                         home.dir);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(r.out.find("ThreadSanitizer"), std::string::npos) << r.out;
     });
 #endif
 }

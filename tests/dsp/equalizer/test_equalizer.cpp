@@ -546,3 +546,38 @@ TEST(Equalizer, BandAtOrAboveHalfTheRatePassesTheSignal) {
         EXPECT_EQ(x, y) << rate;
     }
 }
+
+namespace {
+
+// Two designed equalisers trade what a load sets: each then filters as the other did, their
+// areas stay where they were, and the exchange makes no heap call.
+TEST(Equalizer, SwapLoadedTradesTheDesignsWithoutAHeapCall) {
+    const std::vector<float> in = [] {
+        std::vector<float> v(4096);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(std::sin(0.01 * i * i / 64.0));
+        return v;
+    }();
+    ZuEqualizerProcessor a, b;
+    Solo(a, 2, ZuAudioFilters::Peak, 1000, 9);
+    Solo(b, 4, ZuAudioFilters::Peak, 4000, -12);
+    b.AutoListenEnabled = true;
+    Prepare(a);
+    Prepare(b);
+    a.areas.areas.Append(new decltype(a.areas)::Area());
+    const std::vector<float> outA = Filter(a, in), outB = Filter(b, in);
+    ASSERT_NE(outA, outB);
+    {
+        ZuTest::ThreadAllocationScope count;
+        a.SwapLoaded(b);
+        EXPECT_EQ(count.Allocations(), 0);
+    }
+    EXPECT_EQ(Filter(a, in), outB);
+    EXPECT_EQ(Filter(b, in), outA);
+    EXPECT_TRUE(a.AutoListenEnabled);
+    EXPECT_FALSE(b.AutoListenEnabled);
+    EXPECT_DOUBLE_EQ(a.bands[4].y, -12);
+    EXPECT_EQ(a.areas.areas.Count(), 1);
+    EXPECT_EQ(b.areas.areas.Count(), 0);
+}
+
+} // namespace

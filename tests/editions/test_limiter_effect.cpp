@@ -51,7 +51,13 @@ TEST_F(LimiterTest, HostSeesTheTableOnly) {
         EXPECT_EQ(HostIndex(*p, records[k]), k) << ids[k];
         EXPECT_EQ(ZuTest::Utf8(fx.Record(records[k]).identifier), ids[k]);
     }
-    for (int32_t r = Effect::TableCount; r < Effect::ParameterCount; ++r) EXPECT_EQ(HostIndex(*p, r), -1) << r;
+    // Every other name is an internal record or one the limiter has not, never the host's.
+    for (int32_t r = 0; r < Effect::NameCount; ++r) {
+        if (std::find(records, records + 12, r) != records + 12 || r == Effect::AdvancedGroup ||
+            r == Effect::SaturationGroup)
+            continue;
+        EXPECT_EQ(HostIndex(*p, r), -1) << r;
+    }
     EXPECT_EQ(p->GetInputGroupCount(), 1);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The effect object of the dynamics plug-in: its 37 parameter records, the processor with its
-// eight channel states, the level shape, the product settings it keeps in the plug-in state
-// and the meter values of the editor. The framework reaches it through
-// BriscaAudioEffectPluginInterface.
+// The effect object of the dynamics plug-in: its parameter records (the full product's 37, or
+// those of the plug-in file's edition, BriscaEdition.h), the processor with its eight channel
+// states, the level shape, the product settings it keeps in the plug-in state and the meter
+// values of the editor. The framework reaches it through BriscaAudioEffectPluginInterface.
 
 #include "dsp/ZuMovingAverage.h"
 #include "dsp/envelope/ZuEnvelope.h"
@@ -248,8 +248,7 @@ private:
     double P(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].f.current); }
     int32_t Choice(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].e.current); }
     bool Switch(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].b.current) != 0; }
-    // Where a record lives in the host's table.
-    // An edition's own table places every name itself.
+    // Where a record lives in the host's table: PlaceRecords, or the edition's own table.
     int32_t Slot(int32_t index) const noexcept { return slots_[index]; }
     void PlaceRecords() noexcept;
     // The limiter edition's records and processing (editions/limiter/), which its edition

@@ -259,7 +259,7 @@ void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings&
     if (mode != lastReleaseMode_) {
         lastReleaseMode_ = mode;
         parameters_[Slot(AutoSpeed)].SetFlag(ZuPluginParameter::FlagEnabled,
-                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
+                                             mode == ARP::Automatic || mode == ARP::AutomaticFast);
         NotifyParametersChanged();
     }
     s.ReleaseMode = lastReleaseMode_;

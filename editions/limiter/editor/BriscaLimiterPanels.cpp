@@ -57,4 +57,3 @@ void BriscaCreateLimiterEditorContents(BriscaAudioEffectPlugin& effect, void* pa
     effect.ProcessUpdate();
     effect.PrepareProcessing();
 }
-

@@ -31,17 +31,34 @@ BriscaAudioEffectPlugin::BriscaAudioEffectPlugin() {
         outputRangesB_[k].split = 0.9;
         gainReductionRanges_[k].colorIndex = 1;
     }
-    DefineParameters();
+    PlaceRecords();
+    if (edition_.defineParameters) (this->*edition_.defineParameters)();
+    else DefineParameters();
     levelGraph_.owner = this;
     levelGraph_.flags |= ZuGraph::OverlayPainter;
     doNotLimitAbove0dB = false;
     lastReleaseMode_ = -1;
-#ifndef BRISCA_EDITION_LIMITER
     // The side-chain input is the second group; the reduced editions have one group.
-    if (sideChain_) description_.inputBusCount = 2;
-#endif
+    if (sideChain_ && edition_.sideChainInput) description_.inputBusCount = 2;
     description_.flags |= ZuPluginDescription::FlagGainReduction;
     ReserveCurves();
+}
+
+void BriscaAudioEffectPlugin::PlaceRecords() noexcept {
+    if (edition_.slots) {
+        std::copy(edition_.slots, edition_.slots + NameCount, slots_);
+        return;
+    }
+    // Without the side chain its group goes past the table's end, so the records from the gate
+    // on come 5 lower and the group is never listed. Another edition's names share the first
+    // record past the table.
+    for (int32_t index = 0; index < NameCount; ++index) {
+        int32_t slot = index;
+        if (index >= ParameterCount) slot = ParameterCount;
+        else if (!sideChain_ && index >= SideChainGroup)
+            slot = index < GateGroup ? index + (ParameterCount - GateGroup) : index - (GateGroup - SideChainGroup);
+        slots_[index] = static_cast<int8_t>(slot);
+    }
 }
 
 void BriscaAudioEffectPlugin::ReserveCurves() {

@@ -1,8 +1,8 @@
 #pragma once
-// The effect object of the dynamics plug-in: its 37 parameter records, the processor with its
-// eight channel states, the level shape, the product settings it keeps in the plug-in state
-// and the meter values of the editor. The framework reaches it through
-// BriscaAudioEffectPluginInterface.
+// The effect object of the dynamics plug-in: its parameter records (the full product's 37, or
+// those of the plug-in file's edition, BriscaEdition.h), the processor with its eight channel
+// states, the level shape, the product settings it keeps in the plug-in state and the meter
+// values of the editor. The framework reaches it through BriscaAudioEffectPluginInterface.
 
 #include "dsp/ZuMovingAverage.h"
 #include "dsp/envelope/ZuEnvelope.h"
@@ -17,56 +17,6 @@
 
 class BriscaAudioEffectPlugin : public ZuAudioEffectPlugin {
 public:
-#ifdef BRISCA_EDITION_LIMITER
-    enum Parameter : int32_t {
-        // The host's table: the first 14 records.
-        InputGain = 0,
-        Ceiling = 1,
-        Threshold1 = 2,
-        KneeSize1 = 3,
-        AdvancedGroup = 4,
-        Attack = 5,
-        Release = 6,
-        LookAheadRatio = 7,
-        ShapeMode = 8,
-        Character = 9,
-        SaturationGroup = 10,
-        Saturation = 11,
-        SaturationThreshold = 12,
-        SaturationMode = 13,
-        TableCount = 14,
-        // Internal records: fixed values the processing reads, never seen or stored.
-        Empty = 14,
-        TempGain = 15,
-        GeneralGroup = 16,
-        DryWet = 17,
-        LinkChannels = 18,
-        Maximize = 19,
-        DetectionGroup = 20,
-        ReleaseMode = 21,
-        AutoSpeed = 22,
-        PeakHold = 23,
-        RMSLength = 24,
-        LookAhead = 25,
-        OutputGain = 26,
-        GateGroup = 27,
-        GateThreshold = 28,
-        GateSize = 29,
-        GateKnee = 30,
-        GateBottom = 31,
-        Processor1Group = 32,
-        Ratio1 = 33,
-        Range1 = 34,
-        Processor2Group = 35,
-        Threshold2 = 36,
-        Ratio2 = 37,
-        KneeSize2 = 38,
-        Range2 = 39,
-        ParameterCount = 40,
-    };
-    enum CharacterChoice : int32_t { Crisp = 0, Clean = 1 };
-    static constexpr int32_t kMeterChannels = 2;
-#else
     enum Parameter : int32_t {
         GeneralGroup = 0,
         InputGain = 1,
@@ -107,9 +57,22 @@ public:
         Range2 = 36,
         ParameterCount = 37,
         TableCount = 37,
+        // The limiter's own records (its edition places every name, editions/limiter/).
+        Ceiling = 37,
+        AdvancedGroup = 38,
+        LookAheadRatio = 39,
+        Character = 40,
+        SaturationGroup = 41,
+        Saturation = 42,
+        SaturationThreshold = 43,
+        SaturationMode = 44,
+        NameCount = 45,
     };
+    enum CharacterChoice : int32_t { Crisp = 0, Clean = 1 };
+    // The records any edition keeps: the limiter's 40.
+    static constexpr int32_t kRecordSlots = 40;
+    // The meters the arrays hold; the edition shows MeterChannels() of them.
     static constexpr int32_t kMeterChannels = 8;
-#endif
 
     // Draws the detector levels over the level shape. The editor side (dynamics/editor/)
     // installs the painting, so the effect never links the toolkit.
@@ -223,6 +186,9 @@ public:
     // -- What tests and the editor read
     ZuPluginParameter& Record(int32_t index) noexcept { return parameters_[Slot(index)]; }
     const ZuEditionFeatures& Features() const noexcept { return features_; }
+    const BriscaEdition& Edition() const noexcept { return edition_; }
+    // The channels the editor's meters show.
+    int32_t MeterChannels() const noexcept { return edition_.meterChannels; }
     BriscaFollower& Follower() noexcept { return processor_; }
     BriscaFollower::ChannelState& Channel(int32_t c) noexcept { return channelStates_[c]; }
     ZuEnvelope& LevelShape() noexcept { return levelShapeEnvelope_; }
@@ -288,18 +254,20 @@ private:
     double P(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].f.current); }
     int32_t Choice(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].e.current); }
     bool Switch(int32_t index) const noexcept { return ZuRelaxedLoad(parameters_[Slot(index)].b.current) != 0; }
-    // Where a record lives in the host's table. Without the side chain its group goes past the
-    // table's end, so the records from the gate on come 5 lower and the group is never listed.
-#ifdef BRISCA_EDITION_LIMITER
-    static constexpr int32_t Slot(int32_t index) noexcept { return index; }
-#else
-    int32_t Slot(int32_t index) const noexcept {
-        if (sideChain_ || index < SideChainGroup) return index;
-        return index < GateGroup ? index + (ParameterCount - GateGroup) : index - (GateGroup - SideChainGroup);
-    }
-#endif
+    // Where a record lives in the host's table: PlaceRecords, or the edition's own table.
+    int32_t Slot(int32_t index) const noexcept { return slots_[index]; }
+    void PlaceRecords() noexcept;
+    // The limiter edition's records and processing (editions/limiter/), which its edition
+    // object hands in; the full product and the mini never call them.
+    void DefineLimiterParameters();
+    void PrepareLimiterProcessing();
+    void UpdateLimiterProcessing(int32_t rate);
+    void LimiterParameterChanged(int32_t index);
+    friend const BriscaEdition& BriscaProductEdition() noexcept;
     // The plug-in file's edition, fixed at construction.
+    const BriscaEdition& edition_ = BriscaProductEdition();
     ZuEditionFeatures features_ = ZuProductFeatures();
+    int8_t slots_[NameCount] = {};
     // What the edition adds after the processor (none in the full product).
     std::unique_ptr<BriscaEditionStage> editionStage_;
     bool sideChain_ = features_.sideChain;
@@ -334,16 +302,12 @@ private:
     double meterSlow_ = 0;
     BriscaFollower::ChannelState* channelPointers_[8];
     BriscaFollower::ChannelState channelStates_[8];
-    ZuPluginParameter parameters_[ParameterCount];
+    ZuPluginParameter parameters_[kRecordSlots];
     ZuGraphEditorLink* editorShapeControl_ = nullptr;
     // An editor shows the meters: the full product's shape editor, or the limiter's meters
     // block (it has no shape editor). Read under the effect lock or on the GUI thread.
     bool MetersShown() const noexcept {
-#ifdef BRISCA_EDITION_LIMITER
-        return metersInvalidator_.GetControl() != nullptr;
-#else
-        return editorShapeControl_ != nullptr;
-#endif
+        return edition_.shapeEditor ? editorShapeControl_ != nullptr : metersInvalidator_.GetControl() != nullptr;
     }
     PeakMeter fastMeters_[kMeterChannels];
     PeakMeter slowMeters_[kMeterChannels];

@@ -110,23 +110,23 @@ ZuPluginLoadedState* BriscaAudioEffectPlugin::LoadAside(ZuXMLItem* item) {
         format.gainScale = processor_.SideChain.Equalizer.gainScale;
     }
     const ZuStoreContext context{false, item};
-#ifndef BRISCA_EDITION_LIMITER
     // The limiter's curve is fixed: it keeps no level shape and never limits above 0 dB.
-    if (ZuXMLItem* graph = item->FindSubItem("graph")) {
-        s->levelShape.Store(ZuStoreContext{false, graph});
+    if (edition_.shapeEditor) {
+        if (ZuXMLItem* graph = item->FindSubItem("graph")) {
+            s->levelShape.Store(ZuStoreContext{false, graph});
+        } else {
+            ZuXMLItem empty;
+            s->levelShape.Store(ZuStoreContext{false, &empty});
+        }
+        if (s->levelShape.Points.Count() < 2) {
+            s->levelShape.Points.RemoveAll();
+            s->levelShape.AddEndPoints(0, 1);
+            s->shapeReset = true;
+        }
+        s->doNotLimitAbove0dB = ReadFlag(*item, "DoNotLimitAbove0dB");
     } else {
-        ZuXMLItem empty;
-        s->levelShape.Store(ZuStoreContext{false, &empty});
+        s->doNotLimitAbove0dB = doNotLimitAbove0dB;
     }
-    if (s->levelShape.Points.Count() < 2) {
-        s->levelShape.Points.RemoveAll();
-        s->levelShape.AddEndPoints(0, 1);
-        s->shapeReset = true;
-    }
-    s->doNotLimitAbove0dB = ReadFlag(*item, "DoNotLimitAbove0dB");
-#else
-    s->doNotLimitAbove0dB = doNotLimitAbove0dB;
-#endif
     s->follower.Store(context);
     s->customShapeOn = ReadFlag(*item, "EnabledCustomShape");
     s->expander1 = ReadFlag(*item, "Expander1");

@@ -12,8 +12,6 @@ namespace {
 
 using namespace BriscaRecords;
 
-#ifndef BRISCA_EDITION_LIMITER
-// The limiter edition defines its own records (editions/limiter/).
 const double kLog20 = 1.3010299956639813;
 const double kLog20000 = 4.301029995663981;
 
@@ -22,7 +20,6 @@ void Group(Rec& r, const char* name, const char* id, const ZuString& help, bool*
     BriscaRecords::Group(r, name, id, help, switchValue, 1, 2);
     SetFlag(r, Rec::FlagBesidePrevious, newColumn);
 }
-#endif
 
 bool IsTextRequest(const ZuString& input) { return input.IsEmpty(); }
 
@@ -85,7 +82,7 @@ void BriscaAudioEffectPlugin::ResetSwitches() noexcept {
     for (int32_t c = 0; c < 8; ++c) channelPointers_[c] = &channelStates_[c];
 }
 
-#ifndef BRISCA_EDITION_LIMITER
+// The limiter edition defines its own records (editions/limiter/).
 void BriscaAudioEffectPlugin::DefineParameters() {
     ResetSwitches();
 
@@ -265,4 +262,3 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     description_.parameterCount = sideChain_ ? ParameterCount : ParameterCount - (GateGroup - SideChainGroup);
     description_.flags |= 0x04 | 0x08;
 }
-#endif

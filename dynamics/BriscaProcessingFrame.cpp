@@ -16,14 +16,11 @@ namespace {
 
 using ARP = BriscaFollower::ZuAttackReleaseProcessor;
 
-#ifndef BRISCA_EDITION_LIMITER
 double TimeCoefficient(double t) noexcept { return std::fabs(t) < 1e-50 ? 0.0 : std::exp(-1.0 / t); }
-#endif
 
 // The meter scale: levels below -60 dB show as empty.
 double MeterPosition(double a) noexcept { return a >= 0.001 ? std::sqrt((a - 0.001) * 1.001001001001001) : 0.0; }
 
-#ifndef BRISCA_EDITION_LIMITER
 // The level graph shows square roots of amplitudes.
 void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
     to.CopyFrom(from);
@@ -32,7 +29,6 @@ void CopySquareRoots(ZuEnvelope& to, const ZuEnvelope& from) {
         p->y = std::sqrt(std::max(p->y, 0.0));
     }
 }
-#endif
 
 } // namespace
 
@@ -62,9 +58,9 @@ void BriscaAudioEffectPlugin::SetMaximumBlockLength(int32_t frames) {
     processor_.ReserveScratch(std::max(maximumBlockLength_, kDefaultBlockLength), channelPointers_);
 }
 
-#ifndef BRISCA_EDITION_LIMITER
-// The limiter edition prepares and processes in editions/limiter/.
+// An edition may prepare in its own way (the limiter's, editions/limiter/).
 void BriscaAudioEffectPlugin::PrepareProcessing() {
+    if (edition_.prepareProcessing) return (this->*edition_.prepareProcessing)();
     if (sampleRate_ <= 0) return;
     ZuScopedLock hold(GetLock());
     ReserveCurves();
@@ -104,6 +100,7 @@ void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
 }
 
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
+    if (edition_.updateProcessing) return (this->*edition_.updateProcessing)(rate);
     BriscaFollower::Settings& s = settings_;
     // The switches once: a host thread may flip one while this runs.
     const bool processor1 = On(processor1On), processor2 = On(processor2On), gate = On(gateOn);
@@ -202,13 +199,14 @@ void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, fl
     if (!inputs || !outputs || n <= 0) return;
     const int32_t count = channelCount_;
     // Without a side-chain input the main input is also the side chain.
-    processor_.ProcessBlock(inputs, outputs, sideChain_ ? inputs + 8 : inputs, n, count, channelPointers_);
+    processor_.ProcessBlock(inputs, outputs, sideChain_ && edition_.sideChainInput ? inputs + 8 : inputs, n, count,
+                            channelPointers_);
     for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
-    if (editorShapeControl_) FeedMeters(outputs, count, n, processor_.Inactive);
+    const bool active = !processor_.Inactive;
+    if (active && editionStage_) editionStage_->Process(*this, outputs, count, n);
+    if (MetersShown()) FeedMeters(outputs, count, n, !active);
     PublishChannelGains(count);
 }
-
-#endif
 
 // Both editions, while an editor is open: the block's values for the meters, as atomics only.
 // Labels, holds and ranges are the GUI thread's (ProcessUpdate), so a block formats nothing.
@@ -260,8 +258,8 @@ void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings&
     const int32_t mode = Choice(ReleaseMode);
     if (mode != lastReleaseMode_) {
         lastReleaseMode_ = mode;
-        parameters_[AutoSpeed].SetFlag(ZuPluginParameter::FlagEnabled,
-                                       mode == ARP::Automatic || mode == ARP::AutomaticFast);
+        parameters_[Slot(AutoSpeed)].SetFlag(ZuPluginParameter::FlagEnabled,
+                                             mode == ARP::Automatic || mode == ARP::AutomaticFast);
         NotifyParametersChanged();
     }
     s.ReleaseMode = lastReleaseMode_;
@@ -319,7 +317,6 @@ void BriscaAudioEffectPlugin::UpdateGainReductionMeters() {
     UpdateMeters();
 }
 
-#ifndef BRISCA_EDITION_LIMITER
 // GUI thread, every editor tick: no effect lock, so a tick never waits for a block and a block
 // never waits for a tick.
 void BriscaAudioEffectPlugin::ProcessUpdate() {
@@ -329,30 +326,28 @@ void BriscaAudioEffectPlugin::ProcessUpdate() {
             editorShapeControl_->SetGraph(&levelGraph_);
             // The level lines follow the signal: their overlay alone, not the whole editor.
             editorShapeControl_->InvalidateGraphAsync(&levelGraph_);
-            metersInvalidator_.Trigger();
         }
+        if (MetersShown()) metersInvalidator_.Trigger();
     });
 }
 
 void BriscaAudioEffectPlugin::UpdateChannelMeters() {
-    if (!editorShapeControl_) return;
+    if (!MetersShown()) return;
     const int32_t count = ZuRelaxedLoad(channelCount_);
     for (int32_t c = 0; c < 8; ++c) {
         if (outputMeters_[c]) outputMeters_[c]->ShowBar(c < count);
         if (gainReductionMeters_[c]) gainReductionMeters_[c]->ShowBar(c < count);
     }
-    editorShapeControl_->RelayoutEditor();
+    if (editorShapeControl_) editorShapeControl_->RelayoutEditor();
 }
-
-#endif
 
 // The latency the host is told: the processor's look-ahead, or what a new look-ahead value
 // gives at the processing rate as soon as it is set (on the thread that set it), so the host
 // hears of it before the next block takes it up.
 int32_t BriscaAudioEffectPlugin::GetLatency() { return latency_.load(std::memory_order_relaxed); }
 
-#ifndef BRISCA_EDITION_LIMITER
 void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
+    if (edition_.parameterChanged) return (this->*edition_.parameterChanged)(index);
     // A host thread's change, while another host thread may set the processing up again.
     const int32_t rate = ZuRelaxedLoad(sampleRate_);
     if (index != LookAhead || rate <= 0) return;
@@ -360,4 +355,3 @@ void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
     latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(rate))) : 0,
                    std::memory_order_relaxed);
 }
-#endif

@@ -20,13 +20,11 @@ bool ReadFlag(const ZuXMLItem& item, const char* key) {
     return static_cast<uint8_t>(item.GetAttribute(key, "0").ToInteger()) != 0;
 }
 
-#ifndef BRISCA_EDITION_LIMITER
 void Clear(ZuXMLItem& item) {
     item.DeleteChildren();
     item.GetAttributes().RemoveAll();
     item.SetText(ZuString());
 }
-#endif
 
 } // namespace
 
@@ -60,13 +58,13 @@ void BriscaAudioEffectPlugin::StoreCustomSettings(const ZuStoreContext& context)
 
 void BriscaAudioEffectPlugin::StoreSettings(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
-#ifndef BRISCA_EDITION_LIMITER
     // The limiter's curve is fixed and always limits: neither key exists there.
-    ZuXMLItem* graph = item.GetOrAddSubItem("graph");
-    Clear(*graph);
-    savedLevelShape_.Store(ZuStoreContext{true, graph});
-    item.SetAttributeInt("DoNotLimitAbove0dB", doNotLimitAbove0dB ? 1 : 0);
-#endif
+    if (edition_.shapeEditor) {
+        ZuXMLItem* graph = item.GetOrAddSubItem("graph");
+        Clear(*graph);
+        savedLevelShape_.Store(ZuStoreContext{true, graph});
+        item.SetAttributeInt("DoNotLimitAbove0dB", doNotLimitAbove0dB ? 1 : 0);
+    }
     processor_.Store(context, savedProcessor_);
     item.SetAttributeInt("EnabledCustomShape", customShapeOn ? 1 : 0);
     item.SetAttributeInt("Expander1", expander1 ? 1 : 0);
@@ -78,17 +76,17 @@ void BriscaAudioEffectPlugin::StoreSettings(const ZuStoreContext& context) {
 
 void BriscaAudioEffectPlugin::LoadSettings(const ZuStoreContext& context) {
     ZuXMLItem& item = *context.item;
-#ifndef BRISCA_EDITION_LIMITER
-    if (ZuXMLItem* graph = item.FindSubItem("graph")) {
-        levelShapeEnvelope_.Store(ZuStoreContext{false, graph});
-    } else {
-        ZuXMLItem empty;
-        levelShapeEnvelope_.Store(ZuStoreContext{false, &empty});
+    if (edition_.shapeEditor) {
+        if (ZuXMLItem* graph = item.FindSubItem("graph")) {
+            levelShapeEnvelope_.Store(ZuStoreContext{false, graph});
+        } else {
+            ZuXMLItem empty;
+            levelShapeEnvelope_.Store(ZuStoreContext{false, &empty});
+        }
+        if (levelShapeEnvelope_.Points.Count() < 2) ResetLevelShape();
+        levelShapeEnvelope_.PublishShown();
+        doNotLimitAbove0dB = ReadFlag(item, "DoNotLimitAbove0dB");
     }
-    if (levelShapeEnvelope_.Points.Count() < 2) ResetLevelShape();
-    levelShapeEnvelope_.PublishShown();
-    doNotLimitAbove0dB = ReadFlag(item, "DoNotLimitAbove0dB");
-#endif
     processor_.Store(context);
     // The stored look-ahead is the latency until the next preparation.
     latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);

@@ -83,28 +83,28 @@ BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow::ZuAdvancedSettingsWindow(Bris
         const char* info;
         int8_t* state;
         ZuCheckBox** out;
+        bool shown;
     };
+    // The limiter's detector has no RMS window and its curve always limits.
+    const BriscaEdition& edition = effect->Edition();
     const Box list[] = {
-#ifndef BRISCA_EDITION_LIMITER
         {"TrueRMS", "True RMS",
          "Enables true RMS calculation instead of simplified approximation with a little different response.",
-         &trueRMS_, &trueRMSBox},
-#endif
+         &trueRMS_, &trueRMSBox, edition.trueRms},
         {"DynamicsPsychoAcousticPrefiltering", "Psycho-acoustic prefiltering",
          "Enables simulation of human hearing system and makes the processor use an approximated loudness as input "
          "level.",
-         &prefiltering_, &prefilteringBox},
+         &prefiltering_, &prefilteringBox, true},
         {"ThreePhaseFiltering", "Spectral smoothing",
          "Enables special pre processing, which can further reduce distortion, especiall with low attack values.",
-         &threePhase_, &threePhaseBox},
-#ifndef BRISCA_EDITION_LIMITER
+         &threePhase_, &threePhaseBox, true},
         {"NotLimitAbove0db", "Do not limit above 0dB",
          "If enabled and the level gets above 0dB, then it won't be limited back to 0dB the way analog devices do "
          "that.",
-         &notLimit_, &notLimitBox},
-#endif
+         &notLimit_, &notLimitBox, edition.shapeEditor},
     };
     for (const Box& b : list) {
+        if (!b.shown) continue;
         auto* box = new ZuCheckBoxWithInfo(rms, ZuString(b.name), ZuString(b.title), ZuString(b.info),
                                            ZuValueBinding<int8_t>::External(*b.state));
         box->changeEvent.Connect(this, &ZuAdvancedSettingsWindow::OnSwitchChange);

@@ -4,9 +4,7 @@
 #include "core/ZuScopedLock.h"
 #include "core/content/ZuContent.h"
 #include "dynamics/editor/BriscaEditorWindows.h"
-#ifndef BRISCA_EDITION_LIMITER
 #include "dynamics/editor/BriscaShapeEditor.h"
-#endif
 #include "graphs/gui/ZuStaticAxis.h"
 #include "gui/control/ZuControlTypes.h"
 #include "gui/layouts/ZuLayoutSide.h"
@@ -28,7 +26,6 @@ const char* const kMetersHelp =
 
 void InvalidateControl(void* control) { static_cast<ZuControl*>(control)->Invalidate(); }
 
-#ifndef BRISCA_EDITION_LIMITER
 constexpr uint32_t kTextContent = 0x18;
 constexpr int32_t kIconPlay = 39;
 constexpr int32_t kIconDown = 3;
@@ -77,7 +74,6 @@ ZuCaptionButton* TextButton(const char* name, const char* text, const char* help
 ZuControl* GroupPanel(Effect& effect, int32_t record) {
     return static_cast<ZuControl*>(effect.Record(record).control);
 }
-#endif
 
 } // namespace
 
@@ -114,9 +110,10 @@ void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, Brisc
     row->SetClientControl(axis);
 
     const int32_t channels = effect.GetChannelCount();
+    const int32_t shown = effect.MeterChannels();
     // The last channel first at the bottom: channel 0 ends up highest; the output bars, then
     // the gain-reduction bars above them.
-    for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
+    for (int32_t c = shown - 1; c >= 0; --c) {
         auto* m = new BriscaPanelMeter(meters, ZuString("output"), effect);
         m->SetVisible(c < channels);
         m->ranges.Append(&effect.OutputRangeA(c));
@@ -125,7 +122,7 @@ void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, Brisc
         outputs[c] = m;
         filler->minimalClientWidth = m->GetLabelWidth();
     }
-    for (int32_t c = Effect::kMeterChannels - 1; c >= 0; --c) {
+    for (int32_t c = shown - 1; c >= 0; --c) {
         auto* m = new BriscaPanelMeter(meters, ZuString("gainreduction"), effect);
         m->SetVisible(c < channels);
         ZuBarMeterRanges::RangeColor& range = effect.GainReductionRange(c);
@@ -137,19 +134,17 @@ void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, Brisc
     }
 
     ZuScopedLock hold(effect.GetLock());
-    for (int32_t c = 0; c < Effect::kMeterChannels; ++c) effect.SetMeterBars(c, outputs[c], gainReductions[c]);
+    for (int32_t c = 0; c < shown; ++c) effect.SetMeterBars(c, outputs[c], gainReductions[c]);
     effect.SetMetersControl(meters, &InvalidateControl);
 }
 
 void BriscaUnbindMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter* const* outputs) {
     ZuScopedLock hold(effect.GetLock());
     if (effect.GetMetersControl() == meters) effect.SetMetersControl(nullptr, nullptr);
-    for (int32_t c = 0; c < Effect::kMeterChannels; ++c)
+    for (int32_t c = 0; c < effect.MeterChannels(); ++c)
         if (effect.GetOutputBar(c) == outputs[c]) effect.SetMeterBars(c, nullptr, nullptr);
 }
 
-// The limiter has no shape editor: its panels are its own (editions/limiter/editor/).
-#ifndef BRISCA_EDITION_LIMITER
 BriscaShapeGraphEditor::BriscaShapeGraphEditor(ZuControl* parent, BriscaAudioEffectPlugin& effect)
     : ZuGraphEditor(parent, ZuString("shapeeditor")), effect_(effect) {}
 
@@ -242,5 +237,13 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     effect.PrepareProcessing();
 }
 
-void BriscaInstallEditorPanels() { BriscaAudioEffectPlugin::SetEditorContentsMaker(&BriscaCreateEditorContents); }
-#endif
+// An edition with panels of its own (the limiter's, without a shape editor) defines the
+// strong one in its plug-in file.
+__attribute__((weak)) BriscaAudioEffectPlugin::EditorContentsMaker BriscaProductEditorContents() noexcept {
+    return nullptr;
+}
+
+void BriscaInstallEditorPanels() {
+    const BriscaAudioEffectPlugin::EditorContentsMaker own = BriscaProductEditorContents();
+    BriscaAudioEffectPlugin::SetEditorContentsMaker(own ? own : &BriscaCreateEditorContents);
+}

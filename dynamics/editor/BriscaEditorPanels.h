@@ -26,7 +26,7 @@ private:
 
 // The meters block's contents in meters (help, the dB axis row at the bottom, per channel an
 // output and a gain-reduction bar, the channels past the effect's count hidden), bound to the
-// effect under its lock; the bars land in outputs and gainReductions (kMeterChannels each).
+// effect under its lock; the bars land in outputs and gainReductions (MeterChannels() each).
 void BriscaBuildMeters(BriscaAudioEffectPlugin& effect, ZuControl* meters, BriscaPanelMeter** outputs,
                        BriscaPanelMeter** gainReductions);
 // Before the bars go: the effect forgets them and the meters control (if they are still its).
@@ -62,3 +62,5 @@ BriscaShapeGraphEditor* CreateShapePanel(BriscaAudioEffectPlugin& effect, ZuCont
 // Makes every dynamics effect build its panels when its editor opens (once per process; the
 // plug-in files call it beside ZuInstallPluginEditor).
 void BriscaInstallEditorPanels();
+// The edition's own contents maker, or null for the full product's.
+BriscaAudioEffectPlugin::EditorContentsMaker BriscaProductEditorContents() noexcept;

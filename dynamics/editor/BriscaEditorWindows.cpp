@@ -2,9 +2,7 @@
 
 #include "core/ZuScopedAccess.h"
 #include "dynamics/editor/BriscaAdvancedSettingsWindow.h"
-#ifndef BRISCA_EDITION_LIMITER
 #include "dynamics/editor/BriscaSideChainEqWindow.h"
-#endif
 #include "gui/control/ZuControl.h"
 
 #include <algorithm>
@@ -64,9 +62,7 @@ int32_t BriscaOpenAdvancedSettings(BriscaAudioEffectPlugin& effect, ZuControl* o
     return BriscaRunEditorWindow(effect, window, over);
 }
 
-#ifndef BRISCA_EDITION_LIMITER
 int32_t BriscaOpenSideChainEqSettings(BriscaAudioEffectPlugin& effect, ZuControl* over) {
     BriscaAudioEffectPlugin::ZuSideChainEqSettings window(&effect);
     return BriscaRunEditorWindow(effect, window, over);
 }
-#endif

@@ -15,6 +15,4 @@ int32_t BriscaRunEditorWindow(BriscaAudioEffectPlugin& effect, ZuControl& window
 void BriscaEndEditorWindows(BriscaAudioEffectPlugin& effect);
 
 int32_t BriscaOpenAdvancedSettings(BriscaAudioEffectPlugin& effect, ZuControl* over);
-#ifndef BRISCA_EDITION_LIMITER
 int32_t BriscaOpenSideChainEqSettings(BriscaAudioEffectPlugin& effect, ZuControl* over);
-#endif

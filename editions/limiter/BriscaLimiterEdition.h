@@ -1,9 +1,14 @@
 #pragma once
 // The limiter's stage after the processor: the saturation curve and its blend, then the
-// ceiling. The limiter's product file hands it in as its edition.
+// ceiling, and the limiter's record table. The limiter's product file hands them in as its
+// edition, with the effect's steps it replaces (BriscaLimiterParameters.cpp,
+// BriscaLimiterProcessing.cpp).
 
 #include "dynamics/BriscaEdition.h"
 #include "editions/limiter/BriscaSaturationCurve.h"
+
+// Where each record name lives in the limiter (BriscaAudioEffectPlugin::NameCount entries).
+const int8_t* BriscaLimiterSlots() noexcept;
 
 class BriscaLimiterStage : public BriscaEditionStage {
 public:

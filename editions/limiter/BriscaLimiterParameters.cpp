@@ -1,8 +1,9 @@
-// The limiter's 40 parameter records: the host's 14, then the full product's remaining
-// definitions, which feed the processing with fixed values.
+// The limiter's 40 parameter records and where its names live: the host's 14, then the full
+// product's remaining definitions, which feed the processing with fixed values.
 
 #include "dynamics/BriscaAudioEffectPlugin.h"
 #include "dynamics/BriscaParameterRecords.h"
+#include "editions/limiter/BriscaLimiterEdition.h"
 
 #include "core/ZuException.h"
 
@@ -13,16 +14,50 @@ using namespace BriscaRecords;
 const char* const kCharacterNames[2] = {"Crisp", "Clean"};
 const char* const kSaturationModeNames[7] = {"Soft 1", "Soft 2", "Soft 3", "Soft 4", "Clip 1", "Clip 2", "Clip 3"};
 
+using Effect = BriscaAudioEffectPlugin;
+
+// The host's table in its order, then the internal records; the full product's names the
+// limiter has not share the empty record behind the table.
+constexpr int32_t kTableCount = 14;
+constexpr int32_t kEmptySlot = kTableCount;
+constexpr int32_t kOrder[] = {
+    Effect::InputGain, Effect::Ceiling, Effect::Threshold1, Effect::KneeSize1, Effect::AdvancedGroup, Effect::Attack,
+    Effect::Release, Effect::LookAheadRatio, Effect::ShapeMode, Effect::Character, Effect::SaturationGroup,
+    Effect::Saturation, Effect::SaturationThreshold, Effect::SaturationMode,
+    -1, // the empty record
+    Effect::TempGain, Effect::GeneralGroup, Effect::DryWet, Effect::LinkChannels, Effect::Maximize,
+    Effect::DetectionGroup, Effect::ReleaseMode, Effect::AutoSpeed, Effect::PeakHold, Effect::RMSLength,
+    Effect::LookAhead, Effect::OutputGain, Effect::GateGroup, Effect::GateThreshold, Effect::GateSize, Effect::GateKnee,
+    Effect::GateBottom, Effect::Processor1Group, Effect::Ratio1, Effect::Range1, Effect::Processor2Group,
+    Effect::Threshold2, Effect::Ratio2, Effect::KneeSize2, Effect::Range2};
+static_assert(sizeof(kOrder) / sizeof(kOrder[0]) == Effect::kRecordSlots);
+
+struct SlotTable {
+    int8_t slots[Effect::NameCount];
+    constexpr SlotTable() : slots() {
+        for (int8_t& s : slots) s = kEmptySlot;
+        for (int32_t k = 0; k < Effect::kRecordSlots; ++k)
+            if (kOrder[k] >= 0) slots[kOrder[k]] = static_cast<int8_t>(k);
+    }
+};
+constexpr SlotTable kSlots;
+
 } // namespace
 
-void BriscaAudioEffectPlugin::DefineParameters() {
+const int8_t* BriscaLimiterSlots() noexcept { return kSlots.slots; }
+
+void BriscaAudioEffectPlugin::DefineLimiterParameters() {
     ResetSwitches();
     // No custom shape and no special objects: the level shape stays the 1 : 1 line.
     levelShape_.SetEnvelope(&levelShapeEnvelope_, false);
     levelShape_.lock = GetLock();
     ResetLevelShape();
 
-    Rec* r = parameters_;
+    // Indexed through the edition's slots, like Record.
+    struct Slots {
+        BriscaAudioEffectPlugin& fx;
+        Rec& operator[](int32_t index) const noexcept { return fx.Record(index); }
+    } r{*this};
     Float(r[InputGain], "Input gain", "gain",
           kInputGainHelp,
           -24, 24, 0, Rec::ScaleLinear, kDecibelFormat, nullptr);
@@ -151,6 +186,6 @@ void BriscaAudioEffectPlugin::DefineParameters() {
     for (int32_t k = Processor2Group; k <= Range2; ++k) SetFlag(r[k], Rec::FlagHidden, true);
 
     description_.parameters = parameters_;
-    description_.parameterCount = TableCount;
+    description_.parameterCount = kTableCount;
     description_.flags |= 0x04;
 }

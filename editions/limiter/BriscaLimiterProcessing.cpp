@@ -26,17 +26,17 @@ ZuEnvelope::Point& Append(ZuEnvelope& curve, double x, double y) {
 
 } // namespace
 
-void BriscaAudioEffectPlugin::PrepareProcessing() {
+void BriscaAudioEffectPlugin::PrepareLimiterProcessing() {
     if (sampleRate_ < 1) return;
     ZuScopedLock hold(GetLock());
     ReserveCurves();
     // The records behind the table hold what the limiter fixes. The look-ahead goes past the
     // record's range (up to 0.4 s): the latency is what attack and ratio give.
-    ZuRelaxedStore(parameters_[LinkChannels].f.current, 0.0);
-    ZuRelaxedStore(parameters_[RMSLength].f.current, 0.0);
-    ZuRelaxedStore(parameters_[Maximize].b.current, static_cast<uint8_t>(1));
-    ZuRelaxedStore(parameters_[LookAhead].f.current, P(Attack) * P(LookAheadRatio));
-    ZuRelaxedStore(parameters_[Ratio1].f.current, 20.0);
+    ZuRelaxedStore(Record(LinkChannels).f.current, 0.0);
+    ZuRelaxedStore(Record(RMSLength).f.current, 0.0);
+    ZuRelaxedStore(Record(Maximize).b.current, static_cast<uint8_t>(1));
+    ZuRelaxedStore(Record(LookAhead).f.current, P(Attack) * P(LookAheadRatio));
+    ZuRelaxedStore(Record(Ratio1).f.current, 20.0);
     if (meterRate_ != sampleRate_) {
         meterFast_ = TimeCoefficient(0.1 * sampleRate_);
         meterSlow_ = TimeCoefficient(2.5 * sampleRate_);
@@ -53,7 +53,7 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     ResetMeterHolds();
 }
 
-void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
+void BriscaAudioEffectPlugin::UpdateLimiterProcessing(int32_t rate) {
     BriscaFollower::Settings& s = settings_;
     s.Reset();
     s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
@@ -100,41 +100,11 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     s.Curve2.ClearPoints();
 }
 
-void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t n) {
-    ZuScopedLock hold(GetLock());
-    if (!inputs || !outputs || n <= 0) return;
-    const int32_t count = channelCount_;
-    // One input group: the main channels are the detector's side chain too.
-    processor_.ProcessBlock(inputs, outputs, inputs, n, count, channelPointers_);
-    for (int32_t c = 0; c < count; ++c) ZuRelaxedStoreUncounted(shownLevels_[c], channelStates_[c].Y);
-    const bool active = !processor_.Inactive;
-    if (active && editionStage_) editionStage_->Process(*this, outputs, count, n);
-    if (MetersShown()) FeedMeters(outputs, count, n, !active);
-    PublishChannelGains(count);
-}
-
-// GUI thread, without the effect lock (the blocks leave atomics).
-void BriscaAudioEffectPlugin::ProcessUpdate() {
-    ZuGuardedVoid("BriscaAudioEffectPlugin::ProcessUpdate", [&] {
-        UpdateGainReductionMeters();
-        metersInvalidator_.Trigger();
-    });
-}
-
-void BriscaAudioEffectPlugin::UpdateChannelMeters() {
-    if (!MetersShown()) return;
-    const int32_t count = ZuRelaxedLoad(channelCount_);
-    for (int32_t c = 0; c < kMeterChannels; ++c) {
-        if (outputMeters_[c]) outputMeters_[c]->ShowBar(c < count);
-        if (gainReductionMeters_[c]) gainReductionMeters_[c]->ShowBar(c < count);
-    }
-}
-
-void BriscaAudioEffectPlugin::ParameterChanged(int32_t index) {
+void BriscaAudioEffectPlugin::LimiterParameterChanged(int32_t index) {
     // The look-ahead follows attack and ratio: the host hears of the latency before the next
     // block prepares.
     const int32_t rate = ZuRelaxedLoad(sampleRate_);
-    if ((index != Attack && index != LookAheadRatio) || rate <= 0) return;
+    if ((index != Slot(Attack) && index != Slot(LookAheadRatio)) || rate <= 0) return;
     const double length = ZuPluginParameter::RoundHalfUp(rate * (P(Attack) * P(LookAheadRatio)));
     latency_.store(length > 0 ? static_cast<int32_t>(std::min(length, static_cast<double>(rate))) : 0,
                    std::memory_order_relaxed);

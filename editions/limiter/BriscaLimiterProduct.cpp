@@ -22,7 +22,17 @@ constexpr int32_t FourCC(char a, char b, char c, char d) {
 int32_t GetPluginUniqueID() { return FourCC('Z', 'A', 'd', 'y'); }
 
 const BriscaEdition& BriscaProductEdition() noexcept {
-    static const BriscaEdition limiter{&BriscaLimiterStage::Create};
+    using Effect = BriscaAudioEffectPlugin;
+    static const BriscaEdition limiter{.createStage = &BriscaLimiterStage::Create,
+                                       .slots = BriscaLimiterSlots(),
+                                       .defineParameters = &Effect::DefineLimiterParameters,
+                                       .prepareProcessing = &Effect::PrepareLimiterProcessing,
+                                       .updateProcessing = &Effect::UpdateLimiterProcessing,
+                                       .parameterChanged = &Effect::LimiterParameterChanged,
+                                       .shapeEditor = false,
+                                       .trueRms = false,
+                                       .meterChannels = 2,
+                                       .sideChainInput = false};
     return limiter;
 }
 

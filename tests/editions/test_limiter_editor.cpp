@@ -68,12 +68,16 @@ TEST_F(LimiterEditor, TheTablesPanelsTheSettingsButtonAndTheMetersAtTheMinimumWi
     for (const char* name : {"shapeeditor", "customshape", "Expander", "Eq", "SideChainPlay"})
         EXPECT_EQ(Find(editor, name), nullptr) << name;
     EXPECT_NE(Find(meters, "dBaxis"), nullptr);
-    for (int32_t c = 0; c < Effect::kMeterChannels; ++c) {
+    ASSERT_EQ(fx->MeterChannels(), 2);
+    for (int32_t c = 0; c < fx->MeterChannels(); ++c) {
+        ASSERT_NE(meters->outputMeters[c], nullptr);
+        ASSERT_NE(meters->gainReductionMeters[c], nullptr);
         EXPECT_EQ(fx->GetOutputBar(c), meters->outputMeters[c]);
         EXPECT_EQ(fx->GetGainReductionBar(c), meters->gainReductionMeters[c]);
         EXPECT_TRUE(meters->outputMeters[c]->GetFlag(ZuControlFlag::Visible));
         EXPECT_TRUE(meters->gainReductionMeters[c]->GetFlag(ZuControlFlag::Visible));
     }
+    for (int32_t c = fx->MeterChannels(); c < Effect::kMeterChannels; ++c) EXPECT_EQ(meters->outputMeters[c], nullptr);
     EXPECT_EQ(fx->GetMetersControl(), meters);
     // From the top: gain reduction 0, 1, output 0, 1, then the axis.
     const int32_t ys[] = {WindowY(meters->gainReductionMeters[0]), WindowY(meters->gainReductionMeters[1]),

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,8 +54,37 @@ TEST_F(LimiterTest, HostSeesTheTableOnly) {
         EXPECT_EQ(HostIndex(*p, records[k]), k) << ids[k];
         EXPECT_EQ(ZuTest::Utf8(fx.Record(records[k]).identifier), ids[k]);
     }
-    for (int32_t r = Effect::TableCount; r < Effect::ParameterCount; ++r) EXPECT_EQ(HostIndex(*p, r), -1) << r;
+    // Every other name is an internal record or one the limiter has not, never the host's.
+    for (int32_t r = 0; r < Effect::NameCount; ++r) {
+        if (std::find(records, records + 12, r) != records + 12 || r == Effect::AdvancedGroup ||
+            r == Effect::SaturationGroup)
+            continue;
+        EXPECT_EQ(HostIndex(*p, r), -1) << r;
+    }
     EXPECT_EQ(p->GetInputGroupCount(), 1);
+}
+
+// The edition's table places every name: the limiter's own and the full product's it keeps
+// each on a record of its own, the full product's others all on the one empty record.
+TEST_F(LimiterTest, EveryNameHasItsOwnRecordAndTheOthersShareTheEmptyOne) {
+    auto p = Make();
+    Effect& fx = Fx(*p);
+    const std::set<int32_t> absent = {Effect::Unused,  Effect::SideChainGroup, Effect::Minimal,
+                                      Effect::Maximal, Effect::Resonance,      Effect::UseSecondary};
+    const ZuPluginParameter* empty = &fx.Record(Effect::SideChainGroup);
+    std::set<const ZuPluginParameter*> seen;
+    for (int32_t r = 0; r < Effect::NameCount; ++r) {
+        const ZuPluginParameter* record = &fx.Record(r);
+        if (absent.count(r)) {
+            EXPECT_EQ(record, empty) << r;
+            continue;
+        }
+        EXPECT_NE(record, empty) << r;
+        EXPECT_TRUE(seen.insert(record).second) << r << " shares a record";
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Effect::kRecordSlots - 1));
+    EXPECT_EQ(HostIndex(*p, Effect::SideChainGroup), -1);
+    EXPECT_EQ(ZuTest::Utf8(empty->identifier), "");
 }
 
 TEST_F(LimiterTest, StateHoldsTheTableAndTheProductKeys) {

@@ -42,35 +42,35 @@ const ZuXMLItem& Seed() {
         ZuEnsureModule();
         ZuQuillstoneAudioEffectPlugin* p = NewPlugin();
         auto* fx = dynamic_cast<BriscaAudioEffectPlugin*>(p->GetEffect());
-#ifdef BRISCA_EDITION_LIMITER
-        // Look-ahead, saturation and a custom-shape switch the edition must not follow.
-        fx->Record(BriscaAudioEffectPlugin::Attack).f.current = 0.05;
-        fx->Record(BriscaAudioEffectPlugin::LookAheadRatio).f.current = 3;
-        fx->Record(BriscaAudioEffectPlugin::Threshold1).f.current = 0.2;
-        fx->Record(BriscaAudioEffectPlugin::Saturation).f.current = 0.5;
-        fx->Record(BriscaAudioEffectPlugin::SaturationMode).e.current = 6;
-        fx->Record(BriscaAudioEffectPlugin::Ceiling).f.current = -3;
-        fx->customShapeOn = true;
-        fx->attackShapeMode = 6;
-        fx->releaseShapeMode = 7;
-        fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
-#else
-        fx->gateOn = fx->processor2On = fx->expander2 = true;
-        fx->Follower().SideChain.Enabled = fx->Follower().SideChain.ThreePhase = true;
-        fx->Follower().SideChain.Prefiltering = true;
-        fx->Record(BriscaAudioEffectPlugin::LookAhead).f.current = 0.003;
-        if (!ZuProductFeatures().sideChain) {
-            // No side-chain records: the filter comes from the document alone.
-            fx->Follower().SideChain.MaximalFrequency = 3000;
-            fx->Follower().SecondaryInputRequested = true;
+        if (!fx->Edition().shapeEditor) {
+            // The limiter: look-ahead, saturation and a custom-shape switch the edition must not follow.
+            fx->Record(BriscaAudioEffectPlugin::Attack).f.current = 0.05;
+            fx->Record(BriscaAudioEffectPlugin::LookAheadRatio).f.current = 3;
+            fx->Record(BriscaAudioEffectPlugin::Threshold1).f.current = 0.2;
+            fx->Record(BriscaAudioEffectPlugin::Saturation).f.current = 0.5;
+            fx->Record(BriscaAudioEffectPlugin::SaturationMode).e.current = 6;
+            fx->Record(BriscaAudioEffectPlugin::Ceiling).f.current = -3;
+            fx->customShapeOn = true;
+            fx->attackShapeMode = 6;
+            fx->releaseShapeMode = 7;
+            fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
         } else {
-            fx->Record(BriscaAudioEffectPlugin::Maximal).f.current = 3.5;
+            fx->gateOn = fx->processor2On = fx->expander2 = true;
+            fx->Follower().SideChain.Enabled = fx->Follower().SideChain.ThreePhase = true;
+            fx->Follower().SideChain.Prefiltering = true;
+            fx->Record(BriscaAudioEffectPlugin::LookAhead).f.current = 0.003;
+            if (!ZuProductFeatures().sideChain) {
+                // No side-chain records: the filter comes from the document alone.
+                fx->Follower().SideChain.MaximalFrequency = 3000;
+                fx->Follower().SecondaryInputRequested = true;
+            } else {
+                fx->Record(BriscaAudioEffectPlugin::Maximal).f.current = 3.5;
+            }
+            fx->attackShapeMode = 6;
+            fx->releaseShapeMode = 7;
+            fx->LevelShape().Points.InsertAt(1, new ZuEnvelope::Point(0.4, 0.3, 0));
+            fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
         }
-        fx->attackShapeMode = 6;
-        fx->releaseShapeMode = 7;
-        fx->LevelShape().Points.InsertAt(1, new ZuEnvelope::Point(0.4, 0.3, 0));
-        fx->Follower().AttackRelease.CustomAttackShape.Points.InsertAt(1, new ZuEnvelope::Point(0.5, 2, 0));
-#endif
         auto* d = new ZuXMLItem("settings");
         ZuStoreContext context{true, d};
         p->Store(context);

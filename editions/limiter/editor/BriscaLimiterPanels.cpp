@@ -41,7 +41,7 @@ static void CreateSettingsButton(BriscaAudioEffectPlugin& effect, BriscaLimiterM
     }
 }
 
-void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
+void BriscaCreateLimiterEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     if (!parts) return;
     ZuControl* const* record = static_cast<ZuControl* const*>(parts);
     ZuControl* outer = record[1] ? record[1] : record[0];
@@ -57,5 +57,3 @@ void BriscaCreateEditorContents(BriscaAudioEffectPlugin& effect, void* parts) {
     effect.ProcessUpdate();
     effect.PrepareProcessing();
 }
-
-void BriscaInstallEditorPanels() { BriscaAudioEffectPlugin::SetEditorContentsMaker(&BriscaCreateEditorContents); }

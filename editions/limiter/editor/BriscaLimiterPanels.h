@@ -24,3 +24,7 @@ public:
 private:
     BriscaAudioEffectPlugin& effect_;
 };
+
+// The limiter's contents in the editor's two parameter-panel containers {user, right}: the
+// meters block and the "Settings" button.
+void BriscaCreateLimiterEditorContents(BriscaAudioEffectPlugin& effect, void* parts);

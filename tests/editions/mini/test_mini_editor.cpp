@@ -88,6 +88,28 @@ TEST_F(MiniEditor, TheFullProductsPanelsWithoutThoseTheEditionLeavesOut) {
     }
 }
 
+// Without the side chain the full product's names keep a record each, the side-chain group's
+// past the host's table; the limiter's names share one record no host parameter stands for.
+TEST_F(MiniEditor, EveryFullProductNameHasItsOwnRecordAndTheLimitersNone) {
+    ASSERT_NE(fx, nullptr);
+    const ZuPluginDescription& d = fx->GetDescription();
+    ASSERT_EQ(d.parameterCount, 32);
+    std::vector<const ZuPluginParameter*> seen;
+    for (int32_t r = 0; r < Effect::ParameterCount; ++r) {
+        const ZuPluginParameter* record = &fx->Record(r);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), record), 0) << r << " shares a record";
+        seen.push_back(record);
+        const bool listed = record < d.parameters + d.parameterCount;
+        EXPECT_EQ(listed, r < Effect::SideChainGroup || r >= Effect::GateGroup) << r;
+    }
+    const ZuPluginParameter* other = &fx->Record(Effect::Ceiling);
+    for (int32_t r = Effect::ParameterCount; r < Effect::NameCount; ++r) {
+        EXPECT_EQ(&fx->Record(r), other) << r;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), other), 0) << r;
+    }
+    EXPECT_GE(other, d.parameters + d.parameterCount);
+}
+
 TEST_F(MiniEditor, TheSettingsWindowHasNoHighQualityUpsamplingBox) {
     Open();
     ASSERT_NE(editor, nullptr);

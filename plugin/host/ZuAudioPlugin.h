@@ -545,9 +545,13 @@ protected:
     // The smoothed parameters whose adapter has no float record, as runs of one adapter's
     // consecutive local indices (position in smoothed_, count), read together on settled blocks
     // into unrecordedValues_ (sized with them).
+    // A run whose adapter gives a change stamp is passed over while the stamp stands and its
+    // records were settled (last value bitwise the target, no ramp) after its last read.
     struct UnrecordedRun {
         int32_t position = 0;
         int32_t count = 0;
+        uint64_t stamp = 0;
+        bool settled = false;
     };
     ZuList<UnrecordedRun> unrecorded_;
     ZuList<double> unrecordedValues_;

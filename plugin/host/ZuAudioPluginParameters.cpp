@@ -389,6 +389,7 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 r.last = SmoothedValue(r, w);
                 if (w) w->settled = false;
             }
+            for (UnrecordedRun& run : unrecorded_) run.settled = false;
             return false;
         }
         bool any = false;
@@ -437,14 +438,23 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             // Each run read in one call, with the values its adapter's GetParameter gives.
             double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
             listed = listed && !scanLeftShort_;
-            for (const UnrecordedRun& run : unrecorded_) {
+            for (UnrecordedRun& run : unrecorded_) {
                 const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
-                adapters_[first.adapter]->GetParameters(first.local, run.count, values);
+                AutomationAdapter* a = adapters_[first.adapter];
+                // Unchanged values of settled records: a visit would write what they hold.
+                const uint64_t stamp = a->GetChangeStamp();
+                if (stamp != 0 && stamp == run.stamp && run.settled) continue;
+                a->GetParameters(first.local, run.count, values);
+                bool calm = true;
                 for (int32_t k = 0; k < run.count; ++k) {
+                    InterpolationRecord& r = interpolation_[smoothed_[run.position + k]];
                     list(run.position + k);
-                    take(interpolation_[smoothed_[run.position + k]], values[k]);
+                    take(r, values[k]);
                     watch_[run.position + k].settled = false;
+                    calm = calm && !r.interpolating && SameBits(r.target, r.last);
                 }
+                run.stamp = stamp;
+                run.settled = calm;
             }
         } else {
             constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
@@ -456,6 +466,8 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             scanSettled_ = settled;
             scanLeftShort_ = leftShort;
             scannedChanges_ = changes;
+            // The scan wrote the runs' records past their stamps.
+            for (UnrecordedRun& run : unrecorded_) run.settled = false;
         }
         if (!any || count <= 1) return false;
         // The records that move stay listed (in place: a record's new place is never after its

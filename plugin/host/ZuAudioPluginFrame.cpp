@@ -259,7 +259,10 @@ void ZuAudioPlugin::PassThrough(const float* in, float* out, int32_t count) {
 void ZuAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
     const int32_t inGroups = inputs ? ClampGroups(GetInputGroupCount()) : 0;
     const int32_t outGroups = ClampGroups(GetOutputGroupCount());
+    // What the block's first step publishes is the plug-in's own doing.
+    NoteStamps(false);
     PrepareForProcessingOnce(inputs, outputs, count);
+    NoteStamps(true);
 
     // The transforms need two distinct channels on both sides.
     const int32_t mode = activeMode_;

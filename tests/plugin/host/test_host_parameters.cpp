@@ -512,6 +512,96 @@ TEST(HostParameters, AStampedAdapterIsReadOnlyAfterAChange) {
     EXPECT_LT(stamped.points->reads, plain.points->reads);
 }
 
+// A stamped adapter's values that moved only in the plug-in's own prepares (a shape the effect
+// derives from a ramping parameter) are taken without a ramp: the frame writes no steps into them.
+// Values written from outside between blocks still ramp.
+TEST(HostParameters, StampedValuesTheEffectDerivedAreNotRamped) {
+    struct Derived : ValueAdapter {
+        Derived() : ValueAdapter(1, "D") { smoothedFlags[0] = true; }
+        uint64_t GetChangeStamp() override { return stamp; }
+        void SetParameter(int32_t i, double v, bool quiet) override {
+            ValueAdapter::SetParameter(i, v, quiet);
+            ++stamp;
+        }
+        void SetParameterAlternate(int32_t, bool) override {} // its steps land in its value
+        uint64_t stamp = 1;
+    };
+    struct Effect : FramePlugin {
+        ValueAdapter* gain = nullptr;
+        Derived* derived = nullptr;
+        bool derives = true; // off: the effect reads the derived value instead of writing it
+        bool pending = false;
+        void Derive() {
+            if (!derives) return;
+            derived->values[0] = 1.0 - gain->Effective(0);
+            ++derived->stamp;
+        }
+        void UpdateAllParameters() override {
+            FramePlugin::UpdateAllParameters();
+            Derive();
+        }
+        void PrepareForProcessingOnce(float**, float**, int32_t) override {
+            if (pending) Derive();
+            pending = false;
+        }
+    };
+    struct Rig {
+        Effect plugin;
+        ValueAdapter* gain = new ValueAdapter(1);
+        Derived* derived = new Derived;
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        Rig() {
+            gain->smoothedFlags[0] = true;
+            gain->values[0] = 0.2;
+            derived->values[0] = 0.8;
+            plugin.gain = gain;
+            plugin.derived = derived;
+            plugin.AddAutomationAdapter(gain);
+            plugin.AddAutomationAdapter(derived);
+            plugin.BuildInterpolationTable();
+            plugin.gainSource = gain;
+            plugin.SetChannelCounts(2, 2);
+            Block(); // reseeds
+            Block();
+            plugin.lengths.clear();
+            plugin.seen.clear();
+        }
+        void Block() { plugin.ProcessAudio(in.p, out.p, 1024, true); }
+    } rig;
+
+    for (double g : {0.6, 0.3}) { // from the host, the effect preparing before the block
+        rig.gain->values[0] = g;
+        rig.plugin.pending = true;
+        const int32_t sets = rig.derived->sets;
+        const double from = rig.plugin.seen.empty() ? 0.2 : rig.plugin.seen.back();
+        rig.plugin.seen.clear();
+        rig.Block();
+        EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>(4, 256)) << g;
+        ASSERT_EQ(rig.plugin.seen.size(), 4u) << g;
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(rig.plugin.seen[size_t(i)], from + (g - from) / 4 * i, 1e-12) << g;
+        EXPECT_EQ(rig.derived->sets, sets) << g; // no step written into the derived value
+        EXPECT_NEAR(rig.derived->values[0], 1.0 - g, 1e-12) << g;
+        rig.plugin.lengths.clear();
+        rig.Block(); // settled
+        EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>{1024}) << g;
+        rig.plugin.lengths.clear();
+        rig.plugin.seen.assign(1, g);
+    }
+
+    // The effect reads the value: one written from outside ramps over the sub-blocks.
+    rig.plugin.derives = false;
+    rig.plugin.gainSource = rig.derived;
+    rig.derived->SetParameter(0, 0.1, true);
+    rig.plugin.seen.clear();
+    rig.Block();
+    EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>(4, 256));
+    ASSERT_EQ(rig.plugin.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.plugin.seen[size_t(i)], 0.7 - 0.15 * i, 1e-12);
+    EXPECT_EQ(rig.derived->values[0], 0.1);
+}
+
 TEST(HostParameters, EditorUpdatesAreQueuedOnce) {
     Numbered n;
     n.plugin.NeedUpdateEditor(n.a);

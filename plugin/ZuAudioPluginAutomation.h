@@ -70,6 +70,9 @@ public:
     virtual void GetParameters(int32_t first, int32_t count, double* values) {
         for (int32_t k = 0; k < count; ++k) values[k] = GetParameter(first + k);
     }
+    // A number that moves whenever a value GetParameters gives may have changed, read before
+    // those values: the smoothing asks again only after it moved. 0: none, asked every block.
+    virtual uint64_t GetChangeStamp() { return 0; }
     // Once the effect adapter's editor exists.
     virtual void ConnectEditor();
     // On the GUI thread, for adapters that asked for an editor update.

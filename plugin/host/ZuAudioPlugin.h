@@ -462,6 +462,7 @@ protected:
         int32_t scale = 0;
         bool seen = false;
         bool settled = false;
+        bool own = false; // a stamped run's record the block's scan took as the plug-in's own value
     };
     // The adapter's value of a smoothed record; a float record whose fields are bitwise as they
     // were answers the value read then without asking the adapter. unchanged tells which.
@@ -545,10 +546,29 @@ protected:
     // The smoothed parameters whose adapter has no float record, as runs of one adapter's
     // consecutive local indices (position in smoothed_, count), read together on settled blocks
     // into unrecordedValues_ (sized with them).
+    // A run whose adapter gives a change stamp is passed over while the stamp stands and its
+    // records were settled (last value bitwise the target, no ramp) after its last read. Its
+    // stamp is noted around the plug-in's own prepares (the frame's updates, the block's first
+    // step): one that moved only in them since the run's last read gives values the plug-in
+    // derived itself, taken without a ramp (a ramp's steps would be written over).
     struct UnrecordedRun {
         int32_t position = 0;
         int32_t count = 0;
+        uint64_t stamp = 0;
+        bool settled = false;
+        uint64_t noted = 0;
+        bool outside = true; // the stamp moved outside those prepares since the last read
     };
+    // Before (own false) and after (own true) one of the plug-in's own prepares.
+    void NoteStamps(bool own);
+    // The effect's update between the two notes.
+    void OwnUpdate() {
+        NoteStamps(false);
+        UpdateAllParameters();
+        NoteStamps(true);
+    }
+    // The stamped run's values as the plug-in's own: each record's last value and target.
+    bool TakeOwnRun(UnrecordedRun& run, double* values);
     ZuList<UnrecordedRun> unrecorded_;
     ZuList<double> unrecordedValues_;
     uint64_t scannedChanges_ = 0; // the change count a scan that left every record settled saw

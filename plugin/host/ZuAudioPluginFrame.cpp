@@ -7,6 +7,8 @@
 #include "vecprim/VecArray.h"
 #include "vecprim/VecProcessor.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -20,24 +22,37 @@ int32_t ClampPer(int32_t per) noexcept { return std::clamp(per, 0, S); }
 // Flush to zero for the block, and denormal operands read as zero: a denormal input (a host's
 // fade tail, a side chain's silence) then costs no more than a normal one on any road, the
 // main signal's as much as the detector's. The caller's mode comes back on return (the host's
-// own code keeps the mode it chose).
+// own code keeps the mode it chose). One read of the control register, and a write only where
+// the host's mode differs: a short block pays a register write each way at most.
 class FlushToZeroScope {
 public:
     static constexpr uint32_t kBits = VecMxcsrFlushToZero | VecMxcsrDaz | VecMxcsrUnderflowMask;
-    FlushToZeroScope() : saved_(VecGetMxcsr()) {
-        ok_ = VecSetFlushToZero(1, nullptr) == 0;
-        if (ok_) VecSetMxcsr(VecMxcsrDaz, VecMxcsrDaz);
+    FlushToZeroScope() {
+        ok_ = HasSse();
+        if (!ok_) return;
+        saved_ = _mm_getcsr();
+        changed_ = (saved_ & kBits) != kBits;
+        if (changed_) _mm_setcsr(saved_ | kBits);
     }
     ~FlushToZeroScope() {
-        if (ok_) VecSetMxcsr(saved_, kBits);
+        // The block's own status bits stay; the mode bits are the caller's again.
+        if (changed_) _mm_setcsr((_mm_getcsr() & ~kBits) | (saved_ & kBits));
     }
     FlushToZeroScope(const FlushToZeroScope&) = delete;
     FlushToZeroScope& operator=(const FlushToZeroScope&) = delete;
     bool Ok() const noexcept { return ok_; }
 
 private:
-    uint32_t saved_;
+    static bool HasSse() noexcept {
+        static const bool sse = [] {
+            uint64_t features = 0;
+            return VecQueryFeatureBits(&features, nullptr) == VecStsOk && (features & VecFeatureSse) != 0;
+        }();
+        return sse;
+    }
+    uint32_t saved_ = 0;
     bool ok_ = false;
+    bool changed_ = false;
 };
 
 void Copy(const float* in, float* out, int32_t n) {
@@ -244,7 +259,10 @@ void ZuAudioPlugin::PassThrough(const float* in, float* out, int32_t count) {
 void ZuAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
     const int32_t inGroups = inputs ? ClampGroups(GetInputGroupCount()) : 0;
     const int32_t outGroups = ClampGroups(GetOutputGroupCount());
+    // What the block's first step publishes is the plug-in's own doing.
+    NoteStamps(false);
     PrepareForProcessingOnce(inputs, outputs, count);
+    NoteStamps(true);
 
     // The transforms need two distinct channels on both sides.
     const int32_t mode = activeMode_;

@@ -374,6 +374,35 @@ double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bo
     return w->value;
 }
 
+void ZuAudioPlugin::NoteStamps(bool own) {
+    for (UnrecordedRun& run : unrecorded_) {
+        const uint64_t stamp = adapters_[interpolation_[smoothed_[run.position]].adapter]->GetChangeStamp();
+        if (stamp == 0) continue;
+        if (!own && stamp != run.noted) run.outside = true;
+        run.noted = stamp;
+    }
+}
+
+bool ZuAudioPlugin::TakeOwnRun(UnrecordedRun& run, double* values) {
+    const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
+    AutomationAdapter* a = adapters_[first.adapter];
+    const uint64_t stamp = a->GetChangeStamp();
+    if (stamp == 0 || run.outside || stamp != run.noted) return false;
+    a->GetParameters(first.local, run.count, values);
+    for (int32_t k = 0; k < run.count; ++k) {
+        InterpolationRecord& r = interpolation_[smoothed_[run.position + k]];
+        r.target = values[k];
+        r.last = values[k];
+        r.step = 0;
+        r.interpolating = false;
+        watch_[run.position + k].settled = false;
+        watch_[run.position + k].own = true;
+    }
+    run.stamp = stamp;
+    run.settled = true;
+    return true;
+}
+
 bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
     return ZuGuarded("ZuAudioPlugin::InterpolationPrepare", false, [&] {
         const bool watched = watch_.Count() == smoothed_.Count();
@@ -389,6 +418,7 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 r.last = SmoothedValue(r, w);
                 if (w) w->settled = false;
             }
+            for (UnrecordedRun& run : unrecorded_) run.settled = false;
             return false;
         }
         bool any = false;
@@ -412,6 +442,10 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
         };
         auto visit = [&](int32_t i) {
             SmoothedWatch* w = watched ? &watch_[i] : nullptr;
+            if (w && w->own) {
+                w->own = false;
+                return;
+            }
             // A settled record whose fields are as they were: its target, step and flag already are
             // what the lines below would write.
             if (w && w->settled && SameFieldsOf(*w)) return;
@@ -437,17 +471,36 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             // Each run read in one call, with the values its adapter's GetParameter gives.
             double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
             listed = listed && !scanLeftShort_;
-            for (const UnrecordedRun& run : unrecorded_) {
+            for (UnrecordedRun& run : unrecorded_) {
                 const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
-                adapters_[first.adapter]->GetParameters(first.local, run.count, values);
-                for (int32_t k = 0; k < run.count; ++k) {
-                    list(run.position + k);
-                    take(interpolation_[smoothed_[run.position + k]], values[k]);
-                    watch_[run.position + k].settled = false;
+                AutomationAdapter* a = adapters_[first.adapter];
+                // Unchanged values of settled records: a visit would write what they hold.
+                const uint64_t stamp = a->GetChangeStamp();
+                if (stamp != 0 && stamp == run.stamp && run.settled) continue;
+                if (TakeOwnRun(run, values)) {
+                    for (int32_t k = 0; k < run.count; ++k) watch_[run.position + k].own = false;
+                    continue;
                 }
+                run.outside = false;
+                a->GetParameters(first.local, run.count, values);
+                bool calm = true;
+                for (int32_t k = 0; k < run.count; ++k) {
+                    InterpolationRecord& r = interpolation_[smoothed_[run.position + k]];
+                    list(run.position + k);
+                    take(r, values[k]);
+                    watch_[run.position + k].settled = false;
+                    calm = calm && !r.interpolating && SameBits(r.target, r.last);
+                }
+                run.stamp = stamp;
+                run.settled = calm;
             }
         } else {
             constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
+            for (UnrecordedRun& run : unrecorded_) {
+                run.settled = false;
+                if (watched && !TakeOwnRun(run, unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr))
+                    run.outside = false;
+            }
             for (int32_t i = 0; i < records; ++i) {
                 if (watched && i + kAhead < records)
                     if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
@@ -478,7 +531,7 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 r.last = r.target;
             }
         }
-        UpdateAllParameters();
+        OwnUpdate();
         // A record whose adapter showed the ramp's first step, but shows its target again once
         // the effect prepared, holds a value the effect derives itself (a shape it rebuilds from
         // other parameters): the steps never reach the signal, so it needs no sub-blocks. An
@@ -516,7 +569,7 @@ void ZuAudioPlugin::InterpolationProcess(int32_t length) {
             ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess",
                           [&] { adapters_[r.adapter]->SetParameter(r.local, r.current, true); });
         }
-        UpdateAllParameters();
+        OwnUpdate();
     });
 }
 
@@ -533,7 +586,7 @@ void ZuAudioPlugin::InterpolationFinish() {
             a->SetParameterAlternate(r.local, false);
             a->SetParameter(r.local, r.target, true);
         }
-        UpdateAllParameters();
+        OwnUpdate();
     });
 }
 

@@ -488,6 +488,12 @@ void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* 
 }
 
 template <typename B>
+uint64_t ParameterEnvelopeT<B>::GetChangeStamp() {
+    const ZuEnvelope* e = this->GetEnvelope();
+    return e ? e->ShownGeneration() : 0;
+}
+
+template <typename B>
 ZuString ParameterEnvelopeT<B>::GetParameterName(int32_t index) {
     static const char* const values[kValuesPerPoint] = {" X", " Y", " curvature", " smoothness"};
     if (!ShownOf(this->GetEnvelope(), index).exists) return ZuString();

@@ -166,6 +166,8 @@ public:
     void SetParameter(int32_t index, double value, bool quiet) override;
     double GetParameter(int32_t index) override;
     void GetParameters(int32_t first, int32_t count, double* values) override;
+    // The envelope's publish: every value is read from the copy it published.
+    uint64_t GetChangeStamp() override;
     // "Point 3 Y"; the object's name stands in the section.
     ZuString GetParameterName(int32_t index) override;
     ZuString GetParameterSection(int32_t index) override;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 
 using namespace ZuTest;
 
@@ -416,6 +417,189 @@ TEST(HostParameters, ARecordShortOfItsTargetTakesItWhenAnotherRamps) {
     ASSERT_EQ(rig.seen.size(), 4u);
     for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.seen[size_t(i)], tiny + (0.6 - tiny) / 4 * i, 1e-12);
     EXPECT_EQ(rig.plugin.seen, std::vector<double>(4, 0.6)); // the other record stands
+}
+
+// An adapter without a float record that gives a change stamp is read only after the stamp
+// moved, or while a record of its run is short of its target or ramps: the blocks come out bit for
+// bit as those of the same adapter read on every block.
+TEST(HostParameters, AStampedAdapterIsReadOnlyAfterAChange) {
+    struct Stamped : ValueAdapter {
+        Stamped() : ValueAdapter(2) { smoothedFlags[0] = smoothedFlags[1] = true; }
+        uint64_t GetChangeStamp() override { return stamped ? stamp : 0; }
+        void GetParameters(int32_t first, int32_t count, double* values) override {
+            ++reads;
+            ValueAdapter::GetParameters(first, count, values);
+        }
+        bool stamped = false;
+        uint64_t stamp = 1;
+        int32_t reads = 0;
+    };
+    struct Rig {
+        ZuPluginParameter record;
+        FramePlugin plugin;
+        Stamped* points = new Stamped;
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        std::vector<double> seen;
+        explicit Rig(bool stamped) {
+            points->stamped = stamped;
+            record.InitFloat("F", "f", ZuString(), 0, 1, 0.2, ZuString(), nullptr);
+            record.flags |= ZuPluginParameter::FlagSmoothed;
+            auto* a = new ZuParameterAdapters::ParameterFloatT<ZuParameterAdapters::ParameterBaseCustom>();
+            a->Init(&plugin, &record);
+            plugin.AddAutomationAdapter(a);
+            points->values[0] = 0.2;
+            points->plugin = &plugin;
+            plugin.AddAutomationAdapter(points);
+            plugin.BuildInterpolationTable();
+            plugin.UseChangeSignal(true);
+            plugin.gainSource = points;
+            plugin.SetChannelCounts(2, 2);
+            plugin.hook = [this] {
+                seen.push_back(record.HasFlag(ZuPluginParameter::FlagAlternate) ? record.f.alternate : record.f.current);
+                seen.push_back(points->Effective(1));
+            };
+        }
+        void Block(int32_t n) { plugin.ProcessAudio(in.p, out.p, n, true); }
+        void Set(int32_t i, double v) {
+            points->values[size_t(i)] = v;
+            ++points->stamp;
+        }
+    };
+    Rig stamped(true), plain(false);
+    const double tiny = 0.000005;
+    // The steps: the points' values (-1 keeps one), the record's value (-1 keeps it), a reseed,
+    // the block length and how many blocks.
+    const struct Step {
+        double v0, v1, field;
+        bool reseed;
+        int32_t length, blocks;
+    } steps[] = {
+        {-1, -1, -1, false, 1024, 4},       // reseed, then settled blocks
+        {0.6, -1, -1, false, 1024, 3},      // a ramp, then settled again
+        {0.6 + tiny, -1, -1, false, 1024, 3}, // short of its target: read until another ramp
+        {-1, 0.9, -1, false, 1024, 3},      // the other point ramps: the short one takes its target
+        {-1, -1, 0.5, false, 1024, 4},      // a record field: a whole scan
+        {0.1, -1, -1, false, 256, 2},       // short blocks take the value, the next long one ramps
+        {-1, -1, -1, false, 1024, 3},
+        {0.3, 0.4, -1, true, 1024, 4},      // a reseed takes the values without a ramp
+        {-1, -1, -1, false, 64, 4},
+    };
+    for (const Step& s : steps) {
+        for (Rig* r : {&stamped, &plain}) {
+            if (s.v0 >= 0) r->Set(0, s.v0);
+            if (s.v1 >= 0) r->Set(1, s.v1);
+            if (s.field >= 0) ZuRelaxedStore(r->record.f.current, s.field);
+            if (s.reseed) r->plugin.SetInterpolationReseed();
+        }
+        for (int32_t k = 0; k < s.blocks; ++k) {
+            const int32_t before = stamped.points->reads;
+            stamped.Block(s.length);
+            plain.Block(s.length);
+            ASSERT_EQ(stamped.plugin.seen.size(), plain.plugin.seen.size()) << s.v0 << " " << k;
+            ASSERT_EQ(stamped.seen.size(), plain.seen.size()) << s.v0 << " " << k;
+            EXPECT_EQ(std::memcmp(stamped.plugin.seen.data(), plain.plugin.seen.data(),
+                                  stamped.plugin.seen.size() * sizeof(double)), 0) << s.v0 << " " << k;
+            EXPECT_EQ(std::memcmp(stamped.seen.data(), plain.seen.data(), stamped.seen.size() * sizeof(double)), 0)
+                << s.v0 << " " << k;
+            EXPECT_EQ(stamped.plugin.lengths, plain.plugin.lengths) << s.v0 << " " << k;
+            // The last of a step's long blocks sees nothing new and nothing short of its target.
+            if (k == s.blocks - 1 && s.length == 1024 && s.v0 != 0.6 + tiny) {
+                EXPECT_EQ(stamped.points->reads, before) << s.v0;
+            }
+        }
+    }
+    EXPECT_LT(stamped.points->reads, plain.points->reads);
+}
+
+// A stamped adapter's values that moved only in the plug-in's own prepares (a shape the effect
+// derives from a ramping parameter) are taken without a ramp: the frame writes no steps into them.
+// Values written from outside between blocks still ramp.
+TEST(HostParameters, StampedValuesTheEffectDerivedAreNotRamped) {
+    struct Derived : ValueAdapter {
+        Derived() : ValueAdapter(1, "D") { smoothedFlags[0] = true; }
+        uint64_t GetChangeStamp() override { return stamp; }
+        void SetParameter(int32_t i, double v, bool quiet) override {
+            ValueAdapter::SetParameter(i, v, quiet);
+            ++stamp;
+        }
+        void SetParameterAlternate(int32_t, bool) override {} // its steps land in its value
+        uint64_t stamp = 1;
+    };
+    struct Effect : FramePlugin {
+        ValueAdapter* gain = nullptr;
+        Derived* derived = nullptr;
+        bool derives = true; // off: the effect reads the derived value instead of writing it
+        bool pending = false;
+        void Derive() {
+            if (!derives) return;
+            derived->values[0] = 1.0 - gain->Effective(0);
+            ++derived->stamp;
+        }
+        void UpdateAllParameters() override {
+            FramePlugin::UpdateAllParameters();
+            Derive();
+        }
+        void PrepareForProcessingOnce(float**, float**, int32_t) override {
+            if (pending) Derive();
+            pending = false;
+        }
+    };
+    struct Rig {
+        Effect plugin;
+        ValueAdapter* gain = new ValueAdapter(1);
+        Derived* derived = new Derived;
+        Channels in{1, 2, 1024, 1.0f};
+        Channels out{1, 2, 1024};
+        Rig() {
+            gain->smoothedFlags[0] = true;
+            gain->values[0] = 0.2;
+            derived->values[0] = 0.8;
+            plugin.gain = gain;
+            plugin.derived = derived;
+            plugin.AddAutomationAdapter(gain);
+            plugin.AddAutomationAdapter(derived);
+            plugin.BuildInterpolationTable();
+            plugin.gainSource = gain;
+            plugin.SetChannelCounts(2, 2);
+            Block(); // reseeds
+            Block();
+            plugin.lengths.clear();
+            plugin.seen.clear();
+        }
+        void Block() { plugin.ProcessAudio(in.p, out.p, 1024, true); }
+    } rig;
+
+    for (double g : {0.6, 0.3}) { // from the host, the effect preparing before the block
+        rig.gain->values[0] = g;
+        rig.plugin.pending = true;
+        const int32_t sets = rig.derived->sets;
+        const double from = rig.plugin.seen.empty() ? 0.2 : rig.plugin.seen.back();
+        rig.plugin.seen.clear();
+        rig.Block();
+        EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>(4, 256)) << g;
+        ASSERT_EQ(rig.plugin.seen.size(), 4u) << g;
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(rig.plugin.seen[size_t(i)], from + (g - from) / 4 * i, 1e-12) << g;
+        EXPECT_EQ(rig.derived->sets, sets) << g; // no step written into the derived value
+        EXPECT_NEAR(rig.derived->values[0], 1.0 - g, 1e-12) << g;
+        rig.plugin.lengths.clear();
+        rig.Block(); // settled
+        EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>{1024}) << g;
+        rig.plugin.lengths.clear();
+        rig.plugin.seen.assign(1, g);
+    }
+
+    // The effect reads the value: one written from outside ramps over the sub-blocks.
+    rig.plugin.derives = false;
+    rig.plugin.gainSource = rig.derived;
+    rig.derived->SetParameter(0, 0.1, true);
+    rig.plugin.seen.clear();
+    rig.Block();
+    EXPECT_EQ(rig.plugin.lengths, std::vector<int32_t>(4, 256));
+    ASSERT_EQ(rig.plugin.seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(rig.plugin.seen[size_t(i)], 0.7 - 0.15 * i, 1e-12);
+    EXPECT_EQ(rig.derived->values[0], 0.1);
 }
 
 TEST(HostParameters, EditorUpdatesAreQueuedOnce) {

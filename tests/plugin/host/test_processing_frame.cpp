@@ -371,19 +371,38 @@ TEST(ProcessingFrame, AccumulatingBlocksAddToTheOutputs) {
     EXPECT_EQ(p.after, 1);
 }
 
+// Whatever denormal mode the host's thread runs in, the block runs with flush to zero, denormal
+// operands as zero and underflow masked, and the thread has its own mode back after the call: the
+// mode bits as they were, its other bits (the rounding) kept.
 TEST(ProcessingFrame, FlushToZeroIsOnDuringTheBlockAndRestoredAfter) {
+    constexpr uint32_t kMode = VecMxcsrFlushToZero | VecMxcsrDaz | VecMxcsrUnderflowMask;
+    constexpr uint32_t kRounding = 3u << 13;
     FramePlugin p;
     p.SetChannelCounts(2, 2);
     uint32_t during = 0;
     p.hook = [&] { during = VecGetMxcsr(); };
-    const uint32_t before = VecSetMxcsr(0, VecMxcsrFlushToZero | VecMxcsrDaz);
+    const uint32_t original = VecGetMxcsr();
+    const struct {
+        uint32_t mode;
+        uint32_t rounding;
+    } hosts[] = {{0, 0},
+                 {kMode, 0},
+                 {VecMxcsrFlushToZero | VecMxcsrUnderflowMask, 0},
+                 {VecMxcsrDaz | VecMxcsrUnderflowMask, 1u << 13},
+                 {VecMxcsrUnderflowMask, 3u << 13},
+                 {VecMxcsrDaz, 0}};
     Channels in(1, 2, 4, 1.0f), out(1, 2, 4);
-    p.ProcessAudio(in.p, out.p, 4, true);
-    EXPECT_NE(during & VecMxcsrFlushToZero, 0u);
-    EXPECT_NE(during & VecMxcsrDaz, 0u);
-    EXPECT_EQ(VecGetMxcsr() & VecMxcsrFlushToZero, 0u);
-    EXPECT_EQ(VecGetMxcsr() & VecMxcsrDaz, 0u);
-    VecSetMxcsr(before, VecMxcsrFlushToZero | VecMxcsrDaz);
+    for (const auto& h : hosts) {
+        VecSetMxcsr(h.mode | h.rounding, kMode | kRounding);
+        for (int32_t k = 0; k < 2; ++k) {
+            during = 0;
+            p.ProcessAudio(in.p, out.p, 4, true);
+            EXPECT_EQ(during & kMode, kMode) << h.mode;
+            EXPECT_EQ(during & kRounding, h.rounding) << h.mode;
+            EXPECT_EQ(VecGetMxcsr() & (kMode | kRounding), h.mode | h.rounding) << h.mode;
+        }
+    }
+    VecSetMxcsr(original, ~0u);
 }
 
 TEST(ProcessingFrame, GainCompensationBringsTheOutputBackToTheInputLevel) {

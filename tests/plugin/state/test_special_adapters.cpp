@@ -435,6 +435,23 @@ TEST_F(SpecialAdapters, ARunReadAfterAChangeGivesTheNewValues) {
     EXPECT_NE(after, before);
 }
 
+// The envelope adapter's change stamp stands while nothing is published and moves with every
+// change of the points, whoever makes it.
+TEST_F(SpecialAdapters, TheEnvelopeStampMovesWithEveryPublish) {
+    const uint64_t first = env_->GetChangeStamp();
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(env_->GetChangeStamp(), first);
+    std::vector<double> values(static_cast<size_t>(env_->parameterCount));
+    env_->GetParameters(0, env_->parameterCount, values.data());
+    EXPECT_EQ(env_->GetChangeStamp(), first);
+    env_->SetParameter(5, 0.3, true);
+    const uint64_t second = env_->GetChangeStamp();
+    EXPECT_NE(second, first);
+    SetPoints(effect_.envelope, {{0, 0.5}, {1, 0.9}}); // a load
+    EXPECT_NE(env_->GetChangeStamp(), second);
+    EXPECT_NE(graph_->GetChangeStamp(), 0u);
+}
+
 // A host thread reads the points' values and texts while a load rebuilds the envelope under
 // the effect lock, freeing its points: the reads see one published state or the other.
 TEST_F(SpecialAdapters, EnvelopeReadsDuringARebuildSeeAPublishedState) {

@@ -209,6 +209,8 @@ public:
     ZuAdapterEditorLink& GetEditorLink() noexcept { return editorLink_ ? *editorLink_ : nullEditorLink_; }
     ZuAdapterEditorLink* GetEditorLinkObject() const noexcept { return editorLink_; }
     void SetEditorLink(ZuAdapterEditorLink* link) noexcept { editorLink_ = link; }
+    // GUI thread, after the controller mappings changed: an open controller editor shows them.
+    void RefreshControllerEditor() { GetEditorLink().ControllersChanged(); }
     // The active-preset page state the editor reads and writes (the state adapter stores it).
     virtual bool& ActivePresetEditFlag() noexcept { return activePresetEditFallback_; }
     virtual int32_t& CurrentActivePresetIndex() noexcept { return currentActivePresetFallback_; }

@@ -130,13 +130,12 @@ TEST_F(LoadAside, LoadsInALoopWhileBlocksRunSilenceNoBlockAndMakeNoHeapCall) {
         auto p = Make(48000);
         p->SetMaximumBlockLength(64);
         Load(*p, docs[1]);
-        std::atomic<bool> stop{false};
-        std::atomic<int64_t> blocks{0}, silent{0}, heap{0};
-        std::thread audio([&] {
-            const std::vector<float> tone = DynTest::Sine(4800, 48000, 200, 0.5);
-            std::vector<float> l(64), r(64), sideL(64), sideR(64), outL(64), outR(64);
-            size_t at = 0;
-            auto block = [&] {
+        const std::vector<float> tone = DynTest::Sine(4800, 48000, 200, 0.5);
+        std::vector<float> l(64), r(64), sideL(64), sideR(64), outL(64), outR(64);
+        size_t at = 0;
+        const int32_t loads = 200;
+        const ZuTest::BlocksDuringWork seen = ZuTest::RunBlocksDuring(
+            [&] {
                 for (int i = 0; i < 64; ++i) l[i] = r[i] = tone[(at + static_cast<size_t>(i)) % tone.size()];
                 at += 64;
                 float* ins[ZuAudioPlugin::kSlots] = {l.data(), r.data()};
@@ -144,28 +143,16 @@ TEST_F(LoadAside, LoadsInALoopWhileBlocksRunSilenceNoBlockAndMakeNoHeapCall) {
                 ins[9] = sideR.data();
                 float* outs[ZuAudioPlugin::kSlots] = {outL.data(), outR.data()};
                 p->ProcessAudio(ins, outs, 64, true);
-            };
-            for (int w = 0; w < 200; ++w) block();
-            ZuTest::ThreadAllocationScope count;
-            while (!stop.load()) {
-                block();
                 bool quiet = true;
                 for (int k = 0; k < 64; ++k) quiet = quiet && outL[k] == 0.0f && outR[k] == 0.0f;
-                if (quiet) ++silent;
-                ++blocks;
-            }
-            heap = count.Allocations();
-        });
-        while (blocks.load() == 0) std::this_thread::yield();
-        const int32_t loads = 200;
-        for (int32_t i = 0; i < loads; ++i) Load(*p, docs[i % 2]);
-        const int64_t until = blocks.load() + 20;
-        while (blocks.load() < until) std::this_thread::yield();
-        stop = true;
-        audio.join();
-        EXPECT_GT(blocks.load(), loads);
-        EXPECT_EQ(silent.load(), 0);
-        EXPECT_EQ(heap.load(), 0);
+                return quiet;
+            },
+            [&] {
+                for (int32_t i = 0; i < loads; ++i) Load(*p, docs[i % 2]);
+            });
+        EXPECT_GT(seen.blocks, loads);
+        EXPECT_EQ(seen.silent, 0);
+        EXPECT_EQ(seen.heap, 0);
         EXPECT_EQ(p->GetSuspendCount(), 0);
         EXPECT_NEAR(Fx(*p).Record(Effect::Ratio1).f.current, 1.5, 1e-6);
         EXPECT_TRUE(Fx(*p).customShapeOn);

@@ -324,37 +324,24 @@ TEST_F(LimiterTest, StateLoadsAsideRenderAsInPlaceAndSilenceNoBlock) {
     EXPECT_EQ(inPlace->GetLatency(), aside->GetLatency());
     EXPECT_EQ(Run(*inPlace, in, nullptr, 64), Run(*aside, in, nullptr, 64));
 
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> blocks{0}, silent{0}, heap{0};
-    std::thread audio([&] {
-        std::vector<float> left(64), right(64), outL(64), outR(64);
-        int64_t at = 0;
-        auto block = [&] {
+    std::vector<float> left(64), right(64), outL(64), outR(64);
+    int64_t at = 0;
+    const ZuTest::BlocksDuringWork seen = ZuTest::RunBlocksDuring(
+        [&] {
             for (int i = 0; i < 64; ++i) left[i] = right[i] = in[static_cast<size_t>((at + i) % 9600)];
             at += 64;
             float* ins[ZuAudioPlugin::kSlots] = {left.data(), right.data()};
             float* outs[ZuAudioPlugin::kSlots] = {outL.data(), outR.data()};
             aside->ProcessAudio(ins, outs, 64, true);
-        };
-        for (int w = 0; w < 200; ++w) block();
-        ZuTest::ThreadAllocationScope count;
-        while (!stop.load()) {
-            block();
             bool quiet = true;
             for (int k = 0; k < 64; ++k) quiet = quiet && outL[k] == 0.0f && outR[k] == 0.0f;
-            if (quiet) ++silent;
-            ++blocks;
-        }
-        heap = count.Allocations();
-    });
-    while (blocks.load() == 0) std::this_thread::yield();
-    for (int32_t i = 0; i < 200; ++i) StoreInto(*aside, docs[i % 2], false);
-    const int64_t until = blocks.load() + 20;
-    while (blocks.load() < until) std::this_thread::yield();
-    stop = true;
-    audio.join();
-    EXPECT_EQ(silent.load(), 0);
-    EXPECT_EQ(heap.load(), 0);
+            return quiet;
+        },
+        [&] {
+            for (int32_t i = 0; i < 200; ++i) StoreInto(*aside, docs[i % 2], false);
+        });
+    EXPECT_EQ(seen.silent, 0);
+    EXPECT_EQ(seen.heap, 0);
     EXPECT_EQ(aside->GetSuspendCount(), 0);
     EXPECT_NEAR(Fx(*aside).Record(Effect::Threshold1).f.current, 0.6, 1e-6);
 }

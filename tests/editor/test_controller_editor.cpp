@@ -369,13 +369,13 @@ TEST_F(ControllerEditorTest, OpeningTwiceDeletesTheFirstAndRefreshesReachTheSeco
     auto* value = dynamic_cast<ZuTracker*>(Find(second->GetControllersPanel(), "Value"));
     ASSERT_NE(value, nullptr);
     const std::string before = Utf8(value->GetContent().GetText());
-    plugin.GetEditorLink().ControllersChanged();
+    plugin.RefreshControllerEditor();
     EXPECT_NE(Utf8(value->GetContent().GetText()), before);
     // Closing forgets the open window but keeps it in the slot.
     second->Close();
     EXPECT_EQ(object.GetOpenControllerEditor(), nullptr);
     EXPECT_EQ(object.GetControllerEditorWindow(), static_cast<ZuObject*>(second));
-    plugin.GetEditorLink().ControllersChanged();
+    plugin.RefreshControllerEditor();
     object.OpenControllerEditor();
     EXPECT_EQ(editors(), 1);
 }

@@ -102,20 +102,14 @@ TEST_F(StateLoadAside, LoadsInALoopSilenceNoBlockAndSplitNone) {
     ZuXMLItem docs[2] = {ZuXMLItem("settings"), ZuXMLItem("settings")};
     Document(docs[0], 0.5, "first");
     Document(docs[1], 1.5, "second");
-    std::atomic<bool> stop{false};
-    std::atomic<int64_t> blocks{0}, silent{0}, torn{0}, heap{0};
-    std::thread audio([&] {
-        audioThread = std::this_thread::get_id();
-        std::vector<float> in0(64, 0.5f), in1(64, 0.5f), out0(64), out1(64);
-        float* in[ZuAudioPlugin::kSlots] = {in0.data(), in1.data()};
-        float* out[ZuAudioPlugin::kSlots] = {out0.data(), out1.data()};
-        for (int w = 0; w < 50; ++w) a.ProcessAudio(in, out, 64, true);
-        ZuTest::ThreadAllocationScope count;
-        while (!stop.load()) {
-            in[0] = in0.data();
-            in[1] = in1.data();
-            out[0] = out0.data();
-            out[1] = out1.data();
+    std::atomic<int64_t> torn{0};
+    std::vector<float> in0(64, 0.5f), in1(64, 0.5f), out0(64), out1(64);
+    const int32_t loads = 200;
+    const ZuTest::BlocksDuringWork seen = ZuTest::RunBlocksDuring(
+        [&] {
+            if (audioThread != std::this_thread::get_id()) audioThread = std::this_thread::get_id();
+            float* in[ZuAudioPlugin::kSlots] = {in0.data(), in1.data()};
+            float* out[ZuAudioPlugin::kSlots] = {out0.data(), out1.data()};
             a.ProcessAudio(in, out, 64, true);
             bool quiet = true, whole = true;
             const float first = out0[0];
@@ -124,24 +118,18 @@ TEST_F(StateLoadAside, LoadsInALoopSilenceNoBlockAndSplitNone) {
                 whole = whole && out0[k] == first && out1[k] == first;
             }
             const bool known = first == 0.25f || first == 0.75f || first == 0.5f;
-            if (quiet) ++silent;
-            else if (!whole || !known) ++torn;
-            ++blocks;
-        }
-        heap = count.Allocations();
-    });
-    while (blocks.load() == 0) std::this_thread::yield();
-    const int32_t loads = 200;
-    for (int32_t i = 0; i < loads; ++i) Load(docs[i % 2]);
-    const int64_t until = blocks.load() + 20;
-    while (blocks.load() < until) std::this_thread::yield();
-    stop = true;
-    audio.join();
+            if (!quiet && (!whole || !known)) ++torn;
+            return quiet;
+        },
+        [&] {
+            for (int32_t i = 0; i < loads; ++i) Load(docs[i % 2]);
+        },
+        50);
 
-    EXPECT_GT(blocks.load(), loads);
-    EXPECT_EQ(silent.load(), 0);
+    EXPECT_GT(seen.blocks, loads);
+    EXPECT_EQ(seen.silent, 0);
     EXPECT_EQ(torn.load(), 0);
-    EXPECT_EQ(heap.load(), 0);
+    EXPECT_EQ(seen.heap, 0);
     EXPECT_EQ(AsideEffect::asideLoads.load(), loads);
     EXPECT_EQ(AsideEffect::swapsOnAudio.load(), loads);
     EXPECT_EQ(AsideEffect::freedOnAudio.load(), 0);

@@ -1,7 +1,6 @@
 #include "editor/ZuSettingsCallbacks.h"
 
 #include "core/ZuException.h"
-#include "core/system/ZuClipboard.h"
 #include "core/system/ZuPath.h"
 #include "dialogs/ZuMessageDialogWindow.h"
 #include "gui/control/ZuControl.h"
@@ -13,7 +12,6 @@
 #include "module/config/ZuConfiguration.h"
 #include "plugin/state/ZuQuillstoneAudioEffectPlugin.h"
 
-const char* const ZuAudioPluginSettingsFormat = "ZuAudioPluginSettings";
 const char* const ZuStyleConfigurationFile = "Style.cfg";
 
 void ZuSpecialEventTarget::UpdateUpsamplingFactor() {
@@ -73,44 +71,5 @@ void ZuOnSurroundChange(bool surround, ZuControl* owner) {
                                                        "may also need to make your host rescan the plugins.")),
                                   0x18),
             owner);
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// The settings clipboard
-
-namespace {
-
-// The adapter's settings store: the state layer's when there is one.
-void StoreAdapterSettings(ZuAudioEffectPluginToAudioPluginAdapter& adapter, const ZuStoreContext& context) {
-    if (auto* state = dynamic_cast<ZuAudioEffectPluginStateAdapter*>(&adapter)) state->StoreSettings(context);
-    else adapter.Store(context);
-}
-
-} // namespace
-
-void ZuAudioEffectPluginToAudioPluginAdapter::CopySettings() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::CopySettings", [&] {
-        ZuXMLItem root;
-        root.SetName(ZuAudioPluginSettingsFormat);
-        ZuStoreContext context;
-        context.storing = true;
-        context.item = &root;
-        StoreAdapterSettings(*this, context);
-        root.CopyToClipboard(ZuClipboard::RegisterFormat(ZuString(ZuAudioPluginSettingsFormat)));
-    });
-}
-
-void ZuAudioEffectPluginToAudioPluginAdapter::PasteSettings() {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::PasteSettings", [&] {
-        ZuXMLItem root;
-        root.SetName(ZuAudioPluginSettingsFormat);
-        const uint32_t format = ZuClipboard::RegisterFormat(ZuString(ZuAudioPluginSettingsFormat));
-        // No data of the format, or data that is not a document: nothing changes.
-        if (!root.PasteFromClipboard(format)) return;
-        ZuStoreContext context;
-        context.storing = false;
-        context.item = &root;
-        StoreAdapterSettings(*this, context);
     });
 }

@@ -1,8 +1,6 @@
 #pragma once
 // The handlers behind the editor's few settings controls: the upsampling switcher, the style
-// chooser, the surround box of the settings window, and copying and pasting the whole
-// settings through the clipboard (ZuAudioEffectPluginToAudioPluginAdapter::CopySettings and
-// PasteSettings, defined with these).
+// chooser and the surround box of the settings window.
 
 #include "core/ZuEventParams.h"
 #include "core/ZuEventTarget.h"
@@ -14,8 +12,6 @@ class ZuControl;
 class ZuQuillstoneAudioEffectPlugin;
 class ZuAudioEffectPluginToAudioPluginAdapter;
 
-// The clipboard format of the whole settings.
-extern const char* const ZuAudioPluginSettingsFormat;
 // The module data folder's style file.
 extern const char* const ZuStyleConfigurationFile;
 

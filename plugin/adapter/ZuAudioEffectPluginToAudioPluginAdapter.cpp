@@ -6,7 +6,9 @@
 #include "core/ZuStringFormatter.h"
 #include "core/ZuThread.h"
 #include "core/system/ZuFileSystem.h"
+#include "core/system/ZuClipboard.h"
 #include "core/system/ZuPath.h"
+#include "io/xml/ZuXMLItem.h"
 #include "module/config/ZuConfiguration.h"
 #include "plugin/adapter/ZuPluginSystem.h"
 #include "platform/ZuPlatformSync.h"
@@ -854,5 +856,36 @@ void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStore
                 m.Reset();
             }
         }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The settings clipboard
+
+const char* const ZuAudioPluginSettingsFormat = "ZuAudioPluginSettings";
+
+void ZuAudioEffectPluginToAudioPluginAdapter::CopySettings() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::CopySettings", [&] {
+        ZuXMLItem root;
+        root.SetName(ZuAudioPluginSettingsFormat);
+        ZuStoreContext context;
+        context.storing = true;
+        context.item = &root;
+        StoreSettings(context);
+        root.CopyToClipboard(ZuClipboard::RegisterFormat(ZuString(ZuAudioPluginSettingsFormat)));
+    });
+}
+
+void ZuAudioEffectPluginToAudioPluginAdapter::PasteSettings() {
+    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::PasteSettings", [&] {
+        ZuXMLItem root;
+        root.SetName(ZuAudioPluginSettingsFormat);
+        const uint32_t format = ZuClipboard::RegisterFormat(ZuString(ZuAudioPluginSettingsFormat));
+        // No data of the format, or data that is not a document: nothing changes.
+        if (!root.PasteFromClipboard(format)) return;
+        ZuStoreContext context;
+        context.storing = false;
+        context.item = &root;
+        StoreSettings(context);
     });
 }

@@ -32,6 +32,9 @@ struct ZuMIDILearnItem {
 };
 using ZuMIDILearnParams = ZuOnItemParams<ZuMIDILearnItem>;
 
+// The clipboard format of the whole settings.
+extern const char* const ZuAudioPluginSettingsFormat;
+
 class ZuAudioEffectPluginToAudioPluginAdapter : public ZuEventTarget, public ZuAudioPlugin {
 public:
     // The state version a new instance writes.
@@ -223,7 +226,9 @@ public:
     // multi-parameters (entry 0 for the first, then one entry each from entry 1 on).
     void AssignMultiParameterControllers();
 
-    // The settings clipboard, defined by the editor library (editor/ZuSettingsCallbacks.cpp).
+    // The plug-in settings (no editor layout): the state layer writes or reads its own keys and
+    // the effect's; without one, the plug-in's whole store.
+    virtual void StoreSettings(const ZuStoreContext& context) { Store(context); }
     // The whole settings as "ZuAudioPluginSettings" on the clipboard, and back.
     void CopySettings();
     void PasteSettings();

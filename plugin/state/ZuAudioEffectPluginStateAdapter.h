@@ -23,7 +23,7 @@ public:
     void Store(const ZuStoreContext& context) override;
 
     // The effect's attributes, then the standard children; loading initialises processing.
-    virtual void StoreSettings(const ZuStoreContext& context);
+    void StoreSettings(const ZuStoreContext& context) override;
     // Controllers, multi-parameters, active presets, current preset index.
     void StoreStandardSettings(const ZuStoreContext& context);
     void StoreActivePresets(const ZuStoreContext& context);

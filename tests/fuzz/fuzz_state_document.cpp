@@ -7,7 +7,6 @@
 #include "core/ZuException.h"
 #include "core/ZuSharedBuffer.h"
 #include "core/system/ZuClipboard.h"
-#include "editor/ZuSettingsCallbacks.h"
 #include "io/ZuMemoryStream.h"
 #include "io/xml/ZuXMLItem.h"
 #include "module/ZuModuleEntry.h"

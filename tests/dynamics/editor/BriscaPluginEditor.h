@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 ZuAudioPlugin* CreatePluginInstance();
@@ -105,6 +107,22 @@ protected:
             ZuEventProcessor::Global().Process();
             Headless().PumpMessages(editor);
         }
+    }
+    // The next frame the editor presents (after an invalidation when asked: else its first);
+    // null, the test failed, when none came within a deadline a busy machine keeps.
+    const ZuBitmap* NextFrame(bool invalidate = true) {
+        const size_t before = invalidate ? Headless().PresentedRects(editor).size() : 0;
+        if (invalidate) editor->Invalidate();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            Settle();
+            const ZuBitmap* frame = Headless().GetFrameBuffer(editor);
+            if (frame && !frame->IsEmpty() && Headless().PresentedRects(editor).size() > before) return frame;
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "the editor presented no frame";
+        return nullptr;
     }
     // Blocks of a steady square wave on both channels through the host's road.
     void Blocks(float amplitude, int32_t count, int32_t n = 256) {

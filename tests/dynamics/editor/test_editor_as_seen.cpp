@@ -234,13 +234,10 @@ protected:
 };
 
 TEST_F(FirstFrame, LooksLikeEveryLaterOne) {
-    Settle();
-    const ZuBitmap* frame = Headless().GetFrameBuffer(editor);
+    const ZuBitmap* frame = NextFrame(false);
     ASSERT_NE(frame, nullptr);
     const ZuBitmap first = *frame;
-    editor->Invalidate();
-    Settle();
-    frame = Headless().GetFrameBuffer(editor);
+    frame = NextFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(first.GetWidth(), frame->GetWidth());
     ASSERT_EQ(first.GetHeight(), frame->GetHeight());

@@ -38,22 +38,7 @@ protected:
         plugin->ProcessUpdate();
         Settle();
     }
-    // The frame the editor presents after it was invalidated; null, the test failed, when none
-    // came within a deadline a busy machine keeps.
-    const ZuBitmap* Frame() {
-        const size_t before = Headless().PresentedRects(editor).size();
-        editor->Invalidate();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
-            Settle();
-            const ZuBitmap* frame = Headless().GetFrameBuffer(editor);
-            if (frame && !frame->IsEmpty() && Headless().PresentedRects(editor).size() > before) return frame;
-            if (std::chrono::steady_clock::now() >= deadline) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ADD_FAILURE() << "the editor presented no frame";
-        return nullptr;
-    }
+    const ZuBitmap* Frame() { return NextFrame(); }
     // The middle row of a meter's bar as the frame shows it.
     std::vector<ZuColor> BarRow(const ZuBitmap& frame, BriscaPanelMeter* m) {
         int32_t x0 = 0;

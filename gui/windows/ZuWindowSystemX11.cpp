@@ -940,6 +940,10 @@ void ZuWindowSystemX11::ShowNative(ZuControl* window, bool show) {
             GrabForPopup(d);
         }
     } else {
+        // A menu that goes with the keys hands them to its owner first. Left to the server they
+        // would fall to the root, and a window manager answers that by focusing a window of its
+        // choice, maybe only after the next menu (a bar moving to its next entry) took them.
+        if (d->menu && d->mapped) HandFocusToOwner(d, window->owner);
         // A child of a host's window has no window manager to tell.
         if (d->host)
             XUnmapWindow(display_, d->xid);
@@ -949,6 +953,19 @@ void ZuWindowSystemX11::ShowNative(ZuControl* window, bool show) {
         d->focusOnMap = false;
     }
     XFlush(display_);
+}
+
+void ZuWindowSystemX11::HandFocusToOwner(Descriptor* menu, ZuControl* owner) {
+    Descriptor* to = owner && !owner->destroying ? Find(owner) : nullptr;
+    if (!to || !to->xid || !to->visible) return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus != menu->xid) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, to->xid, &attributes) || attributes.map_state != IsViewable) return;
+    // The server's focus events tell the windows, unless a later FocusWindow overtakes them.
+    XSetInputFocus(display_, to->xid, RevertToParent, CurrentTime);
 }
 
 // A close-on-deactivation window holds the pointer while it shows, so that a press anywhere

@@ -148,6 +148,7 @@ private:
     void SetNetState(Descriptor* d, unsigned long state, bool on);
     void GrabForPopup(Descriptor* d);
     void ReleasePopupGrab();
+    void HandFocusToOwner(Descriptor* menu, ZuControl* owner);
     bool InPopupChain(ZuControl* popup, ZuControl* other);
     void Deliver(ZuWindowMessage message, uint8_t state);
     void FinishDrop(Descriptor* d, bool accepted);

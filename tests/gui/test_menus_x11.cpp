@@ -28,6 +28,15 @@ using namespace ZuGuiTest;
 
 namespace {
 
+class BarRecord : public ZuEventTarget {
+public:
+    void OnMenu(ZuOnMenuParams* p) {
+        menus.push_back(reinterpret_cast<ZuObject*>(p->value1));
+        items.push_back(reinterpret_cast<ZuObject*>(p->value2));
+    }
+    std::vector<ZuObject*> menus, items;
+};
+
 // Real X input on a modal menu chain: with and without a window manager.
 class MenusX11 : public ::testing::TestWithParam<bool> {
 protected:
@@ -79,6 +88,9 @@ protected:
         s << "0x" << std::hex << static_cast<unsigned long>(x11->GetNativeHandle(w));
         return s.str();
     }
+    // A window with a bar of two entries, "File" (New, Open) and "Edit" (Cut, Copy), shown and
+    // holding the keys.
+    struct BarWindow;
 
     std::unique_ptr<XServer> server;
     std::string why;
@@ -171,71 +183,128 @@ TEST_P(MenusX11, AClickOutsideTheChainCancelsIt) {
     EXPECT_FALSE(x11->IsMapped(&root));
 }
 
-class BarRecord : public ZuEventTarget {
-public:
-    void OnMenu(ZuOnMenuParams* p) {
-        menus.push_back(reinterpret_cast<ZuObject*>(p->value1));
-        items.push_back(reinterpret_cast<ZuObject*>(p->value2));
+struct MenusX11::BarWindow {
+    explicit BarWindow(MenusX11& test);
+    // xdotool's words for a point of entry i that belongs to it alone (an overlap belongs to the
+    // earlier entry).
+    std::string At(int32_t i) {
+        const ZuRect r = bar->GetEntryRect(i);
+        return std::to_string(bar->windowOriginX + r.x2 - 1) + " " + std::to_string(bar->windowOriginY + 12);
     }
-    std::vector<ZuObject*> menus, items;
+    ZuWindow window{nullptr, ZuString("BarWindow"), ZuString("BarWindow"), true};
+    ZuMenuBar* bar = nullptr;
+    ZuMenu* file = nullptr;
+    ZuMenu* edit = nullptr;
+    ZuMenuItem* copy = nullptr;
+    BarRecord record;
+    std::string move;
 };
 
-TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
-    ZuWindow window(nullptr, ZuString("BarWindow"), ZuString("BarWindow"), true);
+MenusX11::BarWindow::BarWindow(MenusX11& test) {
     window.SetFlag(ZuControlFlag::DetectMinimalSize, false);
     window.SetFlag(ZuControlFlag::MoveToScreenCentre, false);
     window.SetWindowRect(ZuRect(200, 150, 599, 249));
-    auto* bar = new ZuMenuBar(&window, ZuString("bar"));
+    bar = new ZuMenuBar(&window, ZuString("bar"));
     bar->posx = 0;
     bar->posy = 0;
     bar->sizex = 400;
     bar->sizey = 24;
-    auto* file = new ZuMenu(nullptr, ZuString("MenuFile"));
+    file = new ZuMenu(nullptr, ZuString("MenuFile"));
     file->AddMenuItem(ZuString("New"), -1, 1);
     file->AddMenuItem(ZuString("Open"), -1, 2);
-    auto* edit = new ZuMenu(nullptr, ZuString("MenuEdit"));
+    edit = new ZuMenu(nullptr, ZuString("MenuEdit"));
     edit->AddMenuItem(ZuString("Cut"), -1, 11);
-    ZuMenuItem* copy = edit->AddMenuItem(ZuString("Copy"), -1, 12);
+    copy = edit->AddMenuItem(ZuString("Copy"), -1, 12);
     bar->AddEntry(ZuContent::FromString(ZuString("File"), 0), file, true, true);
     bar->AddEntry(ZuContent::FromString(ZuString("Edit"), 0), edit, true, true);
-    BarRecord record;
     bar->MenuEvent.Connect(&record, &BarRecord::OnMenu);
     window.Show();
-    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 60000));
+    ZuWindowSystemX11* x11 = test.x11;
+    EXPECT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(&window); }, 60000));
     // The press on the bar goes to a window that holds the keys (a window manager may still be
     // giving them to it).
     window.Activate();
-    ASSERT_TRUE(server->HoldFocus(Id(&window))) << "the bar's window never held the focus";
-    ASSERT_TRUE(x11->PumpUntil([&] { return window.GetFlag(ZuControlFlag::Active); }, 60000));
-    // A point of each entry that belongs to it alone (an overlap belongs to the earlier entry).
-    auto at = [&](int32_t i) {
-        const ZuRect r = bar->GetEntryRect(i);
-        return std::to_string(bar->windowOriginX + r.x2 - 1) + " " + std::to_string(bar->windowOriginY + 12);
-    };
-    const std::string move = "xdotool mousemove --window " + Id(&window) + " ";
+    EXPECT_TRUE(test.server->HoldFocus(test.Id(&window))) << "the bar's window never held the focus";
+    EXPECT_TRUE(x11->PumpUntil([&] { return window.GetFlag(ZuControlFlag::Active); }, 60000));
+    move = "xdotool mousemove --window " + test.Id(&window) + " ";
+}
+
+TEST_P(MenusX11, TheBarTracksAcrossItsEntriesAndReturnChoosesInTheOpenMenu) {
+    BarWindow b(*this);
+    if (HasFailure()) return;
     // Press on "File": its menu opens with the focus. Over "Edit": its menu opens, "File"'s
     // closes. Down Down Return chooses "Copy".
-    const pid_t user = Act(move + at(0) + " click 1 && focused MenuFile && " + move + at(1) +
+    const pid_t user = Act(b.move + b.At(0) + " click 1 && focused MenuFile && " + b.move + b.At(1) +
                            " && focused MenuEdit && gone MenuFile && xdotool key Down Down Return");
     int status = 0;
     bool exited = false;
     x11->PumpUntil(
         [&] {
             if (!exited && waitpid(user, &status, WNOHANG) == user) exited = true;
-            return !record.menus.empty() || exited;
+            return !b.record.menus.empty() || exited;
         },
         60000);
     // The script's last key may still be on its way.
-    x11->PumpUntil([&] { return !record.menus.empty(); }, 60000);
+    x11->PumpUntil([&] { return !b.record.menus.empty(); }, 60000);
     if (!exited) Reap(user);
-    ASSERT_EQ(record.menus.size(), 1u);
-    EXPECT_EQ(record.menus[0], edit);
-    EXPECT_EQ(record.items[0], copy);
-    EXPECT_EQ(edit->chosenValue, 12);
-    EXPECT_EQ(bar->hotEntry, -1);
-    EXPECT_FALSE(bar->tracking);
-    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(edit) && !x11->IsMapped(file); }, 60000));
-    EXPECT_TRUE(Unmanaged(edit));
+    ASSERT_EQ(b.record.menus.size(), 1u);
+    EXPECT_EQ(b.record.menus[0], b.edit);
+    EXPECT_EQ(b.record.items[0], b.copy);
+    EXPECT_EQ(b.edit->chosenValue, 12);
+    EXPECT_EQ(b.bar->hotEntry, -1);
+    EXPECT_FALSE(b.bar->tracking);
+    EXPECT_TRUE(x11->PumpUntil([&] { return !x11->IsMapped(b.edit) && !x11->IsMapped(b.file); }, 60000));
+    EXPECT_TRUE(Unmanaged(b.edit));
+}
+
+// A menu that goes while it holds the keys must not leave them to the root: a window manager
+// answers that by focusing a window of its own choice, and its answer may come after the next
+// menu took the keys. A second client plays such a manager at its slowest: once it saw the
+// focus fall to the root, it waits for the next menu to hold the keys, then gives them to the
+// bar's window.
+TEST_P(MenusX11, MovingBetweenEntriesNeverLeavesTheKeysToTheRoot) {
+    BarWindow b(*this);
+    if (HasFailure()) return;
+    std::unique_ptr<Display, int (*)(Display*)> watch(XOpenDisplay(server->Display().c_str()), XCloseDisplay);
+    ASSERT_TRUE(watch);
+    const Window rootWindow = DefaultRootWindow(watch.get());
+    XSelectInput(watch.get(), rootWindow, FocusChangeMask);
+    auto focusIs = [&](ZuControl* w) {
+        Window f = 0;
+        int revert = 0;
+        XGetInputFocus(watch.get(), &f, &revert);
+        return f == static_cast<Window>(x11->GetNativeHandle(w));
+    };
+    // The root's focus events up to the last round trip: whether the focus fell to it.
+    auto fell = [&] {
+        bool any = false;
+        XEvent e;
+        while (XCheckTypedWindowEvent(watch.get(), rootWindow, FocusIn, &e))
+            any = any || e.xfocus.detail == NotifyInferior || e.xfocus.detail == NotifyPointerRoot ||
+                  e.xfocus.detail == NotifyDetailNone;
+        return any;
+    };
+    server->Run(b.move + b.At(0) + " click 1");
+    ASSERT_TRUE(x11->PumpUntil([&] { return x11->IsMapped(b.file) && focusIs(b.file); }, 60000));
+    fell();
+    server->Run(b.move + b.At(1));
+    bool dropped = false;
+    ASSERT_TRUE(x11->PumpUntil(
+        [&] {
+            const bool settled = !x11->IsMapped(b.file) && x11->IsMapped(b.edit) && focusIs(b.edit);
+            dropped = fell() || dropped;
+            return settled;
+        },
+        60000));
+    if (dropped) {
+        XSetInputFocus(watch.get(), static_cast<Window>(x11->GetNativeHandle(&b.window)), RevertToParent, CurrentTime);
+        XSync(watch.get(), False);
+    }
+    EXPECT_FALSE(dropped) << "the focus fell to the root when \"File\"'s menu closed";
+    server->Run("xdotool key Down Down Return");
+    EXPECT_TRUE(x11->PumpUntil([&] { return !b.record.menus.empty(); }, 60000));
+    ASSERT_EQ(b.record.menus.size(), 1u);
+    EXPECT_EQ(b.record.items[0], b.copy);
 }
 
 // An edit's context menu without a handler of its own is a real menu: Return on its first row

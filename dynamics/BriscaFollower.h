@@ -374,6 +374,9 @@ public:
     int32_t ShapeMode = 0;
     ZuEnvelopeComputer Curve1;
     ZuEnvelopeComputer Curve2;
+    // The computer the meter's gain reads: curve 1's own while curve 2 would be its copy (no
+    // maximising), so a settings change builds one chain instead of two.
+    ZuEnvelopeComputer* MeterCurve = &Curve2;
     GainFunction CurveGain = &CurveGainLinear;
     GainFunction MeterGain = &MeterGainLinear;
     ZuList<float> Conversion1;

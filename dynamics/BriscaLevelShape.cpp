@@ -69,7 +69,8 @@ void RemoveNodes(NodeList& nodes, int32_t first, int32_t last) {
     for (int32_t i = last; i >= first; --i) nodes.RemoveAt(i);
 }
 
-double Amplitude(double dB) { return dB > kFloor ? std::pow(10.0, dB / 20) : 0.0; }
+// 0 dB is exactly 1 (pow(10, 0) is).
+double Amplitude(double dB) { return dB > kFloor ? (dB == 0 ? 1.0 : std::pow(10.0, dB / 20)) : 0.0; }
 
 void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
     ZuEnvelope::Point* p = points.AppendPoint(x, y, 0);
@@ -210,7 +211,11 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
         nodes[0].y = std::min(nodes[0].y, gb);
     }
 
-    for (const CurveNode& node : nodes) AppendPoint(points, Amplitude(node.x), Amplitude(node.y), node.knee);
+    // A node on the unity line (below every threshold) has one amplitude for both.
+    for (const CurveNode& node : nodes) {
+        const double x = Amplitude(node.x);
+        AppendPoint(points, x, node.y == node.x ? x : Amplitude(node.y), node.knee);
+    }
 
     const int32_t last = nodes.Count() - 1;
     if (extend && last >= 1 && std::fabs(nodes[last].x - nodes[last - 1].x) >= 1e-50) {
@@ -238,10 +243,19 @@ void ConvertSquared(ZuEnvelope& e) {
     }
 }
 
+const double kLog10Floor = std::log10(1e-30);
+
+// log10 of an amplitude, the floor at 1e-30; log10(1) is exactly 0.
+double Log10Above(double v) {
+    if (!(v > 1e-30)) return kLog10Floor;
+    return v == 1 ? 0.0 : std::log10(v);
+}
+
 void ConvertLogarithmic(ZuEnvelope& e) {
     for (ZuEnvelope::Point* p : e.Points) {
-        p->x = std::log10(p->x > 1e-30 ? p->x : 1e-30);
-        p->y = std::log10(p->y > 1e-30 ? p->y : 1e-30);
+        const double x = p->x;
+        p->x = Log10Above(x);
+        p->y = p->y == x ? p->x : Log10Above(p->y);
     }
     e.MinX = -300;
     e.MaxX = 300;
@@ -315,8 +329,13 @@ void BriscaFollower::SetCurves(Settings& s, bool keepCurves) {
     }
     Curve1.Build(s.Curve1);
     if (s.TwoCurves) {
-        if (s.Curve2.Points.Count() == 0) s.Curve2.CopyFrom(s.Curve1);
-        Curve2.Build(s.Curve2);
+        // An empty curve 2 is curve 1's copy, whose chain would be curve 1's, item for item.
+        if (s.Curve2.Points.Count() == 0) {
+            MeterCurve = &Curve1;
+        } else {
+            Curve2.Build(s.Curve2);
+            MeterCurve = &Curve2;
+        }
     }
 }
 
@@ -332,10 +351,10 @@ double BriscaFollower::CurveGainLogarithmic(BriscaFollower& f, double x) {
     return std::pow(10.0, Evaluate(f.Curve1, std::log10(x))) / x;
 }
 
-double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(f.Curve2, x) / x; }
+double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(*f.MeterCurve, x) / x; }
 
 double BriscaFollower::MeterGainSquared(BriscaFollower& f, double x) {
-    const double c = Evaluate(f.Curve2, std::sqrt(x));
+    const double c = Evaluate(*f.MeterCurve, std::sqrt(x));
     return c * c / x;
 }
 
@@ -345,7 +364,7 @@ double BriscaFollower::MeterGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
     constexpr double kLn10 = 2.30258509299404568402, kLog10OfE = 0.43429448190325182765;
     const double ln = BriscaBlockMath::Log(x);
-    return BriscaBlockMath::Exp(Evaluate(f.Curve2, ln * kLog10OfE) * kLn10 - ln);
+    return BriscaBlockMath::Exp(Evaluate(*f.MeterCurve, ln * kLog10OfE) * kLn10 - ln);
 }
 
 double BriscaFollower::GainAtLevel(double level) {

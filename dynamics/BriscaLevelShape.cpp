@@ -124,8 +124,11 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
 
     for (int32_t i = 1; i < nodes.Count();) {
         CurveNode& prev = nodes[i - 1];
-        nodes[i].y = prev.y + (nodes[i].x - prev.x) / prev.ratio;
-        const CurveNode cur = nodes[i];
+        // The node is read whole before its y is stored: a wide load right after the narrow
+        // store would wait for it.
+        CurveNode cur = nodes[i];
+        cur.y = prev.y + (cur.x - prev.x) / prev.ratio;
+        nodes[i].y = cur.y;
         if (cur.expander > 0) {
             const double e = cur.expander;
             const double H = std::fabs(cur.range - kNoRange) < 1e-50 ? kFloor : cur.x - cur.range;

@@ -230,6 +230,19 @@ public:
 
         // exp(-1/t), 0 when |t| < 1e-50.
         static double TimeCoefficient(double t) noexcept;
+        // TimeCoefficient of the last time again without the exponential: a settings change
+        // that keeps a time keeps its coefficient.
+        struct KeptTimeCoefficient {
+            double time = 0;
+            double value = 0;
+            double operator()(double t) noexcept {
+                if (!(t == time)) {
+                    time = t;
+                    value = TimeCoefficient(t);
+                }
+                return value;
+            }
+        };
 
         double SampleRate = 44100;
         bool TrueRMSActive = true;
@@ -250,6 +263,7 @@ public:
         StepFunction AttackStep = &StepLinear;
         StepFunction ReleaseStep = &StepLogarithmic;
         ZuSynchronizer* Lock = nullptr;  // the effect's lock; the processor never takes it
+        KeptTimeCoefficient AttackTime, RMSTime, PeakHoldTime, ReleaseTime;
     };
 
     struct ChannelState {

@@ -92,7 +92,7 @@ double Evaluate(ZuEnvelopeComputer& c, double x) {
 
 double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const Gate* gate, ZuEnvelope& points,
                                            double end, bool extend) {
-    AppendPoint(points, 0, 0, 0);
+    const bool startsEmpty = points.Points.Count() == 0;
     NodeList nodes(m);
     nodes.Append({kFloor, -1, 1, 0, kNoRange, kFloor});
     double lowest = 1.7e308;
@@ -214,22 +214,51 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
         nodes[0].y = std::min(nodes[0].y, gb);
     }
 
-    // A node on the unity line (below every threshold) has one amplitude for both.
+    // The points: the origin, the nodes (one amplitude for both coordinates of a node on the
+    // unity line, below every threshold), the extension above full scale.
+    struct Emitted {
+        double x, y, knee;
+    };
+    constexpr int32_t kLocal = 40;
+    Emitted emitted[kLocal];
+    int32_t count = 0;
+    const bool local = startsEmpty && nodes.Count() + 2 <= kLocal;
+    auto emit = [&](double x, double y, double knee) {
+        if (local) emitted[count++] = {x, y, knee};
+        else AppendPoint(points, x, y, knee);
+    };
+    emit(0, 0, 0);
     for (const CurveNode& node : nodes) {
         const double x = Amplitude(node.x);
-        AppendPoint(points, x, node.y == node.x ? x : Amplitude(node.y), node.knee);
+        emit(x, node.y == node.x ? x : Amplitude(node.y), node.knee);
     }
-
     const int32_t last = nodes.Count() - 1;
     if (extend && last >= 1 && std::fabs(nodes[last].x - nodes[last - 1].x) >= 1e-50) {
         const CurveNode& a = nodes[last - 1];
         const CurveNode& b = nodes[last];
         const double y64 = b.y + (b.y - a.y) * (64 - b.x) / (b.x - a.x);
-        AppendPoint(points, std::pow(10.0, 3.2), std::pow(10.0, y64 / 20), 0);
+        emit(std::pow(10.0, 3.2), std::pow(10.0, y64 / 20), 0);
     }
 
-    points.SortByX();
-    points.RemoveDuplicatePoints();
+    // Points in order (none more than 1e-50 right of its successor) are what the envelope's
+    // sort leaves as they are; their repeats (both coordinates within 1e-50 of the point kept
+    // before) go as its duplicate pass would take them, before they become points.
+    bool ordered = local;
+    for (int32_t i = 1; ordered && i < count; ++i) ordered = !(emitted[i - 1].x - emitted[i].x > 1e-50);
+    if (ordered) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const Emitted& e = emitted[i];
+            if (kept > 0 && std::fabs(emitted[kept - 1].x - e.x) < 1e-50 && std::fabs(emitted[kept - 1].y - e.y) < 1e-50)
+                continue;
+            emitted[kept++] = e;
+        }
+        for (int32_t i = 0; i < kept; ++i) AppendPoint(points, emitted[i].x, emitted[i].y, emitted[i].knee);
+    } else {
+        for (int32_t i = 0; i < count; ++i) AppendPoint(points, emitted[i].x, emitted[i].y, emitted[i].knee);
+        points.SortByX();
+        points.RemoveDuplicatePoints();
+    }
     if (points.Points.Count() > 0) {
         points.Points[0]->Flags |= ZuEnvelope::FixedX;
         points.Points[points.Points.Count() - 1]->Flags |= ZuEnvelope::FixedX;

@@ -375,8 +375,9 @@ struct ShownValue {
     double shown = 0;  // what its text shows
 };
 
-// The value index addresses of a point read with its ranges.
-ShownValue ShownFrom(const ZuEnvelope::ShownPoint& point, const double ranges[4], int32_t index) {
+// The value index addresses of a point read with its ranges. Inline: a block's run reads
+// each value through it.
+[[gnu::always_inline]] inline ShownValue ShownFrom(const ZuEnvelope::ShownPoint& point, const double ranges[4], int32_t index) {
     ShownValue v;
     auto normalised = [](double x, double minimum, double maximum) {
         const double range = maximum - minimum;

@@ -50,8 +50,9 @@ public:
         Settings(const Settings&) = delete;
         Settings& operator=(const Settings&) = delete;
 
-        // The values at their defaults, both curves empty (their points kept for reuse).
-        void Reset();
+        // The values at their defaults, both curves empty (their points kept for reuse). With
+        // keepCurve1Points curve 1 keeps its points for a build that replaces them.
+        void Reset(bool keepCurve1Points = false);
         // Both curves without points (kept for reuse).
         void ClearCurves();
 
@@ -355,8 +356,8 @@ public:
     double GainAtLevel(double level);
     void SetSampleRate(double rate) { SideChain.SetSampleRate(rate); }
 
-    // The automatic level shape into the empty point list; returns the lowest stage
-    // threshold, 1.7e308 without stages. endLevel in dB.
+    // The automatic level shape in place of the points the list holds (their objects reused);
+    // returns the lowest stage threshold, 1.7e308 without stages. endLevel in dB.
     static double BuildAutomaticCurve(const Stage* stages, int32_t stageCount, const Gate* gate, ZuEnvelope& points,
                                       double endLevel, bool extendAbove0dB);
     void SetCurves(Settings& settings, bool keepCurves = false);

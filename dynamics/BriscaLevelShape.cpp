@@ -72,8 +72,8 @@ void RemoveNodes(NodeList& nodes, int32_t first, int32_t last) {
 // 0 dB is exactly 1 (pow(10, 0) is).
 double Amplitude(double dB) { return dB > kFloor ? (dB == 0 ? 1.0 : std::pow(10.0, dB / 20)) : 0.0; }
 
-void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
-    ZuEnvelope::Point* p = points.AppendPoint(x, y, 0);
+void SetPoint(ZuEnvelope::Point* p, double x, double y, double knee) {
+    *p = ZuEnvelope::Point(x, y, 0);
     p->Type = ZuEnvelope::TypeFourthOrder;
     p->c = 0;
     p->cx = 0;
@@ -82,6 +82,8 @@ void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
     p->SmoothX2 = knee;
     p->Flags = 12;
 }
+
+void AppendPoint(ZuEnvelope& points, double x, double y, double knee) { SetPoint(points.AppendPoint(x, y, 0), x, y, knee); }
 
 double Evaluate(ZuEnvelopeComputer& c, double x) {
     c.Rewind(x);
@@ -92,7 +94,6 @@ double Evaluate(ZuEnvelopeComputer& c, double x) {
 
 double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const Gate* gate, ZuEnvelope& points,
                                            double end, bool extend) {
-    const bool startsEmpty = points.Points.Count() == 0;
     NodeList nodes(m);
     nodes.Append({kFloor, -1, 1, 0, kNoRange, kFloor});
     double lowest = 1.7e308;
@@ -222,7 +223,8 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
     constexpr int32_t kLocal = 40;
     Emitted emitted[kLocal];
     int32_t count = 0;
-    const bool local = startsEmpty && nodes.Count() + 2 <= kLocal;
+    const bool local = nodes.Count() + 2 <= kLocal;
+    if (!local) points.ClearPoints();
     auto emit = [&](double x, double y, double knee) {
         if (local) emitted[count++] = {x, y, knee};
         else AppendPoint(points, x, y, knee);
@@ -253,9 +255,18 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
                 continue;
             emitted[kept++] = e;
         }
-        for (int32_t i = 0; i < kept; ++i) AppendPoint(points, emitted[i].x, emitted[i].y, emitted[i].knee);
+        // The list's own points take the values; only a change of count moves points.
+        while (points.Points.Count() > kept) points.RemovePoint(points.Points.Count() - 1);
+        for (int32_t i = 0; i < kept; ++i) {
+            const Emitted& e = emitted[i];
+            if (i < points.Points.Count()) SetPoint(points.Points[i], e.x, e.y, e.knee);
+            else AppendPoint(points, e.x, e.y, e.knee);
+        }
     } else {
-        for (int32_t i = 0; i < count; ++i) AppendPoint(points, emitted[i].x, emitted[i].y, emitted[i].knee);
+        if (local) {
+            points.ClearPoints();
+            for (int32_t i = 0; i < count; ++i) AppendPoint(points, emitted[i].x, emitted[i].y, emitted[i].knee);
+        }
         points.SortByX();
         points.RemoveDuplicatePoints();
     }

@@ -114,7 +114,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     const bool keepCurves = active && !customShape && !alwaysPrepareFully && validCurve_ &&
                             std::memcmp(key, curveKey_, sizeof key) == 0;
     if (keepCurves) static_cast<BriscaFollower::SettingsValues&>(s) = BriscaFollower::SettingsValues();
-    else s.Reset();
+    else s.Reset(active && !customShape); // the automatic build replaces curve 1's points
     s.Depth = P(DryWet);
     s.InputGain = inputGain_((P(TempGain) + P(InputGain)) * 0.05);
     double compensation = P(TempGain);

@@ -113,15 +113,15 @@ void ARP::ResetCustomShapes() {
 void ARP::SetupAttackRelease(const Settings& s) {
     const double r = s.SampleRate;
     SampleRate = r;
-    AttackCoefficient = TimeCoefficient(r * s.Attack);
+    AttackCoefficient = AttackTime(r * s.Attack);
     WindowLength = r * s.RMSLength;
     PeakMode = std::fabs(WindowLength) < 1e-50;
     TrueRMSActive = s.TrueRMS;
     if (!PeakMode && !TrueRMSActive) {
-        RMSFeedback = TimeCoefficient(WindowLength);
+        RMSFeedback = RMSTime(WindowLength);
         RMSInputWeight = 1 - RMSFeedback;
     }
-    PeakHoldDecay = TimeCoefficient(r * s.PeakHold);
+    PeakHoldDecay = PeakHoldTime(r * s.PeakHold);
     ReleaseMode = s.ReleaseMode;
 
     const double a = std::max(s.Attack, 0.001);
@@ -133,7 +133,7 @@ void ARP::SetupAttackRelease(const Settings& s) {
     Block[5] = r;
     switch (ReleaseMode) {
     case Manual:
-        ManualReleaseCoefficient = TimeCoefficient(r * R);
+        ManualReleaseCoefficient = ReleaseTime(r * R);
         Hook = &ReleaseNone;
         break;
     case Automatic:

@@ -13,6 +13,7 @@
 #include "plugin/ZuPluginProduct.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class BriscaAudioEffectPlugin : public ZuAudioEffectPlugin {
@@ -293,6 +294,21 @@ private:
     ZuEnvelope savedLevelShape_;
     BriscaFollower::PreparedValues savedProcessor_;
     double automaticReleaseThreshold_ = 0.3;
+    // 10^e of the last exponent again without the power: a prepare for another record keeps
+    // the gains.
+    struct PowerOfTen {
+        double exponent = 0;
+        double value = 1;
+        double operator()(double e) noexcept {
+            if (!(e == exponent)) {
+                exponent = e;
+                value = std::pow(10.0, e);
+            }
+            return value;
+        }
+    };
+    PowerOfTen inputGain_;
+    PowerOfTen outputGain_;
     // What ReserveCurves last sized for: points, shape points, rate, channels.
     int32_t reservedFor_[4] = {};
     bool validReserve_ = false;

@@ -33,9 +33,10 @@ void BriscaFollower::Settings::ClearCurves() {
     Curve2.ClearPoints();
 }
 
-void BriscaFollower::Settings::Reset() {
+void BriscaFollower::Settings::Reset(bool keepCurve1Points) {
     static_cast<SettingsValues&>(*this) = SettingsValues();
-    ClearCurves();
+    if (!keepCurve1Points) Curve1.ClearPoints();
+    Curve2.ClearPoints();
     for (ZuEnvelope* e : {&Curve1, &Curve2}) {
         e->MinX = 0;
         e->MaxX = 1;

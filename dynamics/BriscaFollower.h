@@ -50,8 +50,9 @@ public:
         Settings(const Settings&) = delete;
         Settings& operator=(const Settings&) = delete;
 
-        // The values at their defaults, both curves empty (their points kept for reuse).
-        void Reset();
+        // The values at their defaults, both curves empty (their points kept for reuse). With
+        // keepCurve1Points curve 1 keeps its points for a build that replaces them.
+        void Reset(bool keepCurve1Points = false);
         // Both curves without points (kept for reuse).
         void ClearCurves();
 
@@ -230,6 +231,19 @@ public:
 
         // exp(-1/t), 0 when |t| < 1e-50.
         static double TimeCoefficient(double t) noexcept;
+        // TimeCoefficient of the last time again without the exponential: a settings change
+        // that keeps a time keeps its coefficient.
+        struct KeptTimeCoefficient {
+            double time = 0;
+            double value = 0;
+            double operator()(double t) noexcept {
+                if (!(t == time)) {
+                    time = t;
+                    value = TimeCoefficient(t);
+                }
+                return value;
+            }
+        };
 
         double SampleRate = 44100;
         bool TrueRMSActive = true;
@@ -250,6 +264,7 @@ public:
         StepFunction AttackStep = &StepLinear;
         StepFunction ReleaseStep = &StepLogarithmic;
         ZuSynchronizer* Lock = nullptr;  // the effect's lock; the processor never takes it
+        KeptTimeCoefficient AttackTime, RMSTime, PeakHoldTime, ReleaseTime;
     };
 
     struct ChannelState {
@@ -341,8 +356,8 @@ public:
     double GainAtLevel(double level);
     void SetSampleRate(double rate) { SideChain.SetSampleRate(rate); }
 
-    // The automatic level shape into the empty point list; returns the lowest stage
-    // threshold, 1.7e308 without stages. endLevel in dB.
+    // The automatic level shape in place of the points the list holds (their objects reused);
+    // returns the lowest stage threshold, 1.7e308 without stages. endLevel in dB.
     static double BuildAutomaticCurve(const Stage* stages, int32_t stageCount, const Gate* gate, ZuEnvelope& points,
                                       double endLevel, bool extendAbove0dB);
     void SetCurves(Settings& settings, bool keepCurves = false);
@@ -374,6 +389,9 @@ public:
     int32_t ShapeMode = 0;
     ZuEnvelopeComputer Curve1;
     ZuEnvelopeComputer Curve2;
+    // The computer the meter's gain reads: curve 1's own while curve 2 would be its copy (no
+    // maximising), so a settings change builds one chain instead of two.
+    ZuEnvelopeComputer* MeterCurve = &Curve2;
     GainFunction CurveGain = &CurveGainLinear;
     GainFunction MeterGain = &MeterGainLinear;
     ZuList<float> Conversion1;

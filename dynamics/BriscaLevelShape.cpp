@@ -69,10 +69,11 @@ void RemoveNodes(NodeList& nodes, int32_t first, int32_t last) {
     for (int32_t i = last; i >= first; --i) nodes.RemoveAt(i);
 }
 
-double Amplitude(double dB) { return dB > kFloor ? std::pow(10.0, dB / 20) : 0.0; }
+// 0 dB is exactly 1 (pow(10, 0) is).
+double Amplitude(double dB) { return dB > kFloor ? (dB == 0 ? 1.0 : std::pow(10.0, dB / 20)) : 0.0; }
 
-void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
-    ZuEnvelope::Point* p = points.AppendPoint(x, y, 0);
+void SetPoint(ZuEnvelope::Point* p, double x, double y, double knee) {
+    *p = ZuEnvelope::Point(x, y, 0);
     p->Type = ZuEnvelope::TypeFourthOrder;
     p->c = 0;
     p->cx = 0;
@@ -81,6 +82,8 @@ void AppendPoint(ZuEnvelope& points, double x, double y, double knee) {
     p->SmoothX2 = knee;
     p->Flags = 12;
 }
+
+void AppendPoint(ZuEnvelope& points, double x, double y, double knee) { SetPoint(points.AppendPoint(x, y, 0), x, y, knee); }
 
 double Evaluate(ZuEnvelopeComputer& c, double x) {
     c.Rewind(x);
@@ -91,7 +94,6 @@ double Evaluate(ZuEnvelopeComputer& c, double x) {
 
 double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const Gate* gate, ZuEnvelope& points,
                                            double end, bool extend) {
-    AppendPoint(points, 0, 0, 0);
     NodeList nodes(m);
     nodes.Append({kFloor, -1, 1, 0, kNoRange, kFloor});
     double lowest = 1.7e308;
@@ -123,8 +125,11 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
 
     for (int32_t i = 1; i < nodes.Count();) {
         CurveNode& prev = nodes[i - 1];
-        nodes[i].y = prev.y + (nodes[i].x - prev.x) / prev.ratio;
-        const CurveNode cur = nodes[i];
+        // The node is read whole before its y is stored: a wide load right after the narrow
+        // store would wait for it.
+        CurveNode cur = nodes[i];
+        cur.y = prev.y + (cur.x - prev.x) / prev.ratio;
+        nodes[i].y = cur.y;
         if (cur.expander > 0) {
             const double e = cur.expander;
             const double H = std::fabs(cur.range - kNoRange) < 1e-50 ? kFloor : cur.x - cur.range;
@@ -210,18 +215,61 @@ double BriscaFollower::BuildAutomaticCurve(const Stage* stages, int32_t m, const
         nodes[0].y = std::min(nodes[0].y, gb);
     }
 
-    for (const CurveNode& node : nodes) AppendPoint(points, Amplitude(node.x), Amplitude(node.y), node.knee);
-
+    // The points: the origin, the nodes (one amplitude for both coordinates of a node on the
+    // unity line, below every threshold), the extension above full scale.
+    struct Emitted {
+        double x, y, knee;
+    };
+    constexpr int32_t kLocal = 40;
+    Emitted emitted[kLocal];
+    int32_t count = 0;
+    const bool local = nodes.Count() + 2 <= kLocal;
+    if (!local) points.ClearPoints();
+    auto emit = [&](double x, double y, double knee) {
+        if (local) emitted[count++] = {x, y, knee};
+        else AppendPoint(points, x, y, knee);
+    };
+    emit(0, 0, 0);
+    for (const CurveNode& node : nodes) {
+        const double x = Amplitude(node.x);
+        emit(x, node.y == node.x ? x : Amplitude(node.y), node.knee);
+    }
     const int32_t last = nodes.Count() - 1;
     if (extend && last >= 1 && std::fabs(nodes[last].x - nodes[last - 1].x) >= 1e-50) {
         const CurveNode& a = nodes[last - 1];
         const CurveNode& b = nodes[last];
         const double y64 = b.y + (b.y - a.y) * (64 - b.x) / (b.x - a.x);
-        AppendPoint(points, std::pow(10.0, 3.2), std::pow(10.0, y64 / 20), 0);
+        emit(std::pow(10.0, 3.2), std::pow(10.0, y64 / 20), 0);
     }
 
-    points.SortByX();
-    points.RemoveDuplicatePoints();
+    // Points in order (none more than 1e-50 right of its successor) are what the envelope's
+    // sort leaves as they are; their repeats (both coordinates within 1e-50 of the point kept
+    // before) go as its duplicate pass would take them, before they become points.
+    bool ordered = local;
+    for (int32_t i = 1; ordered && i < count; ++i) ordered = !(emitted[i - 1].x - emitted[i].x > 1e-50);
+    if (ordered) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const Emitted& e = emitted[i];
+            if (kept > 0 && std::fabs(emitted[kept - 1].x - e.x) < 1e-50 && std::fabs(emitted[kept - 1].y - e.y) < 1e-50)
+                continue;
+            emitted[kept++] = e;
+        }
+        // The list's own points take the values; only a change of count moves points.
+        while (points.Points.Count() > kept) points.RemovePoint(points.Points.Count() - 1);
+        for (int32_t i = 0; i < kept; ++i) {
+            const Emitted& e = emitted[i];
+            if (i < points.Points.Count()) SetPoint(points.Points[i], e.x, e.y, e.knee);
+            else AppendPoint(points, e.x, e.y, e.knee);
+        }
+    } else {
+        if (local) {
+            points.ClearPoints();
+            for (int32_t i = 0; i < count; ++i) AppendPoint(points, emitted[i].x, emitted[i].y, emitted[i].knee);
+        }
+        points.SortByX();
+        points.RemoveDuplicatePoints();
+    }
     if (points.Points.Count() > 0) {
         points.Points[0]->Flags |= ZuEnvelope::FixedX;
         points.Points[points.Points.Count() - 1]->Flags |= ZuEnvelope::FixedX;
@@ -238,10 +286,19 @@ void ConvertSquared(ZuEnvelope& e) {
     }
 }
 
+const double kLog10Floor = std::log10(1e-30);
+
+// log10 of an amplitude, the floor at 1e-30; log10(1) is exactly 0.
+double Log10Above(double v) {
+    if (!(v > 1e-30)) return kLog10Floor;
+    return v == 1 ? 0.0 : std::log10(v);
+}
+
 void ConvertLogarithmic(ZuEnvelope& e) {
     for (ZuEnvelope::Point* p : e.Points) {
-        p->x = std::log10(p->x > 1e-30 ? p->x : 1e-30);
-        p->y = std::log10(p->y > 1e-30 ? p->y : 1e-30);
+        const double x = p->x;
+        p->x = Log10Above(x);
+        p->y = p->y == x ? p->x : Log10Above(p->y);
     }
     e.MinX = -300;
     e.MaxX = 300;
@@ -315,8 +372,13 @@ void BriscaFollower::SetCurves(Settings& s, bool keepCurves) {
     }
     Curve1.Build(s.Curve1);
     if (s.TwoCurves) {
-        if (s.Curve2.Points.Count() == 0) s.Curve2.CopyFrom(s.Curve1);
-        Curve2.Build(s.Curve2);
+        // An empty curve 2 is curve 1's copy, whose chain would be curve 1's, item for item.
+        if (s.Curve2.Points.Count() == 0) {
+            MeterCurve = &Curve1;
+        } else {
+            Curve2.Build(s.Curve2);
+            MeterCurve = &Curve2;
+        }
     }
 }
 
@@ -332,10 +394,10 @@ double BriscaFollower::CurveGainLogarithmic(BriscaFollower& f, double x) {
     return std::pow(10.0, Evaluate(f.Curve1, std::log10(x))) / x;
 }
 
-double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(f.Curve2, x) / x; }
+double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(*f.MeterCurve, x) / x; }
 
 double BriscaFollower::MeterGainSquared(BriscaFollower& f, double x) {
-    const double c = Evaluate(f.Curve2, std::sqrt(x));
+    const double c = Evaluate(*f.MeterCurve, std::sqrt(x));
     return c * c / x;
 }
 
@@ -345,7 +407,7 @@ double BriscaFollower::MeterGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
     constexpr double kLn10 = 2.30258509299404568402, kLog10OfE = 0.43429448190325182765;
     const double ln = BriscaBlockMath::Log(x);
-    return BriscaBlockMath::Exp(Evaluate(f.Curve2, ln * kLog10OfE) * kLn10 - ln);
+    return BriscaBlockMath::Exp(Evaluate(*f.MeterCurve, ln * kLog10OfE) * kLn10 - ln);
 }
 
 double BriscaFollower::GainAtLevel(double level) {

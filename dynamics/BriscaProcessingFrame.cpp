@@ -114,12 +114,12 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     const bool keepCurves = active && !customShape && !alwaysPrepareFully && validCurve_ &&
                             std::memcmp(key, curveKey_, sizeof key) == 0;
     if (keepCurves) static_cast<BriscaFollower::SettingsValues&>(s) = BriscaFollower::SettingsValues();
-    else s.Reset();
+    else s.Reset(active && !customShape); // the automatic build replaces curve 1's points
     s.Depth = P(DryWet);
-    s.InputGain = std::pow(10.0, (P(TempGain) + P(InputGain)) * 0.05);
+    s.InputGain = inputGain_((P(TempGain) + P(InputGain)) * 0.05);
     double compensation = P(TempGain);
     if (processor1 && compensation > 0 && P(Ratio1) > 1) compensation /= P(Ratio1);
-    s.OutputGain = std::pow(10.0, (P(OutputGain) - compensation) * 0.05);
+    s.OutputGain = outputGain_((P(OutputGain) - compensation) * 0.05);
     ApplyTimeParameters(s, rate);
     s.ReleaseThreshold = 0.3;
     s.TwoCurves = true;

@@ -375,8 +375,9 @@ struct ShownValue {
     double shown = 0;  // what its text shows
 };
 
-// The value index addresses of a point read with its ranges.
-ShownValue ShownFrom(const ZuEnvelope::ShownPoint& point, const double ranges[4], int32_t index) {
+// The value index addresses of a point read with its ranges. Inline: a block's run reads
+// each value through it.
+[[gnu::always_inline]] inline ShownValue ShownFrom(const ZuEnvelope::ShownPoint& point, const double ranges[4], int32_t index) {
     ShownValue v;
     auto normalised = [](double x, double minimum, double maximum) {
         const double range = maximum - minimum;
@@ -463,21 +464,14 @@ void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* 
         std::copy(runValues_, runValues_ + count, values);
         return;
     }
-    ZuEnvelope::ShownPoint point;
-    double ranges[4];
-    int32_t read = -1;
-    bool exists = false;
+    // One read of the published copy: every value of the run comes from the same publish.
+    const ZuEnvelope::Shown shown = e ? e->ReadShown() : ZuEnvelope::Shown();
+    const double ranges[4] = {shown.MinX, shown.MaxX, shown.MinY, shown.MaxY};
     for (int32_t k = 0; k < count; ++k) {
         const int32_t index = first + k;
-        if (!e || index < 0 || index >= kCount) {
-            values[k] = ShownValue().normal;
-            continue;
-        }
-        if (index / kValuesPerPoint != read) {
-            read = index / kValuesPerPoint;
-            exists = e->ReadShownPoint(read, point, ranges);
-        }
-        values[k] = exists ? ShownFrom(point, ranges, index).normal : ShownValue().normal;
+        const int32_t point = index / kValuesPerPoint;
+        const bool exists = e && index >= 0 && index < kCount && point < shown.count;
+        values[k] = exists ? ShownFrom(shown.points[point], ranges, index).normal : ShownValue().normal;
     }
     // Kept only when no publish came between the reads.
     const bool keep = generation != 0 && first >= 0 && count <= kCount && e->ShownGeneration() == generation;

@@ -148,6 +148,31 @@ TEST(LevelShape, MaximizeRaisesCurveOneOnly) {
     EXPECT_EQ(s.Curve1.MaxY, 1.0);
 }
 
+// The meter reads curve 2 while curve 1 is maximised and curve 1 otherwise: a settings record
+// reused for changes that turn maximising on and off, in every domain, meters the newest curve.
+TEST(LevelShape, MeterFollowsTheNewestCurveAsMaximisingComesAndGoes) {
+    struct Step {
+        double threshold;
+        bool maximize;
+    };
+    const Step steps[] = {{0.25, true}, {0.1, false}, {0.5, true}, {0.5, false}, {0.2, false}};
+    for (int mode = 0; mode <= 2; ++mode) {
+        BriscaFollower f;
+        BriscaFollower::Settings s;
+        for (const Step& step : steps) {
+            s.Reset();
+            DynTest::Compressor(s, step.threshold, 4);
+            if (step.maximize) BriscaFollower::Maximize(s.Curve1, s.Curve2);
+            s.ShapeMode = mode;
+            s.TwoCurves = true;
+            f.SetCurves(s);
+            // The unmaximised 4 : 1 law at full scale, and unity at the threshold.
+            EXPECT_NEAR(f.GainAtLevel(1.0), Amp(Db(step.threshold) * 0.75), 1e-9) << mode << " " << step.threshold;
+            EXPECT_NEAR(f.GainAtLevel(step.threshold), 1.0, 1e-9) << mode << " " << step.threshold;
+        }
+    }
+}
+
 TEST(LevelShape, DomainsConvertPoints) {
     struct Case {
         int mode;

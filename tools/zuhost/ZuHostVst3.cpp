@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -229,8 +230,12 @@ public:
         return kResultOk;
     }
     tresult endEdit(ParamID) override { return kResultOk; }
+    // Set when the plug-in says its parameter list changed: the ids are asked again.
+    std::atomic<bool> parametersChanged{false};
+
     tresult restartComponent(int32 flags) override {
         if (flags & kIoChanged) transport().ioChanged = true;
+        if (flags & kParamTitlesChanged) parametersChanged = true;
         if ((flags & kLatencyChanged) && processor) {
             const uint32 latency = processor->getLatencySamples();
             fprintf(stderr, "zuhost: the plug-in announced a new latency\n");
@@ -524,15 +529,16 @@ public:
         return text;
     }
     void SetParam(int index, float value) override {
-        ParamID id = Info(index).id;
+        const ParamID id = Id(index);
         controller_->setParamNormalized(id, value);
-        AutomateParam(index, value);
+        Automate(id, value);
     }
-    void AutomateParam(int index, float value) override {
+    void AutomateParam(int index, float value) override { Automate(Id(index), value); }
+    void Automate(ParamID id, float value) {
         int32 at = 0;
         // Host threads may set parameters while the audio thread processes.
         std::lock_guard<std::mutex> hold(incomingLock_);
-        if (IParamValueQueue* q = incoming_.addParameterData(Info(index).id, at)) q->addPoint(0, value, at);
+        if (IParamValueQueue* q = incoming_.addParameterData(id, at)) q->addPoint(0, value, at);
     }
     int Latency() override { return static_cast<int>(processor_->getLatencySamples()); }
 
@@ -602,6 +608,19 @@ private:
         if (controller_) controller_->getParameterInfo(index, info);
         return info;
     }
+    // A parameter's id from the list read once, as a host keeps it; asked again after the
+    // plug-in said the list changed.
+    ParamID Id(int index) {
+        std::lock_guard<std::mutex> hold(idsLock_);
+        if (handler_.parametersChanged.exchange(false) || ids_.empty()) {
+            const int count = ParamCount();
+            ids_.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
+            for (int i = 0; i < count; ++i) ids_[static_cast<size_t>(i)] = Info(i).id;
+        }
+        return index >= 0 && static_cast<size_t>(index) < ids_.size() ? ids_[static_cast<size_t>(index)] : Info(index).id;
+    }
+    std::vector<ParamID> ids_;
+    std::mutex idsLock_;
 
     std::vector<AudioBusBuffers> inBuses_, outBuses_;
     void* module_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
+#include "editor/ZuAdapterEditorParts.h"
 #include "editor/ZuControllerEditor.h"
 #include "editor/ZuEditorMeters.h"
 #include "editor/ZuMultiParameterPage.h"
@@ -270,6 +271,7 @@ void Editor::CreateMultiParameterPage(ZuControl* container, bool page) {
     // The one place the multi-parameter panels join the frame: the buttons (page false, into
     // "MultiParameters") and the compact page (page true, into "Editors"). The compact page
     // comes first when the editor opens on it, so the controls are installed by whichever asks.
+    if (!ZuProductEditorParts().createMultiParameterControls) return;
     MultiParameterControls& controls = InstallMultiParameterControls();
     if (page) controls.BuildMultiParameterPage(container, controls_.imageBackground);
     else controls.CreateMultiParameterButtons(container);
@@ -303,7 +305,11 @@ bool Editor::ApplyPendingPage() {
 }
 
 Editor::MultiParameterControls& Editor::InstallMultiParameterControls() {
-    if (!multiParameters_) multiParameters_ = std::make_unique<MultiParameterControls>(&adapter_, window_);
+    if (!multiParameters_) {
+        auto create = ZuProductEditorParts().createMultiParameterControls;
+        if (!create) ZuRaiseFixed(ZuException::NotImplemented, "This function is not available.");
+        multiParameters_.reset(create(&adapter_, window_));
+    }
     return *multiParameters_;
 }
 

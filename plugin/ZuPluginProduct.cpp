@@ -2,7 +2,13 @@
 
 #include "plugin/ZuPluginProduct.h"
 
+#include "plugin/adapter/ZuMultiParameterSet.h"
+
 __attribute__((weak)) const ZuEditionFeatures& ZuProductFeatures() noexcept {
-    static const ZuEditionFeatures full;
+    static const ZuEditionFeatures full = [] {
+        ZuEditionFeatures f;
+        f.createMultiParameters = &ZuCreateMultiParameterSet;
+        return f;
+    }();
     return full;
 }

@@ -12,6 +12,9 @@ struct ZuAdapterEditorParts {
     // The multi-parameter buttons, page and editor windows (null: no multi-parameters).
     ZuAdapterEditor::MultiParameterControls* (*createMultiParameterControls)(ZuAudioEffectPluginToAudioPluginAdapter* owner,
                                                                              ZuControl* window) = nullptr;
+    // The meters panel into page, bound to the adapter's meter group; the panel's control, or
+    // null (no meters panel).
+    ZuControl* (*createMetersPanel)(ZuAudioEffectPluginToAudioPluginAdapter& adapter, ZuControl* page) = nullptr;
 };
 
 const ZuAdapterEditorParts& ZuProductEditorParts() noexcept;

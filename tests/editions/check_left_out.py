@@ -25,6 +25,14 @@ FEATURES = {
         r"\bZuAdapterEditor::MultiParameterControls\b",  # the buttons and the page
         r"\bZuAdapterEditor::MultiParameterEditor\b",  # the editor window
     ],
+    "meters panel": [
+        r"\bZuPeakMeter",  # the peak, gain-reduction and loudness meters and their axes
+        r"\bZuMeterBallistics\b",
+        r"\bZuMeterMenuItem\b",
+        r"\bZuAdapterEditor::MeterSet\b",
+        r"\bZuAudioIntegratedLoudnessComputer\b",
+        r"\bZuAudioBlockProcessor\b",
+    ],
 }
 
 # Classes every edition keeps: their absence means nm read nothing useful.

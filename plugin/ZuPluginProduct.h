@@ -6,6 +6,7 @@
 class ZuAudioPlugin;
 class ZuAudioEffectPluginToAudioPluginAdapter;
 class ZuMultiParameterSet;
+class ZuUpsamplingStage;
 
 // The product's new host-facing plug-in object, already named and holding its effect;
 // null only when allocation fails. Defined once per plug-in file by its product.
@@ -30,6 +31,7 @@ struct ZuEditionFeatures {
     // else names it, so a static link leaves it out with the feature. Null when the edition
     // has no such feature (the full product's weak default fills them in).
     ZuMultiParameterSet* (*createMultiParameters)(ZuAudioEffectPluginToAudioPluginAdapter& adapter) = nullptr;
+    ZuUpsamplingStage* (*createUpsampling)() = nullptr;
 };
 
 // The plug-in file's edition, read at run time by the framework and the effect. The weak

@@ -33,6 +33,10 @@ FEATURES = {
         r"\bZuAudioIntegratedLoudnessComputer\b",
         r"\bZuAudioBlockProcessor\b",
     ],
+    "upsampling": [
+        r"\bZuOversampler",  # the oversampler, its filters, the frame's stage over it
+        r"\bZuUpsamplingStage\b",
+    ],
 }
 
 # Classes every edition keeps: their absence means nm read nothing useful.

@@ -33,6 +33,11 @@ FEATURES = {
         r"\bZuAudioIntegratedLoudnessComputer\b",
         r"\bZuAudioBlockProcessor\b",
     ],
+    "side-chain equaliser window": [
+        r"\bBriscaAudioEffectPlugin::ZuSideChainEqSettings\b",
+        r"\bBriscaOpenSideChainEqSettings\b",
+        r"\bZuEqualizerEditor\b",  # the equaliser's editor side, which only that window shows
+    ],
     "upsampling": [
         r"\bZuOversampler",  # the oversampler, its filters, the frame's stage over it
         r"\bZuUpsamplingStage\b",

@@ -1,7 +1,8 @@
 #pragma once
 // The adapter's four multi-parameters and everything the adapter does with them, behind one
-// interface: the adapter calls only these virtual operations, so a plug-in file whose edition
-// has no multi-parameters (no factory in its features) links none of their code.
+// interface: the adapter calls only these virtual operations (and reads plain fields through
+// Array), so a plug-in file whose edition has no multi-parameters (no factory in its features)
+// links none of their code.
 
 #include "io/xml/ZuXMLItem.h"
 

@@ -2,16 +2,12 @@
 
 #include "core/ZuException.h"
 #include "core/ZuScopedLock.h"
+#include "editor/ZuAdapterEditorParts.h"
 #include "editor/ZuControllerEditor.h"
-#include "editor/ZuEditorMeters.h"
 #include "editor/ZuMultiParameterPage.h"
 #include "editor/ZuPluginEditor.h"
 #include "editor/ZuPluginParameters.h"
-#include "graphs/gui/ZuLoudnessMeter.h"
-#include "graphs/gui/ZuMeterAxis.h"
-#include "graphs/gui/ZuPeakMeter.h"
 #include "gui/control/ZuControlTypes.h"
-#include "gui/layouts/ZuLayoutClient.h"
 #include "gui/layouts/ZuLayoutOccupyBorder.h"
 #include "gui/layouts/ZuLayoutSide.h"
 #include "gui/layouts/ZuLayoutSwitch.h"
@@ -52,19 +48,6 @@ ZuContainer* DockedContainer(ZuControl* parent, const char* name, int32_t side) 
     (new ZuLayoutSide(parent, side))->Add(container);
     return container;
 }
-
-const char* const kMetersHelp =
-    "<name>Meters panel</name> contains a powerful metering system for up to 8 surround channels. The meter always "
-    "shows actual channels being processed, thus in M/S mode, it shows mono and stereo channels. Each of the meters "
-    "contains a box with maximum value. Click on the box to reset the value. <p><value>In</value> shows an input "
-    "peak meter. <p><value>Out</value> shows an output peak meter. It is recommended to keep the output below 0dB.";
-const char* const kLoudnessHelp =
-    "<p><value>LU</value> meter shows loudness according to ITU-R BS.1770-1 and EBU 3341 specifications, "
-    "particularly EBU-18. Units are LU, which essentially equal decibells. Use loudness meter to compare loudness "
-    "between multiple audio materials.";
-const char* const kRangeHelp =
-    "<p><value>R-LU</value> meter shows loudness range according to ITU-R BS.1770-1 and EBU 3342 specifications, "
-    "particularly EBU-18. Units are LU, which essentially equal decibells.";
 
 } // namespace
 
@@ -187,43 +170,8 @@ ZuControl* Editor::CreateActivePresetsPanel() {
 
     new ZuLayoutOccupyBorder(page, 10, 10, 10, 10);
 
-    // The meter row; the block road sees the meters only once the panel is bound, at the end.
-    auto* meters = new ZuControl(page, ZuString("Meters"));
-    ZuString help = ZuTranslate(ZuString(kMetersHelp));
-    help += ZuTranslate(ZuString(kLoudnessHelp));
-    help += ZuTranslate(ZuString(kRangeHelp));
-    meters->SetHelp(help);
-    meters->SetControlType(ZuControlType::NoBackground);
-    meters->layoutRatioX = 0;
-    meters->SetFlag(ZuControlFlag::ExactMinimalSize, true);
-    new ZuLayoutOccupyBorder(meters, 0, 0, 0, 4);
-    (new ZuLayoutSide(page, ZuLayoutSide::Right))->Add(meters);
-    auto* row = new ZuLayoutClient(meters, ZuLayoutClient::Horizontal);
-    ZuMeterGroup building;
-    building.SetWindow(adapter_.GetEffectOutputChannels());
-    building.SetSampleRate(adapter_.GetHostSampleRate(), true);
-    if (adapter_.HasEffectGainReduction()) {
-        row->Add(MeterSet::CreateAxisdBLogarithmic(meters, false, false, -20.0, 0.0, 0));
-        row->Add(MeterSet::AddGainReductionMeterLogarithmic(building, meters, ZuMeterGroup::GainReduction,
-                                                            ZuString("R"), -20.0, 1));
-        row->Add(new ZuSpacer(meters, ZuString("Spacer"), 8, 8));
-    }
-    row->Add(MeterSet::CreateAxisdB(meters, false, false));
-    row->Add(MeterSet::AddPeakMeter(building, meters, ZuMeterGroup::Input, ZuString("In")));
-    row->Add(new ZuStatic(meters, ZuString("spacer"), ZuContent::FromString(ZuString(), kTextContent), false));
-    row->Add(MeterSet::AddPeakMeter(building, meters, ZuMeterGroup::Output, ZuString("Out")));
-    row->Add(new ZuSpacer(meters, ZuString("Spacer"), 8, 8));
-    row->Add(MeterSet::CreateLoudnessAxis(meters, false, false));
-    row->Add(MeterSet::AddLoudnessMeter(building, meters, ZuMeterGroup::Fourth, ZuString("LU")));
-    e.meters = meters;
-    {
-        ZuScopedLock processing(adapter_.GetProcessingLock());
-        for (int32_t k = 0; k < ZuMeterGroup::Count; ++k) adapter_.GetMeterGroup().meters[k] = building.meters[k];
-        adapter_.GetMeterGroup().SetChannelCount(adapter_.GetEffectOutputChannels());
-        adapter_.GetMeterGroup().SetSampleRate(adapter_.GetHostSampleRate(), true);
-        adapter_.GetMeterGroup().SetOpen(true);
-        adapter_.GetMeterGroup().panel = editor->SetMeterControl(meters);
-    }
+    // The meters panel, when the edition has one (the editor parts' hook).
+    if (auto create = ZuProductEditorParts().createMetersPanel) e.meters = create(adapter_, page);
 
     auto* imageBackground = new ZuColorBox(page, ZuString("ImageBg"));
     (new ZuLayoutSide(page, ZuLayoutSide::Left))->Add(imageBackground);
@@ -270,6 +218,7 @@ void Editor::CreateMultiParameterPage(ZuControl* container, bool page) {
     // The one place the multi-parameter panels join the frame: the buttons (page false, into
     // "MultiParameters") and the compact page (page true, into "Editors"). The compact page
     // comes first when the editor opens on it, so the controls are installed by whichever asks.
+    if (!ZuProductEditorParts().createMultiParameterControls) return;
     MultiParameterControls& controls = InstallMultiParameterControls();
     if (page) controls.BuildMultiParameterPage(container, controls_.imageBackground);
     else controls.CreateMultiParameterButtons(container);
@@ -303,7 +252,11 @@ bool Editor::ApplyPendingPage() {
 }
 
 Editor::MultiParameterControls& Editor::InstallMultiParameterControls() {
-    if (!multiParameters_) multiParameters_ = std::make_unique<MultiParameterControls>(&adapter_, window_);
+    if (!multiParameters_) {
+        auto create = ZuProductEditorParts().createMultiParameterControls;
+        if (!create) ZuRaiseFixed(ZuException::NotImplemented, "This function is not available.");
+        multiParameters_.reset(create(&adapter_, window_));
+    }
     return *multiParameters_;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The meter set's operations: each new meter is stored in its slot of the adapter's meter group
-// and takes the group's shown channel count, sample rate and bar visibility; the scales beside
-// them are not stored.
+// The meters panel and the meter set's operations: each new meter is stored in its slot of the
+// adapter's meter group and takes the group's shown channel count, sample rate and bar
+// visibility; the scales beside them are not stored.
 
 #include "editor/ZuAdapterEditor.h"
 
@@ -11,6 +11,11 @@ class ZuPeakMeterAxisdB;
 class ZuPeakMeterAxisdBLogarithmic;
 
 struct ZuAdapterEditor::MeterSet {
+    // The active-presets page's meters panel (an axis and a meter each: gain reduction when the
+    // effect reports it, input and output peaks, loudness) docked at page's right, then bound
+    // to the adapter's meter group under the processing lock. Reached through the editor
+    // parts' hook only (editor/ZuAdapterEditorParts.h).
+    static ZuControl* CreateMetersPanel(ZuAudioEffectPluginToAudioPluginAdapter& adapter, ZuControl* page);
     static ZuPeakMeterItem* AddPeakMeter(ZuMeterGroup& group, ZuControl* parent, int32_t slot, const ZuString& name);
     static ZuPeakMeterItem* AddGainReductionMeterLogarithmic(ZuMeterGroup& group, ZuControl* parent, int32_t slot,
                                                              const ZuString& name, double minimumDecibels,

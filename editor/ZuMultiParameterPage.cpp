@@ -63,6 +63,10 @@ using Editor = ZuAdapterEditor::MultiParameterEditor;
 Controls::MultiParameterControls(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor)
     : owner_(owner), editor_(editor) {}
 
+Controls* Controls::Create(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor) {
+    return new Controls(owner, editor);
+}
+
 Controls::~MultiParameterControls() { DestroyMultiParameterEditors(); }
 
 void Controls::DestroyMultiParameterEditors() {

@@ -4,7 +4,8 @@
 // panel (a knob or a switch per named multi-parameter, in captioned groups). It keeps them in
 // step with the multi-parameters and owns their editor windows.
 //
-// Use: the editor object makes one (ZuAdapterEditor::InstallMultiParameterControls); build the
+// Use: the editor object makes one through its parts' factory (Create, named only by
+// editor/ZuAdapterEditorParts.cpp; ZuAdapterEditor::InstallMultiParameterControls); build the
 // row with `CreateMultiParameterButtons` into the "MultiParameters" container, and the page
 // with `BuildMultiParameterPage` into the active-presets panel's "Editors" container whenever
 // that panel leaves active-preset editing. The editor object deletes it with the contents.
@@ -30,15 +31,17 @@ public:
     ~MultiParameterControls() override;
     MultiParameterControls(const MultiParameterControls&) = delete;
     MultiParameterControls& operator=(const MultiParameterControls&) = delete;
+    static MultiParameterControls* Create(ZuAudioEffectPluginToAudioPluginAdapter* owner, ZuControl* editor);
 
+    // The editor object calls only the virtual operations: it names no code of this file.
     // The four buttons into container (docked at its top), then UpdateMultiParameterButtons.
-    void CreateMultiParameterButtons(ZuControl* container);
+    virtual void CreateMultiParameterButtons(ZuControl* container);
     // Captions, which compact editor shows, and the values of all four.
     void UpdateMultiParameterButtons();
     // The controls of multi-parameter i show its value or switch state.
     void RefreshMultiParameterControls(int32_t i);
     // Empties editors and fills it with the page; imageBackground (may be null) is hidden.
-    void BuildMultiParameterPage(ZuControl* editors, ZuControl* imageBackground);
+    virtual void BuildMultiParameterPage(ZuControl* editors, ZuControl* imageBackground);
 
     // Handlers; the sender carries the multi-parameter number under tag 0.
     void OnMultiParameterButton(ZuOnClickParams* params);
@@ -48,16 +51,16 @@ public:
     void OnMultiParameterEditorClosed(ZuOnNotifyParams* params);
 
     // Deletes the four editor windows (the plug-in's editor closed).
-    void DestroyMultiParameterEditors();
+    virtual void DestroyMultiParameterEditors();
     // Opens the editor window of n (learning: stops learning instead and opens nothing).
     void OpenEditor(int32_t n);
     // Under the processing lock; the host hears of the value after the lock is released.
     void ApplyValue(int32_t n);
 
     // GUI thread: a multi-parameter's settings changed (the open editors update).
-    void MultiParameterChanged();
+    virtual void MultiParameterChanged();
     // GUI thread: the host moved the value of multi-parameter n.
-    void MultiParameterAutomated(int32_t n);
+    virtual void MultiParameterAutomated(int32_t n);
 
     // The value-text hook of a control over a multi-parameter's value (attached link: the
     // multi-parameter).

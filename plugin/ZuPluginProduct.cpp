@@ -2,7 +2,15 @@
 
 #include "plugin/ZuPluginProduct.h"
 
+#include "plugin/adapter/ZuMultiParameterSet.h"
+#include "plugin/host/ZuUpsamplingStage.h"
+
 __attribute__((weak)) const ZuEditionFeatures& ZuProductFeatures() noexcept {
-    static const ZuEditionFeatures full;
+    static const ZuEditionFeatures full = [] {
+        ZuEditionFeatures f;
+        f.createMultiParameters = &ZuCreateMultiParameterSet;
+        f.createUpsampling = &ZuCreateUpsamplingStage;
+        return f;
+    }();
     return full;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 class ZuAudioPlugin;
+class ZuAudioEffectPluginToAudioPluginAdapter;
+class ZuMultiParameterSet;
+class ZuUpsamplingStage;
 
 // The product's new host-facing plug-in object, already named and holding its effect;
 // null only when allocation fails. Defined once per plug-in file by its product.
@@ -23,6 +26,12 @@ struct ZuEditionFeatures {
     bool secondProcessorPanel = true;
     bool metersPanel = true;
     bool editor = true;
+
+    // The code of the features a plug-in file links only when its edition has them: nothing
+    // else names it, so a static link leaves it out with the feature. Null when the edition
+    // has no such feature (the full product's weak default fills them in).
+    ZuMultiParameterSet* (*createMultiParameters)(ZuAudioEffectPluginToAudioPluginAdapter& adapter) = nullptr;
+    ZuUpsamplingStage* (*createUpsampling)() = nullptr;
 };
 
 // The plug-in file's edition, read at run time by the framework and the effect. The weak

@@ -201,16 +201,6 @@ const char* const RangeModeNames[] = {
 };
 constinit const ZuIdentifierTable<5> RangeModeTable(RangeModeNames);
 
-const char* const MultiParameterModeNames[] = {
-    "Normal", "Switch", "Trigger",
-};
-constinit const ZuIdentifierTable<3> MultiParameterModeTable(MultiParameterModeNames);
-
-const char* const MultiParameterValueModeNames[] = {
-    "Percents", "By first parameter",
-};
-constinit const ZuIdentifierTable<2> MultiParameterValueModeTable(MultiParameterValueModeNames);
-
 const char* const NoteControllerModeNames[] = {
     "Linear", "Logarithmic", "On/Off", "On/Off (all octaves)", "Switch", "Switch (all octaves)",
 };
@@ -245,8 +235,6 @@ constinit const ZuEnumParser ZuEnumSmoothingType(SmoothingTypeTable, 0, nullptr)
 constinit const ZuEnumParser ZuEnumSignalGeneratorMode(SignalGeneratorModeTable, 0, nullptr);
 constinit const ZuEnumParser ZuEnumChannelMode(ChannelModeTable, 0, nullptr);
 constinit const ZuEnumParser ZuEnumRangeMode(RangeModeTable, 0, nullptr, true);
-constinit const ZuEnumParser ZuEnumMultiParameterMode(MultiParameterModeTable, 0, nullptr, true);
-constinit const ZuEnumParser ZuEnumMultiParameterValueMode(MultiParameterValueModeTable, 0, nullptr, true);
 constinit const ZuEnumParser ZuEnumNoteControllerMode(NoteControllerModeTable, 0, nullptr, true);
 
 int32_t ParseStdSize(const ZuString& text) { return ZuEnumStdSize.Parse(text); }

@@ -160,7 +160,9 @@ void BriscaShapeGraphEditor::OnAdvancedSettings(ZuOnItemParams<ZuCaptionButton*>
 
 void BriscaShapeGraphEditor::OnSideChainEq(ZuOnItemParams<ZuCaptionButton*>*) {
     ZuGuardedVoid("BriscaAudioEffectPlugin::OpenSideChainEqSettings",
-                  [&] { BriscaOpenSideChainEqSettings(effect_, this); });
+                  [&] {
+                      if (BriscaWindowOpener open = BriscaProductSideChainEqWindow()) open(effect_, this);
+                  });
 }
 
 void BriscaShapeGraphEditor::OnSettingsButton(ZuOnItemParams<ZuCaptionButton*>*) { effect_.OnSettingsChange(); }

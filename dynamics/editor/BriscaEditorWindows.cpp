@@ -2,7 +2,6 @@
 
 #include "core/ZuScopedAccess.h"
 #include "dynamics/editor/BriscaAdvancedSettingsWindow.h"
-#include "dynamics/editor/BriscaSideChainEqWindow.h"
 #include "gui/control/ZuControl.h"
 
 #include <algorithm>
@@ -59,10 +58,5 @@ void BriscaEndEditorWindows(BriscaAudioEffectPlugin& effect) {
 
 int32_t BriscaOpenAdvancedSettings(BriscaAudioEffectPlugin& effect, ZuControl* over) {
     BriscaAudioEffectPlugin::ZuAdvancedSettingsWindow window(&effect);
-    return BriscaRunEditorWindow(effect, window, over);
-}
-
-int32_t BriscaOpenSideChainEqSettings(BriscaAudioEffectPlugin& effect, ZuControl* over) {
-    BriscaAudioEffectPlugin::ZuSideChainEqSettings window(&effect);
     return BriscaRunEditorWindow(effect, window, over);
 }

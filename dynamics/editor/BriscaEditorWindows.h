@@ -15,4 +15,11 @@ int32_t BriscaRunEditorWindow(BriscaAudioEffectPlugin& effect, ZuControl& window
 void BriscaEndEditorWindows(BriscaAudioEffectPlugin& effect);
 
 int32_t BriscaOpenAdvancedSettings(BriscaAudioEffectPlugin& effect, ZuControl* over);
+// In the side-chain equaliser window's own file: the shape editor reaches it only through
+// BriscaProductSideChainEqWindow, so an edition without a side chain links none of it.
 int32_t BriscaOpenSideChainEqSettings(BriscaAudioEffectPlugin& effect, ZuControl* over);
+
+using BriscaWindowOpener = int32_t (*)(BriscaAudioEffectPlugin& effect, ZuControl* over);
+// The edition's side-chain equaliser window: the weak default is the full product's
+// (BriscaOpenSideChainEqSettings); an edition without a side chain defines it null in its file.
+BriscaWindowOpener BriscaProductSideChainEqWindow() noexcept;

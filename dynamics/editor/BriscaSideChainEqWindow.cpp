@@ -2,6 +2,7 @@
 
 #include "core/ZuScopedAccess.h"
 #include "core/ZuScopedLock.h"
+#include "dynamics/editor/BriscaEditorWindows.h"
 #include "graphs/equalizer/ZuEqualizerEditor.h"
 #include "graphs/gui/ZuGraphEditor.h"
 #include "gui/widgets/ZuCaptionButton.h"
@@ -119,4 +120,9 @@ void BriscaAudioEffectPlugin::ZuSideChainEqSettings::OnEnableChange(ZuOnItemPara
     }
     switchedOn_ = enabled_;
     Relayout();
+}
+
+int32_t BriscaOpenSideChainEqSettings(BriscaAudioEffectPlugin& effect, ZuControl* over) {
+    BriscaAudioEffectPlugin::ZuSideChainEqSettings window(&effect);
+    return BriscaRunEditorWindow(effect, window, over);
 }

@@ -63,9 +63,10 @@ ZuAudioEffectPluginToAudioPluginAdapter::ZuAudioEffectPluginToAudioPluginAdapter
         noteControllers_[k].SetPrefix(ZuFormat(ZuString("Note controller {0} "), k + 1));
         noteControllers_[k].plugin = this;
     }
-    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
-        multiParameters_[n].plugin = this;
-        multiParameters_[n].number = n;
+    // Only an edition with multi-parameters links their code, through its factory.
+    if (features_.multiParameters && features_.createMultiParameters) {
+        multiParameterSet_ = features_.createMultiParameters(*this);
+        multiParameters_ = multiParameterSet_->Array();
     }
     triggerRecords_[0].InitFloat("Preset trigger - previous", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
     triggerRecords_[1].InitFloat("Preset trigger - next", ZuString(), ZuString(), 0, 1, 0, ZuString(), nullptr);
@@ -88,6 +89,8 @@ ZuAudioEffectPluginToAudioPluginAdapter::~ZuAudioEffectPluginToAudioPluginAdapte
             delete host;
         }
     });
+    multiParameters_ = nullptr;
+    delete multiParameterSet_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -128,7 +131,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::Initialize(const ZuString& product
         // An edition that shares another product's preset file names it before creation.
         if (presetManager_.prefix.IsEmpty()) presetManager_.prefix = productName;
         ZuLoadHostPresetList(presetManager_.GetPresetsFilePath(), GetHostPresetDocument(), GetHostPresetList());
-        if (features_.multiParameters) CreateMultiParameterParameters();
+        if (multiParameterSet_) multiParameterSet_->CreateParameters();
         RegisterOwnParameters();
         BuildInterpolationTable();
         editorMode_ = ReadEditorMode();
@@ -210,8 +213,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::OnRebuildParameters(ZuPluginHost& 
     auto* a = FromHost(host);
     if (a && a->dynamicParameters_) {
         a->RebuildParameters();
-        if (a->features_.multiParameters)
-            for (ZuMultiParameter& m : a->multiParameters_) m.ValidateTargets();
+        if (a->multiParameterSet_) a->multiParameterSet_->ValidateTargets();
         a->ResolveControllers();
     }
 }
@@ -298,7 +300,8 @@ void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing() {
 void ZuAudioEffectPluginToAudioPluginAdapter::InitProcessing_LockedPart() {
     InitProcessingLocked();
     heldNotes_ = 0;
-    for (ZuMultiParameter& m : multiParameters_) m.sampleRate = sampleRate;
+    if (multiParameters_)
+        for (int32_t n = 0; n < kMultiParameterCount; ++n) multiParameters_[n].sampleRate = sampleRate;
     if (!effect_) return;
     effect_->SetProcessing(GetEffectOutputChannels(), sampleRate);
     ReserveBlockLength(GetMaximumProcessingBlockLength());
@@ -350,30 +353,18 @@ void ZuAudioEffectPluginToAudioPluginAdapter::BeforeProcessing(float** inputs, f
     }
     // Without multi-parameters nothing modulates: the sub-blocks are as long as the effect
     // takes them.
-    modulationActive_ = features_.multiParameters && ScanModulations();
+    modulationActive_ = multiParameterSet_ && ScanModulations();
     SetMaxSubBlock(std::min(maxEffectBlock_, modulationActive_ ? maxLFOBlockSize_ : 2147483647));
     SetInterpolationBlockLimit(maxLFOBlockSize_);
 }
 
 
 bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
-    // Plain controls are passed on their atomic mode alone: a host reading a target's text holds
-    // the global parameter lock, and the block road must not wait for it.
-    bool any = false;
-    for (ZuMultiParameter& m : multiParameters_) any = any || m.mode.load(std::memory_order_relaxed) != ZuMultiNormal;
-    if (!any) return false;
-    ZuScopedLock hold(ZuGlobalParameterLock());
-    for (ZuMultiParameter& m : multiParameters_) {
-        if (m.mode == ZuMultiNormal) continue;
-        if ((m.value.f.current < 0.5) == m.IsSwitchedOn()) m.Toggle();
-        if (m.IsSwitching() && !m.IsLearning()) return true;
-    }
-    return false;
+    return multiParameterSet_ && multiParameterSet_->ScanModulations();
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
-    if (features_.multiParameters)
-        for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
+    if (multiParameterSet_) multiParameterSet_->PrepareBlock(count);
     if (!usesTransport_) return;
     ZuAudioPluginTimeInfo info;
     GetTimeInfo(info);
@@ -695,34 +686,6 @@ void ZuAudioEffectPluginToAudioPluginAdapter::RegisterOwnParameters() {
 // ---------------------------------------------------------------------------------------------
 // Multi-parameters
 
-void ZuAudioEffectPluginToAudioPluginAdapter::CreateMultiParameterParameters() {
-    using namespace ZuParameterAdapters;
-    for (int32_t n = 0; n < kMultiParameterCount; ++n) {
-        ZuMultiParameter& m = multiParameters_[n];
-        m.value.name = ZuString::ConcatText("MultiParameter ", ZuString::FromInt(n + 1));
-        m.value.flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
-        auto* a = new ParameterFloatT<ParameterBaseCustom>();
-        a->Init(this, &m.value);
-        a->SetUserValue(1, n);
-        a->valueChanged.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue);
-        a->changeEvent.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterAutomation);
-        m.valueAutomation = static_cast<ZuAudioPlugin::AutomationAdapter*>(a);
-        AddAutomationAdapter(a);
-
-        // The first target's range and the switch time, then the three further targets'.
-        ZuParameterToEdit& first = *m.targets[0];
-        for (ZuPluginParameter* r : {&first.value, &first.maxValue, &first.range, &m.switchTime}) {
-            r->flags &= ~static_cast<uint32_t>(ZuPluginParameter::FlagRandomized);
-            ParameterBaseCustom* c = CreateCustomParameter(*r, m.value.name, kMultiParameterSettingsTag);
-            c->SetUserValue(1, n);
-            c->changeEvent.Connect(this, &ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterChange);
-        }
-        for (int32_t k = 0; k < 3; ++k)
-            for (ZuPluginParameter* r : {&m.extraValues[k], &m.extraMaxValues[k], &m.extraRanges[k]})
-                CreateCustomParameter(*r, m.value.name, kMultiParameterTargetTag);
-    }
-}
-
 ZuParameterAdapters::ParameterBaseCustom*
 ZuAudioEffectPluginToAudioPluginAdapter::CreateCustomParameter(ZuPluginParameter& record, const ZuString& prefix,
                                                               int32_t tag) {
@@ -742,17 +705,6 @@ ZuAudioEffectPluginToAudioPluginAdapter::CreateCustomParameter(ZuPluginParameter
     return a;
 }
 
-void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterChange(ZuOnNotifyParams*) {
-    GetEditorLink().MultiParameterChanged(-1);
-}
-
-void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterAutomation(ZuOnNotifyParams* params) {
-    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
-    if (!a) return;
-    const intptr_t n = a->GetUserValue();
-    if (n >= 0 && n < kMultiParameterCount) GetEditorLink().MultiParameterChanged(static_cast<int32_t>(n));
-}
-
 void ZuAudioEffectPluginToAudioPluginAdapter::AssignMultiParameterControllers() {
     auto assign = [this](int32_t k, int32_t n, bool number) {
         ZuController& c = controllers_[k];
@@ -765,22 +717,12 @@ void ZuAudioEffectPluginToAudioPluginAdapter::AssignMultiParameterControllers() 
     };
     if (!controllers_[0].IsEnabled()) assign(0, 0, false);
     int32_t k = 1;
-    for (int32_t n = 0; n < kMultiParameterCount && k < kControllerCount; ++n) {
+    for (int32_t n = 0; multiParameters_ && n < kMultiParameterCount && k < kControllerCount; ++n) {
         if (multiParameters_[n].name.IsEmpty()) continue;
         if (!controllers_[k].IsEnabled()) assign(k, n, true);
         ++k;
     }
 }
-
-void ZuAudioEffectPluginToAudioPluginAdapter::OnMultiParameterValue(ZuOnNotifyParams* params) {
-    auto* a = dynamic_cast<ZuParameterAdapters::ParameterBaseCustom*>(params->sender);
-    if (!a) return;
-    const intptr_t n = a->GetUserValue();
-    if (n < 0 || n >= kMultiParameterCount) return;
-    ZuScopedLock hold(GetProcessingLock());
-    multiParameters_[n].Apply(false);
-}
-
 
 // ---------------------------------------------------------------------------------------------
 // Active presets and the editor mode
@@ -837,26 +779,11 @@ int32_t ZuAudioEffectPluginToAudioPluginAdapter::ReadEditorMode() {
 
 void ZuAudioEffectPluginToAudioPluginAdapter::SendAutomation(int32_t index, double value) {
     ZuAudioPlugin::SendAutomation(index, value);
-    if (features_.multiParameters)
-        for (ZuMultiParameter& m : multiParameters_) m.RecordLearnedParameter(index, value);
+    if (multiParameterSet_) multiParameterSet_->RecordLearnedParameter(index, value);
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters(const ZuStoreContext& context) {
-    ZuGuardedVoid("ZuAudioEffectPluginToAudioPluginAdapter::StoreMultiParameters", [&] {
-        ZuXMLItem* parent = context.item->GetOrAddSubItem("MultiParameters");
-        for (int32_t k = 0; k < kMultiParameterCount; ++k) {
-            ZuMultiParameter& m = multiParameters_[k];
-            const ZuString name = ZuString::ConcatText("MultiParameter", ZuString::FromInt(k));
-            if (context.storing) {
-                parent->RemoveSubItems(name);
-                if (m.IsWorthStoring()) m.Store(ZuStoreContext{true, new ZuXMLItem(name, parent)});
-            } else if (ZuXMLItem* child = parent->FindSubItem(name)) {
-                m.Store(ZuStoreContext{false, child});
-            } else {
-                m.Reset();
-            }
-        }
-    });
+    if (multiParameterSet_) multiParameterSet_->Store(context);
 }
 
 // ---------------------------------------------------------------------------------------------

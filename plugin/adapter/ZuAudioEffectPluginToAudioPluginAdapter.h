@@ -15,6 +15,7 @@
 #include "plugin/adapter/ZuMIDIControllers.h"
 #include "plugin/adapter/ZuMeterGroup.h"
 #include "plugin/adapter/ZuMultiParameter.h"
+#include "plugin/adapter/ZuMultiParameterSet.h"
 #include "plugin/automation/ZuParameterAdapters.h"
 #include "plugin/host/ZuAudioPlugin.h"
 #include "presets/ZuPresetManager.h"
@@ -166,7 +167,9 @@ public:
     // Sort keys of the multi-parameters' settings and of their further targets' records.
     static constexpr int32_t kMultiParameterSettingsTag = 3;
     static constexpr int32_t kMultiParameterTargetTag = 71;
+    // Only while the edition has them (GetMultiParameterSet not null).
     ZuMultiParameter& GetMultiParameter(int32_t i) noexcept { return multiParameters_[i]; }
+    ZuMultiParameterSet* GetMultiParameterSet() const noexcept { return multiParameterSet_; }
     // "MultiParameters" with the children "MultiParameter0" to "MultiParameter3". Guarded.
     void StoreMultiParameters(const ZuStoreContext& context);
     // The automation parameter of an adapter-owned record, by the record's type, appended to
@@ -257,6 +260,7 @@ protected:
     void AddOwnParameter(ZuPluginParameter& record, const ZuString& section);
     class PresetStepThread;
     friend class PresetStepThread;
+    friend class ZuAdapterMultiParameters;
     // The worker's turn: the kept step, under the editor lock.
     void RunPendingPresetStep();
     void CreateMultiParameterParameters();
@@ -289,7 +293,9 @@ protected:
     int32_t maxEffectBlock_ = 2147483647;
     bool modulationActive_ = false;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
-    ZuMultiParameter multiParameters_[kMultiParameterCount];
+    // Made by the edition's factory; both null without multi-parameters.
+    ZuMultiParameterSet* multiParameterSet_ = nullptr;
+    ZuMultiParameter* multiParameters_ = nullptr;
     ZuController controllers_[kControllerCount];
     ZuNoteController noteControllers_[kControllerCount];
     bool controllersEnabled_ = false;

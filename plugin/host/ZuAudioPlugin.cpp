@@ -5,6 +5,7 @@
 #include "io/ZuStream.h"
 #include "module/ZuModuleEntry.h"
 #include "module/config/ZuConfiguration.h"
+#include "plugin/ZuPluginProduct.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ ZuAudioPlugin::ZuAudioPlugin() {
     idTableBuilt_ = false;
     interpolationReseed_ = true;
     sortAdapters_ = true;
+    const ZuEditionFeatures& features = ZuProductFeatures();
+    if (features.upsampling && features.createUpsampling) upsampling_ = features.createUpsampling();
 }
 
 ZuAudioPlugin::~ZuAudioPlugin() {
@@ -43,10 +46,8 @@ ZuAudioPlugin::~ZuAudioPlugin() {
         if (adapters_[i] && adapters_[i]->owned) delete adapters_[i];
     adapters_.RemoveAll();
     hostPresetList_.RemoveAll();
-    for (OversamplerSlot& slot : oversamplers_) {
-        if (slot.owns) delete slot.oversampler;
-        slot.oversampler = nullptr;
-    }
+    delete upsampling_;
+    upsampling_ = nullptr;
 }
 
 void ZuAudioPlugin::LoadHostPresets() {

@@ -15,6 +15,7 @@
 #include "core/ZuStringList.h"
 #include "core/ZuThread.h"
 #include "dsp/ZuOversampler.h"
+#include "plugin/host/ZuUpsamplingStage.h"
 #include "io/xml/ZuXMLItem.h"
 #include "plugin/ZuAudioPluginAutomation.h"
 #include "plugin/ZuGainCompensation.h"
@@ -264,6 +265,7 @@ public:
     void SetUpsampling(int32_t factor);
     // The latency the host is told, in host samples.
     int32_t GetHostLatency();
+    // Null when the edition has no upsampling.
     ZuOversampler* GetOversampler(int32_t slot, bool update);
     void ResetPassThroughDelay();
     // kind * 8 + mode; kinds 0 names, 1 mid/side names, 2 short names, 3 help texts.
@@ -522,11 +524,8 @@ protected:
     float* outputTable_[kSlots] = {};
     ZuList<float> discard_;
     ZuList<float> silence_; // stands for inputs the host did not supply to the oversamplers
-    struct OversamplerSlot {
-        ZuOversampler* oversampler = nullptr;
-        bool owns = true;
-    };
-    OversamplerSlot oversamplers_[kSlots];
+    // The edition's oversamplers; null without upsampling, and the factor stays 1.
+    ZuUpsamplingStage* upsampling_ = nullptr;
     int32_t passThroughLatency_ = 0;
     ZuArrayQueue<float> passThroughQueue_;
     int32_t maxSubBlock_ = 2147483647;

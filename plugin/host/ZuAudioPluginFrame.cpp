@@ -164,7 +164,7 @@ void ZuAudioPlugin::ProcessAudioLocked(float** inputs, float** outputs, int32_t 
     activeMode_ = GetChannelMode();
     float** used = inputs;
     const int32_t factor = oversampling_;
-    if (factor >= 2 && inputs) {
+    if (factor >= 2 && inputs && upsampling_) {
         float* silence = nullptr;
         for (int32_t g = 0; g < maxGroups; ++g) {
             for (int32_t c = 0; c < outPer; ++c) {
@@ -178,14 +178,14 @@ void ZuAudioPlugin::ProcessAudioLocked(float** inputs, float** outputs, int32_t 
                     }
                     in = silence;
                 }
-                os->Upsample(in, count);
+                upsampling_->Upsample(s, in, count);
                 inputTable_[s] = os->UpBuffer();
                 outputTable_[s] = os->DownBuffer();
             }
         }
         ProcessSubBlocks(inputTable_, outputTable_, factor * count);
         for (int32_t c = 0; c < outPer && outGroups > 0; ++c)
-            if (outputs[c]) oversamplers_[c].oversampler->Downsample(outputs[c], count, !replacing);
+            if (outputs[c]) upsampling_->Downsample(c, outputs[c], count, !replacing);
         const double limit = GetOutputLimit();
         if (limit >= 0) {
             const float l = static_cast<float>(limit);

@@ -94,7 +94,7 @@ void ZuAudioPlugin::SetChannelCounts(int32_t inputs, int32_t outputs) {
 }
 
 void ZuAudioPlugin::SetUpsampling(int32_t factor) {
-    if (factor < 1) factor = 1;
+    if (factor < 1 || !upsampling_) factor = 1;
     if (factor == oversampling_) return;
     // Settled before the lock: the re-initialisation below never keeps a block waiting.
     SuspendedScope quiet(*this);
@@ -189,7 +189,10 @@ void ZuAudioPlugin::InitProcessingLocked() {
     const int32_t outGroups = ClampGroups(GetOutputGroupCount());
     const int32_t groups = std::max(inGroups, outGroups);
     for (int32_t g = 0; g < groups; ++g)
-        for (int32_t c = 0; c < ch; ++c) GetOversampler(g * kGroupStride + c, true)->Setup();
+        for (int32_t c = 0; c < ch && upsampling_; ++c) {
+            GetOversampler(g * kGroupStride + c, true);
+            upsampling_->Setup(g * kGroupStride + c);
+        }
     ReserveFrameBuffers();
     PrepareProcessing();
     ResetPassThroughDelay();
@@ -220,37 +223,17 @@ int32_t ZuAudioPlugin::GetHostLatency() {
     const int32_t f = oversampling_;
     const int32_t latency = GetLatency() / std::max(f, 1);
     if (f <= 1) return latency;
-    ZuOversampler* os = GetOversampler(0, false);
-    if (os->factor > 1 && os->highQuality) return latency + os->LatencyHighRate() / os->factor;
+    const ZuOversampler* os = GetOversampler(0, false);
+    if (os && os->factor > 1 && os->highQuality) return latency + os->LatencyHighRate() / os->factor;
     return latency;
 }
 
 ZuOversampler* ZuAudioPlugin::GetOversampler(int32_t slot, bool update) {
     if (slot < 0 || slot >= kSlots) ZuRaiseFixed(ZuException::InvalidArgument, "Index out of range.");
-    OversamplerSlot& s = oversamplers_[slot];
-    if (!s.oversampler) {
-        s.oversampler = new ZuOversampler();
-        s.owns = true;
-    }
-    if (update) {
-        ZuScopedLock processing(processingLock_);
-        ZuOversampler& os = *s.oversampler;
-        bool changed = false;
-        if (os.factor != oversampling_) {
-            os.factor = oversampling_;
-            changed = true;
-        }
-        if (os.highQuality != highQuality_) {
-            os.highQuality = highQuality_;
-            changed = true;
-        }
-        if (os.baseRate != hostSampleRate_) {
-            os.baseRate = hostSampleRate_;
-            changed = true;
-        }
-        if (changed) os.Setup();
-    }
-    return s.oversampler;
+    if (!upsampling_) return nullptr;
+    if (!update) return upsampling_->Slot(slot);
+    ZuScopedLock processing(processingLock_);
+    return upsampling_->Update(slot, oversampling_, highQuality_, hostSampleRate_);
 }
 
 void ZuAudioPlugin::ResetPassThroughDelay() {

@@ -41,13 +41,7 @@ int32_t ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsSmart() {
 
 void ZuAudioEffectPluginStateAdapter::GenerateRandomSettingsForMultiParameters(double amount) {
     RunChangeBlock("ZuAudioEffectPluginToAudioPluginAdapter::GenerateRandomSettingsForMultiParameters", [&] {
-        for (int32_t i = 0; i < kMultiParameterCount; ++i) {
-            ZuMultiParameter& m = GetMultiParameter(i);
-            // An unnamed multi-parameter is not in use, whatever its targets.
-            if (m.name.IsEmpty()) continue;
-            m.value.Randomize(true, amount);
-            m.Apply(true);
-        }
+        if (ZuMultiParameterSet* set = GetMultiParameterSet()) set->Randomize(amount);
         return true;
     });
 }

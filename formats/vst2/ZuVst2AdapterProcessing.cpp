@@ -85,8 +85,16 @@ void ZuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
         if (group == kBusStride || (ins / group == 1 && outs / group == 1)) {
             plugin_->ProcessAudio(inputs, outputs, frames, replacing);
         } else {
-            float* in[kSlots] = {};
-            float* out[kSlots] = {};
+            // Regrouped into the kept arrays: of a larger layout's slots, those past the
+            // buses in use are cleared once.
+            const int32_t inUsed = std::clamp(ins / group, 0, kSlots / kBusStride) * kBusStride;
+            const int32_t outUsed = std::clamp(outs / group, 0, kSlots / kBusStride) * kBusStride;
+            for (int32_t i = inUsed; i < regroupedInputsUsed_; ++i) regroupedInputs_[i] = nullptr;
+            for (int32_t i = outUsed; i < regroupedOutputsUsed_; ++i) regroupedOutputs_[i] = nullptr;
+            regroupedInputsUsed_ = inUsed;
+            regroupedOutputsUsed_ = outUsed;
+            float** in = regroupedInputs_;
+            float** out = regroupedOutputs_;
             const bool hasInputs = RegroupChannels(inputs, ins, group, in) > 0;
             RegroupChannels(outputs, outs, group, out);
             plugin_->ProcessAudio(hasInputs ? in : nullptr, out, frames, replacing);

@@ -359,6 +359,7 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
     // the global parameter lock, and the block road must not wait for it.
     bool any = false;
     for (ZuMultiParameter& m : multiParameters_) any = any || m.mode.load(std::memory_order_relaxed) != ZuMultiNormal;
+    multiModesSeen_ = any;
     if (!any) return false;
     ZuScopedLock hold(ZuGlobalParameterLock());
     for (ZuMultiParameter& m : multiParameters_) {
@@ -370,7 +371,8 @@ bool ZuAudioEffectPluginToAudioPluginAdapter::ScanModulations() {
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::PrepareForProcessing(int32_t count) {
-    if (features_.multiParameters)
+    // A mode that left normal since the block began is taken up by the next block.
+    if (features_.multiParameters && multiModesSeen_)
         for (ZuMultiParameter& m : multiParameters_) m.PrepareBlock(count);
     if (!usesTransport_) return;
     ZuAudioPluginTimeInfo info;
@@ -425,6 +427,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::SetUpdateOnTimer(bool on) {
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** outputs, int32_t count, bool) {
+    multiModesSeen_ = true;
     if (!meterGroup_.IsShown()) return;
     ZuAudioMeter* out = meterGroup_.meters[ZuMeterGroup::Output];
     ZuAudioMeter* reduction = meterGroup_.meters[ZuMeterGroup::GainReduction];

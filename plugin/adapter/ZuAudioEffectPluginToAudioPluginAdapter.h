@@ -283,6 +283,10 @@ protected:
     bool usesTransport_ = false;
     int32_t maxEffectBlock_ = 2147483647;
     bool modulationActive_ = false;
+    // Whether a multi-parameter was in a mode other than normal when the block began (until
+    // the block ends, when it is true again): the sub-blocks of a block where none was pass
+    // the multi-parameters over.
+    bool multiModesSeen_ = true;
     int32_t maxLFOBlockSize_ = kDefaultMaxLFOBlockSize;
     ZuMultiParameter multiParameters_[kMultiParameterCount];
     ZuController controllers_[kControllerCount];

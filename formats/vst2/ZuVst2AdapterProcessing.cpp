@@ -85,18 +85,17 @@ void ZuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
         if (group == kBusStride || (ins / group == 1 && outs / group == 1)) {
             plugin_->ProcessAudio(inputs, outputs, frames, replacing);
         } else {
-            // Regrouped into the kept arrays: of a larger layout's slots, those past the
-            // buses in use are cleared once.
-            const int32_t inUsed = std::clamp(ins / group, 0, kSlots / kBusStride) * kBusStride;
-            const int32_t outUsed = std::clamp(outs / group, 0, kSlots / kBusStride) * kBusStride;
-            for (int32_t i = inUsed; i < regroupedInputsUsed_; ++i) regroupedInputs_[i] = nullptr;
-            for (int32_t i = outUsed; i < regroupedOutputsUsed_; ++i) regroupedOutputs_[i] = nullptr;
-            regroupedInputsUsed_ = inUsed;
-            regroupedOutputsUsed_ = outUsed;
+            // Regrouped into the kept arrays: slots an earlier block used past the buses laid
+            // out now are cleared, so every slot past them is null.
             float** in = regroupedInputs_;
             float** out = regroupedOutputs_;
-            const bool hasInputs = RegroupChannels(inputs, ins, group, in) > 0;
-            RegroupChannels(outputs, outs, group, out);
+            const int32_t inUsed = RegroupChannels(inputs, ins, group, in) * kBusStride;
+            const int32_t outUsed = RegroupChannels(outputs, outs, group, out) * kBusStride;
+            for (int32_t i = inUsed; i < regroupedInputsUsed_; ++i) in[i] = nullptr;
+            for (int32_t i = outUsed; i < regroupedOutputsUsed_; ++i) out[i] = nullptr;
+            regroupedInputsUsed_ = std::max(inUsed, 0);
+            regroupedOutputsUsed_ = std::max(outUsed, 0);
+            const bool hasInputs = inUsed > 0;
             plugin_->ProcessAudio(hasInputs ? in : nullptr, out, frames, replacing);
         }
         FlushMIDIOutput();

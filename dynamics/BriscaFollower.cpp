@@ -373,6 +373,19 @@ void BriscaFollower::ProcessBlock(float* const* inputs, float* const* outputs, f
     for (int32_t c = 0; c < count; ++c) states[c]->BlockMaximum = maxima[c];
 }
 
+namespace {
+
+// No output is any channel's input or side chain: the outputs may then be written before every
+// input and side chain was read.
+bool Apart(float* const* inputs, float* const* outputs, float* const* side, int32_t count) noexcept {
+    for (int32_t c = 0; c < count; ++c)
+        for (int32_t k = 0; k < count; ++k)
+            if (outputs[c] == inputs[k] || outputs[c] == side[k]) return false;
+    return true;
+}
+
+} // namespace
+
 void BriscaFollower::ProcessPiece(float* const* inputs, float* const* outputs, float* const* sideChain, int32_t n,
                                   int32_t count, ChannelState* const* states) {
     if (Inactive) {
@@ -430,12 +443,15 @@ void BriscaFollower::ProcessPiece(float* const* inputs, float* const* outputs, f
             side[c] = s.FilteredSideChain.Data();
         }
         for (int32_t c = 0; c < count; ++c) states[c]->LookAhead.Process(inputs[c], outputs[c], n);
+        ComputeGain(side, outputs, n, count, states, Link);
+    } else if (Apart(inputs, outputs, side, count)) {
+        // The gain multiplies the inputs straight into the outputs: no copy first.
+        ComputeGain(side, outputs, n, count, states, Link, inputs);
     } else {
         for (int32_t c = 0; c < count; ++c)
             if (inputs[c] != outputs[c]) VecCopy32(inputs[c], outputs[c], n);
+        ComputeGain(side, outputs, n, count, states, Link);
     }
-
-    ComputeGain(side, outputs, n, count, states, Link);
 
     if (filtered && ZuRelaxedLoad(SideChain.Enabled) && ZuRelaxedLoad(Listening)) {
         for (int32_t c = 0; c < count; ++c)
@@ -444,9 +460,10 @@ void BriscaFollower::ProcessPiece(float* const* inputs, float* const* outputs, f
 }
 
 void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, int32_t n, int32_t count,
-                                 ChannelState* const* states, double link) {
+                                 ChannelState* const* states, double link, const float* const* sources) {
     if (count > 8) count = 8;
     if (count <= 0 || n <= 0) return;
+    const float* const* from = sources ? sources : outputs;
     BriscaGrowBlock(Mixed, n);
     float* e = Mixed.Data();
     const double i2 = InputGain * InputGain;
@@ -455,7 +472,7 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
         for (int32_t k = 1; k < count; ++k) VecAddProduct(s[k], s[k], e, n);
         ZuFloatVector::Scale(e, n, static_cast<float>(i2 * (1.0 / count)));
         ApplyCurve(*states[0], e, n);
-        for (int32_t c = 0; c < count; ++c) VectorMultiply(outputs[c], outputs[c], e, n);
+        for (int32_t c = 0; c < count; ++c) VectorMultiply(outputs[c], from[c], e, n);
         return;
     }
     if (std::fabs(link) < 1e-50 || count == 1) {
@@ -469,13 +486,13 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
             ZuFloatVector::MultiplyScaled(e, s[c], s[c], n, w);
             ZuFloatVector::MultiplyScaled(f, s[c + 1], s[c + 1], n, w);
             ApplyCurvePair(*states[c], *states[c + 1], e, f, n);
-            VectorMultiply(outputs[c], outputs[c], e, n);
-            VectorMultiply(outputs[c + 1], outputs[c + 1], f, n);
+            VectorMultiply(outputs[c], from[c], e, n);
+            VectorMultiply(outputs[c + 1], from[c + 1], f, n);
         }
         for (; c < count; ++c) {
             ZuFloatVector::MultiplyScaled(e, s[c], s[c], n, w);
             ApplyCurve(*states[c], e, n);
-            VectorMultiply(outputs[c], outputs[c], e, n);
+            VectorMultiply(outputs[c], from[c], e, n);
         }
         return;
     }
@@ -486,7 +503,7 @@ void BriscaFollower::ComputeGain(const float* const* s, float* const* outputs, i
         for (int32_t k = 0; k < count; ++k)
             if (k != c) ZuFloatVector::AddMultiplyScaled(e, s[k], s[k], n, other);
         ApplyCurve(*states[c], e, n);
-        VectorMultiply(outputs[c], outputs[c], e, n);
+        VectorMultiply(outputs[c], from[c], e, n);
     }
 }
 

@@ -336,8 +336,10 @@ public:
     // its power stays finite in single precision); beyond it, and for what is no number, silence.
     static constexpr float kLargestSideChainSample = 1e15f;
     static bool HasOutlandishSample(const float* x, int32_t n) noexcept;
+    // sources: the signals the gains multiply into the outputs, none of them an output or a side
+    // chain; null multiplies the outputs in place.
     void ComputeGain(const float* const* sideChain, float* const* outputs, int32_t n, int32_t count,
-                     ChannelState* const* states, double link);
+                     ChannelState* const* states, double link, const float* const* sources = nullptr);
     void ApplyCurve(ChannelState& state, float* values, int32_t n);
     // ApplyCurve for two unlinked channels, with the same results.
     void ApplyCurvePair(ChannelState& a, ChannelState& b, float* va, float* vb, int32_t n);

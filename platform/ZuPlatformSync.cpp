@@ -38,6 +38,11 @@ int64_t MonotonicMilliseconds() noexcept {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+int64_t CoarseMonotonicMilliseconds() noexcept {
+    timespec ts = ClockNow(CLOCK_MONOTONIC_COARSE);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 uint32_t TickCount() noexcept { return static_cast<uint32_t>(MonotonicMilliseconds()); }
 
 timespec MonotonicDeadline(int64_t milliseconds) noexcept {

@@ -11,6 +11,9 @@ namespace ZuPlatform {
 
 // Milliseconds of the monotonic clock.
 int64_t MonotonicMilliseconds() noexcept;
+// The same clock at the system tick's resolution (a few milliseconds), read without the time
+// counter: cheap enough for every audio block.
+int64_t CoarseMonotonicMilliseconds() noexcept;
 // The same clock as a wrapping 32-bit tick count.
 uint32_t TickCount() noexcept;
 // The moment that many milliseconds from now, for timed waits on monotonic condition variables.

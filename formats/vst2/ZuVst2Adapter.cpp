@@ -90,6 +90,7 @@ ZuAudioPluginVSTAdapter::~ZuAudioPluginVSTAdapter() {
     });
     ZuScopedLock hold(midiOutLock_);
     midiOut_.RemoveAll();
+    midiOutQueued_.store(false, std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -107,6 +107,15 @@ private:
     ZuLock midiOutLock_;
     ZuLock announceLock_;
     ZuList<VstMidiEvent> midiOut_;
+    // Raised with each queued record, lowered when the queue is taken: a block without MIDI
+    // output takes no lock for it.
+    std::atomic<bool> midiOutQueued_{false};
+    // The audio road's regrouped buses (the thread that runs the blocks owns them): slots past
+    // the buses in use stay null, so a block clears only what a larger layout used before.
+    float* regroupedInputs_[kSlots] = {};
+    float* regroupedOutputs_[kSlots] = {};
+    int32_t regroupedInputsUsed_ = 0;
+    int32_t regroupedOutputsUsed_ = 0;
     std::atomic<bool> sendingAutomation_{false};
     // The latency the host was last told.
     std::atomic<int32_t> announcedLatency_{0};

@@ -53,13 +53,16 @@ void ZuAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* m
         memcpy(e.midiData, message, 3);
         ZuScopedLock hold(midiOutLock_);
         midiOut_.Append(e);
+        midiOutQueued_.store(true, std::memory_order_release);
     });
 }
 
 void ZuAudioPluginVSTAdapter::FlushMIDIOutput() {
+    if (!midiOutQueued_.load(std::memory_order_acquire)) return;
     ZuList<VstMidiEvent> records;
     {
         ZuScopedLock hold(midiOutLock_);
+        midiOutQueued_.store(false, std::memory_order_relaxed);
         if (midiOut_.IsEmpty()) return;
         records = std::move(midiOut_);
     }

@@ -85,10 +85,17 @@ void ZuAudioPluginVSTAdapter::PerformProcessing(float** inputs, float** outputs,
         if (group == kBusStride || (ins / group == 1 && outs / group == 1)) {
             plugin_->ProcessAudio(inputs, outputs, frames, replacing);
         } else {
-            float* in[kSlots] = {};
-            float* out[kSlots] = {};
-            const bool hasInputs = RegroupChannels(inputs, ins, group, in) > 0;
-            RegroupChannels(outputs, outs, group, out);
+            // Regrouped into the kept arrays: slots an earlier block used past the buses laid
+            // out now are cleared, so every slot past them is null.
+            float** in = regroupedInputs_;
+            float** out = regroupedOutputs_;
+            const int32_t inUsed = RegroupChannels(inputs, ins, group, in) * kBusStride;
+            const int32_t outUsed = RegroupChannels(outputs, outs, group, out) * kBusStride;
+            for (int32_t i = inUsed; i < regroupedInputsUsed_; ++i) in[i] = nullptr;
+            for (int32_t i = outUsed; i < regroupedOutputsUsed_; ++i) out[i] = nullptr;
+            regroupedInputsUsed_ = std::max(inUsed, 0);
+            regroupedOutputsUsed_ = std::max(outUsed, 0);
+            const bool hasInputs = inUsed > 0;
             plugin_->ProcessAudio(hasInputs ? in : nullptr, out, frames, replacing);
         }
         FlushMIDIOutput();

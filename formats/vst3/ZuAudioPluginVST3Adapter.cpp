@@ -447,9 +447,10 @@ tresult ZuAudioPluginVST3Adapter::process(ProcessData& data) {
         keepRestNull(outputs, out, outputSlotsUsed_);
         // Each silent channel has its own stretch, cleared whenever it is used: an effect that
         // works on its inputs in place changes no other channel and nothing carries over.
-        float* silent = StandIn(silentInput_, data.numSamples * StandInChannels());
+        // StandInChannels() of the groups counted above.
+        float* silent = StandIn(silentInput_, data.numSamples * std::clamp(in, 1, ZuAudioPlugin::kSlots / S) * S);
         const int32_t stood = ArrangeBuses(data.inputs, data.numInputs, in, inChannels, silent, data.numSamples, inputs);
-        if (stood > 0) VecZero32(silent, stood * data.numSamples);
+        if (stood > 0) std::memset(silent, 0, sizeof(float) * static_cast<size_t>(stood) * static_cast<size_t>(data.numSamples));
         // Outputs without buffers all write into one spare block nobody reads.
         ArrangeBuses(data.outputs, data.numOutputs, out, outChannels, StandIn(spareOutput_, data.numSamples), 0,
                      outputs);

@@ -418,6 +418,7 @@ void ZuAudioEffectPluginToAudioPluginAdapter::SetUpdateOnTimer(bool on) {
 }
 
 void ZuAudioEffectPluginToAudioPluginAdapter::AfterProcessing(float**, float** outputs, int32_t count, bool) {
+    if (multiParameterSet_) multiParameterSet_->EndBlock();
     if (!meterGroup_.IsShown()) return;
     ZuAudioMeter* out = meterGroup_.meters[ZuMeterGroup::Output];
     ZuAudioMeter* reduction = meterGroup_.meters[ZuMeterGroup::GainReduction];

@@ -26,8 +26,11 @@ public:
     }
     bool ScanModulations() override;
     void PrepareBlock(int32_t count) override {
+        // A mode that left normal since the block began is taken up by the next block.
+        if (!modesSeen_) return;
         for (ZuMultiParameter& m : multi_) m.PrepareBlock(count);
     }
+    void EndBlock() noexcept override { modesSeen_ = true; }
     void RecordLearnedParameter(int32_t index, double value) override {
         for (ZuMultiParameter& m : multi_) m.RecordLearnedParameter(index, value);
     }
@@ -43,6 +46,8 @@ public:
 
 private:
     Adapter& adapter_;
+    // Whether the block's scan saw a multi-parameter out of normal mode (audio thread only).
+    bool modesSeen_ = true;
     ZuMultiParameter multi_[Adapter::kMultiParameterCount];
 };
 
@@ -55,6 +60,7 @@ bool ZuAdapterMultiParameters::ScanModulations() {
     // the global parameter lock, and the block road must not wait for it.
     bool any = false;
     for (ZuMultiParameter& m : multi_) any = any || m.mode.load(std::memory_order_relaxed) != ZuMultiNormal;
+    modesSeen_ = any;
     if (!any) return false;
     ZuScopedLock hold(ZuGlobalParameterLock());
     for (ZuMultiParameter& m : multi_) {

@@ -23,7 +23,10 @@ public:
     virtual void ValidateTargets() = 0;
     // Audio thread, before the sub-blocks: whether a switch or trigger glides this block.
     virtual bool ScanModulations() = 0;
+    // Each sub-block; passes the multi-parameters over when the block's scan found all normal.
     virtual void PrepareBlock(int32_t count) = 0;
+    // After the block: a sub-block outside a scanned block prepares them all again.
+    virtual void EndBlock() noexcept = 0;
     // The host heard of parameter index: learning multi-parameters record it.
     virtual void RecordLearnedParameter(int32_t index, double value) = 0;
     // "MultiParameters" of the state document.

@@ -553,6 +553,9 @@ protected:
     struct UnrecordedRun {
         int32_t position = 0;
         int32_t count = 0;
+        // The run's adapter, kept here: the blocks ask it for its stamp without walking the
+        // tables to it.
+        AutomationAdapter* adapter = nullptr;
         uint64_t stamp = 0;
         bool settled = false;
         uint64_t noted = 0;

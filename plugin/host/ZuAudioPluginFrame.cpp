@@ -91,7 +91,7 @@ bool ZuAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t count,
         }
         ZuScopedLock hold(processingLock_);
         blockEntering_.fetch_sub(1, std::memory_order_release);
-        lastBlockMs_.store(ZuPlatform::MonotonicMilliseconds(), std::memory_order_relaxed);
+        lastBlockMs_.store(ZuPlatform::CoarseMonotonicMilliseconds(), std::memory_order_relaxed);
         lastBlockThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
         // A state built aside goes live here, between two blocks.
         if (staged_.load(std::memory_order_acquire)) {

@@ -212,7 +212,7 @@ void ZuAudioPlugin::BuildInterpolationTable() {
                                          interpolation_[smoothed_[last->position]].adapter == p &&
                                          interpolation_[smoothed_[last->position]].local + last->count == l;
                     if (follows) ++last->count;
-                    else unrecorded_.Append(UnrecordedRun{position, 1});
+                    else unrecorded_.Append(UnrecordedRun{position, 1, a});
                     unrecordedValues_.Append(0.0);
                 }
                 watch_.Append(w);
@@ -376,7 +376,7 @@ double ZuAudioPlugin::SmoothedValue(InterpolationRecord& r, SmoothedWatch* w, bo
 
 void ZuAudioPlugin::NoteStamps(bool own) {
     for (UnrecordedRun& run : unrecorded_) {
-        const uint64_t stamp = adapters_[interpolation_[smoothed_[run.position]].adapter]->GetChangeStamp();
+        const uint64_t stamp = run.adapter->GetChangeStamp();
         if (stamp == 0) continue;
         if (!own && stamp != run.noted) run.outside = true;
         run.noted = stamp;
@@ -384,10 +384,10 @@ void ZuAudioPlugin::NoteStamps(bool own) {
 }
 
 bool ZuAudioPlugin::TakeOwnRun(UnrecordedRun& run, double* values) {
-    const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
-    AutomationAdapter* a = adapters_[first.adapter];
+    AutomationAdapter* a = run.adapter;
     const uint64_t stamp = a->GetChangeStamp();
     if (stamp == 0 || run.outside || stamp != run.noted) return false;
+    const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
     a->GetParameters(first.local, run.count, values);
     for (int32_t k = 0; k < run.count; ++k) {
         InterpolationRecord& r = interpolation_[smoothed_[run.position + k]];
@@ -472,11 +472,11 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
             listed = listed && !scanLeftShort_;
             for (UnrecordedRun& run : unrecorded_) {
-                const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
-                AutomationAdapter* a = adapters_[first.adapter];
+                AutomationAdapter* a = run.adapter;
                 // Unchanged values of settled records: a visit would write what they hold.
                 const uint64_t stamp = a->GetChangeStamp();
                 if (stamp != 0 && stamp == run.stamp && run.settled) continue;
+                const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
                 if (TakeOwnRun(run, values)) {
                     for (int32_t k = 0; k < run.count; ++k) watch_[run.position + k].own = false;
                     continue;

@@ -148,8 +148,9 @@ void ZuAudioPlugin::ApplyAtBlockEdge(StagedChange* change) {
     ZuScopedLock one(stagingLock_);
     applied_.store(nullptr, std::memory_order_relaxed);
     const int64_t now = ZuPlatform::MonotonicMilliseconds();
+    // The blocks stamp the coarse clock: compared on the same one.
     const int64_t last = lastBlockMs_.load(std::memory_order_relaxed);
-    bool byBlock = last >= 0 && now - last <= 50 &&
+    bool byBlock = last >= 0 && ZuPlatform::CoarseMonotonicMilliseconds() - last <= 50 &&
                    lastBlockThread_.load(std::memory_order_relaxed) != std::this_thread::get_id();
     if (byBlock) {
         staged_.store(change, std::memory_order_release);

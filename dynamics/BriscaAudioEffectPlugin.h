@@ -296,17 +296,8 @@ private:
     double automaticReleaseThreshold_ = 0.3;
     // 10^e of the last exponent again without the power: a prepare for another record keeps
     // the gains.
-    struct PowerOfTen {
-        double exponent = 0;
-        double value = 1;
-        double operator()(double e) noexcept {
-            if (!(e == exponent)) {
-                exponent = e;
-                value = std::pow(10.0, e);
-            }
-            return value;
-        }
-    };
+    static double PowerOfTenOf(double e) noexcept { return std::pow(10.0, e); }
+    using PowerOfTen = BriscaKeptResult<PowerOfTenOf>;
     PowerOfTen inputGain_;
     PowerOfTen outputGain_;
     // What ReserveCurves last sized for: points, shape points, rate, channels.

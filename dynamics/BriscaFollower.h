@@ -19,6 +19,21 @@
 
 class ZuSynchronizer;
 
+// f of the last argument again without computing it: a prepare that keeps an input keeps its
+// result, bit for bit.
+template <double (*F)(double) noexcept>
+struct BriscaKeptResult {
+    double argument = 0;
+    double value = F(0);
+    double operator()(double x) noexcept {
+        if (!(x == argument)) {
+            argument = x;
+            value = F(x);
+        }
+        return value;
+    }
+};
+
 class BriscaFollower {
 public:
     struct ChannelState;
@@ -233,17 +248,7 @@ public:
         static double TimeCoefficient(double t) noexcept;
         // TimeCoefficient of the last time again without the exponential: a settings change
         // that keeps a time keeps its coefficient.
-        struct KeptTimeCoefficient {
-            double time = 0;
-            double value = 0;
-            double operator()(double t) noexcept {
-                if (!(t == time)) {
-                    time = t;
-                    value = TimeCoefficient(t);
-                }
-                return value;
-            }
-        };
+        using KeptTimeCoefficient = BriscaKeptResult<TimeCoefficient>;
 
         double SampleRate = 44100;
         bool TrueRMSActive = true;

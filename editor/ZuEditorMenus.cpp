@@ -13,16 +13,15 @@ namespace {
 constexpr int32_t kModes = 8;
 constexpr uint32_t kTextContent = 0x18;
 
-// A rich row of the menu: the markup when the markup library is there, else the text.
-ZuContent RowContent(const ZuString& markup) {
+} // namespace
+
+ZuContent ZuEditorMenuRowContent(const ZuString& markup) {
     ZuContent content;
     ZuContentData& data = content.MakePrivate();
     ZuContentSetMarkupOrText(data, markup);
     data.SetBorders(0, 0);
     return content;
 }
-
-} // namespace
 
 using Menus = ZuAdapterEditor::EditorMenus;
 
@@ -50,7 +49,7 @@ void Menus::ShowChannelModeMenu() {
         markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuAudioPlugin::GetChannelModeText(kModes + mode)));
         markup += "</b><p>";
         markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuAudioPlugin::GetChannelModeText(3 * kModes + mode)));
-        auto* item = new ZuMenuItem(RowContent(markup), mode);
+        auto* item = new ZuMenuItem(ZuEditorMenuRowContent(markup), mode);
         item->ChosenEvent.Connect(this, &Menus::OnChannelModeChosen);
         menu->AddItem(item);
     }

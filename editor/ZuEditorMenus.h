@@ -6,6 +6,7 @@
 #include "core/ZuEventTarget.h"
 #include "core/ZuList.h"
 #include "core/ZuString.h"
+#include "core/content/ZuContent.h"
 #include "editor/ZuAdapterEditor.h"
 
 #include <cstdint>
@@ -13,6 +14,9 @@
 class ZuCaptionButton;
 class ZuControl;
 class ZuMenu;
+
+// A rich row of the editor's menus: the markup when the markup library is there, else the text.
+ZuContent ZuEditorMenuRowContent(const ZuString& markup);
 
 class ZuAdapterEditor::EditorMenus : public ZuEventTarget {
 public:

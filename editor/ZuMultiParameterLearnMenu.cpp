@@ -8,18 +8,7 @@
 #include "gui/widgets/ZuContentMeasure.h"
 
 namespace {
-
 constexpr int32_t kPencilIcon = 32;
-
-// A rich row of the menu: the markup when the markup library is there, else the text.
-ZuContent RowContent(const ZuString& markup) {
-    ZuContent content;
-    ZuContentData& data = content.MakePrivate();
-    ZuContentSetMarkupOrText(data, markup);
-    data.SetBorders(0, 0);
-    return content;
-}
-
 } // namespace
 
 using Menus = ZuAdapterEditor::EditorMenus;
@@ -51,7 +40,7 @@ void Menus::ShowLearnMenu(int32_t number, ZuControl* sender) {
         markup += "</b><p>";
         markup += ZuMenuItem::EscapeMarkupText(ZuTranslate(ZuString(infos[k])));
         markup += "</td></tr>";
-        auto* item = new ZuMenuItem(RowContent(markup), k);
+        auto* item = new ZuMenuItem(ZuEditorMenuRowContent(markup), k);
         item->ChosenEvent.Connect(this, &Menus::OnLearnChoice);
         menu->AddItem(item);
     }

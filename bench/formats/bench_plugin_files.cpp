@@ -4,11 +4,10 @@
 // logarithmic 4 : 1 at -20 dB, hard knee, attack 20 ms, release 100 ms, RMS 10 ms or peak
 // detection, look-ahead off or 10 ms. Input: a stepped two-tone signal with noise at 48 kHz.
 // Rounds are interleaved (every plug-in once per round, in turn); each round is the thread CPU
-// time of one pass of process calls over the signal; the figure is the median of the rounds.
+// time of one pass of process calls over the signal, read once per passage (never per block);
+// the figure is the median of the rounds.
 //
-// Counters: "ours_ns" and "peer_ns" per stereo sample, "ratio" = ours / peer (below 1 faster);
-// "ratio_net" (and "vs_still_net", "vs_loud_net") take the thread clock's own cost, measured
-// once as the median of empty readings, out of every timed call on both sides.
+// Counters: "ours_ns" and "peer_ns" per stereo sample, "ratio" = ours / peer (below 1 faster).
 // Rows "change" set the threshold before every block (a ramp, in both plug-ins) and report
 // "vs_still" = with the ramp / without it; rows "silence" run a loud passage, then 10 s of zeros
 // with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples.
@@ -181,41 +180,38 @@ struct Signal {
 };
 
 // One pass over the signal; answers the thread CPU seconds of the loud and the silent part.
-// `ramp` sets the threshold before every block, stepping through a -30 .. -10 dB ramp.
+// `ramp` sets the threshold before every block, stepping through a -30 .. -10 dB ramp, as a
+// host's automation does on its audio thread (for VST 3 the change queue alone: the host tells
+// the edit controller on its own thread). The plug-in reads its inputs where the signal lies,
+// so each passage is timed whole: the thread clock is a system call here, about as long as a
+// 64-sample block, and read per block it would weigh on both sides alike.
 void Pass(Loaded& p, const Signal& sig, int block, int rampIndex, const std::vector<float>& ramp, double& loud,
           double& silent) {
-    loud = silent = 0.0;
     const size_t frames = sig.left.size() / static_cast<size_t>(block) * static_cast<size_t>(block);
+    const size_t loudEnd = std::min(frames, (sig.loudFrames + static_cast<size_t>(block) - 1) /
+                                                static_cast<size_t>(block) * static_cast<size_t>(block));
     size_t k = 0;
-    for (size_t pos = 0; pos < frames; pos += static_cast<size_t>(block)) {
-        for (size_t c = 0; c < p.in.size(); ++c) {
-            const float* src = c == 0 ? sig.left.data() : c == 1 ? sig.right.data() : nullptr;
-            for (int i = 0; i < block; ++i) p.in[c][static_cast<size_t>(i)] = src ? src[pos + static_cast<size_t>(i)] : 0.0f;
-        }
-        ZuHost::transport().samplePos = static_cast<double>(pos);
+    auto run = [&](size_t from, size_t to) {
         const double t0 = ThreadSeconds();
-        if (rampIndex >= 0) p.plugin->SetParam(rampIndex, ramp[k++ % ramp.size()]);
-        p.plugin->Process(p.inPtr.data(), p.outPtr.data(), block);
-        const double t = ThreadSeconds() - t0;
-        (pos < sig.loudFrames ? loud : silent) += t;
-        benchmark::DoNotOptimize(p.out[0][0]);
-    }
+        for (size_t pos = from; pos < to; pos += static_cast<size_t>(block)) {
+            for (size_t c = 0; c < p.in.size(); ++c)
+                p.inPtr[c] = c == 0 ? const_cast<float*>(sig.left.data() + pos)
+                             : c == 1 ? const_cast<float*>(sig.right.data() + pos)
+                                      : p.in[c].data();
+            ZuHost::transport().samplePos = static_cast<double>(pos);
+            if (rampIndex >= 0) p.plugin->AutomateParam(rampIndex, ramp[k++ % ramp.size()]);
+            p.plugin->Process(p.inPtr.data(), p.outPtr.data(), block);
+            benchmark::DoNotOptimize(p.out[0][0]);
+        }
+        return ThreadSeconds() - t0;
+    };
+    loud = run(0, loudEnd);
+    silent = run(loudEnd, frames);
 }
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-// What one reading of the thread clock adds to a timed call: the median of many back-to-back
-// pairs with nothing between them (a system call here, about as long as a 64-sample block).
-double TimerCost() {
-    std::vector<double> pairs(20001);
-    for (double& d : pairs) {
-        const double t0 = ThreadSeconds();
-        d = ThreadSeconds() - t0;
-    }
-    return Median(pairs);
 }
 
 // The normalised values of a threshold ramp from -30 to -10 dB and back, as each plug-in shows it.
@@ -265,6 +261,12 @@ void Compare(benchmark::State& state, const std::string& ours, int block, Settin
     SetPeer(peer, setting);
 
     std::vector<double> ours1, peer1, ours2, peer2, oursLoud, oursSilent;
+    {
+        // One pass each first, not counted: the code, the tables and the buffers paged in.
+        double loud, silent;
+        Pass(b, sig, block, row == kChange ? kThreshold1 : -1, rampB, loud, silent);
+        Pass(peer, sig, block, row == kChange ? peer.Find("al") : -1, rampP, loud, silent);
+    }
     for (auto _ : state) {
         for (int r = 0; r < kRounds; ++r) {
             double loud, silent;
@@ -287,20 +289,13 @@ void Compare(benchmark::State& state, const std::string& ours, int block, Settin
     state.counters["ours_ns"] = 1e9 * o / frames;
     state.counters["peer_ns"] = 1e9 * q / frames;
     state.counters["ratio"] = o / q;
-    // The same with the clock's own cost taken out of every timed call, for both plug-ins alike.
-    const double calls = frames / block, timer = TimerCost() * calls;
-    state.counters["ratio_net"] = (o - timer) / (q - timer);
     if (row == kChange) {
         state.counters["vs_still"] = o / Median(ours1);
-        state.counters["vs_still_net"] = (o - timer) / (Median(ours1) - timer);
         state.counters["peer_vs_still"] = q / Median(peer1);
     }
     if (row == kSilence) {
         const double loudFrames = static_cast<double>(sig.loudFrames);
         state.counters["vs_loud"] = (Median(oursSilent) / (frames - loudFrames)) / (Median(oursLoud) / loudFrames);
-        const double perCall = timer / calls;
-        state.counters["vs_loud_net"] = ((Median(oursSilent) - perCall * (frames - loudFrames) / block) / (frames - loudFrames)) /
-                                        ((Median(oursLoud) - perCall * loudFrames / block) / loudFrames);
     }
     b.plugin->Close();
     peer.plugin->Close();

@@ -1,9 +1,12 @@
 // ProcessBlock per stereo sample at the record's default settings with one compressor
 // stage, in the linear and the logarithmic domain, against a plain scalar loop of the same
 // equations (peak detector, linear attack, logarithmic release, the curve interpolated by
-// search) in double precision.
+// search) in double precision. The logarithmic rows run at the machine's vector level and
+// again with the vector primitives held to SSE2 (rows "LogarithmicSse2").
 
 #include "dynamics/BriscaFollower.h"
+#include "vecprim/VecDispatch.h"
+#include "vecprim/VecTesting.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +27,16 @@ std::vector<float> Noise(uint32_t seed) {
     return v;
 }
 
-// range(0): the block length; range(1): the RMS window in ms, 0 for the peak detector.
-void Follower(benchmark::State& state, int shapeMode) {
+// range(0): the block length; range(1): the RMS window in ms, 0 for the peak detector;
+// level: the vector primitives' level for the row (-1: the machine's).
+void Follower(benchmark::State& state, int shapeMode, int32_t level) {
     const int block = static_cast<int>(state.range(0));
+    const int32_t machine = VecCurrentLevel();
+    if (level > machine) {
+        state.SkipWithError("this machine has no such vector level");
+        return;
+    }
+    if (level >= 0) VecSetDispatchIndex(level);
     BriscaFollower f;
     std::unique_ptr<BriscaFollower::ChannelState> owned[8];
     BriscaFollower::ChannelState* states[8];
@@ -54,6 +64,7 @@ void Follower(benchmark::State& state, int shapeMode) {
         benchmark::DoNotOptimize(out[0].data());
     }
     state.SetItemsProcessed(state.iterations() * kBlock);
+    VecSetDispatchIndex(machine);
 }
 
 // The same road written plainly: one loop per sample, every value in double.
@@ -86,9 +97,10 @@ void Scalar(benchmark::State& state, int shapeMode) {
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
-BENCHMARK_CAPTURE(Follower, Linear, 0)->Args({512, 0});
+BENCHMARK_CAPTURE(Follower, Linear, 0, -1)->Args({512, 0});
 BENCHMARK_CAPTURE(Scalar, Linear, 0);
-BENCHMARK_CAPTURE(Follower, Logarithmic, 2)->ArgsProduct({{32, 64, 512}, {0, 10}});
+BENCHMARK_CAPTURE(Follower, Logarithmic, 2, -1)->ArgsProduct({{32, 64, 512}, {0, 10}});
+BENCHMARK_CAPTURE(Follower, LogarithmicSse2, 2, VecLevelSse2)->ArgsProduct({{32, 64, 512}, {0, 10}});
 BENCHMARK_CAPTURE(Scalar, Logarithmic, 2);
 
 } // namespace

@@ -259,6 +259,7 @@ TEST(EnvelopePoints, AKeptPublishIsReadBackAfterLaterOnes) {
         for (E::Point* p : e.Points) p->x = p->y = p->c = p->SmoothX1 = k;
         e.PublishShown();
     };
+    publish(0);
     std::atomic<bool> done{false};
     std::atomic<long> wrong{0}, kept{0};
     std::thread reader([&] {

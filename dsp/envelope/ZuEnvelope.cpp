@@ -315,16 +315,9 @@ void ZuEnvelope::PublishShown() noexcept {
     __atomic_store_n(&shownSequence_, sequence + 2, __ATOMIC_RELEASE);
 }
 
-uint64_t ZuEnvelope::ShownGeneration() const noexcept {
-    for (int32_t tries = 0;; ++tries) {
-        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
-        if ((before & 1) == 0) {
-            const uint64_t generation = Take(shownGeneration_);
-            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return generation;
-        }
-        if (tries >= 16) std::this_thread::yield();
-    }
-}
+// One load: a publish stores its number before its values, so a reader that finds values of a
+// later publish finds its number too when it looks again.
+uint64_t ZuEnvelope::ShownGeneration() const noexcept { return Take(shownGeneration_); }
 
 ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
     Shown v;

@@ -536,6 +536,9 @@ protected:
     int32_t allParameters_ = 0;
     int32_t hostParameters_ = 0;
     std::atomic<int32_t> pendingCount_{0};
+    // The adapter position FindAutomationAdapter last answered: a host automating one parameter
+    // asks for the same one every block.
+    std::atomic<int32_t> lastFound_{0};
     ZuList<InterpolationRecord> interpolation_;
     ZuList<int32_t> smoothed_;
     ZuList<SmoothedWatch> watch_; // one for each of smoothed_

@@ -26,7 +26,15 @@ ZuAudioPlugin::AutomationAdapter* ZuAudioPlugin::FindAutomationAdapter(int32_t i
     if (n == 0) return nullptr;
     // The last adapter whose first host index is not above index (adapters without
     // parameters share their first index with the next one).
-    int32_t lo = 0, hi = n - 1, found = 0;
+    int32_t found = lastFound_.load(std::memory_order_relaxed);
+    if (found >= 0 && found < n && adapters_[found]->firstHostIndex <= index &&
+        (found + 1 == n || adapters_[found + 1]->firstHostIndex > index)) {
+        AutomationAdapter* a = adapters_[found];
+        if (local) *local = index - a->firstHostIndex;
+        return a;
+    }
+    int32_t lo = 0, hi = n - 1;
+    found = 0;
     while (lo <= hi) {
         const int32_t mid = (lo + hi) / 2;
         if (adapters_[mid]->firstHostIndex <= index) {
@@ -36,6 +44,7 @@ ZuAudioPlugin::AutomationAdapter* ZuAudioPlugin::FindAutomationAdapter(int32_t i
             hi = mid - 1;
         }
     }
+    lastFound_.store(found, std::memory_order_relaxed);
     AutomationAdapter* a = adapters_[found];
     if (local) *local = index - a->firstHostIndex;
     return a;

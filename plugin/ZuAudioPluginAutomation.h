@@ -73,6 +73,12 @@ public:
     // A number that moves whenever a value GetParameters gives may have changed, read before
     // those values: the smoothing asks again only after it moved. 0: none, asked every block.
     virtual uint64_t GetChangeStamp() { return 0; }
+    // Keeps the values GetParameters gives while stamp stands (the current stamp) past later
+    // changes, for GetKeptParameters; false when the adapter cannot (the caller reads them now).
+    virtual bool KeepParameters(uint64_t) { return false; }
+    // The values of the kept stamp, bit for bit as GetParameters gave them then; false once
+    // they are no longer kept.
+    virtual bool GetKeptParameters(uint64_t, int32_t, int32_t, double*) { return false; }
     // Once the effect adapter's editor exists.
     virtual void ConnectEditor();
     // On the GUI thread, for adapters that asked for an editor update.

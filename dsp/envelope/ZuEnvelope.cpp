@@ -243,9 +243,60 @@ uint64_t gShownGenerations = 0;
 
 } // namespace
 
+namespace {
+
+// One whole copy under its sequence: false when a writer was half-way (the caller asks again).
+bool ReadCopy(const ZuEnvelope::Shown& from, const uint32_t& sequence, ZuEnvelope::Shown& v) noexcept {
+    const uint32_t before = __atomic_load_n(&sequence, __ATOMIC_ACQUIRE);
+    if (before & 1) return false;
+    v.count = std::clamp(Take(from.count), 0, ZuEnvelope::kShownPoints);
+    v.MinX = Take(from.MinX);
+    v.MaxX = Take(from.MaxX);
+    v.MinY = Take(from.MinY);
+    v.MaxY = Take(from.MaxY);
+    for (int32_t i = 0; i < v.count; ++i) {
+        const ZuEnvelope::ShownPoint& s = from.points[i];
+        v.points[i] = ZuEnvelope::ShownPoint{Take(s.x), Take(s.y), Take(s.c), Take(s.SmoothX1)};
+    }
+    return __atomic_load_n(&sequence, __ATOMIC_RELAXED) == before;
+}
+
+// The generation a copy holds; false when a writer was half-way.
+bool GenerationOf(const uint64_t& generation, const uint32_t& sequence, uint64_t& g, uint32_t& before) noexcept {
+    before = __atomic_load_n(&sequence, __ATOMIC_ACQUIRE);
+    if (before & 1) return false;
+    g = Take(generation);
+    return __atomic_load_n(&sequence, __ATOMIC_RELAXED) == before;
+}
+
+} // namespace
+
 void ZuEnvelope::PublishShown() noexcept {
     const uint32_t sequence = __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED);
-    __atomic_store_n(&shownSequence_, sequence + 1, __ATOMIC_RELAXED);
+    // The odd count goes before the keep is looked at, and a keeper stores its keep before it
+    // looks at the count: one of the two sees the other.
+    __atomic_store_n(&shownSequence_, sequence + 1, __ATOMIC_SEQ_CST);
+    const uint64_t keep = __atomic_load_n(&keep_, __ATOMIC_SEQ_CST);
+    if (keep != 0 && keep == Take(shownGeneration_)) {
+        const uint32_t k = __atomic_load_n(&keptSequence_, __ATOMIC_RELAXED);
+        __atomic_store_n(&keptSequence_, k + 1, __ATOMIC_RELAXED);
+        Publish(keptGeneration_, keep);
+        const int32_t shown = Take(shown_.count);
+        Publish(kept_.count, shown);
+        Publish(kept_.MinX, Take(shown_.MinX));
+        Publish(kept_.MaxX, Take(shown_.MaxX));
+        Publish(kept_.MinY, Take(shown_.MinY));
+        Publish(kept_.MaxY, Take(shown_.MaxY));
+        for (int32_t i = 0; i < std::clamp(shown, 0, kShownPoints); ++i) {
+            const ShownPoint& from = shown_.points[i];
+            ShownPoint& to = kept_.points[i];
+            Publish(to.x, Take(from.x));
+            Publish(to.y, Take(from.y));
+            Publish(to.c, Take(from.c));
+            Publish(to.SmoothX1, Take(from.SmoothX1));
+        }
+        __atomic_store_n(&keptSequence_, k + 2, __ATOMIC_RELEASE);
+    }
     Publish(shownGeneration_, __atomic_add_fetch(&gShownGenerations, 1, __ATOMIC_RELAXED));
     const int32_t n = std::min(Points.Count(), kShownPoints);
     Publish(shown_.count, n);
@@ -264,16 +315,9 @@ void ZuEnvelope::PublishShown() noexcept {
     __atomic_store_n(&shownSequence_, sequence + 2, __ATOMIC_RELEASE);
 }
 
-uint64_t ZuEnvelope::ShownGeneration() const noexcept {
-    for (int32_t tries = 0;; ++tries) {
-        const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_ACQUIRE);
-        if ((before & 1) == 0) {
-            const uint64_t generation = Take(shownGeneration_);
-            if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return generation;
-        }
-        if (tries >= 16) std::this_thread::yield();
-    }
-}
+// One load: a publish stores its number before its values, so a reader that finds values of a
+// later publish finds its number too when it looks again.
+uint64_t ZuEnvelope::ShownGeneration() const noexcept { return Take(shownGeneration_); }
 
 ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
     Shown v;
@@ -292,6 +336,40 @@ ZuEnvelope::Shown ZuEnvelope::ReadShown() const noexcept {
             if (__atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before) return v;
         }
         // A publisher preempted half-way: let it finish.
+        if (tries >= 16) std::this_thread::yield();
+    }
+}
+
+bool ZuEnvelope::KeepShown(uint64_t generation) noexcept {
+    __atomic_store_n(&keep_, generation, __ATOMIC_SEQ_CST);
+    const uint32_t before = __atomic_load_n(&shownSequence_, __ATOMIC_SEQ_CST);
+    if (generation == 0 || (before & 1)) return false;
+    const uint64_t shown = Take(shownGeneration_);
+    return __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before && shown == generation;
+}
+
+bool ZuEnvelope::ReadShownAt(uint64_t generation, Shown& v) const noexcept {
+    if (generation == 0) return false;
+    // A publish copies aside before it moves the shown generation: one not shown any more is
+    // aside already, unless a later keep replaced it.
+    for (int32_t tries = 0;; ++tries) {
+        uint32_t before = 0;
+        uint64_t shown = 0;
+        if (GenerationOf(shownGeneration_, shownSequence_, shown, before)) {
+            if (shown != generation) break;
+            if (ReadCopy(shown_, shownSequence_, v) && __atomic_load_n(&shownSequence_, __ATOMIC_RELAXED) == before)
+                return true;
+        }
+        if (tries >= 16) std::this_thread::yield();
+    }
+    for (int32_t tries = 0;; ++tries) {
+        uint32_t before = 0;
+        uint64_t kept = 0;
+        if (GenerationOf(keptGeneration_, keptSequence_, kept, before)) {
+            if (kept != generation) return false;
+            if (ReadCopy(kept_, keptSequence_, v) && __atomic_load_n(&keptSequence_, __ATOMIC_RELAXED) == before)
+                return true;
+        }
         if (tries >= 16) std::this_thread::yield();
     }
 }

@@ -156,6 +156,12 @@ public:
     // the first. A reader that saw the same number before and after its reads, and sees it
     // again later, would read the same values.
     uint64_t ShownGeneration() const noexcept;
+    // A reader that puts off reading one publish asks for it to be kept: the next publish over
+    // it copies it aside first (one keep at a time, a later one replaces it). False when that
+    // publish is no longer the one shown (nothing is kept then).
+    bool KeepShown(uint64_t generation) noexcept;
+    // The copy of that publish while it is shown or kept aside; false once it is neither.
+    bool ReadShownAt(uint64_t generation, Shown& v) const noexcept;
 
     int32_t CountSelected() const;
     int32_t GetSelectedCount() const { return CountSelected(); }
@@ -185,4 +191,8 @@ private:
     Shown shown_;
     uint32_t shownSequence_ = 0; // odd while a publish is under way
     uint64_t shownGeneration_ = 0;
+    uint64_t keep_ = 0; // the publish a reader asked to keep
+    Shown kept_;
+    uint32_t keptSequence_ = 0; // odd while the copy aside is written
+    uint64_t keptGeneration_ = 0;
 };

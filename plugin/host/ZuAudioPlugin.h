@@ -464,7 +464,6 @@ protected:
         int32_t scale = 0;
         bool seen = false;
         bool settled = false;
-        bool own = false; // a stamped run's record the block's scan took as the plug-in's own value
     };
     // The adapter's value of a smoothed record; a float record whose fields are bitwise as they
     // were answers the value read then without asking the adapter. unchanged tells which.
@@ -537,6 +536,9 @@ protected:
     int32_t allParameters_ = 0;
     int32_t hostParameters_ = 0;
     std::atomic<int32_t> pendingCount_{0};
+    // The adapter position FindAutomationAdapter last answered: a host automating one parameter
+    // asks for the same one every block.
+    std::atomic<int32_t> lastFound_{0};
     ZuList<InterpolationRecord> interpolation_;
     ZuList<int32_t> smoothed_;
     ZuList<SmoothedWatch> watch_; // one for each of smoothed_
@@ -560,6 +562,12 @@ protected:
         bool settled = false;
         uint64_t noted = 0;
         bool outside = true; // the stamp moved outside those prepares since the last read
+        // Values taken as the plug-in's own that the adapter keeps: the records' last values and
+        // targets are those of this stamp, read only once something needs them (an outside
+        // change ramps from them). 0: the records hold them.
+        uint64_t kept = 0;
+        bool quiet = false; // its records neither ramp nor step since they were last taken
+        bool own = false;   // the current scan took the run as the plug-in's own
     };
     // Before (own false) and after (own true) one of the plug-in's own prepares.
     void NoteStamps(bool own);
@@ -571,6 +579,8 @@ protected:
     }
     // The stamped run's values as the plug-in's own: each record's last value and target.
     bool TakeOwnRun(UnrecordedRun& run, double* values);
+    // The kept values into the run's records, before anything reads or ramps them.
+    void ReadKeptRun(UnrecordedRun& run, double* values);
     ZuList<UnrecordedRun> unrecorded_;
     ZuList<double> unrecordedValues_;
     uint64_t scannedChanges_ = 0; // the change count a scan that left every record settled saw

@@ -26,7 +26,15 @@ ZuAudioPlugin::AutomationAdapter* ZuAudioPlugin::FindAutomationAdapter(int32_t i
     if (n == 0) return nullptr;
     // The last adapter whose first host index is not above index (adapters without
     // parameters share their first index with the next one).
-    int32_t lo = 0, hi = n - 1, found = 0;
+    int32_t found = lastFound_.load(std::memory_order_relaxed);
+    if (found >= 0 && found < n && adapters_[found]->firstHostIndex <= index &&
+        (found + 1 == n || adapters_[found + 1]->firstHostIndex > index)) {
+        AutomationAdapter* a = adapters_[found];
+        if (local) *local = index - a->firstHostIndex;
+        return a;
+    }
+    int32_t lo = 0, hi = n - 1;
+    found = 0;
     while (lo <= hi) {
         const int32_t mid = (lo + hi) / 2;
         if (adapters_[mid]->firstHostIndex <= index) {
@@ -36,6 +44,7 @@ ZuAudioPlugin::AutomationAdapter* ZuAudioPlugin::FindAutomationAdapter(int32_t i
             hi = mid - 1;
         }
     }
+    lastFound_.store(found, std::memory_order_relaxed);
     AutomationAdapter* a = adapters_[found];
     if (local) *local = index - a->firstHostIndex;
     return a;
@@ -387,6 +396,15 @@ bool ZuAudioPlugin::TakeOwnRun(UnrecordedRun& run, double* values) {
     AutomationAdapter* a = run.adapter;
     const uint64_t stamp = a->GetChangeStamp();
     if (stamp == 0 || run.outside || stamp != run.noted) return false;
+    run.stamp = stamp;
+    run.settled = true;
+    // Records that neither ramp nor step want their values only when an outside change ramps
+    // from them: an adapter that keeps them is asked then.
+    if (run.quiet && a->KeepParameters(stamp)) {
+        run.kept = stamp;
+        return true;
+    }
+    run.kept = 0;
     const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
     a->GetParameters(first.local, run.count, values);
     for (int32_t k = 0; k < run.count; ++k) {
@@ -396,11 +414,25 @@ bool ZuAudioPlugin::TakeOwnRun(UnrecordedRun& run, double* values) {
         r.step = 0;
         r.interpolating = false;
         watch_[run.position + k].settled = false;
-        watch_[run.position + k].own = true;
     }
-    run.stamp = stamp;
-    run.settled = true;
+    run.quiet = true;
     return true;
+}
+
+void ZuAudioPlugin::ReadKeptRun(UnrecordedRun& run, double* values) {
+    run.quiet = false;
+    if (run.kept == 0) return;
+    const uint64_t stamp = run.kept;
+    run.kept = 0;
+    AutomationAdapter* a = run.adapter;
+    const int32_t local = interpolation_[smoothed_[run.position]].local;
+    // No longer kept (its object was replaced): the values as they stand, so nothing ramps.
+    if (!a->GetKeptParameters(stamp, local, run.count, values)) a->GetParameters(local, run.count, values);
+    for (int32_t k = 0; k < run.count; ++k) {
+        InterpolationRecord& r = interpolation_[smoothed_[run.position + k]];
+        r.target = values[k];
+        r.last = values[k];
+    }
 }
 
 bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
@@ -418,7 +450,11 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 r.last = SmoothedValue(r, w);
                 if (w) w->settled = false;
             }
-            for (UnrecordedRun& run : unrecorded_) run.settled = false;
+            for (UnrecordedRun& run : unrecorded_) {
+                run.settled = false;
+                run.kept = 0;
+                run.quiet = false;
+            }
             return false;
         }
         bool any = false;
@@ -442,10 +478,6 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
         };
         auto visit = [&](int32_t i) {
             SmoothedWatch* w = watched ? &watch_[i] : nullptr;
-            if (w && w->own) {
-                w->own = false;
-                return;
-            }
             // A settled record whose fields are as they were: its target, step and flag already are
             // what the lines below would write.
             if (w && w->settled && SameFieldsOf(*w)) return;
@@ -477,11 +509,9 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 const uint64_t stamp = a->GetChangeStamp();
                 if (stamp != 0 && stamp == run.stamp && run.settled) continue;
                 const InterpolationRecord& first = interpolation_[smoothed_[run.position]];
-                if (TakeOwnRun(run, values)) {
-                    for (int32_t k = 0; k < run.count; ++k) watch_[run.position + k].own = false;
-                    continue;
-                }
+                if (TakeOwnRun(run, values)) continue;
                 run.outside = false;
+                ReadKeptRun(run, values);
                 a->GetParameters(first.local, run.count, values);
                 bool calm = true;
                 for (int32_t k = 0; k < run.count; ++k) {
@@ -496,14 +526,26 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
             }
         } else {
             constexpr int32_t kAhead = 16; // the records lie apart in memory: their fields are fetched ahead
+            double* values = unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr;
             for (UnrecordedRun& run : unrecorded_) {
                 run.settled = false;
-                if (watched && !TakeOwnRun(run, unrecordedValues_.Count() > 0 ? &unrecordedValues_[0] : nullptr))
-                    run.outside = false;
+                run.own = watched && TakeOwnRun(run, values);
+                if (run.own) continue;
+                if (watched) run.outside = false;
+                ReadKeptRun(run, values);
             }
+            // The runs lie in position order: the scan passes over those taken as the plug-in's own.
+            int32_t next = 0;
             for (int32_t i = 0; i < records; ++i) {
                 if (watched && i + kAhead < records)
                     if (const ZuPluginParameter* ahead = watch_[i + kAhead].record) __builtin_prefetch(&ahead->f);
+                if (next < unrecorded_.Count() && unrecorded_[next].position == i) {
+                    const UnrecordedRun& run = unrecorded_[next++];
+                    if (run.own) {
+                        i += run.count - 1;
+                        continue;
+                    }
+                }
                 visit(i);
             }
             scanSettled_ = settled;

@@ -396,6 +396,17 @@ struct ShownValue {
     return v;
 }
 
+// The parameter values first .. first + count - 1 of one published copy.
+void ValuesFrom(const ZuEnvelope::Shown& shown, int32_t first, int32_t count, double* values) {
+    const double ranges[4] = {shown.MinX, shown.MaxX, shown.MinY, shown.MaxY};
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = first + k;
+        const int32_t point = index / ParameterEnvelopeGraphBaseDefines::kValuesPerPoint;
+        const bool exists = index >= 0 && index < ParameterEnvelopeGraphBaseDefines::kCount && point < shown.count;
+        values[k] = exists ? ShownFrom(shown.points[point], ranges, index).normal : ShownValue().normal;
+    }
+}
+
 ShownValue ShownOf(const ZuEnvelope* envelope, int32_t index) {
     if (!envelope || index < 0 || index >= ParameterEnvelopeGraphBaseDefines::kCount) return ShownValue();
     ZuEnvelope::ShownPoint point;
@@ -465,20 +476,29 @@ void ParameterEnvelopeT<B>::GetParameters(int32_t first, int32_t count, double* 
         return;
     }
     // One read of the published copy: every value of the run comes from the same publish.
-    const ZuEnvelope::Shown shown = e ? e->ReadShown() : ZuEnvelope::Shown();
-    const double ranges[4] = {shown.MinX, shown.MaxX, shown.MinY, shown.MaxY};
-    for (int32_t k = 0; k < count; ++k) {
-        const int32_t index = first + k;
-        const int32_t point = index / kValuesPerPoint;
-        const bool exists = e && index >= 0 && index < kCount && point < shown.count;
-        values[k] = exists ? ShownFrom(shown.points[point], ranges, index).normal : ShownValue().normal;
-    }
+    if (e) ValuesFrom(e->ReadShown(), first, count, values);
+    else std::fill(values, values + count, ShownValue().normal);
     // Kept only when no publish came between the reads.
     const bool keep = generation != 0 && first >= 0 && count <= kCount && e->ShownGeneration() == generation;
     runGeneration_ = keep ? generation : 0;
     runFirst_ = first;
     runCount_ = count;
     if (keep) std::copy(values, values + count, runValues_);
+}
+
+template <typename B>
+bool ParameterEnvelopeT<B>::KeepParameters(uint64_t stamp) {
+    ZuEnvelope* e = this->GetEnvelope();
+    return e && e->KeepShown(stamp);
+}
+
+template <typename B>
+bool ParameterEnvelopeT<B>::GetKeptParameters(uint64_t stamp, int32_t first, int32_t count, double* values) {
+    const ZuEnvelope* e = this->GetEnvelope();
+    ZuEnvelope::Shown shown;
+    if (!e || !e->ReadShownAt(stamp, shown)) return false;
+    ValuesFrom(shown, first, count, values);
+    return true;
 }
 
 template <typename B>

@@ -168,6 +168,9 @@ public:
     void GetParameters(int32_t first, int32_t count, double* values) override;
     // The envelope's publish: every value is read from the copy it published.
     uint64_t GetChangeStamp() override;
+    // The envelope keeps that publish aside.
+    bool KeepParameters(uint64_t stamp) override;
+    bool GetKeptParameters(uint64_t stamp, int32_t first, int32_t count, double* values) override;
     // "Point 3 Y"; the object's name stands in the section.
     ZuString GetParameterName(int32_t index) override;
     ZuString GetParameterSection(int32_t index) override;

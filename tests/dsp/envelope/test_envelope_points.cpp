@@ -222,3 +222,62 @@ TEST(EnvelopePoints, ShownCopyIsReadWholeAndWithoutThePointList) {
     reader.join();
     EXPECT_EQ(mixed.load(), 0) << reads.load() << " reads";
 }
+
+// A reader that put off reading a publish gets it back whole after any number of later
+// publishes, as long as it was kept while shown; a later keep lets the earlier one go.
+TEST(EnvelopePoints, AKeptPublishIsReadBackAfterLaterOnes) {
+    E e;
+    e.AppendPoint(0, 0.25, 0);
+    e.AppendPoint(1, 0.75, 0);
+    e.PublishShown();
+    const uint64_t first = e.ShownGeneration();
+    ASSERT_TRUE(e.KeepShown(first));
+    for (double y : {0.1, 0.2, 0.3}) {
+        e.Points[0]->y = y;
+        e.PublishShown();
+    }
+    E::Shown s;
+    ASSERT_TRUE(e.ReadShownAt(first, s));
+    EXPECT_EQ(s.count, 2);
+    EXPECT_EQ(s.points[0].y, 0.25);
+    EXPECT_EQ(s.points[1].y, 0.75);
+    const uint64_t shown = e.ShownGeneration();
+    ASSERT_TRUE(e.ReadShownAt(shown, s));
+    EXPECT_EQ(s.points[0].y, 0.3);
+
+    EXPECT_FALSE(e.KeepShown(first)); // no longer shown
+    ASSERT_TRUE(e.KeepShown(shown));
+    e.PublishShown();
+    EXPECT_TRUE(e.ReadShownAt(shown, s));
+    EXPECT_FALSE(e.ReadShownAt(first, s));
+    EXPECT_FALSE(e.ReadShownAt(0, s));
+
+    // A writer publishes states whose every value is k while a reader keeps what it sees: a keep
+    // that took holds, whole, however many publishes follow.
+    auto publish = [&e](int32_t k) {
+        e.MinX = e.MaxX = e.MinY = e.MaxY = k;
+        for (E::Point* p : e.Points) p->x = p->y = p->c = p->SmoothX1 = k;
+        e.PublishShown();
+    };
+    publish(0);
+    std::atomic<bool> done{false};
+    std::atomic<long> wrong{0}, kept{0};
+    std::thread reader([&] {
+        while (!done.load()) {
+            const uint64_t g = e.ShownGeneration();
+            E::Shown before;
+            if (!e.KeepShown(g) || !e.ReadShownAt(g, before)) continue;
+            for (int32_t spin = 0; spin < 50; ++spin) {
+                E::Shown again;
+                const bool whole = e.ReadShownAt(g, again) && again.MinX == before.MinX && again.MaxY == before.MinX &&
+                                   again.points[1].SmoothX1 == before.MinX && before.points[0].x == before.MinX;
+                if (!whole) ++wrong;
+            }
+            ++kept;
+        }
+    });
+    for (int32_t k = 1; k < 20000 || kept.load() < 200; ++k) publish(k);
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0) << kept.load() << " keeps";
+}

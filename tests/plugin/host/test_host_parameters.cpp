@@ -46,6 +46,37 @@ TEST(HostParameters, AdaptersAreNumberedInListOrder) {
     EXPECT_EQ(n.plugin.GetParameter(4), 0.75);
 }
 
+// Lookups in any order, repeated, and again after the numbering moved under them, each give the
+// adapter that holds the index.
+TEST(HostParameters, LookupsFollowTheNumberingWhateverWasAskedBefore) {
+    Numbered n;
+    ValueAdapter* hidden = new ValueAdapter(5, "H");
+    hidden->hidden = true;
+    hidden->tag = -1;
+    const struct Ask {
+        int32_t index;
+        ZuAudioPlugin::AutomationAdapter* adapter;
+        int32_t local;
+    } before[] = {{4, n.c, 1}, {4, n.c, 1}, {3, n.c, 0}, {2, n.a, 2}, {0, n.a, 0}, {4, n.c, 1}, {1, n.a, 1}},
+      after[] = {{4, hidden, 4}, {9, n.c, 1}, {9, n.c, 1}, {8, n.c, 0}, {0, hidden, 0}, {5, n.a, 0}, {7, n.a, 2}};
+    auto check = [&](const Ask* asks) {
+        for (int32_t k = 0; k < 7; ++k) {
+            int32_t local = -1;
+            EXPECT_EQ(n.plugin.FindAutomationAdapter(asks[k].index, &local), asks[k].adapter) << asks[k].index;
+            EXPECT_EQ(local, asks[k].local) << asks[k].index;
+        }
+    };
+    check(before);
+    n.plugin.AddAutomationAdapter(hidden);
+    n.plugin.BuildInterpolationTable(); // sorted first: every index moves by 5
+    check(after);
+    n.plugin.DestroyTemporaryAutomationAdapters();
+    n.plugin.BuildInterpolationTable();
+    int32_t local = -1;
+    EXPECT_EQ(n.plugin.FindAutomationAdapter(4, &local), n.c);
+    EXPECT_EQ(local, 1);
+}
+
 TEST(HostParameters, AHiddenAdapterTakesIndicesButIsNotCounted) {
     Numbered n;
     ValueAdapter* hidden = new ValueAdapter(5, "H");

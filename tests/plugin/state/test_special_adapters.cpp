@@ -699,3 +699,74 @@ TEST_F(SpecialAdapters, HostChangesAskForAPrepareAndSmoothingStepsDoNot) {
         EXPECT_EQ(effect_.prepareCount, before + 1) << c.kind;
     }
 }
+
+namespace {
+
+// A plug-in whose block's first step reshapes point 1 when told, as an effect's prepare that
+// derives the shape from its other parameters does.
+class ShapingPlugin : public FramePlugin {
+public:
+    void PrepareForProcessingOnce(float**, float**, int32_t) override {
+        if (shapeY < 0) return;
+        envelope->Points[1]->y = shapeY;
+        envelope->PublishShown();
+        shapeY = -1;
+    }
+    ZuEnvelope* envelope = nullptr;
+    double shapeY = -1;
+};
+
+} // namespace
+
+// The frame takes the points the effect wrote itself without a ramp; a host change of a
+// point after them, however many publishes it takes, ramps from what the effect wrote, and the
+// host reads the point as the effect left it.
+TEST(SpecialAdapterBlocks, AHostChangeAfterTheEffectsOwnShapeRampsFromIt) {
+    SpecialEffect effect;
+    ShapingPlugin plugin;
+    ZuParameterIndexMap map;
+    ZuCreateEffectParameterAdapters(plugin, effect, map, nullptr, ZuString(), nullptr);
+    plugin.BuildInterpolationTable();
+    plugin.SetSampleRate(48000);
+    plugin.InitProcessing();
+    plugin.envelope = &effect.envelope;
+    ParameterEnvelope* env = nullptr;
+    for (int32_t i = 0; i < plugin.GetAdapterCount() && !env; ++i) env = dynamic_cast<ParameterEnvelope*>(plugin.GetAdapter(i));
+    ASSERT_TRUE(env);
+    std::vector<double> seen;
+    plugin.hook = [&] { seen.push_back(effect.envelope.Points[1]->y); };
+    Channels in{1, 2, 1024, 1.0f}, out{1, 2, 1024};
+    auto block = [&] {
+        seen.clear();
+        plugin.ProcessAudio(in.p, out.p, 1024, true);
+    };
+    const int32_t y1 = env->firstHostIndex + 5; // point 2 Y
+    block(); // reseeds
+    block();
+    for (double own : {0.6, 0.35, 0.3}) { // read at once, then kept by the envelope
+        plugin.shapeY = own;
+        block();
+        EXPECT_EQ(seen, std::vector<double>{own}) << own;
+        EXPECT_EQ(plugin.GetParameter(y1), own);
+        block(); // settled
+        EXPECT_EQ(seen, std::vector<double>{own}) << own;
+    }
+    // Two publishes from outside between blocks.
+    plugin.SetParameter(y1, 0.8, false);
+    plugin.SetParameter(y1, 0.9, false);
+    block();
+    ASSERT_EQ(seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.3 + 0.15 * i, 1e-12) << i;
+    EXPECT_EQ(effect.envelope.Points[1]->y, 0.9);
+    block();
+    EXPECT_EQ(seen, std::vector<double>{0.9});
+
+    // Once more after an own write that the scan never read back in a settled block.
+    plugin.shapeY = 0.5;
+    block();
+    plugin.SetParameter(y1, 0.1, false);
+    block();
+    ASSERT_EQ(seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.5 - 0.1 * i, 1e-12) << i;
+    plugin.ClearAutomationAdapters();
+}

@@ -307,7 +307,65 @@ void ConvertLogarithmic(ZuEnvelope& e) {
     e.ValidatePoints();
 }
 
+// Where a build puts a threshold (an amplitude squared, as a stage holds it) on the
+// logarithmic axis: through the amplitude of its level in dB, as the points are.
+double ThresholdPosition(double threshold) { return Log10Above(Amplitude(20 * std::log10(threshold))); }
+
 } // namespace
+
+bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcept {
+    if (!from.Compressor || !to.Compressor || !(from.Ratio == to.Ratio) || !(from.Knee == to.Knee) ||
+        !(from.Range == to.Range) || !(from.Ratio > 0))
+        return false;
+    const bool ranged = std::fabs(from.Range - kNoRange) >= 1e-50;
+    const bool knee = !(std::fabs(from.Knee) < 1e-5);
+    // Clear of 0 dB by more than the build's margins: near it points merge or flatten.
+    constexpr double kClear = 0.01;
+    bool rangeEnd[2] = {false, false};
+    const Stage* both[2] = {&from, &to};
+    for (int32_t k = 0; k < 2; ++k) {
+        const Stage& st = *both[k];
+        if (!(st.Threshold > 0)) return false;
+        const double t = 20 * std::log10(st.Threshold);
+        if (!(t <= -kClear && t >= kFloor + 1)) return false;
+        if (!ranged) continue;
+        const double end = t + st.Range;
+        if (!(std::fabs(end) >= kClear)) return false;
+        rangeEnd[k] = end < 0;
+        // A knee reaches half way to the next point: from the range end that is 0 dB, which
+        // stays, unless the range is the nearer side.
+        if (rangeEnd[k] && knee && t + 2 * st.Range > 0) return false;
+    }
+    if (rangeEnd[0] != rangeEnd[1]) return false;
+    // Without a range end the threshold's knee reaches half way to 0 dB.
+    return !knee || rangeEnd[0];
+}
+
+BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& logCurve, const Stage& from,
+                                                              const Stage& to) {
+    CurveShiftValues k;
+    const ZuEnvelope::PointList& p = logCurve.Points;
+    const int32_t n = p.Count();
+    if (n < 3) return k;
+    const ZuEnvelope::Point &a = *p[0], &b = *p[1], &y = *p[n - 2], &z = *p[n - 1];
+    if (!(b.x - a.x > 1e-8) || !(z.x - y.x > 1e-8)) return k;
+    k.Low = a.x;
+    k.High = z.x;
+    k.LowSlope = (b.y - a.y) / (b.x - a.x);
+    k.HighSlope = (z.y - y.y) / (z.x - y.x);
+    k.Offset = ThresholdPosition(to.Threshold) - ThresholdPosition(from.Threshold);
+    return k;
+}
+
+double BriscaFollower::ShiftedLogCurve(ZuEnvelopeComputer& curve, double level) const {
+    const CurveShiftValues& k = CurveShift;
+    if (k.Offset == 0) return Evaluate(curve, level);
+    const double u = std::clamp(level, k.Low, k.High) - k.Offset;
+    double g = Evaluate(curve, u);
+    if (u < k.Low) g += k.LowSlope * (u - k.Low);
+    else if (u >= k.High) g += k.HighSlope * (u - k.High);
+    return g + k.Offset;
+}
 
 void BriscaFollower::Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2) {
     if (curve2.Points.Count() == 0) curve2.CopyFrom(curve1);
@@ -358,6 +416,7 @@ void BriscaFollower::SetCurves(Settings& s, bool keepCurves) {
         break;
     }
     if (keepCurves) return;
+    CurveShift = CurveShiftValues();
     switch (ShapeMode) {
     case 1:
         ConvertSquared(s.Curve1);
@@ -391,7 +450,7 @@ double BriscaFollower::CurveGainSquared(BriscaFollower& f, double x) {
 
 double BriscaFollower::CurveGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
-    return std::pow(10.0, Evaluate(f.Curve1, std::log10(x))) / x;
+    return std::pow(10.0, f.ShiftedLogCurve(f.Curve1, std::log10(x))) / x;
 }
 
 double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(*f.MeterCurve, x) / x; }
@@ -407,7 +466,8 @@ double BriscaFollower::MeterGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
     constexpr double kLn10 = 2.30258509299404568402, kLog10OfE = 0.43429448190325182765;
     const double ln = BriscaBlockMath::Log(x);
-    return BriscaBlockMath::Exp(Evaluate(*f.MeterCurve, ln * kLog10OfE) * kLn10 - ln);
+    const double c = f.ShiftedLogCurve(*f.MeterCurve, ln * kLog10OfE);
+    return BriscaBlockMath::Exp(c * kLn10 - ln);
 }
 
 double BriscaFollower::GainAtLevel(double level) {

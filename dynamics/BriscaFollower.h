@@ -381,7 +381,8 @@ public:
     };
     CurveShiftValues CurveShift;
     // The shift that reads a curve built for `from` (its logarithmic points) as the one built for
-    // `to`; Offset 0 when the curve has no segment at either end.
+    // `to`; Low == High (and Offset 0) where ShiftKeepsShape does not hold or the curve has no
+    // segment at either end.
     static CurveShiftValues ShiftBetween(const ZuEnvelope& logCurve, const Stage& from, const Stage& to);
     // Whether a one-stage curve without gate, built for `from` (logarithmic shape), read shifted
     // is the curve a build for `to` gives: a compressor of the same ratio, knee and range whose

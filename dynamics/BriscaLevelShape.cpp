@@ -307,13 +307,19 @@ void ConvertLogarithmic(ZuEnvelope& e) {
     e.ValidatePoints();
 }
 
-// Where a build puts a threshold (an amplitude squared, as a stage holds it) on the
-// logarithmic axis: through the amplitude of its level in dB, as the points are.
-double ThresholdPosition(double threshold) { return Log10Above(Amplitude(20 * std::log10(threshold))); }
+// ShiftKeepsShape with both thresholds' levels in dB.
+bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to, double toDb) noexcept;
 
 } // namespace
 
 bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcept {
+    if (!(from.Threshold > 0) || !(to.Threshold > 0)) return false;
+    return KeepsShape(from, 20 * std::log10(from.Threshold), to, 20 * std::log10(to.Threshold));
+}
+
+namespace {
+
+bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to, double toDb) noexcept {
     if (!from.Compressor || !to.Compressor || !(from.Ratio == to.Ratio) || !(from.Knee == to.Knee) ||
         !(from.Range == to.Range) || !(from.Ratio > 0))
         return false;
@@ -322,11 +328,11 @@ bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcep
     // Clear of 0 dB by more than the build's margins: near it points merge or flatten.
     constexpr double kClear = 0.01;
     bool rangeEnd[2] = {false, false};
-    const Stage* both[2] = {&from, &to};
+    const BriscaFollower::Stage* both[2] = {&from, &to};
+    const double levels[2] = {fromDb, toDb};
     for (int32_t k = 0; k < 2; ++k) {
-        const Stage& st = *both[k];
-        if (!(st.Threshold > 0)) return false;
-        const double t = 20 * std::log10(st.Threshold);
+        const BriscaFollower::Stage& st = *both[k];
+        const double t = levels[k];
         if (!(t <= -kClear && t >= kFloor + 1)) return false;
         if (!ranged) continue;
         const double end = t + st.Range;
@@ -341,9 +347,15 @@ bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcep
     return !knee || rangeEnd[0];
 }
 
+} // namespace
+
 BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& logCurve, const Stage& from,
                                                               const Stage& to) {
     CurveShiftValues k;
+    if (!(from.Threshold > 0) || !(to.Threshold > 0)) return k;
+    // log10 of the threshold is its place on the axis, within rounding of the build's.
+    const double fromPlace = std::log10(from.Threshold), toPlace = std::log10(to.Threshold);
+    if (!KeepsShape(from, 20 * fromPlace, to, 20 * toPlace)) return k;
     const ZuEnvelope::PointList& p = logCurve.Points;
     const int32_t n = p.Count();
     if (n < 3) return k;
@@ -353,7 +365,7 @@ BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& 
     k.High = z.x;
     k.LowSlope = (b.y - a.y) / (b.x - a.x);
     k.HighSlope = (z.y - y.y) / (z.x - y.x);
-    k.Offset = ThresholdPosition(to.Threshold) - ThresholdPosition(from.Threshold);
+    k.Offset = toPlace - fromPlace;
     return k;
 }
 

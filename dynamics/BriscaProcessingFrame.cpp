@@ -152,8 +152,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     BriscaFollower::Stage from, to;
     BriscaFollower::CurveShiftValues shift;
     bool shifted = false;
-    if (!keepCurves && active && !customShape && !alwaysPrepareFully && validCurve_ && MovedStage(key, from, to) &&
-        BriscaFollower::ShiftKeepsShape(from, to)) {
+    if (!keepCurves && active && !customShape && !alwaysPrepareFully && validCurve_ && MovedStage(key, from, to)) {
         shift = BriscaFollower::ShiftBetween(s.Curve1, from, to);
         shifted = shift.High > shift.Low;
     }

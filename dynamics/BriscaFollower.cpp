@@ -621,7 +621,10 @@ void BriscaFollower::LogarithmicShape(float* values, const double* logs, const i
         ShiftedPositions(k, r, t, n);
         Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
             const double u = t[i], x = r[i];
-            r[i] = static_cast<float>(Continued(k, u, c) - u + (std::clamp(x, k.Low, k.High) - x));
+            double g = c - u;
+            if (!(u >= k.Low && u < k.High)) g = Continued(k, u, c) - u;
+            if (!(x >= k.Low && x <= k.High)) g += std::clamp(x, k.Low, k.High) - x;
+            r[i] = static_cast<float>(g);
         });
     } else {
         Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(r[i])); });

@@ -307,6 +307,13 @@ void ConvertLogarithmic(ZuEnvelope& e) {
     e.ValidatePoints();
 }
 
+// log10 of a threshold: its place on the logarithmic axis, within rounding of where a build puts
+// it; the follower's own logarithm, as every block's prepare takes one.
+double Place(double threshold) noexcept {
+    constexpr double kLog10OfE = 0.43429448190325182765;
+    return BriscaBlockMath::Log(threshold) * kLog10OfE;
+}
+
 // ShiftKeepsShape with both thresholds' levels in dB.
 bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to, double toDb) noexcept;
 
@@ -314,7 +321,7 @@ bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFo
 
 bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcept {
     if (!(from.Threshold > 0) || !(to.Threshold > 0)) return false;
-    return KeepsShape(from, 20 * std::log10(from.Threshold), to, 20 * std::log10(to.Threshold));
+    return KeepsShape(from, 20 * Place(from.Threshold), to, 20 * Place(to.Threshold));
 }
 
 namespace {
@@ -353,8 +360,7 @@ BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& 
                                                               const Stage& to) {
     CurveShiftValues k;
     if (!(from.Threshold > 0) || !(to.Threshold > 0)) return k;
-    // log10 of the threshold is its place on the axis, within rounding of the build's.
-    const double fromPlace = std::log10(from.Threshold), toPlace = std::log10(to.Threshold);
+    const double fromPlace = Place(from.Threshold), toPlace = Place(to.Threshold);
     if (!KeepsShape(from, 20 * fromPlace, to, 20 * toPlace)) return k;
     const ZuEnvelope::PointList& p = logCurve.Points;
     const int32_t n = p.Count();

@@ -106,9 +106,8 @@ bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stag
     if (first == second || key[2] != 0 || key[6] != 0 || key[7] != 2) return false;
     const int32_t k = first ? 0 : 1;
     const int32_t at = 8 + 4 * k;
-    if (std::memcmp(key, curveKey_, at * sizeof(double)) != 0 ||
-        std::memcmp(key + at + 1, curveKey_ + at + 1, (kCurveKeyLength - at - 1) * sizeof(double)) != 0)
-        return false;
+    for (int32_t i = 0; i < kCurveKeyLength; ++i)
+        if (i != at && std::memcmp(key + i, curveKey_ + i, sizeof(double)) != 0) return false;
     BriscaFollower::Stage* stages[2] = {&from, &to};
     const double* keys[2] = {curveKey_, key};
     for (int32_t j = 0; j < 2; ++j) {

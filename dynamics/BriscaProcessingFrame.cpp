@@ -106,8 +106,15 @@ bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stag
     if (first == second || key[2] != 0 || key[6] != 0 || key[7] != 2) return false;
     const int32_t k = first ? 0 : 1;
     const int32_t at = 8 + 4 * k;
-    for (int32_t i = 0; i < kCurveKeyLength; ++i)
-        if (i != at && std::memcmp(key + i, curveKey_ + i, sizeof(double)) != 0) return false;
+    // Bitwise, as the kept curves' key is compared.
+    bool same = true;
+    for (int32_t i = 0; i < kCurveKeyLength; ++i) {
+        uint64_t a, b;
+        std::memcpy(&a, key + i, sizeof a);
+        std::memcpy(&b, curveKey_ + i, sizeof b);
+        same &= i == at || a == b;
+    }
+    if (!same) return false;
     BriscaFollower::Stage* stages[2] = {&from, &to};
     const double* keys[2] = {curveKey_, key};
     for (int32_t j = 0; j < 2; ++j) {

@@ -315,7 +315,8 @@ double Place(double threshold) noexcept {
 }
 
 // ShiftKeepsShape with both thresholds' levels in dB.
-bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to, double toDb) noexcept;
+bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to,
+                double toDb) noexcept;
 
 } // namespace
 
@@ -326,7 +327,8 @@ bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcep
 
 namespace {
 
-bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to, double toDb) noexcept {
+bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to,
+                double toDb) noexcept {
     if (!from.Compressor || !to.Compressor || !(from.Ratio == to.Ratio) || !(from.Knee == to.Knee) ||
         !(from.Range == to.Range) || !(from.Ratio > 0))
         return false;

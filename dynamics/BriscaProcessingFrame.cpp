@@ -263,7 +263,8 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
                                                   static_cast<double>(ar.ReleaseMode),
                                                   ar.ManualReleaseCoefficient,
                                                   static_cast<double>(processor_.LookAheadLength)};
-    if (!shifted || !channelsPrepared_ || synchronised || std::memcmp(channelKey, channelKey_, sizeof channelKey) != 0) {
+    if (!shifted || !channelsPrepared_ || synchronised ||
+        std::memcmp(channelKey, channelKey_, sizeof channelKey) != 0) {
         for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
         std::copy(channelKey, channelKey + kChannelKeyLength, channelKey_);
         channelsPrepared_ = true;

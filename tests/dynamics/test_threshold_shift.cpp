@@ -40,7 +40,8 @@ void Build(BriscaFollower& f, BriscaFollower::Settings& s, const Stage& st, bool
 }
 
 TEST(ThresholdShift, ShiftedCurveIsTheCurveBuiltAtTheNewThreshold) {
-    const double ratios[] = {1.0, 1.5, 4.0, BriscaAudioEffectPlugin::MapRatio(20), BriscaAudioEffectPlugin::MapRatio(0)};
+    // 1 : 1 to infinite, and the record's lowest (an upward slope above the threshold).
+    const double ratios[] = {1.0, 1.5, 4.0, Effect::MapRatio(20), Effect::MapRatio(0)};
     const double knees[] = {0.0, 0.25, 1.0};
     const double ranges[] = {96.0, 3.0, 12.0, 40.0};
     const double moves[][2] = {{-20, -30}, {-20, -10}, {-40, -3}, {-3, -60}, {-79, -0.5}, {-12, -11.9}};
@@ -71,9 +72,9 @@ TEST(ThresholdShift, ShiftedCurveIsTheCurveBuiltAtTheNewThreshold) {
                                 const double b = built.ShiftedLogCurve(built.Curve1, level);
                                 largest = std::max(largest, std::fabs(a - b));
                                 ASSERT_NEAR(a, b, 1e-9)
-                                    << (compressor ? "compressor" : "expander") << " ratio " << ratio << " knee " << knee
-                                    << " range " << range << " extend " << extend << " from " << move[0] << " to "
-                                    << move[1] << " dB, at " << db << " dB";
+                                    << (compressor ? "compressor" : "expander") << " ratio " << ratio
+                                    << " knee " << knee << " range " << range << " extend " << extend
+                                    << " from " << move[0] << " to " << move[1] << " dB, at " << db << " dB";
                             }
                             // The meter's gain reads the same curve.
                             for (double db : {-70.0, -25.0, -5.0, -1.0, 0.0, 6.0, 20.0}) {

@@ -107,14 +107,9 @@ bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stag
     const int32_t k = first ? 0 : 1;
     const int32_t at = 8 + 4 * k;
     // Bitwise, as the kept curves' key is compared.
-    bool same = true;
-    for (int32_t i = 0; i < kCurveKeyLength; ++i) {
-        uint64_t a, b;
-        std::memcpy(&a, key + i, sizeof a);
-        std::memcpy(&b, curveKey_ + i, sizeof b);
-        same &= i == at || a == b;
-    }
-    if (!same) return false;
+    if (std::memcmp(key, curveKey_, at * sizeof(double)) != 0 ||
+        std::memcmp(key + at + 1, curveKey_ + at + 1, (kCurveKeyLength - at - 1) * sizeof(double)) != 0)
+        return false;
     BriscaFollower::Stage* stages[2] = {&from, &to};
     const double* keys[2] = {curveKey_, key};
     for (int32_t j = 0; j < 2; ++j) {

@@ -72,7 +72,7 @@ void BriscaAudioEffectPlugin::ReserveCurves() {
     // Storage only grows: sized once for these counts, a prepare finds it sized.
     const int32_t key[4] = {points, most, sampleRate_, channelCount_};
     if (validReserve_ && !alwaysPrepareFully && std::equal(key, key + 4, reservedFor_)) return;
-    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_, &automaticCurve_})
+    for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &levelShapeEnvelope_, &automaticCurve_, &shownCurve_})
         e->ReservePoints(points);
     processor_.ReserveStorage(most, sampleRate_, channelCount_, channelPointers_);
     std::copy(key, key + 4, reservedFor_);
@@ -107,6 +107,8 @@ void BriscaAudioEffectPlugin::PrepareProcessor(int32_t channels, bool keepDelays
     processor_.SetSampleRate(sampleRate_);
     for (int32_t c = 0; c < channels && c < 8; ++c) processor_.ResetChannel(channelStates_[c], keepDelays);
     lastReleaseMode_ = -1;
+    channelsPrepared_ = false;
+    lastPrepareShifted_ = false;
 }
 
 namespace {

@@ -238,7 +238,8 @@ private:
     void ResetSwitches() noexcept;
     void PublishChannelGains(int32_t count);
     void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;
-    void ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate);
+    // Returns whether the channel link crossed 1 (the channels were synchronised).
+    bool ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate);
     void DefineParameters();
     // At the same rate the look-ahead delays keep what they hold (a state load, a new channel
     // count): the next prepare resizes them when the look-ahead changed.
@@ -290,6 +291,25 @@ private:
     double curveKey_[kCurveKeyLength] = {};
     bool validCurve_ = false;
     ZuEnvelope automaticCurve_;
+    // The stage whose threshold alone moved since the last build, from the key; false when the
+    // change is any other.
+    bool MovedStage(const double* key, BriscaFollower::Stage& from, BriscaFollower::Stage& to) const noexcept;
+    // The shown level shape while a threshold moves block after block: rebuilt the way a full
+    // build makes it at most every 10 ms of audio (counted in samples), on the first block after
+    // the moves stop, and on any other prepare. The blocks never read it in automatic mode.
+    void RebuildShownCurve();
+    ZuEnvelope shownCurve_;
+    BriscaFollower::Stage shownStage_;
+    bool shownExtend_ = false;
+    int64_t shownAge_ = 0;          // samples since the shown curve was rebuilt
+    bool shownStale_ = false;
+    bool shownChanged_ = true;      // the last update rewrote the shown curve
+    bool lastPrepareShifted_ = false;
+    bool blockSincePrepare_ = false;
+    // What the channels' prepare reads, as it last ran; reset with the channels.
+    static constexpr int32_t kChannelKeyLength = 6;
+    double channelKey_[kChannelKeyLength] = {};
+    bool channelsPrepared_ = false;
     // What the last save copied under the lock (host threads only).
     ZuEnvelope savedLevelShape_;
     BriscaFollower::PreparedValues savedProcessor_;

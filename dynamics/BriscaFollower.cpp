@@ -547,6 +547,22 @@ void BriscaFollower::ApplyCurvePair(ChannelState& a, ChannelState& b, float* va,
     CurveGains(vb, n);
 }
 
+namespace {
+
+// The positions a shifted curve is read at.
+void ShiftedPositions(const BriscaFollower::CurveShiftValues& k, const float* x, float* u, int32_t n) noexcept {
+    for (int32_t i = 0; i < n; ++i) u[i] = static_cast<float>(std::clamp<double>(x[i], k.Low, k.High) - k.Offset);
+}
+
+// The curve's value c at u, continued beyond its ends.
+double Continued(const BriscaFollower::CurveShiftValues& k, double u, double c) noexcept {
+    if (u < k.Low) return c + k.LowSlope * (u - k.Low);
+    if (u >= k.High) return c + k.HighSlope * (u - k.High);
+    return c;
+}
+
+} // namespace
+
 void BriscaFollower::CurveGains(float* values, int32_t n) {
     BriscaGrowBlock(Conversion1, n);
     BriscaGrowBlock(Conversion2, n);
@@ -561,7 +577,15 @@ void BriscaFollower::CurveGains(float* values, int32_t n) {
         break;
     case 2: {
         VmLog10(values, r, n);
-        Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c); });
+        if (CurveShift.Offset != 0) {
+            const CurveShiftValues k = CurveShift;
+            ShiftedPositions(k, r, t, n);
+            Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
+                r[i] = static_cast<float>(Continued(k, t[i], c) + k.Offset);
+            });
+        } else {
+            Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c); });
+        }
         const float ten = 10.0f;
         uint32_t bits;
         std::memcpy(&bits, &ten, sizeof bits);
@@ -590,7 +614,21 @@ void BriscaFollower::LogarithmicShape(float* values, const double* logs, const i
     for (int32_t k = 0; k < count; ++k) r[at[k]] = static_cast<float>(logs[k] * kLog10OfE);
     // The shape's output over the level in the logarithm: no quotient, and below the knee (the
     // shape's slope 1) the level's rounding cancels.
-    Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(r[i])); });
+    if (CurveShift.Offset != 0) {
+        // Shifted: the level less the offset goes in, and the ends' clamp adds what the level
+        // lies beyond them; inside, the position's rounding cancels as above.
+        const CurveShiftValues k = CurveShift;
+        ShiftedPositions(k, r, t, n);
+        Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
+            const double u = t[i], x = r[i];
+            double g = c - u;
+            if (!(u >= k.Low && u < k.High)) g = Continued(k, u, c) - u;
+            if (!(x >= k.Low && x <= k.High)) g += std::clamp(x, k.Low, k.High) - x;
+            r[i] = static_cast<float>(g);
+        });
+    } else {
+        Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(r[i])); });
+    }
     const float ten = 10.0f;
     uint32_t bits;
     std::memcpy(&bits, &ten, sizeof bits);

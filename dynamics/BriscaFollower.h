@@ -368,6 +368,28 @@ public:
     static double BuildAutomaticCurve(const Stage* stages, int32_t stageCount, const Gate* gate, ZuEnvelope& points,
                                       double endLevel, bool extendAbove0dB);
     void SetCurves(Settings& settings, bool keepCurves = false);
+
+    // A kept logarithmic curve read for another threshold of its one stage: at level L it gives
+    // c(clamp(L, Low, High) - Offset) + Offset, c continued beyond its ends along its first and
+    // last segments. The ends stay where the points are (the floor and 0 dB, or the extension),
+    // the stage's shape moves along the diagonal. Offset 0 reads the curve as built, bit for bit;
+    // a full build sets it to 0.
+    struct CurveShiftValues {
+        double Offset = 0; // log10 units
+        double Low = 0, High = 0;
+        double LowSlope = 1, HighSlope = 1;
+    };
+    CurveShiftValues CurveShift;
+    // The shift that reads a curve built for `from` (its logarithmic points) as the one built for
+    // `to`; Low == High (and Offset 0) where ShiftKeepsShape does not hold or the curve has no
+    // segment at either end.
+    static CurveShiftValues ShiftBetween(const ZuEnvelope& logCurve, const Stage& from, const Stage& to);
+    // Whether a one-stage curve without gate, built for `from` (logarithmic shape), read shifted
+    // is the curve a build for `to` gives: a compressor of the same ratio, knee and range whose
+    // threshold, range end and knee handles all keep clear of the floor and of 0 dB.
+    static bool ShiftKeepsShape(const Stage& from, const Stage& to) noexcept;
+    // The shifted curve at a level's log10 (Offset 0: the curve itself).
+    double ShiftedLogCurve(ZuEnvelopeComputer& curve, double level) const;
     // Curve 2 (when empty) becomes a copy of curve 1, whose y are then scaled so that its
     // last point's output is 1; the y range stays.
     static void Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2);

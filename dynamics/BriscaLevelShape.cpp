@@ -307,7 +307,85 @@ void ConvertLogarithmic(ZuEnvelope& e) {
     e.ValidatePoints();
 }
 
+// log10 of a threshold: its place on the logarithmic axis, within rounding of where a build puts
+// it; the follower's own logarithm, as every block's prepare takes one.
+double Place(double threshold) noexcept {
+    constexpr double kLog10OfE = 0.43429448190325182765;
+    return BriscaBlockMath::Log(threshold) * kLog10OfE;
+}
+
+// ShiftKeepsShape with both thresholds' levels in dB.
+bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to,
+                double toDb) noexcept;
+
 } // namespace
+
+bool BriscaFollower::ShiftKeepsShape(const Stage& from, const Stage& to) noexcept {
+    if (!(from.Threshold > 0) || !(to.Threshold > 0)) return false;
+    return KeepsShape(from, 20 * Place(from.Threshold), to, 20 * Place(to.Threshold));
+}
+
+namespace {
+
+bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFollower::Stage& to,
+                double toDb) noexcept {
+    if (!from.Compressor || !to.Compressor || !(from.Ratio == to.Ratio) || !(from.Knee == to.Knee) ||
+        !(from.Range == to.Range) || !(from.Ratio > 0))
+        return false;
+    const bool ranged = std::fabs(from.Range - kNoRange) >= 1e-50;
+    const bool knee = !(std::fabs(from.Knee) < 1e-5);
+    // Clear of 0 dB by more than the build's margins: near it points merge or flatten.
+    constexpr double kClear = 0.01;
+    bool rangeEnd[2] = {false, false};
+    const BriscaFollower::Stage* both[2] = {&from, &to};
+    const double levels[2] = {fromDb, toDb};
+    for (int32_t k = 0; k < 2; ++k) {
+        const BriscaFollower::Stage& st = *both[k];
+        const double t = levels[k];
+        if (!(t <= -kClear && t >= kFloor + 1)) return false;
+        if (!ranged) continue;
+        const double end = t + st.Range;
+        if (!(std::fabs(end) >= kClear)) return false;
+        rangeEnd[k] = end < 0;
+        // A knee reaches half way to the next point: from the range end that is 0 dB, which
+        // stays, unless the range is the nearer side.
+        if (rangeEnd[k] && knee && t + 2 * st.Range > 0) return false;
+    }
+    if (rangeEnd[0] != rangeEnd[1]) return false;
+    // Without a range end the threshold's knee reaches half way to 0 dB.
+    return !knee || rangeEnd[0];
+}
+
+} // namespace
+
+BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& logCurve, const Stage& from,
+                                                              const Stage& to) {
+    CurveShiftValues k;
+    if (!(from.Threshold > 0) || !(to.Threshold > 0)) return k;
+    const double fromPlace = Place(from.Threshold), toPlace = Place(to.Threshold);
+    if (!KeepsShape(from, 20 * fromPlace, to, 20 * toPlace)) return k;
+    const ZuEnvelope::PointList& p = logCurve.Points;
+    const int32_t n = p.Count();
+    if (n < 3) return k;
+    const ZuEnvelope::Point &a = *p[0], &b = *p[1], &y = *p[n - 2], &z = *p[n - 1];
+    if (!(b.x - a.x > 1e-8) || !(z.x - y.x > 1e-8)) return k;
+    k.Low = a.x;
+    k.High = z.x;
+    k.LowSlope = (b.y - a.y) / (b.x - a.x);
+    k.HighSlope = (z.y - y.y) / (z.x - y.x);
+    k.Offset = toPlace - fromPlace;
+    return k;
+}
+
+double BriscaFollower::ShiftedLogCurve(ZuEnvelopeComputer& curve, double level) const {
+    const CurveShiftValues& k = CurveShift;
+    if (k.Offset == 0) return Evaluate(curve, level);
+    const double u = std::clamp(level, k.Low, k.High) - k.Offset;
+    double g = Evaluate(curve, u);
+    if (u < k.Low) g += k.LowSlope * (u - k.Low);
+    else if (u >= k.High) g += k.HighSlope * (u - k.High);
+    return g + k.Offset;
+}
 
 void BriscaFollower::Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2) {
     if (curve2.Points.Count() == 0) curve2.CopyFrom(curve1);
@@ -358,6 +436,7 @@ void BriscaFollower::SetCurves(Settings& s, bool keepCurves) {
         break;
     }
     if (keepCurves) return;
+    CurveShift = CurveShiftValues();
     switch (ShapeMode) {
     case 1:
         ConvertSquared(s.Curve1);
@@ -391,7 +470,7 @@ double BriscaFollower::CurveGainSquared(BriscaFollower& f, double x) {
 
 double BriscaFollower::CurveGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
-    return std::pow(10.0, Evaluate(f.Curve1, std::log10(x))) / x;
+    return std::pow(10.0, f.ShiftedLogCurve(f.Curve1, std::log10(x))) / x;
 }
 
 double BriscaFollower::MeterGainLinear(BriscaFollower& f, double x) { return Evaluate(*f.MeterCurve, x) / x; }
@@ -407,7 +486,8 @@ double BriscaFollower::MeterGainLogarithmic(BriscaFollower& f, double x) {
     if (x <= 1e-10) return 1;
     constexpr double kLn10 = 2.30258509299404568402, kLog10OfE = 0.43429448190325182765;
     const double ln = BriscaBlockMath::Log(x);
-    return BriscaBlockMath::Exp(Evaluate(*f.MeterCurve, ln * kLog10OfE) * kLn10 - ln);
+    const double c = f.ShiftedLogCurve(*f.MeterCurve, ln * kLog10OfE);
+    return BriscaBlockMath::Exp(c * kLn10 - ln);
 }
 
 double BriscaFollower::GainAtLevel(double level) {

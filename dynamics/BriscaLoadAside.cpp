@@ -160,7 +160,8 @@ ZuPluginLoadedState* BriscaAudioEffectPlugin::LoadAside(ZuXMLItem* item) {
         ZuEnvelope* liveShapes[3] = {&levelShapeEnvelope_, &live.CustomAttackShape, &live.CustomReleaseShape};
         for (const ZuEnvelope* e : liveShapes) room = std::max(room, e->Points.Count());
         for (ZuEnvelope* e : liveShapes) e->ReservePoints(room);
-        for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &automaticCurve_}) e->ReservePoints(points);
+        for (ZuEnvelope* e : {&settings_.Curve1, &settings_.Curve2, &automaticCurve_, &shownCurve_})
+            e->ReservePoints(points);
         processor_.ReserveStorage(most, sampleRate_, channelCount_, channelPointers_);
     }
     s->through.ReservePoints(room);
@@ -190,6 +191,9 @@ void BriscaAudioEffectPlugin::SwapLoaded(ZuPluginLoadedState& state) {
     std::swap(attackShapeMode, s.attackShapeMode);
     std::swap(releaseShapeMode, s.releaseShapeMode);
     s.parameters.Swap(description_);
+    // The loaded shape is shown at once, and the channels are prepared whole.
+    lastPrepareShifted_ = false;
+    channelsPrepared_ = false;
     PrepareProcessing();
     SnapParameterHistory();
 }

@@ -79,7 +79,7 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     }
     UpdateProcessingParameters(sampleRate_);
     // The prepare rewrites the shown level shape; host threads read the copy published here.
-    levelShapeEnvelope_.PublishShown();
+    if (shownChanged_) levelShapeEnvelope_.PublishShown();
     // The holds are the meters' refresh's: it resets them when it runs next.
     ResetMeterHolds();
     // No side-chain input: a loaded secondary-channel choice never asks for a second group.
@@ -99,6 +99,41 @@ void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
     std::copy(values, values + kCurveKeyLength, key);
 }
 
+bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stage& from,
+                                          BriscaFollower::Stage& to) const noexcept {
+    // One stage, no gate, no maximising, the logarithmic shape, and nothing else changed.
+    const bool first = key[0] != 0, second = key[1] != 0;
+    if (first == second || key[2] != 0 || key[6] != 0 || key[7] != 2) return false;
+    const int32_t k = first ? 0 : 1;
+    const int32_t at = 8 + 4 * k;
+    // Bitwise, as the kept curves' key is compared.
+    if (std::memcmp(key, curveKey_, at * sizeof(double)) != 0 ||
+        std::memcmp(key + at + 1, curveKey_ + at + 1, (kCurveKeyLength - at - 1) * sizeof(double)) != 0)
+        return false;
+    BriscaFollower::Stage* stages[2] = {&from, &to};
+    const double* keys[2] = {curveKey_, key};
+    for (int32_t j = 0; j < 2; ++j) {
+        BriscaFollower::Stage& st = *stages[j];
+        const double t = keys[j][at];
+        st.Threshold = t * t;
+        st.Ratio = MapRatio(keys[j][at + 1]);
+        st.Knee = keys[j][at + 2];
+        st.Range = keys[j][at + 3];
+        st.Compressor = keys[j][3 + k] == 0;
+    }
+    return true;
+}
+
+void BriscaAudioEffectPlugin::RebuildShownCurve() {
+    // The full build's curve before the processor's conversion, its envelope's settings with it.
+    shownCurve_.CopyFrom(automaticCurve_);
+    BriscaFollower::BuildAutomaticCurve(&shownStage_, 1, nullptr, shownCurve_, 0, shownExtend_);
+    CopySquareRoots(levelShapeEnvelope_, shownCurve_);
+    shownAge_ = 0;
+    shownStale_ = false;
+    shownChanged_ = true;
+}
+
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     if (edition_.updateProcessing) return (this->*edition_.updateProcessing)(rate);
     BriscaFollower::Settings& s = settings_;
@@ -113,7 +148,18 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     CurveKey(key);
     const bool keepCurves = active && !customShape && !alwaysPrepareFully && validCurve_ &&
                             std::memcmp(key, curveKey_, sizeof key) == 0;
-    if (keepCurves) static_cast<BriscaFollower::SettingsValues&>(s) = BriscaFollower::SettingsValues();
+    // A move of the one stage's threshold alone keeps the curve too, read shifted along the
+    // diagonal where that gives the curve a build would.
+    BriscaFollower::Stage from, to;
+    BriscaFollower::CurveShiftValues shift;
+    bool shifted = false;
+    if (!keepCurves && active && !customShape && !alwaysPrepareFully && validCurve_ && MovedStage(key, from, to)) {
+        shift = BriscaFollower::ShiftBetween(s.Curve1, from, to);
+        shifted = shift.High > shift.Low;
+    }
+    shownChanged_ = true;
+    shownStale_ = false;
+    if (keepCurves || shifted) static_cast<BriscaFollower::SettingsValues&>(s) = BriscaFollower::SettingsValues();
     else s.Reset(active && !customShape); // the automatic build replaces curve 1's points
     s.Depth = P(DryWet);
     s.InputGain = inputGain_((P(TempGain) + P(InputGain)) * 0.05);
@@ -132,6 +178,17 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         } else if (keepCurves) {
             s.ReleaseThreshold = automaticReleaseThreshold_;
             CopySquareRoots(levelShapeEnvelope_, automaticCurve_);
+        } else if (shifted) {
+            if (to.Threshold <= 1) s.ReleaseThreshold = to.Threshold;
+            shownStage_ = to;
+            shownExtend_ = key[5] != 0;
+            // A block since the last shifted update: the moves go on, and the shown curve waits.
+            if (lastPrepareShifted_ && blockSincePrepare_ && shownAge_ < rate / 100) {
+                shownStale_ = true;
+                shownChanged_ = false;
+            } else {
+                RebuildShownCurve();
+            }
         } else {
             BriscaFollower::Stage stages[2];
             int32_t count = 0;
@@ -182,21 +239,47 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     } else {
         processor_.Inactive = true;
         validCurve_ = false;
+        channelsPrepared_ = false;
         // The look-ahead keeps running while inactive, so the delays keep their content.
         for (int32_t c = 0; c < 8; ++c) processor_.ResetChannel(channelStates_[c], true);
         levelShapeEnvelope_.ClearPoints();
         levelShapeEnvelope_.AddEndPoints(0, 1);
     }
 
-    ApplyDetectionParameters(s, rate);
+    const bool synchronised = ApplyDetectionParameters(s, rate);
 
-    processor_.ApplySettings(s, keepCurves);
-    for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
+    processor_.ApplySettings(s, keepCurves || shifted);
+    processor_.CurveShift = shifted ? shift : BriscaFollower::CurveShiftValues();
+    // A threshold move leaves the channels as they were prepared unless what they read changed.
+    const ARP& ar = processor_.AttackRelease;
+    const double channelKey[kChannelKeyLength] = {ar.PeakMode ? 1.0 : 0.0,
+                                                  ar.TrueRMSActive ? 1.0 : 0.0,
+                                                  ar.WindowLength,
+                                                  static_cast<double>(ar.ReleaseMode),
+                                                  ar.ManualReleaseCoefficient,
+                                                  static_cast<double>(processor_.LookAheadLength)};
+    if (!shifted || !channelsPrepared_ || synchronised ||
+        std::memcmp(channelKey, channelKey_, sizeof channelKey) != 0) {
+        for (int32_t c = 0; c < 8; ++c) processor_.PrepareChannel(channelStates_[c]);
+        std::copy(channelKey, channelKey + kChannelKeyLength, channelKey_);
+        channelsPrepared_ = true;
+    }
+    lastPrepareShifted_ = shifted;
+    blockSincePrepare_ = false;
 }
 
 void BriscaAudioEffectPlugin::Process(const ZuAudioTimeInfo*, float** inputs, float** outputs, int32_t n) {
     ZuScopedLock hold(GetLock());
     if (!inputs || !outputs || n <= 0) return;
+    // A block with no update before it: the threshold stopped moving, so the shown curve is the
+    // one the settings build.
+    if (shownStale_ && blockSincePrepare_) {
+        RebuildShownCurve();
+        levelShapeEnvelope_.PublishShown();
+        if (editorShapeControl_) editorShapeControl_->InvalidateAsync();
+    }
+    blockSincePrepare_ = true;
+    shownAge_ = std::min<int64_t>(shownAge_ + n, int64_t{1} << 40);
     const int32_t count = channelCount_;
     // Without a side-chain input the main input is also the side chain.
     processor_.ProcessBlock(inputs, outputs, sideChain_ && edition_.sideChainInput ? inputs + 8 : inputs, n, count,
@@ -248,7 +331,7 @@ void BriscaAudioEffectPlugin::ApplyTimeParameters(BriscaFollower::Settings& s, i
 }
 
 // Both editions: channel link, release mode and look-ahead (the latency the host reads).
-void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate) {
+bool BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings& s, int32_t rate) {
     const double link = P(LinkChannels);
     const bool crosses = BriscaFollower::LinkCrossesOne(processor_.Link, link);
     processor_.Link = link;
@@ -267,6 +350,7 @@ void BriscaAudioEffectPlugin::ApplyDetectionParameters(BriscaFollower::Settings&
 
     processor_.LookAheadLength = static_cast<int32_t>(ZuPluginParameter::RoundHalfUp(rate * P(LookAhead)));
     latency_.store(processor_.LookAheadLength, std::memory_order_relaxed);
+    return crosses;
 }
 
 void BriscaAudioEffectPlugin::FeedPeakMeters(double peak, int32_t n, int32_t channel) {

@@ -68,6 +68,27 @@ TEST_F(AudioThread, EveryParameterChangedOnceThenOneBlockMakesNoHeapCall) {
     EXPECT_EQ(failing, 0) << report;
 }
 
+// A threshold moved before every block of the logarithmic shape reads the kept curve shifted and
+// rebuilds the shown one now and then, and again when the moves stop: none of it on the heap.
+TEST_F(AudioThread, ThresholdMovedEveryBlockMakesNoHeapCall) {
+    auto p = Make(48000);
+    SetChoice(*p, DynTest::Effect::ShapeMode, 2, 3);
+    SetValue(*p, DynTest::Effect::KneeSize1, 0);
+    SetValue(*p, DynTest::Effect::Ratio1, 4);
+    Blocks blocks(64);
+    for (int b = 0; b < 50; ++b) blocks.Run(*p);
+    int64_t calls = 0;
+    for (int b = 0; b < 400; ++b) {
+        // Moves for 60 blocks, still for 20.
+        if (b % 80 < 60) SetValue(*p, DynTest::Effect::Threshold1, 0.2 + 0.004 * (b % 80));
+        ZuTest::ThreadAllocationScope scope;
+        blocks.Run(*p);
+        calls += scope.Allocations();
+    }
+    EXPECT_NE(Fx(*p).Follower().CurveShift.Offset, 0);
+    EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 
 

@@ -1,11 +1,13 @@
 // A prepare rebuilds only what a change touches (the level shape for a threshold, not the
 // times, the filters or the delay): over random changes between and within blocks, its output
-// is the one of prepares that rebuild everything, bit for bit.
+// is the one of prepares that rebuild everything, bit for bit (to rounding where a threshold
+// move reads the kept curve shifted).
 
 #include "EffectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -69,8 +71,15 @@ TEST_F(IncrementalPrepare, RandomChangesGiveTheOutputOfFullPrepares) {
             const int32_t block = static_cast<int32_t>(n);
             const std::vector<float> a = Run(*partial, part, nullptr, block);
             const std::vector<float> b = Run(*full, part, nullptr, block);
-            ASSERT_EQ(0, std::memcmp(a.data(), b.data(), n * sizeof(float)))
-                << "seed " << seed << ", block " << step << " at sample " << at;
+            if (Fx(*partial).Follower().CurveShift.Offset == 0) {
+                ASSERT_EQ(0, std::memcmp(a.data(), b.data(), n * sizeof(float)))
+                    << "seed " << seed << ", block " << step << " at sample " << at;
+            } else {
+                // A threshold move read through the kept curve: the full build's gain to rounding.
+                for (size_t i = 0; i < n; ++i)
+                    ASSERT_LE(std::fabs(a[i] - b[i]), 1e-6 * std::fabs(b[i]) + 1e-30)
+                        << "seed " << seed << ", block " << step << " at sample " << at + i;
+            }
             at += n;
             ++step;
         }

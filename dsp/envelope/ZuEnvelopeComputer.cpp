@@ -131,7 +131,8 @@ bool IsSmooth(const ZuEnvelope::PointList& p, int32_t i) {
 } // namespace
 
 template <bool InPlace>
-ZuEnvelopeComputer::Item* ZuEnvelopeComputer::SegmentItem(const ZuEnvelope& envelope, int32_t i, bool sse2, Item* at) {
+ZuEnvelopeComputer::Item* ZuEnvelopeComputer::SegmentItem(const ZuEnvelope& envelope, int32_t i, bool smooth, bool sse2,
+                                                          Item* at) {
     const ZuEnvelope::Point& P = *envelope.Points[i - 1];
     const ZuEnvelope::Point& Q = *envelope.Points[i];
     const ZuPointD p0 = At(P), p1 = At(Q);
@@ -147,7 +148,7 @@ ZuEnvelopeComputer::Item* ZuEnvelopeComputer::SegmentItem(const ZuEnvelope& enve
     if (P.Type == ZuEnvelope::TypePulses) return Put<InPlace, ItemPulses>(at, p0, p1, P.c);
     // A constant stands in until the neighbours exist: flat to a smooth segment before it,
     // and harmless should the build stop early.
-    if (IsSmooth(envelope.Points, i)) return Put<InPlace, ItemConstant>(at, Q.x, P.y);
+    if (smooth) return Put<InPlace, ItemConstant>(at, Q.x, P.y);
     if (std::fabs(P.y - Q.y) < 1e-20) return Put<InPlace, ItemConstant>(at, Q.x, P.y);
     if (P.IsStraight()) return Put<InPlace, ItemLinear>(at, p0, p1);
     switch (P.Type) {
@@ -183,8 +184,11 @@ void ZuEnvelopeComputer::BuildFresh(const ZuEnvelope& envelope) {
     }
     const bool sse2 = ZuHasSse2();
     Items.Append(Make<ItemConstant>(p[0]->x, p[0]->y));
+    bool anySmooth = false;
     for (int32_t i = 1; i < n; ++i) {
-        Item* item = SegmentItem<false>(envelope, i, sse2, nullptr);
+        const bool smooth = IsSmooth(p, i);
+        anySmooth = anySmooth || smooth;
+        Item* item = SegmentItem<false>(envelope, i, smooth, sse2, nullptr);
         try {
             Items.Append(item);
         } catch (...) {
@@ -193,8 +197,8 @@ void ZuEnvelopeComputer::BuildFresh(const ZuEnvelope& envelope) {
         }
     }
     Items.Append(Make<ItemConstant>(Open, p[n - 1]->y));
-    SmoothSegments<false>(envelope, sse2);
-    SmoothPoints<false>(envelope);
+    if (anySmooth) SmoothSegments<false>(envelope, sse2);
+    SmoothPoints<false>(envelope, sse2);
     LastPosition = MinX;
     layoutPoints_ = n;
 }
@@ -218,11 +222,15 @@ bool ZuEnvelopeComputer::RebuildInPlace(const ZuEnvelope& envelope) {
     MinX = envelope.MinX;
     MaxX = envelope.MaxX;
     Put<true, ItemConstant>(Segment<true>(0), p[0]->x, p[0]->y);
-    for (int32_t i = 1; i < n; ++i)
-        if (!SegmentItem<true>(envelope, i, sse2, Segment<true>(i))) return false;
+    bool anySmooth = false;
+    for (int32_t i = 1; i < n; ++i) {
+        const bool smooth = IsSmooth(p, i);
+        anySmooth = anySmooth || smooth;
+        if (!SegmentItem<true>(envelope, i, smooth, sse2, Segment<true>(i))) return false;
+    }
     Put<true, ItemConstant>(Segment<true>(n), Open, p[n - 1]->y);
-    SmoothSegments<true>(envelope, sse2);
-    if (!SmoothPoints<true>(envelope)) return false;
+    if (anySmooth) SmoothSegments<true>(envelope, sse2);
+    if (!SmoothPoints<true>(envelope, sse2)) return false;
     LastPosition = MinX;
     return true;
 }
@@ -262,10 +270,9 @@ void ZuEnvelopeComputer::SmoothSegments(const ZuEnvelope& envelope, bool sse2) {
 // point i and item i + 1 the one right of it. Building afresh it notes the layout; in place a
 // transition that comes or goes answers false.
 template <bool InPlace>
-bool ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope) {
+bool ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope, bool sse2) {
     const ZuEnvelope::PointList& p = envelope.Points;
     const int32_t n = p.Count();
-    const bool sse2 = ZuHasSse2();
     if constexpr (!InPlace) {
         // Each slot has its entry (Reserve and Make keep the room): no heap call.
         segmentAt_.RemoveAll();

@@ -156,11 +156,11 @@ private:
     // constant stand-in. In place it goes over `at`, and a bad type answers null instead of
     // throwing.
     template <bool InPlace>
-    Item* SegmentItem(const ZuEnvelope& envelope, int32_t i, bool sse2, Item* at);
+    Item* SegmentItem(const ZuEnvelope& envelope, int32_t i, bool smooth, bool sse2, Item* at);
     template <bool InPlace>
     void SmoothSegments(const ZuEnvelope& envelope, bool sse2);
     template <bool InPlace>
-    bool SmoothPoints(const ZuEnvelope& envelope);
+    bool SmoothPoints(const ZuEnvelope& envelope, bool sse2);
     // Segment item j before the transitions: Items[j] while building afresh, else where the
     // last build put it.
     template <bool InPlace>

@@ -377,21 +377,16 @@ int32_t ZuAudioPluginVST3Adapter::ArrangeBuses(const AudioBusBuffers* buses, int
                                                float** slots) {
     int32_t given = 0;
     const int32_t n = std::min(groups, ZuAudioPlugin::kSlots / S);
-    for (int32_t b = 0; b < n; ++b) {
-        float** group = slots + b * S;
-        int32_t c = 0;
-        if (b < hostBuses && buses) {
-            const AudioBusBuffers& bus = buses[b];
-            const int32_t channels = std::clamp(bus.numChannels, 0, S);
-            if (bus.channelBuffers32 && channels > 0) {
-                for (; c < channels; ++c) group[c] = bus.channelBuffers32[c];
-            } else {
-                const int32_t stand = std::clamp(channels > 0 ? channels : busChannels, 0, S);
-                for (; c < stand; ++c) group[c] = standIn + static_cast<size_t>(given++) * standInStep;
-            }
+    for (int32_t i = 0; i < n * S; ++i) slots[i] = nullptr;
+    for (int32_t b = 0; b < n && b < hostBuses && buses; ++b) {
+        const AudioBusBuffers& bus = buses[b];
+        const int32_t channels = std::clamp(bus.numChannels, 0, S);
+        if (bus.channelBuffers32 && channels > 0) {
+            for (int32_t c = 0; c < channels; ++c) slots[b * S + c] = bus.channelBuffers32[c];
+        } else {
+            const int32_t stand = std::clamp(channels > 0 ? channels : busChannels, 0, S);
+            for (int32_t c = 0; c < stand; ++c) slots[b * S + c] = standIn + static_cast<size_t>(given++) * standInStep;
         }
-        // Each slot written once: the group's channels, then null.
-        for (; c < S; ++c) group[c] = nullptr;
     }
     return given;
 }

@@ -11,21 +11,17 @@
 
 namespace {
 
-struct TypeInfo {
-    int32_t flags;
-    const char* description;
-};
-
-const TypeInfo Types[ZuEnvelope::TypeCount] = {
-    {6, "Fastest, minimal curvature freedom."},
-    {6, "Fast, average curvature freedom."},
-    {6, "Very slow, very high curvature freedom."},
-    {3, "Normal speed, curvature adjustable in both axes."},
-    {6, "Double curved shape."},
-    {4, "Fast, no curvature, provides smooth connection between neighboring segments."},
-    {4, "Fast, no curvature, provides smooth connection between neighboring segments."},
-    {2, "Stairs-like image, curvature controls number of stairs."},
-    {2, "Pulses, curvature controls number of pulses."},
+// The descriptions of the segment types, in type order.
+const char* const TypeDescriptions[ZuEnvelope::TypeCount] = {
+    "Fastest, minimal curvature freedom.",
+    "Fast, average curvature freedom.",
+    "Very slow, very high curvature freedom.",
+    "Normal speed, curvature adjustable in both axes.",
+    "Double curved shape.",
+    "Fast, no curvature, provides smooth connection between neighboring segments.",
+    "Fast, no curvature, provides smooth connection between neighboring segments.",
+    "Stairs-like image, curvature controls number of stairs.",
+    "Pulses, curvature controls number of pulses.",
 };
 
 const char* const SmoothingDescriptions[] = {
@@ -67,23 +63,12 @@ int32_t ImpliedType(double c) { return std::fabs(c) < Tiny ? ZuEnvelope::TypeFou
 
 } // namespace
 
-int32_t ZuEnvelope::GetTypeFlags(int32_t type) noexcept {
-    return type >= 0 && type < TypeCount ? Types[type].flags : 0;
-}
-
 ZuString ZuEnvelope::GetTypeDescription(int32_t type) {
-    return type >= 0 && type < TypeCount ? ZuString(Types[type].description) : ZuString();
+    return type >= 0 && type < TypeCount ? ZuString(TypeDescriptions[type]) : ZuString();
 }
 
 ZuString ZuEnvelope::GetSmoothingTypeDescription(int32_t type) {
     return type >= 0 && type < 2 ? ZuString(SmoothingDescriptions[type]) : ZuString();
-}
-
-bool ZuEnvelope::Point::IsStraight() const noexcept {
-    const int32_t flags = GetTypeFlags(Type);
-    if ((flags & UsesCx) && !(std::fabs(cx) < 1e-20)) return false;
-    if ((flags & UsesC) && !(std::fabs(c) < 1e-20)) return false;
-    return true;
 }
 
 ZuString ZuEnvelope::Point::GetCurvatureText() const {

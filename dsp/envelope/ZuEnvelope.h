@@ -45,8 +45,14 @@ public:
         Point() = default;
         Point(double x, double y, double c) : x(x), y(y), c(c) {}
 
-        // No curvature that its type reads (types that read neither are straight).
-        bool IsStraight() const noexcept;
+        // No curvature that its type reads (types that read neither are straight). Inline: a
+        // curve rebuilt on the audio thread asks it of every segment.
+        bool IsStraight() const noexcept {
+            const int32_t flags = GetTypeFlags(Type);
+            if ((flags & UsesCx) && !(cx < 1e-20 && cx > -1e-20)) return false;
+            if ((flags & UsesC) && !(c < 1e-20 && c > -1e-20)) return false;
+            return true;
+        }
         // The curvature as the editor shows it: "25%", "50% x -25%", "16 stairs", "4 pulses";
         // empty for the types without curvature.
         ZuString GetCurvatureText() const;
@@ -68,7 +74,10 @@ public:
     using PointList = ZuOwnedList<Point, 2>;
 
     // The type flags (UsesCx, UsesC) of a segment type; 0 outside 0 ... 8.
-    static int32_t GetTypeFlags(int32_t type) noexcept;
+    static int32_t GetTypeFlags(int32_t type) noexcept {
+        constexpr int32_t flags[TypeCount] = {6, 6, 6, 3, 6, 4, 4, 2, 2};
+        return type >= 0 && type < TypeCount ? flags[type] : 0;
+    }
     // The editor's description of a segment type and of a smoothing type; empty outside.
     static ZuString GetTypeDescription(int32_t type);
     static ZuString GetSmoothingTypeDescription(int32_t type);

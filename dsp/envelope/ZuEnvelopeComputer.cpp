@@ -47,12 +47,25 @@ ZuEnvelopeComputer::Item* ZuEnvelopeComputer::Make(A&&... arguments) {
         slot = freeSlots_[n - 1];
         freeSlots_.RemoveAt(n - 1);
     } else {
-        // Room in the free list for every slot there will be, so Recycle never grows it.
+        // Room in the free list for every slot there will be, so Recycle never grows it, and
+        // in the layout for a segment per slot.
         freeSlots_.KeepCapacity(SlotCount() + 2);
+        segmentAt_.KeepCapacity(SlotCount() + 2);
         slot = NewSlot();
     }
     // Item constructors do not throw.
     return new (slot) K(std::forward<A>(arguments)...);
+}
+
+template <bool InPlace, typename K, typename... A>
+ZuEnvelopeComputer::Item* ZuEnvelopeComputer::Put(Item* at, A&&... arguments) {
+    if constexpr (InPlace) {
+        static_assert(sizeof(K) <= kSlotSize && alignof(K) <= kSlotAlign);
+        // The item there has nothing to release; the slot takes the new one as it is.
+        return new (static_cast<void*>(at)) K(std::forward<A>(arguments)...);
+    } else {
+        return Make<K>(std::forward<A>(arguments)...);
+    }
 }
 
 void ZuEnvelopeComputer::Recycle(Item* item) noexcept {
@@ -75,6 +88,7 @@ void ZuEnvelopeComputer::RecycleAll() noexcept {
 void ZuEnvelopeComputer::Reserve(int32_t n) {
     Items.KeepCapacity(n);
     freeSlots_.KeepCapacity(n);
+    segmentAt_.KeepCapacity(n);
     while (SlotCount() < n) freeSlots_.Append(NewSlot());
 }
 
@@ -101,6 +115,58 @@ int32_t ZuEnvelopeComputer::StepCount(double c) noexcept {
 }
 
 void ZuEnvelopeComputer::Build(const ZuEnvelope& envelope) {
+    // A parameter that moves keeps the points' count, types and smoothing: the common rebuild.
+    if (layoutPoints_ == envelope.Points.Count() && RebuildInPlace(envelope)) return;
+    BuildFresh(envelope);
+}
+
+namespace {
+
+// Item i is the segment from point i - 1 to point i; a smooth one waits for its neighbours.
+bool IsSmooth(const ZuEnvelope::PointList& p, int32_t i) {
+    const ZuEnvelope::Point& P = *p[i - 1];
+    return !(std::fabs(p[i]->x - P.x) <= 1e-8) && (P.Type == ZuEnvelope::TypeSmooth1 || P.Type == ZuEnvelope::TypeSmooth2);
+}
+
+} // namespace
+
+template <bool InPlace>
+ZuEnvelopeComputer::Item* ZuEnvelopeComputer::SegmentItem(const ZuEnvelope& envelope, int32_t i, bool smooth, bool sse2,
+                                                          Item* at) {
+    const ZuEnvelope::Point& P = *envelope.Points[i - 1];
+    const ZuEnvelope::Point& Q = *envelope.Points[i];
+    const ZuPointD p0 = At(P), p1 = At(Q);
+    if (std::fabs(Q.x - P.x) <= 1e-8) return Put<InPlace, ItemConstant>(at, Q.x, P.y);
+    if (P.Type < 0 || P.Type >= ZuEnvelope::TypeCount) {
+        if constexpr (InPlace) return nullptr;
+        else ZuRaise(ZuException::Failure, "Invalid control point type.");
+    }
+    if (P.Type == ZuEnvelope::TypeStairs) {
+        if (StepCount(P.c) > 1) return Put<InPlace, ItemStairs>(at, p0, p1, P.c);
+        return Put<InPlace, ItemConstant>(at, Q.x, P.y);
+    }
+    if (P.Type == ZuEnvelope::TypePulses) return Put<InPlace, ItemPulses>(at, p0, p1, P.c);
+    // A constant stands in until the neighbours exist: flat to a smooth segment before it,
+    // and harmless should the build stop early.
+    if (smooth) return Put<InPlace, ItemConstant>(at, Q.x, P.y);
+    if (std::fabs(P.y - Q.y) < 1e-20) return Put<InPlace, ItemConstant>(at, Q.x, P.y);
+    if (P.IsStraight()) return Put<InPlace, ItemLinear>(at, p0, p1);
+    switch (P.Type) {
+    case ZuEnvelope::TypeQuadratic:
+        return sse2 ? Put<InPlace, ItemQuadraticSSE>(at, p0, p1, P.c) : Put<InPlace, ItemQuadratic>(at, p0, p1, P.c);
+    case ZuEnvelope::TypeFourthOrder:
+        return sse2 ? Put<InPlace, ItemFourthOrderSSE>(at, p0, p1, P.c)
+                    : Put<InPlace, ItemFourthOrder>(at, p0, p1, P.c);
+    case ZuEnvelope::TypeExponential: return Put<InPlace, ItemExponencial>(at, p0, p1, P.c);
+    case ZuEnvelope::TypeBezier:
+        return sse2 ? Put<InPlace, ItemBezierSSE>(at, p0, p1, P.cx, P.c)
+                    : Put<InPlace, ItemBezier>(at, p0, p1, P.cx, P.c);
+    default: return Put<InPlace, ItemDouble>(at, p0, p1, P.c);
+    }
+}
+
+void ZuEnvelopeComputer::BuildFresh(const ZuEnvelope& envelope) {
+    layoutPoints_ = -1;
     Cursor = 0;
     Items.KeepCapacity(0);
     RecycleAll();
@@ -113,49 +179,16 @@ void ZuEnvelopeComputer::Build(const ZuEnvelope& envelope) {
         LastPosition = MinX;
         ZeroFrom = Open;
         Items.Append(Make<ItemConstant>(Open, n == 0 ? (envelope.MinY + envelope.MaxY) / 2 : p[0]->y));
+        layoutPoints_ = n;
         return;
     }
     const bool sse2 = ZuHasSse2();
     Items.Append(Make<ItemConstant>(p[0]->x, p[0]->y));
-    // Item i is the segment from point i - 1 to point i.
-    auto smooth = [&](int32_t i) {
-        const ZuEnvelope::Point& P = *p[i - 1];
-        return !(std::fabs(p[i]->x - P.x) <= 1e-8) &&
-               (P.Type == ZuEnvelope::TypeSmooth1 || P.Type == ZuEnvelope::TypeSmooth2);
-    };
+    bool anySmooth = false;
     for (int32_t i = 1; i < n; ++i) {
-        const ZuEnvelope::Point& P = *p[i - 1];
-        const ZuEnvelope::Point& Q = *p[i];
-        const ZuPointD p0 = At(P), p1 = At(Q);
-        Item* item = nullptr;
-        if (std::fabs(Q.x - P.x) <= 1e-8) item = Make<ItemConstant>(Q.x, P.y);
-        else if (P.Type < 0 || P.Type >= ZuEnvelope::TypeCount)
-            ZuRaise(ZuException::Failure, "Invalid control point type.");
-        else if (P.Type == ZuEnvelope::TypeStairs) {
-            if (StepCount(P.c) > 1) item = Make<ItemStairs>(p0, p1, P.c);
-            else item = Make<ItemConstant>(Q.x, P.y);
-        } else if (P.Type == ZuEnvelope::TypePulses) item = Make<ItemPulses>(p0, p1, P.c);
-        else if (smooth(i)) {
-            // A constant stands in until the neighbours exist: flat to a smooth segment
-            // before it, and harmless should the build stop early.
-            item = Make<ItemConstant>(Q.x, P.y);
-        } else if (std::fabs(P.y - Q.y) < 1e-20) item = Make<ItemConstant>(Q.x, P.y);
-        else if (P.IsStraight()) item = Make<ItemLinear>(p0, p1);
-        else {
-            switch (P.Type) {
-            case ZuEnvelope::TypeQuadratic:
-                item = sse2 ? Make<ItemQuadraticSSE>(p0, p1, P.c) : Make<ItemQuadratic>(p0, p1, P.c);
-                break;
-            case ZuEnvelope::TypeFourthOrder:
-                item = sse2 ? Make<ItemFourthOrderSSE>(p0, p1, P.c) : Make<ItemFourthOrder>(p0, p1, P.c);
-                break;
-            case ZuEnvelope::TypeExponential: item = Make<ItemExponencial>(p0, p1, P.c); break;
-            case ZuEnvelope::TypeBezier:
-                item = sse2 ? Make<ItemBezierSSE>(p0, p1, P.cx, P.c) : Make<ItemBezier>(p0, p1, P.cx, P.c);
-                break;
-            default: item = Make<ItemDouble>(p0, p1, P.c); break;
-            }
-        }
+        const bool smooth = IsSmooth(p, i);
+        anySmooth = anySmooth || smooth;
+        Item* item = SegmentItem<false>(envelope, i, smooth, sse2, nullptr);
         try {
             Items.Append(item);
         } catch (...) {
@@ -164,84 +197,161 @@ void ZuEnvelopeComputer::Build(const ZuEnvelope& envelope) {
         }
     }
     Items.Append(Make<ItemConstant>(Open, p[n - 1]->y));
+    if (anySmooth) SmoothSegments<false>(envelope, sse2);
+    SmoothPoints<false>(envelope, sse2);
+    LastPosition = MinX;
+    layoutPoints_ = n;
+}
 
-    // The smooth segments, in order, once their neighbours exist.
+bool ZuEnvelopeComputer::RebuildInPlace(const ZuEnvelope& envelope) {
+    const ZuEnvelope::PointList& p = envelope.Points;
+    const int32_t n = p.Count();
+    if (n < 2) {
+        if (Items.Count() != 1) return false;
+        Put<true, ItemConstant>(Items[0], Open, n == 0 ? (envelope.MinY + envelope.MaxY) / 2 : p[0]->y);
+        MinX = envelope.MinX;
+        MaxX = envelope.MaxX;
+        Cursor = 0;
+        LastPosition = MinX;
+        ZeroFrom = Open;
+        return true;
+    }
+    if (segmentAt_.Count() != n + 1) return false;
+    const bool sse2 = ZuHasSse2();
+    Cursor = 0;
+    MinX = envelope.MinX;
+    MaxX = envelope.MaxX;
+    Put<true, ItemConstant>(Segment<true>(0), p[0]->x, p[0]->y);
+    bool anySmooth = false;
     for (int32_t i = 1; i < n; ++i) {
-        if (!smooth(i)) continue;
+        const bool smooth = IsSmooth(p, i);
+        anySmooth = anySmooth || smooth;
+        if (!SegmentItem<true>(envelope, i, smooth, sse2, Segment<true>(i))) return false;
+    }
+    Put<true, ItemConstant>(Segment<true>(n), Open, p[n - 1]->y);
+    if (anySmooth) SmoothSegments<true>(envelope, sse2);
+    if (!SmoothPoints<true>(envelope, sse2)) return false;
+    LastPosition = MinX;
+    return true;
+}
+
+// The smooth segments, in order, once their neighbours exist.
+template <bool InPlace>
+void ZuEnvelopeComputer::SmoothSegments(const ZuEnvelope& envelope, bool sse2) {
+    const ZuEnvelope::PointList& p = envelope.Points;
+    const int32_t n = p.Count();
+    for (int32_t i = 1; i < n; ++i) {
+        if (!IsSmooth(p, i)) continue;
         const ZuEnvelope::Point& a = *p[std::max(i - 2, 0)];
         const ZuEnvelope::Point& b = *p[i - 1];
         const ZuEnvelope::Point& c = *p[i];
         const ZuEnvelope::Point& d = *p[std::min(n - 1, i + 1)];
         double mb, mc;
         if (b.Type == ZuEnvelope::TypeSmooth1) {
-            mb = Items[i - 1]->LeftDerivative(b.x);
-            mc = Items[i + 1]->RightDerivative(c.x);
+            mb = Segment<InPlace>(i - 1)->LeftDerivative(b.x);
+            mc = Segment<InPlace>(i + 1)->RightDerivative(c.x);
         } else {
             mb = AveragedSlope(a, b, c);
             mc = AveragedSlope(b, c, d);
         }
         ZuCubic cubic;
         cubic.SetHermite(At(b), mb, At(c), mc);
-        Item* item = sse2 ? Make<ItemCubicSSE>(c.x, cubic) : Make<ItemCubic>(c.x, cubic);
-        Recycle(Items[i]);
-        Items[i] = item;
+        Item*& slot = Segment<InPlace>(i);
+        Item* item = sse2 ? Put<InPlace, ItemCubicSSE>(slot, c.x, cubic) : Put<InPlace, ItemCubic>(slot, c.x, cubic);
+        if constexpr (!InPlace) {
+            Recycle(slot);
+            slot = item;
+        }
     }
-
-    SmoothPoints(envelope);
-    LastPosition = MinX;
 }
 
 // Transitions around smoothed points, from the last point down, so that inserting above
 // index i leaves the items of the lower points where they are: item i is the segment left of
-// point i and item i + 1 the one right of it.
-void ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope) {
+// point i and item i + 1 the one right of it. Building afresh it notes the layout; in place a
+// transition that comes or goes answers false.
+template <bool InPlace>
+bool ZuEnvelopeComputer::SmoothPoints(const ZuEnvelope& envelope, bool sse2) {
     const ZuEnvelope::PointList& p = envelope.Points;
     const int32_t n = p.Count();
-    const bool sse2 = ZuHasSse2();
+    if constexpr (!InPlace) {
+        // Each slot has its entry (Reserve and Make keep the room): no heap call.
+        segmentAt_.RemoveAll();
+        segmentAt_.AppendRepeated(n + 1, 0);
+    }
     ZeroFrom = Open;
     bool seen = false;
     for (int32_t i = n - 1; i >= 0; --i) {
+        // In place: a transition follows the point's left segment in the last build's layout.
+        bool transitionThere = false;
+        if constexpr (InPlace) transitionThere = segmentAt_[i + 1] - segmentAt_[i] == 2;
         const ZuEnvelope::Point& pt = *p[i];
-        if ((i > 0 && std::fabs(p[i - 1]->x - pt.x) <= 1e-8) || (i < n - 1 && std::fabs(p[i + 1]->x - pt.x) <= 1e-8))
+        if ((i > 0 && std::fabs(p[i - 1]->x - pt.x) <= 1e-8) || (i < n - 1 && std::fabs(p[i + 1]->x - pt.x) <= 1e-8)) {
+            if (transitionThere) return false;
             continue;
+        }
         if (std::fabs(pt.y) < 1e-50) {
             if (!seen) ZeroFrom = pt.x;
         } else {
             seen = true;
         }
-        if (std::fabs(pt.SmoothX1) < 1e-5 && std::fabs(pt.SmoothX2) < 1e-5) continue;
+        if (std::fabs(pt.SmoothX1) < 1e-5 && std::fabs(pt.SmoothX2) < 1e-5) {
+            if (transitionThere) return false;
+            continue;
+        }
         double xa = 0, xb = 0;
         envelope.GetPointHandles(i, xa, xb);
-        Item* left = Items[i];
-        Item* right = Items[i + 1];
+        Item* left = Segment<InPlace>(i);
+        Item* right = Segment<InPlace>(i + 1);
         const double ya = left->ValueAt(xa), yb = right->ValueAt(xb);
-        if (std::fabs(ya - yb) < 1e-50 && std::fabs(ya - pt.y) < 1e-50) continue;
+        if (std::fabs(ya - yb) < 1e-50 && std::fabs(ya - pt.y) < 1e-50) {
+            if (transitionThere) return false;
+            continue;
+        }
         const double ma = left->LeftDerivative(xa), mb = right->RightDerivative(xb);
-        Item* transition = nullptr;
         if (pt.SmoothingType == 0 || pt.SmoothingType == 1) {
+            Item* at = nullptr;
+            if constexpr (InPlace) {
+                if (!transitionThere) return false;
+                at = Items[segmentAt_[i] + 1];
+            }
             double t = -1;
             if (pt.SmoothingType == 0 && !(std::fabs(ma - mb) < 1e-50)) t = ((ya - yb) - (xa - xb) * mb) / (mb - ma);
             const ZuPointD a{xa, ya}, b{xb, yb};
+            Item* transition = nullptr;
             if (t >= 1e-10 && t <= (xb - xa) - 1e-10) {
                 const ZuPointD control{xa + t, ya + ma * t};
-                if (sse2) transition = Make<ItemBezierSSE>(a, control, b);
-                else transition = Make<ItemBezier>(a, control, b);
+                if (sse2) transition = Put<InPlace, ItemBezierSSE>(at, a, control, b);
+                else transition = Put<InPlace, ItemBezier>(at, a, control, b);
             } else {
                 ZuCubic cubic;
                 cubic.SetHermite(a, ma, b, mb);
-                transition = sse2 ? Make<ItemCubicSSE>(xb, cubic) : Make<ItemCubic>(xb, cubic);
+                transition = sse2 ? Put<InPlace, ItemCubicSSE>(at, xb, cubic) : Put<InPlace, ItemCubic>(at, xb, cubic);
             }
-            try {
-                Items.InsertAt(i + 1, transition);
-            } catch (...) {
-                Recycle(transition);
-                throw;
+            if constexpr (!InPlace) {
+                try {
+                    Items.InsertAt(i + 1, transition);
+                } catch (...) {
+                    Recycle(transition);
+                    throw;
+                }
+                segmentAt_[i + 1] = 1;
             }
+        } else if (transitionThere) {
+            return false;
         }
         if (std::fabs(yb) >= 1e-50) seen = true;
         else if (!seen) ZeroFrom = xb;
         left->End = xa;
     }
+    if constexpr (!InPlace) {
+        // Each segment moves up by the transitions after the points below it.
+        int32_t shift = 0;
+        for (int32_t j = 0; j <= n; ++j) {
+            shift += segmentAt_[j];
+            segmentAt_[j] = j + shift;
+        }
+    }
+    return true;
 }
 
 template <typename T, typename FillItem>

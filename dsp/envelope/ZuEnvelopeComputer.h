@@ -146,16 +146,44 @@ private:
         const int32_t last = Items.Count() - 1;
         while (Cursor < last && Items[Cursor]->End <= x) ++Cursor;
     }
-    void SmoothPoints(const ZuEnvelope& envelope);
+    // The chain made afresh; records where each segment item lands for RebuildInPlace.
+    void BuildFresh(const ZuEnvelope& envelope);
+    // The chain's items built again in the slots they hold, when the points give the last build's
+    // layout (point count, and a smoothing transition at the same points); false otherwise, and
+    // the chain is then left for BuildFresh to replace.
+    bool RebuildInPlace(const ZuEnvelope& envelope);
+    // Item i (from point i - 1 to point i) as the first pass makes it: a smooth segment gets a
+    // constant stand-in. In place it goes over `at`, and a bad type answers null instead of
+    // throwing.
+    template <bool InPlace>
+    Item* SegmentItem(const ZuEnvelope& envelope, int32_t i, bool smooth, bool sse2, Item* at);
+    template <bool InPlace>
+    void SmoothSegments(const ZuEnvelope& envelope, bool sse2);
+    template <bool InPlace>
+    bool SmoothPoints(const ZuEnvelope& envelope, bool sse2);
+    // Segment item j before the transitions: Items[j] while building afresh, else where the
+    // last build put it.
+    template <bool InPlace>
+    Item*& Segment(int32_t j) noexcept {
+        if constexpr (InPlace) return Items[segmentAt_[j]];
+        else return Items[j];
+    }
     // An item of kind K in a free slot (a new one when none is free).
     template <typename K, typename... A>
     Item* Make(A&&... arguments);
+    // An item of kind K in the slot of `at` (every slot holds every kind), or in a free slot.
+    template <bool InPlace, typename K, typename... A>
+    Item* Put(Item* at, A&&... arguments);
     // The item's slot becomes free again.
     void Recycle(Item* item) noexcept;
     void RecycleAll() noexcept;
 
     ItemList Items;
     ZuList<void*, 2> freeSlots_;
+    // Where the last build put segment item j (0 ... points) in Items, for the points count
+    // layoutPoints_; -1 when the last build did not finish. Room for every slot is kept.
+    ZuList<int32_t, 2> segmentAt_;
+    int32_t layoutPoints_ = -1;
     double LastPosition = 0;
     int32_t Cursor = 0;
     double MinX = 0;

@@ -562,10 +562,13 @@ void ZuAudioPluginVST3Adapter::DeliverEvents(IEventList& events) {
 }
 
 void ZuAudioPluginVST3Adapter::HandOverEvents(IEventList& events) {
+    // An event queued meanwhile goes with the next block.
+    if (midiQueued_.load(std::memory_order_relaxed) == 0) return;
     ZuScopedLock hold(midiOutputLock_);
     for (int32_t i = 0; i < midiOutput_.Count(); ++i) events.addEvent(midiOutput_[i]);
     // The storage stays: the next block's notes need no allocation.
     midiOutput_.RemoveAll(true);
+    midiQueued_.store(0, std::memory_order_relaxed);
 }
 
 void ZuAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* message) {
@@ -590,6 +593,7 @@ void ZuAudioPluginVST3Adapter::GenerateMIDIEvent(int32_t offset, const uint8_t* 
         }
         ZuScopedLock hold(midiOutputLock_);
         if (midiOutput_.Count() < kMaxQueuedEvents) midiOutput_.Append(e);
+        midiQueued_.store(midiOutput_.Count(), std::memory_order_relaxed);
     });
 }
 

@@ -194,6 +194,8 @@ private:
 
     ZuLock midiOutputLock_;
     ZuList<Vst3::Event> midiOutput_;
+    // The count of midiOutput_, set under its lock: a block with nothing to hand over takes no lock.
+    std::atomic<int32_t> midiQueued_{0};
     ZuList<float> silentInput_;
     ZuList<float> spareOutput_;
     // The blocks' channel slots: the groups' slots are arranged anew every block, the rest stay

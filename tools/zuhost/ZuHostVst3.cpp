@@ -123,6 +123,11 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
+    // A queue the host hands out again for another block: its storage stays.
+    void Reset(ParamID id) {
+        id_ = id;
+        points_.clear();
+    }
     ParamID getParameterId() override { return id_; }
     int32 getPointCount() override { return static_cast<int32>(points_.size()); }
     tresult getPoint(int32 index, int32& offset, ParamValue& value) override {
@@ -158,25 +163,27 @@ public:
         *obj = nullptr;
         return kNoInterface;
     }
-    int32 getParameterCount() override { return static_cast<int32>(queues_.size()); }
+    int32 getParameterCount() override { return static_cast<int32>(used_); }
     IParamValueQueue* getParameterData(int32 index) override {
-        return index >= 0 && static_cast<size_t>(index) < queues_.size() ? queues_[static_cast<size_t>(index)].get()
-                                                                           : nullptr;
+        return index >= 0 && static_cast<size_t>(index) < used_ ? queues_[static_cast<size_t>(index)].get() : nullptr;
     }
     IParamValueQueue* addParameterData(const ParamID& id, int32& index) override {
-        for (size_t i = 0; i < queues_.size(); ++i)
+        for (size_t i = 0; i < used_; ++i)
             if (queues_[i]->getParameterId() == id) {
                 index = static_cast<int32>(i);
                 return queues_[i].get();
             }
-        queues_.push_back(std::make_unique<ValueQueue>(id));
-        index = static_cast<int32>(queues_.size() - 1);
-        return queues_.back().get();
+        // As a host keeps its queues from block to block: a new one only past all seen before.
+        if (used_ < queues_.size()) queues_[used_]->Reset(id);
+        else queues_.push_back(std::make_unique<ValueQueue>(id));
+        index = static_cast<int32>(used_);
+        return queues_[used_++].get();
     }
-    void Clear() { queues_.clear(); }
+    void Clear() { used_ = 0; }
 
 private:
     std::vector<std::unique_ptr<ValueQueue>> queues_;
+    size_t used_ = 0;
 };
 
 class EventList final : public HostObject<IEventList> {
@@ -459,10 +466,12 @@ public:
         data.inputEvents = &inEvents_;
         data.outputEvents = &outEvents_;
         data.processContext = &ctx;
-        {
-            // Changes a host thread set meanwhile join this block's queue (before arming: the
-            // lock is the host's own).
-            std::lock_guard<std::mutex> hold(incomingLock_);
+        // Changes a host thread set meanwhile join this block's queue (before arming: the
+        // lock is the host's own). The audio thread never waits for it: a change whose host
+        // thread holds the lock joins the next block.
+        if (incomingWaiting_.load(std::memory_order_acquire) && incomingLock_.try_lock()) {
+            std::lock_guard<std::mutex> hold(incomingLock_, std::adopt_lock);
+            incomingWaiting_.store(false, std::memory_order_relaxed);
             for (int32 i = 0; i < incoming_.getParameterCount(); ++i) {
                 IParamValueQueue* from = incoming_.getParameterData(i);
                 int32 at = 0, offset = 0;
@@ -533,12 +542,17 @@ public:
         controller_->setParamNormalized(id, value);
         Automate(id, value);
     }
-    void AutomateParam(int index, float value) override { Automate(Id(index), value); }
+    // On the audio thread: straight into the next block's queue, no lock.
+    void AutomateParam(int index, float value) override {
+        int32 at = 0;
+        if (IParamValueQueue* q = pending_.addParameterData(AudioId(index), at)) q->addPoint(0, value, at);
+    }
     void Automate(ParamID id, float value) {
         int32 at = 0;
         // Host threads may set parameters while the audio thread processes.
         std::lock_guard<std::mutex> hold(incomingLock_);
         if (IParamValueQueue* q = incoming_.addParameterData(id, at)) q->addPoint(0, value, at);
+        incomingWaiting_.store(true, std::memory_order_release);
     }
     int Latency() override { return static_cast<int>(processor_->getLatencySamples()); }
 
@@ -616,11 +630,27 @@ private:
             const int count = ParamCount();
             ids_.assign(static_cast<size_t>(count > 0 ? count : 0), 0);
             for (int i = 0; i < count; ++i) ids_[static_cast<size_t>(i)] = Info(i).id;
+            idsRead_.fetch_add(1, std::memory_order_release);
         }
         return index >= 0 && static_cast<size_t>(index) < ids_.size() ? ids_[static_cast<size_t>(index)] : Info(index).id;
     }
+    // The audio thread's copy of the ids, taken again only when the list was read afresh.
+    ParamID AudioId(int index) {
+        if (handler_.parametersChanged.load(std::memory_order_relaxed) ||
+            audioIdsRead_ != idsRead_.load(std::memory_order_acquire) || audioIds_.empty()) {
+            Id(index);
+            std::lock_guard<std::mutex> hold(idsLock_);
+            audioIds_ = ids_;
+            audioIdsRead_ = idsRead_.load(std::memory_order_relaxed);
+        }
+        return index >= 0 && static_cast<size_t>(index) < audioIds_.size() ? audioIds_[static_cast<size_t>(index)]
+                                                                            : Id(index);
+    }
     std::vector<ParamID> ids_;
     std::mutex idsLock_;
+    std::atomic<uint64_t> idsRead_{0};
+    std::vector<ParamID> audioIds_;
+    uint64_t audioIdsRead_ = 0;
 
     std::vector<AudioBusBuffers> inBuses_, outBuses_;
     void* module_ = nullptr;
@@ -639,6 +669,7 @@ private:
     std::vector<BusUse> ins_, outs_;
     ParameterChanges pending_, changed_, incoming_;
     std::mutex incomingLock_;
+    std::atomic<bool> incomingWaiting_{false};
     EventList inEvents_, outEvents_;
 };
 

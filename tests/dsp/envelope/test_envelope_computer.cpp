@@ -1,14 +1,18 @@
 // The computer: the chain it builds from points, evaluation with its cursor, block fills,
-// smoothing transitions, the twin choice and a build that stops on a bad type.
+// smoothing transitions, the twin choice, a build that stops on a bad type and rebuilds in place.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ZuException.h"
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 #include "dsp/envelope/ZuEnvelopeItems.h"
+#include "tests/dsp/AllocationCounter.h"
 #include "tests/dsp/envelope/EnvelopeTestSupport.h"
 
 namespace {
@@ -348,4 +352,149 @@ TEST(EnvelopeComputer, ValuesAtMatchesRewindThenValueAt) {
     unbuilt.ValuesAt(&one, 1, [&](int32_t, double v) { got = v; });
     EXPECT_EQ(got, 0.0);
     EXPECT_EQ(unbuilt.GetLastPosition(), 0.5);
+}
+
+// A rebuild from points of the last build's layout reuses its items; it must give, bit for bit,
+// what a fresh computer builds from the same points, whether the layout held or changed (kinds
+// that change inside one layout, transitions that come, go or change kind, counts that change).
+namespace {
+
+uint64_t Bits(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Everything a user of the chain can read, compared bit for bit.
+void ExpectSameChain(C& got, C& want, const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(got.GetItems().Count(), want.GetItems().Count());
+    for (int32_t i = 0; i < want.GetItems().Count(); ++i) {
+        const C::Item& g = *got.GetItems()[i];
+        const C::Item& w = *want.GetItems()[i];
+        EXPECT_EQ(typeid(g), typeid(w)) << "item " << i;
+        EXPECT_EQ(Bits(g.End), Bits(w.End)) << "item " << i;
+        for (double x : {w.End - 0.05, w.End - 1e-3, w.End}) {
+            EXPECT_EQ(Bits(g.LeftDerivative(x)), Bits(w.LeftDerivative(x))) << "item " << i << " at " << x;
+            EXPECT_EQ(Bits(g.RightDerivative(x)), Bits(w.RightDerivative(x))) << "item " << i << " at " << x;
+        }
+    }
+    EXPECT_EQ(Bits(got.GetZeroFrom()), Bits(want.GetZeroFrom()));
+    EXPECT_EQ(Bits(got.GetMinX()), Bits(want.GetMinX()));
+    EXPECT_EQ(Bits(got.GetMaxX()), Bits(want.GetMaxX()));
+    EXPECT_EQ(Bits(got.GetLastPosition()), Bits(want.GetLastPosition()));
+    EXPECT_EQ(got.GetCursor(), want.GetCursor());
+    const double from = want.GetMinX() - 0.1, step = (want.GetMaxX() - want.GetMinX() + 0.2) / 997;
+    for (int32_t k = 0; k < 997; ++k) {
+        const double x = from + k * step;
+        ASSERT_EQ(Bits(got.ValueAt(x)), Bits(want.ValueAt(x))) << "at " << x;
+    }
+    constexpr int32_t n = 1000;
+    std::vector<double> gd(n), wd(n);
+    std::vector<float> gf(n), wf(n);
+    for (C* c : {&got, &want}) c->Rewind(from);
+    got.Fill(gd.data(), from, step, n);
+    want.Fill(wd.data(), from, step, n);
+    for (C* c : {&got, &want}) c->Rewind(from);
+    got.FillFloat(gf.data(), from, step, n);
+    want.FillFloat(wf.data(), from, step, n);
+    EXPECT_EQ(std::memcmp(gd.data(), wd.data(), sizeof(double) * n), 0);
+    EXPECT_EQ(std::memcmp(gf.data(), wf.data(), sizeof(float) * n), 0);
+}
+
+// A compressor line: straight below and above a smoothed knee at the threshold.
+ZuEnvelope Knee(double threshold, double smoothing, double top = 0.6, int32_t smoothingType = 0) {
+    ZuEnvelope e = MakeEnvelope({{0, 0}, {threshold, threshold}, {1, top}});
+    e.Points[1]->Flags = 0;
+    e.Points[1]->SmoothX1 = e.Points[1]->SmoothX2 = smoothing;
+    e.Points[1]->SmoothingType = smoothingType;
+    return e;
+}
+
+ZuEnvelope With(ZuEnvelope e, const std::function<void(ZuEnvelope&)>& change) {
+    change(e);
+    return e;
+}
+
+} // namespace
+
+TEST(EnvelopeComputer, RebuildInPlaceEqualsAFreshBuild) {
+    const ZuEnvelope mixed = MixedEnvelope();
+    const struct {
+        const char* name;
+        ZuEnvelope a, b;
+        bool inPlace; // the layout holds: every item keeps its slot
+    } cases[] = {
+        {"threshold moves", Knee(0.3, 0.2), Knee(0.35, 0.2), true},
+        {"knee widens", Knee(0.3, 0.1), Knee(0.3, 0.3), true},
+        {"line becomes flat", Knee(0.3, 0.1, 0.6), Knee(0.3, 0.1, 0.3), true},
+        {"transition Bezier to cubic", Knee(0.3, 0.2, 0.6, 0), Knee(0.3, 0.2, 0.6, 1), true},
+        {"values of mixed kinds", mixed, With(mixed, [](ZuEnvelope& e) {
+             e.Points[0]->c = -0.3;
+             e.Points[1]->cx = 0.2;
+             e.Points[2]->y = 0.1;
+             e.Points[3]->y = 0.95;
+         }), true},
+        {"kinds change, layout holds", mixed, With(mixed, [](ZuEnvelope& e) {
+             e.Points[0]->c = 0;                         // quadratic: now a line
+             e.Points[1]->Type = E::TypeExponential;     // Bezier: now exponential
+             e.Points[2]->Type = E::TypeStairs;          // smooth: now stairs
+             e.Points[2]->c = 0.5;
+         }), true},
+        {"smooth segments appear", MakeEnvelope({{0, 0.2}, {0.4, 0.8}, {0.7, 0.3}, {1, 0.9}}),
+         MakeEnvelope({{0, 0.2, E::TypeSmooth1}, {0.4, 0.8, E::TypeSmooth2}, {0.7, 0.3, E::TypeSmooth1}, {1, 0.9}}),
+         true},
+        {"stairs and pulses recount", MakeEnvelope({{0, 0.2, E::TypeStairs, 0.5}, {0.5, 0.8, E::TypePulses, 0.3}, {1, 0.1}}),
+         MakeEnvelope({{0, 0.2, E::TypeStairs, 0.1}, {0.5, 0.8, E::TypePulses, -0.9}, {1, 0.1}}), true},
+        {"zero run moves", MakeEnvelope({{0, 1}, {0.5, 0}, {1, 0}}), MakeEnvelope({{0, 1}, {0.6, 0}, {1, 0}}), true},
+        {"zero run ends", MakeEnvelope({{0, 1}, {0.5, 0}, {1, 0}}), MakeEnvelope({{0, 1}, {0.5, 0}, {1, 0.2}}), true},
+        {"one point moves", MakeEnvelope({{0.5, 0.3}}), MakeEnvelope({{0.2, 0.7}}, 0, 2, -1, 1), true},
+        {"smoothing appears", Knee(0.3, 0), Knee(0.3, 0.2), false},
+        {"smoothing goes", Knee(0.3, 0.2), Knee(0.3, 0), false},
+        {"unknown smoothing type", Knee(0.3, 0.2, 0.6, 0), Knee(0.3, 0.2, 0.6, 5), false},
+        {"corner straightens", Knee(0.3, 0.2, 0.6), With(Knee(0.3, 0.2, 0.6), [](ZuEnvelope& e) {
+             e.Points[2]->y = 1; // one line through the knee: nothing to smooth
+         }), false},
+        {"points meet", Knee(0.3, 0.2), With(Knee(0.3, 0.2), [](ZuEnvelope& e) { e.Points[1]->x = 1e-9; }), false},
+        {"a point more", Knee(0.3, 0.2), MakeEnvelope({{0, 0}, {0.3, 0.3}, {0.6, 0.45}, {1, 0.6}}), false},
+        {"a point less", mixed, Knee(0.3, 0.2), false},
+        {"none left", Knee(0.3, 0.2), MakeEnvelope({}, 0, 1, -1, 1), false},
+    };
+    for (bool sse2 : {true, false}) {
+        ZuTest::Sse2Processor processor(sse2);
+        for (const auto& t : cases) {
+            C inPlace;
+            inPlace.Reserve(16);
+            inPlace.Build(t.a);
+            C fresh(t.b);
+            const std::vector<C::Item*> before(inPlace.GetItems().begin(), inPlace.GetItems().end());
+            const int32_t slots = inPlace.SlotCount();
+            {
+                ZuTest::AllocationScope scope;
+                inPlace.Build(t.b);
+                EXPECT_EQ(scope.Allocations(), 0) << t.name;
+            }
+            EXPECT_EQ(inPlace.SlotCount(), slots) << t.name;
+            if (t.inPlace) {
+                EXPECT_EQ(std::vector<C::Item*>(inPlace.GetItems().begin(), inPlace.GetItems().end()), before) << t.name;
+            }
+            ExpectSameChain(inPlace, fresh, t.name);
+            // And back: the chain of a, whichever road the rebuild takes.
+            inPlace.Build(t.a);
+            C freshA(t.a);
+            ExpectSameChain(inPlace, freshA, t.name);
+        }
+    }
+}
+
+TEST(EnvelopeComputer, RebuildToABadTypeStopsAsAFreshBuildDoes) {
+    const ZuEnvelope good = MakeEnvelope({{0, 0.2, E::TypeSmooth1}, {0.3, 0.5}, {0.6, 0.9}, {1, 0.1}});
+    const ZuEnvelope bad = MakeEnvelope({{0, 0.2, E::TypeSmooth1}, {0.3, 0.5, 42}, {0.6, 0.9}, {1, 0.1}});
+    C c(good), fresh;
+    EXPECT_THROW(c.Build(bad), ZuException);
+    EXPECT_THROW(fresh.Build(bad), ZuException);
+    ExpectSameChain(c, fresh, "bad type");
+    c.Build(good);
+    C again(good);
+    ExpectSameChain(c, again, "good again");
 }

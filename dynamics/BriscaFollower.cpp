@@ -549,16 +549,41 @@ void BriscaFollower::ApplyCurvePair(ChannelState& a, ChannelState& b, float* va,
 
 namespace {
 
-// The positions a shifted curve is read at.
-void ShiftedPositions(const BriscaFollower::CurveShiftValues& k, const float* x, float* u, int32_t n) noexcept {
-    for (int32_t i = 0; i < n; ++i) u[i] = static_cast<float>(std::clamp<double>(x[i], k.Low, k.High) - k.Offset);
+// The positions a shifted curve is read at, four at a time, in double and rounded as one at a
+// time would be; answers whether every level and every position lies inside the curve's ends,
+// where neither the clamp nor the continuation changes a value (a NaN is outside).
+bool ShiftedPositions(const BriscaFollower::CurveShiftValues& k, const float* x, float* u, int32_t n) noexcept {
+    const __m128d lo = _mm_set1_pd(k.Low), hi = _mm_set1_pd(k.High), off = _mm_set1_pd(k.Offset);
+    __m128d outside = _mm_setzero_pd();
+    auto two = [&](__m128d a) {
+        // The level as the second operand: a NaN passes through, as through std::clamp.
+        const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(_mm_min_pd(hi, _mm_max_pd(lo, a)), off));
+        const __m128d back = _mm_cvtps_pd(f);
+        outside = _mm_or_pd(outside, _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(a, lo), _mm_cmpnle_pd(a, hi)),
+                                               _mm_or_pd(_mm_cmpnge_pd(back, lo), _mm_cmpnlt_pd(back, hi))));
+        return f;
+    };
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(x + i);
+        const __m128 low = two(_mm_cvtps_pd(v));
+        const __m128 high = two(_mm_cvtps_pd(_mm_movehl_ps(v, v)));
+        _mm_storeu_ps(u + i, _mm_movelh_ps(low, high));
+    }
+    bool inside = _mm_movemask_pd(outside) == 0;
+    for (; i < n; ++i) {
+        const double a = x[i];
+        u[i] = static_cast<float>(std::clamp(a, k.Low, k.High) - k.Offset);
+        const double b = u[i];
+        inside = inside && a >= k.Low && a <= k.High && b >= k.Low && b < k.High;
+    }
+    return inside;
 }
 
-// The curve's value c at u, continued beyond its ends.
+// The curve's value c at u, continued beyond its ends: without a branch, as levels beyond an
+// end come and go with the signal. Inside, both terms add zero and c keeps its bits.
 double Continued(const BriscaFollower::CurveShiftValues& k, double u, double c) noexcept {
-    if (u < k.Low) return c + k.LowSlope * (u - k.Low);
-    if (u >= k.High) return c + k.HighSlope * (u - k.High);
-    return c;
+    return c + k.LowSlope * std::min(u - k.Low, 0.0) + k.HighSlope * std::max(u - k.High, 0.0);
 }
 
 } // namespace
@@ -579,10 +604,12 @@ void BriscaFollower::CurveGains(float* values, int32_t n) {
         VmLog10(values, r, n);
         if (CurveShift.Offset != 0) {
             const CurveShiftValues k = CurveShift;
-            ShiftedPositions(k, r, t, n);
-            Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
-                r[i] = static_cast<float>(Continued(k, t[i], c) + k.Offset);
-            });
+            if (ShiftedPositions(k, r, t, n))
+                Curve1.ValuesAt(t, n, [r, &k](int32_t i, double c) { r[i] = static_cast<float>(c + k.Offset); });
+            else
+                Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
+                    r[i] = static_cast<float>(Continued(k, t[i], c) + k.Offset);
+                });
         } else {
             Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c); });
         }
@@ -618,14 +645,16 @@ void BriscaFollower::LogarithmicShape(float* values, const double* logs, const i
         // Shifted: the level less the offset goes in, and the ends' clamp adds what the level
         // lies beyond them; inside, the position's rounding cancels as above.
         const CurveShiftValues k = CurveShift;
-        ShiftedPositions(k, r, t, n);
-        Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
-            const double u = t[i], x = r[i];
-            double g = c - u;
-            if (!(u >= k.Low && u < k.High)) g = Continued(k, u, c) - u;
-            if (!(x >= k.Low && x <= k.High)) g += std::clamp(x, k.Low, k.High) - x;
-            r[i] = static_cast<float>(g);
-        });
+        if (ShiftedPositions(k, r, t, n)) {
+            Curve1.ValuesAt(t, n, [r, t](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(t[i])); });
+        } else {
+            Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
+                const double u = t[i], x = r[i];
+                // What the level lies beyond the ends (zero inside), in the order that keeps a NaN.
+                const double beyond = std::min(std::max(x, k.Low), k.High) - x;
+                r[i] = static_cast<float>(Continued(k, u, c) - u + beyond);
+            });
+        }
     } else {
         Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c - static_cast<double>(r[i])); });
     }

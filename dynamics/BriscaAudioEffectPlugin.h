@@ -299,6 +299,8 @@ private:
     // the moves stop, and on any other prepare. The blocks never read it in automatic mode.
     void RebuildShownCurve();
     ZuEnvelope shownCurve_;
+    // The built stage's threshold place, the same for every move from that build.
+    BriscaKeptResult<BriscaFollower::ThresholdPlace> builtPlace_;
     BriscaFollower::Stage shownStage_;
     bool shownExtend_ = false;
     int64_t shownAge_ = 0;          // samples since the shown curve was rebuilt

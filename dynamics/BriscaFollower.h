@@ -384,6 +384,11 @@ public:
     // `to`; Low == High (and Offset 0) where ShiftKeepsShape does not hold or the curve has no
     // segment at either end.
     static CurveShiftValues ShiftBetween(const ZuEnvelope& logCurve, const Stage& from, const Stage& to);
+    // The same with from's ThresholdPlace already taken: moves from one built curve share it.
+    static CurveShiftValues ShiftBetween(const ZuEnvelope& logCurve, const Stage& from, double fromPlace,
+                                         const Stage& to);
+    // log10 of a threshold, as ShiftBetween places it.
+    static double ThresholdPlace(double threshold) noexcept;
     // Whether a one-stage curve without gate, built for `from` (logarithmic shape), read shifted
     // is the curve a build for `to` gives: a compressor of the same ratio, knee and range whose
     // threshold, range end and knee handles all keep clear of the floor and of 0 dB.

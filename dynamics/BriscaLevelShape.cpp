@@ -358,11 +358,18 @@ bool KeepsShape(const BriscaFollower::Stage& from, double fromDb, const BriscaFo
 
 } // namespace
 
+double BriscaFollower::ThresholdPlace(double threshold) noexcept { return Place(threshold); }
+
 BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& logCurve, const Stage& from,
                                                               const Stage& to) {
+    return ShiftBetween(logCurve, from, from.Threshold > 0 ? Place(from.Threshold) : 0.0, to);
+}
+
+BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& logCurve, const Stage& from,
+                                                              double fromPlace, const Stage& to) {
     CurveShiftValues k;
     if (!(from.Threshold > 0) || !(to.Threshold > 0)) return k;
-    const double fromPlace = Place(from.Threshold), toPlace = Place(to.Threshold);
+    const double toPlace = Place(to.Threshold);
     if (!KeepsShape(from, 20 * fromPlace, to, 20 * toPlace)) return k;
     const ZuEnvelope::PointList& p = logCurve.Points;
     const int32_t n = p.Count();

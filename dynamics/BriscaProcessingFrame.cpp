@@ -64,18 +64,19 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     if (sampleRate_ <= 0) return;
     ZuScopedLock hold(GetLock());
     ReserveCurves();
+    // The meters' coefficients depend on the rate alone.
     if (meterRate_ != sampleRate_ || alwaysPrepareFully) {
         meterFast_ = TimeCoefficient(0.1 * sampleRate_);
         meterSlow_ = TimeCoefficient(2.5 * sampleRate_);
         meterRate_ = sampleRate_;
-    }
-    const double fast = meterFast_;
-    const double slow = meterSlow_;
-    for (int32_t c = 0; c < 8; ++c) {
-        fastMeters_[c].coefficient = fast;
-        fastMeters_[c].complement = 1 - fast;
-        slowMeters_[c].coefficient = slow;
-        slowMeters_[c].complement = 1 - slow;
+        const double fast = meterFast_;
+        const double slow = meterSlow_;
+        for (int32_t c = 0; c < 8; ++c) {
+            fastMeters_[c].coefficient = fast;
+            fastMeters_[c].complement = 1 - fast;
+            slowMeters_[c].coefficient = slow;
+            slowMeters_[c].complement = 1 - slow;
+        }
     }
     UpdateProcessingParameters(sampleRate_);
     // The prepare rewrites the shown level shape; host threads read the copy published here.
@@ -146,15 +147,16 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     // keeps the curves the last prepare built, with the same bits: the key is compared bitwise.
     double key[kCurveKeyLength];
     CurveKey(key);
-    const bool keepCurves = active && !customShape && !alwaysPrepareFully && validCurve_ &&
-                            std::memcmp(key, curveKey_, sizeof key) == 0;
+    const bool automatic = active && !customShape && !alwaysPrepareFully && validCurve_;
+    const bool keepCurves = automatic && std::memcmp(key, curveKey_, sizeof key) == 0;
     // A move of the one stage's threshold alone keeps the curve too, read shifted along the
     // diagonal where that gives the curve a build would.
     BriscaFollower::Stage from, to;
     BriscaFollower::CurveShiftValues shift;
     bool shifted = false;
-    if (!keepCurves && active && !customShape && !alwaysPrepareFully && validCurve_ && MovedStage(key, from, to)) {
-        shift = BriscaFollower::ShiftBetween(s.Curve1, from, to);
+    if (!keepCurves && automatic && MovedStage(key, from, to)) {
+        const double place = from.Threshold > 0 ? builtPlace_(from.Threshold) : 0.0;
+        shift = BriscaFollower::ShiftBetween(s.Curve1, from, place, to);
         shifted = shift.High > shift.Low;
     }
     shownChanged_ = true;

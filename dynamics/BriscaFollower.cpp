@@ -580,12 +580,6 @@ bool ShiftedPositions(const BriscaFollower::CurveShiftValues& k, const float* x,
     return inside;
 }
 
-// The curve's value c at u, continued beyond its ends: without a branch, as levels beyond an
-// end come and go with the signal. Inside, both terms add zero and c keeps its bits.
-double Continued(const BriscaFollower::CurveShiftValues& k, double u, double c) noexcept {
-    return c + k.LowSlope * std::min(u - k.Low, 0.0) + k.HighSlope * std::max(u - k.High, 0.0);
-}
-
 } // namespace
 
 void BriscaFollower::CurveGains(float* values, int32_t n) {
@@ -608,7 +602,7 @@ void BriscaFollower::CurveGains(float* values, int32_t n) {
                 Curve1.ValuesAt(t, n, [r, &k](int32_t i, double c) { r[i] = static_cast<float>(c + k.Offset); });
             else
                 Curve1.ValuesAt(t, n, [r, t, &k](int32_t i, double c) {
-                    r[i] = static_cast<float>(Continued(k, t[i], c) + k.Offset);
+                    r[i] = static_cast<float>(k.Continued(t[i], c) + k.Offset);
                 });
         } else {
             Curve1.ValuesAt(r, n, [r](int32_t i, double c) { r[i] = static_cast<float>(c); });
@@ -652,7 +646,7 @@ void BriscaFollower::LogarithmicShape(float* values, const double* logs, const i
                 const double u = t[i], x = r[i];
                 // What the level lies beyond the ends (zero inside), in the order that keeps a NaN.
                 const double beyond = std::min(std::max(x, k.Low), k.High) - x;
-                r[i] = static_cast<float>(Continued(k, u, c) - u + beyond);
+                r[i] = static_cast<float>(k.Continued(u, c) - u + beyond);
             });
         }
     } else {

@@ -15,6 +15,7 @@
 #include "dsp/envelope/ZuEnvelope.h"
 #include "dsp/envelope/ZuEnvelopeComputer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class ZuSynchronizer;
@@ -378,6 +379,11 @@ public:
         double Offset = 0; // log10 units
         double Low = 0, High = 0;
         double LowSlope = 1, HighSlope = 1;
+        // The kept curve's value c at position u, continued beyond its ends; without a branch, as
+        // levels beyond an end come and go with the signal. Inside, both terms add zero.
+        double Continued(double u, double c) const noexcept {
+            return c + LowSlope * std::min(u - Low, 0.0) + HighSlope * std::max(u - High, 0.0);
+        }
     };
     CurveShiftValues CurveShift;
     // The shift that reads a curve built for `from` (its logarithmic points) as the one built for

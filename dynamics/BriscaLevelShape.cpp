@@ -388,10 +388,7 @@ double BriscaFollower::ShiftedLogCurve(ZuEnvelopeComputer& curve, double level) 
     const CurveShiftValues& k = CurveShift;
     if (k.Offset == 0) return Evaluate(curve, level);
     const double u = std::clamp(level, k.Low, k.High) - k.Offset;
-    double g = Evaluate(curve, u);
-    if (u < k.Low) g += k.LowSlope * (u - k.Low);
-    else if (u >= k.High) g += k.HighSlope * (u - k.High);
-    return g + k.Offset;
+    return k.Continued(u, Evaluate(curve, u)) + k.Offset;
 }
 
 void BriscaFollower::Maximize(ZuEnvelope& curve1, ZuEnvelope& curve2) {

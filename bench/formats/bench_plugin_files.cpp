@@ -10,7 +10,8 @@
 // Counters: "ours_ns" and "peer_ns" per stereo sample, "ratio" = ours / peer (below 1 faster).
 // Rows "change" set the threshold before every block (a ramp, in both plug-ins) and report
 // "vs_still" = with the ramp / without it; rows "silence" run a loud passage, then 10 s of zeros
-// with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples.
+// with Brisca's Automatic release, and report "vs_loud" = silent samples / loud samples and
+// "ours_ns" alone: the peer has no automatic release, so no ratio is taken there.
 // Rows "Limiter*": BriscaLimiter against the LSP stereo limiter, both limiting at -10 dB with
 // their output raised to 0 dB, attack 5 ms, release 20 ms (the peer's longest), look-ahead 5 ms, no oversampling, at
 // 512-sample blocks, each channel on its own (ours has no link; the peer's stereo link is set to 0 %); the peer
@@ -287,8 +288,10 @@ void Compare(benchmark::State& state, const std::string& ours, int block, Settin
     const double frames = static_cast<double>(sig.left.size() / static_cast<size_t>(block) * static_cast<size_t>(block));
     const double o = Median(row == kChange ? ours2 : ours1), q = Median(row == kChange ? peer2 : peer1);
     state.counters["ours_ns"] = 1e9 * o / frames;
-    state.counters["peer_ns"] = 1e9 * q / frames;
-    state.counters["ratio"] = o / q;
+    if (row != kSilence) {
+        state.counters["peer_ns"] = 1e9 * q / frames;
+        state.counters["ratio"] = o / q;
+    }
     if (row == kChange) {
         state.counters["vs_still"] = o / Median(ours1);
         state.counters["peer_vs_still"] = q / Median(peer1);

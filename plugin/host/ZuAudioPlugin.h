@@ -549,9 +549,10 @@ protected:
     // into unrecordedValues_ (sized with them).
     // A run whose adapter gives a change stamp is passed over while the stamp stands and its
     // records were settled (last value bitwise the target, no ramp) after its last read. Its
-    // stamp is noted around the plug-in's own prepares (the frame's updates, the block's first
-    // step): one that moved only in them since the run's last read gives values the plug-in
-    // derived itself, taken without a ramp (a ramp's steps would be written over).
+    // stamp is noted at a block's start and end: one that moved only inside blocks (the first
+    // step's prepare, the ramps' steps and updates, the effect's own processing) since the run's
+    // last read gives values the plug-in derived itself, taken without a ramp (a ramp's steps
+    // would be written over). Only a move between blocks is an outside change.
     struct UnrecordedRun {
         int32_t position = 0;
         int32_t count = 0;
@@ -569,14 +570,10 @@ protected:
         bool quiet = false; // its records neither ramp nor step since they were last taken
         bool own = false;   // the current scan took the run as the plug-in's own
     };
-    // Before (own false) and after (own true) one of the plug-in's own prepares.
+    // At a block's start (own false), after its first step and at its end (own true).
     void NoteStamps(bool own);
-    // The effect's update between the two notes.
-    void OwnUpdate() {
-        NoteStamps(false);
-        UpdateAllParameters();
-        NoteStamps(true);
-    }
+    // The effect's update, inside the block's own stretch (the block notes the stamps at its end).
+    void OwnUpdate() { UpdateAllParameters(); }
     // The stamped run's values as the plug-in's own: each record's last value and target.
     bool TakeOwnRun(UnrecordedRun& run, double* values);
     // The kept values into the run's records, before anything reads or ramps them.

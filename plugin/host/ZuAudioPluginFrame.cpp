@@ -259,7 +259,8 @@ void ZuAudioPlugin::PassThrough(const float* in, float* out, int32_t count) {
 void ZuAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
     const int32_t inGroups = inputs ? ClampGroups(GetInputGroupCount()) : 0;
     const int32_t outGroups = ClampGroups(GetOutputGroupCount());
-    // What the block's first step publishes is the plug-in's own doing.
+    // What the block publishes (its first step, the ramps' steps and updates, the effect's own
+    // processing) is the plug-in's own doing; changes between blocks are the outside's.
     NoteStamps(false);
     PrepareForProcessingOnce(inputs, outputs, count);
     NoteStamps(true);
@@ -337,6 +338,7 @@ void ZuAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t co
         }
     }
     if (interpolating) InterpolationFinish();
+    NoteStamps(true);
 
     for (int32_t g = 0; g < pairs; ++g) {
         const int32_t i = g * S;

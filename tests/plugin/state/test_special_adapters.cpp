@@ -770,3 +770,55 @@ TEST(SpecialAdapterBlocks, AHostChangeAfterTheEffectsOwnShapeRampsFromIt) {
     for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.5 - 0.1 * i, 1e-12) << i;
     plugin.ClearAutomationAdapters();
 }
+
+// What the effect publishes while it processes (a shape it shows once a move stops) is its own
+// as much as what its first step publishes: the next block takes it without a ramp or an update,
+// and a host change after it ramps from it.
+TEST(SpecialAdapterBlocks, WhatTheEffectPublishesWhileItProcessesIsItsOwn) {
+    SpecialEffect effect;
+    ShapingPlugin plugin;
+    ZuParameterIndexMap map;
+    ZuCreateEffectParameterAdapters(plugin, effect, map, nullptr, ZuString(), nullptr);
+    plugin.BuildInterpolationTable();
+    plugin.SetSampleRate(48000);
+    plugin.InitProcessing();
+    plugin.envelope = &effect.envelope;
+    ParameterEnvelope* env = nullptr;
+    for (int32_t i = 0; i < plugin.GetAdapterCount() && !env; ++i) env = dynamic_cast<ParameterEnvelope*>(plugin.GetAdapter(i));
+    ASSERT_TRUE(env);
+    std::vector<double> seen;
+    double processShapeY = -1;
+    plugin.hook = [&] {
+        seen.push_back(effect.envelope.Points[1]->y);
+        if (processShapeY < 0) return;
+        effect.envelope.Points[1]->y = processShapeY;
+        effect.envelope.PublishShown();
+        processShapeY = -1;
+    };
+    Channels in{1, 2, 1024, 1.0f}, out{1, 2, 1024};
+    auto block = [&] {
+        seen.clear();
+        plugin.ProcessAudio(in.p, out.p, 1024, true);
+    };
+    const int32_t y1 = env->firstHostIndex + 5; // point 2 Y
+    block(); // reseeds
+    block();
+    for (double own : {0.45, 0.2}) {
+        processShapeY = own;
+        block();
+        const int32_t updates = plugin.updates;
+        block();
+        EXPECT_EQ(seen, std::vector<double>{own}) << own;
+        EXPECT_EQ(plugin.updates, updates) << own;
+        EXPECT_EQ(plugin.GetParameter(y1), own);
+    }
+    plugin.SetParameter(y1, 0.8, false);
+    block();
+    ASSERT_EQ(seen.size(), 4u);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.2 + 0.15 * i, 1e-12) << i;
+    const int32_t updates = plugin.updates;
+    block();
+    EXPECT_EQ(seen, std::vector<double>{0.8});
+    EXPECT_EQ(plugin.updates, updates);
+    plugin.ClearAutomationAdapters();
+}

@@ -126,10 +126,8 @@ void ARP::SetupAttackRelease(const Settings& s) {
 
     const double a = std::max(s.Attack, 0.001);
     const double R = s.Release;
-    const double T = s.ReleaseThreshold;
     Block[2] = a;
     Block[3] = R;
-    Block[4] = T;
     Block[5] = r;
     switch (ReleaseMode) {
     case Manual:
@@ -145,23 +143,16 @@ void ARP::SetupAttackRelease(const Settings& s) {
         Hook = ReleaseMode == Automatic ? &ReleaseAutomatic : &ReleaseAutomaticFast;
         break;
     case Linear1:
-        Block[0] = 1 / BelowFullScale(T);
         Block[1] = R - a;
         Hook = &ReleaseLinear1;
         break;
-    case Linear2:
     case Opto:
-        if (ReleaseMode == Linear2) {
-            Block[0] = (R - a) / BelowFullScale(T);
-        } else {
-            Block[0] = (a - R) / BelowFullScale(T);
-            Block[2] = R;
-        }
-        Hook = std::fabs(T) < 1e-50 ? &ReleaseByLevelUnthresholded : &ReleaseByLevel;
+        Block[2] = R;
         break;
     default:
         break;
     }
+    ApplyReleaseThreshold(s);
 
     static constexpr StepFunction kAttack[ModeCount] = {&StepLogarithmic,      &StepRoot,       &StepAdaptiveRise,
                                                         &StepLinear,           &StepPower,      &StepAdaptiveRiseFast,
@@ -176,6 +167,25 @@ void ARP::SetupAttackRelease(const Settings& s) {
     if (s.ReleaseShape >= 0 && s.ReleaseShape < ModeCount) {
         ReleaseStep = kRelease[s.ReleaseShape];
         if (s.ReleaseShape >= Custom) CustomReleaseComputer.Build(CustomReleaseShape);
+    }
+}
+
+void ARP::ApplyReleaseThreshold(const Settings& s) {
+    const double a = std::max(s.Attack, 0.001);
+    const double R = s.Release;
+    const double T = s.ReleaseThreshold;
+    Block[4] = T;
+    switch (ReleaseMode) {
+    case Linear1:
+        Block[0] = 1 / BelowFullScale(T);
+        break;
+    case Linear2:
+    case Opto:
+        Block[0] = ReleaseMode == Linear2 ? (R - a) / BelowFullScale(T) : (a - R) / BelowFullScale(T);
+        Hook = std::fabs(T) < 1e-50 ? &ReleaseByLevelUnthresholded : &ReleaseByLevel;
+        break;
+    default:
+        break;
     }
 }
 

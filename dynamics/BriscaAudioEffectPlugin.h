@@ -232,9 +232,11 @@ public:
 
 private:
     struct LoadedState;
-    // The values the automatic level shape is built from.
+    // The values the automatic level shape is built from, then everything else a prepare reads:
+    // the whole key.
     static constexpr int32_t kCurveKeyLength = 20;
-    void CurveKey(double* key) const noexcept;
+    static constexpr int32_t kPrepareKeyLength = kCurveKeyLength + 22;
+    void PrepareKey(double* key, int32_t rate) const noexcept;
     void ResetSwitches() noexcept;
     void PublishChannelGains(int32_t count);
     void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;
@@ -308,6 +310,12 @@ private:
     bool shownChanged_ = true;      // the last update rewrote the shown curve
     bool lastPrepareShifted_ = false;
     bool blockSincePrepare_ = false;
+    // The whole key of the last prepare and, when it read the kept curve shifted, the built
+    // stage it read it from. A prepare that finds nothing but that stage's threshold moved since
+    // sets the new shift and what the release threshold enters, and nothing else.
+    double lastKey_[kPrepareKeyLength] = {};
+    BriscaFollower::Stage shiftFrom_;
+    bool MoveThresholdOnly(const double* key, int32_t rate);
     // What the channels' prepare reads, as it last ran; reset with the channels.
     static constexpr int32_t kChannelKeyLength = 6;
     double channelKey_[kChannelKeyLength] = {};

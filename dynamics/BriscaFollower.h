@@ -202,6 +202,8 @@ public:
         ZuAttackReleaseProcessor& operator=(const ZuAttackReleaseProcessor&) = delete;
 
         void SetupAttackRelease(const Settings& settings);
+        // The part of the set-up the release threshold enters (the release mode as set up).
+        void ApplyReleaseThreshold(const Settings& settings);
         // values: n power samples in, n follower amplitudes out.
         void Follow(ChannelState& state, float* values, int32_t n) const noexcept;
         // Follow for two channels of the same settings, with the same results; their release

@@ -90,14 +90,23 @@ void BriscaAudioEffectPlugin::PrepareProcessing() {
     if (editorShapeControl_) editorShapeControl_->InvalidateAsync();
 }
 
-void BriscaAudioEffectPlugin::CurveKey(double* key) const noexcept {
-    const double values[kCurveKeyLength] = {
-        On(processor1On) ? 1.0 : 0.0, On(processor2On) ? 1.0 : 0.0, On(gateOn) ? 1.0 : 0.0, On(expander1) ? 1.0 : 0.0,
-        On(expander2) ? 1.0 : 0.0, doNotLimitAbove0dB ? 1.0 : 0.0,
-        Switch(Maximize) ? 1.0 : 0.0, static_cast<double>(Choice(ShapeMode)),
+void BriscaAudioEffectPlugin::PrepareKey(double* key, int32_t rate) const noexcept {
+    auto flag = [](bool b) { return b ? 1.0 : 0.0; };
+    const BriscaFollower::SideChainFilter& side = processor_.SideChain;
+    const bool filter = sideChain_ && On(side.Enabled);
+    const double values[kPrepareKeyLength] = {
+        flag(On(processor1On)), flag(On(processor2On)), flag(On(gateOn)), flag(On(expander1)), flag(On(expander2)),
+        flag(doNotLimitAbove0dB), flag(Switch(Maximize)), static_cast<double>(Choice(ShapeMode)),
         P(Threshold1), P(Ratio1), P(KneeSize1), P(Range1), P(Threshold2), P(Ratio2), P(KneeSize2), P(Range2),
-        P(GateThreshold), P(GateBottom), P(GateKnee), P(GateSize)};
-    std::copy(values, values + kCurveKeyLength, key);
+        P(GateThreshold), P(GateBottom), P(GateKnee), P(GateSize),
+        // The rest: the gains, the times, the detector, the side chain.
+        static_cast<double>(rate), flag(On(customShapeOn)), P(DryWet), P(TempGain), P(InputGain), P(OutputGain),
+        P(Attack), P(Release), P(RMSLength), P(PeakHold), static_cast<double>(attackShapeMode),
+        static_cast<double>(releaseShapeMode), P(LinkChannels), static_cast<double>(Choice(ReleaseMode)),
+        P(AutoSpeed), P(LookAhead), flag(processor_.TrueRMS), flag(filter), filter ? P(Minimal) : 0.0,
+        filter ? P(Maximal) : 0.0, filter ? P(Resonance) : 0.0, filter ? flag(Switch(UseSecondary)) : 0.0};
+    static_assert(std::size(values) == kPrepareKeyLength);
+    std::copy(values, values + kPrepareKeyLength, key);
 }
 
 bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stage& from,
@@ -125,6 +134,39 @@ bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stag
     return true;
 }
 
+bool BriscaAudioEffectPlugin::MoveThresholdOnly(const double* key, int32_t rate) {
+    using ARP = BriscaFollower::ZuAttackReleaseProcessor;
+    // The custom attack and release shapes are edited without a record: their set-up runs.
+    if (!lastPrepareShifted_ || !channelsPrepared_ || !validCurve_ || alwaysPrepareFully ||
+        attackShapeMode >= ARP::Custom || releaseShapeMode >= ARP::Custom)
+        return false;
+    // The last prepare shifted one stage, the first if it is on (MovedStage's choice).
+    const int32_t at = key[0] != 0 ? 8 : 12;
+    if (std::memcmp(key, lastKey_, at * sizeof(double)) != 0 ||
+        std::memcmp(key + at + 1, lastKey_ + at + 1, (kPrepareKeyLength - at - 1) * sizeof(double)) != 0)
+        return false;
+    BriscaFollower::Stage to = shownStage_;
+    to.Threshold = key[at] * key[at];
+    BriscaFollower::Settings& s = settings_;
+    const BriscaFollower::CurveShiftValues shift =
+        BriscaFollower::ShiftBetween(s.Curve1, shiftFrom_, builtPlace_(shiftFrom_.Threshold), to);
+    if (!(shift.High > shift.Low)) return false;
+    lastKey_[at] = key[at];
+    // What the full prepare's shifted road changes; every other value it would write is as it is.
+    s.ReleaseThreshold = to.Threshold <= 1 ? to.Threshold : 0.3;
+    processor_.AttackRelease.ApplyReleaseThreshold(s);
+    processor_.CurveShift = shift;
+    shownStage_ = to;
+    if (blockSincePrepare_ && shownAge_ < rate / 100) {
+        shownStale_ = true;
+        shownChanged_ = false;
+    } else {
+        RebuildShownCurve();
+    }
+    blockSincePrepare_ = false;
+    return true;
+}
+
 void BriscaAudioEffectPlugin::RebuildShownCurve() {
     // The full build's curve before the processor's conversion, its envelope's settings with it.
     shownCurve_.CopyFrom(automaticCurve_);
@@ -138,17 +180,21 @@ void BriscaAudioEffectPlugin::RebuildShownCurve() {
 void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     if (edition_.updateProcessing) return (this->*edition_.updateProcessing)(rate);
     BriscaFollower::Settings& s = settings_;
-    // The switches once: a host thread may flip one while this runs.
-    const bool processor1 = On(processor1On), processor2 = On(processor2On), gate = On(gateOn);
+    // Every value this prepare reads, once: a host thread may change one while it runs.
+    double key[kPrepareKeyLength];
+    PrepareKey(key, rate);
+    if (MoveThresholdOnly(key, rate)) return;
+    std::copy(key, key + kPrepareKeyLength, lastKey_);
+    // Leaving the moves: the shown shape catches up first, as the custom shape starts from it.
+    if (shownStale_) RebuildShownCurve();
+    const bool processor1 = key[0] != 0, processor2 = key[1] != 0, gate = key[2] != 0;
     // The editor's caption buttons write the custom-shape and expander bytes directly.
-    const bool customShape = On(customShapeOn);
+    const bool customShape = key[kCurveKeyLength + 1] != 0;
     const bool active = processor1 || processor2 || customShape || gate;
     // A change that leaves the automatic level shape as it is (a gain, a time, the detector)
     // keeps the curves the last prepare built, with the same bits: the key is compared bitwise.
-    double key[kCurveKeyLength];
-    CurveKey(key);
     const bool automatic = active && !customShape && !alwaysPrepareFully && validCurve_;
-    const bool keepCurves = automatic && std::memcmp(key, curveKey_, sizeof key) == 0;
+    const bool keepCurves = automatic && std::memcmp(key, curveKey_, sizeof curveKey_) == 0;
     // A move of the one stage's threshold alone keeps the curve too, read shifted along the
     // diagonal where that gives the curve a build would.
     BriscaFollower::Stage from, to;
@@ -158,6 +204,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
         const double place = from.Threshold > 0 ? builtPlace_(from.Threshold) : 0.0;
         shift = BriscaFollower::ShiftBetween(s.Curve1, from, place, to);
         shifted = shift.High > shift.Low;
+        shiftFrom_ = from;
     }
     shownChanged_ = true;
     shownStale_ = false;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -236,6 +237,59 @@ TEST_F(ThresholdRamp, OtherChangesTakeTheFullBuild) {
         Run(*p, in, nullptr, 64);
         EXPECT_EQ(Fx(*p).Follower().CurveShift.Offset, 0) << r.name;
     }
+}
+
+// While the threshold moves block after block, a prepare that finds only the threshold moved
+// since the last one sets the shift alone: any other record or switch moved with it reaches the
+// block as a full prepare's does.
+TEST_F(ThresholdRamp, AnythingMovedWithTheThresholdReachesTheBlock) {
+    struct Row {
+        std::string name;
+        int32_t record; // a host record, or -1 for a switch written directly
+        void (*set)(Effect&);
+    };
+    std::vector<Row> rows;
+    for (int32_t r = 0; r < Effect::ParameterCount; ++r)
+        if (r != Effect::Threshold1) rows.push_back({"record " + std::to_string(r), r, nullptr});
+    rows.push_back({"attack shape", -1, [](Effect& e) { e.attackShapeMode = 3; }});
+    rows.push_back({"custom attack shape", -1, [](Effect& e) { e.attackShapeMode = BriscaFollower::ZuAttackReleaseProcessor::Custom; }});
+    rows.push_back({"release shape", -1, [](Effect& e) { e.releaseShapeMode = 2; }});
+    rows.push_back({"custom shape", -1, [](Effect& e) { e.customShapeOn = true; }});
+    rows.push_back({"expander", -1, [](Effect& e) { e.expander1 = true; }});
+    rows.push_back({"above 0 dB", -1, [](Effect& e) { e.doNotLimitAbove0dB = true; }});
+    rows.push_back({"true RMS", -1, [](Effect& e) { e.Follower().TrueRMS = !e.Follower().TrueRMS; }});
+    // Loud and quiet every 80 samples, so attack, release and the detector act in every block.
+    std::vector<float> in(64 * 16);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<float>(((i / 80) % 2 ? 1.2 : 0.03) * std::sin(2 * M_PI * 441.0 * static_cast<double>(i) / 48000.0));
+    int32_t moved = 0;
+    for (const Row& row : rows) {
+        auto partial = Make(48000);
+        auto full = Make(48000);
+        Fx(*full).alwaysPrepareFully = true;
+        const int32_t host = row.record >= 0 ? HostIndex(*partial, row.record) : -1;
+        if (row.record >= 0 && host < 0) continue; // no host road to it
+        for (Plugin* p : {partial.get(), full.get()}) Setup(*p);
+        bool shiftedBefore = false;
+        for (int32_t k = 0; k < 16; ++k) {
+            for (Plugin* p : {partial.get(), full.get()}) {
+                SetValue(*p, Effect::Threshold1, ThresholdRecord(-24.0 + 0.5 * k));
+                if (k != 6) continue;
+                if (host >= 0) p->SetParameter(host, p->GetParameter(host) < 0.5 ? 0.9 : 0.1, false);
+                else row.set(Fx(*p));
+            }
+            if (k == 5) shiftedBefore = Fx(*partial).Follower().CurveShift.Offset != 0;
+            const std::vector<float> part(in.begin() + 64 * k, in.begin() + 64 * (k + 1));
+            const std::vector<float> a = Run(*partial, part, nullptr, 64);
+            const std::vector<float> b = Run(*full, part, nullptr, 64);
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_LE(std::fabs(a[i] - b[i]), 1e-6 * std::fabs(b[i]) + 1e-30) << row.name << ", block " << k;
+        }
+        EXPECT_TRUE(shiftedBefore) << row.name;
+        EXPECT_EQ(Fx(*partial).GetLatency(), Fx(*full).GetLatency()) << row.name;
+        ++moved;
+    }
+    EXPECT_GT(moved, 30);
 }
 
 } // namespace

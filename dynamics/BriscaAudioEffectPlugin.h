@@ -297,8 +297,9 @@ private:
     // change is any other.
     bool MovedStage(const double* key, BriscaFollower::Stage& from, BriscaFollower::Stage& to) const noexcept;
     // The shown level shape while a threshold moves block after block: rebuilt the way a full
-    // build makes it at most every 10 ms of audio (counted in samples), on the first block after
-    // the moves stop, and on any other prepare. The blocks never read it in automatic mode.
+    // build makes it at most every 20 ms of audio (counted in samples; the editor repaints every
+    // 50 ms), on the first block after the moves stop, and on any other prepare. The blocks
+    // never read it in automatic mode.
     void RebuildShownCurve();
     ZuEnvelope shownCurve_;
     // The built stage's threshold place, the same for every move from that build.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 
 #include <emmintrin.h>
@@ -553,31 +554,41 @@ namespace {
 // time would be; answers whether every level and every position lies inside the curve's ends,
 // where neither the clamp nor the continuation changes a value (a NaN is outside).
 bool ShiftedPositions(const BriscaFollower::CurveShiftValues& k, const float* x, float* u, int32_t n) noexcept {
-    const __m128d lo = _mm_set1_pd(k.Low), hi = _mm_set1_pd(k.High), off = _mm_set1_pd(k.Offset);
-    __m128d outside = _mm_setzero_pd();
-    auto two = [&](__m128d a) {
-        // The level as the second operand: a NaN passes through, as through std::clamp.
-        const __m128 f = _mm_cvtpd_ps(_mm_sub_pd(_mm_min_pd(hi, _mm_max_pd(lo, a)), off));
-        const __m128d back = _mm_cvtps_pd(f);
-        outside = _mm_or_pd(outside, _mm_or_pd(_mm_or_pd(_mm_cmpnge_pd(a, lo), _mm_cmpnle_pd(a, hi)),
-                                               _mm_or_pd(_mm_cmpnge_pd(back, lo), _mm_cmpnlt_pd(back, hi))));
-        return f;
-    };
+    // The offset is a float's value: a level less it, in float, is the exact difference rounded
+    // once, as in double. Inside the ends the clamp changes nothing; whether every level and
+    // position lies inside, the block's least and greatest levels tell (the position rises with
+    // the level), NaNs apart.
+    const float offset = static_cast<float>(k.Offset);
+    const __m128 off = _mm_set1_ps(offset);
+    __m128 least = _mm_set1_ps(std::numeric_limits<float>::infinity()), most = _mm_sub_ps(_mm_setzero_ps(), least);
+    __m128 unordered = _mm_setzero_ps();
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128 v = _mm_loadu_ps(x + i);
-        const __m128 low = two(_mm_cvtps_pd(v));
-        const __m128 high = two(_mm_cvtps_pd(_mm_movehl_ps(v, v)));
-        _mm_storeu_ps(u + i, _mm_movelh_ps(low, high));
+        least = _mm_min_ps(least, v);
+        most = _mm_max_ps(most, v);
+        unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(v, v));
+        _mm_storeu_ps(u + i, _mm_sub_ps(v, off));
     }
-    bool inside = _mm_movemask_pd(outside) == 0;
+    float lows[4], highs[4];
+    _mm_storeu_ps(lows, least);
+    _mm_storeu_ps(highs, most);
+    float a = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+    float b = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+    bool ordered = _mm_movemask_ps(unordered) == 0;
     for (; i < n; ++i) {
-        const double a = x[i];
-        u[i] = static_cast<float>(std::clamp(a, k.Low, k.High) - k.Offset);
-        const double b = u[i];
-        inside = inside && a >= k.Low && a <= k.High && b >= k.Low && b < k.High;
+        const float v = x[i];
+        a = std::min(a, v);
+        b = std::max(b, v);
+        ordered = ordered && v == v;
+        u[i] = v - offset;
     }
-    return inside;
+    if (ordered && a >= k.Low && b <= k.High && static_cast<double>(a - offset) >= k.Low &&
+        static_cast<double>(b - offset) < k.High)
+        return true;
+    // A level or a position beyond an end: the clamped positions.
+    for (int32_t j = 0; j < n; ++j) u[j] = static_cast<float>(std::clamp(static_cast<double>(x[j]), k.Low, k.High) - k.Offset);
+    return false;
 }
 
 } // namespace

@@ -380,7 +380,8 @@ BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& 
     k.High = z.x;
     k.LowSlope = (b.y - a.y) / (b.x - a.x);
     k.HighSlope = (z.y - y.y) / (z.x - y.x);
-    k.Offset = toPlace - fromPlace;
+    // A float's value: the blocks take the level less it in float (BriscaFollower.cpp).
+    k.Offset = static_cast<float>(toPlace - fromPlace);
     return k;
 }
 

@@ -157,7 +157,7 @@ bool BriscaAudioEffectPlugin::MoveThresholdOnly(const double* key, int32_t rate)
     processor_.AttackRelease.ApplyReleaseThreshold(s);
     processor_.CurveShift = shift;
     shownStage_ = to;
-    if (blockSincePrepare_ && shownAge_ < rate / 100) {
+    if (blockSincePrepare_ && shownAge_ < rate / 50) {
         shownStale_ = true;
         shownChanged_ = false;
     } else {
@@ -232,7 +232,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
             shownStage_ = to;
             shownExtend_ = key[5] != 0;
             // A block since the last shifted update: the moves go on, and the shown curve waits.
-            if (lastPrepareShifted_ && blockSincePrepare_ && shownAge_ < rate / 100) {
+            if (lastPrepareShifted_ && blockSincePrepare_ && shownAge_ < rate / 50) {
                 shownStale_ = true;
                 shownChanged_ = false;
             } else {

@@ -67,12 +67,16 @@ TEST(ThresholdShift, ShiftedCurveIsTheCurveBuiltAtTheNewThreshold) {
                             Build(built, bs, to, extend);
                             kept.CurveShift = BriscaFollower::ShiftBetween(ks.Curve1, from, to);
                             ASSERT_NE(kept.CurveShift.Offset, 0);
+                            // The offset is a float's value (the blocks subtract it in float): off
+                            // by at most half its last place, which the curve passes on at most
+                            // twice over.
+                            const double bound = 1e-9 + 2 * std::fabs(kept.CurveShift.Offset) * 0x1p-24;
                             for (double db = -160; db <= 24; db += 0.05) {
                                 const double level = db / 20;
                                 const double a = kept.ShiftedLogCurve(kept.Curve1, level);
                                 const double b = built.ShiftedLogCurve(built.Curve1, level);
                                 largest = std::max(largest, std::fabs(a - b));
-                                ASSERT_NEAR(a, b, 1e-9)
+                                ASSERT_NEAR(a, b, bound)
                                     << (compressor ? "compressor" : "expander") << " ratio " << ratio
                                     << " knee " << knee << " range " << range << " extend " << extend
                                     << " from " << move[0] << " to " << move[1] << " dB, at " << db << " dB";
@@ -80,7 +84,7 @@ TEST(ThresholdShift, ShiftedCurveIsTheCurveBuiltAtTheNewThreshold) {
                             // The meter's gain reads the same curve.
                             for (double db : {-70.0, -25.0, -5.0, -1.0, 0.0, 6.0, 20.0}) {
                                 const double x = std::pow(10.0, db / 20);
-                                EXPECT_NEAR(kept.GainAtLevel(x), built.GainAtLevel(x), 1e-9 * built.GainAtLevel(x));
+                                EXPECT_NEAR(kept.GainAtLevel(x), built.GainAtLevel(x), 3 * bound * built.GainAtLevel(x));
                             }
                         }
     // Both kinds of rows are in the grid: the compressors clear of the ends, and the rest.

@@ -395,6 +395,8 @@ public:
     // The same with from's ThresholdPlace already taken: moves from one built curve share it.
     static CurveShiftValues ShiftBetween(const ZuEnvelope& logCurve, const Stage& from, double fromPlace,
                                          const Stage& to);
+    // The shift of the same kept curve (its ends and slopes as `ends` holds them) to `to`.
+    static CurveShiftValues ShiftTo(const CurveShiftValues& ends, const Stage& from, double fromPlace, const Stage& to);
     // log10 of a threshold, as ShiftBetween places it.
     static double ThresholdPlace(double threshold) noexcept;
     // Whether a one-stage curve without gate, built for `from` (logarithmic shape), read shifted

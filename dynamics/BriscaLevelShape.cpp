@@ -368,9 +368,6 @@ BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& 
 BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& logCurve, const Stage& from,
                                                               double fromPlace, const Stage& to) {
     CurveShiftValues k;
-    if (!(from.Threshold > 0) || !(to.Threshold > 0)) return k;
-    const double toPlace = Place(to.Threshold);
-    if (!KeepsShape(from, 20 * fromPlace, to, 20 * toPlace)) return k;
     const ZuEnvelope::PointList& p = logCurve.Points;
     const int32_t n = p.Count();
     if (n < 3) return k;
@@ -380,6 +377,15 @@ BriscaFollower::CurveShiftValues BriscaFollower::ShiftBetween(const ZuEnvelope& 
     k.High = z.x;
     k.LowSlope = (b.y - a.y) / (b.x - a.x);
     k.HighSlope = (z.y - y.y) / (z.x - y.x);
+    return ShiftTo(k, from, fromPlace, to);
+}
+
+BriscaFollower::CurveShiftValues BriscaFollower::ShiftTo(const CurveShiftValues& ends, const Stage& from,
+                                                         double fromPlace, const Stage& to) {
+    if (!(ends.High > ends.Low) || !(from.Threshold > 0) || !(to.Threshold > 0)) return CurveShiftValues();
+    const double toPlace = Place(to.Threshold);
+    if (!KeepsShape(from, 20 * fromPlace, to, 20 * toPlace)) return CurveShiftValues();
+    CurveShiftValues k = ends;
     // A float's value: the blocks take the level less it in float (BriscaFollower.cpp).
     k.Offset = static_cast<float>(toPlace - fromPlace);
     return k;

@@ -148,8 +148,9 @@ bool BriscaAudioEffectPlugin::MoveThresholdOnly(const double* key, int32_t rate)
     BriscaFollower::Stage to = shownStage_;
     to.Threshold = key[at] * key[at];
     BriscaFollower::Settings& s = settings_;
+    // The kept curve is the one the last shift read: its ends and slopes stand.
     const BriscaFollower::CurveShiftValues shift =
-        BriscaFollower::ShiftBetween(s.Curve1, shiftFrom_, builtPlace_(shiftFrom_.Threshold), to);
+        BriscaFollower::ShiftTo(processor_.CurveShift, shiftFrom_, builtPlace_(shiftFrom_.Threshold), to);
     if (!(shift.High > shift.Low)) return false;
     lastKey_[at] = key[at];
     // What the full prepare's shifted road changes; every other value it would write is as it is.

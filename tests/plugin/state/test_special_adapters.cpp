@@ -716,77 +716,75 @@ public:
     double shapeY = -1;
 };
 
+// The shaping plug-in over the test effect's adapters: each block records point 1's y as every
+// sub-block finds it.
+class SpecialAdapterBlocks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZuCreateEffectParameterAdapters(plugin, effect, map, nullptr, ZuString(), nullptr);
+        plugin.BuildInterpolationTable();
+        plugin.SetSampleRate(48000);
+        plugin.InitProcessing();
+        plugin.envelope = &effect.envelope;
+        for (int32_t i = 0; i < plugin.GetAdapterCount() && !env; ++i)
+            env = dynamic_cast<ParameterEnvelope*>(plugin.GetAdapter(i));
+        ASSERT_TRUE(env);
+        y1 = env->firstHostIndex + 5; // point 2 Y
+        plugin.hook = [this] { seen.push_back(effect.envelope.Points[1]->y); };
+        Block(); // reseeds
+        Block();
+    }
+    void TearDown() override { plugin.ClearAutomationAdapters(); }
+    void Block() {
+        seen.clear();
+        plugin.ProcessAudio(in.p, out.p, 1024, true);
+    }
+    SpecialEffect effect;
+    ShapingPlugin plugin;
+    ZuParameterIndexMap map;
+    ParameterEnvelope* env = nullptr;
+    int32_t y1 = 0;
+    std::vector<double> seen;
+    Channels in{1, 2, 1024, 1.0f}, out{1, 2, 1024};
+};
+
 } // namespace
 
 // The frame takes the points the effect wrote itself without a ramp; a host change of a
 // point after them, however many publishes it takes, ramps from what the effect wrote, and the
 // host reads the point as the effect left it.
-TEST(SpecialAdapterBlocks, AHostChangeAfterTheEffectsOwnShapeRampsFromIt) {
-    SpecialEffect effect;
-    ShapingPlugin plugin;
-    ZuParameterIndexMap map;
-    ZuCreateEffectParameterAdapters(plugin, effect, map, nullptr, ZuString(), nullptr);
-    plugin.BuildInterpolationTable();
-    plugin.SetSampleRate(48000);
-    plugin.InitProcessing();
-    plugin.envelope = &effect.envelope;
-    ParameterEnvelope* env = nullptr;
-    for (int32_t i = 0; i < plugin.GetAdapterCount() && !env; ++i) env = dynamic_cast<ParameterEnvelope*>(plugin.GetAdapter(i));
-    ASSERT_TRUE(env);
-    std::vector<double> seen;
-    plugin.hook = [&] { seen.push_back(effect.envelope.Points[1]->y); };
-    Channels in{1, 2, 1024, 1.0f}, out{1, 2, 1024};
-    auto block = [&] {
-        seen.clear();
-        plugin.ProcessAudio(in.p, out.p, 1024, true);
-    };
-    const int32_t y1 = env->firstHostIndex + 5; // point 2 Y
-    block(); // reseeds
-    block();
+TEST_F(SpecialAdapterBlocks, AHostChangeAfterTheEffectsOwnShapeRampsFromIt) {
     for (double own : {0.6, 0.35, 0.3}) { // read at once, then kept by the envelope
         plugin.shapeY = own;
-        block();
+        Block();
         EXPECT_EQ(seen, std::vector<double>{own}) << own;
         EXPECT_EQ(plugin.GetParameter(y1), own);
-        block(); // settled
+        Block(); // settled
         EXPECT_EQ(seen, std::vector<double>{own}) << own;
     }
     // Two publishes from outside between blocks.
     plugin.SetParameter(y1, 0.8, false);
     plugin.SetParameter(y1, 0.9, false);
-    block();
+    Block();
     ASSERT_EQ(seen.size(), 4u);
     for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.3 + 0.15 * i, 1e-12) << i;
     EXPECT_EQ(effect.envelope.Points[1]->y, 0.9);
-    block();
+    Block();
     EXPECT_EQ(seen, std::vector<double>{0.9});
 
     // Once more after an own write that the scan never read back in a settled block.
     plugin.shapeY = 0.5;
-    block();
+    Block();
     plugin.SetParameter(y1, 0.1, false);
-    block();
+    Block();
     ASSERT_EQ(seen.size(), 4u);
     for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.5 - 0.1 * i, 1e-12) << i;
-    plugin.ClearAutomationAdapters();
 }
 
 // What the effect publishes while it processes (a shape it shows once a move stops) is its own
 // as much as what its first step publishes: the next block takes it without a ramp or an update,
 // and a host change after it ramps from it.
-TEST(SpecialAdapterBlocks, WhatTheEffectPublishesWhileItProcessesIsItsOwn) {
-    SpecialEffect effect;
-    ShapingPlugin plugin;
-    ZuParameterIndexMap map;
-    ZuCreateEffectParameterAdapters(plugin, effect, map, nullptr, ZuString(), nullptr);
-    plugin.BuildInterpolationTable();
-    plugin.SetSampleRate(48000);
-    plugin.InitProcessing();
-    plugin.envelope = &effect.envelope;
-    ParameterEnvelope* env = nullptr;
-    for (int32_t i = 0; i < plugin.GetAdapterCount() && !env; ++i) env = dynamic_cast<ParameterEnvelope*>(plugin.GetAdapter(i));
-    ASSERT_TRUE(env);
-    std::vector<double> seen;
+TEST_F(SpecialAdapterBlocks, WhatTheEffectPublishesWhileItProcessesIsItsOwn) {
     double processShapeY = -1;
     plugin.hook = [&] {
         seen.push_back(effect.envelope.Points[1]->y);
@@ -795,30 +793,21 @@ TEST(SpecialAdapterBlocks, WhatTheEffectPublishesWhileItProcessesIsItsOwn) {
         effect.envelope.PublishShown();
         processShapeY = -1;
     };
-    Channels in{1, 2, 1024, 1.0f}, out{1, 2, 1024};
-    auto block = [&] {
-        seen.clear();
-        plugin.ProcessAudio(in.p, out.p, 1024, true);
-    };
-    const int32_t y1 = env->firstHostIndex + 5; // point 2 Y
-    block(); // reseeds
-    block();
     for (double own : {0.45, 0.2}) {
         processShapeY = own;
-        block();
+        Block();
         const int32_t updates = plugin.updates;
-        block();
+        Block();
         EXPECT_EQ(seen, std::vector<double>{own}) << own;
         EXPECT_EQ(plugin.updates, updates) << own;
         EXPECT_EQ(plugin.GetParameter(y1), own);
     }
     plugin.SetParameter(y1, 0.8, false);
-    block();
+    Block();
     ASSERT_EQ(seen.size(), 4u);
     for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(seen[size_t(i)], 0.2 + 0.15 * i, 1e-12) << i;
     const int32_t updates = plugin.updates;
-    block();
+    Block();
     EXPECT_EQ(seen, std::vector<double>{0.8});
     EXPECT_EQ(plugin.updates, updates);
-    plugin.ClearAutomationAdapters();
 }

@@ -301,6 +301,8 @@ private:
     // 50 ms), on the first block after the moves stop, and on any other prepare. The blocks
     // never read it in automatic mode.
     void RebuildShownCurve();
+    // After a shifted update: the shown curve rebuilt, or left stale while the moves go on.
+    void FollowShownCurve(int32_t rate);
     ZuEnvelope shownCurve_;
     // The built stage's threshold place, the same for every move from that build.
     BriscaKeptResult<BriscaFollower::ThresholdPlace> builtPlace_;

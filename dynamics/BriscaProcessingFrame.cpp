@@ -158,14 +158,19 @@ bool BriscaAudioEffectPlugin::MoveThresholdOnly(const double* key, int32_t rate)
     processor_.AttackRelease.ApplyReleaseThreshold(s);
     processor_.CurveShift = shift;
     shownStage_ = to;
-    if (blockSincePrepare_ && shownAge_ < rate / 50) {
+    FollowShownCurve(rate);
+    blockSincePrepare_ = false;
+    return true;
+}
+
+void BriscaAudioEffectPlugin::FollowShownCurve(int32_t rate) {
+    // A block since the last shifted update: the moves go on, and the shown curve waits.
+    if (lastPrepareShifted_ && blockSincePrepare_ && shownAge_ < rate / 50) {
         shownStale_ = true;
         shownChanged_ = false;
     } else {
         RebuildShownCurve();
     }
-    blockSincePrepare_ = false;
-    return true;
 }
 
 void BriscaAudioEffectPlugin::RebuildShownCurve() {
@@ -186,11 +191,11 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
     PrepareKey(key, rate);
     if (MoveThresholdOnly(key, rate)) return;
     std::copy(key, key + kPrepareKeyLength, lastKey_);
-    // Leaving the moves: the shown shape catches up first, as the custom shape starts from it.
-    if (shownStale_) RebuildShownCurve();
     const bool processor1 = key[0] != 0, processor2 = key[1] != 0, gate = key[2] != 0;
     // The editor's caption buttons write the custom-shape and expander bytes directly.
     const bool customShape = key[kCurveKeyLength + 1] != 0;
+    // The custom shape starts from the shown one: a shown shape the moves left behind catches up.
+    if (customShape && shownStale_) RebuildShownCurve();
     const bool active = processor1 || processor2 || customShape || gate;
     // A change that leaves the automatic level shape as it is (a gain, a time, the detector)
     // keeps the curves the last prepare built, with the same bits: the key is compared bitwise.
@@ -232,13 +237,7 @@ void BriscaAudioEffectPlugin::UpdateProcessingParameters(int32_t rate) {
             if (to.Threshold <= 1) s.ReleaseThreshold = to.Threshold;
             shownStage_ = to;
             shownExtend_ = key[5] != 0;
-            // A block since the last shifted update: the moves go on, and the shown curve waits.
-            if (lastPrepareShifted_ && blockSincePrepare_ && shownAge_ < rate / 50) {
-                shownStale_ = true;
-                shownChanged_ = false;
-            } else {
-                RebuildShownCurve();
-            }
+            FollowShownCurve(rate);
         } else {
             BriscaFollower::Stage stages[2];
             int32_t count = 0;

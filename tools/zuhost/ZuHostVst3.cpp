@@ -138,6 +138,11 @@ public:
     }
     tresult addPoint(int32 offset, ParamValue value, int32& index) override {
         // Points stay in time order; a second point at one offset replaces the first.
+        if (points_.empty() || points_.back().first < offset) {
+            points_.emplace_back(offset, value);
+            index = static_cast<int32>(points_.size() - 1);
+            return kResultOk;
+        }
         auto at = std::lower_bound(points_.begin(), points_.end(), offset,
                                    [](const auto& p, int32 o) { return p.first < o; });
         if (at != points_.end() && at->first == offset) at->second = value;

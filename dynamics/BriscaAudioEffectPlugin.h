@@ -237,6 +237,8 @@ private:
     static constexpr int32_t kCurveKeyLength = 20;
     static constexpr int32_t kPrepareKeyLength = kCurveKeyLength + 22;
     void PrepareKey(double* key, int32_t rate) const noexcept;
+    // Where the one stage's threshold stands in the key: the first stage's if it is on.
+    static int32_t StageKeyAt(const double* key) noexcept { return key[0] != 0 ? 8 : 12; }
     void ResetSwitches() noexcept;
     void PublishChannelGains(int32_t count);
     void ApplyTimeParameters(BriscaFollower::Settings& s, int32_t rate) const noexcept;

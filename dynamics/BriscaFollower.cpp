@@ -550,14 +550,12 @@ void BriscaFollower::ApplyCurvePair(ChannelState& a, ChannelState& b, float* va,
 
 namespace {
 
-// The positions a shifted curve is read at, four at a time, in double and rounded as one at a
-// time would be; answers whether every level and every position lies inside the curve's ends,
-// where neither the clamp nor the continuation changes a value (a NaN is outside).
+// The positions a shifted curve is read at; answers whether every level and every position lies
+// inside the curve's ends, where neither the clamp nor the continuation changes a value (a NaN
+// is outside). The offset is a float's value: a level less it, in float, is the exact difference
+// rounded once, as in double. The block's least and greatest levels tell whether all lie inside
+// (the position rises with the level).
 bool ShiftedPositions(const BriscaFollower::CurveShiftValues& k, const float* x, float* u, int32_t n) noexcept {
-    // The offset is a float's value: a level less it, in float, is the exact difference rounded
-    // once, as in double. Inside the ends the clamp changes nothing; whether every level and
-    // position lies inside, the block's least and greatest levels tell (the position rises with
-    // the level), NaNs apart.
     const float offset = static_cast<float>(k.Offset);
     const __m128 off = _mm_set1_ps(offset);
     __m128 least = _mm_set1_ps(std::numeric_limits<float>::infinity()), most = _mm_sub_ps(_mm_setzero_ps(), least);

@@ -115,7 +115,7 @@ bool BriscaAudioEffectPlugin::MovedStage(const double* key, BriscaFollower::Stag
     const bool first = key[0] != 0, second = key[1] != 0;
     if (first == second || key[2] != 0 || key[6] != 0 || key[7] != 2) return false;
     const int32_t k = first ? 0 : 1;
-    const int32_t at = 8 + 4 * k;
+    const int32_t at = StageKeyAt(key);
     // Bitwise, as the kept curves' key is compared.
     if (std::memcmp(key, curveKey_, at * sizeof(double)) != 0 ||
         std::memcmp(key + at + 1, curveKey_ + at + 1, (kCurveKeyLength - at - 1) * sizeof(double)) != 0)
@@ -141,7 +141,7 @@ bool BriscaAudioEffectPlugin::MoveThresholdOnly(const double* key, int32_t rate)
         attackShapeMode >= ARP::Custom || releaseShapeMode >= ARP::Custom)
         return false;
     // The last prepare shifted one stage, the first if it is on (MovedStage's choice).
-    const int32_t at = key[0] != 0 ? 8 : 12;
+    const int32_t at = StageKeyAt(key);
     if (std::memcmp(key, lastKey_, at * sizeof(double)) != 0 ||
         std::memcmp(key + at + 1, lastKey_ + at + 1, (kPrepareKeyLength - at - 1) * sizeof(double)) != 0)
         return false;

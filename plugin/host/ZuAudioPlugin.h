@@ -572,8 +572,6 @@ protected:
     };
     // At a block's start (own false), after its first step and at its end (own true).
     void NoteStamps(bool own);
-    // The effect's update, inside the block's own stretch (the block notes the stamps at its end).
-    void OwnUpdate() { UpdateAllParameters(); }
     // The stamped run's values as the plug-in's own: each record's last value and target.
     bool TakeOwnRun(UnrecordedRun& run, double* values);
     // The kept values into the run's records, before anything reads or ramps them.

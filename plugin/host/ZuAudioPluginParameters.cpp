@@ -573,7 +573,7 @@ bool ZuAudioPlugin::InterpolationPrepare(int32_t count) {
                 r.last = r.target;
             }
         }
-        OwnUpdate();
+        UpdateAllParameters();
         // A record whose adapter showed the ramp's first step, but shows its target again once
         // the effect prepared, holds a value the effect derives itself (a shape it rebuilds from
         // other parameters): the steps never reach the signal, so it needs no sub-blocks. An
@@ -611,7 +611,7 @@ void ZuAudioPlugin::InterpolationProcess(int32_t length) {
             ZuGuardedVoid("ZuAudioPlugin::InterpolationProcess",
                           [&] { adapters_[r.adapter]->SetParameter(r.local, r.current, true); });
         }
-        OwnUpdate();
+        UpdateAllParameters();
     });
 }
 
@@ -628,7 +628,7 @@ void ZuAudioPlugin::InterpolationFinish() {
             a->SetParameterAlternate(r.local, false);
             a->SetParameter(r.local, r.target, true);
         }
-        OwnUpdate();
+        UpdateAllParameters();
     });
 }
 
